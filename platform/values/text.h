@@ -1,0 +1,29 @@
+#pragma once
+// Text inside the program is single-byte Windows-1252, held in std::string.
+// Fixed-width fields are padded with spaces on the right.
+#include <string>
+#include <string_view>
+
+namespace tolve::text {
+
+// The one upper-case table (Windows-1252: a-z and the accented letters).
+char toUpper(char c);
+std::string upper(std::string_view s);
+
+// Pads with spaces or clips to exactly `width` bytes.
+std::string fit(std::string_view s, size_t width);
+std::string_view trimRight(std::string_view s);      // without trailing spaces
+std::string_view trim(std::string_view s);           // without leading and trailing spaces
+bool isBlank(std::string_view s);                    // empty or spaces only
+
+// Comparison that pads the shorter text with spaces: -1, 0 or 1.
+int compare(std::string_view a, std::string_view b);
+// Key comparison: through the upper-case table, trailing spaces ignored.
+int compareNoCase(std::string_view a, std::string_view b);
+
+// Conversion at the edges. Characters outside Windows-1252 become "?".
+std::string toUtf8(std::string_view cp1252);
+std::string fromUtf8(std::string_view utf8);
+bool isValidUtf8(std::string_view bytes);
+
+}  // namespace tolve::text
