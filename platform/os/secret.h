@@ -14,8 +14,8 @@ struct SecretError {
 
 // The sealed form of a clear value: a marker, the nonce and the ciphertext, as
 // printable text. Nothing when the key cannot be had or encryption fails: the
-// caller must then write nothing.
-std::optional<std::string> sealSecret(std::string_view clear);
+// caller must then write nothing (`error`, when given, says why).
+std::optional<std::string> sealSecret(std::string_view clear, SecretError* error = nullptr);
 
 // True when the stored text is in the sealed form (anything else is a clear
 // value stored before protection, read as it is).

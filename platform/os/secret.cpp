@@ -1,0 +1,275 @@
+#include "platform/os/secret.h"
+
+#include "platform/os/settings_folder.h"
+
+#include <sodium.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+namespace tolve::os {
+namespace {
+
+// Not typeable by a user, so a clear value can never be taken for a sealed one.
+constexpr std::string_view kMarker = "\x01TS1:";
+// Bound into every ciphertext so a value of another format version cannot pass as this one.
+constexpr std::string_view kAssociated = "TS1";
+constexpr std::size_t kKeyBytes = crypto_aead_xchacha20poly1305_ietf_KEYBYTES;
+constexpr std::size_t kNonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+constexpr std::size_t kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+constexpr int kBase64 = sodium_base64_VARIANT_ORIGINAL;
+
+std::mutex gMutex;
+std::string gKeyFileForTesting;
+
+// A key buffer that is wiped whatever way the scope is left.
+struct KeyBuffer {
+  std::array<unsigned char, kKeyBytes> bytes{};
+  KeyBuffer() = default;
+  KeyBuffer(const KeyBuffer&) = delete;
+  KeyBuffer& operator=(const KeyBuffer&) = delete;
+  ~KeyBuffer() { sodium_memzero(bytes.data(), bytes.size()); }
+};
+
+// Closes a descriptor on scope exit.
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool sodiumReady() {
+  static const bool ready = sodium_init() >= 0;
+  return ready;
+}
+
+void setError(SecretError* error, std::string message) {
+  if (error) error->message = std::move(message);
+}
+
+std::filesystem::path keyFilePath() {
+  if (!gKeyFileForTesting.empty()) return gKeyFileForTesting;
+  return settingsFolderPath() / "secret.key";
+}
+
+bool writeAll(int fd, const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Creates each missing folder of `folder` readable by the user alone.
+bool makeFolders(const std::filesystem::path& folder, std::string& why) {
+  std::error_code ec;
+  if (folder.empty() || std::filesystem::is_directory(folder, ec)) return true;
+  if (!makeFolders(folder.parent_path(), why)) return false;
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    why = "The folder " + folder.string() + " could not be created: " + std::strerror(errno) + ".";
+    return false;
+  }
+  return true;
+}
+
+enum class ReadResult { ok, missing, refused };
+
+// Reads the key, refusing a file anyone but its owner could read, a file of
+// another user, anything but a regular file, and a file of the wrong size.
+ReadResult readKey(const std::filesystem::path& path, KeyBuffer& key, std::string& why) {
+  Fd f(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (f.fd < 0) {
+    if (errno == ENOENT) return ReadResult::missing;
+    why = "The secret key file " + path.string() + " could not be opened: " + std::strerror(errno) + ".";
+    return ReadResult::refused;
+  }
+  struct stat st {};
+  if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "The secret key file " + path.string() + " is not a regular file.";
+    return ReadResult::refused;
+  }
+  if (st.st_uid != ::geteuid()) {
+    why = "The secret key file " + path.string() + " belongs to another user.";
+    return ReadResult::refused;
+  }
+  if ((st.st_mode & 077) != 0) {
+    why = "The secret key file " + path.string() +
+          " can be read by other users; make it readable by its owner alone (chmod 600).";
+    return ReadResult::refused;
+  }
+  if (st.st_size != static_cast<off_t>(kKeyBytes)) {
+    why = "The secret key file " + path.string() + " is damaged (wrong size).";
+    return ReadResult::refused;
+  }
+  std::size_t got = 0;
+  while (got < kKeyBytes) {
+    ssize_t n = ::read(f.fd, key.bytes.data() + got, kKeyBytes - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = "The secret key file " + path.string() + " could not be read.";
+      return ReadResult::refused;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return ReadResult::ok;
+}
+
+// Makes a new key file. The key is written in full to a private temporary file
+// and then linked under the final name, which fails when the name exists: two
+// processes racing never see a half-written key, and the loser reads the winner's.
+ReadResult createKey(const std::filesystem::path& path, KeyBuffer& key, std::string& why) {
+  if (!makeFolders(path.parent_path(), why)) return ReadResult::refused;
+  KeyBuffer fresh;
+  crypto_aead_xchacha20poly1305_ietf_keygen(fresh.bytes.data());
+
+  std::array<unsigned char, 8> salt{};
+  randombytes_buf(salt.data(), salt.size());
+  std::string suffix;
+  for (unsigned char c : salt) suffix += "0123456789abcdef"[c & 15];
+  std::filesystem::path temp = path;
+  temp += ".new-" + std::to_string(::getpid()) + "-" + suffix;
+
+  {
+    Fd f(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (f.fd < 0) {
+      why = "The secret key file " + path.string() + " could not be created: " + std::strerror(errno) + ".";
+      return ReadResult::refused;
+    }
+    if (!writeAll(f.fd, fresh.bytes.data(), fresh.bytes.size()) || ::fsync(f.fd) != 0) {
+      why = "The secret key file " + path.string() + " could not be written: " + std::strerror(errno) + ".";
+      ::unlink(temp.c_str());
+      return ReadResult::refused;
+    }
+  }
+  const int linked = ::link(temp.c_str(), path.c_str());
+  const int linkErr = errno;
+  ::unlink(temp.c_str());
+  if (linked != 0) {
+    if (linkErr == EEXIST) return readKey(path, key, why);  // another process won
+    why = "The secret key file " + path.string() + " could not be created: " + std::strerror(linkErr) + ".";
+    return ReadResult::refused;
+  }
+  {
+    Fd dir(::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd >= 0) ::fsync(dir.fd);
+  }
+  key.bytes = fresh.bytes;
+  return ReadResult::ok;
+}
+
+bool loadKey(KeyBuffer& key, bool create, std::string& why) {
+  if (!sodiumReady()) {
+    why = "The encryption library could not be started.";
+    return false;
+  }
+  const std::filesystem::path path = keyFilePath();
+  switch (readKey(path, key, why)) {
+    case ReadResult::ok:
+      return true;
+    case ReadResult::refused:
+      return false;
+    case ReadResult::missing:
+      break;
+  }
+  if (!create) {
+    why = "The secret key file " + path.string() + " is missing: protected values cannot be read.";
+    return false;
+  }
+  return createKey(path, key, why) == ReadResult::ok;
+}
+
+}  // namespace
+
+std::optional<std::string> sealSecret(std::string_view clear, SecretError* error) {
+  std::lock_guard lock(gMutex);
+  KeyBuffer key;
+  std::string why;
+  if (!loadKey(key, true, why)) {
+    setError(error, why);
+    return std::nullopt;
+  }
+
+  std::vector<unsigned char> box(kNonceBytes + clear.size() + kTagBytes);
+  randombytes_buf(box.data(), kNonceBytes);
+  unsigned long long written = 0;
+  if (crypto_aead_xchacha20poly1305_ietf_encrypt(
+          box.data() + kNonceBytes, &written, reinterpret_cast<const unsigned char*>(clear.data()),
+          clear.size(), reinterpret_cast<const unsigned char*>(kAssociated.data()), kAssociated.size(),
+          nullptr, box.data(), key.bytes.data()) != 0) {
+    setError(error, "The value could not be protected.");
+    return std::nullopt;
+  }
+  box.resize(kNonceBytes + written);
+
+  std::string text(sodium_base64_encoded_len(box.size(), kBase64), '\0');
+  sodium_bin2base64(text.data(), text.size(), box.data(), box.size(), kBase64);
+  text.resize(std::strlen(text.c_str()));
+  return std::string(kMarker) + text;
+}
+
+bool isSealed(std::string_view stored) { return stored.substr(0, kMarker.size()) == kMarker; }
+
+std::optional<std::string> openSecret(std::string_view sealed, SecretError* error) {
+  if (!isSealed(sealed)) {
+    setError(error, "The value is not in protected form.");
+    return std::nullopt;
+  }
+  std::string_view body = sealed.substr(kMarker.size());
+  // A fixed-width field may come back padded with blanks; base64 holds none.
+  while (!body.empty() && body.back() == ' ') body.remove_suffix(1);
+
+  std::vector<unsigned char> box(body.size());
+  std::size_t boxLen = 0;
+  const char* end = nullptr;
+  if (sodium_base642bin(box.data(), box.size(), body.data(), body.size(), nullptr, &boxLen, &end,
+                        kBase64) != 0 ||
+      end != body.data() + body.size() || boxLen < kNonceBytes + kTagBytes) {
+    setError(error, "The protected value is damaged and cannot be read.");
+    return std::nullopt;
+  }
+
+  std::lock_guard lock(gMutex);
+  KeyBuffer key;
+  std::string why;
+  if (!loadKey(key, false, why)) {
+    setError(error, why);
+    return std::nullopt;
+  }
+  std::vector<unsigned char> clear(boxLen - kNonceBytes - kTagBytes + 1);
+  unsigned long long clearLen = 0;
+  if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+          clear.data(), &clearLen, nullptr, box.data() + kNonceBytes, boxLen - kNonceBytes,
+          reinterpret_cast<const unsigned char*>(kAssociated.data()), kAssociated.size(), box.data(),
+          key.bytes.data()) != 0) {
+    setError(error,
+             "The protected value cannot be read: it is damaged or was protected under another key.");
+    return std::nullopt;
+  }
+  std::string result(reinterpret_cast<const char*>(clear.data()), clearLen);
+  sodium_memzero(clear.data(), clear.size());
+  return result;
+}
+
+void setSecretKeyFileForTesting(const std::string& path) {
+  std::lock_guard lock(gMutex);
+  gKeyFileForTesting = path;
+}
+
+}  // namespace tolve::os

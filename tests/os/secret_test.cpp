@@ -1,0 +1,196 @@
+#include "platform/os/secret.h"
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using tolve::os::isSealed;
+using tolve::os::openSecret;
+using tolve::os::sealSecret;
+using tolve::os::SecretError;
+using tolve::os::setSecretKeyFileForTesting;
+
+namespace {
+
+mode_t modeOf(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 0777;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class SecretTest : public ::testing::Test {
+ protected:
+  void SetUp() override { useKey(dir.path / "secret.key"); }
+  void TearDown() override { setSecretKeyFileForTesting(""); }
+  void useKey(const fs::path& p) {
+    keyFile = p;
+    setSecretKeyFileForTesting(p.string());
+  }
+  std::string seal(std::string_view clear) {
+    SecretError err;
+    auto sealed = sealSecret(clear, &err);
+    EXPECT_TRUE(sealed) << err.message;
+    return sealed.value_or("");
+  }
+  TempDir dir;
+  fs::path keyFile;
+};
+
+TEST_F(SecretTest, RoundTripsAnyValueInPrintableUncutForm) {
+  const std::string values[] = {"", "hunter2", "p\xE9ss w\xF6rd  ", std::string("a\0b", 3),
+                                std::string(5000, 'x')};
+  for (const std::string& clear : values) {
+    const std::string sealed = seal(clear);
+    ASSERT_TRUE(isSealed(sealed));
+    EXPECT_EQ(sealed.find(clear.empty() ? "\x7f" : clear), std::string::npos);
+    for (char c : sealed.substr(5)) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=') << sealed;
+    SecretError err;
+    auto opened = openSecret(sealed, &err);
+    ASSERT_TRUE(opened) << err.message;
+    EXPECT_EQ(*opened, clear);
+    // A fixed-width field may hand the value back padded with blanks.
+    EXPECT_EQ(openSecret(sealed + "     ").value_or("?"), clear);
+  }
+  // A fresh nonce each time: equal values do not give equal texts.
+  EXPECT_NE(seal("same"), seal("same"));
+  EXPECT_FALSE(isSealed("hunter2"));
+  EXPECT_FALSE(isSealed("TS1:abc"));
+}
+
+TEST_F(SecretTest, KeyFileIsMadeOnFirstUseForTheUserAloneAndKept) {
+  ASSERT_FALSE(fs::exists(keyFile));
+  const std::string sealed = seal("pin");
+  ASSERT_TRUE(fs::exists(keyFile));
+  EXPECT_EQ(modeOf(keyFile), 0600u);
+  EXPECT_EQ(fs::file_size(keyFile), 32u);
+  const std::string key = readFile(keyFile);
+  seal("again");
+  EXPECT_EQ(readFile(keyFile), key);
+  // Nothing but the key is left in the folder (no temporary files).
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+TEST_F(SecretTest, SettingsFolderIsCreatedPrivateWhenMissing) {
+  setSecretKeyFileForTesting("");
+  const char* old = std::getenv("TOLVE_CONFIG_DIR");
+  const std::string saved = old ? old : "";
+  const fs::path folder = dir.path / "config" / "tolve";
+  ::setenv("TOLVE_CONFIG_DIR", folder.c_str(), 1);
+  const bool sealedOk = sealSecret("x").has_value();
+  if (old) ::setenv("TOLVE_CONFIG_DIR", saved.c_str(), 1); else ::unsetenv("TOLVE_CONFIG_DIR");
+  ASSERT_TRUE(sealedOk);
+  EXPECT_EQ(modeOf(folder), 0700u);
+  EXPECT_EQ(modeOf(folder / "secret.key"), 0600u);
+}
+
+TEST_F(SecretTest, ValueUnderAnotherKeyOrDamagedIsAnErrorNeverText) {
+  const std::string sealed = seal("card 4111");
+
+  std::string flipped = sealed;
+  flipped[20] = flipped[20] == 'A' ? 'B' : 'A';
+  const std::string cases[] = {
+      flipped,                                 // a changed ciphertext byte
+      sealed.substr(0, sealed.size() - 8),     // cut short
+      std::string("\x01TS1:"),                 // marker alone
+      std::string("\x01TS1:not base64!!"),     // not base64
+      "hunter2",                               // clear text is not a sealed value
+  };
+  for (const std::string& bad : cases) {
+    SecretError err;
+    EXPECT_FALSE(openSecret(bad, &err)) << bad;
+    EXPECT_FALSE(err.message.empty()) << bad;
+  }
+
+  useKey(dir.path / "other.key");
+  seal("makes the other key");
+  SecretError err;
+  EXPECT_FALSE(openSecret(sealed, &err));
+  EXPECT_NE(err.message.find("another key"), std::string::npos) << err.message;
+}
+
+TEST_F(SecretTest, UnsafeOrDamagedKeyFileIsRefusedAndNeverReplaced) {
+  struct Case {
+    const char* what;
+    std::string content;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"readable by others", std::string(32, 'k'), 0644},
+      {"readable by group", std::string(32, 'k'), 0640},
+      {"wrong size", std::string(31, 'k'), 0600},
+      {"empty", std::string(), 0600},
+  };
+  for (const Case& c : cases) {
+    {
+      std::ofstream(keyFile, std::ios::binary | std::ios::trunc) << c.content;
+    }
+    ASSERT_EQ(::chmod(keyFile.c_str(), c.mode), 0);
+    SecretError err;
+    EXPECT_FALSE(sealSecret("x", &err)) << c.what;
+    EXPECT_FALSE(err.message.empty()) << c.what;
+    err = {};
+    EXPECT_FALSE(openSecret("\x01TS1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", &err)) << c.what;
+    EXPECT_FALSE(err.message.empty()) << c.what;
+    EXPECT_EQ(readFile(keyFile), c.content) << c.what;
+    EXPECT_EQ(modeOf(keyFile), c.mode) << c.what;
+  }
+}
+
+TEST_F(SecretTest, MissingKeyIsReportedOnReadAndNotMadeThere) {
+  const std::string sealed = seal("secret");
+  fs::remove(keyFile);
+  SecretError err;
+  EXPECT_FALSE(openSecret(sealed, &err));
+  EXPECT_NE(err.message.find("missing"), std::string::npos) << err.message;
+  EXPECT_FALSE(fs::exists(keyFile));
+}
+
+// Several processes making the key at once all end up with the one key on disk.
+TEST_F(SecretTest, ProcessesRacingToMakeTheKeyShareTheWinnersKey) {
+  constexpr int kProcesses = 6;
+  std::vector<std::pair<pid_t, int>> children;
+  for (int i = 0; i < kProcesses; ++i) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      auto sealed = sealSecret("value " + std::to_string(i));
+      if (sealed) (void)!::write(fds[1], sealed->data(), sealed->size());
+      ::_exit(sealed ? 0 : 1);
+    }
+    ::close(fds[1]);
+    children.emplace_back(pid, fds[0]);
+  }
+  for (int i = 0; i < kProcesses; ++i) {
+    auto [pid, fd] = children[i];
+    std::string sealed;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) sealed.append(buf, n);
+    ::close(fd);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << i;
+    SecretError err;
+    EXPECT_EQ(openSecret(sealed, &err).value_or("<" + err.message + ">"), "value " + std::to_string(i));
+  }
+}
+
+}  // namespace
