@@ -1,0 +1,221 @@
+#include "platform/ui/qt/list_view.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace tolve::ui::qt {
+
+ListView::ListView(QWidget* parent) : QAbstractScrollArea(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QScrollBar* bar = verticalScrollBar();
+  bar->setRange(0, 100);
+  bar->setSingleStep(1);
+  bar->setPageStep(10);
+  bar->setTracking(false);
+  // The thumb only moves when the program says so; every other bar action is a
+  // request. actionTriggered comes before the value changes, so the slider
+  // position is put back at once for the step actions.
+  QObject::connect(bar, &QScrollBar::actionTriggered, this, [this](int action) { scrollAction(action); });
+  QObject::connect(bar, &QScrollBar::sliderReleased, this, [this] {
+    int pos = verticalScrollBar()->sliderPosition();
+    verticalScrollBar()->setValue(pos);
+    if (onThumbDrag) onThumbDrag(pos);
+  });
+  viewport()->setBackgroundRole(QPalette::Base);
+  viewport()->setAutoFillBackground(true);
+}
+
+void ListView::scrollAction(int action) {
+  QScrollBar* bar = verticalScrollBar();
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: bar->setSliderPosition(bar->value()); emitScroll(ListScroll::Down); break;
+    case QAbstractSlider::SliderSingleStepSub: bar->setSliderPosition(bar->value()); emitScroll(ListScroll::Up); break;
+    case QAbstractSlider::SliderPageStepAdd: bar->setSliderPosition(bar->value()); emitScroll(ListScroll::PageDown); break;
+    case QAbstractSlider::SliderPageStepSub: bar->setSliderPosition(bar->value()); emitScroll(ListScroll::PageUp); break;
+    case QAbstractSlider::SliderToMinimum: bar->setSliderPosition(bar->value()); emitScroll(ListScroll::Top); break;
+    case QAbstractSlider::SliderToMaximum: bar->setSliderPosition(bar->value()); emitScroll(ListScroll::Bottom); break;
+    default: break;  // SliderMove: the thumb follows the mouse until released
+  }
+}
+
+void ListView::emitScroll(ListScroll s) {
+  if (onScroll) onScroll(s);
+}
+
+void ListView::setColumns(std::vector<ListColumn> columns) {
+  columns_ = std::move(columns);
+  viewport()->update();
+}
+
+void ListView::setHeaders(QStringList headers) {
+  headers_ = std::move(headers);
+  viewport()->update();
+}
+
+void ListView::setRows(std::vector<ListRow> rows) {
+  rows_ = std::move(rows);
+  selected_ = std::clamp(selected_, 0, static_cast<int>(rows_.size()));
+  if (selected_ == 0 && !rows_.empty()) selected_ = 1;
+  viewport()->update();
+}
+
+void ListView::setIcons(std::vector<QIcon> icons) {
+  icons_ = std::move(icons);
+  viewport()->update();
+}
+
+void ListView::setSelected(int row) {
+  selected_ = std::clamp(row, 0, static_cast<int>(rows_.size()));
+  viewport()->update();
+}
+
+int ListView::rowHeight() const { return fontMetrics().height() + 2; }
+
+int ListView::headerHeight() const { return headers_.isEmpty() ? 0 : rowHeight() + 2; }
+
+int ListView::visibleRows() const {
+  int h = viewport()->height() - headerHeight();
+  return std::max(1, h / rowHeight());
+}
+
+QRect ListView::rowRect(int row) const {
+  return QRect(0, headerHeight() + (row - 1) * rowHeight(), viewport()->width(), rowHeight());
+}
+
+int ListView::rowAt(int y) const {
+  if (y < headerHeight()) return 0;
+  int row = (y - headerHeight()) / rowHeight() + 1;
+  return row <= static_cast<int>(rows_.size()) ? row : 0;
+}
+
+void ListView::setThumb(int position) {
+  QScrollBar* bar = verticalScrollBar();
+  if (bar->isSliderDown()) return;  // the user holds it; the release reports
+  bar->setValue(std::clamp(position, 0, 100));
+}
+
+int ListView::thumb() const { return verticalScrollBar()->value(); }
+
+void ListView::setScrollBarShown(bool shown) {
+  scrollBarShown_ = shown;
+  setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void ListView::paintEvent(QPaintEvent*) {
+  QPainter p(viewport());
+  const int width = viewport()->width();
+  const int rh = rowHeight();
+  // Column edges: fixed widths left to right, a 0 width takes the rest.
+  auto cellRects = [&](int top, int height) {
+    std::vector<QRect> rects;
+    int x = 0;
+    if (columns_.empty()) {
+      rects.emplace_back(0, top, width, height);
+      return rects;
+    }
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      int w = columns_[i].width > 0 ? columns_[i].width : std::max(0, width - x);
+      rects.emplace_back(x, top, w, height);
+      x += w;
+    }
+    return rects;
+  };
+  const QPalette& pal = palette();
+  if (!headers_.isEmpty()) {
+    auto rects = cellRects(0, headerHeight());
+    p.fillRect(QRect(0, 0, width, headerHeight()), pal.button());
+    p.setPen(pal.color(QPalette::ButtonText));
+    for (size_t i = 0; i < rects.size() && static_cast<qsizetype>(i) < headers_.size(); ++i) {
+      p.drawText(rects[i].adjusted(3, 0, -3, 0), Qt::AlignVCenter | (columns_.empty() ? Qt::AlignLeft : columns_[i].align),
+                 headers_[static_cast<qsizetype>(i)]);
+      p.setPen(pal.color(QPalette::Mid));
+      p.drawLine(rects[i].topRight(), rects[i].bottomRight());
+      p.setPen(pal.color(QPalette::ButtonText));
+    }
+  }
+  for (int r = 1; r <= static_cast<int>(rows_.size()); ++r) {
+    QRect line = rowRect(r);
+    if (line.top() > viewport()->height()) break;
+    const bool current = r == selected_;
+    if (current) p.fillRect(line, pal.brush(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
+    p.setPen(current ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+    const ListRow& row = rows_[static_cast<size_t>(r - 1)];
+    auto rects = cellRects(line.top(), rh);
+    for (size_t c = 0; c < rects.size() && static_cast<qsizetype>(c) < row.cells.size(); ++c) {
+      QRect cell = rects[c].adjusted(3, 0, -3, 0);
+      int icon = c < row.icons.size() ? row.icons[c] : 0;
+      if (icon > 0 && icon <= static_cast<int>(icons_.size())) {
+        int side = rh - 2;
+        icons_[static_cast<size_t>(icon - 1)].paint(&p, QRect(cell.left(), cell.top() + 1, side, side));
+        cell.setLeft(cell.left() + side + 3);
+      }
+      Qt::Alignment align = columns_.empty() ? Qt::AlignLeft : columns_[c].align;
+      p.drawText(cell, Qt::AlignVCenter | align | Qt::TextSingleLine, row.cells[static_cast<qsizetype>(c)]);
+    }
+  }
+}
+
+void ListView::keyPressEvent(QKeyEvent* event) {
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  switch (event->key()) {
+    case Qt::Key_Up: emitScroll(ListScroll::Up); return;
+    case Qt::Key_Down: emitScroll(ListScroll::Down); return;
+    case Qt::Key_PageUp: emitScroll(ctrl ? ListScroll::Top : ListScroll::PageUp); return;
+    case Qt::Key_PageDown: emitScroll(ctrl ? ListScroll::Bottom : ListScroll::PageDown); return;
+    case Qt::Key_Home: emitScroll(ListScroll::Top); return;
+    case Qt::Key_End: emitScroll(ListScroll::Bottom); return;
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
+    case Qt::Key_CapsLock: case Qt::Key_NumLock:
+      event->ignore();
+      return;
+    default: break;
+  }
+  if (onKey) {
+    onKey(event);
+  } else {
+    event->ignore();
+  }
+}
+
+void ListView::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  int row = rowAt(event->position().toPoint().y());
+  if (row > 0) setSelected(row);
+  if (onClick) onClick(row, event->button(), false);
+}
+
+void ListView::mouseDoubleClickEvent(QMouseEvent* event) {
+  int row = rowAt(event->position().toPoint().y());
+  if (row > 0) setSelected(row);
+  if (onClick) onClick(row, event->button(), true);
+}
+
+void ListView::wheelEvent(QWheelEvent* event) {
+  // One row per 40 units, as three rows per notch.
+  wheelRemainder_ += event->angleDelta().y();
+  while (wheelRemainder_ >= 40) { wheelRemainder_ -= 40; emitScroll(ListScroll::Up); }
+  while (wheelRemainder_ <= -40) { wheelRemainder_ += 40; emitScroll(ListScroll::Down); }
+  event->accept();
+}
+
+void ListView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  viewport()->update();
+}
+
+bool ListView::viewportEvent(QEvent* event) {
+  // Keep QAbstractScrollArea from scrolling the viewport on its own.
+  if (event->type() == QEvent::Wheel) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+}  // namespace tolve::ui::qt

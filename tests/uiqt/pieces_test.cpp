@@ -1,0 +1,213 @@
+// The backend's parts that stand on their own: picture decoding, the browse
+// list, and the texts of popups and file dialogs.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <cstdio>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+#include "platform/ui/qt/dialog_text.h"
+#include "platform/ui/qt/list_view.h"
+#include "platform/ui/qt/picture_loader.h"
+#include "qt_app.h"
+
+namespace tolve::ui::qt {
+namespace {
+
+// A small JPEG: left half red, right half blue.
+std::string encodeJpeg(int w, int h) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr err{};
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = static_cast<JDIMENSION>(w);
+  info.image_height = static_cast<JDIMENSION>(h);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
+  for (int x = 0; x < w; ++x) {
+    bool left = x < w / 2;
+    row[static_cast<size_t>(x) * 3] = left ? 255 : 0;
+    row[static_cast<size_t>(x) * 3 + 1] = 0;
+    row[static_cast<size_t>(x) * 3 + 2] = left ? 0 : 255;
+  }
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&info, &r, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string bytes(reinterpret_cast<char*>(out), size);
+  free(out);
+  return bytes;
+}
+
+TEST(QtPictures, JpegDecodesAndDamagedBytesGiveNoImage) {
+  testing::app();
+  const std::string jpeg = encodeJpeg(40, 20);
+  QImage img = decodePicture(jpeg);
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.size(), QSize(40, 20));
+  EXPECT_GT(qRed(img.pixel(5, 10)), 200);
+  EXPECT_GT(qBlue(img.pixel(35, 10)), 200);
+
+  // A cut-off file, a header with garbage after it, and not a picture at all:
+  // no image and no abort (libjpeg's default error handler would exit).
+  for (const std::string& bad : {jpeg.substr(0, 40), jpeg.substr(0, 4) + std::string(200, 'x'),
+                                 std::string("not a picture"), std::string()}) {
+    EXPECT_TRUE(decodePicture(bad).isNull());
+  }
+}
+
+TEST(QtPictures, PngGoesThroughQImage) {
+  testing::app();
+  QImage src(8, 6, QImage::Format_RGB32);
+  src.fill(Qt::green);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(src.save(&buffer, "PNG"));
+  QImage img = decodePicture(std::string_view(png.constData(), static_cast<size_t>(png.size())));
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.size(), QSize(8, 6));
+}
+
+TEST(QtDialogText, PopupItems) {
+  auto items = parsePopup("&Add|~&Open|-|+Checked|-Unchecked|~+Both");
+  ASSERT_EQ(items.size(), 6u);
+  EXPECT_EQ(items[0].text, QStringLiteral("&Add"));
+  EXPECT_TRUE(items[0].enabled);
+  EXPECT_FALSE(items[1].enabled);
+  EXPECT_EQ(items[1].text, QStringLiteral("&Open"));
+  EXPECT_TRUE(items[2].separator);
+  EXPECT_TRUE(items[3].checkable && items[3].checked);
+  EXPECT_TRUE(items[4].checkable && !items[4].checked);
+  EXPECT_EQ(items[4].text, QStringLiteral("Unchecked"));
+  EXPECT_TRUE(!items[5].enabled && items[5].checked);
+  EXPECT_EQ(items[5].text, QStringLiteral("Both"));
+  EXPECT_TRUE(parsePopup("").empty());
+}
+
+TEST(QtDialogText, TextsConvertAtTheEdge) {
+  struct Case { std::string in; QString message, window; };
+  const Case cases[] = {
+      {"Line one|Line two", QStringLiteral("Line one\nLine two"), QStringLiteral("Line one|Line two")},
+      {"50%% off", QStringLiteral("50%% off"), QStringLiteral("50% off")},
+      {"Caf\xE9 \x80", QStringLiteral("Caf\u00E9 \u20AC"), QStringLiteral("Caf\u00E9 \u20AC")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(messageText(c.in), c.message) << c.in;
+    EXPECT_EQ(windowText(c.in), c.window) << c.in;
+  }
+  EXPECT_EQ(fromQt(QStringLiteral("Caf\u00E9")), "Caf\xE9");
+}
+
+TEST(QtDialogText, FileFilters) {
+  EXPECT_EQ(fileFilter("PDF Files|*.PDF|All Files|*.*"),
+            QStringLiteral("PDF Files (*.PDF *.pdf);;All Files (*.*)"));
+  EXPECT_EQ(fileFilter("Text|*.txt;*.csv"), QStringLiteral("Text (*.txt *.TXT *.csv *.CSV)"));
+  EXPECT_EQ(fileFilter(""), QString());
+}
+
+struct ListFixture : ::testing::Test {
+  void SetUp() override {
+    testing::app();
+    list.resize(200, 10 * 18 + 10);
+    list.show();
+    list.onScroll = [this](ListScroll s) { scrolls.push_back(s); };
+    list.onKey = [this](QKeyEvent* e) { keys.push_back(e->text().isEmpty() ? QString::number(e->key()) : e->text()); };
+    list.onThumbDrag = [this](int p) { drags.push_back(p); };
+    list.onClick = [this](int row, Qt::MouseButton, bool dbl) { clicks.push_back(dbl ? -row : row); };
+    std::vector<ListRow> rows;
+    for (int i = 1; i <= 3; ++i) rows.push_back({QStringList{QStringLiteral("Row %1").arg(i)}, {}});
+    list.setRows(rows);
+    list.setThumb(30);
+  }
+  ListView list;
+  std::vector<ListScroll> scrolls;
+  std::vector<QString> keys;
+  std::vector<int> drags, clicks;
+};
+
+TEST_F(ListFixture, NavigationKeysBecomeScrollRequestsAndNeverMoveTheList) {
+  struct Case { Qt::Key key; Qt::KeyboardModifiers mods; ListScroll want; };
+  const Case cases[] = {
+      {Qt::Key_Up, Qt::NoModifier, ListScroll::Up},         {Qt::Key_Down, Qt::NoModifier, ListScroll::Down},
+      {Qt::Key_PageUp, Qt::NoModifier, ListScroll::PageUp}, {Qt::Key_PageDown, Qt::NoModifier, ListScroll::PageDown},
+      {Qt::Key_Home, Qt::NoModifier, ListScroll::Top},      {Qt::Key_End, Qt::NoModifier, ListScroll::Bottom},
+      {Qt::Key_PageUp, Qt::ControlModifier, ListScroll::Top},
+      {Qt::Key_PageDown, Qt::ControlModifier, ListScroll::Bottom},
+  };
+  for (const Case& c : cases) {
+    scrolls.clear();
+    QTest::keyClick(&list, c.key, c.mods);
+    ASSERT_EQ(scrolls.size(), 1u) << c.key;
+    EXPECT_EQ(scrolls[0], c.want) << c.key;
+    EXPECT_EQ(list.selected(), 1);
+    EXPECT_EQ(list.thumb(), 30);
+  }
+  EXPECT_TRUE(keys.empty());
+}
+
+TEST_F(ListFixture, EveryOtherKeyIsHandedOn) {
+  QTest::keyClicks(&list, "s m");
+  QTest::keyClick(&list, Qt::Key_Backspace);
+  QTest::keyClick(&list, Qt::Key_Insert);
+  QTest::keyClick(&list, Qt::Key_Shift);  // a modifier alone is no key
+  ASSERT_EQ(keys.size(), 5u);
+  EXPECT_EQ(keys[0], QStringLiteral("s"));
+  EXPECT_EQ(keys[1], QStringLiteral(" "));
+  EXPECT_EQ(keys[2], QStringLiteral("m"));
+  EXPECT_EQ(keys[4], QString::number(Qt::Key_Insert));
+  EXPECT_TRUE(scrolls.empty());
+}
+
+TEST_F(ListFixture, ScrollBarAsksAndOnlyTheProgramMovesTheThumb) {
+  QScrollBar* bar = list.verticalScrollBar();
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  ASSERT_EQ(scrolls.size(), 2u);
+  EXPECT_EQ(scrolls[0], ListScroll::Down);
+  EXPECT_EQ(scrolls[1], ListScroll::PageUp);
+  EXPECT_EQ(list.thumb(), 30);
+
+  // A drag reports where the thumb was let go.
+  bar->setSliderDown(true);
+  bar->setSliderPosition(75);
+  list.setThumb(10);  // ignored while the user holds the thumb
+  bar->setSliderDown(false);
+  ASSERT_EQ(drags, std::vector<int>{75});
+  list.setThumb(140);
+  EXPECT_EQ(list.thumb(), 100);
+}
+
+TEST_F(ListFixture, ClicksSelectTheRowUnderTheMouse) {
+  const QPoint second = list.rowRect(2).center();
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, second);
+  EXPECT_EQ(list.selected(), 2);
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.rowRect(3).center());
+  EXPECT_EQ(list.selected(), 3);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.rowRect(8).center());  // below the rows
+  EXPECT_EQ(list.selected(), 3);
+  ASSERT_FALSE(clicks.empty());
+  EXPECT_EQ(clicks.front(), 2);
+  EXPECT_NE(std::find(clicks.begin(), clicks.end(), -3), clicks.end());
+  EXPECT_EQ(clicks.back(), 0);
+  EXPECT_EQ(list.visibleRows(), list.viewport()->height() / list.rowHeight());
+}
+
+}  // namespace
+}  // namespace tolve::ui::qt
