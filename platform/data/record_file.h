@@ -1,0 +1,307 @@
+#pragma once
+// Record files: each data file is one SQLite database in the data folder, named
+// by its storage name ("MAIL.TPS"). A RecordFile is one such file with its
+// record buffer; the dictionary declares each file as a subclass:
+//
+//   class MailFile : public tolve::data::RecordFile {
+//    public:
+//     MailFile() : RecordFile("MAIL", "MAI") {
+//       field("FIRSTNAME", FirstName);
+//       field("ACCOUNTNUMBER", AccountNumber, Protected);
+//       memo("NOTES3", Notes3);
+//       blob("LETTERS", Letters);
+//     }
+//     StringVariable FirstName{15};
+//     StringVariable AccountNumber{20};
+//     MemoVariable Notes3{1000};
+//     BlobVariable Letters;
+//     Key& KeyFirstName = key("KEYFIRSTNAME", {FirstName}, Dup);
+//     Key& KeyCheckNumber = key("KEYCHECKNUMBER", {Descending(CheckNumber)}, Dup | Optional);
+//   };
+//
+// Keys may be declared as member initialisers (they are resolved against the
+// fields at first use); fields, memos and blobs are registered in record order
+// in the constructor. Labels are case-insensitive and may be looked up with or
+// without the prefix ("MAI:FirstName", "FIRSTNAME").
+//
+// Storage (one table "rec"): the record pointer is `rec INTEGER PRIMARY KEY
+// AUTOINCREMENT` (never reused, also after empty()); one column per field,
+// memos and blobs in the row; `ver` counts the writes of the row (change
+// detection for watch()). Text is stored without trailing spaces in the
+// collation "TOLVE" (text::compareNoCase: case-insensitive, trailing spaces
+// ignored); DECIMAL as its scaled integer units; LONG/SHORT/BYTE as integers.
+// Each key is an index in key order ending in `rec` (duplicates in file order);
+// a unique key is a UNIQUE index (error 40, nothing written); an optional key is
+// a partial index without the records whose components are all blank or zero.
+// Protected fields are stored sealed (os::sealSecret) and always held in clear
+// in the buffer; they cannot be key components.
+//
+// Reading in an order goes through a keyset cursor (row-value comparisons with
+// LIMIT), so a page costs the same on ten records or ten million. A position is
+// canonical bytes (order, key values, record pointer), at most 512 bytes; it may
+// be kept in a STRING(512) (trailing space padding is ignored).
+//
+// Every operation returning int returns the error code (0 = success) and sets
+// the current error (error.h).
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/data/error.h"
+#include "platform/values/variable.h"
+
+struct sqlite3;
+
+namespace tolve::data {
+
+class RecordFile;
+class View;
+
+// ---- The data folder --------------------------------------------------------
+
+// Folder of the data files; empty (the default) = the current directory.
+void setDataFolder(std::string folder);
+const std::string& dataFolder();
+
+// ---- Declarations -----------------------------------------------------------
+
+enum FieldAttr : unsigned { Plain = 0, Protected = 1 };
+
+enum class FieldKind { Field, Memo, Blob };
+
+struct Field {
+  std::string label;        // as declared, without prefix ("FIRSTNAME")
+  Variable* variable = nullptr;
+  FieldKind kind = FieldKind::Field;
+  bool isProtected = false;
+  int index = 0;            // place in the record, 0-based
+};
+
+enum KeyAttr : unsigned { Dup = 0, Unique = 1, Optional = 2, Primary = 4 | 1 };
+constexpr KeyAttr operator|(KeyAttr a, KeyAttr b) { return KeyAttr(unsigned(a) | unsigned(b)); }
+
+struct KeyComponent {
+  KeyComponent(Variable& v) : variable(&v) {}  // NOLINT: ascending by default
+  KeyComponent(Variable& v, bool desc) : variable(&v), descending(desc) {}
+  Variable* variable;
+  bool descending = false;
+};
+inline KeyComponent Descending(Variable& v) { return KeyComponent(v, true); }
+
+class Key {
+ public:
+  const std::string& label() const { return label_; }
+  const std::vector<KeyComponent>& components() const { return components_; }
+  bool isUnique() const { return attrs_ & Unique; }
+  bool isOptional() const { return attrs_ & Optional; }
+  bool isPrimary() const { return (attrs_ & Primary) == Primary; }
+  int number() const { return number_; }     // 1-based, in declaration order
+  RecordFile& file() const { return *file_; }
+  // Places of the components' fields in the record (resolved at first use).
+  const std::vector<int>& fieldIndexes() const { return fieldIndex_; }
+
+ private:
+  friend class RecordFile;
+  Key(RecordFile* file, std::string label, std::vector<KeyComponent> components, KeyAttr attrs, int number)
+      : file_(file), label_(std::move(label)), components_(std::move(components)), attrs_(attrs), number_(number) {}
+  RecordFile* file_;
+  std::string label_;
+  std::vector<KeyComponent> components_;
+  KeyAttr attrs_;
+  int number_;
+  std::vector<int> fieldIndex_;  // resolved at first use
+};
+
+// ---- Filters ----------------------------------------------------------------
+
+// A value bound into a filter's SQL condition (never pasted into the SQL).
+using SqlValue = std::variant<std::monostate, int64_t, std::string>;
+
+// A view's filter: `predicate` is evaluated on the record buffer after each
+// read (false = skip the record). `sql`, optional, is a condition that narrows
+// the rows in SQL for speed; it must be implied by the predicate. It may name
+// columns only through RecordFile::column() and values only as "?" bound from
+// `params` in order.
+struct Filter {
+  std::function<bool()> predicate;
+  std::string sql;
+  std::vector<SqlValue> params;
+  explicit operator bool() const { return predicate || !sql.empty(); }
+};
+
+// ---- Open modes -------------------------------------------------------------
+
+// The runtime's access-mode byte: low nibble 0 read-only, 1 write-only, 2
+// read/write; high nibble 10h deny all, 20h deny write, 40h deny none. Stations
+// always share the file; only read-only is enforced.
+constexpr int kReadWriteDenyNone = 0x42;
+
+// ---- The record file --------------------------------------------------------
+
+struct FileOptions {
+  bool createIfMissing = true;   // the file-opening service may create it
+  bool reuseSpace = false;       // informational: SQLite reuses deleted space anyway
+};
+
+class RecordFile {
+ public:
+  using Options = FileOptions;
+
+  // storageName defaults to label + ".TPS".
+  RecordFile(std::string label, std::string prefix, Options options = Options(), std::string storageName = {});
+  RecordFile(std::string label, std::string prefix, std::string storageName)
+      : RecordFile(std::move(label), std::move(prefix), Options(), std::move(storageName)) {}
+  virtual ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // -- Declaration (the dictionary's constructor) --
+  Field& field(std::string label, Variable& variable, FieldAttr attr = Plain);
+  Field& memo(std::string label, MemoVariable& variable, FieldAttr attr = Plain);
+  Field& blob(std::string label, BlobVariable& variable);
+  Key& key(std::string label, std::initializer_list<KeyComponent> components, KeyAttr attrs = Dup);
+
+  // -- Description --
+  const std::string& label() const { return label_; }
+  const std::string& prefix() const { return prefix_; }        // "MAI"
+  const std::string& storageName() const { return storageName_; }  // "MAIL.TPS"
+  std::string path() const;                                    // data folder + storage name
+  const Options& options() const { return options_; }
+  const std::vector<Field>& fields() const { return fields_; }  // fields, memos and blobs in record order
+  std::vector<Key*> keys() const;
+  // "MAI:FirstName", "FirstName" (case-insensitive); nullptr when unknown.
+  Field* findField(std::string_view label);
+  Key* findKey(std::string_view label);
+  Field* fieldOf(const Variable& variable);
+  // The quoted SQL column of a field, for Filter::sql.
+  std::string column(const Variable& variable) const;
+
+  // -- Opening --
+  int open(int mode = kReadWriteDenyNone);  // 2 missing, 47 foreign/other layout, 46 keys differ, 52 already open
+  int create();                             // creates (replaces) an empty file; leaves it closed
+  int close();
+  bool isOpen() const;
+  int build();                              // rebuilds the keys (indexes); the file must be open or openable
+  // Driver commands: "QUICKSCAN=on"/"QUICKSCAN=off" (read-ahead while paging),
+  // "Recover=10" (accepted; SQLite recovers by itself). Returns the reply.
+  std::string send(std::string_view command);
+  int remove();                             // deletes the file (closed)
+
+  // -- The record buffer --
+  void clear();                              // blanks and zeros, memos and blobs emptied
+  int64_t recordPointer() const { return current_; }  // pointer of the record last read or added; 0 none
+  int64_t records();                         // number of records (0 on error)
+
+  // -- Reading --
+  int get(const Key& key);                   // first record whose key equals the buffer's values (35)
+  int getByPointer(int64_t pointer);         // (35)
+  int reget(std::string_view position);      // the record of a position (35 when gone)
+  void watch();                              // the next read is watched: put/erase then fail with 89 when
+                                             // another station changed the record in between
+
+  // Sequential reading over the whole file (the file's own cursor).
+  int setKeyOrder(const Key& key);           // at the start of the key's order
+  int setKeyOrderAt(const Key& key);         // at the buffer's key values (next: first >=, previous: last <=)
+  int setRecordOrder();                      // record-pointer order, at the start
+  int setRecordOrderAt(int64_t pointer);     // record order at a pointer (inclusive both ways)
+  int reset(std::string_view position);      // inclusive both ways; continues from the neighbour when gone
+  int resetKey(const Key& key, std::string_view position);
+  int next();                                // 33 past the end
+  int previous();
+  int skip(int count);                       // moves without reading (negative: backward)
+
+  std::string position() const;              // of the current record in the cursor's order
+  std::string position(const Key& key) const;  // of the buffer's record in a key's order
+  std::string recordPosition() const;        // of the buffer's record in record order
+
+  // -- Writing --
+  int add();                                 // new record from the buffer; sets recordPointer()
+  int put();                                 // rewrites the current record (89 when watched and changed)
+  int erase();                               // deletes the current record (89 when watched and changed)
+  int empty();                               // deletes every record (pointers still never reused)
+
+  // Locks and stream writing: lock() begins holding the file against other
+  // stations' writes (32 after `seconds`); stream() gathers the following writes
+  // into one transaction; unlock() and flush() commit them.
+  int lock(int seconds);
+  int unlock();
+  int stream();
+  int flush();
+
+  // -- Progress measures --
+  int64_t fileSizeBytes();                   // the database file's size
+  int64_t lastRecordBytes() const { return lastRecordBytes_; }  // stored size of the record just read
+
+  // For tests and tools: the SQLite connection (nullptr when closed).
+  ::sqlite3* handle() const;
+
+ protected:
+  friend class View;
+  friend class Transaction;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+
+ private:
+  std::string label_, prefix_, storageName_;
+  Options options_;
+  std::vector<Field> fields_;
+  std::vector<std::unique_ptr<Key>> keys_;
+  int64_t current_ = 0;
+  int64_t lastRecordBytes_ = 0;
+};
+
+// ---- Views ------------------------------------------------------------------
+
+// A view over one file: an order (a key or record order), an optional filter,
+// and its own cursor. Reads fill the file's record buffer.
+class View {
+ public:
+  explicit View(RecordFile& file);
+  ~View();
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  RecordFile& file() const { return file_; }
+  void setOrder(const Key* key);      // nullptr: record order (the default)
+  const Key* order() const;
+  void setFilter(Filter filter);      // takes effect at the next open()
+  const Filter& filter() const;
+
+  int open();                         // at the start of the order (37 when the file is closed)
+  int close();
+  bool isOpen() const;
+
+  int setStart();                     // at the start again
+  int setAt();                        // at the buffer's key values in the view's order
+  int reset(std::string_view position);  // inclusive both ways; neighbour when gone or filtered out
+  int next();                         // 33 past the end
+  int previous();
+  int skip(int count);
+  std::string position() const;       // of the record last read
+  int reget(std::string_view position);  // the file's reget
+  void watch() { file_.watch(); }
+
+ private:
+  RecordFile& file_;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  friend class RecordFile;
+};
+
+// ---- Transactions -----------------------------------------------------------
+
+// Begins a transaction over the files (each BEGIN IMMEDIATE), waiting at most
+// `seconds` for another station; on failure nothing is held (32 when another
+// station held a file, 56 when a transaction is already active on this thread).
+int logout(int seconds, std::initializer_list<RecordFile*> files);
+int logout(int seconds, const std::vector<RecordFile*>& files);
+int commit();      // 57 when none is active
+int rollback();    // 57 when none is active
+bool inTransaction();
+
+}  // namespace tolve::data
