@@ -1,0 +1,130 @@
+#include "platform/os/links.h"
+
+#include "platform/os/desktop.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+
+#include <mutex>
+
+namespace tolve::os {
+namespace {
+
+std::mutex gOpenerMutex;
+LinkOpener gOpener;
+
+constexpr const char* kNotOpened = "The link could not be opened.";
+constexpr const char* kNotWeb = "This is not a web address that can be opened.";
+
+std::string_view trimmed(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// The scheme the text starts with ("scheme:"), or empty. "host:8080/..." is a
+// host with a port, not a scheme.
+std::string_view leadingScheme(std::string_view s) {
+  size_t i = 0;
+  auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (s.empty() || !alpha(s[0])) return {};
+  while (i < s.size() && (alpha(s[i]) || digit(s[i]) || s[i] == '+' || s[i] == '-' || s[i] == '.')) ++i;
+  if (i >= s.size() || s[i] != ':') return {};
+  size_t j = i + 1;
+  while (j < s.size() && digit(s[j])) ++j;
+  const bool port = j > i + 1 && (j == s.size() || s[j] == '/' || s[j] == '?' || s[j] == '#');
+  return port ? std::string_view{} : s.substr(0, i);
+}
+
+}  // namespace
+
+namespace detail {
+
+QString fromProgramText(std::string_view cp1252) {
+  // The bytes 0x80-0x9F are where Windows-1252 departs from Latin-1.
+  static const char16_t kHigh[32] = {
+      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+  QString out;
+  out.reserve(static_cast<qsizetype>(cp1252.size()));
+  for (unsigned char c : cp1252)
+    out.append(c >= 0x80 && c < 0xA0 ? QChar(kHigh[c - 0x80]) : QChar(c));
+  return out;
+}
+
+OsResult openCheckedLink(const QUrl& url) {
+  LinkOpener opener;
+  {
+    std::lock_guard lock(gOpenerMutex);
+    opener = gOpener;
+  }
+  bool opened = false;
+  if (opener) {
+    opened = opener(url.toString(QUrl::FullyEncoded).toStdString());
+  } else if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    // The desktop's services need the GUI application object.
+    opened = QDesktopServices::openUrl(url);
+  }
+  return opened ? OsResult::success() : OsResult::failure(kNotOpened);
+}
+
+}  // namespace detail
+
+OsResult openWebLink(std::string_view field) {
+  const std::string_view text = trimmed(field);
+  if (text.empty()) return OsResult::failure("There is no web address to open.");
+  if (detail::hasControlCharacter(text)) return OsResult::failure(kNotWeb);
+
+  QString address = detail::fromProgramText(text);
+  const std::string_view scheme = leadingScheme(text);
+  if (scheme.empty()) {
+    // A bare address: never a path of this machine or a network share.
+    const char first = text.front();
+    if (first == '/' || first == '\\' || first == '.' || first == '~') return OsResult::failure(kNotWeb);
+    address.prepend(QStringLiteral("http://"));
+  } else if (startsWithNoCase(scheme, "mailto") && scheme.size() == 6) {
+    return openMailLink(text.substr(7));
+  } else if (!((startsWithNoCase(scheme, "http") && scheme.size() == 4) ||
+               (startsWithNoCase(scheme, "https") && scheme.size() == 5))) {
+    return OsResult::failure(kNotWeb);
+  }
+
+  const QUrl url(address, QUrl::TolerantMode);
+  const QString s = url.scheme();
+  if (!url.isValid() || (s != QLatin1String("http") && s != QLatin1String("https")) ||
+      url.host().isEmpty() || address.contains(QLatin1Char('\\')))
+    return OsResult::failure(kNotWeb);
+  return detail::openCheckedLink(url);
+}
+
+OsResult openMailLink(std::string_view address) {
+  std::string_view text = trimmed(address);
+  if (startsWithNoCase(text, "mailto:")) text = trimmed(text.substr(7));
+  if (detail::hasControlCharacter(text))
+    return OsResult::failure("This is not an e-mail address that can be used.");
+  QUrl url;
+  url.setScheme(QStringLiteral("mailto"));
+  // Decoded: every character is part of the address, "?" and "&" included.
+  url.setPath(detail::fromProgramText(text), QUrl::DecodedMode);
+  return detail::openCheckedLink(url);
+}
+
+void setLinkOpenerForTesting(LinkOpener opener) {
+  std::lock_guard lock(gOpenerMutex);
+  gOpener = std::move(opener);
+}
+
+}  // namespace tolve::os

@@ -1,0 +1,30 @@
+#pragma once
+// Starting other programs: detached, with an argument list, never through a shell.
+#include "platform/os/result.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tolve::os {
+
+// Starts `command` with `args` and does not wait for it. The command is a
+// program name looked up on PATH (or a path to one) and may carry fixed
+// arguments of its own, split with the usual quoting rules and placed before
+// `args`; nothing else interprets it. Fails with a short message when the
+// program is not found or does not start.
+OsResult runProgram(const std::string& command, const std::vector<std::string>& args = {});
+
+// The word processor and the file-transfer program, from tolve.INI section
+// "Settings", keys "WordProcessor" (default "write.exe") and "FileTransfer"
+// (default "ftp.exe").
+std::string wordProcessorCommand();
+std::string fileTransferCommand();
+
+// Starts a found program (its full path) with its arguments: true when started.
+// Replaced in tests so that nothing really runs; an empty function restores it.
+using ProgramStarter =
+    std::function<bool(const std::string& program, const std::vector<std::string>& args)>;
+void setProgramStarterForTesting(ProgramStarter starter);
+
+}  // namespace tolve::os
