@@ -1,0 +1,165 @@
+#pragma once
+// A window structure loaded from the resources: its controls numbered in
+// structure order, their properties, bound variables, and the window's own
+// event queue. The runtime (runtime.h) opens it and runs its event loop.
+//
+// Window structures live in resources/windows/<Procedure>.win (format in
+// structure.h). The kinds and their attributes:
+//   WINDOW "Caption"  AT(x,y,w,h) FONT(name,size,color,style) TIMER(n) ICON(file)
+//                     STATUS(w1,w2,...) LABEL(name) CURSOR(file) COLOR(c)
+//                     SYSTEM GRAY RESIZE MAX MIN CENTER IMM MODAL DOUBLE
+//   controls          STRING IMAGE REGION LINE BOX ENTRY BUTTON PROMPT OPTION CHECK
+//                     GROUP LIST COMBO SPIN TEXT RADIO SHEET TAB PANEL PROGRESS
+//                     MENUBAR MENU ITEM TOOLBAR
+//   their attributes  AT(x,y,w,h) (empty = natural size / place) USE(?Label or variable)
+//                     PICTURE(@...) FONT(...) COLOR(c) FILL(c) ICON(file) TIP("t")
+//                     MSG("t") CURSOR(file) RANGE(low,high) VALUE(on[,off])
+//                     FROM("a|b") COLUMN("Heading",width[,L|R|C][,ICON]) DROP(n)
+//                     STD(Close) DEFAULT REQ DISABLE HIDE READONLY IMM FLAT SKIP
+//                     VSCROLL HSCROLL CHECK (menu item) SEPARATOR (menu item)
+//                     LEFT RIGHT CENTER TRN BOLD
+// Colours are 0xRRGGBB or a name (Black, White, Gray, Silver, Red, Green, Blue,
+// Yellow, Navy, Maroon, Teal, Olive, Purple, Aqua, Lime, Fuchsia).
+// STRING with USE of a variable (not "?...") or a PICTURE shows a variable.
+// Controls are numbered 1, 2, ... in structure order; a number written before
+// the kind sets the control's number, the next ones count on from it.
+// Containers (WINDOW, SHEET, TAB, OPTION, GROUP, MENUBAR, MENU, TOOLBAR) end with END.
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/events.h"
+#include "platform/ui/props.h"
+#include "platform/ui/structure.h"
+
+namespace tolve {
+class Variable;
+}
+
+namespace tolve::ui {
+
+// Bound variables of LoadWindow: in control order (every control with a USE of
+// a variable, by ascending number), or by the USE label. Either may be empty.
+struct Bindings {
+  std::vector<Variable*> inOrder;
+  std::vector<std::pair<std::string, Variable*>> byLabel;
+};
+
+// A list's rows, given by the procedure (a browse's list queue).
+class ListSource {
+ public:
+  virtual ~ListSource() = default;
+  virtual int rows() const = 0;
+  // Text of column `column` (1..) of row `row` (1..).
+  virtual std::string cell(int row, int column) const = 0;
+  // Icon number (1.. into the list's PropIconList) of a cell, 0 for none.
+  virtual int icon(int /*row*/, int /*column*/) const { return 0; }
+};
+
+struct QueuedEvent {
+  Event event = Event::None;
+  int control = 0;
+  bool fromUser = false;   // user input: sets the current key code when delivered
+  int keyCode = 0;
+  char keyChar = 0;
+  int reason = 0;          // EVENT:Rejected: RejectReason
+};
+
+class Window {
+ public:
+  // Builds a window from a structure record (kind WINDOW). Throws StructureError
+  // for a malformed structure or bindings that do not match it.
+  Window(const Record& structure, std::string name, const Bindings& bindings, std::string_view where);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // The procedure's name (and "/label" for a further window of its file).
+  const std::string& name() const { return name_; }
+
+  // Controls.
+  Control* control(int number);
+  const Control* control(int number) const;
+  // Control numbers in structure order (separators left out).
+  std::vector<int> order() const;
+  int firstControl() const;
+  int lastControl() const;
+  // The number of the control with this USE label ("?OkButton" or "OkButton",
+  // "MAI:FirstName", any case), 0 when none.
+  int find(std::string_view use) const;
+  // The number of the control whose text is this (with or without its "&"), 0 when none.
+  int findByText(std::string_view text) const;
+  // Binds (or unbinds with nullptr) a variable to a control after loading.
+  void bind(int control, Variable* variable);
+  // Controls made and removed at run time. `number` 0 takes the next free number.
+  int createControl(int number, ControlKind kind, int parent = 0);
+  void destroyControl(int number);
+  // The list's rows.
+  void setListSource(int control, ListSource* source);
+  ListSource* listSource(int control) const;
+
+  // Properties; control 0 is the window itself. See props.h.
+  std::string property(int control, Prop p, int index = 0) const;
+  long propertyInt(int control, Prop p, int index = 0) const;
+  bool hasProperty(int control, Prop p, int index = 0) const;
+  // Sets a property in the store without telling the backend (backends and loaders).
+  void storeProperty(int control, Prop p, std::string_view value, int index = 0);
+  // Alert keys of a control (0: the window).
+  bool isAlerted(int control, int keyCode) const;
+  // A control is usable when it and every control holding it are neither hidden nor disabled.
+  bool isUsable(int control) const;
+  bool isVisible(int control) const;
+
+  // What the window shows, for messages: caption and each visible control's text.
+  std::string describe() const;
+
+  // Event-loop state (the runtime's; backends only read it).
+  bool isOpen() const { return open_; }
+  int focus() const { return focus_; }
+  Event currentEvent() const { return current_.event; }
+  int currentControl() const { return current_.control; }
+  int rejectReason() const { return current_.reason; }
+  const std::deque<QueuedEvent>& queue() const { return queue_; }
+
+ private:
+  friend class Runtime;
+  struct Loaded;
+  void load(const Record& r, int parent, int& next, std::string_view where);
+
+  std::string name_;
+  std::vector<Control> controls_;   // structure order, separators included
+  std::map<std::pair<int, int>, std::string> windowProps_;
+  std::vector<std::pair<int, ListSource*>> lists_;
+  std::deque<QueuedEvent> queue_;
+  QueuedEvent current_;
+  bool open_ = false;
+  bool closing_ = false;
+  bool loopRunning_ = false;
+  int focus_ = 0;
+  long long timerDue_ = 0;
+  // Accept-all pass: the index into order() of the next control to check, -1 when none runs.
+  int passNext_ = -1;
+  bool passAwaiting_ = false;
+};
+
+// Window structure text of a procedure ("windows/<procedure>.win") from the resources.
+std::optional<std::string> windowResource(std::string_view procedure);
+
+// Parses a structure file's text into its window records (kind WINDOW).
+std::vector<Record> parseWindows(std::string_view text, std::string_view where);
+
+// Loads a window of a procedure: the first WINDOW of its file, or the one with
+// LABEL(label). Throws StructureError when the resource is missing or malformed.
+std::unique_ptr<Window> LoadWindow(std::string_view procedure, const Bindings& bindings = {},
+                                   std::string_view label = {});
+// Loads from text (tests, generated structures).
+std::unique_ptr<Window> LoadWindowFromText(std::string_view text, std::string_view name,
+                                           const Bindings& bindings = {}, std::string_view label = {});
+
+}  // namespace tolve::ui
