@@ -1,5 +1,5 @@
 #pragma once
-// Dates are day numbers: 1 January 1801 is day 4 (day 1 is 28 December 1800);
+// Dates are day numbers: 1 January 1801 is day 4 (counted from 28 December 1800);
 // 0 is no date. Years 1801 to 9999. Times are hundredths of a second since
 // midnight plus one (1 = 00:00:00.00); 0 is no time.
 #include <cstdint>

@@ -1,0 +1,448 @@
+#include "platform/values/picture.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "platform/values/date.h"
+#include "platform/values/text.h"
+
+namespace tolve::picture {
+namespace {
+
+constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",   "May",      "June",
+                                                 "July",    "August",   "September", "October", "November", "December"};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// Reads an unsigned number at `i`; false when there is none or it is absurdly large.
+bool readInt(std::string_view s, size_t& i, int& out) {
+  const size_t start = i;
+  long v = 0;
+  while (i < s.size() && isDigit(s[i])) {
+    v = v * 10 + (s[i++] - '0');
+    if (v > 100000) return false;
+  }
+  out = static_cast<int>(v);
+  return i > start;
+}
+
+std::string pad2(int v) { return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10); }
+
+std::string hashes(int width) { return std::string(static_cast<size_t>(width), '#'); }
+std::string blanks(int width) { return std::string(static_cast<size_t>(width), ' '); }
+
+int hashCount(const Picture& p) {
+  int n = 0;
+  for (char c : p.pattern) n += c == '#';
+  return n;
+}
+
+// ---- numbers ----
+
+std::string groupDigits(const std::string& whole) {
+  std::string out;
+  const size_t n = whole.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out += ',';
+    out += whole[i];
+  }
+  return out;
+}
+
+std::string formatNumber(const Decimal& value, const Picture& p) {
+  if (p.blankZero && value.isZero()) return blanks(p.width);
+  Decimal r;
+  try {
+    r = value.rounded(p.decimals);
+  } catch (const DecimalOverflow&) {
+    return hashes(p.width);
+  }
+  std::string plain = r.toString();
+  const bool negative = !plain.empty() && plain[0] == '-';
+  if (negative) plain.erase(0, 1);
+  const size_t point = plain.find('.');
+  std::string whole = plain.substr(0, point);
+  const std::string fraction = point == std::string::npos ? "" : plain.substr(point);
+  if (p.grouping) whole = groupDigits(whole);
+  // A negative value always shows its minus: hiding it would show a different number.
+  std::string sign = negative ? "-" : "";
+  if (p.dollar) sign += '$';
+  const std::string digits = whole + fraction;
+  if (p.width == 0) return sign + digits;
+  const int used = static_cast<int>(sign.size() + digits.size());
+  if (used > p.width) return hashes(p.width);
+  const std::string filler(static_cast<size_t>(p.width - used), p.fill == '0' || p.fill == '*' ? p.fill : ' ');
+  // Zero and asterisk fill sit between the sign and the digits; spaces go in front.
+  if (p.fill == '0' || p.fill == '*') return sign + filler + digits;
+  return filler + sign + digits;
+}
+
+// The number at the start of a text ("12.50 each" is 12.50); 0 when there is none.
+Decimal leadingNumber(std::string_view s) {
+  s = text::trim(s);
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  while (i < s.size() && (isDigit(s[i]) || s[i] == '.' || s[i] == ',')) ++i;
+  while (i > 0 && !isDigit(s[i - 1])) --i;  // no trailing point or comma
+  if (auto d = Decimal::parse(s.substr(0, i))) return *d;
+  return Decimal(0);
+}
+
+// ---- dates and times ----
+
+std::string formatDate(int64_t day, const Picture& p) {
+  if (day < INT32_MIN || day > INT32_MAX || !date::isValid(static_cast<int32_t>(day))) return blanks(p.width);
+  const auto d = static_cast<int32_t>(day);
+  const int m = date::month(d), dd = date::day(d), y = date::year(d);
+  switch (p.dateStyle) {
+    case 1:
+      return pad2(m) + "/" + pad2(dd) + "/" + pad2(y % 100);
+    case 2:
+      return pad2(m) + "/" + pad2(dd) + "/" + std::to_string(y);
+    default:  // 4
+      return std::string(kMonths[m - 1]) + " " + std::to_string(dd) + ", " + std::to_string(y);
+  }
+}
+
+std::string formatTime(int64_t time, const Picture& p) {
+  if (time < 1 || time > 24 * 360000) return blanks(p.width);
+  const auto t = static_cast<int32_t>(time);
+  std::string s = pad2(date::hour(t)) + ":" + pad2(date::minute(t));
+  if (p.timeStyle == 4) s.append(":").append(pad2(date::second(t)));
+  return s;
+}
+
+int monthFromName(std::string_view name) {
+  if (name.size() < 3) return 0;
+  for (size_t i = 0; i < kMonths.size(); ++i) {
+    const std::string_view full = kMonths[i];
+    if (name.size() > full.size()) continue;
+    bool same = true;
+    for (size_t k = 0; k < name.size() && same; ++k) same = lower(name[k]) == lower(full[k]);
+    if (same) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+// A whole date, exactly as given (no carry of a day 31 into the next month).
+std::optional<int32_t> exactDate(int m, int d, int y, size_t yearDigits) {
+  if (yearDigits == 2) y += y < 50 ? 2000 : 1900;
+  else if (yearDigits != 4) return std::nullopt;
+  if (m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
+  const int32_t day = date::fromMDY(m, d, y);
+  if (day == date::kNoDate || date::day(day) != d) return std::nullopt;
+  return day;
+}
+
+std::optional<int32_t> parseDate(std::string_view s) {
+  s = text::trim(s);
+  if (s.empty()) return date::kNoDate;
+  size_t i = 0;
+  int m = 0, d = 0, y = 0;
+  if (isDigit(s[0])) {  // m/d/yy, mm/dd/yy, m/d/yyyy
+    size_t start = i;
+    if (!readInt(s, i, m) || i - start > 2 || i >= s.size() || (s[i] != '/' && s[i] != '-')) return std::nullopt;
+    const char sep = s[i++];
+    start = i;
+    if (!readInt(s, i, d) || i - start > 2 || i >= s.size() || s[i] != sep) return std::nullopt;
+    start = ++i;
+    if (!readInt(s, i, y) || i != s.size()) return std::nullopt;
+    return exactDate(m, d, y, i - start);
+  }
+  // "October 31, 1959" (or "Oct 31 1959")
+  while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i]))) ++i;
+  m = monthFromName(s.substr(0, i));
+  if (m == 0) return std::nullopt;
+  while (i < s.size() && s[i] == ' ') ++i;
+  size_t start = i;
+  if (!readInt(s, i, d) || i - start > 2) return std::nullopt;
+  if (i < s.size() && s[i] == ',') ++i;
+  while (i < s.size() && s[i] == ' ') ++i;
+  start = i;
+  if (start == i && (i >= s.size() || !isDigit(s[i]))) return std::nullopt;
+  if (!readInt(s, i, y) || i != s.size()) return std::nullopt;
+  return exactDate(m, d, y, i - start);
+}
+
+std::optional<int32_t> parseTime(std::string_view s) {
+  s = text::trim(s);
+  if (s.empty()) return date::kNoTime;
+  size_t i = 0;
+  int part[3] = {0, 0, 0};
+  int n = 0;
+  while (n < 3) {
+    const size_t start = i;
+    if (!readInt(s, i, part[n]) || i - start > 2) return std::nullopt;
+    ++n;
+    if (i == s.size()) break;
+    if (s[i++] != ':') return std::nullopt;
+  }
+  if (i != s.size()) return std::nullopt;
+  if (part[0] > 23 || part[1] > 59 || part[2] > 59) return std::nullopt;
+  return date::timeFromHMS(part[0], part[1], part[2]);
+}
+
+// ---- patterns ----
+
+// The pattern filled with `digits` from the right; "#"s when there are too many.
+std::string fillPattern(const Picture& p, std::string_view digits) {
+  if (static_cast<int>(digits.size()) > hashCount(p)) return hashes(p.width);
+  std::string out = p.pattern;
+  size_t next = digits.size();
+  for (size_t i = out.size(); i-- > 0;) {
+    if (out[i] != '#') continue;
+    out[i] = next > 0 ? digits[--next] : '0';
+  }
+  return out;
+}
+
+std::string patternDigits(const Decimal& value) {
+  const Decimal whole = value.rounded(0);
+  std::string s = whole.toString();
+  if (!s.empty() && s[0] == '-') s.erase(0, 1);
+  return s;
+}
+
+// The digits of entry into a pattern: either digits alone (placed from the
+// right), or the pattern's own layout with digits in place of "#", leading
+// positions left blank. Nothing when the input does not fit.
+std::optional<std::string> patternInput(std::string_view input, const Picture& p) {
+  input = text::trim(input);
+  bool onlyDigits = true;
+  for (char c : input) onlyDigits = onlyDigits && isDigit(c);
+  if (onlyDigits) {
+    if (static_cast<int>(input.size()) > hashCount(p)) return std::nullopt;
+    return std::string(input);
+  }
+  if (input.size() > p.pattern.size()) return std::nullopt;
+  const size_t offset = p.pattern.size() - input.size();
+  std::string digits;
+  for (size_t i = 0; i < input.size(); ++i) {
+    const char want = p.pattern[offset + i];
+    if (want == '#' ? !isDigit(input[i]) : input[i] != want) return std::nullopt;
+    if (want == '#') digits += input[i];
+  }
+  return digits;
+}
+
+std::string formatValue(const Decimal& value, const Picture& p) {
+  switch (p.kind) {
+    case Kind::Number:
+      return formatNumber(value, p);
+    case Kind::Date:
+      return formatDate(value.toInt(), p);
+    case Kind::Time:
+      return formatTime(value.toInt(), p);
+    case Kind::Pattern:
+      if (p.blankZero && value.rounded(0).isZero()) return blanks(p.width);
+      return fillPattern(p, patternDigits(value));
+    case Kind::Text:
+      return p.width == 0 ? value.toString() : text::fit(value.toString(), static_cast<size_t>(p.width));
+    case Kind::Invalid:
+      break;
+  }
+  return value.toString();
+}
+
+}  // namespace
+
+Picture parse(std::string_view s) {
+  Picture p;
+  p.source.assign(s);
+  Picture bad;
+  bad.source.assign(s);
+  if (s.size() < 2 || s[0] != '@') return bad;
+  const char kind = lower(s[1]);
+  size_t i = 2;
+  auto optionalBlank = [&] {
+    if (i < s.size() && lower(s[i]) == 'b') {
+      p.blankZero = true;
+      ++i;
+    }
+  };
+  if (kind == 's') {
+    p.kind = Kind::Text;
+    if (i < s.size() && isDigit(s[i]) && !readInt(s, i, p.width)) return bad;
+    optionalBlank();
+  } else if (kind == 'n') {
+    p.kind = Kind::Number;
+    if (i < s.size() && s[i] == '$') p.dollar = true, ++i;
+    if (i < s.size() && (s[i] == '0' || s[i] == '*' || s[i] == '_')) {
+      p.fill = s[i++];
+      p.grouping = p.fill == '*';  // zero fill and "_" show no commas
+    }
+    if (i < s.size() && s[i] == '-') p.minus = true, ++i;
+    if (i < s.size() && isDigit(s[i]) && !readInt(s, i, p.width)) return bad;
+    if (i < s.size() && s[i] == '.') {
+      ++i;
+      if (!readInt(s, i, p.decimals) || p.decimals > Decimal::kMaxPlaces) return bad;
+    }
+    optionalBlank();
+  } else if (kind == 'd') {
+    p.kind = Kind::Date;
+    if (!readInt(s, i, p.dateStyle)) return bad;
+    static constexpr int widths[] = {0, 8, 10, 0, 18};
+    if (p.dateStyle != 1 && p.dateStyle != 2 && p.dateStyle != 4) return bad;
+    p.width = widths[p.dateStyle];
+    optionalBlank();
+  } else if (kind == 't') {
+    p.kind = Kind::Time;
+    if (!readInt(s, i, p.timeStyle) || (p.timeStyle != 1 && p.timeStyle != 4)) return bad;
+    p.width = p.timeStyle == 1 ? 5 : 8;
+    optionalBlank();
+  } else if (kind == 'p') {
+    p.kind = Kind::Pattern;
+    size_t end = s.size();
+    if (end > 3 && lower(s[end - 1]) == 'b' && lower(s[end - 2]) == 'p') {
+      p.blankZero = true;
+      --end;
+    }
+    if (end < 4 || lower(s[end - 1]) != 'p') return bad;
+    p.pattern.assign(s.substr(2, end - 3));
+    p.width = static_cast<int>(p.pattern.size());
+    if (hashCount(p) == 0 || hashCount(p) > 18) return bad;
+    i = s.size();
+  } else {
+    return bad;
+  }
+  if (i != s.size() || p.width > 65535) return bad;
+  return p;
+}
+
+std::string format(const Decimal& value, std::string_view picture) { return formatValue(value, parse(picture)); }
+
+std::string format(int64_t value, std::string_view picture) {
+  const Picture p = parse(picture);
+  if (p.kind == Kind::Date) return formatDate(value, p);
+  if (p.kind == Kind::Time) return formatTime(value, p);
+  try {
+    return formatValue(Decimal(value), p);
+  } catch (const DecimalOverflow&) {
+    return p.width > 0 ? hashes(p.width) : std::to_string(value);
+  }
+}
+
+std::string formatText(std::string_view value, std::string_view picture) {
+  const Picture p = parse(picture);
+  switch (p.kind) {
+    case Kind::Text:
+    case Kind::Invalid:
+      return p.width == 0 ? std::string(value) : text::fit(value, static_cast<size_t>(p.width));
+    case Kind::Pattern: {
+      // Text keeps its own digits ("10:30" and "1030" both show "10:30").
+      std::string digits;
+      for (char c : value)
+        if (isDigit(c)) digits += c;
+      const size_t firstNonZero = digits.find_first_not_of('0');
+      if (text::isBlank(value) || (p.blankZero && firstNonZero == std::string::npos)) return blanks(p.width);
+      if (static_cast<int>(digits.size()) > hashCount(p) && firstNonZero != std::string::npos)
+        digits.erase(0, std::min(firstNonZero, digits.size() - static_cast<size_t>(hashCount(p))));
+      return fillPattern(p, digits);
+    }
+    default:
+      try {
+        return formatValue(leadingNumber(value), p);
+      } catch (const DecimalOverflow&) {
+        return hashes(p.width);
+      }
+  }
+}
+
+std::optional<Decimal> deformatNumber(std::string_view input, std::string_view picture) {
+  const Picture p = parse(picture);
+  try {
+    switch (p.kind) {
+      case Kind::Number: {
+        std::string s(text::trim(input));
+        if (s.empty()) return Decimal::fromUnits(0, p.decimals);
+        bool negative = false;
+        if (s.front() == '-') negative = true, s.erase(0, 1);
+        else if (s.back() == '-') negative = true, s.pop_back();
+        if (!s.empty() && s.front() == '$') s.erase(0, 1);
+        if (p.fill == '*') s.erase(0, std::min(s.find_first_not_of('*'), s.size()));
+        if (s.empty() || s.front() == '-' || s.front() == '+') return std::nullopt;
+        std::optional<Decimal> d = Decimal::parse(s);
+        if (!d || d->places() > p.decimals) {
+          // "12.50" in a picture of one decimal is fine; "12.55" is not.
+          if (!d || d->rounded(p.decimals) != *d) return std::nullopt;
+        }
+        if (negative && !p.minus && !d->isZero()) return std::nullopt;
+        Decimal v = d->rounded(p.decimals);
+        if (negative) v = -v;
+        if (p.width > 0 && formatNumber(v, p).find('#') != std::string::npos) return std::nullopt;
+        return v;
+      }
+      case Kind::Pattern: {
+        auto digits = patternInput(input, p);
+        if (!digits) return std::nullopt;
+        if (digits->empty()) return Decimal(0);
+        return Decimal::parse(*digits);
+      }
+      case Kind::Date:
+        if (auto d = parseDate(input)) return Decimal(*d);
+        return std::nullopt;
+      case Kind::Time:
+        if (auto t = parseTime(input)) return Decimal(*t);
+        return std::nullopt;
+      case Kind::Text:
+        if (p.width > 0 && text::trimRight(input).size() > static_cast<size_t>(p.width)) return std::nullopt;
+        if (text::isBlank(input)) return Decimal(0);
+        return Decimal::parse(input);
+      case Kind::Invalid:
+        break;
+    }
+  } catch (const DecimalOverflow&) {
+  }
+  return std::nullopt;
+}
+
+std::optional<int32_t> deformatDate(std::string_view input, std::string_view picture) {
+  const Picture p = parse(picture);
+  if (p.kind == Kind::Date) return parseDate(input);
+  if (p.kind == Kind::Number) {
+    auto d = deformatNumber(input, picture);
+    if (!d || (d->places() > 0 && d->rounded(0) != *d)) return std::nullopt;
+    const int64_t v = d->toInt();
+    if (v != 0 && (v > INT32_MAX || !date::isValid(static_cast<int32_t>(v)))) return std::nullopt;
+    return static_cast<int32_t>(v);
+  }
+  return std::nullopt;
+}
+
+std::optional<int32_t> deformatTime(std::string_view input, std::string_view picture) {
+  const Picture p = parse(picture);
+  if (p.kind == Kind::Time) return parseTime(input);
+  return std::nullopt;
+}
+
+std::optional<std::string> deformatText(std::string_view input, std::string_view picture) {
+  const Picture p = parse(picture);
+  switch (p.kind) {
+    case Kind::Text:
+      if (p.width == 0) return std::string(input);
+      if (text::trimRight(input).size() > static_cast<size_t>(p.width)) return std::nullopt;
+      return text::fit(input, static_cast<size_t>(p.width));
+    case Kind::Pattern: {
+      auto digits = patternInput(input, p);
+      if (!digits) return std::nullopt;
+      if (digits->empty() && text::isBlank(input)) return blanks(p.width);
+      return fillPattern(p, *digits);
+    }
+    case Kind::Number:
+      if (auto d = deformatNumber(input, picture)) return formatNumber(*d, p);
+      return std::nullopt;
+    case Kind::Date:
+      if (auto d = parseDate(input)) return formatDate(*d, p);
+      return std::nullopt;
+    case Kind::Time:
+      if (auto t = parseTime(input)) return formatTime(*t, p);
+      return std::nullopt;
+    case Kind::Invalid:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tolve::picture

@@ -1,0 +1,69 @@
+#include "platform/values/variable.h"
+
+#include "platform/values/text.h"
+
+namespace tolve {
+namespace {
+
+Decimal numberOrZero(std::string_view value) {
+  if (auto d = Decimal::parse(value)) return *d;
+  return Decimal(0);
+}
+
+}  // namespace
+
+Decimal Variable::number() const { return numberOrZero(text()); }
+
+void Variable::setNumber(const Decimal& value) { setText(value.toString()); }
+
+bool Variable::isBlankOrZero() const {
+  switch (type()) {
+    case ValueType::String:
+    case ValueType::Memo:
+      return text::isBlank(text());
+    case ValueType::Blob:
+      return text().empty();
+    default:
+      return number().isZero();
+  }
+}
+
+void StringVariable::setText(std::string_view value) { value_ = text::fit(value, static_cast<size_t>(width_)); }
+
+void StringVariable::setNumber(const Decimal& value) {
+  const std::string s = value.toString();
+  // Clipping digits off a number would store a different number.
+  if (s.size() > static_cast<size_t>(width_))
+    throw DecimalOverflow(s + " does not fit in " + std::to_string(width_) + " characters");
+  setText(s);
+}
+
+void StringVariable::clear() { value_.assign(static_cast<size_t>(width_), ' '); }
+
+std::string_view StringVariable::trimmed() const { return text::trimRight(value_); }
+
+void DecimalVariable::setText(std::string_view value) { setNumber(numberOrZero(value)); }
+
+void DecimalVariable::setNumber(const Decimal& value) { value_ = value.checkedFor(digits_, places_); }
+
+void IntegerVariable::setText(std::string_view value) { setNumber(numberOrZero(value)); }
+
+void IntegerVariable::setNumber(const Decimal& value) {
+  const Decimal whole = value.rounded(0);
+  set(whole.units());
+}
+
+void IntegerVariable::set(int64_t v) {
+  int64_t lo = INT32_MIN, hi = INT32_MAX;
+  if (type_ == ValueType::Short) lo = INT16_MIN, hi = INT16_MAX;
+  if (type_ == ValueType::Byte) lo = 0, hi = UINT8_MAX;
+  if (v < lo || v > hi)
+    throw DecimalOverflow(std::to_string(v) + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+  value_ = v;
+}
+
+void MemoVariable::setText(std::string_view value) {
+  value_.assign(value.substr(0, static_cast<size_t>(max_)));
+}
+
+}  // namespace tolve

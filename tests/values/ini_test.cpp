@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/values/ini.h"
+
+namespace tolve::ini {
+namespace {
+namespace fs = std::filesystem;
+
+// A fresh settings folder per test.
+class Ini : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("TOLVE_CONFIG_DIR");
+    saved_ = old ? old : "";
+    root_ = fs::temp_directory_path() /
+            ("tolve-ini-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    dir_ = root_ / "settings";
+    setenv("TOLVE_CONFIG_DIR", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    fs::remove_all(root_);
+    if (saved_.empty()) unsetenv("TOLVE_CONFIG_DIR");
+    else setenv("TOLVE_CONFIG_DIR", saved_.c_str(), 1);
+  }
+  void write(const std::string& name, const std::string& content) {
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / name, std::ios::binary) << content;
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path root_, dir_;
+  std::string saved_;
+};
+
+TEST_F(Ini, ReadsWithTheProfileRules) {
+  write("tolve.INI",
+        "; settings\n"
+        "orphan=before any section\n"
+        "[Settings]\n"
+        "  BusinessName  =   Acme Supply Co.  \n"
+        "this line is malformed\n"
+        "[broken\n"
+        "businessname=second occurrence\n"
+        "Empty=\n"
+        "=no key\n"
+        ";Hidden=commented out\n"
+        "[Other]\n"
+        "Key=other section\n"
+        "[SETTINGS]\n"
+        "Late=a second section of the same name is not read\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Settings", "BusinessName", "Acme Supply Co."},
+      {"settings", "BUSINESSNAME", "Acme Supply Co."},  // first occurrence wins, any case
+      {"Settings", "Empty", ""},
+      {"Settings", "Hidden", "fallback"},
+      {"Settings", "orphan", "fallback"},
+      {"Settings", "this line is malformed", "fallback"},
+      {"Settings", "Key", "fallback"},
+      {"Settings", "Late", "fallback"},
+      {"Other", "key", "other section"},
+      {"Missing", "Key", "fallback"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(get("tolve.INI", c.section, c.key, "fallback"), c.expected) << c.key;
+  EXPECT_EQ(get("nowhere.ini", "Settings", "BusinessName", "none"), "none");
+}
+
+TEST_F(Ini, PutRewritesOnlyItsLineAndKeepsTheRest) {
+  const std::string original =
+      "; keep me\r\n"
+      "[Window]\r\n"
+      "X=10\r\n"
+      "garbage without equals\r\n"
+      "Y=20\r\n"
+      "\r\n"
+      "[Settings]\r\n"
+      "BusinessName=Old\r\n";
+  write("tolve.INI", original);
+  ASSERT_TRUE(put("tolve.INI", "WINDOW", "x", "15"));
+  ASSERT_TRUE(put("tolve.INI", "Window", "Width", "300"));
+  ASSERT_TRUE(put("tolve.INI", "New Section", "Key", "v"));
+  EXPECT_EQ(read("tolve.INI"),
+            "; keep me\r\n"
+            "[Window]\r\n"
+            "X=15\r\n"
+            "garbage without equals\r\n"
+            "Y=20\r\n"
+            "Width=300\r\n"
+            "\r\n"
+            "[Settings]\r\n"
+            "BusinessName=Old\r\n"
+            "\r\n"
+            "[New Section]\r\n"
+            "Key=v\r\n");
+  EXPECT_EQ(get("tolve.INI", "window", "X"), "15");
+}
+
+TEST_F(Ini, PutCreatesTheFolderAndFileAndStoresUtf8) {
+  ASSERT_FALSE(fs::exists(dir_));
+  ASSERT_TRUE(put("tolve.INI", "Settings", "BusinessName", "Caf\xe9 \x80"));  // Windows-1252 in
+  EXPECT_EQ(read("tolve.INI"), "[Settings]\nBusinessName=Caf\xc3\xa9 \xe2\x82\xac\n");
+  EXPECT_EQ(get("tolve.INI", "Settings", "BusinessName"), "Caf\xe9 \x80");
+  // A name is matched without regard to case on disk too.
+  EXPECT_EQ(get("TOLVE.ini", "Settings", "BusinessName"), "Caf\xe9 \x80");
+  // A file saved in the old code page is still read.
+  write("old.ini", "[S]\nName=Caf\xe9\n");
+  EXPECT_EQ(get("old.ini", "S", "Name"), "Caf\xe9");
+}
+
+TEST_F(Ini, RefusedWritesChangeNothing) {
+  write("tolve.INI", "[Settings]\nA=1\n");
+  // Line breaks or names that would read back as other lines, sections or keys.
+  EXPECT_FALSE(put("tolve.INI", "Settings", "A", "1\n[Evil]\nB=2"));
+  EXPECT_FALSE(put("tolve.INI", "Settings", "A=B", "1"));
+  EXPECT_FALSE(put("tolve.INI", "Set]tings", "A", "1"));
+  EXPECT_FALSE(put("tolve.INI", "Settings", "", "1"));
+  EXPECT_FALSE(put("tolve.INI", "Settings", ";A", "1"));
+  EXPECT_EQ(read("tolve.INI"), "[Settings]\nA=1\n");
+  // A folder that cannot be written: the old file stays whole, no temporary left behind.
+  if (::geteuid() != 0) {
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(put("tolve.INI", "Settings", "A", "2"));
+    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_EQ(read("tolve.INI"), "[Settings]\nA=1\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  }
+}
+
+TEST_F(Ini, KeepsTheFilesPermissions) {
+  write("secret.ini", "[S]\nA=1\n");
+  fs::permissions(dir_ / "secret.ini", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(put("secret.ini", "S", "A", "2"));
+  EXPECT_EQ(fs::status(dir_ / "secret.ini").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(Ini, SettingsFolder) {
+  EXPECT_EQ(settingsFolder(), dir_);
+  EXPECT_EQ(resolve("tolve.INI"), dir_ / "tolve.INI");
+  EXPECT_EQ(resolve("/tmp/x.ini"), fs::path("/tmp/x.ini"));
+  EXPECT_EQ(resolve("sub/x.ini"), fs::path("sub/x.ini"));
+  unsetenv("TOLVE_CONFIG_DIR");
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string savedXdg = xdg ? xdg : "";
+  setenv("XDG_CONFIG_HOME", "/xdg", 1);
+  EXPECT_EQ(settingsFolder(), fs::path("/xdg/tolve"));
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(settingsFolder(), fs::path(std::getenv("HOME")) / ".config" / "tolve");
+  if (!savedXdg.empty()) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace tolve::ini
