@@ -1,0 +1,138 @@
+#pragma once
+// The printer target: one program-wide object holding the printer, copies,
+// collation, print to file and paper that the report procedures set before a
+// report prints. Jobs go to a backend: the Qt printer (to CUPS) for people, a
+// FakePrinter for tests. Print to file always writes PDF.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/report/page.h"
+
+namespace tolve::report {
+
+// Printer and report properties by number, as the runtime names them.
+enum Prop : int {
+  PropPrinterName = 0x7A01,
+  PropCopies = 0x7A02,
+  PropCollate = 0x7A03,
+  PropPrintToFile = 0x7A04,
+  PropPrintFileName = 0x7A05,
+  PropPaperSize = 0x7A06,    // paper code: 1 letter, 5 legal, 9 A4, 256 custom
+  PropPaperWidth = 0x7A07,   // tenths of a millimetre (custom paper)
+  PropPaperHeight = 0x7A08,  // tenths of a millimetre (custom paper)
+  PropFlushPreview = 0x7A09,
+};
+
+// Paper code to size in thousandths of an inch; false for an unknown code
+// (256, custom, has no size of its own).
+bool paperSizeOf(int code, int& width, int& height);
+
+// What one print job asks for.
+struct PrintJob {
+  std::string printerName;   // the printer chosen in the target (empty: the default printer)
+  int copies = 1;
+  bool collate = false;
+  bool toFile = false;
+  std::string fileName;      // the PDF file when toFile
+  int paperCode = 0;         // 0: as the pages say
+  int paperWidth = 0, paperHeight = 0;  // tenths of a millimetre, custom paper
+  std::string title;
+};
+
+// A job in progress: pages are added in print order, then the job is finished.
+class PrintSession {
+ public:
+  virtual ~PrintSession() = default;
+  virtual bool addPage(const Page& page) = 0;
+  // Ends the job; false when anything of it failed.
+  virtual bool finish() = 0;
+  virtual std::string error() const = 0;
+};
+
+class PrintBackend {
+ public:
+  virtual ~PrintBackend() = default;
+  virtual std::vector<std::string> printers() const = 0;
+  virtual std::string defaultPrinter() const = 0;
+  // Whether the printer makes copies itself; when not, the target repeats pages.
+  virtual bool supportsCopies(const std::string& printer) const = 0;
+  // The printer's name for a paper code, empty when it has no such paper.
+  virtual std::string paperName(const std::string& printer, int paperCode) const = 0;
+  // A job on a printer (print to file never reaches here: the target writes PDF).
+  virtual std::unique_ptr<PrintSession> begin(const PrintJob& job, std::string& error) = 0;
+  // Told of every print-to-file job the target wrote (the fake printer records them).
+  virtual void fileWritten(const PrintJob&, const std::vector<Page>&) {}
+};
+
+// A PDF file of pages.
+std::unique_ptr<PrintSession> beginPdf(const std::string& fileName, const std::string& title, std::string& error);
+
+// The printer of people: QPrinter, through CUPS.
+std::shared_ptr<PrintBackend> makeQtPrintBackend();
+
+class PrinterTarget {
+ public:
+  static PrinterTarget& instance();
+
+  // The backend; the Qt printer until a test sets another. Setting a backend
+  // selects its default printer and resets the job settings.
+  void setBackend(std::shared_ptr<PrintBackend> backend);
+  PrintBackend& backend() const;
+
+  std::string printerName() const;
+  // Exact name first (without regard to case), then the first printer whose
+  // name begins with it; empty selects the default printer. False, with the
+  // printer unchanged, when no printer matches.
+  bool setPrinterName(std::string_view name);
+
+  int copies() const { return copies_; }
+  void setCopies(int copies);  // below 1 counts as 1
+  bool collate() const { return collate_; }
+  void setCollate(bool on) { collate_ = on; }
+  bool printToFile() const { return printToFile_; }
+  void setPrintToFile(bool on) { printToFile_ = on; }
+  std::string printFileName() const { return printFileName_; }
+  void setPrintFileName(std::string_view name);
+  int paperSize() const { return paperSize_; }
+  void setPaperSize(int code) { paperSize_ = code; }
+  int paperWidth() const { return paperWidth_; }     // tenths of a millimetre
+  void setPaperWidth(int w) { paperWidth_ = w; }
+  int paperHeight() const { return paperHeight_; }
+  void setPaperHeight(int h) { paperHeight_ = h; }
+
+  bool supportsCopies() const;
+  std::string paperName(int paperCode) const;
+
+  // Properties by number; texts as the runtime shows them ("1", "0"...).
+  std::string property(int prop) const;
+  void setProperty(int prop, std::string_view value);
+
+  // The job as the target stands now.
+  PrintJob job(std::string_view title) const;
+  // Begins a job with the current settings: a PDF file when printing to file,
+  // else the printer. Copies the printer cannot make are left to the caller
+  // (see printPages). Nothing and `error` set when the job cannot start.
+  std::unique_ptr<PrintSession> begin(std::string_view title, std::string& error);
+  // Prints whole pages as one job with the current copies and collation;
+  // copies the printer cannot make (and every copy in a PDF) are printed by
+  // repeating the pages. False with `error` set when the job failed.
+  bool printPages(const std::vector<Page>& pages, std::string_view title, std::string& error);
+
+  // Back to one copy, no collation, no file, the default printer and paper.
+  void reset();
+
+ private:
+  PrinterTarget();
+  mutable std::shared_ptr<PrintBackend> backend_;
+  mutable std::string printerName_;
+  int copies_ = 1;
+  bool collate_ = false;
+  bool printToFile_ = false;
+  std::string printFileName_;
+  int paperSize_ = 0;
+  int paperWidth_ = 0, paperHeight_ = 0;
+};
+
+}  // namespace tolve::report

@@ -1,0 +1,562 @@
+#include "platform/report/report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+#include "platform/report/printer.h"
+#include "platform/report/render.h"
+#include "platform/values/picture.h"
+#include "platform/values/text.h"
+
+namespace tolve::report {
+namespace {
+
+std::string normalPicture(std::string_view pic) {
+  std::string_view p = text::trim(pic);
+  if (p.empty()) return {};
+  if (p.front() == '@') return std::string(p);
+  std::string out(1, '@');
+  out.append(p);
+  return out;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int lround0(double v) { return static_cast<int>(std::lround(v)); }
+
+}  // namespace
+
+Report::Report(ReportLayout layout) : layout_(std::move(layout)) {
+  setPaper(layout_.paperCode);
+}
+
+Report::~Report() { close(); }
+
+void Report::setPaper(int code) {
+  layout_.paperCode = code;
+  int w = 0, h = 0;
+  if (paperSizeOf(code, w, h)) {
+    layout_.paperWidth = w;
+    layout_.paperHeight = h;
+  }
+}
+
+Band* Report::findDetail(int number, std::string_view name) {
+  for (Band& b : layout_.details) {
+    if (!name.empty() ? text::compareNoCase(b.name, name) == 0 : b.number == number) return &b;
+  }
+  return nullptr;
+}
+
+Band* Report::detail(int number) { return findDetail(number, {}); }
+Band* Report::detail(std::string_view name) { return name.empty() ? nullptr : findDetail(0, name); }
+
+std::vector<Control*> Report::allControls() {
+  std::vector<Control*> out;
+  auto add = [&](std::optional<Band>& b) {
+    if (b)
+      for (Control& c : b->controls) out.push_back(&c);
+  };
+  add(layout_.form);
+  add(layout_.pageHeader);
+  for (Group& g : layout_.groups) add(g.header);
+  for (Band& b : layout_.details)
+    for (Control& c : b.controls) out.push_back(&c);
+  for (auto it = layout_.groups.rbegin(); it != layout_.groups.rend(); ++it) add(it->footer);
+  add(layout_.pageFooter);
+  return out;
+}
+
+Control* Report::control(int number) {
+  for (Control* c : allControls())
+    if (c->number == number) return c;
+  return nullptr;
+}
+
+void Report::shift(int dx, int dy) {
+  for (auto* b : {&layout_.form, &layout_.pageHeader, &layout_.pageFooter})
+    if (*b) {
+      (*b)->x += dx;
+      (*b)->y += dy;
+    }
+  layout_.area.x += dx;
+  layout_.area.y += dy;
+}
+
+void Report::setPreviewQueue(std::vector<std::string>* queue) { queue_ = queue; }
+
+bool Report::fail(std::string message) {
+  error_ = std::move(message);
+  return false;
+}
+
+// ---- values shown by controls ----
+
+std::string Report::valueText(const Control& c) const {
+  if (!c.variable) return c.text;
+  std::string pic = normalPicture(c.picture);
+  if (pic.empty()) return c.variable->text();
+  picture::Picture parsed = picture::parse(pic);
+  switch (parsed.kind) {
+    case picture::Kind::Text:
+      return picture::formatText(c.variable->text(), pic);
+    case picture::Kind::Number:
+    case picture::Kind::Pattern:
+      return picture::format(c.variable->number(), pic);
+    case picture::Kind::Date:
+    case picture::Kind::Time:
+      return picture::format(c.variable->number().toInt(), pic);
+    case picture::Kind::Invalid:
+      break;
+  }
+  return c.variable->text();
+}
+
+void Report::forEachSum(const std::function<void(const Control&, Tally&)>& fn) {
+  if (tallies_.empty()) {
+    for (Control* c : allControls())
+      if (c->kind == ControlKind::Sum) tallies_.emplace_back(c, Tally{});
+    if (tallies_.empty()) tallies_.emplace_back(nullptr, Tally{});  // looked at once only
+  }
+  for (auto& [c, t] : tallies_)
+    if (c) fn(*c, t);
+}
+
+void Report::tally(const Band& detail) {
+  forEachSum([&](const Control& c, Tally& t) {
+    if (c.tallyBand != 0 && c.tallyBand != detail.number) return;
+    Decimal v = c.variable ? c.variable->number() : Decimal(0);
+    if (t.count == 0) t.best = v;
+    else if (c.function == SumFunction::Minimum ? v < t.best : v > t.best) t.best = v;
+    t.total = t.total + v;
+    ++t.count;
+  });
+}
+
+void Report::resetTallies(SumReset reset, int group) {
+  forEachSum([&](const Control& c, Tally& t) {
+    if (c.reset == reset && (reset != SumReset::Group || c.resetGroup == group)) t = Tally{};
+  });
+}
+
+std::string Report::sumText(const Control& c) const {
+  const Tally* tally = nullptr;
+  for (const auto& [ctl, t] : tallies_)
+    if (ctl == &c) tally = &t;
+  Tally none;
+  if (!tally) tally = &none;
+  Decimal value;
+  switch (c.function) {
+    case SumFunction::Sum: value = tally->total; break;
+    case SumFunction::Count: value = Decimal(tally->count); break;
+    case SumFunction::Average:
+      value = tally->count == 0 ? Decimal(0)
+                                : Decimal::divide(tally->total, Decimal(tally->count), std::max(tally->total.places(), 2));
+      break;
+    case SumFunction::Minimum:
+    case SumFunction::Maximum: value = tally->best; break;
+  }
+  std::string pic = normalPicture(c.picture);
+  return pic.empty() ? value.toString() : picture::format(value, pic);
+}
+
+// ---- layout ----
+
+std::vector<std::string> Report::wrap(const Control& c, const std::string& value) const {
+  const Font& font = fontOf(c);
+  std::vector<std::string> lines;
+  double limit = c.width > 0 ? c.width : 1e12;
+  // Paragraphs end at line breaks; words are kept whole unless a word alone
+  // is wider than the control, which is then cut where it no longer fits.
+  size_t start = 0;
+  while (start <= value.size()) {
+    size_t end = value.find('\n', start);
+    if (end == std::string::npos) end = value.size();
+    std::string para = value.substr(start, end - start);
+    if (!para.empty() && para.back() == '\r') para.pop_back();
+    std::string_view rest = text::trimRight(para);
+    if (rest.empty()) lines.emplace_back();
+    while (!rest.empty()) {
+      if (textWidth(font, rest) <= limit) {
+        lines.emplace_back(rest);
+        break;
+      }
+      size_t cut = 0;     // the longest prefix ending at a blank that fits
+      size_t hard = 1;    // the longest prefix that fits at all
+      for (size_t i = 1; i <= rest.size(); ++i) {
+        if (textWidth(font, rest.substr(0, i)) > limit) break;
+        hard = i;
+        if (i < rest.size() && rest[i] == ' ') cut = i;
+      }
+      size_t take = cut > 0 ? cut : hard;
+      lines.emplace_back(text::trimRight(rest.substr(0, take)));
+      rest = rest.substr(take);
+      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
+    if (end == value.size()) break;
+    start = end + 1;
+  }
+  while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+static bool flowsAcross(const Band& band, const Rect& area) { return band.width > 0 && band.width < area.width; }
+
+int Report::measure(const Band& band) const {
+  int h = band.height;
+  if (flowsAcross(band, layout_.area)) return h;  // a label keeps its size
+  for (const Control& c : band.controls) {
+    if (c.hidden || c.kind != ControlKind::Text) continue;
+    std::string value = c.variable ? c.variable->text() : c.text;
+    int lines = static_cast<int>(wrap(c, value).size());
+    int needed = c.y + std::max(c.height, lround0(lines * lineHeight(fontOf(c))));
+    h = std::max(h, needed);
+  }
+  return h;
+}
+
+void Report::draw(const Band& band, int bx, int by, int bandHeight) {
+  Page& page = *page_;
+  bool grows = !flowsAcross(band, layout_.area);
+  auto textRun = [&](const Control& c, std::string value, int x, int y) {
+    std::string_view v = text::trimRight(value);
+    if (v.empty()) return;
+    const Font& font = fontOf(c);
+    TextRun run;
+    run.font = font;
+    run.color = c.color;
+    run.text = std::string(v);
+    run.y = y;
+    run.height = c.height > 0 ? c.height : lround0(lineHeight(font));
+    run.width = c.width > 0 ? c.width : lround0(textWidth(font, run.text));
+    run.x = x;
+    run.align = c.align;
+    if (c.align == Align::Decimal) {
+      std::string t(text::trim(run.text));
+      size_t point = t.find('.');
+      std::string whole = point == std::string::npos ? t : t.substr(0, point);
+      double pointX = x + run.width - c.decimalOffset;
+      run.text = t;
+      run.x = lround0(pointX - textWidth(font, whole));
+      run.width = lround0(textWidth(font, run.text));
+      run.align = Align::Left;
+    }
+    page.items.emplace_back(std::move(run));
+  };
+
+  for (const Control& c : band.controls) {
+    if (c.hidden) continue;
+    int x = bx + c.x, y = by + c.y;
+    switch (c.kind) {
+      case ControlKind::String:
+        textRun(c, valueText(c), x, y);
+        break;
+      case ControlKind::PageNumber: {
+        std::string pic = normalPicture(c.picture);
+        textRun(c, pic.empty() ? std::to_string(pageNumber_) : picture::format(int64_t{pageNumber_}, pic), x, y);
+        break;
+      }
+      case ControlKind::Sum:
+        textRun(c, sumText(c), x, y);
+        break;
+      case ControlKind::Text: {
+        std::string value = c.variable ? c.variable->text() : c.text;
+        double lh = lineHeight(fontOf(c));
+        std::vector<std::string> lines = wrap(c, value);
+        Control line = c;
+        line.height = lround0(lh);
+        for (size_t i = 0; i < lines.size(); ++i) {
+          int ly = y + lround0(i * lh);
+          // A band that cannot grow keeps its text inside the control.
+          if (!grows && i > 0 && c.height > 0 && ly + lh > y + c.height + 1) break;
+          textRun(line, lines[i], x, ly);
+        }
+        break;
+      }
+      case ControlKind::Line:
+        page.items.emplace_back(LineItem{x, y, x + c.width, y + c.height, c.thickness, c.color});
+        break;
+      case ControlKind::Box:
+        page.items.emplace_back(BoxItem{x, y, c.width, c.height, c.thickness, c.color, c.fill});
+        break;
+      case ControlKind::Check: {
+        const Font& font = fontOf(c);
+        int side = lround0(ascent(font) * 0.8);
+        if (c.height > 0) side = std::min(side, c.height);
+        int top = y + std::max(0, (lround0(lineHeight(font)) - side) / 2);
+        page.items.emplace_back(BoxItem{x, top, side, side, c.thickness, c.color, std::nullopt});
+        if (c.variable && !c.variable->isBlankOrZero()) {
+          int m = side / 5;
+          page.items.emplace_back(LineItem{x + m, top + m, x + side - m, top + side - m, c.thickness * 2, c.color});
+          page.items.emplace_back(LineItem{x + m, top + side - m, x + side - m, top + m, c.thickness * 2, c.color});
+        }
+        if (!c.text.empty()) {
+          Control label = c;
+          label.width = c.width > 0 ? std::max(0, c.width - side - 60) : 0;
+          textRun(label, c.text, x + side + 60, y);
+        }
+        break;
+      }
+      case ControlKind::Image: {
+        std::string bytes = c.variable ? c.variable->text() : readFile(c.text);
+        if (bytes.empty()) break;
+        QImage img;
+        if (!img.loadFromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())))) break;
+        int w = c.width, h = c.height;
+        if (w <= 0 || h <= 0) {
+          double dpiX = img.dotsPerMeterX() > 0 ? img.dotsPerMeterX() * 0.0254 : 96.0;
+          double dpiY = img.dotsPerMeterY() > 0 ? img.dotsPerMeterY() * 0.0254 : 96.0;
+          int nw = lround0(img.width() * 1000.0 / dpiX), nh = lround0(img.height() * 1000.0 / dpiY);
+          if (w <= 0 && h <= 0) { w = nw; h = nh; }
+          else if (w <= 0) w = nh > 0 ? lround0(double(nw) * h / nh) : nw;
+          else h = nw > 0 ? lround0(double(nh) * w / nw) : nh;
+        }
+        page.items.emplace_back(ImageItem{x, y, w, h, std::move(bytes)});
+        break;
+      }
+    }
+  }
+  (void)bandHeight;
+}
+
+// ---- pages ----
+
+bool Report::startPage() {
+  page_.emplace();
+  page_->width = layout_.paperWidth;
+  page_->height = layout_.paperHeight;
+  ++pageNumber_;
+  cursorY_ = layout_.area.y;
+  column_ = 0;
+  rowTop_ = cursorY_;
+  rowHeight_ = 0;
+  bandOnPage_ = false;
+  if (layout_.form) draw(*layout_.form, layout_.form->x, layout_.form->y, layout_.form->height);
+  if (layout_.pageHeader) draw(*layout_.pageHeader, layout_.pageHeader->x, layout_.pageHeader->y, measure(*layout_.pageHeader));
+  return true;
+}
+
+bool Report::finishPage() {
+  if (!page_) return true;
+  if (layout_.pageFooter) draw(*layout_.pageFooter, layout_.pageFooter->x, layout_.pageFooter->y, measure(*layout_.pageFooter));
+  Page page = std::move(*page_);
+  page_.reset();
+  ++pagesFinished_;
+  resetTallies(SumReset::Page, 0);
+  return deliver(std::move(page));
+}
+
+bool Report::deliver(Page page) {
+  if (queue_) {
+    if (folder_.empty()) {
+      std::error_code ec;
+      std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+      if (ec) base = "/tmp";
+      std::string tmpl = (base / "tolve-pages-XXXXXX").string();
+      if (!mkdtemp(tmpl.data())) return fail("The report's pages could not be recorded: no temporary folder.");
+      folder_ = tmpl;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "/page%05d.tpg", pagesFinished_);
+    std::string path = folder_ + name;
+    if (!page.save(path)) return fail("The report's page " + std::to_string(pagesFinished_) + " could not be recorded.");
+    queue_->push_back(path);
+    return true;
+  }
+  if (!direct_) {
+    std::string err;
+    direct_ = PrinterTarget::instance().begin(layout_.title, err);
+    if (!direct_) return fail(err);
+  }
+  if (!direct_->addPage(page)) return fail(direct_->error());
+  return true;
+}
+
+bool Report::printFlowing(const Band& band, bool counts) {
+  const Rect& area = layout_.area;
+  int areaBottom = area.y + area.height;
+  if (!page_ && !startPage()) return false;
+  int h = measure(band);
+  if (flowsAcross(band, area)) {
+    if (column_ > 0 && (column_ + 1) * band.width > area.width) {
+      cursorY_ = rowTop_ + rowHeight_;
+      column_ = 0;
+    }
+    if (column_ == 0) {
+      rowTop_ = cursorY_;
+      rowHeight_ = 0;
+    }
+    if (rowTop_ + band.y + h > areaBottom && bandOnPage_) {
+      if (!finishPage() || !startPage()) return false;
+      rowTop_ = cursorY_;
+    }
+    if (counts) tally(band);
+    draw(band, area.x + column_ * band.width + band.x, rowTop_ + band.y, h);
+    ++column_;
+    rowHeight_ = std::max(rowHeight_, band.y + h);
+  } else {
+    if (column_ > 0) {
+      cursorY_ = rowTop_ + rowHeight_;
+      column_ = 0;
+    }
+    if (cursorY_ + band.y + h > areaBottom && bandOnPage_) {
+      if (!finishPage() || !startPage()) return false;
+    }
+    if (counts) tally(band);
+    draw(band, area.x + band.x, cursorY_ + band.y, h);
+    cursorY_ += band.y + h;
+  }
+  bandOnPage_ = true;
+  return true;
+}
+
+bool Report::printDetail(const Band& band) {
+  if (closed_) return fail("The report is closed.");
+  error_.clear();
+  try {
+    groupValues_.resize(layout_.groups.size());
+    // The outermost group whose value changed closes every group inside it.
+    size_t changed = layout_.groups.size();
+    for (size_t i = 0; i < layout_.groups.size(); ++i) {
+      const Group& g = layout_.groups[i];
+      std::string value = g.breakOn ? g.breakOn->text() : std::string();
+      if (!groupValues_[i] || *groupValues_[i] != value) {
+        changed = i;
+        break;
+      }
+    }
+    for (size_t i = layout_.groups.size(); i-- > changed;) {
+      if (groupValues_[i] && layout_.groups[i].footer && !printFlowing(*layout_.groups[i].footer)) return false;
+      groupValues_[i].reset();
+    }
+    // Headers are kept on the page of the detail they introduce.
+    if (changed < layout_.groups.size() && page_ && bandOnPage_ && !flowsAcross(band, layout_.area)) {
+      int needed = measure(band) + band.y;
+      for (size_t i = changed; i < layout_.groups.size(); ++i)
+        if (const auto& h = layout_.groups[i].header) needed += measure(*h) + h->y;
+      if (column_ > 0) cursorY_ = rowTop_ + rowHeight_, column_ = 0;
+      if (cursorY_ + needed > layout_.area.y + layout_.area.height && (!finishPage() || !startPage())) return false;
+    }
+    for (size_t i = changed; i < layout_.groups.size(); ++i) {
+      const Group& g = layout_.groups[i];
+      groupValues_[i] = g.breakOn ? g.breakOn->text() : std::string();
+      resetTallies(SumReset::Group, g.number);
+      if (g.header && !printFlowing(*g.header)) return false;
+    }
+    // The detail counts in the totals of the page it lands on.
+    return printFlowing(band, true);
+  } catch (const DecimalOverflow&) {
+    return fail("A total of the report is too large to print.");
+  }
+}
+
+bool Report::printBand(int number) {
+  Band* b = detail(number);
+  if (!b) return fail("The report has no band " + std::to_string(number) + ".");
+  return printDetail(*b);
+}
+
+bool Report::printBand(std::string_view name) {
+  Band* b = detail(name);
+  if (!b) return fail("The report has no band " + std::string(name) + ".");
+  return printDetail(*b);
+}
+
+bool Report::endPage() {
+  if (closed_) return fail("The report is closed.");
+  for (size_t i = groupValues_.size(); i-- > 0;) {
+    if (groupValues_[i] && layout_.groups[i].footer && !printFlowing(*layout_.groups[i].footer)) return false;
+    groupValues_[i].reset();
+  }
+  return finishPage();
+}
+
+bool Report::flushPreview() {
+  if (!queue_ || queue_->empty()) return true;
+  std::vector<Page> pages;
+  pages.reserve(queue_->size());
+  for (const std::string& name : *queue_) {
+    std::optional<Page> p = Page::load(std::string(text::trimRight(name)));
+    if (!p) return fail("The report's page file " + std::string(text::trimRight(name)) + " could not be read; nothing was printed.");
+    pages.push_back(std::move(*p));
+  }
+  std::string err;
+  if (!PrinterTarget::instance().printPages(pages, layout_.title, err)) return fail(err);
+  return true;
+}
+
+bool Report::setProperty(int prop, std::string_view value) {
+  std::string_view v = text::trim(value);
+  int n = std::atoi(std::string(v).c_str());
+  switch (prop) {
+    case PropFlushPreview:
+      return n != 0 ? flushPreview() : true;
+    case PropPaperSize:
+      setPaper(n);
+      return true;
+    case PropPaperWidth:
+      layout_.paperWidth = lround0(n * 1000.0 / 254.0);
+      return true;
+    case PropPaperHeight:
+      layout_.paperHeight = lround0(n * 1000.0 / 254.0);
+      return true;
+    case PropCopies:
+      layout_.copies = std::max(1, n);
+      return true;
+    case PropCollate:
+      layout_.collate = n != 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string Report::property(int prop) const {
+  switch (prop) {
+    case PropPaperSize: return std::to_string(layout_.paperCode);
+    case PropPaperWidth: return std::to_string(lround0(layout_.paperWidth * 254.0 / 1000.0));
+    case PropPaperHeight: return std::to_string(lround0(layout_.paperHeight * 254.0 / 1000.0));
+    case PropCopies: return std::to_string(layout_.copies);
+    case PropCollate: return layout_.collate ? "1" : "0";
+    default: return {};
+  }
+}
+
+bool Report::close() {
+  if (closed_) return error_.empty();
+  closed_ = true;
+  bool ok = true;
+  if (!queue_ && page_) {
+    // Printing page by page: the page in progress is part of the output.
+    if (!finishPage()) ok = false;
+  }
+  page_.reset();
+  if (direct_) {
+    if (!direct_->finish() && ok) {
+      error_ = direct_->error();
+      ok = false;
+    }
+    direct_.reset();
+  }
+  if (!folder_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+    folder_.clear();
+  }
+  return ok;
+}
+
+}  // namespace tolve::report

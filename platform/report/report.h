@@ -1,0 +1,194 @@
+#pragma once
+// Reports: the structure (paper, area, bands and their controls, in thousandths
+// of an inch) and the engine that prints bands onto pages. A finished page goes
+// to the page queue as a page file when a queue is bound (the preview and
+// PropFlushPreview print them later), else straight to the printer target.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/report/page.h"
+#include "platform/values/decimal.h"
+#include "platform/values/variable.h"
+
+namespace tolve::report {
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+enum class ControlKind {
+  String,      // constant text, or a bound variable shown through its picture
+  Text,        // wrapped text of a bound variable or a constant, over several lines
+  Image,       // a picture from a file (text) or from a bound blob/memo variable
+  Line,        // from (x, y) to (x + width, y + height)
+  Box,         // outline in `color`, optional fill
+  Check,       // a tick box showing a bound variable (ticked when not blank or zero), label in text
+  PageNumber,  // the number of the page it is printed on, through its picture
+  Sum,         // a running total of a bound variable over the detail bands
+};
+
+enum class SumFunction { Sum, Count, Average, Minimum, Maximum };
+enum class SumReset { Report, Page, Group };
+
+struct Control {
+  int number = 0;  // control number in the structure (0: none)
+  ControlKind kind = ControlKind::String;
+  int x = 0, y = 0, width = 0, height = 0;  // relative to the band; 0 width/height: sized by the content
+  std::string text;                          // constant text, image file name, check box label
+  Variable* variable = nullptr;              // bound variable
+  std::string picture;                       // "@s15", "n$*10.2", "d1"...; empty: the variable's own text
+  std::optional<Font> font;                  // the report's font when not set
+  Rgb color = kBlack;
+  std::optional<Rgb> fill;                   // boxes: the fill colour
+  Align align = Align::Left;
+  int decimalOffset = 0;                     // Decimal: the point's distance from the right edge
+  int thickness = 10;                        // lines and outlines
+  bool hidden = false;
+  // Sum controls: the function, when its total starts again, the group it
+  // follows (Reset Group: a group's number) and the detail band it counts
+  // (0: every detail band).
+  SumFunction function = SumFunction::Sum;
+  SumReset reset = SumReset::Report;
+  int resetGroup = 0;
+  int tallyBand = 0;
+};
+
+enum class BandKind { Form, PageHeader, PageFooter, GroupHeader, GroupFooter, Detail };
+
+struct Band {
+  BandKind kind = BandKind::Detail;
+  int number = 0;          // detail bands are printed by number (PrintBand)
+  std::string name;        // or by name
+  // Form, page header and page footer: place on the paper. Detail, group
+  // header and footer: x and y are an offset inside the area; the width, when
+  // smaller than the area's, flows the bands across then down (labels).
+  int x = 0, y = 0, width = 0, height = 0;  // height: the minimum; wrapped text makes a band taller
+  std::vector<Control> controls;
+};
+
+// A group: its header prints before the first detail of each run of equal
+// values of `breakOn`, its footer after the last.
+struct Group {
+  int number = 0;
+  Variable* breakOn = nullptr;
+  std::optional<Band> header;
+  std::optional<Band> footer;
+};
+
+struct ReportLayout {
+  int paperCode = 1;                  // 1 letter, 5 legal, 9 A4, 256 custom
+  int paperWidth = 8500, paperHeight = 11000;  // thousandths; set from the code unless custom
+  Rect area{500, 500, 7500, 10000};   // where details flow
+  Font font;                          // the default font
+  std::optional<Band> form;           // printed first on every page, under everything
+  std::optional<Band> pageHeader;
+  std::optional<Band> pageFooter;
+  std::vector<Group> groups;          // outermost first
+  std::vector<Band> details;
+  int copies = 1;
+  bool collate = false;
+  std::string title;                  // the print job's name
+};
+
+class Report {
+ public:
+  explicit Report(ReportLayout layout);
+  ~Report();
+  Report(const Report&) = delete;
+  Report& operator=(const Report&) = delete;
+
+  // The structure; changes before the first band prints shape the report
+  // (paper, area, band sizes, places of controls).
+  ReportLayout& layout() { return layout_; }
+  Band* detail(int number);
+  Band* detail(std::string_view name);
+  // Every control of the report in structure order, for changes by number.
+  Control* control(int number);
+  // Moves everything the report prints by (dx, dy): the bands placed on the
+  // paper and the area the details flow in.
+  void shift(int dx, int dy);
+  // Paper by code; 256 keeps the width and height set for it.
+  void setPaper(int code);
+
+  // Finished pages become page files named in `queue` (in a folder of the
+  // report's own that goes when the report is closed). Without a queue the
+  // pages go to the printer target as they are finished.
+  void setPreviewQueue(std::vector<std::string>* queue);
+
+  // Prints a detail band with the variables' current values; group breaks,
+  // page breaks, headers and footers follow from it. False when a page could
+  // not be recorded or printed (see error()).
+  bool printBand(int number);
+  bool printBand(std::string_view name);
+  // Ends the report's last page: footers of the groups still open, the page
+  // footer. Nothing when no band has been printed since the last page.
+  bool endPage();
+  // Prints the pages named in the queue through the printer target
+  // (its copies and collation) as one job.
+  bool flushPreview();
+  // Properties by number (PropFlushPreview, PropPaperSize, PropPaperWidth and
+  // PropPaperHeight in tenths of a millimetre).
+  bool setProperty(int prop, std::string_view value);
+  std::string property(int prop) const;
+
+  // Ends a job printing page by page (its last page is printed first) and
+  // removes the report's page files. Also done by the destructor.
+  bool close();
+
+  int pageNumber() const { return pageNumber_; }   // of the page being made, or the last made
+  int pagesFinished() const { return pagesFinished_; }
+  const std::string& error() const { return error_; }
+  const std::string& pageFolder() const { return folder_; }
+
+ private:
+  struct Tally {
+    Decimal total;
+    Decimal best;
+    int64_t count = 0;
+  };
+  struct Placed {
+    const Band* band;
+    int x, y, height;
+  };
+
+  Band* findDetail(int number, std::string_view name);
+  bool printDetail(const Band& band);
+  bool printFlowing(const Band& band, bool counts = false);
+  bool startPage();
+  bool finishPage();
+  void draw(const Band& band, int x, int y, int height);
+  int measure(const Band& band) const;
+  std::vector<std::string> wrap(const Control& c, const std::string& text) const;
+  std::string valueText(const Control& c) const;
+  std::string sumText(const Control& c) const;
+  void tally(const Band& detail);
+  void resetTallies(SumReset reset, int group);
+  void forEachSum(const std::function<void(const Control&, Tally&)>& fn);
+  bool deliver(Page page);
+  bool fail(std::string message);
+  std::vector<Control*> allControls();
+  const Font& fontOf(const Control& c) const { return c.font ? *c.font : layout_.font; }
+
+  ReportLayout layout_;
+  std::vector<std::string>* queue_ = nullptr;
+  std::vector<std::string> ownFiles_;
+  std::string folder_;
+  std::unique_ptr<class PrintSession> direct_;
+  std::optional<Page> page_;
+  int pageNumber_ = 0;
+  int pagesFinished_ = 0;
+  int cursorY_ = 0;
+  int column_ = 0, rowTop_ = 0, rowHeight_ = 0;
+  bool bandOnPage_ = false;
+  std::vector<std::optional<std::string>> groupValues_;  // per group, the value of the run open
+  std::vector<std::pair<const Control*, Tally>> tallies_;
+  std::string error_;
+  bool closed_ = false;
+};
+
+}  // namespace tolve::report
