@@ -1,6 +1,7 @@
 #include "platform/os/links.h"
 
 #include "platform/os/desktop.h"
+#include "platform/values/text.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -52,18 +53,7 @@ std::string_view leadingScheme(std::string_view s) {
 
 namespace detail {
 
-QString fromProgramText(std::string_view cp1252) {
-  // The bytes 0x80-0x9F are where Windows-1252 departs from Latin-1.
-  static const char16_t kHigh[32] = {
-      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-  QString out;
-  out.reserve(static_cast<qsizetype>(cp1252.size()));
-  for (unsigned char c : cp1252)
-    out.append(c >= 0x80 && c < 0xA0 ? QChar(kHigh[c - 0x80]) : QChar(c));
-  return out;
-}
+QString fromProgramText(std::string_view cp1252) { return QString::fromStdString(text::toUtf8(cp1252)); }
 
 OsResult openCheckedLink(const QUrl& url) {
   LinkOpener opener;

@@ -1,6 +1,6 @@
 #include "platform/os/secret.h"
 
-#include "platform/os/settings_folder.h"
+#include "platform/values/ini.h"
 
 #include <sodium.h>
 
@@ -61,7 +61,7 @@ void setError(SecretError* error, std::string message) {
 
 std::filesystem::path keyFilePath() {
   if (!gKeyFileForTesting.empty()) return gKeyFileForTesting;
-  return settingsFolderPath() / "secret.key";
+  return tolve::ini::settingsFolder() / "secret.key";
 }
 
 bool writeAll(int fd, const unsigned char* data, std::size_t size) {

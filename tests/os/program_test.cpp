@@ -109,6 +109,16 @@ TEST_F(ProgramTest, MissingOrFailingProgramIsReported) {
   EXPECT_EQ(r.message, "The program \"broken\" could not be started.");
 }
 
+TEST_F(ProgramTest, CommandsComeFromSettingsWithTheirDefaults) {
+  EXPECT_EQ(wordProcessorCommand(), "write.exe");
+  EXPECT_EQ(fileTransferCommand(), "ftp.exe");
+  fs::create_directories(dir.path / "settings");
+  std::ofstream(dir.path / "settings" / "tolve.INI")
+      << "[Settings]\r\nWordProcessor=libreoffice --writer\r\nFileTransfer=\r\n";
+  EXPECT_EQ(wordProcessorCommand(), "libreoffice --writer");
+  EXPECT_EQ(fileTransferCommand(), "ftp.exe");  // blank keeps the default
+}
+
 TEST_F(ProgramTest, SoundStartsTheFirstPlayerFoundAndFailsQuietly) {
   const fs::path wav = makeFile(dir.path / "Chimes.wav", 0644);
   EXPECT_FALSE(playSoundAsync(wav.string()));  // no player at all
