@@ -65,11 +65,15 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
   i128 units = 0;
   int places = 0, digits = 0, significant = 0;
   bool point = false, roundUp = false, dropping = false;
-  char prev = 0;
+  // Grouping commas stand between groups of three whole digits: "1,234,567".
+  bool grouped = false;
+  int run = 0;  // whole digits since the last comma
+  auto groupOk = [&] { return !grouped || run == 3; };
   for (; i < n; ++i) {
     const char c = text[i];
     if (c >= '0' && c <= '9') {
       ++digits;
+      if (!point) ++run;
       if (point && places == kMaxPlaces) {
         // Decimals beyond what a value holds: the first dropped one rounds.
         if (!dropping) roundUp = c >= '5';
@@ -80,16 +84,18 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
         if (significant > 18) throw DecimalOverflow("number too large");
         if (point) ++places;
       }
-    } else if (c == ',' && !point && prev >= '0' && prev <= '9' && i + 1 < n && text[i + 1] >= '0' &&
-               text[i + 1] <= '9') {
-      // grouping comma between digits
+    } else if (c == ',' && !point) {
+      if (run == 0 || run > 3 || !groupOk()) return std::nullopt;
+      grouped = true;
+      run = 0;
     } else if (c == '.' && !point) {
+      if (!groupOk()) return std::nullopt;
       point = true;
     } else {
       return std::nullopt;
     }
-    prev = c;
   }
+  if (!point && !groupOk()) return std::nullopt;
   if (digits == 0) return std::nullopt;
   if (roundUp) ++units;
   return fromUnits(checkedUnits(neg ? -units : units), places);

@@ -6,6 +6,7 @@
 
 #include "platform/values/date.h"
 #include "platform/values/text.h"
+#include "platform/values/variable.h"
 
 namespace tolve::picture {
 namespace {
@@ -443,6 +444,57 @@ std::optional<std::string> deformatText(std::string_view input, std::string_view
       break;
   }
   return std::nullopt;
+}
+
+}  // namespace tolve::picture
+
+namespace tolve::picture {
+namespace {
+
+bool isText(const Variable& v) {
+  return v.type() == ValueType::String || v.type() == ValueType::Memo || v.type() == ValueType::Blob;
+}
+
+}  // namespace
+
+std::string show(const Variable& v, std::string_view picture) {
+  if (picture.empty()) return v.text();
+  const Picture p = parse(picture);
+  if (p.kind == Kind::Invalid) return v.text();
+  if (isText(v)) return formatText(v.text(), picture);
+  if (p.kind == Kind::Date || p.kind == Kind::Time) return format(v.number().toInt(), picture);
+  return format(v.number(), picture);
+}
+
+bool take(Variable& v, std::string_view input, std::string_view picture) {
+  const Picture p = parse(picture);
+  try {
+    if (isText(v)) {
+      if (picture.empty() || p.kind == Kind::Invalid || v.type() != ValueType::String) {
+        v.setText(input);
+        return true;
+      }
+      auto t = deformatText(input, picture);
+      if (!t) return false;
+      v.setText(*t);
+      return true;
+    }
+    std::optional<Decimal> d;
+    if (picture.empty() || p.kind == Kind::Invalid) {
+      d = text::isBlank(input) ? std::optional<Decimal>(Decimal(0)) : Decimal::parse(input);
+    } else if (p.kind == Kind::Date) {
+      if (auto day = deformatDate(input, picture)) d = Decimal(*day);
+    } else if (p.kind == Kind::Time) {
+      if (auto time = deformatTime(input, picture)) d = Decimal(*time);
+    } else {
+      d = deformatNumber(input, picture);
+    }
+    if (!d) return false;
+    v.setNumber(*d);
+    return true;
+  } catch (const DecimalOverflow&) {
+    return false;
+  }
 }
 
 }  // namespace tolve::picture

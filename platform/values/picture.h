@@ -10,11 +10,33 @@
 //  "@P...P[B]"                 patterns: "#" takes the next digit of the value from the
 //                              right; other characters stand as they are; "B" blanks zero
 // Letter case of the picture does not matter ("@s15", "@n$*10.2").
+//
+// Details:
+//  - A value too wide for its picture shows as "#" repeated to the picture's width.
+//  - A negative number always shows its minus, with or without "-" in the picture
+//    (hiding it would show another number); entry of a negative number needs "-".
+//  - Commas group a number with space or "*" fill; "0" and "_" fill show none.
+//    "$" floats next to the digits with space fill, and stands first with "*"/"0" fill.
+//  - A picture without a width ("@s", "@n") is as wide as the value.
+//  - "@D4" is not padded ("May 1, 2024"); its width 18 is the longest it gets.
+//    No date (0) or a day number outside 1801..9999 shows blank.
+//  - "@T1" is hh:mm, "@T4" hh:mm:ss; no time (0) shows blank.
+//  - Patterns fill their "#" from the right and show leading zeros; a text value
+//    gives its digits ("10:30" and "1030" both show "10:30"), a blank text shows blank.
+//  - Entry: blank input is 0 / no date / a blank text; a number may carry "$",
+//    grouping commas and a leading or trailing minus, but no more decimals or
+//    characters than the picture shows; a date is m/d/yy, mm/dd/yy, m/d/yyyy (or
+//    "-" between) or "October 31, 1959", two-digit years 00-49 being 20xx and
+//    50-99 19xx; a pattern takes digits alone or its own layout.
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/values/decimal.h"
+
+namespace tolve {
+class Variable;
+}
 
 namespace tolve::picture {
 
@@ -45,5 +67,14 @@ std::optional<Decimal> deformatNumber(std::string_view input, std::string_view p
 std::optional<int32_t> deformatDate(std::string_view input, std::string_view picture);
 std::optional<int32_t> deformatTime(std::string_view input, std::string_view picture);
 std::optional<std::string> deformatText(std::string_view input, std::string_view picture);
+
+// A variable through a picture, the way a control shows it: a text keeps its own
+// characters (a number picture reads it as a number, a pattern takes its digits),
+// a number is formatted, a LONG under "@D"/"@T" is a day number or a time.
+// No picture: the variable's plain text.
+std::string show(const Variable& v, std::string_view picture);
+// Entry into a variable through a picture. False, and the variable unchanged, when
+// the input does not fit the picture or the value does not fit the variable.
+bool take(Variable& v, std::string_view input, std::string_view picture);
 
 }  // namespace tolve::picture

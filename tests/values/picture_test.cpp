@@ -4,6 +4,8 @@
 
 #include "platform/values/date.h"
 #include "platform/values/picture.h"
+#include "platform/values/text.h"
+#include "platform/values/variable.h"
 
 namespace tolve::picture {
 namespace {
@@ -307,6 +309,57 @@ TEST(Picture, EntryTakesBackWhatIsShown) {
     EXPECT_EQ(deformatDate(format(static_cast<int64_t>(day), "@D2"), "@D2"), day);
     EXPECT_EQ(deformatDate(format(static_cast<int64_t>(day), "@D4"), "@D4"), day);
   }
+}
+
+}  // namespace
+}  // namespace tolve::picture
+
+namespace tolve::picture {
+namespace {
+
+// Controls show and take every kind of variable through one pair of calls.
+TEST(Picture, VariablesThroughPictures) {
+  StringVariable phone(15), time(5), ext(3), name(10);
+  DecimalVariable amount(7, 2), rate(7, 5);
+  LongVariable day;
+  ShortVariable level;
+  MemoVariable notes(20);
+  struct Case {
+    Variable* v;
+    const char* picture;
+    const char* input;
+    bool taken;
+    const char* shown;  // after the entry
+  };
+  const Case cases[] = {
+      {&phone, "@P(###)-###-####P", "5551234567", true, "(555)-123-4567"},
+      {&phone, "@P(###)-###-####P", "555123456789", false, "(555)-123-4567"},
+      {&time, "@P##:##P", "930", true, "09:30"},
+      {&time, "@P##:##P", "9:3x", false, "09:30"},
+      {&ext, "@P###Pb", "12", true, "012"},
+      {&ext, "@N3", "7", true, "  7"},
+      {&name, "@s10", "Smith", true, "Smith     "},
+      {&name, "@s10", "Smithsonian", false, "Smith     "},
+      {&name, "", "Smithsonian", true, "Smithsonia"},
+      {&amount, "@n$-10.2", "-$1,234.50", true, "-$1,234.50"},
+      {&amount, "@n$-10.2", "12.5x", false, "-$1,234.50"},
+      {&amount, "@n-13", "123456789", false, "       -1,235"},  // fits the picture, not DECIMAL(7,2)
+      {&rate, "@n7.5", ".0725", true, "0.07250"},
+      {&day, "@D1", "10/31/59", true, "10/31/59"},
+      {&day, "@D1", "13/45/99", false, "10/31/59"},
+      {&day, "@D4", "", true, ""},
+      {&level, "@n2", "3", true, " 3"},
+      {&level, "@n2", "-3", false, " 3"},
+      {&level, "", "70000", false, "3"},
+      {&notes, "", "free text", true, "free text"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(take(*c.v, c.input, c.picture), c.taken) << c.picture << " " << c.input;
+    std::string shown = show(*c.v, c.picture);
+    if (std::string_view(c.picture) == "@D4") shown = std::string(text::trimRight(shown));
+    EXPECT_EQ(shown, c.shown) << c.picture << " " << c.input;
+  }
+  EXPECT_EQ(day.value(), 0);
 }
 
 }  // namespace
