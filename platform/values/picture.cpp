@@ -254,9 +254,11 @@ Picture parse(std::string_view s) {
   p.source.assign(s);
   Picture bad;
   bad.source.assign(s);
-  if (s.size() < 2 || s[0] != '@') return bad;
-  const char kind = lower(s[1]);
-  size_t i = 2;
+  // Window and report structures write some pictures without the "@" ("N3", "d1").
+  const size_t at = !s.empty() && s[0] == '@' ? 1 : 0;
+  if (s.size() < at + 1) return bad;
+  const char kind = lower(s[at]);
+  size_t i = at + 1;
   auto optionalBlank = [&] {
     if (i < s.size() && lower(s[i]) == 'b') {
       p.blankZero = true;
@@ -296,12 +298,12 @@ Picture parse(std::string_view s) {
   } else if (kind == 'p') {
     p.kind = Kind::Pattern;
     size_t end = s.size();
-    if (end > 3 && lower(s[end - 1]) == 'b' && lower(s[end - 2]) == 'p') {
+    if (end > i + 2 && lower(s[end - 1]) == 'b' && lower(s[end - 2]) == 'p') {
       p.blankZero = true;
       --end;
     }
-    if (end < 4 || lower(s[end - 1]) != 'p') return bad;
-    p.pattern.assign(s.substr(2, end - 3));
+    if (end < i + 2 || lower(s[end - 1]) != 'p') return bad;
+    p.pattern.assign(s.substr(i, end - 1 - i));
     p.width = static_cast<int>(p.pattern.size());
     if (hashCount(p) == 0 || hashCount(p) > 18) return bad;
     i = s.size();

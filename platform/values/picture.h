@@ -9,7 +9,8 @@
 //  "@T..."                     times, where a window uses one
 //  "@P...P[B]"                 patterns: "#" takes the next digit of the value from the
 //                              right; other characters stand as they are; "B" blanks zero
-// Letter case of the picture does not matter ("@s15", "@n$*10.2").
+// Letter case of the picture does not matter ("@s15", "@n$*10.2"), and the "@" may
+// be left out, as window and report structures do ("N3", "d1").
 //
 // Details:
 //  - A value too wide for its picture shows as "#" repeated to the picture's width.

@@ -77,6 +77,19 @@ const Row kRows[] = {
     {"@n_7.0", Int, "1234567", "1234567"},
     {"@n_8", Int, "20001", "   20001"},
     {"@N_5", Int, "-42", "  -42"},
+    {"N_3B", Int, "0", "   "},  // structures leave out the "@"
+    {"N_3B", Int, "1234", "###"},
+    {"N3", Int, "42", " 42"},
+    {"N2", Int, "10", "10"},
+    {"n2", Int, "5", " 5"},
+    {"N4", Int, "12", "  12"},
+    {"n5", Int, "12345", "#####"},
+    {"n7.5", Num, "0.06", "0.06000"},
+    {"n7.3", Num, "2.625", "  2.625"},
+    {"n-7.3", Num, "-0.5", " -0.500"},
+    {"d1", Int, std::to_string(k1959), "10/31/59"},
+    {"S40", Text, "Tolve", "Tolve                                   "},
+    {"s1", Text, "Y", "Y"},
     {"@N05", Int, "42", "00042"},
     {"@N05", Int, "-42", "-0042"},
     {"@n", Int, "1234", "1,234"},  // no width: as wide as it takes
@@ -102,6 +115,8 @@ const Row kRows[] = {
     {"@P###-###-####P", Num, "5551234567", "555-123-4567"},
     {"@P###-###-####Pb", Int, "0", "            "},
     {"@P(###)-###-####P", Int, "5551234567", "(555)-123-4567"},
+    {"P##:##P", Text, "1030", "10:30"},
+    {"P###-###-####Pb", Text, "", "            "},
     // Text.
     {"@s", Text, "as long as it is", "as long as it is"},
     {"@s1", Text, "Yes", "Y"},
@@ -110,6 +125,7 @@ const Row kRows[] = {
     {"@s3", Text, "abcd", "abc"},
     {"@s4", Text, "ab", "ab  "},
     {"@s5", Text, "12345", "12345"},
+    {"@s6", Text, "Laser", "Laser "},
     {"@s8", Text, "A-100", "A-100   "},
     {"@s9", Text, "123456789x", "123456789"},
     {"@s10", Text, "Ground", "Ground    "},
@@ -124,6 +140,7 @@ const Row kRows[] = {
     {"@s25", Text, std::string(30, 'x'), "xxxxxxxxxxxxxxxxxxxxxxxxx"},
     {"@s30", Text, "Acme", "Acme                          "},
     {"@S30", Text, std::string(31, 'y'), "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+    {"@s33", Text, "Avery 5160", "Avery 5160                       "},
     {"@s40", Text, std::string(40, 'a'), "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
     {"@S40", Text, std::string(41, 'a'), "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
     {"@s50", Text, std::string(50, 'b'), "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"},
@@ -279,9 +296,10 @@ TEST(Picture, ParseAndWidth) {
       {"@s15", Kind::Text, 15},      {"@n$*10.2", Kind::Number, 10}, {"@n-7.2b", Kind::Number, 7},
       {"@D1", Kind::Date, 8},        {"@D2", Kind::Date, 10},        {"@D4", Kind::Date, 18},
       {"@T1", Kind::Time, 5},        {"@P##:##P", Kind::Pattern, 5}, {"@P###-###-####Pb", Kind::Pattern, 12},
-      {"", Kind::Invalid, 0},        {"s15", Kind::Invalid, 0},      {"@x5", Kind::Invalid, 0},
+      {"", Kind::Invalid, 0},        {"S40", Kind::Text, 40},      {"@x5", Kind::Invalid, 0},
       {"@s15x", Kind::Invalid, 0},   {"@D9", Kind::Invalid, 0},      {"@P###", Kind::Invalid, 0},
-      {"@PabcP", Kind::Invalid, 0},  {"@n7.", Kind::Invalid, 0},     {"@n3.99", Kind::Invalid, 0},
+      {"@PabcP", Kind::Invalid, 0},  {"@", Kind::Invalid, 0},        {"x15", Kind::Invalid, 0},
+      {"P##:##P", Kind::Pattern, 5}, {"@P", Kind::Invalid, 0},       {"@PP", Kind::Invalid, 0},  {"@n7.", Kind::Invalid, 0},     {"@n3.99", Kind::Invalid, 0},
   };
   for (const Case& c : cases) {
     const Picture p = parse(c.picture);
