@@ -1,0 +1,36 @@
+#include "shell/dictionary/dictionary.h"
+
+#include "platform/values/text.h"
+
+namespace tolve {
+
+Dictionary::Dictionary()
+    : recordFiles_{&Mail,     &Checks,   &Blank,    &Payee, &Orders, &Inventor, &Company,  &Cards, &Dynalbls,
+                   &Zip,      &Areacode, &Informat, &Help,  &Web,    &Password, &Config,   &Plf,   &Tags},
+      textFiles_{&Vekform, &CsvText} {}
+
+data::RecordFile* Dictionary::recordFile(std::string_view label) const {
+  for (auto* f : recordFiles_)
+    if (text::upper(f->label()) == text::upper(label)) return f;
+  return nullptr;
+}
+
+TextRecord* Dictionary::textFile(std::string_view label) const {
+  for (auto* f : textFiles_)
+    if (text::upper(f->label()) == text::upper(label)) return f;
+  return nullptr;
+}
+
+void Dictionary::clearAllRecordBuffers() {
+  for (auto* f : recordFiles_) f->clear();
+  for (auto* f : textFiles_) f->clear();
+}
+
+Dictionary& dictionary() {
+  static Dictionary instance;
+  return instance;
+}
+
+void ClearAllRecordBuffers() { dictionary().clearAllRecordBuffers(); }
+
+}  // namespace tolve

@@ -1,0 +1,43 @@
+#pragma once
+// The record of a data file kept as plain text (the order-form file, the
+// comma-separated file being imported or exported): its fields as Variables in
+// record order, with their labels. The text drivers read and write it; the
+// dictionary only declares it and holds its one buffer.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/values/variable.h"
+
+namespace tolve {
+
+class TextRecord {
+ public:
+  struct Field {
+    std::string label;  // without prefix ("FIRSTNAME")
+    Variable* variable = nullptr;
+  };
+
+  // storageName: the disk name; empty when the name is given at run time.
+  TextRecord(std::string label, std::string prefix, std::string storageName);
+  virtual ~TextRecord() = default;
+  TextRecord(const TextRecord&) = delete;
+  TextRecord& operator=(const TextRecord&) = delete;
+
+  const std::string& label() const { return label_; }
+  const std::string& prefix() const { return prefix_; }
+  const std::string& storageName() const { return storageName_; }
+  const std::vector<Field>& fields() const { return fields_; }
+  // "VEK:FirstName", "FIRSTNAME" (case-insensitive); nullptr when unknown.
+  Field* findField(std::string_view label);
+  void clear();  // spaces and zeros
+
+ protected:
+  void field(std::string label, Variable& variable);
+
+ private:
+  std::string label_, prefix_, storageName_;
+  std::vector<Field> fields_;
+};
+
+}  // namespace tolve
