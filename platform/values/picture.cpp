@@ -53,13 +53,13 @@ std::string groupDigits(const std::string& whole) {
 }
 
 std::string formatNumber(const Decimal& value, const Picture& p) {
-  if (p.blankZero && value.isZero()) return blanks(p.width);
   Decimal r;
   try {
     r = value.rounded(p.decimals);
   } catch (const DecimalOverflow&) {
     return hashes(p.width);
   }
+  if (p.blankZero && r.isZero()) return blanks(p.width);  // zero as shown: 0.001 at 2 places too
   std::string plain = r.toString();
   const bool negative = !plain.empty() && plain[0] == '-';
   if (negative) plain.erase(0, 1);
@@ -360,10 +360,13 @@ std::optional<Decimal> deformatNumber(std::string_view input, std::string_view p
       case Kind::Number: {
         std::string s(text::trim(input));
         if (s.empty()) return Decimal::fromUnits(0, p.decimals);
-        bool negative = false;
-        if (s.front() == '-') negative = true, s.erase(0, 1);
-        else if (s.back() == '-') negative = true, s.pop_back();
-        if (!s.empty() && s.front() == '$') s.erase(0, 1);
+        // A minus before or after the dollar sign, or after the number.
+        bool negative = false, dollar = false;
+        while (!s.empty() && ((s.front() == '-' && !negative) || (s.front() == '$' && !dollar))) {
+          (s.front() == '-' ? negative : dollar) = true;
+          s.erase(0, 1);
+        }
+        if (!negative && !s.empty() && s.back() == '-') negative = true, s.pop_back();
         if (p.fill == '*') s.erase(0, std::min(s.find_first_not_of('*'), s.size()));
         if (s.empty() || s.front() == '-' || s.front() == '+') return std::nullopt;
         std::optional<Decimal> d = Decimal::parse(s);
