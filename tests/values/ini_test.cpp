@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -132,14 +135,20 @@ TEST_F(Ini, RefusedWritesChangeNothing) {
   EXPECT_FALSE(put("tolve.INI", "Settings", "", "1"));
   EXPECT_FALSE(put("tolve.INI", "Settings", ";A", "1"));
   EXPECT_EQ(read("tolve.INI"), "[Settings]\nA=1\n");
-  // A folder that cannot be written: the old file stays whole, no temporary left behind.
-  if (::geteuid() != 0) {
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(put("tolve.INI", "Settings", "A", "2"));
-    fs::permissions(dir_, fs::perms::owner_all);
-    EXPECT_EQ(read("tolve.INI"), "[Settings]\nA=1\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
-  }
+  // A write that fails half way (the disk is full): the old file stays whole and
+  // no temporary file is left behind.
+  struct rlimit saved {};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit small = saved;
+  small.rlim_cur = 64;
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool written = put("tolve.INI", "Settings", "A", std::string(200, 'x'));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(read("tolve.INI"), "[Settings]\nA=1\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(Ini, KeepsTheFilesPermissions) {
