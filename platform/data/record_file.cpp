@@ -1,143 +1,1268 @@
-// Temporary: declarations work, operations report "Function Not Supported".
 #include "platform/data/record_file.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <stdexcept>
 
+#include "platform/data/record_file_impl.h"
+#include "platform/os/secret.h"
 #include "platform/values/text.h"
 
 namespace tolve::data {
+
+using detail::Cell;
+using detail::Row;
+using detail::Term;
+
 namespace {
-std::string folder_;
+
+std::string& folderSetting() {
+  static std::string folder;
+  return folder;
+}
+
+constexpr int kFormatVersion = 1;
+constexpr int kBusyMillis = 2000;
+constexpr size_t kMaxPosition = 512;
+
 bool sameLabel(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string upperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+void checkLabel(const std::string& label, const std::string& file) {
+  bool ok = !label.empty();
+  for (char c : label) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+  if (!ok) throw std::logic_error("record file " + file + ": label \"" + label + "\" is not a plain name");
+}
+
+int collate(void*, int n1, const void* p1, int n2, const void* p2) {
+  return text::compareNoCase(std::string_view(static_cast<const char*>(p1), static_cast<size_t>(n1)),
+                             std::string_view(static_cast<const char*>(p2), static_cast<size_t>(n2)));
+}
+
+bool isTextField(const Field& f) { return f.variable->type() == ValueType::String; }
+bool isNumberField(const Field& f) {
+  switch (f.variable->type()) {
+    case ValueType::Decimal:
+    case ValueType::Long:
+    case ValueType::Short:
+    case ValueType::Byte:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string typeCode(const Field& f) {
+  const Variable& v = *f.variable;
+  switch (v.type()) {
+    case ValueType::String: return "S" + std::to_string(v.size());
+    case ValueType::Decimal: return "D" + std::to_string(v.size()) + "." + std::to_string(v.places());
+    case ValueType::Long: return "L";
+    case ValueType::Short: return "H";
+    case ValueType::Byte: return "B";
+    case ValueType::Memo: return "M" + std::to_string(v.size());
+    case ValueType::Blob: return "X";
+  }
+  return "?";
+}
+
+std::string columnType(const Field& f) {
+  switch (f.variable->type()) {
+    case ValueType::String: return "TEXT COLLATE TOLVE NOT NULL DEFAULT ''";
+    case ValueType::Memo: return "TEXT NOT NULL DEFAULT ''";
+    case ValueType::Blob: return "BLOB NOT NULL DEFAULT x''";
+    default: return "INTEGER NOT NULL DEFAULT 0";
+  }
+}
+
+std::string quoteName(std::string_view prefix, std::string_view label) {
+  return "\"" + std::string(prefix) + upperAscii(label) + "\"";
+}
+
+int64_t fileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+}
+
+int execSql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// The transaction of this thread (logout .. commit/rollback).
+thread_local std::vector<RecordFile*> threadTransaction;
+
+}  // namespace
+
+void setDataFolder(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  folderSetting() = std::move(folder);
+}
+const std::string& dataFolder() { return folderSetting(); }
+
+// ---- Positions ------------------------------------------------------------------
+
+namespace detail {
+
+namespace {
+void putInt(std::string& out, int64_t v) {
+  for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<char>((static_cast<uint64_t>(v) >> shift) & 0xFF));
+}
+bool getInt(std::string_view in, size_t& at, int64_t& v) {
+  if (at + 8 > in.size()) return false;
+  uint64_t u = 0;
+  for (int i = 0; i < 8; ++i) u = (u << 8) | static_cast<unsigned char>(in[at + static_cast<size_t>(i)]);
+  at += 8;
+  v = static_cast<int64_t>(u);
   return true;
 }
 }  // namespace
 
-void setDataFolder(std::string folder) { folder_ = std::move(folder); }
-const std::string& dataFolder() { return folder_; }
+std::string encodePosition(int order, const std::vector<SqlValue>& values, int64_t rec) {
+  std::string out;
+  out.push_back('K');
+  out.push_back(static_cast<char>(order));
+  out.push_back(static_cast<char>(values.size()));
+  for (const SqlValue& v : values) {
+    if (const auto* s = std::get_if<std::string>(&v)) {
+      out.push_back('T');
+      out.push_back(static_cast<char>((s->size() >> 8) & 0xFF));
+      out.push_back(static_cast<char>(s->size() & 0xFF));
+      out += *s;
+    } else {
+      out.push_back('I');
+      putInt(out, std::holds_alternative<int64_t>(v) ? std::get<int64_t>(v) : 0);
+    }
+  }
+  putInt(out, rec);
+  return out;
+}
 
-struct RecordFile::Impl {};
-struct View::Impl { const Key* order = nullptr; Filter filter; };
+bool decodePosition(std::string_view in, int& order, std::vector<SqlValue>& values, int64_t& rec) {
+  values.clear();
+  if (in.size() < 3 || in[0] != 'K') return false;
+  order = static_cast<unsigned char>(in[1]);
+  const size_t count = static_cast<unsigned char>(in[2]);
+  size_t at = 3;
+  for (size_t i = 0; i < count; ++i) {
+    if (at >= in.size()) return false;
+    const char tag = in[at++];
+    if (tag == 'T') {
+      if (at + 2 > in.size()) return false;
+      const size_t len = (static_cast<size_t>(static_cast<unsigned char>(in[at])) << 8) |
+                         static_cast<unsigned char>(in[at + 1]);
+      at += 2;
+      if (at + len > in.size()) return false;
+      values.emplace_back(std::string(in.substr(at, len)));
+      at += len;
+    } else if (tag == 'I') {
+      int64_t v = 0;
+      if (!getInt(in, at, v)) return false;
+      values.emplace_back(v);
+    } else {
+      return false;
+    }
+  }
+  if (!getInt(in, at, rec) || rec <= 0) return false;
+  // A position kept in a fixed-width text is padded: the padding is not part of it.
+  for (; at < in.size(); ++at)
+    if (in[at] != ' ' && in[at] != '\0') return false;
+  return true;
+}
+
+// ---- Keyset conditions ----------------------------------------------------------
+
+std::string keysetCondition(const std::vector<Term>& terms, size_t count, bool forward, bool inclusive) {
+  // Groups of consecutive terms whose comparison goes the same way, so each
+  // group is one row-value comparison an index range can serve.
+  struct Group { size_t first, last; bool greater; };
+  std::vector<Group> groups;
+  for (size_t i = 0; i < count; ++i) {
+    const bool greater = forward != terms[i].descending;
+    if (groups.empty() || groups.back().greater != greater) groups.push_back({i, i, greater});
+    else groups.back().last = i;
+  }
+  auto tuple = [&](const Group& g, bool params) {
+    std::string s = "(";
+    for (size_t i = g.first; i <= g.last; ++i) {
+      if (i > g.first) s += ",";
+      s += params ? "?" + std::to_string(i + 1) : terms[i].column;
+    }
+    return s + ")";
+  };
+  std::string out;
+  std::string closing;
+  for (size_t gi = 0; gi < groups.size(); ++gi) {
+    const Group& g = groups[gi];
+    const std::string op = g.greater ? ">" : "<";
+    if (gi + 1 == groups.size()) {
+      out += tuple(g, false) + op + (inclusive ? "=" : "") + tuple(g, true);
+    } else {
+      out += tuple(g, false) + op + "=" + tuple(g, true) + " AND (" + tuple(g, false) + op + tuple(g, true) + " OR (";
+      closing += "))";
+    }
+  }
+  return out + closing;
+}
+
+std::string orderBy(const std::vector<Term>& terms, bool forward) {
+  std::string out;
+  for (const Term& t : terms) {
+    if (!out.empty()) out += ",";
+    out += t.column + ((forward != t.descending) ? " ASC" : " DESC");
+  }
+  return out;
+}
+
+}  // namespace detail
+
+// ---- Impl -------------------------------------------------------------------------
+
+RecordFile::Impl::~Impl() { finalizeAll(); }
+
+void RecordFile::Impl::finalizeAll() {
+  for (auto& [sql, s] : statements) sqlite3_finalize(s);
+  statements.clear();
+}
+
+sqlite3_stmt* RecordFile::Impl::statement(const std::string& sql) {
+  auto it = statements.find(sql);
+  if (it != statements.end()) {
+    sqlite3_reset(it->second);
+    sqlite3_clear_bindings(it->second);
+    return it->second;
+  }
+  sqlite3_stmt* s = nullptr;
+  const int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+  if (rc != SQLITE_OK) {
+    sqliteError(rc, "PREPARE");
+    sqlite3_finalize(s);
+    return nullptr;
+  }
+  statements.emplace(sql, s);
+  return s;
+}
+
+void RecordFile::Impl::resolve() {
+  if (resolved) return;
+  RecordFile& f = *self;
+  columns.clear();
+  columnList = "rec,ver";
+  for (const Field& field : f.fields_) {
+    columns.push_back(quoteName("F_", field.label));
+    columnList += "," + columns.back();
+  }
+  for (auto& key : f.keys_) {
+    checkLabel(key->label_, f.label_);
+    key->fieldIndex_.clear();
+    size_t positionSize = 3 + 8;
+    for (const KeyComponent& c : key->components_) {
+      const Field* field = f.fieldOf(*c.variable);
+      if (!field || field->kind != FieldKind::Field)
+        throw std::logic_error("record file " + f.label_ + ": a component of key " + key->label_ + " is not a field");
+      if (field->isProtected)
+        throw std::logic_error("record file " + f.label_ + ": protected field " + field->label + " cannot be in a key");
+      key->fieldIndex_.push_back(field->index);
+      positionSize += isTextField(*field) ? 3 + static_cast<size_t>(field->variable->size()) : 9;
+    }
+    if (positionSize > kMaxPosition)
+      throw std::logic_error("record file " + f.label_ + ": key " + key->label_ + " is too long for a position");
+  }
+  resolved = true;
+}
+
+std::vector<Term> RecordFile::Impl::terms(const Key* key) const {
+  std::vector<Term> out;
+  if (key) {
+    for (size_t i = 0; i < key->components().size(); ++i) {
+      const int fi = key->fieldIndexes()[i];
+      out.push_back({columns[static_cast<size_t>(fi)], key->components()[i].descending,
+                     isTextField(self->fields_[static_cast<size_t>(fi)])});
+    }
+    if (key->isUnique()) return out;  // the values alone identify the record
+  }
+  out.push_back({"rec", false, false});
+  return out;
+}
+
+std::string RecordFile::Impl::optionalCondition(const Key& key) const {
+  if (!key.isOptional()) return {};
+  std::string out = "(";
+  for (size_t i = 0; i < key.fieldIndexes().size(); ++i) {
+    const size_t fi = static_cast<size_t>(key.fieldIndexes()[i]);
+    if (i) out += " OR ";
+    out += columns[fi] + (isTextField(self->fields_[fi]) ? "<>''" : "<>0");
+  }
+  return out + ")";
+}
+
+void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row) const {
+  row.rec = sqlite3_column_int64(s, 0);
+  row.ver = sqlite3_column_int64(s, 1);
+  const auto& fields = self->fields_;
+  row.cells.resize(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    Cell& c = row.cells[i];
+    const int col = static_cast<int>(i) + 2;
+    if (isNumberField(fields[i])) {
+      c.isText = false;
+      c.i = sqlite3_column_int64(s, col);
+    } else {
+      c.isText = true;
+      const void* p = sqlite3_column_blob(s, col);
+      const int n = sqlite3_column_bytes(s, col);
+      c.s.assign(p ? static_cast<const char*>(p) : "", static_cast<size_t>(n));
+    }
+  }
+}
+
+int RecordFile::Impl::load(const Row& row) {
+  int rc = kNoError;
+  secretMessage.clear();
+  auto& fields = self->fields_;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    Field& f = fields[i];
+    const Cell& c = row.cells[i];
+    try {
+      switch (f.variable->type()) {
+        case ValueType::Decimal:
+          f.variable->setNumber(Decimal::fromUnits(c.i, f.variable->places()));
+          break;
+        case ValueType::Long:
+        case ValueType::Short:
+        case ValueType::Byte:
+          static_cast<IntegerVariable*>(f.variable)->set(c.i);
+          break;
+        default:
+          if (f.isProtected && os::isSealed(c.s)) {
+            os::SecretError why;
+            auto clear = os::openSecret(c.s, &why);
+            if (!clear) {
+              // Never the sealed text or garbage: blank, and the read reports it.
+              f.variable->clear();
+              rc = kProtectedUnreadable;
+              secretMessage = f.label + ": " + why.message;
+              break;
+            }
+            f.variable->setText(*clear);
+          } else {
+            f.variable->setText(c.s);
+          }
+      }
+    } catch (const std::exception&) {
+      f.variable->clear();  // a number that does not fit its field
+    }
+  }
+  return rc;
+}
+
+int RecordFile::Impl::readResult(int code, const char* operation) {
+  return setError(code, self->label_, operation, {}, code == kProtectedUnreadable ? secretMessage : std::string());
+}
+
+void RecordFile::Impl::took(const Row& row) {
+  self->current_ = row.rec;
+  int64_t bytes = 16;
+  for (const Cell& c : row.cells) bytes += c.isText ? static_cast<int64_t>(c.s.size()) + 1 : 8;
+  self->lastRecordBytes_ = bytes;
+  watched = watchNext;
+  watchNext = false;
+  if (watched) {
+    watchedRec = row.rec;
+    watchedVer = row.ver;
+  }
+}
+
+std::vector<SqlValue> RecordFile::Impl::keyValues(const Key* key, const Row& row) const {
+  std::vector<SqlValue> out;
+  if (!key) return out;
+  for (int fi : key->fieldIndexes()) {
+    const Cell& c = row.cells[static_cast<size_t>(fi)];
+    if (c.isText) out.emplace_back(c.s);
+    else out.emplace_back(c.i);
+  }
+  return out;
+}
+
+SqlValue RecordFile::Impl::bufferValue(int field) const {
+  const Variable& v = *self->fields_[static_cast<size_t>(field)].variable;
+  switch (v.type()) {
+    case ValueType::String: return std::string(text::trimRight(v.text()));
+    case ValueType::Decimal: return static_cast<const DecimalVariable&>(v).value().rounded(v.places()).units();
+    case ValueType::Long:
+    case ValueType::Short:
+    case ValueType::Byte: return static_cast<const IntegerVariable&>(v).value();
+    default: return v.text();
+  }
+}
+
+std::vector<SqlValue> RecordFile::Impl::bufferKeyValues(const Key& key) const {
+  std::vector<SqlValue> out;
+  for (int fi : key.fieldIndexes()) out.push_back(bufferValue(fi));
+  return out;
+}
+
+int RecordFile::Impl::sqliteError(int rc, const char* operation) {
+  const int primary = rc & 0xFF;
+  const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  int code = kFileSystemError;
+  if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) code = kDuplicateKey;
+  else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) code = kFileLocked;
+  else if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH) code = kAccessDenied;
+  else if (primary == SQLITE_NOTADB) code = kInvalidRecordDeclaration;
+  return setError(code, self->label_, operation, std::to_string(rc), message);
+}
+
+int RecordFile::Impl::bindValue(sqlite3_stmt* s, int index, const SqlValue& v) {
+  if (const auto* str = std::get_if<std::string>(&v))
+    return sqlite3_bind_text(s, index, str->data(), static_cast<int>(str->size()), SQLITE_TRANSIENT);
+  if (const auto* i = std::get_if<int64_t>(&v)) return sqlite3_bind_int64(s, index, *i);
+  return sqlite3_bind_null(s, index);
+}
+
+int RecordFile::Impl::fetchByRec(int64_t rec, Row& row, const char* operation) {
+  sqlite3_stmt* s = statement("SELECT " + columnList + " FROM rec WHERE rec=?1");
+  if (!s) return errorCode();
+  sqlite3_bind_int64(s, 1, rec);
+  const int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    readRow(s, row);
+    sqlite3_reset(s);
+    return kNoError;
+  }
+  sqlite3_reset(s);
+  if (rc == SQLITE_DONE) return setError(kRecordNotFound, self->label_, operation);
+  return sqliteError(rc, operation);
+}
+
+bool RecordFile::Impl::exists(int64_t rec) {
+  sqlite3_stmt* s = statement("SELECT 1 FROM rec WHERE rec=?1");
+  if (!s) return false;
+  sqlite3_bind_int64(s, 1, rec);
+  const bool found = sqlite3_step(s) == SQLITE_ROW;
+  sqlite3_reset(s);
+  return found;
+}
+
+// ---- Declaration ----------------------------------------------------------------------
 
 RecordFile::RecordFile(std::string label, std::string prefix, Options options, std::string storageName)
-    : label_(std::move(label)), prefix_(std::move(prefix)), storageName_(std::move(storageName)), options_(options) {
+    : impl_(std::make_unique<Impl>()),
+      label_(std::move(label)),
+      prefix_(std::move(prefix)),
+      storageName_(std::move(storageName)),
+      options_(options) {
+  impl_->self = this;
   if (storageName_.empty()) storageName_ = label_ + ".TPS";
 }
-RecordFile::~RecordFile() = default;
+
+RecordFile::~RecordFile() {
+  for (View* v : impl_->views) v->impl_->open = false;
+  impl_->views.clear();
+  impl_->cursor.reset();
+  if (impl_->db) {
+    std::erase(threadTransaction, this);
+    impl_->finalizeAll();
+    sqlite3_close_v2(impl_->db);
+    impl_->db = nullptr;
+  }
+}
 
 Field& RecordFile::field(std::string label, Variable& variable, FieldAttr attr) {
-  Field f{std::move(label), &variable, FieldKind::Field, attr == Protected, int(fields_.size())};
-  fields_.push_back(std::move(f));
+  checkLabel(label, label_);
+  if (findField(label)) throw std::logic_error("record file " + label_ + ": field " + label + " declared twice");
+  fields_.push_back(Field{std::move(label), &variable, FieldKind::Field, attr == Protected,
+                          static_cast<int>(fields_.size())});
+  impl_->resolved = false;
   return fields_.back();
 }
+
 Field& RecordFile::memo(std::string label, MemoVariable& variable, FieldAttr attr) {
   Field& f = field(std::move(label), variable, attr);
   f.kind = FieldKind::Memo;
   return f;
 }
+
 Field& RecordFile::blob(std::string label, BlobVariable& variable) {
   Field& f = field(std::move(label), variable);
   f.kind = FieldKind::Blob;
   return f;
 }
+
 Key& RecordFile::key(std::string label, std::initializer_list<KeyComponent> components, KeyAttr attrs) {
-  keys_.push_back(std::unique_ptr<Key>(new Key(this, std::move(label), components, attrs, int(keys_.size()) + 1)));
+  if (components.size() == 0) throw std::logic_error("record file " + label_ + ": key " + label + " has no component");
+  keys_.push_back(std::unique_ptr<Key>(
+      new Key(this, std::move(label), std::vector<KeyComponent>(components), attrs, static_cast<int>(keys_.size()) + 1)));
+  impl_->resolved = false;
   return *keys_.back();
 }
-std::string RecordFile::path() const { return folder_.empty() ? storageName_ : folder_ + "/" + storageName_; }
+
+std::string RecordFile::path() const {
+  const std::string& folder = dataFolder();
+  return folder.empty() ? storageName_ : folder + "/" + storageName_;
+}
+
 std::vector<Key*> RecordFile::keys() const {
   std::vector<Key*> out;
   for (auto& k : keys_) out.push_back(k.get());
   return out;
 }
-static std::string_view stripPrefix(std::string_view label, const std::string& prefix) {
-  auto colon = label.find(':');
+
+static std::string_view withoutPrefix(std::string_view label, const std::string& prefix) {
+  const size_t colon = label.find(':');
   if (colon != std::string_view::npos && sameLabel(label.substr(0, colon), prefix)) return label.substr(colon + 1);
   return label;
 }
+
 Field* RecordFile::findField(std::string_view label) {
-  label = stripPrefix(label, prefix_);
-  for (auto& f : fields_) if (sameLabel(f.label, label)) return &f;
+  label = withoutPrefix(label, prefix_);
+  for (Field& f : fields_)
+    if (sameLabel(f.label, label)) return &f;
   return nullptr;
 }
+
 Key* RecordFile::findKey(std::string_view label) {
-  label = stripPrefix(label, prefix_);
-  for (auto& k : keys_) if (sameLabel(k->label(), label)) return k.get();
+  label = withoutPrefix(label, prefix_);
+  for (auto& k : keys_)
+    if (sameLabel(k->label(), label)) return k.get();
   return nullptr;
 }
+
 Field* RecordFile::fieldOf(const Variable& variable) {
-  for (auto& f : fields_) if (f.variable == &variable) return &f;
+  for (Field& f : fields_)
+    if (f.variable == &variable) return &f;
   return nullptr;
 }
+
 std::string RecordFile::column(const Variable& variable) const {
-  for (auto& f : fields_) if (f.variable == &variable) return "\"f_" + text::upper(f.label) + "\"";
-  throw std::logic_error("not a field of " + label_);
+  for (const Field& f : fields_)
+    if (f.variable == &variable) return quoteName("F_", f.label);
+  throw std::logic_error("record file " + label_ + ": not a field of this file");
 }
 
-#define STUB return setError(kUnsupported, label_)
-int RecordFile::open(int) { STUB; }
-int RecordFile::create() { STUB; }
-int RecordFile::close() { STUB; }
-bool RecordFile::isOpen() const { return false; }
-int RecordFile::build() { STUB; }
-std::string RecordFile::send(std::string_view) { return {}; }
-int RecordFile::remove() { STUB; }
-void RecordFile::clear() { for (auto& f : fields_) f.variable->clear(); }
-int64_t RecordFile::records() { return 0; }
-int RecordFile::get(const Key&) { STUB; }
-int RecordFile::getByPointer(int64_t) { STUB; }
-int RecordFile::reget(std::string_view) { STUB; }
-void RecordFile::watch() {}
-int RecordFile::setKeyOrder(const Key&) { STUB; }
-int RecordFile::setKeyOrderAt(const Key&) { STUB; }
-int RecordFile::setRecordOrder() { STUB; }
-int RecordFile::setRecordOrderAt(int64_t) { STUB; }
-int RecordFile::reset(std::string_view) { STUB; }
-int RecordFile::resetKey(const Key&, std::string_view) { STUB; }
-int RecordFile::next() { STUB; }
-int RecordFile::previous() { STUB; }
-int RecordFile::skip(int) { STUB; }
-std::string RecordFile::position() const { return {}; }
-std::string RecordFile::position(const Key&) const { return {}; }
-std::string RecordFile::recordPosition() const { return {}; }
-int RecordFile::add() { STUB; }
-int RecordFile::put() { STUB; }
-int RecordFile::erase() { STUB; }
-int RecordFile::empty() { STUB; }
-int RecordFile::lock(int) { STUB; }
-int RecordFile::unlock() { STUB; }
-int RecordFile::stream() { STUB; }
-int RecordFile::flush() { STUB; }
-int64_t RecordFile::fileSizeBytes() { return 0; }
-::sqlite3* RecordFile::handle() const { return nullptr; }
-#undef STUB
+// ---- Schema ------------------------------------------------------------------------------
 
-View::View(RecordFile& file) : file_(file), impl_(std::make_unique<Impl>()) {}
-View::~View() = default;
-void View::setOrder(const Key* key) { impl_->order = key; }
-const Key* View::order() const { return impl_->order; }
-void View::setFilter(Filter filter) { impl_->filter = std::move(filter); }
-const Filter& View::filter() const { return impl_->filter; }
-int View::open() { return setError(kUnsupported); }
-int View::close() { return 0; }
-bool View::isOpen() const { return false; }
-int View::setStart() { return setError(kUnsupported); }
-int View::setAt() { return setError(kUnsupported); }
-int View::reset(std::string_view) { return setError(kUnsupported); }
-int View::next() { return setError(kUnsupported); }
-int View::previous() { return setError(kUnsupported); }
-int View::skip(int) { return setError(kUnsupported); }
-std::string View::position() const { return {}; }
-int View::reget(std::string_view p) { return file_.reget(p); }
+namespace {
 
-int logout(int, std::initializer_list<RecordFile*>) { return setError(kUnsupported); }
-int logout(int, const std::vector<RecordFile*>&) { return setError(kUnsupported); }
-int commit() { return setError(kUnsupported); }
-int rollback() { return setError(kUnsupported); }
-bool inTransaction() { return false; }
+struct Schema {
+  std::string table;
+  std::vector<std::string> indexes;
+  std::string layout;  // fingerprint of the record layout
+  std::string keys;    // fingerprint of the keys
+};
+
+}  // namespace
+
+static Schema schemaOf(RecordFile& file, RecordFile::Impl& impl) {
+  impl.resolve();
+  Schema s;
+  s.table = "CREATE TABLE rec(rec INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL DEFAULT 1";
+  for (const Field& f : file.fields()) {
+    s.table += ", " + impl.columns[static_cast<size_t>(f.index)] + " " + columnType(f);
+    s.layout += upperAscii(f.label) + ":" + typeCode(f) + ";";
+  }
+  s.table += ")";
+  for (Key* key : file.keys()) {
+    std::string sql = std::string("CREATE ") + (key->isUnique() ? "UNIQUE " : "") + "INDEX " +
+                      quoteName("K_", key->label()) + " ON rec(";
+    for (size_t i = 0; i < key->components().size(); ++i) {
+      if (i) sql += ",";
+      sql += impl.columns[static_cast<size_t>(key->fieldIndexes()[i])] + (key->components()[i].descending ? " DESC" : "");
+    }
+    if (!key->isUnique()) sql += ",rec";
+    sql += ")";
+    if (key->isOptional()) sql += " WHERE " + impl.optionalCondition(*key);
+    s.indexes.push_back(sql);
+    s.keys += sql + ";";
+  }
+  return s;
+}
+
+static std::string metaValue(sqlite3* db, const char* name, int& rc) {
+  sqlite3_stmt* s = nullptr;
+  rc = sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE name=?1", -1, &s, nullptr);
+  std::string out;
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
+    rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      const unsigned char* t = sqlite3_column_text(s, 0);
+      out = t ? reinterpret_cast<const char*>(t) : "";
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+      rc = SQLITE_NOTFOUND;
+    }
+  }
+  sqlite3_finalize(s);
+  return out;
+}
+
+static int setMeta(sqlite3* db, const char* name, const std::string& value) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO meta(name, value) VALUES(?1, ?2)", -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  sqlite3_finalize(s);
+  return rc;
+}
+
+static int countIndexes(sqlite3* db, const std::vector<Key*>& keys) {
+  int found = 0;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?1", -1, &s, nullptr) != SQLITE_OK)
+    return -1;
+  for (Key* k : keys) {
+    const std::string name = "K_" + upperAscii(k->label());
+    sqlite3_reset(s);
+    sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(s) == SQLITE_ROW) ++found;
+  }
+  sqlite3_finalize(s);
+  return found;
+}
+
+// ---- Opening ---------------------------------------------------------------------------------
+
+static void configure(sqlite3* db) {
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyMillis);
+  sqlite3_create_collation_v2(db, "TOLVE", SQLITE_UTF8, nullptr, collate, nullptr);
+}
+
+// Opens the connection and checks the file; keys are checked unless `forBuild`.
+static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forBuild) {
+  const std::string path = file.path();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    const int code = errno == EACCES ? kAccessDenied : kFileNotFound;
+    return setError(code, file.label(), "OPEN");
+  }
+  const Schema schema = schemaOf(file, impl);
+  impl.readOnly = (mode & 0x0F) == 0;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, impl.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+  auto fail = [&](int code, int sqliteCode) {
+    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(sqliteCode);
+    if (db) sqlite3_close_v2(db);
+    impl.db = nullptr;
+    return setError(code, file.label(), "OPEN", sqliteCode ? std::to_string(sqliteCode) : "", message);
+  };
+  if (rc != SQLITE_OK) return fail((rc & 0xFF) == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_PERM ? kAccessDenied : kFileSystemError, rc);
+  configure(db);
+  if (!impl.readOnly) {
+    rc = execSql(db, "PRAGMA journal_mode=WAL");
+    if (rc != SQLITE_OK) {
+      const int p = rc & 0xFF;
+      return fail(p == SQLITE_NOTADB ? kInvalidRecordDeclaration
+                  : p == SQLITE_BUSY ? kFileLocked
+                  : p == SQLITE_CORRUPT ? kInvalidRecordDeclaration
+                  : p == SQLITE_READONLY ? kAccessDenied : kFileSystemError, rc);
+    }
+    execSql(db, "PRAGMA synchronous=FULL");
+  }
+  // A file of ours: the format, this layout, and the keys as declared.
+  const std::string format = metaValue(db, "format", rc);
+  if (rc != SQLITE_OK) {
+    const int p = rc & 0xFF;
+    if (p == SQLITE_BUSY) return fail(kFileLocked, rc);
+    return fail(p == SQLITE_IOERR ? kFileSystemError : kInvalidRecordDeclaration, rc == SQLITE_NOTFOUND ? 0 : rc);
+  }
+  const std::string layout = metaValue(db, "layout", rc);
+  if (rc != SQLITE_OK || format != std::to_string(kFormatVersion) || layout != schema.layout)
+    return fail(kInvalidRecordDeclaration, 0);
+  {
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db, ("SELECT " + impl.columnList + " FROM rec LIMIT 0").c_str(), -1, &s, nullptr);
+    sqlite3_finalize(s);
+    if (rc != SQLITE_OK) return fail(kInvalidRecordDeclaration, rc);
+  }
+  if (!forBuild) {
+    const std::string keys = metaValue(db, "keys", rc);
+    if (rc != SQLITE_OK || keys != schema.keys ||
+        countIndexes(db, file.keys()) != static_cast<int>(file.keys().size()))
+      return fail(kKeyFileMustBeRebuilt, 0);
+  }
+  impl.db = db;
+  return kNoError;
+}
+
+int RecordFile::open(int mode) {
+  if (impl_->db) return setError(kFileAlreadyOpen, label_, "OPEN");
+  const int rc = openConnection(*this, *impl_, mode, false);
+  if (rc) return rc;
+  current_ = 0;
+  impl_->watched = impl_->watchNext = false;
+  impl_->holds.clear();
+  impl_->quickScan = false;
+  return setError(kNoError, label_, "OPEN");
+}
+
+int RecordFile::create() {
+  if (impl_->db) return setError(kFileAlreadyOpen, label_, "CREATE");
+  const std::string path = this->path();
+  const std::string folder = dataFolder();
+  if (!folder.empty()) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return setError(kPathNotFound, label_, "CREATE");
+  }
+  // A new file replaces whatever was there, its journal files included.
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::string p = path + suffix;
+    if (::remove(p.c_str()) != 0 && errno != ENOENT) return setError(kAccessDenied, label_, "CREATE");
+  }
+  const Schema schema = schemaOf(*this, *impl_);
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  auto fail = [&](int rc2) {
+    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc2);
+    const int p = rc2 & 0xFF;
+    if (db) sqlite3_close_v2(db);
+    ::remove(path.c_str());
+    return setError(p == SQLITE_CANTOPEN || p == SQLITE_PERM || p == SQLITE_READONLY ? kAccessDenied : kFileSystemError,
+                    label_, "CREATE", std::to_string(rc2), message);
+  };
+  if (rc != SQLITE_OK) return fail(rc);
+  configure(db);
+  if ((rc = execSql(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
+  execSql(db, "PRAGMA synchronous=FULL");
+  if ((rc = execSql(db, "BEGIN IMMEDIATE")) != SQLITE_OK) return fail(rc);
+  rc = execSql(db, "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL)");
+  if (rc == SQLITE_OK) rc = execSql(db, schema.table.c_str());
+  for (const std::string& index : schema.indexes)
+    if (rc == SQLITE_OK) rc = execSql(db, index.c_str());
+  if (rc == SQLITE_OK) rc = setMeta(db, "format", std::to_string(kFormatVersion));
+  if (rc == SQLITE_OK) rc = setMeta(db, "label", label_);
+  if (rc == SQLITE_OK) rc = setMeta(db, "layout", schema.layout);
+  if (rc == SQLITE_OK) rc = setMeta(db, "keys", schema.keys);
+  if (rc == SQLITE_OK) rc = execSql(db, "COMMIT");
+  if (rc != SQLITE_OK) return fail(rc);
+  sqlite3_close_v2(db);
+  return setError(kNoError, label_, "CREATE");
+}
+
+int RecordFile::close() {
+  if (!impl_->db) return setError(kFileNotOpen, label_, "CLOSE");
+  for (View* v : impl_->views) {
+    v->impl_->open = false;
+    v->impl_->dropAhead();
+  }
+  impl_->cursor.reset();
+  std::erase(threadTransaction, this);
+  impl_->finalizeAll();
+  if (!sqlite3_get_autocommit(impl_->db)) execSql(impl_->db, "ROLLBACK");
+  sqlite3_close_v2(impl_->db);
+  impl_->db = nullptr;
+  impl_->holds.clear();
+  impl_->watched = impl_->watchNext = false;
+  current_ = 0;
+  return setError(kNoError, label_, "CLOSE");
+}
+
+bool RecordFile::isOpen() const { return impl_->db != nullptr; }
+
+::sqlite3* RecordFile::handle() const { return impl_->db; }
+
+int RecordFile::build() {
+  const bool wasOpen = impl_->db != nullptr;
+  if (!wasOpen) {
+    const int rc = openConnection(*this, *impl_, kReadWriteDenyNone, true);
+    if (rc) return rc;
+  }
+  Impl& im = *impl_;
+  const Schema schema = schemaOf(*this, im);
+  im.finalizeAll();
+  auto finish = [&](int code, int rc) {
+    const std::string message = rc ? sqlite3_errmsg(im.db) : "";
+    if (rc) execSql(im.db, "ROLLBACK");
+    if (!wasOpen) {
+      sqlite3_close_v2(im.db);
+      im.db = nullptr;
+    }
+    return setError(code, label_, "BUILD", rc ? std::to_string(rc) : "", message);
+  };
+  int rc = execSql(im.db, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return finish((rc & 0xFF) == SQLITE_BUSY ? kFileLocked : kFileSystemError, 0);
+  // Drop every index of ours and make the declared ones.
+  std::vector<std::string> existing;
+  {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(im.db, "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='rec' AND sql IS NOT NULL",
+                       -1, &s, nullptr);
+    while (s && sqlite3_step(s) == SQLITE_ROW)
+      existing.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+  }
+  for (const std::string& name : existing) {
+    std::string quoted = "\"";
+    for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    quoted += "\"";
+    if ((rc = execSql(im.db, ("DROP INDEX " + quoted).c_str())) != SQLITE_OK) return finish(kFileSystemError, rc);
+  }
+  for (const std::string& index : schema.indexes) {
+    rc = execSql(im.db, index.c_str());
+    if (rc != SQLITE_OK) return finish(rc == SQLITE_CONSTRAINT_UNIQUE ? kDuplicateKey : kFileSystemError, rc);
+  }
+  if ((rc = setMeta(im.db, "keys", schema.keys)) != SQLITE_OK) return finish(kFileSystemError, rc);
+  if ((rc = execSql(im.db, "COMMIT")) != SQLITE_OK) return finish(kFileSystemError, rc);
+  return finish(kNoError, 0);
+}
+
+std::string RecordFile::send(std::string_view command) {
+  const std::string c = upperAscii(command);
+  if (c == "QUICKSCAN=ON") impl_->quickScan = true;
+  else if (c == "QUICKSCAN=OFF") impl_->quickScan = false;
+  return {};
+}
+
+int RecordFile::remove() {
+  if (impl_->db) return setError(kFileAlreadyOpen, label_, "REMOVE");
+  const std::string p = path();
+  if (::remove(p.c_str()) != 0) return setError(errno == ENOENT ? kFileNotFound : kAccessDenied, label_, "REMOVE");
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) ::remove((p + suffix).c_str());
+  return setError(kNoError, label_, "REMOVE");
+}
+
+// ---- Buffer and reading ----------------------------------------------------------------
+
+void RecordFile::clear() {
+  for (Field& f : fields_) f.variable->clear();
+}
+
+int64_t RecordFile::records() {
+  if (!impl_->db) {
+    setError(kFileNotOpen, label_, "RECORDS");
+    return 0;
+  }
+  sqlite3_stmt* s = impl_->statement("SELECT count(*) FROM rec");
+  if (!s) return 0;
+  const int rc = sqlite3_step(s);
+  const int64_t n = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+  sqlite3_reset(s);
+  if (rc != SQLITE_ROW) impl_->sqliteError(rc, "RECORDS");
+  else setError(kNoError, label_, "RECORDS");
+  return n;
+}
+
+void RecordFile::watch() { impl_->watchNext = true; }
+
+int RecordFile::get(const Key& key) {
+  if (!impl_->db) return setError(kFileNotOpen, label_, "GET");
+  Impl& im = *impl_;
+  im.resolve();
+  const std::vector<Term> terms = im.terms(&key);
+  std::string sql = "SELECT " + im.columnList + " FROM rec WHERE (";
+  for (size_t i = 0; i < key.components().size(); ++i) sql += (i ? "," : "") + terms[i].column;
+  sql += ")=(";
+  for (size_t i = 0; i < key.components().size(); ++i) sql += (i ? ",?" : "?") + std::to_string(i + 1);
+  sql += ")";
+  if (key.isOptional()) sql += " AND " + im.optionalCondition(key);
+  sql += " ORDER BY " + detail::orderBy(terms, true) + " LIMIT 1";
+  sqlite3_stmt* s = im.statement(sql);
+  if (!s) return errorCode();
+  const std::vector<SqlValue> values = im.bufferKeyValues(key);
+  for (size_t i = 0; i < values.size(); ++i) im.bindValue(s, static_cast<int>(i) + 1, values[i]);
+  const int rc = sqlite3_step(s);
+  if (rc != SQLITE_ROW) {
+    sqlite3_reset(s);
+    if (rc == SQLITE_DONE) return setError(kRecordNotFound, label_, "GET");
+    return im.sqliteError(rc, "GET");
+  }
+  Row row;
+  im.readRow(s, row);
+  sqlite3_reset(s);
+  const int lrc = im.load(row);
+  im.took(row);
+  return im.readResult(lrc, "GET");
+}
+
+int RecordFile::getByPointer(int64_t pointer) {
+  if (!impl_->db) return setError(kFileNotOpen, label_, "GET");
+  impl_->resolve();
+  Row row;
+  if (int rc = impl_->fetchByRec(pointer, row, "GET")) return rc;
+  const int lrc = impl_->load(row);
+  impl_->took(row);
+  return impl_->readResult(lrc, "GET");
+}
+
+int RecordFile::reget(std::string_view position) {
+  if (!impl_->db) return setError(kFileNotOpen, label_, "REGET");
+  int order = 0;
+  std::vector<SqlValue> values;
+  int64_t rec = 0;
+  if (!detail::decodePosition(position, order, values, rec)) return setError(kRecordNotAvailable, label_, "REGET");
+  impl_->resolve();
+  Row row;
+  if (int rc = impl_->fetchByRec(rec, row, "REGET")) return rc;
+  const int lrc = impl_->load(row);
+  impl_->took(row);
+  return impl_->readResult(lrc, "REGET");
+}
+
+// ---- The file's own cursor ---------------------------------------------------------------
+
+static View& cursorOf(RecordFile& file, RecordFile::Impl& impl) {
+  if (!impl.cursor) {
+    impl.cursor = std::make_unique<View>(file);
+    impl.cursor->open();
+  } else if (!impl.cursor->isOpen()) {
+    impl.cursor->open();
+  }
+  return *impl.cursor;
+}
+
+int RecordFile::setKeyOrder(const Key& key) {
+  if (!impl_->db) return setError(kFileNotOpen, label_, "SET");
+  View& c = cursorOf(*this, *impl_);
+  c.setOrder(&key);
+  return c.setStart();
+}
+
+int RecordFile::setKeyOrderAt(const Key& key) {
+  if (!impl_->db) return setError(kFileNotOpen, label_, "SET");
+  View& c = cursorOf(*this, *impl_);
+  c.setOrder(&key);
+  return c.setAt();
+}
+
+int RecordFile::setRecordOrder() {
+  if (!impl_->db) return setError(kFileNotOpen, label_, "SET");
+  View& c = cursorOf(*this, *impl_);
+  c.setOrder(nullptr);
+  return c.setStart();
+}
+
+int RecordFile::setRecordOrderAt(int64_t pointer) {
+  if (!impl_->db) return setError(kFileNotOpen, label_, "SET");
+  View& c = cursorOf(*this, *impl_);
+  c.setOrder(nullptr);
+  return c.reset(detail::encodePosition(0, {}, pointer < 1 ? 1 : pointer));
+}
+
+int RecordFile::reset(std::string_view position) {
+  if (!impl_->db) return setError(kFileNotOpen, label_, "RESET");
+  int order = 0;
+  std::vector<SqlValue> values;
+  int64_t rec = 0;
+  if (!detail::decodePosition(position, order, values, rec) || order > static_cast<int>(keys_.size()))
+    return setError(kRecordNotAvailable, label_, "RESET");
+  View& c = cursorOf(*this, *impl_);
+  c.setOrder(order ? keys_[static_cast<size_t>(order) - 1].get() : nullptr);
+  return c.reset(position);
+}
+
+int RecordFile::resetKey(const Key& key, std::string_view position) {
+  if (!impl_->db) return setError(kFileNotOpen, label_, "RESET");
+  View& c = cursorOf(*this, *impl_);
+  c.setOrder(&key);
+  return c.reset(position);
+}
+
+int RecordFile::next() {
+  if (!impl_->db) return setError(kFileNotOpen, label_, "NEXT");
+  return cursorOf(*this, *impl_).next();
+}
+
+int RecordFile::previous() {
+  if (!impl_->db) return setError(kFileNotOpen, label_, "PREVIOUS");
+  return cursorOf(*this, *impl_).previous();
+}
+
+int RecordFile::skip(int count) {
+  if (!impl_->db) return setError(kFileNotOpen, label_, "SKIP");
+  return cursorOf(*this, *impl_).skip(count);
+}
+
+std::string RecordFile::position() const {
+  if (impl_->cursor && impl_->cursor->impl_->hasCurrent && impl_->cursor->impl_->currentRec == current_ && current_)
+    return impl_->cursor->position();
+  return recordPosition();
+}
+
+std::string RecordFile::position(const Key& key) const {
+  impl_->resolve();
+  return detail::encodePosition(key.number(), impl_->bufferKeyValues(key), current_ ? current_ : 1);
+}
+
+std::string RecordFile::recordPosition() const { return detail::encodePosition(0, {}, current_ ? current_ : 1); }
+
+// ---- Writing -----------------------------------------------------------------------------
+
+namespace {
+
+// The values of a write, protected fields sealed. False when a seal failed.
+bool writeValues(RecordFile& file, RecordFile::Impl& impl, std::vector<SqlValue>& out) {
+  out.clear();
+  for (const Field& f : file.fields()) {
+    if (f.isProtected) {
+      const std::string clearText = f.kind == FieldKind::Memo ? f.variable->text()
+                                                               : std::string(text::trimRight(f.variable->text()));
+      if (text::isBlank(clearText)) {
+        out.emplace_back(std::string());
+        continue;
+      }
+      auto sealed = os::sealSecret(clearText);
+      if (!sealed) return false;
+      out.emplace_back(std::move(*sealed));
+    } else {
+      out.push_back(impl.bufferValue(f.index));
+    }
+  }
+  return true;
+}
+
+int bindWrite(RecordFile& file, sqlite3_stmt* s, const std::vector<SqlValue>& values) {
+  int rc = SQLITE_OK;
+  for (size_t i = 0; i < values.size() && rc == SQLITE_OK; ++i) {
+    const int index = static_cast<int>(i) + 1;
+    if (file.fields()[i].kind == FieldKind::Blob) {
+      const std::string& b = std::get<std::string>(values[i]);
+      rc = sqlite3_bind_blob64(s, index, b.data(), b.size(), SQLITE_TRANSIENT);
+    } else if (const auto* str = std::get_if<std::string>(&values[i])) {
+      rc = sqlite3_bind_text64(s, index, str->data(), str->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    } else {
+      rc = sqlite3_bind_int64(s, index, std::get<int64_t>(values[i]));
+    }
+  }
+  return rc;
+}
+
+}  // namespace
+
+int RecordFile::add() {
+  Impl& im = *impl_;
+  if (!im.db) return setError(kFileNotOpen, label_, "ADD");
+  if (im.readOnly) return setError(kAccessDenied, label_, "ADD");
+  im.resolve();
+  std::vector<SqlValue> values;
+  if (!writeValues(*this, im, values)) return setError(kProtectedUnwritable, label_, "ADD");
+  std::string sql = "INSERT INTO rec(";
+  std::string params;
+  for (size_t i = 0; i < im.columns.size(); ++i) {
+    sql += (i ? "," : "") + im.columns[i];
+    params += (i ? ",?" : "?") + std::to_string(i + 1);
+  }
+  sql += ") VALUES(" + params + ")";
+  if (im.columns.empty()) sql = "INSERT INTO rec DEFAULT VALUES";
+  sqlite3_stmt* s = im.statement(sql);
+  if (!s) return errorCode();
+  bindWrite(*this, s, values);
+  const int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) return im.sqliteError(rc, "ADD");
+  ++im.generation;
+  current_ = sqlite3_last_insert_rowid(im.db);
+  im.watched = im.watchNext = false;
+  return setError(kNoError, label_, "ADD");
+}
+
+int RecordFile::put() {
+  Impl& im = *impl_;
+  if (!im.db) return setError(kFileNotOpen, label_, "PUT");
+  if (!current_) return setError(kRecordNotAvailable, label_, "PUT");
+  if (im.readOnly) return setError(kAccessDenied, label_, "PUT");
+  im.resolve();
+  std::vector<SqlValue> values;
+  if (!writeValues(*this, im, values)) return setError(kProtectedUnwritable, label_, "PUT");
+  const bool check = im.watched && im.watchedRec == current_;
+  const size_t n = im.columns.size();
+  std::string sql = "UPDATE rec SET ";
+  for (size_t i = 0; i < n; ++i) sql += im.columns[i] + "=?" + std::to_string(i + 1) + ",";
+  sql += "ver=ver+1 WHERE rec=?" + std::to_string(n + 1);
+  if (check) sql += " AND ver=?" + std::to_string(n + 2);
+  sqlite3_stmt* s = im.statement(sql);
+  if (!s) return errorCode();
+  bindWrite(*this, s, values);
+  sqlite3_bind_int64(s, static_cast<int>(n) + 1, current_);
+  if (check) sqlite3_bind_int64(s, static_cast<int>(n) + 2, im.watchedVer);
+  const int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) return im.sqliteError(rc, "PUT");
+  if (sqlite3_changes(im.db) == 0) {
+    // Nothing written: another station changed the watched record, or it is gone.
+    if (check && im.exists(current_)) return setError(kRecordChanged, label_, "PUT");
+    return setError(kRecordNotAvailable, label_, "PUT");
+  }
+  ++im.generation;
+  if (check) ++im.watchedVer;
+  return setError(kNoError, label_, "PUT");
+}
+
+int RecordFile::erase() {
+  Impl& im = *impl_;
+  if (!im.db) return setError(kFileNotOpen, label_, "DELETE");
+  if (!current_) return setError(kRecordNotAvailable, label_, "DELETE");
+  if (im.readOnly) return setError(kAccessDenied, label_, "DELETE");
+  const bool check = im.watched && im.watchedRec == current_;
+  sqlite3_stmt* s = im.statement(check ? "DELETE FROM rec WHERE rec=?1 AND ver=?2" : "DELETE FROM rec WHERE rec=?1");
+  if (!s) return errorCode();
+  sqlite3_bind_int64(s, 1, current_);
+  if (check) sqlite3_bind_int64(s, 2, im.watchedVer);
+  const int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) return im.sqliteError(rc, "DELETE");
+  if (sqlite3_changes(im.db) == 0) {
+    if (check && im.exists(current_)) return setError(kRecordChanged, label_, "DELETE");
+    return setError(kRecordNotAvailable, label_, "DELETE");
+  }
+  ++im.generation;
+  im.watched = false;
+  current_ = 0;
+  return setError(kNoError, label_, "DELETE");
+}
+
+int RecordFile::empty() {
+  Impl& im = *impl_;
+  if (!im.db) return setError(kFileNotOpen, label_, "EMPTY");
+  if (im.readOnly) return setError(kAccessDenied, label_, "EMPTY");
+  // AUTOINCREMENT keeps the highest pointer ever given, so none comes back.
+  const int rc = execSql(im.db, "DELETE FROM rec");
+  if (rc != SQLITE_OK) return im.sqliteError(rc, "EMPTY");
+  ++im.generation;
+  current_ = 0;
+  im.watched = false;
+  return setError(kNoError, label_, "EMPTY");
+}
+
+// ---- Locks, streams, transactions ----------------------------------------------------------
+
+static int beginImmediate(RecordFile::Impl& im, int millis) {
+  sqlite3_busy_timeout(im.db, millis);
+  const int rc = execSql(im.db, "BEGIN IMMEDIATE");
+  sqlite3_busy_timeout(im.db, kBusyMillis);
+  return rc;
+}
+
+int RecordFile::lock(int seconds) {
+  Impl& im = *impl_;
+  if (!im.db) return setError(kFileNotOpen, label_, "LOCK");
+  if (!sqlite3_get_autocommit(im.db)) {
+    im.holds.push_back(false);  // inside a transaction already: it holds the file
+    return setError(kNoError, label_, "LOCK");
+  }
+  const int rc = beginImmediate(im, seconds < 0 ? 0 : seconds * 1000);
+  if (rc != SQLITE_OK) return im.sqliteError(rc, "LOCK");
+  im.holds.push_back(true);
+  return setError(kNoError, label_, "LOCK");
+}
+
+int RecordFile::unlock() {
+  Impl& im = *impl_;
+  if (!im.db) return setError(kFileNotOpen, label_, "UNLOCK");
+  if (im.holds.empty()) return setError(kNoError, label_, "UNLOCK");
+  const bool began = im.holds.back();
+  im.holds.pop_back();
+  if (began && !sqlite3_get_autocommit(im.db)) {
+    const int rc = execSql(im.db, "COMMIT");
+    if (rc != SQLITE_OK) {
+      const int code = im.sqliteError(rc, "UNLOCK");
+      execSql(im.db, "ROLLBACK");
+      ++im.generation;
+      return code;
+    }
+  }
+  return setError(kNoError, label_, "UNLOCK");
+}
+
+int RecordFile::stream() {
+  const int rc = lock(kBusyMillis / 1000);
+  setError(rc, label_, "STREAM", fileErrorCode(), fileErrorText());
+  return rc;
+}
+
+int RecordFile::flush() {
+  const int rc = unlock();
+  setError(rc, label_, "FLUSH", fileErrorCode(), fileErrorText());
+  return rc;
+}
+
+int64_t RecordFile::fileSizeBytes() {
+  const std::string p = path();
+  return fileSize(p) + fileSize(p + "-wal");
+}
+
+int logout(int seconds, std::initializer_list<RecordFile*> files) {
+  return logout(seconds, std::vector<RecordFile*>(files));
+}
+
+int logout(int seconds, const std::vector<RecordFile*>& files) {
+  if (!threadTransaction.empty()) return setError(kTransactionActive, {}, "LOGOUT");
+  std::vector<RecordFile*> begun;
+  auto undo = [&] {
+    for (RecordFile* f : begun) execSql(f->impl().db, "ROLLBACK");
+  };
+  for (RecordFile* f : files) {
+    RecordFile::Impl& im = f->impl();
+    if (!im.db) {
+      undo();
+      return setError(kFileNotOpen, f->label(), "LOGOUT");
+    }
+    if (!sqlite3_get_autocommit(im.db)) {
+      undo();
+      return setError(kTransactionActive, f->label(), "LOGOUT");
+    }
+    const int rc = beginImmediate(im, seconds < 0 ? 0 : seconds * 1000);
+    if (rc != SQLITE_OK) {
+      const int code = im.sqliteError(rc, "LOGOUT");
+      const std::string fc = fileErrorCode(), ft = fileErrorText();
+      undo();
+      return setError(code, f->label(), "LOGOUT", fc, ft);
+    }
+    begun.push_back(f);
+  }
+  threadTransaction = begun;
+  return setError(kNoError, {}, "LOGOUT");
+}
+
+int commit() {
+  if (threadTransaction.empty()) return setError(kNoTransaction, {}, "COMMIT");
+  std::vector<RecordFile*> files;
+  files.swap(threadTransaction);
+  int result = kNoError;
+  std::string file, fc, ft;
+  for (RecordFile* f : files) {
+    RecordFile::Impl& im = f->impl();
+    if (!im.db || sqlite3_get_autocommit(im.db)) continue;
+    if (result == kNoError) {
+      const int rc = execSql(im.db, "COMMIT");
+      if (rc == SQLITE_OK) continue;
+      result = im.sqliteError(rc, "COMMIT");
+      file = f->label(), fc = fileErrorCode(), ft = fileErrorText();
+    }
+    execSql(im.db, "ROLLBACK");
+    ++im.generation;
+  }
+  return setError(result, file, "COMMIT", fc, ft);
+}
+
+int rollback() {
+  if (threadTransaction.empty()) return setError(kNoTransaction, {}, "ROLLBACK");
+  std::vector<RecordFile*> files;
+  files.swap(threadTransaction);
+  for (RecordFile* f : files) {
+    RecordFile::Impl& im = f->impl();
+    if (!im.db || sqlite3_get_autocommit(im.db)) continue;
+    execSql(im.db, "ROLLBACK");
+    ++im.generation;
+  }
+  return setError(kNoError, {}, "ROLLBACK");
+}
+
+bool inTransaction() { return !threadTransaction.empty(); }
 
 }  // namespace tolve::data

@@ -44,6 +44,7 @@
 // Every operation returning int returns the error code (0 = success) and sets
 // the current error (error.h).
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -172,7 +173,7 @@ class RecordFile {
   const std::string& storageName() const { return storageName_; }  // "MAIL.TPS"
   std::string path() const;                                    // data folder + storage name
   const Options& options() const { return options_; }
-  const std::vector<Field>& fields() const { return fields_; }  // fields, memos and blobs in record order
+  const std::deque<Field>& fields() const { return fields_; }  // fields, memos and blobs in record order
   std::vector<Key*> keys() const;
   // "MAI:FirstName", "FirstName" (case-insensitive); nullptr when unknown.
   Field* findField(std::string_view label);
@@ -240,16 +241,16 @@ class RecordFile {
   // For tests and tools: the SQLite connection (nullptr when closed).
   ::sqlite3* handle() const;
 
- protected:
-  friend class View;
-  friend class Transaction;
+  // The driver's internals (record_file_impl.h).
   struct Impl;
-  std::unique_ptr<Impl> impl_;
+  Impl& impl() const { return *impl_; }
 
  private:
+  friend class View;
+  std::unique_ptr<Impl> impl_;
   std::string label_, prefix_, storageName_;
   Options options_;
-  std::vector<Field> fields_;
+  std::deque<Field> fields_;
   std::vector<std::unique_ptr<Key>> keys_;
   int64_t current_ = 0;
   int64_t lastRecordBytes_ = 0;
@@ -286,9 +287,10 @@ class View {
   int reget(std::string_view position);  // the file's reget
   void watch() { file_.watch(); }
 
+  struct Impl;  // internals (record_file_impl.h)
+
  private:
   RecordFile& file_;
-  struct Impl;
   std::unique_ptr<Impl> impl_;
   friend class RecordFile;
 };

@@ -1,0 +1,142 @@
+#pragma once
+// Internals shared by record_file.cpp and view.cpp.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/record_file.h"
+
+namespace tolve::data::detail {
+
+// One stored column value: an integer or bytes (text, memo, blob).
+struct Cell {
+  bool isText = false;
+  int64_t i = 0;
+  std::string s;
+};
+
+// A row as read from the table.
+struct Row {
+  int64_t rec = 0;
+  int64_t ver = 0;
+  std::vector<Cell> cells;  // one per field, in record order
+};
+
+// One term of an order: a column and its direction.
+struct Term {
+  std::string column;
+  bool descending = false;
+  bool isText = false;
+};
+
+// Finalizes a statement when it goes out of scope unless kept.
+struct StmtDeleter {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+// The SQL of "rows after (or before) the anchor" in an order of terms, comparing
+// the first `count` terms; the anchor values are bound as ?1..?count.
+std::string keysetCondition(const std::vector<Term>& terms, size_t count, bool forward, bool inclusive);
+std::string orderBy(const std::vector<Term>& terms, bool forward);
+
+}  // namespace tolve::data::detail
+
+namespace tolve::data {
+
+struct RecordFile::Impl {
+  RecordFile* self = nullptr;
+  sqlite3* db = nullptr;
+  bool readOnly = false;
+  bool resolved = false;
+  bool quickScan = false;
+  uint64_t generation = 0;  // counts this connection's writes (views drop their read-ahead)
+
+  // Change detection.
+  bool watchNext = false;
+  bool watched = false;
+  int64_t watchedRec = 0;
+  int64_t watchedVer = 0;
+
+  // Nested holds (lock/stream) of this file: true when that level began the transaction.
+  std::vector<bool> holds;
+  bool inThreadTransaction = false;
+
+  std::map<std::string, sqlite3_stmt*> statements;
+  std::string columnList;  // "rec, ver, f_A, f_B, ..."
+  std::vector<std::string> columns;  // quoted column per field
+  std::unique_ptr<View> cursor;      // the file's own cursor
+  std::vector<View*> views;          // open views (for closing)
+
+  ~Impl();
+  sqlite3_stmt* statement(const std::string& sql);  // cached; nullptr on error (error set)
+  void finalizeAll();
+  void resolve();
+
+  // Terms of an order (nullptr = record order).
+  std::vector<detail::Term> terms(const Key* key) const;
+  std::string optionalCondition(const Key& key) const;  // "" when the key is not optional
+
+  // Reads the current row of a stepped statement (columns as columnList).
+  void readRow(sqlite3_stmt* s, detail::Row& row) const;
+  // Loads a row into the buffer; returns 0 or 91 (protected field unreadable).
+  int load(const detail::Row& row);
+  std::string secretMessage;  // why the last load could not open a protected field
+  int readResult(int code, const char* operation);  // sets the current error of a read
+  // After a row was taken as the result of a read: current record, watch, sizes.
+  void took(const detail::Row& row);
+  void setCurrent(int64_t rec) { self->current_ = rec; }
+
+  // Key values of a row / of the buffer, in an order's terms (without rec).
+  std::vector<SqlValue> keyValues(const Key* key, const detail::Row& row) const;
+  std::vector<SqlValue> bufferKeyValues(const Key& key) const;
+  SqlValue bufferValue(int field) const;
+
+  int sqliteError(int rc, const char* operation);  // maps a SQLite failure to our codes
+  int bindValue(sqlite3_stmt* s, int index, const SqlValue& v);
+  int fetchByRec(int64_t rec, detail::Row& row, const char* operation);  // 0, 35 or error
+  bool exists(int64_t rec);
+};
+
+// Positions: canonical bytes of an order, key values and record pointer.
+namespace detail {
+std::string encodePosition(int order, const std::vector<SqlValue>& values, int64_t rec);
+bool decodePosition(std::string_view bytes, int& order, std::vector<SqlValue>& values, int64_t& rec);
+}  // namespace detail
+
+struct View::Impl {
+  const Key* order = nullptr;
+  Filter filter;
+  bool open = false;
+
+  // The anchor: reads continue after (or before) it. None = at the start.
+  bool hasAnchor = false;
+  std::vector<SqlValue> anchor;  // values of the order's terms, rec last where the order has it
+  size_t anchorCount = 0;        // terms compared (fewer than all after setAt)
+  bool inclusive = false;
+
+  // Read-ahead (only while the file's QUICKSCAN is on).
+  std::deque<detail::Row> ahead;
+  bool aheadForward = true;
+  bool aheadEnd = false;  // the last query found fewer rows than asked
+  uint64_t aheadGeneration = 0;
+  int batch = 0;
+
+  // The record last read.
+  bool hasCurrent = false;
+  std::vector<SqlValue> currentValues;
+  int64_t currentRec = 0;
+
+  void dropAhead() {
+    ahead.clear();
+    aheadEnd = false;
+    batch = 0;
+  }
+};
+
+}  // namespace tolve::data

@@ -1,0 +1,254 @@
+// Views: keyset cursors over one record file.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/data/record_file.h"
+#include "platform/data/record_file_impl.h"
+
+namespace tolve::data {
+
+using detail::Row;
+using detail::Term;
+
+namespace {
+
+constexpr int kFirstBatch = 8;
+constexpr int kMaxBatch = 64;
+
+// The buffer's values, to put back when a read found nothing after loading
+// records that the filter refused (a failed read leaves the buffer as it was).
+struct Snapshot {
+  std::vector<std::string> values;
+  int64_t current = 0;
+  void take(const RecordFile& file) {
+    values.clear();
+    for (const Field& f : file.fields()) values.push_back(f.variable->text());
+    current = file.recordPointer();
+  }
+  void restore(const RecordFile& file) const {
+    size_t i = 0;
+    for (const Field& f : file.fields()) {
+      try {
+        f.variable->setText(values[i]);
+      } catch (const std::exception&) {
+        f.variable->clear();
+      }
+      ++i;
+    }
+  }
+};
+
+bool hasRecTerm(const Key* order) { return !order || !order->isUnique(); }
+
+}  // namespace
+
+View::View(RecordFile& file) : file_(file), impl_(std::make_unique<Impl>()) {}
+
+View::~View() { std::erase(file_.impl_->views, this); }
+
+void View::setOrder(const Key* key) {
+  impl_->order = key;
+  impl_->hasAnchor = false;
+  impl_->hasCurrent = false;
+  impl_->dropAhead();
+}
+
+const Key* View::order() const { return impl_->order; }
+
+void View::setFilter(Filter filter) {
+  impl_->filter = std::move(filter);
+  impl_->dropAhead();
+}
+
+const Filter& View::filter() const { return impl_->filter; }
+
+int View::open() {
+  RecordFile::Impl& fi = *file_.impl_;
+  if (!fi.db) return setError(kFileNotOpen, file_.label(), "OPEN");
+  fi.resolve();
+  if (std::find(fi.views.begin(), fi.views.end(), this) == fi.views.end()) fi.views.push_back(this);
+  impl_->open = true;
+  impl_->hasCurrent = false;
+  return setStart();
+}
+
+int View::close() {
+  impl_->open = false;
+  impl_->dropAhead();
+  std::erase(file_.impl_->views, this);
+  return setError(kNoError, file_.label(), "CLOSE");
+}
+
+bool View::isOpen() const { return impl_->open && file_.impl_->db; }
+
+int View::setStart() {
+  impl_->hasAnchor = false;
+  impl_->dropAhead();
+  return setError(kNoError, file_.label(), "SET");
+}
+
+int View::setAt() {
+  RecordFile::Impl& fi = *file_.impl_;
+  if (!fi.db) return setError(kFileNotOpen, file_.label(), "SET");
+  fi.resolve();
+  Impl& v = *impl_;
+  v.dropAhead();
+  v.hasAnchor = true;
+  v.inclusive = true;
+  if (v.order) {
+    v.anchor = fi.bufferKeyValues(*v.order);
+  } else {
+    v.anchor = {SqlValue(file_.recordPointer())};
+  }
+  v.anchorCount = v.anchor.size();
+  return setError(kNoError, file_.label(), "SET");
+}
+
+int View::reset(std::string_view position) {
+  RecordFile::Impl& fi = *file_.impl_;
+  if (!fi.db) return setError(kFileNotOpen, file_.label(), "RESET");
+  fi.resolve();
+  Impl& v = *impl_;
+  int order = 0;
+  std::vector<SqlValue> values;
+  int64_t rec = 0;
+  if (!detail::decodePosition(position, order, values, rec)) return setError(kRecordNotAvailable, file_.label(), "RESET");
+  const int wanted = v.order ? v.order->number() : 0;
+  const size_t components = v.order ? v.order->components().size() : 0;
+  if (order != wanted || values.size() != components) {
+    // A position in another order: find its record and take its values in ours.
+    Row row;
+    if (fi.fetchByRec(rec, row, "RESET")) return setError(kRecordNotAvailable, file_.label(), "RESET");
+    values = fi.keyValues(v.order, row);
+  }
+  v.dropAhead();
+  v.hasAnchor = true;
+  v.inclusive = true;
+  v.anchor = std::move(values);
+  if (hasRecTerm(v.order)) v.anchor.emplace_back(rec);
+  v.anchorCount = v.anchor.size();
+  return setError(kNoError, file_.label(), "RESET");
+}
+
+// The next row in a direction, from the read-ahead or the file.
+static int fetch(View::Impl& v, RecordFile& file, bool forward, Row& row) {
+  RecordFile::Impl& fi = file.impl();
+  if (!v.ahead.empty() && (v.aheadForward != forward || v.aheadGeneration != fi.generation)) v.dropAhead();
+  if (v.aheadForward != forward) v.batch = 0;
+  if (!v.ahead.empty()) {
+    row = std::move(v.ahead.front());
+    v.ahead.pop_front();
+    return kNoError;
+  }
+  int limit = 1;
+  if (fi.quickScan) {
+    v.batch = v.batch ? std::min(v.batch * 2, kMaxBatch) : kFirstBatch;
+    limit = v.batch;
+  } else {
+    v.batch = 0;
+  }
+  const std::vector<Term> terms = fi.terms(v.order);
+  std::string where;
+  auto addCondition = [&](const std::string& c) {
+    where += where.empty() ? " WHERE " : " AND ";
+    where += c;
+  };
+  if (v.hasAnchor) addCondition(detail::keysetCondition(terms, v.anchorCount, forward, v.inclusive));
+  if (v.order && v.order->isOptional()) addCondition(fi.optionalCondition(*v.order));
+  if (!v.filter.sql.empty()) addCondition("(" + v.filter.sql + ")");
+  const std::string sql = "SELECT " + fi.columnList + " FROM rec" + where + " ORDER BY " +
+                          detail::orderBy(terms, forward) + " LIMIT " + std::to_string(limit);
+  sqlite3_stmt* s = fi.statement(sql);
+  if (!s) return errorCode();
+  int index = 1;
+  if (v.hasAnchor)
+    for (size_t i = 0; i < v.anchorCount; ++i) fi.bindValue(s, index++, v.anchor[i]);
+  for (const SqlValue& p : v.filter.params) fi.bindValue(s, index++, p);
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    v.ahead.emplace_back();
+    fi.readRow(s, v.ahead.back());
+  }
+  sqlite3_reset(s);
+  v.aheadForward = forward;
+  v.aheadGeneration = fi.generation;
+  if (rc != SQLITE_DONE) {
+    v.dropAhead();
+    return fi.sqliteError(rc, forward ? "NEXT" : "PREVIOUS");
+  }
+  if (v.ahead.empty()) return setError(kRecordNotAvailable, file.label(), forward ? "NEXT" : "PREVIOUS");
+  row = std::move(v.ahead.front());
+  v.ahead.pop_front();
+  return kNoError;
+}
+
+static int step(View::Impl& v, RecordFile& file, bool forward) {
+  const char* op = forward ? "NEXT" : "PREVIOUS";
+  RecordFile::Impl& fi = file.impl();
+  if (!fi.db || !v.open) return setError(kFileNotOpen, file.label(), op);
+  fi.resolve();
+  const bool filtered = static_cast<bool>(v.filter.predicate);
+  Snapshot snapshot;
+  bool loaded = false;
+  for (;;) {
+    Row row;
+    const int rc = fetch(v, file, forward, row);
+    if (rc) {
+      if (loaded) {
+        snapshot.restore(file);
+        fi.setCurrent(snapshot.current);
+      }
+      return rc;
+    }
+    // The cursor moves past this row whether or not the filter takes it.
+    v.hasAnchor = true;
+    v.inclusive = false;
+    v.anchor = fi.keyValues(v.order, row);
+    if (hasRecTerm(v.order)) v.anchor.emplace_back(row.rec);
+    v.anchorCount = v.anchor.size();
+    if (filtered && !loaded) snapshot.take(file);
+    loaded = true;
+    const int lrc = fi.load(row);
+    fi.setCurrent(row.rec);  // the filter may ask for the record's pointer (tags)
+    if (filtered && !v.filter.predicate()) continue;
+    fi.took(row);
+    v.hasCurrent = true;
+    v.currentValues = fi.keyValues(v.order, row);
+    v.currentRec = row.rec;
+    return fi.readResult(lrc, op);
+  }
+}
+
+int View::next() { return step(*impl_, file_, true); }
+
+int View::previous() { return step(*impl_, file_, false); }
+
+int View::skip(int count) {
+  RecordFile::Impl& fi = *file_.impl_;
+  if (!fi.db || !impl_->open) return setError(kFileNotOpen, file_.label(), "SKIP");
+  // Skipping moves the cursor only: the buffer and the current record stay.
+  Snapshot snapshot;
+  snapshot.take(file_);
+  const bool watched = fi.watched, watchNext = fi.watchNext;
+  const int64_t watchedRec = fi.watchedRec, watchedVer = fi.watchedVer, bytes = file_.lastRecordBytes_;
+  int rc = kNoError;
+  for (int i = 0; i < std::abs(count); ++i) {
+    rc = step(*impl_, file_, count > 0);
+    if (rc == kProtectedUnreadable) rc = kNoError;
+    if (rc) break;
+  }
+  snapshot.restore(file_);
+  file_.current_ = snapshot.current;
+  file_.lastRecordBytes_ = bytes;
+  fi.watched = watched, fi.watchNext = watchNext, fi.watchedRec = watchedRec, fi.watchedVer = watchedVer;
+  return setError(rc, file_.label(), "SKIP");
+}
+
+std::string View::position() const {
+  if (!impl_->hasCurrent) return {};
+  return detail::encodePosition(impl_->order ? impl_->order->number() : 0, impl_->currentValues, impl_->currentRec);
+}
+
+int View::reget(std::string_view position) { return file_.reget(position); }
+
+}  // namespace tolve::data

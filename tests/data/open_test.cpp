@@ -1,0 +1,142 @@
+// Opening and creating: missing, foreign, damaged and outdated files.
+#include <fstream>
+
+#include <sqlite3.h>
+
+#include "fixture.h"
+
+namespace tolve::data::testing {
+namespace {
+
+// The fixture's file with one field more: another record layout.
+class PeopleWider : public People {
+ public:
+  PeopleWider() { field("EXTRA", Extra); }
+  StringVariable Extra{5};
+};
+
+// The fixture's file with a key more: same records, other keys.
+class PeopleMoreKeys : public People {
+ public:
+  Key& ByCity = key("BYCITY", {City}, Dup);
+};
+
+using OpenTest = DataTest;
+
+TEST_F(OpenTest, ErrorCodesOfOpeningFollowTheRuntime) {
+  People f;
+  EXPECT_EQ(f.open(), kFileNotFound);
+  EXPECT_EQ(errorText(), "File Not Found");
+  EXPECT_EQ(f.next(), kFileNotOpen);
+  ASSERT_EQ(f.create(), 0);
+  ASSERT_EQ(f.open(), 0);
+  EXPECT_EQ(f.open(), kFileAlreadyOpen);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "PEOPLE.TPS"));
+
+  // Read-only opens refuse writes.
+  ASSERT_EQ(f.close(), 0);
+  ASSERT_EQ(f.open(0x40), 0);
+  f.Name = "x";
+  EXPECT_EQ(f.add(), kAccessDenied);
+  ASSERT_EQ(f.close(), 0);
+
+  setDataFolder((dir_ / "missing").string());
+  EXPECT_EQ(f.create(), kPathNotFound);
+}
+
+TEST_F(OpenTest, ForeignOrDamagedFilesAreReportedNeverCrash) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    std::vector<int> codes;  // acceptable codes
+  };
+  auto sqliteWith = [](const char* sql) {
+    return [sql](const std::filesystem::path& p) {
+      sqlite3* db = nullptr;
+      sqlite3_open(p.c_str(), &db);
+      sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    };
+  };
+  const Case cases[] = {
+      {"a text file", [](const std::filesystem::path& p) { std::ofstream(p) << "NAME,CITY\r\nAnn,Oslo\r\n"; },
+       {kInvalidRecordDeclaration}},
+      {"an empty file", [](const std::filesystem::path& p) { std::ofstream{p}; }, {kInvalidRecordDeclaration}},
+      {"a database without our table", sqliteWith("CREATE TABLE other(x)"), {kInvalidRecordDeclaration}},
+      {"a database with a table of that name only",
+       sqliteWith("CREATE TABLE rec(rec INTEGER PRIMARY KEY, ver INTEGER)"), {kInvalidRecordDeclaration}},
+      {"our file with its pages overwritten",
+       [](const std::filesystem::path& p) {
+         People g;
+         g.create();
+         std::fstream io(p, std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(0);
+         io << std::string(4096 * 3, '\x5a');
+       },
+       {kInvalidRecordDeclaration, kFileSystemError}},
+  };
+  for (const Case& c : cases) {
+    const auto path = dir_ / "PEOPLE.TPS";
+    std::filesystem::remove(path);
+    c.make(path);
+    People f;
+    const int code = f.open();
+    EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), code), c.codes.end()) << c.what << ": " << code;
+    EXPECT_FALSE(f.isOpen()) << c.what;
+    EXPECT_EQ(f.next(), kFileNotOpen) << c.what;
+  }
+}
+
+TEST_F(OpenTest, AnotherLayoutIsInvalidOtherKeysMustBeRebuilt) {
+  {
+    People f;
+    ASSERT_EQ(f.create(), 0);
+    ASSERT_EQ(f.open(), 0);
+    for (const char* name : {"Cid", "ann", "Ben"}) {
+      f.clear();
+      f.Name = name;
+      f.City = name;
+      ASSERT_EQ(f.add(), 0);
+    }
+  }
+  PeopleWider wider;
+  EXPECT_EQ(wider.open(), kInvalidRecordDeclaration);
+  EXPECT_EQ(errorText(), "Invalid Record Declaration");
+
+  PeopleMoreKeys more;
+  EXPECT_EQ(more.open(), kKeyFileMustBeRebuilt);
+  EXPECT_EQ(errorText(), "Key File Must Be Rebuilt");
+  ASSERT_EQ(more.build(), 0) << fileErrorText();
+  ASSERT_EQ(more.open(), 0);
+  ASSERT_EQ(more.setKeyOrder(more.ByCity), 0);
+  std::string order;
+  while (more.next() == 0) order += std::string(more.City.trimmed()) + " ";
+  EXPECT_EQ(order, "ann Ben Cid ");
+
+  // A dropped index is found missing as well.
+  ASSERT_EQ(sqlite3_exec(more.handle(), "DROP INDEX K_BYNAME", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(more.close(), 0);
+  EXPECT_EQ(more.open(), kKeyFileMustBeRebuilt);
+  ASSERT_EQ(more.build(), 0);
+  EXPECT_EQ(more.open(), 0);
+}
+
+TEST_F(OpenTest, DeclarationLookupByLabel) {
+  People f;
+  EXPECT_EQ(f.findField("PEO:name")->variable, &f.Name);
+  EXPECT_EQ(f.findField("Notes")->kind, FieldKind::Memo);
+  EXPECT_TRUE(f.findField("card")->isProtected);
+  EXPECT_EQ(f.findField("OTHER:Name"), nullptr);
+  EXPECT_EQ(f.findKey("peo:ByCode"), &f.ByCode);
+  EXPECT_EQ(f.storageName(), "PEOPLE.TPS");
+  // A protected field in a key is a declaration error, found at first use.
+  struct Bad : RecordFile {
+    Bad() : RecordFile("BAD", "BAD") { field("SECRET", Secret, Protected); }
+    StringVariable Secret{5};
+    Key& BySecret = key("BYSECRET", {Secret});
+  } bad;
+  EXPECT_THROW(bad.create(), std::logic_error);
+}
+
+}  // namespace
+}  // namespace tolve::data::testing

@@ -1,0 +1,194 @@
+// Writing: unique keys, record pointers, change detection, transactions, crashes.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sqlite3.h>
+
+#include <thread>
+
+#include "fixture.h"
+
+namespace tolve::data::testing {
+namespace {
+
+class WriteTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    createOpen(f);
+  }
+  People f;
+};
+
+TEST_F(WriteTest, DuplicateUniqueKeyIsError40AndWritesNothing) {
+  addPerson(f, "Ann", "", 0, "AB1");
+  addPerson(f, "Ben", "", 0, "");
+  addPerson(f, "Cid", "", 0, "");  // blank codes are outside the optional key: no clash
+
+  f.clear();
+  f.Name = "Dan";
+  f.Code = "ab1 ";  // the same key value in another case
+  EXPECT_EQ(f.add(), kDuplicateKey);
+  EXPECT_EQ(errorText(), "Creates Duplicate Key");
+  EXPECT_EQ(errorFile(), "PEOPLE");
+  EXPECT_EQ(f.records(), 3);
+
+  ASSERT_EQ(f.getByPointer(2), 0);
+  f.Code = "Ab1";
+  f.Name = "Changed";
+  EXPECT_EQ(f.put(), kDuplicateKey);
+  ASSERT_EQ(f.getByPointer(2), 0);
+  EXPECT_EQ(f.Name.trimmed(), "Ben");
+  EXPECT_EQ(f.Code.trimmed(), "");
+}
+
+TEST_F(WriteTest, RecordPointersAreNeverReused) {
+  addPerson(f, "a");
+  addPerson(f, "b");
+  const int64_t last = addPerson(f, "c");
+  ASSERT_EQ(f.getByPointer(last), 0);
+  ASSERT_EQ(f.erase(), 0);
+  EXPECT_EQ(addPerson(f, "d"), last + 1);
+  // Not after closing and opening, nor after emptying the file.
+  ASSERT_EQ(f.getByPointer(last + 1), 0);
+  ASSERT_EQ(f.erase(), 0);
+  ASSERT_EQ(f.close(), 0);
+  ASSERT_EQ(f.open(), 0);
+  EXPECT_EQ(addPerson(f, "e"), last + 2);
+  ASSERT_EQ(f.empty(), 0);
+  EXPECT_EQ(f.records(), 0);
+  EXPECT_EQ(addPerson(f, "f"), last + 3);
+  // A tag kept on the deleted pointer finds nothing.
+  EXPECT_EQ(f.getByPointer(last), kRecordNotFound);
+}
+
+TEST_F(WriteTest, AWatchedRecordChangedByAnotherStationIsNotOverwritten) {
+  const int64_t rec = addPerson(f, "Ann", "Oslo");
+  People other;  // a second station: its own connection to the same file
+  ASSERT_EQ(other.open(), 0);
+
+  f.watch();
+  ASSERT_EQ(f.getByPointer(rec), 0);
+  ASSERT_EQ(other.getByPointer(rec), 0);
+  other.City = "Bergen";
+  ASSERT_EQ(other.put(), 0);
+
+  f.City = "Paris";
+  EXPECT_EQ(f.put(), kRecordChanged);
+  EXPECT_EQ(errorText(), "Record Changed By Another Station");
+  EXPECT_EQ(f.erase(), kRecordChanged);
+  ASSERT_EQ(other.getByPointer(rec), 0);
+  EXPECT_EQ(other.City.trimmed(), "Bergen");
+
+  // Watch again and re-read: the other station's version, and the next write goes through.
+  f.watch();
+  ASSERT_EQ(f.reget(f.recordPosition()), 0);
+  EXPECT_EQ(f.City.trimmed(), "Bergen");
+  f.City = "Paris";
+  ASSERT_EQ(f.put(), 0);
+  f.City = "Rome";  // this station's own writes do not count as a change
+  ASSERT_EQ(f.put(), 0);
+  ASSERT_EQ(other.getByPointer(rec), 0);
+  EXPECT_EQ(other.City.trimmed(), "Rome");
+
+  // Unwatched writes do not check; a record another station deleted is not available.
+  ASSERT_EQ(other.erase(), 0);
+  EXPECT_EQ(f.put(), kRecordNotAvailable);
+  EXPECT_EQ(f.records(), 0);
+}
+
+TEST_F(WriteTest, TransactionWaitsForAnotherStationThenGivesUpWritingNothing) {
+  People other;
+  ASSERT_EQ(other.open(), 0);
+  ASSERT_EQ(logout(2, {&other}), 0);
+  addPerson(other, "held");
+
+  // This thread already has a transaction: a second one is refused at once.
+  EXPECT_EQ(logout(2, {&f}), kTransactionActive);
+  // Another thread is another station's process for this purpose.
+  int waited = -1;
+  int64_t records = -1;
+  std::thread station([&] {
+    People mine;
+    ASSERT_EQ(mine.open(), 0);
+    waited = logout(2, {&mine});
+    records = mine.records();
+  });
+  station.join();
+  EXPECT_EQ(waited, kFileLocked);
+  EXPECT_EQ(records, 0);  // the other station's uncommitted record is not seen
+  ASSERT_EQ(rollback(), 0);
+  EXPECT_EQ(f.records(), 0);
+
+  // A transaction that commits writes all; one rolled back writes nothing.
+  ASSERT_EQ(logout(2, {&f}), 0);
+  addPerson(f, "one");
+  addPerson(f, "two");
+  ASSERT_EQ(commit(), 0);
+  ASSERT_EQ(logout(2, {&f}), 0);
+  addPerson(f, "three");
+  ASSERT_EQ(rollback(), 0);
+  EXPECT_EQ(f.records(), 2);
+  EXPECT_EQ(commit(), kNoTransaction);
+}
+
+TEST_F(WriteTest, APlainWriteWaitsForAnotherStationsLockThenFails) {
+  People other;
+  ASSERT_EQ(other.open(), 0);
+  ASSERT_EQ(other.lock(1), 0);
+  f.clear();
+  f.Name = "late";
+  EXPECT_EQ(f.add(), kFileLocked);
+  ASSERT_EQ(other.unlock(), 0);
+  EXPECT_EQ(f.records(), 0);
+  EXPECT_EQ(f.add(), 0);
+}
+
+TEST_F(WriteTest, ACrashInsideATransactionLeavesNoTraceOfIt) {
+  addPerson(f, "before");
+  ASSERT_EQ(f.close(), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    People station;
+    if (station.open() != 0 || logout(2, {&station}) != 0) _exit(2);
+    for (int i = 0; i < 500; ++i) {
+      station.clear();
+      station.Name = "lost";
+      station.Notes = std::string(90, 'x');
+      if (station.add() != 0) _exit(3);
+    }
+    ::kill(::getpid(), SIGKILL);  // dies before the commit
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+
+  ASSERT_EQ(f.open(), 0) << errorText();
+  EXPECT_EQ(f.records(), 1);
+  ASSERT_EQ(f.setRecordOrder(), 0);
+  ASSERT_EQ(f.next(), 0);
+  EXPECT_EQ(f.Name.trimmed(), "before");
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(f.handle(), "PRAGMA integrity_check", -1, &s, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
+  sqlite3_finalize(s);
+  EXPECT_EQ(addPerson(f, "after"), 2);
+}
+
+TEST_F(WriteTest, StreamGathersWritesAndLocksHoldOtherStationsOff) {
+  ASSERT_EQ(f.stream(), 0);
+  for (int i = 0; i < 50; ++i) addPerson(f, std::to_string(i));
+  People other;
+  ASSERT_EQ(other.open(), 0);
+  EXPECT_EQ(other.records(), 0);  // not yet committed
+  EXPECT_EQ(other.lock(0), kFileLocked);
+  ASSERT_EQ(f.flush(), 0);
+  EXPECT_EQ(other.records(), 50);
+}
+
+}  // namespace
+}  // namespace tolve::data::testing
