@@ -1,9 +1,11 @@
 #include "platform/values/ini.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -131,6 +133,24 @@ bool save(const fs::path& path, const File& f) {
   return true;
 }
 
+// An exclusive lock on the folder, held for one read-change-write.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& dir) : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0)
+      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);  // closing releases the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 bool hasLineBreak(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
 
 std::string envOr(const char* name) {
@@ -191,6 +211,13 @@ bool put(std::string_view fileName, std::string_view section, std::string_view k
       key.front() == ';' || key.front() == '[')
     return false;
   const fs::path path = resolve(fileName);
+  // Stations share the settings folder: one put at a time reads, changes and
+  // writes the file, so two stations' puts never lose one another's line.
+  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return false;
+  const FolderLock lock(dir);
   std::optional<File> f = load(path);
   if (!f) return false;
 

@@ -16,8 +16,12 @@ std::filesystem::path resolve(std::string_view fileName);
 // The value, or `fallback` when the file, section or key is missing.
 std::string get(std::string_view fileName, std::string_view section, std::string_view key,
                 std::string_view fallback = {});
-// Writes the key, creating the folder, file and section as needed. False when the
-// file cannot be written (nothing changes then).
+// Writes the key, creating the folder, file and section as needed. Only the key's
+// line changes; the file is replaced through a temporary file, under a lock that
+// keeps stations from losing each other's writes. Files are UTF-8 on disk; values
+// come and go in Windows-1252. False when the file cannot be read or written, or
+// when a name or value holds a line break (or a key "=", a section "]"): nothing
+// changes then.
 bool put(std::string_view fileName, std::string_view section, std::string_view key,
          std::string_view value);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/values/ini.h"
 
@@ -172,6 +174,37 @@ TEST_F(Ini, SettingsFolder) {
   unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(settingsFolder(), fs::path(std::getenv("HOME")) / ".config" / "tolve");
   if (!savedXdg.empty()) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace tolve::ini
+
+namespace tolve::ini {
+namespace {
+
+// Stations writing the same file at once: every one's lines arrive.
+TEST_F(Ini, StationsWritingAtOnceLoseNothing) {
+  constexpr int kStations = 4, kKeys = 25;
+  std::vector<pid_t> children;
+  for (int s = 0; s < kStations; ++s) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool ok = true;
+      for (int k = 0; k < kKeys; ++k)
+        ok = put("shared.ini", "Station" + std::to_string(s), "Key" + std::to_string(k), std::to_string(k)) && ok;
+      _exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int s = 0; s < kStations; ++s)
+    for (int k = 0; k < kKeys; ++k)
+      EXPECT_EQ(get("shared.ini", "Station" + std::to_string(s), "Key" + std::to_string(k)), std::to_string(k));
 }
 
 }  // namespace
