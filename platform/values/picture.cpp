@@ -448,7 +448,7 @@ std::optional<std::string> deformatText(std::string_view input, std::string_view
     case Kind::Invalid:
       break;
   }
-  return std::nullopt;
+  return std::string(input);  // a picture we do not know takes the text as it is, as it shows it
 }
 
 }  // namespace tolve::picture

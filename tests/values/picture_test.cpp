@@ -258,6 +258,8 @@ const Row kRows[] = {
     {"@N3", InText, "1234", std::nullopt},
     {"@D1", InText, "1/2/03", "01/02/03"},
     {"@D1", InText, "1/32/03", std::nullopt},
+    {"@Q9", InText, "as typed", "as typed"},  // an unknown picture takes text as it shows it
+    {"@Q9", Text, "as typed", "as typed"},
 };
 
 std::optional<std::string> run(const Row& r) {
