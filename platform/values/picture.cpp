@@ -162,7 +162,6 @@ std::optional<int32_t> parseDate(std::string_view s) {
   if (i < s.size() && s[i] == ',') ++i;
   while (i < s.size() && s[i] == ' ') ++i;
   start = i;
-  if (start == i && (i >= s.size() || !isDigit(s[i]))) return std::nullopt;
   if (!readInt(s, i, y) || i != s.size()) return std::nullopt;
   return exactDate(m, d, y, i - start);
 }
