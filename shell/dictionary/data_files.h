@@ -97,7 +97,7 @@ class MailFile : public data::RecordFile {
   StringVariable X7{20};
   StringVariable X8{20};
   StringVariable X9{20};                 // credit card expiry
-  StringVariable X10{20};                // credit card number
+  StringVariable X10{20};                // credit card number (stored sealed)
   StringVariable WebSite{40};
   DecimalVariable L1{5, 2};              // L1..L10: downline counts per network level
   DecimalVariable L2{5, 2};
@@ -243,6 +243,7 @@ class BlankFile : public data::RecordFile {
   BlobVariable Photograph;
 
   data::Key& KeyFirstName = key("KEYFIRSTNAME", {FirstName}, data::Dup);
+  // Descending on the text, not the value: "9" lists before "12" and "100".
   data::Key& KeyCheckNumber = key("KEYCHECKNUMBER", {data::Descending(CheckNumber)}, data::Dup | data::Optional);
   data::Key& KeyPayTo = key("KEYPAYTO", {PayTo}, data::Dup | data::Optional);
   data::Key& KeyLastName = key("KEYLASTNAME", {LastName}, data::Dup);
@@ -342,7 +343,7 @@ class OrdersFile : public data::RecordFile {
   DecimalVariable Shipping{5, 2};
   LongVariable InvoiceNumber;            // one above the highest on a new order
   StringVariable Printed{1};
-  StringVariable CardNumber{30};
+  StringVariable CardNumber{30};         // stored sealed
   StringVariable PaymentType{12};
   StringVariable Paid{20};               // amount as text
   StringVariable Balance{20};            // amount as text

@@ -27,8 +27,11 @@ void Dictionary::clearAllRecordBuffers() {
 }
 
 Dictionary& dictionary() {
-  static Dictionary instance;
-  return instance;
+  // Never destroyed: a file still open when the process exits (a fatal stop)
+  // is left to the storage's own recovery rather than closed while the rest
+  // of the runtime is being torn down.
+  static Dictionary* instance = new Dictionary;
+  return *instance;
 }
 
 void ClearAllRecordBuffers() { dictionary().clearAllRecordBuffers(); }
