@@ -109,7 +109,10 @@ class Backend {
   // Waits for the user's input to the innermost window `w` and hands it to the
   // input functions; returns once some input was handed over, or when the clock
   // reaches `until` (with `until` at or before now() it only takes input that is
-  // already waiting). Without `until` it waits as long as it takes.
+  // already waiting). Without `until` it waits as long as it takes. For a
+  // timer of one hundredth `until` is a hundredth away and the runtime fires the
+  // timer when no input came: a backend may treat that wait as a mere look for
+  // waiting input, so work done in such timer slices runs at full speed.
   virtual void waitForInput(Window& w, std::optional<long long> until) = 0;
   // The clock in hundredths of a second (any origin).
   virtual long long now() = 0;

@@ -4,6 +4,9 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "platform/ui/structure.h"
 
 namespace tolve {
 class Variable;
@@ -59,6 +62,7 @@ struct Control {
   Variable* variable = nullptr;  // the bound variable, if any
   std::string shown;          // what the control shows now (its display text)
   bool separator = false;     // a menu separator (has number 0 and is not addressable)
+  std::vector<Attribute> attributes;  // as written in the structure (flags such as STD, VALUE, COLUMN)
   // Properties by (Prop, index); see props.h.
   std::map<std::pair<int, int>, std::string> props;
 };

@@ -47,8 +47,8 @@ namespace tolve::ui {
 // Bound variables of LoadWindow: in control order (every control with a USE of
 // a variable, by ascending number), or by the USE label. Either may be empty.
 struct Bindings {
-  std::vector<Variable*> inOrder;
-  std::vector<std::pair<std::string, Variable*>> byLabel;
+  std::vector<Variable*> inOrder = {};
+  std::vector<std::pair<std::string, Variable*>> byLabel = {};
 };
 
 // A list's rows, given by the procedure (a browse's list queue).
@@ -116,6 +116,24 @@ class Window {
   bool isUsable(int control) const;
   bool isVisible(int control) const;
 
+  // Every control in structure order, menu separators included (backends build menus from it).
+  const std::vector<Control>& controls() const { return controls_; }
+  // The window's attributes as written (SYSTEM, GRAY, STATUS...).
+  const std::vector<Attribute>& attributes() const { return attributes_; }
+  // A check box is on (its variable holds its on value), a radio is the chosen one of its option.
+  bool isChecked(int control) const;
+  // The value a check box gives its variable when on (true) or off; a radio's value.
+  std::string checkValue(int control, bool on) const;
+  std::string radioValue(int control) const;
+  // The list's column headings, widths and alignments ('L', 'R', 'C'), and whether a column shows icons.
+  struct Column {
+    std::string heading;
+    long width = 0;
+    char align = 'L';
+    bool icons = false;
+  };
+  std::vector<Column> columns(int list) const;
+
   // What the window shows, for messages: caption and each visible control's text.
   std::string describe() const;
 
@@ -129,12 +147,14 @@ class Window {
 
  private:
   friend class Runtime;
-  struct Loaded;
   void load(const Record& r, int parent, int& next, std::string_view where);
+  std::map<std::pair<int, int>, std::string>* store(int control);
+  const std::map<std::pair<int, int>, std::string>* store(int control) const;
 
   std::string name_;
   std::vector<Control> controls_;   // structure order, separators included
   std::map<std::pair<int, int>, std::string> windowProps_;
+  std::vector<Attribute> attributes_;
   std::vector<std::pair<int, ListSource*>> lists_;
   std::deque<QueuedEvent> queue_;
   QueuedEvent current_;

@@ -86,10 +86,10 @@ class WindowScript {
   // Actions not yet played.
   size_t pending() const;
 
+  struct Action;  // the backend's
+
  private:
   friend class Script;
-  friend class Backend;
-  struct Action;
   explicit WindowScript(Script* s, std::string name) : script_(s), name_(std::move(name)) {}
   WindowScript& add(Action a);
   Script* script_;
@@ -129,10 +129,10 @@ class Script {
   // action before the run fails (a loop that would never end); 1 hour by default.
   void setIdleLimit(long long hundredths);
 
+  struct State;  // the backend's
+  State& state() { return *state_; }
+
  private:
-  friend class WindowScript;
-  friend class Backend;
-  struct State;
   std::unique_ptr<State> state_;
 };
 

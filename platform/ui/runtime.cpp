@@ -1,0 +1,776 @@
+#include "platform/ui/runtime.h"
+
+#include <algorithm>
+
+#include "platform/ui/input.h"
+#include "platform/values/picture.h"
+#include "platform/values/text.h"
+#include "platform/values/variable.h"
+
+namespace tolve::ui {
+
+// The runtime's state and the operations that reach into windows.
+class Runtime {
+ public:
+  static Runtime& get() {
+    static Runtime r;
+    return r;
+  }
+
+  Backend& backend() {
+    if (!backend_) throw RuntimeError("the window runtime has no backend");
+    return *backend_;
+  }
+
+  Window& innermost() {
+    if (stack_.empty()) throw RuntimeError("no window is open");
+    return *stack_.back();
+  }
+
+  // --- windows -----------------------------------------------------------
+  void open(Window& w) {
+    if (w.open_) return;
+    Backend& b = backend();
+    if (!w.hasProperty(0, PropIcon) && !system_[{PropIcon, 0}].empty())
+      w.storeProperty(0, PropIcon, system_[{PropIcon, 0}]);
+    w.open_ = true;
+    w.closing_ = false;
+    w.passNext_ = -1;
+    w.current_ = {};
+    stack_.push_back(&w);
+    armTimer(w);
+    for (int n : w.order()) refreshShown(w, n);
+    w.queue_.push_back({Event::OpenWindow, 0});
+    b.openWindow(w);
+  }
+
+  void close(Window& w) {
+    if (!w.open_) return;
+    bool wasInnermost = !stack_.empty() && stack_.back() == &w;
+    forget(w);
+    if (backend_) backend_->closeWindow(w);
+    if (wasInnermost && !stack_.empty()) stack_.back()->queue_.push_back({Event::GainFocus, 0});
+  }
+
+  void forget(Window& w) noexcept {
+    w.open_ = false;
+    w.loopRunning_ = false;
+    w.passNext_ = -1;
+    w.queue_.clear();
+    std::erase(stack_, &w);
+  }
+
+  // --- the event loop ----------------------------------------------------
+  void deliver(Window& w, const QueuedEvent& e) {
+    w.current_ = e;
+    if (e.fromUser) {
+      keyCode_ = e.keyCode;
+      keyChar_ = e.keyChar;
+    }
+  }
+
+  void armTimer(Window& w) {
+    long interval = w.propertyInt(0, PropTimer);
+    if (interval > 0 && backend_) w.timerDue_ = backend_->now() + interval;
+  }
+
+  // Makes the next event of `w` current; false when the window has closed.
+  bool next(Window& w) {
+    for (;;) {
+      if (!w.open_) return false;
+      if (stack_.back() != &w)
+        throw RuntimeError("window " + w.name() + " waits for an event while window " + stack_.back()->name() +
+                           " is open above it");
+      if (!w.queue_.empty()) {
+        QueuedEvent e = w.queue_.front();
+        w.queue_.pop_front();
+        deliver(w, e);
+        return true;
+      }
+      if (w.passNext_ >= 0) {
+        if (stepPass(w)) return true;
+        continue;
+      }
+      Backend& b = backend();
+      long interval = w.propertyInt(0, PropTimer);
+      if (interval > 0) {
+        long long now = b.now();
+        if (interval <= 1) {
+          // The shortest interval fires whenever the loop is idle.
+          b.waitForInput(w, now + 1);
+          if (!w.queue_.empty() || !w.open_ || stack_.back() != &w) continue;
+          deliver(w, {Event::Timer, 0});
+          return true;
+        }
+        if (now >= w.timerDue_) {
+          b.waitForInput(w, now);  // input already waiting goes first
+          if (!w.queue_.empty() || !w.open_ || stack_.back() != &w) continue;
+          w.timerDue_ = b.now() + interval;
+          deliver(w, {Event::Timer, 0});
+          return true;
+        }
+        b.waitForInput(w, w.timerDue_);
+      } else {
+        b.waitForInput(w, std::nullopt);
+      }
+    }
+  }
+
+  bool await(Window& w, int skipDefault) {
+    if (skipDefault < 0) {
+      w.loopRunning_ = false;
+      return true;
+    }
+    if (!w.open_) return true;
+    if (skipDefault == 0) defaultAction(w);
+    if (!w.open_) return true;
+    bool more = next(w);
+    if (!more) w.loopRunning_ = false;
+    return !more;
+  }
+
+  void defaultAction(Window& w) {
+    const QueuedEvent& e = w.current_;
+    switch (e.event) {
+      case Event::CloseWindow:
+      case Event::CloseDown:
+        close(w);
+        break;
+      case Event::Accepted:
+        if (const Control* c = w.control(e.control))
+          for (const Attribute& a : c->attributes)
+            if (a.name == "STD" && text::compareNoCase(a.arg(0), "Close") == 0)
+              w.queue_.push_back({Event::CloseWindow, 0});
+        break;
+      default:
+        break;
+    }
+  }
+
+  // --- the accept-all pass -----------------------------------------------
+  bool isBlank(const Window& w, const Control& c) const {
+    if (c.variable) return c.variable->isBlankOrZero();
+    (void)w;
+    return text::isBlank(c.shown);
+  }
+
+  // Hands the next control of the pass its EVENT:Accepted; false when the pass
+  // stopped or ended (its closing event is then queued).
+  bool stepPass(Window& w) {
+    std::vector<int> order = w.order();
+    while (w.passNext_ >= 0 && w.passNext_ < static_cast<int>(order.size())) {
+      int n = order[static_cast<size_t>(w.passNext_++)];
+      const Control* c = w.control(n);
+      if (!c || !takesInput(c->kind) || !w.isUsable(n)) continue;
+      if (w.propertyInt(n, PropRequired) != 0 && isBlank(w, *c)) {
+        endPass(w);
+        setFocus(w, n);
+        w.queue_.push_back({Event::Selected, n});
+        return false;
+      }
+      deliver(w, {Event::Accepted, n});
+      return true;
+    }
+    endPass(w);
+    w.queue_.push_back({Event::Completed, 0});
+    return false;
+  }
+
+  void endPass(Window& w) {
+    if (w.passNext_ < 0) return;
+    w.passNext_ = -1;
+    if (backend_ && w.open_) backend_->propertyChanged(w, 0, PropAcceptAll, 0);
+  }
+
+  // --- focus and display -------------------------------------------------
+  void setFocus(Window& w, int n) {
+    w.focus_ = n;
+    if (backend_ && w.open_) backend_->focusChanged(w, n);
+  }
+
+  void select(Window& w, int n) {
+    if (n == 0) {
+      w.passNext_ = 0;
+      if (backend_ && w.open_) backend_->propertyChanged(w, 0, PropAcceptAll, 0);
+      return;
+    }
+    endPass(w);
+    Control* c = w.control(n);
+    if (!c) return;
+    if (c->kind == ControlKind::Tab) {
+      // Selecting a tab brings it to the front of its sheet.
+      int index = 0;
+      for (int m : w.order()) {
+        const Control* t = w.control(m);
+        if (t->kind == ControlKind::Tab && t->parent == c->parent) {
+          ++index;
+          if (m == n) break;
+        }
+      }
+      setProperty(w, c->parent, PropSelected, std::to_string(index), 0);
+      n = c->parent;
+    }
+    // The control itself, or the next one after it that can hold the focus.
+    std::vector<int> order = w.order();
+    auto at = std::find(order.begin(), order.end(), n);
+    int target = n;
+    for (auto it = at; it != order.end(); ++it) {
+      const Control* t = w.control(*it);
+      if (takesFocus(t->kind) && w.isUsable(*it)) {
+        target = *it;
+        break;
+      }
+    }
+    setFocus(w, target);
+    w.queue_.push_back({Event::Selected, target});
+  }
+
+  static std::string displayOf(const Window& w, const Control& c) {
+    const Variable* v = c.variable;
+    if (c.kind == ControlKind::Check) return w.isChecked(c.number) ? "1" : "0";
+    if (!v) return c.shown;
+    std::string pic = w.property(c.number, PropPicture);
+    if (pic.empty()) {
+      if (v->type() == ValueType::String || v->type() == ValueType::Memo || v->type() == ValueType::Blob)
+        return v->text();
+      return v->number().toString();
+    }
+    picture::Picture p = picture::parse(pic);
+    switch (p.kind) {
+      case picture::Kind::Text:
+        return picture::formatText(v->text(), pic);
+      case picture::Kind::Number:
+      case picture::Kind::Pattern:
+        return picture::format(v->number(), pic);
+      case picture::Kind::Date:
+      case picture::Kind::Time:
+        return picture::format(v->number().toInt(), pic);
+      case picture::Kind::Invalid:
+        break;
+    }
+    return v->text();
+  }
+
+  void refreshShown(Window& w, int n) {
+    Control* c = w.control(n);
+    if (!c) return;
+    c->shown = displayOf(w, *c);
+  }
+
+  void display(Window& w, int first, int last) {
+    for (int n : w.order()) {
+      if (first != 0 && (n < first || n > (last == 0 ? first : last))) continue;
+      refreshShown(w, n);
+      if (backend_ && w.open_) backend_->controlDisplayed(w, n);
+    }
+  }
+
+  // Puts text into a variable through a picture; the reason when it does not fit.
+  static int store(Variable& v, std::string_view input, const std::string& pic) {
+    try {
+      if (pic.empty()) {
+        if (v.type() == ValueType::String || v.type() == ValueType::Memo || v.type() == ValueType::Blob) {
+          v.setText(input);
+        } else {
+          std::string_view t = text::trim(input);
+          std::optional<Decimal> d = t.empty() ? Decimal(0) : Decimal::parse(t);
+          if (!d) return RejectPicture;
+          v.setNumber(*d);
+        }
+        return RejectNone;
+      }
+      picture::Picture p = picture::parse(pic);
+      switch (p.kind) {
+        case picture::Kind::Number:
+        case picture::Kind::Pattern: {
+          std::optional<Decimal> d = picture::deformatNumber(input, pic);
+          if (!d) return RejectPicture;
+          if (v.type() == ValueType::String) v.setText(picture::format(*d, pic));
+          else v.setNumber(*d);
+          return RejectNone;
+        }
+        case picture::Kind::Date: {
+          std::optional<int32_t> d = picture::deformatDate(input, pic);
+          if (!d) return RejectPicture;
+          v.setNumber(Decimal(*d));
+          return RejectNone;
+        }
+        case picture::Kind::Time: {
+          std::optional<int32_t> t = picture::deformatTime(input, pic);
+          if (!t) return RejectPicture;
+          v.setNumber(Decimal(*t));
+          return RejectNone;
+        }
+        case picture::Kind::Text:
+        case picture::Kind::Invalid: {
+          std::optional<std::string> t = picture::deformatText(input, pic);
+          if (!t) return RejectPicture;
+          v.setText(*t);
+          return RejectNone;
+        }
+      }
+    } catch (const DecimalOverflow&) {
+      return RejectOverflow;
+    }
+    return RejectNone;
+  }
+
+  // --- properties --------------------------------------------------------
+  std::string getProperty(Window& w, int n, Prop p, int index) {
+    if (backend_ && w.open_)
+      if (std::optional<std::string> v = backend_->readProperty(w, n, p, index)) return *v;
+    return w.property(n, p, index);
+  }
+
+  void setProperty(Window& w, int n, Prop p, std::string_view value, int index) {
+    if (n != 0 && !w.control(n)) return;  // like the runtime: a control that is not there takes nothing
+    switch (p) {
+      case PropType:
+      case PropUse:
+      case PropScreenText:
+      case PropItems:
+        return;  // read only
+      case PropAcceptAll:
+        if (n == 0 && (value.empty() || value == "0")) endPass(w);
+        return;
+      case PropAlertKey:
+        w.storeProperty(n, p, value == "0" ? std::string_view() : value, index);
+        break;
+      default:
+        w.storeProperty(n, p, value, index);
+        break;
+    }
+    if (n == 0 && p == PropTimer) armTimer(w);
+    if (p == PropPicture) refreshShown(w, n);
+    if (backend_ && w.open_) backend_->propertyChanged(w, n, p, index);
+  }
+
+  // --- input -------------------------------------------------------------
+  static void queueUser(Window& w, Event e, int control, int keyCode = 0, char ch = 0, int reason = 0) {
+    w.queue_.push_back({e, control, true, keyCode, ch, reason});
+  }
+
+  void press(Window& w, int n, int keyCode) {
+    Control* c = w.control(n);
+    if (!c) return;
+    if (c->kind == ControlKind::Check) {
+      bool on = !w.isChecked(n);
+      if (c->variable) c->variable->setText(w.checkValue(n, on));
+      c->shown = on ? "1" : "0";
+      if (backend_) backend_->controlDisplayed(w, n);
+    } else if (c->kind == ControlKind::Radio) {
+      Control* option = w.control(c->parent);
+      if (option && option->kind == ControlKind::Option) {
+        std::string value = w.radioValue(n);
+        if (option->variable) option->variable->setText(value);
+        option->shown = value;
+        if (backend_) backend_->controlDisplayed(w, option->number);
+        queueUser(w, Event::Accepted, option->number, keyCode);
+        return;
+      }
+    }
+    queueUser(w, Event::Accepted, n, keyCode);
+  }
+
+  bool commit(Window& w, int n, std::string_view input) {
+    Control* c = w.control(n);
+    if (!c) return false;
+    std::string pic = w.property(n, PropPicture);
+    if (c->kind == ControlKind::Spin && w.hasProperty(n, PropRangeHigh)) {
+      std::optional<Decimal> d = pic.empty() ? Decimal::parse(text::trim(input)) : picture::deformatNumber(input, pic);
+      if (d) {
+        int reason = RejectNone;
+        if (*d > Decimal(w.propertyInt(n, PropRangeHigh))) reason = RejectRangeHigh;
+        else if (*d < Decimal(w.propertyInt(n, PropRangeLow))) reason = RejectRangeLow;
+        if (reason != RejectNone) {
+          c->shown = std::string(input);
+          queueUser(w, Event::Rejected, n, 0, 0, reason);
+          return false;
+        }
+      }
+    }
+    int reason = RejectNone;
+    if (c->variable) reason = store(*c->variable, input, pic);
+    if (reason != RejectNone) {
+      c->shown = std::string(input);
+      queueUser(w, Event::Rejected, n, 0, 0, reason);
+      return false;
+    }
+    c->shown = c->variable ? displayOf(w, *c) : std::string(input);
+    w.storeProperty(n, PropTouched, "1");
+    if (backend_) backend_->controlDisplayed(w, n);
+    queueUser(w, Event::Accepted, n);
+    return true;
+  }
+
+  bool key(Window& w, int n, int code, char ch) {
+    if (n != 0 && !w.control(n)) n = 0;
+    if (w.isAlerted(n, code) || (n != 0 && w.isAlerted(0, code))) {
+      queueUser(w, Event::AlertKey, n, code, ch);
+      return true;
+    }
+    const Control* c = w.control(n);
+    if (c && c->kind == ControlKind::List) {
+      Event e = Event::None;
+      switch (code) {
+        case KeyUp: e = Event::ScrollUp; break;
+        case KeyDown: e = Event::ScrollDown; break;
+        case KeyPgUp: e = Event::PageUp; break;
+        case KeyPgDn: e = Event::PageDown; break;
+        case KeyHome: case KeyCtrlHome: e = Event::ScrollTop; break;
+        case KeyEnd: case KeyCtrlEnd: e = Event::ScrollBottom; break;
+        default: break;
+      }
+      if (e != Event::None) {
+        queueUser(w, e, n, code, ch);
+        return true;
+      }
+      bool printable = static_cast<unsigned char>(ch) >= 32 && (code & (KeyCtrl | KeyAlt)) == 0;
+      if (printable || code == KeyBackspace || code == KeySpace) {
+        queueUser(w, Event::AlertKey, n, code, ch);
+        return true;
+      }
+    }
+    if (code == KeyEnter && (!c || c->kind != ControlKind::Text)) {
+      for (int m : w.order())
+        if (w.propertyInt(m, PropDefault) != 0 && w.isUsable(m)) {
+          press(w, m, code);
+          return true;
+        }
+    }
+    if (code == KeyEsc) {
+      queueUser(w, Event::CloseWindow, 0, code, ch);
+      return true;
+    }
+    return false;
+  }
+
+  static void post(Window& w, Event e, int control) { w.queue_.push_back({e, control}); }
+  static void beginLoop(Window& w) {
+    if (!w.open_) throw RuntimeError("the loop of window " + w.name() + " begins before it is open");
+    w.loopRunning_ = true;
+    if (!get().next(w)) w.loopRunning_ = false;
+  }
+  static void endLoop(Window& w) { w.loopRunning_ = false; }
+
+  void forgetAndNotify(Window& w) noexcept {
+    bool wasInnermost = !stack_.empty() && stack_.back() == &w;
+    forget(w);
+    if (backend_) {
+      try {
+        backend_->closeWindow(w);
+      } catch (...) {
+      }
+    }
+    if (wasInnermost && !stack_.empty()) stack_.back()->queue_.push_back({Event::GainFocus, 0});
+  }
+
+  // --- state ---------------------------------------------------------------
+  Backend* backend_ = nullptr;
+  std::vector<Window*> stack_;
+  int keyCode_ = 0;
+  char keyChar_ = 0;
+  std::map<std::pair<int, int>, std::string> system_;
+};
+
+void forgetWindow(Window& w) noexcept { Runtime::get().forgetAndNotify(w); }
+
+namespace {
+Runtime& rt() { return Runtime::get(); }
+}  // namespace
+
+void SetBackend(Backend* backend) { rt().backend_ = backend; }
+Backend* CurrentBackend() { return rt().backend_; }
+
+void OpenWindowStructure(Window& w) { rt().open(w); }
+void CloseWindowStructure(Window& w) { rt().close(w); }
+void DisposeWindow(std::unique_ptr<Window>& w) {
+  if (w) rt().close(*w);
+  w.reset();
+}
+Window* InnermostWindow() { return rt().stack_.empty() ? nullptr : rt().stack_.back(); }
+std::vector<Window*> OpenWindows() { return rt().stack_; }
+void CloseAllWindows() {
+  while (!rt().stack_.empty()) rt().close(*rt().stack_.back());
+}
+
+void BeginEventLoop(Window& w) { Runtime::beginLoop(w); }
+bool AwaitNextEvent(int skipDefault) { return rt().await(rt().innermost(), skipDefault); }
+bool AwaitNextEvent(Window& w, int skipDefault) { return rt().await(w, skipDefault); }
+void UnwindEventLoops(int) {
+  if (Window* w = InnermostWindow()) Runtime::endLoop(*w);
+}
+
+Event CurrentEvent() { return rt().stack_.empty() ? Event::None : rt().stack_.back()->currentEvent(); }
+int CurrentEventControl() { return rt().stack_.empty() ? 0 : rt().stack_.back()->currentControl(); }
+int AcceptedControl() { return CurrentEvent() == Event::Accepted ? CurrentEventControl() : 0; }
+int RejectCode() {
+  return rt().stack_.empty() || CurrentEvent() != Event::Rejected ? 0 : rt().stack_.back()->rejectReason();
+}
+int CurrentKeyCode() { return rt().keyCode_; }
+char CurrentKeyChar() { return rt().keyChar_; }
+void SetCurrentKeyCode(int code, char ch) {
+  rt().keyCode_ = code;
+  rt().keyChar_ = ch;
+}
+int FocusedControl() { return rt().stack_.empty() ? 0 : rt().stack_.back()->focus(); }
+
+void PostEvent(Event e, int control) { PostEvent(rt().innermost(), e, control); }
+void PostEvent(Window& w, Event e, int control) { Runtime::post(w, e, control); }
+
+void SelectControl(int control) { rt().select(rt().innermost(), control); }
+void SelectControl(Window& w, int control) { rt().select(w, control); }
+
+void DisplayControls(int first, int last) { rt().display(rt().innermost(), first, last); }
+void DisplayControls(Window& w, int first, int last) { rt().display(w, first, last); }
+void UpdateFromControls(int first, int last) {
+  Window& w = rt().innermost();
+  for (int n : w.order()) {
+    if (first != 0 && (n < first || n > (last == 0 ? first : last))) continue;
+    Control* c = w.control(n);
+    if (!c->variable || !takesInput(c->kind) || c->kind == ControlKind::Check || c->kind == ControlKind::Option)
+      continue;
+    Runtime::store(*c->variable, c->shown, w.property(n, PropPicture));
+  }
+}
+
+std::string GetProperty(Window& w, int control, Prop p, int index) { return rt().getProperty(w, control, p, index); }
+long GetPropertyInt(Window& w, int control, Prop p, int index) {
+  std::string v = GetProperty(w, control, p, index);
+  try {
+    return v.empty() ? 0 : std::stol(v, nullptr, 0);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+void SetProperty(Window& w, int control, Prop p, std::string_view value, int index) {
+  rt().setProperty(w, control, p, value, index);
+}
+void SetProperty(Window& w, int control, Prop p, long value, int index) {
+  rt().setProperty(w, control, p, std::to_string(value), index);
+}
+std::string GetProperty(int control, Prop p, int index) { return GetProperty(rt().innermost(), control, p, index); }
+long GetPropertyInt(int control, Prop p, int index) { return GetPropertyInt(rt().innermost(), control, p, index); }
+void SetProperty(int control, Prop p, std::string_view value, int index) {
+  SetProperty(rt().innermost(), control, p, value, index);
+}
+void SetProperty(int control, Prop p, long value, int index) { SetProperty(rt().innermost(), control, p, value, index); }
+std::string GetSystemProperty(Prop p, int index) {
+  auto it = rt().system_.find({p, index});
+  return it == rt().system_.end() ? std::string() : it->second;
+}
+void SetSystemProperty(Prop p, std::string_view value, int index) { rt().system_[{p, index}] = std::string(value); }
+
+void AlertKey(Window& w, int control, int keyCode) {
+  if (w.isAlerted(control, keyCode)) return;
+  for (int slot = 1; slot <= 255; ++slot)
+    if (!w.hasProperty(control, PropAlertKey, slot)) {
+      SetProperty(w, control, PropAlertKey, static_cast<long>(keyCode), slot);
+      return;
+    }
+}
+
+int CreateControl(Window& w, int number, ControlKind kind, int parent) {
+  int n = w.createControl(number, kind, parent);
+  if (rt().backend_ && w.isOpen()) rt().backend_->controlCreated(w, n);
+  return n;
+}
+void DestroyControl(Window& w, int number) {
+  if (!w.control(number)) return;
+  if (rt().backend_ && w.isOpen()) rt().backend_->controlDestroyed(w, number);
+  w.destroyControl(number);
+}
+int FirstControl(Window& w) { return w.firstControl(); }
+int LastControl(Window& w) { return w.lastControl(); }
+ControlPosition GetControlPosition(Window& w, int control) {
+  return {GetPropertyInt(w, control, PropXPos), GetPropertyInt(w, control, PropYPos),
+          GetPropertyInt(w, control, PropWidth), GetPropertyInt(w, control, PropHeight)};
+}
+void SetControlPosition(Window& w, int control, const ControlPosition& p) {
+  SetProperty(w, control, PropXPos, p.x);
+  SetProperty(w, control, PropYPos, p.y);
+  SetProperty(w, control, PropWidth, p.width);
+  SetProperty(w, control, PropHeight, p.height);
+}
+int ControlChoice(Window& w, int control) { return static_cast<int>(GetPropertyInt(w, control, PropSelected)); }
+
+// --- dialogs -----------------------------------------------------------------
+
+int ShowMessage(std::string_view text, std::string_view caption, Icon icon, int buttons, int defaultButton) {
+  MessageRequest r;
+  r.text.assign(text);
+  std::replace(r.text.begin(), r.text.end(), '|', '\n');
+  r.caption.assign(caption);
+  r.icon = icon;
+  r.buttons = buttons == 0 ? ButtonOk : buttons;
+  r.defaultButton = defaultButton;
+  return rt().backend().messageBox(r);
+}
+
+std::vector<PopupItem> parsePopupItems(std::string_view items) {
+  std::vector<PopupItem> out;
+  int number = 0;
+  size_t pos = 0;
+  while (pos <= items.size()) {
+    size_t end = items.find('|', pos);
+    if (end == std::string_view::npos) end = items.size();
+    std::string_view t = items.substr(pos, end - pos);
+    pos = end + 1;
+    PopupItem item;
+    if (t == "-") {
+      item.separator = true;
+    } else {
+      while (!t.empty() && (t[0] == '~' || t[0] == '+')) {
+        if (t[0] == '~') item.enabled = false;
+        else item.checked = true;
+        t.remove_prefix(1);
+      }
+      item.text.assign(t);
+      item.number = ++number;
+    }
+    out.push_back(std::move(item));
+    if (end == items.size()) break;
+  }
+  return out;
+}
+
+int PopupMenu(std::string_view items, int x, int y) {
+  PopupRequest r;
+  r.items = parsePopupItems(items);
+  r.x = x;
+  r.y = y;
+  return rt().backend().popupMenu(r);
+}
+
+std::vector<FileFilter> parseFileFilters(std::string_view filters) {
+  std::vector<FileFilter> out;
+  std::vector<std::string> parts;
+  size_t pos = 0;
+  while (pos < filters.size()) {
+    size_t end = filters.find('|', pos);
+    if (end == std::string_view::npos) end = filters.size();
+    parts.emplace_back(filters.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) out.push_back({parts[i], parts[i + 1]});
+  return out;
+}
+
+bool FileDialog(std::string_view title, std::string& path, std::string_view filters, int flags) {
+  FileRequest r;
+  r.title.assign(title);
+  r.path = path;
+  r.filters = parseFileFilters(filters);
+  r.flags = flags;
+  std::optional<std::string> chosen = rt().backend().fileDialog(r);
+  if (!chosen) return false;
+  path = *chosen;
+  return true;
+}
+
+std::optional<PrinterChoice> PrinterDialog(std::string_view title, const PrinterChoice& current) {
+  return rt().backend().printerDialog(std::string(title), current);
+}
+
+void SetClipboard(std::string_view text) { rt().backend().setClipboard(text); }
+std::string Clipboard() { return rt().backend().clipboard(); }
+void SetMouseCursor(std::string_view cursor) { rt().backend().setCursor(cursor); }
+void SoundBeep(int frequency, int duration) { rt().backend().beep(frequency, duration); }
+void DispatchPendingTimers() {
+  if (rt().backend_) rt().backend_->processPending();
+}
+
+std::string shownText(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    out.push_back(text[i]);
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%') ++i;
+  }
+  return out;
+}
+
+// --- input -------------------------------------------------------------------
+
+namespace input {
+
+void press(Window& w, int control, int keyCode) { rt().press(w, control, keyCode); }
+bool commit(Window& w, int control, std::string_view text) { return rt().commit(w, control, text); }
+bool key(Window& w, int control, int keyCode, char ch) { return rt().key(w, control, keyCode, ch); }
+
+void selectRow(Window& w, int list, int row, int keyCode) {
+  w.storeProperty(list, PropSelected, std::to_string(row));
+  Runtime::queueUser(w, Event::NewSelection, list, keyCode == KeyMouseLeftDouble ? KeyMouseLeftClick : keyCode);
+  if (keyCode == KeyMouseLeftDouble) {
+    if (w.isAlerted(list, keyCode) || w.isAlerted(0, keyCode))
+      Runtime::queueUser(w, Event::AlertKey, list, keyCode);
+    else
+      Runtime::queueUser(w, Event::Accepted, list, keyCode);
+  }
+}
+
+void scroll(Window& w, int list, Event e) { Runtime::queueUser(w, e, list); }
+
+void scrollDrag(Window& w, int list, int pos) {
+  w.storeProperty(list, PropVScrollPos, std::to_string(pos));
+  Runtime::queueUser(w, Event::ScrollDrag, list);
+}
+
+void selectTab(Window& w, int sheet, int tab) {
+  Runtime::queueUser(w, Event::TabChanging, sheet);
+  w.storeProperty(sheet, PropSelected, std::to_string(tab));
+  Runtime::queueUser(w, Event::NewSelection, sheet);
+}
+
+void focus(Window& w, int control) {
+  rt().setFocus(w, control);
+  Runtime::queueUser(w, Event::Selected, control);
+}
+
+void closeRequested(Window& w) { Runtime::queueUser(w, Event::CloseWindow, 0); }
+
+void moved(Window& w, long x, long y) {
+  w.storeProperty(0, PropXPos, std::to_string(x));
+  w.storeProperty(0, PropYPos, std::to_string(y));
+  Runtime::queueUser(w, Event::Moved, 0);
+}
+
+void resized(Window& w, long width, long height) {
+  width = std::max(width, w.propertyInt(0, PropMinWidth));
+  height = std::max(height, w.propertyInt(0, PropMinHeight));
+  w.storeProperty(0, PropWidth, std::to_string(width));
+  w.storeProperty(0, PropHeight, std::to_string(height));
+  Runtime::queueUser(w, Event::Sized, 0);
+}
+
+void maximized(Window& w) {
+  w.storeProperty(0, PropMaximized, "1");
+  Runtime::queueUser(w, Event::Maximized, 0);
+  Runtime::queueUser(w, Event::Sized, 0);
+}
+
+void iconized(Window& w) {
+  w.storeProperty(0, PropIconized, "1");
+  Runtime::queueUser(w, Event::Iconized, 0);
+}
+
+void restored(Window& w) {
+  w.storeProperty(0, PropMaximized, "");
+  w.storeProperty(0, PropIconized, "");
+  Runtime::queueUser(w, Event::Restored, 0);
+  Runtime::queueUser(w, Event::Sized, 0);
+}
+
+void click(Window& w, int control, int keyCode) {
+  if (w.isAlerted(control, keyCode) || w.isAlerted(0, keyCode)) {
+    Runtime::queueUser(w, Event::AlertKey, control, keyCode);
+    return;
+  }
+  const Control* c = w.control(control);
+  if (c && (c->kind == ControlKind::Region || c->kind == ControlKind::Button || c->kind == ControlKind::Item ||
+            c->kind == ControlKind::Check || c->kind == ControlKind::Radio))
+    rt().press(w, control, keyCode);
+}
+
+}  // namespace input
+
+}  // namespace tolve::ui

@@ -1,0 +1,112 @@
+// Loading a window: numbering, kinds, bindings and the properties that the
+// structure sets.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/ui/runtime.h"
+#include "platform/ui/window.h"
+#include "platform/values/variable.h"
+
+namespace tolve::ui {
+namespace {
+
+TEST(Window, NumbersControlsInStructureOrderWithExplicitNumbersAndUnnumberedSeparators) {
+  auto w = LoadWindowFromText(
+      "WINDOW \"Main\"\n"
+      "  MENUBAR\n"
+      "    MENU \"&Exit\"\n"
+      "      ITEM \"E&xit\" USE(?Exit) STD(Close)\n"
+      "      ITEM SEPARATOR\n"
+      "    END\n"
+      "    5 MENU \"&Browse\"\n"
+      "      ITEM \"&Names\" USE(?Names)\n"
+      "    END\n"
+      "  END\n"
+      "  35 BUTTON \"x\" USE(?Tool35)\n"
+      "  21 BUTTON \"y\"\n"
+      "  STRING \"z\"\n"
+      "END\n",
+      "Main");
+  EXPECT_EQ(w->order(), (std::vector<int>{1, 2, 3, 5, 6, 35, 21, 22}));
+  EXPECT_EQ(w->find("?Exit"), 3);
+  EXPECT_EQ(w->find("names"), 6);
+  EXPECT_EQ(w->findByText("E&xit"), 3);
+  EXPECT_EQ(w->findByText("Exit"), 2);  // the menu comes first
+  EXPECT_EQ(w->control(6)->parent, 5);
+  EXPECT_EQ(w->firstControl(), 1);
+  EXPECT_EQ(w->lastControl(), 35);
+  EXPECT_EQ(w->propertyInt(22, PropType), 2);
+  EXPECT_EQ(w->propertyInt(4, PropType), 0);  // no control 4
+  EXPECT_EQ(w->propertyInt(3, PropType), 20);
+}
+
+TEST(Window, SampleHasEveryKindAndBindsItsVariablesInControlOrder) {
+  StringVariable name(20), kind(1), agree(1), choice(10), city(15);
+  DecimalVariable amount(9, 2);
+  LongVariable due, count, progress;
+  MemoVariable notes(200);
+  auto w = LoadWindow("Sample", {.inOrder = {&name, &amount, &due, &kind, &agree, &notes, &choice, &count, &city,
+                                             &progress}});
+  std::set<ControlKind> kinds;
+  for (int n : w->order()) kinds.insert(w->control(n)->kind);
+  EXPECT_EQ(kinds.size(), 25u);  // every kind of controls.h
+  EXPECT_EQ(w->control(w->find("SAM:Name"))->variable, &name);
+  EXPECT_EQ(w->control(w->find("SAM:Due"))->kind, ControlKind::VariableString);
+  EXPECT_EQ(w->control(w->find("SAM:Progress"))->variable, &progress);
+
+  // Too few or unknown variables are the procedure's mistake, told at once.
+  EXPECT_THROW(LoadWindow("Sample", {.inOrder = {&name}}), StructureError);
+  EXPECT_THROW(LoadWindow("Sample", {.byLabel = {{"SAM:Nobody", &name}}}), StructureError);
+  auto byLabel = LoadWindow("Sample", {.byLabel = {{"sam:city", &city}}});
+  EXPECT_EQ(byLabel->control(byLabel->find("SAM:City"))->variable, &city);
+}
+
+TEST(Window, StructureAttributesBecomeProperties) {
+  auto w = LoadWindow("Sample");
+  int name = w->find("SAM:Name"), list = w->find("?List");
+  EXPECT_EQ(w->property(0, PropText), "Sample Window");
+  EXPECT_EQ(w->property(0, PropWidth), "320");
+  EXPECT_FALSE(w->hasProperty(0, PropXPos));  // left to the system
+  EXPECT_EQ(w->property(0, PropFontName), "Arial");
+  EXPECT_EQ(w->propertyInt(0, PropStatusZones), 2);
+  EXPECT_EQ(w->property(name, PropPicture), "@s20");
+  EXPECT_EQ(w->propertyInt(name, PropRequired), 1);
+  EXPECT_EQ(w->propertyInt(w->find("?OkButton"), PropDefault), 1);
+  EXPECT_EQ(w->propertyInt(w->find("SAM:Count"), PropRangeHigh), 10);
+  EXPECT_EQ(w->propertyInt(w->find("?Frame"), PropFillColor), 0xFFFFFF);
+  EXPECT_EQ(w->propertyInt(w->find("?Rule"), PropColor), 0x808080);
+  ASSERT_EQ(w->columns(list).size(), 3u);
+  EXPECT_EQ(w->columns(list)[1].align, 'R');
+  EXPECT_TRUE(w->columns(list)[2].icons);
+  EXPECT_EQ(w->property(list, PropColumnText, 1), "Name");
+  EXPECT_EQ(w->propertyInt(list, PropVisibleRows), 4);  // 52 units high, a heading row, rows of 10
+}
+
+TEST(Window, OnlyTheChosenTabShowsItsControls) {
+  auto w = LoadWindow("Sample");
+  int sheet = w->find("?Sheet"), city = w->find("SAM:City"), second = w->find("?SecondText");
+  EXPECT_TRUE(w->isVisible(city));
+  EXPECT_FALSE(w->isVisible(second));
+  w->storeProperty(sheet, PropSelected, "2");
+  EXPECT_FALSE(w->isUsable(city));
+  EXPECT_TRUE(w->isVisible(second));
+  // Hiding or disabling a holder reaches what it holds.
+  w->storeProperty(w->find("?NotesGroup"), PropDisabled, "1");
+  EXPECT_TRUE(w->isVisible(w->find("SAM:Notes")));
+  EXPECT_FALSE(w->isUsable(w->find("SAM:Notes")));
+}
+
+TEST(Window, ControlsMadeAndRemovedAtRunTime) {
+  auto w = LoadWindowFromText("WINDOW\n  BUTTON \"a\"\nEND\n", "T");
+  EXPECT_EQ(w->createControl(101, ControlKind::Box), 101);
+  EXPECT_EQ(w->createControl(0, ControlKind::Image, 101), 102);
+  EXPECT_THROW(w->createControl(101, ControlKind::Box), std::logic_error);
+  w->destroyControl(101);  // takes the image it holds along
+  EXPECT_EQ(w->control(101), nullptr);
+  EXPECT_EQ(w->control(102), nullptr);
+  EXPECT_EQ(w->lastControl(), 1);
+}
+
+}  // namespace
+}  // namespace tolve::ui
