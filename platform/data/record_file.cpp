@@ -871,7 +871,8 @@ int RecordFile::get(const Key& key) {
   for (size_t i = 0; i < key.components().size(); ++i) sql += (i ? ",?" : "?") + std::to_string(i + 1);
   sql += ")";
   if (key.isOptional()) sql += " AND " + im.optionalCondition(key);
-  sql += " ORDER BY " + detail::orderBy(terms, true) + " LIMIT 1";
+  if (!key.isUnique()) sql += " ORDER BY " + detail::orderBy(terms, true);  // the first of equal values
+  sql += " LIMIT 1";
   sqlite3_stmt* s = im.statement(sql);
   if (!s) return errorCode();
   const std::vector<SqlValue> values = im.bufferKeyValues(key);
