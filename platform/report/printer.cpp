@@ -1,5 +1,7 @@
 #include "platform/report/printer.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -101,7 +103,7 @@ class QtPrinterSession : public PaintSession {
     else if (job.paperCode == 9) fixedSize_ = QPageSize(QPageSize::A4);
   }
   ~QtPrinterSession() override { finish(); }
-  bool valid() const { return printer_.isValid(); }
+  bool valid() const { return printer_.isValid() && printer_.outputFormat() == QPrinter::NativeFormat; }
 
  protected:
   QPaintDevice* device() override { return &printer_; }
@@ -148,6 +150,13 @@ class QtPrintBackend : public PrintBackend {
     return {};
   }
   std::unique_ptr<PrintSession> begin(const PrintJob& job, std::string& error) override {
+    // Qt falls back to writing a PDF when it finds no printer; a job for a
+    // printer must reach that printer or fail.
+    std::vector<std::string> all = printers();
+    if (std::find(all.begin(), all.end(), job.printerName) == all.end()) {
+      error = job.printerName.empty() ? "No printer is installed." : "The printer " + job.printerName + " is not available.";
+      return nullptr;
+    }
     auto s = std::make_unique<QtPrinterSession>(job);
     if (!s->valid()) {
       error = job.printerName.empty() ? "No printer is installed." : "The printer " + job.printerName + " is not available.";

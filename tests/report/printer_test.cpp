@@ -212,3 +212,31 @@ TEST_F(ReportTest, PageTextReadsTopToBottomLeftToRight) {
 
 }  // namespace
 }  // namespace tolve::report::testing
+
+namespace tolve::report::testing {
+namespace {
+
+// The people's backend: print to file needs no printer; a job for a printer
+// that is not there fails instead of going anywhere else.
+TEST_F(ReportTest, QtBackendWritesFilesAndRefusesMissingPrinters) {
+  auto qt = makeQtPrintBackend();
+  PrinterTarget::instance().setBackend(qt);
+  auto& target = PrinterTarget::instance();
+  Page page;
+  page.items.push_back(TextRun{1000, 1000, 3000, 200, "Hello paper", {}, kBlack, Align::Left});
+  std::string err;
+
+  target.setPrintToFile(true);
+  target.setPrintFileName(path("qt.pdf"));
+  ASSERT_TRUE(target.printPages({page}, "Qt", err)) << err;
+  EXPECT_TRUE(std::filesystem::file_size(path("qt.pdf")) > 0);
+
+  if (!qt->printers().empty()) GTEST_SKIP() << "printers are installed here; nothing is sent to them";
+  target.setPrintToFile(false);
+  EXPECT_FALSE(target.printPages({page}, "Qt", err));
+  EXPECT_EQ(err, "No printer is installed.");
+  EXPECT_FALSE(target.setPrinterName("Anything"));
+}
+
+}  // namespace
+}  // namespace tolve::report::testing
