@@ -226,6 +226,46 @@ TEST_F(ReportTest, GroupBreaksAndRunningTotals) {
   EXPECT_EQ(pageText(pages[0]).find("State: TX"), std::string::npos);
 }
 
+TEST_F(ReportTest, TotalsOfEveryKindCountTheirOwnDetailBand) {
+  DecimalVariable amount(7, 2);
+  ReportLayout layout;
+  layout.details.push_back(Band{BandKind::Detail, 1, "", 0, 0, 7500, 200, {var(0, 0, amount, "n8.2")}});
+  layout.details.push_back(Band{BandKind::Detail, 2, "", 0, 0, 7500, 200, {str(0, 0, "not counted")}});
+  layout.pageFooter = Band{BandKind::PageFooter, 0, "", 500, 10000, 7500, 200, {}};
+  struct Case {
+    SumFunction function;
+    const char* shown;
+  } cases[] = {{SumFunction::Sum, "19.75"}, {SumFunction::Count, "3"}, {SumFunction::Average, "6.58"},
+               {SumFunction::Minimum, "2.50"}, {SumFunction::Maximum, "10.00"}};
+  int x = 0;
+  for (const Case& c : cases) {
+    Control t;
+    t.kind = ControlKind::Sum;
+    t.function = c.function;
+    t.variable = &amount;
+    t.tallyBand = 1;
+    t.x = x;
+    x += 1000;
+    layout.pageFooter->controls.push_back(t);
+  }
+  Report report(layout);
+  std::vector<std::string> queue;
+  report.setPreviewQueue(&queue);
+  for (int64_t units : {1000, 250, 725}) {
+    amount = Decimal::fromUnits(units, 2);
+    ASSERT_TRUE(report.printBand(1));
+    amount = Decimal::fromUnits(99900, 2);  // must not count: band 2 is not tallied
+    ASSERT_TRUE(report.printBand(2));
+  }
+  ASSERT_TRUE(report.endPage());
+  auto page = Page::load(queue.at(0));
+  ASSERT_TRUE(page);
+  std::string footer;
+  for (const PlacedText& t : texts(*page))
+    if (t.y == 10000) footer += t.text + "|";
+  EXPECT_EQ(footer, "19.75|3|6.58|2.50|10.00|");
+}
+
 TEST_F(ReportTest, LabelsFlowAcrossThenDown) {
   NameBuffer buf;
   ReportLayout layout;
