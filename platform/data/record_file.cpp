@@ -664,23 +664,14 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
   };
   if (rc != SQLITE_OK) return fail((rc & 0xFF) == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_PERM ? kAccessDenied : kFileSystemError, rc);
   configure(db);
-  if (!impl.readOnly) {
-    rc = execSql(db, "PRAGMA journal_mode=WAL");
-    if (rc != SQLITE_OK) {
-      const int p = rc & 0xFF;
-      return fail(p == SQLITE_NOTADB ? kInvalidRecordDeclaration
-                  : p == SQLITE_BUSY ? kFileLocked
-                  : p == SQLITE_CORRUPT ? kInvalidRecordDeclaration
-                  : p == SQLITE_READONLY ? kAccessDenied : kFileSystemError, rc);
-    }
-    execSql(db, "PRAGMA synchronous=FULL");
-  }
-  // A file of ours: the format, this layout, and the keys as declared.
+  // A file of ours: the format, this layout, and the keys as declared. Nothing
+  // is written to a file before it is known to be ours.
   const std::string format = metaValue(db, "format", rc);
   if (rc != SQLITE_OK) {
     const int p = rc & 0xFF;
     if (p == SQLITE_BUSY) return fail(kFileLocked, rc);
-    return fail(p == SQLITE_IOERR ? kFileSystemError : kInvalidRecordDeclaration, rc == SQLITE_NOTFOUND ? 0 : rc);
+    if (p == SQLITE_IOERR || p == SQLITE_CANTOPEN) return fail(kFileSystemError, rc);
+    return fail(kInvalidRecordDeclaration, rc == SQLITE_NOTFOUND ? 0 : rc);
   }
   const std::string layout = metaValue(db, "layout", rc);
   if (rc != SQLITE_OK || format != std::to_string(kFormatVersion) || layout != schema.layout)
@@ -690,6 +681,14 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
     rc = sqlite3_prepare_v2(db, ("SELECT " + impl.columnList + " FROM rec LIMIT 0").c_str(), -1, &s, nullptr);
     sqlite3_finalize(s);
     if (rc != SQLITE_OK) return fail(kInvalidRecordDeclaration, rc);
+  }
+  if (!impl.readOnly) {
+    rc = execSql(db, "PRAGMA journal_mode=WAL");
+    if (rc != SQLITE_OK) {
+      const int p = rc & 0xFF;
+      return fail(p == SQLITE_BUSY ? kFileLocked : p == SQLITE_READONLY ? kAccessDenied : kFileSystemError, rc);
+    }
+    execSql(db, "PRAGMA synchronous=FULL");
   }
   if (!forBuild) {
     const std::string keys = metaValue(db, "keys", rc);

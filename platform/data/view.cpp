@@ -1,6 +1,7 @@
 // Views: keyset cursors over one record file.
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "platform/data/record_file.h"
 #include "platform/data/record_file_impl.h"
@@ -47,6 +48,7 @@ View::View(RecordFile& file) : file_(file), impl_(std::make_unique<Impl>()) {}
 View::~View() { std::erase(file_.impl_->views, this); }
 
 void View::setOrder(const Key* key) {
+  if (key && &key->file() != &file_) throw std::logic_error("a view's order must be a key of its own file");
   impl_->order = key;
   impl_->hasAnchor = false;
   impl_->hasCurrent = false;

@@ -1,5 +1,6 @@
 // Opening and creating: missing, foreign, damaged and outdated files.
 #include <fstream>
+#include <iterator>
 
 #include <sqlite3.h>
 
@@ -22,6 +23,11 @@ class PeopleMoreKeys : public People {
 };
 
 using OpenTest = DataTest;
+
+std::string contents(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 TEST_F(OpenTest, ErrorCodesOfOpeningFollowTheRuntime) {
   People f;
@@ -79,8 +85,11 @@ TEST_F(OpenTest, ForeignOrDamagedFilesAreReportedNeverCrash) {
     const auto path = dir_ / "PEOPLE.TPS";
     std::filesystem::remove(path);
     c.make(path);
+    const std::string before = contents(path);
     People f;
     const int code = f.open();
+    EXPECT_EQ(contents(path), before) << c.what << ": a file not ours is left as it was";
+    EXPECT_FALSE(std::filesystem::exists(path.string() + "-wal")) << c.what;
     EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), code), c.codes.end()) << c.what << ": " << code;
     EXPECT_FALSE(f.isOpen()) << c.what;
     EXPECT_EQ(f.next(), kFileNotOpen) << c.what;
