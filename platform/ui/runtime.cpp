@@ -442,6 +442,9 @@ class Runtime {
       queueUser(w, Event::CloseWindow, 0, code, ch);
       return true;
     }
+    // A key the control keeps for itself (typing in an entry) is still the last key.
+    keyCode_ = code;
+    keyChar_ = ch;
     return false;
   }
 

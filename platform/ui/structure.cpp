@@ -179,9 +179,17 @@ const Attribute* Record::attribute(std::string_view name) const {
   return nullptr;
 }
 
+namespace {
+std::string errorText(const std::string& where, int line, const std::string& what) {
+  std::string out = where;
+  if (line > 0) out.append(":").append(std::to_string(line));
+  out.append(": ").append(what);
+  return out;
+}
+}  // namespace
+
 StructureError::StructureError(const std::string& where, int line, const std::string& what)
-    : std::runtime_error(where + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + what),
-      line_(line) {}
+    : std::runtime_error(errorText(where, line, what)), line_(line) {}
 
 std::vector<Record> parseStructure(std::string_view text, std::string_view where,
                                    const std::function<bool(std::string_view kind)>& isContainer) {

@@ -226,7 +226,8 @@ TEST(EventLoop, KeysReachTheProgramAsAlertKeysAndScrollEvents) {
       .key("?List", KeyPgUp)
       .key("?List", KeyCtrlEnd)
       .key("?Entry", KeyCtrlQuote)     // alerted on the entry
-      .key("?Entry", KeyF1 + 1)        // not alerted: the runtime leaves it alone
+      .key("?Entry", KeyF1 + 1)        // not alerted: no event, but it is the last key
+      .check([](Window&) { EXPECT_EQ(CurrentKeyCode(), KeyF1 + 1); })
       .key(0, KeyEsc);                 // closes the window
   expectOk(headless::run(script, [&] {
     runWindow("Keys",
