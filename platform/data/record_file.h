@@ -34,7 +34,20 @@
 // a unique key is a UNIQUE index (error 40, nothing written); an optional key is
 // a partial index without the records whose components are all blank or zero.
 // Protected fields are stored sealed (os::sealSecret) and always held in clear
-// in the buffer; they cannot be key components.
+// in the buffer; they cannot be key components. A blank value is stored blank;
+// a clear value stored before the field was protected is read as it is and
+// sealed at its next write; a value that does not open leaves the field blank
+// and the read returns 91 (the rest of the record is read); a failed seal
+// writes nothing (92).
+//
+// A table "meta" holds the format, the record layout and the keys' definition:
+// open() gives 47 for a file that is not a database, not ours, or of another
+// record layout (nothing is written to it), 46 when the keys differ from the
+// declaration or an index is missing; build() then remakes the indexes.
+//
+// Change detection: watch() arms the next read; put() and erase() of that record
+// then succeed only when its `ver` is unchanged (else 89, nothing written), and
+// the station's own writes keep it armed.
 //
 // Reading in an order goes through a keyset cursor (row-value comparisons with
 // LIMIT), so a page costs the same on ten records or ten million. A position is
@@ -259,7 +272,12 @@ class RecordFile {
 // ---- Views ------------------------------------------------------------------
 
 // A view over one file: an order (a key or record order), an optional filter,
-// and its own cursor. Reads fill the file's record buffer.
+// and its own cursor. Reads fill the file's record buffer (and set the file's
+// recordPointer() before the filter's predicate runs, so it may test tags). A
+// read that finds nothing leaves the buffer as it was. Without "QUICKSCAN=on"
+// each read asks the file afresh, so other stations' changes show at the next
+// read; with it, reads in one direction take the rows in growing batches.
+// A view must not outlive its file.
 class View {
  public:
   explicit View(RecordFile& file);
@@ -268,9 +286,9 @@ class View {
   View& operator=(const View&) = delete;
 
   RecordFile& file() const { return file_; }
-  void setOrder(const Key* key);      // nullptr: record order (the default)
+  void setOrder(const Key* key);      // nullptr: record order (the default); back to the start
   const Key* order() const;
-  void setFilter(Filter filter);      // takes effect at the next open()
+  void setFilter(Filter filter);      // applies from the next read
   const Filter& filter() const;
 
   int open();                         // at the start of the order (37 when the file is closed)
@@ -282,8 +300,8 @@ class View {
   int reset(std::string_view position);  // inclusive both ways; neighbour when gone or filtered out
   int next();                         // 33 past the end
   int previous();
-  int skip(int count);
-  std::string position() const;       // of the record last read
+  int skip(int count);                // moves the cursor only: buffer and current record stay
+  std::string position() const;       // of the record last read ("" before the first)
   int reget(std::string_view position);  // the file's reget
   void watch() { file_.watch(); }
 
