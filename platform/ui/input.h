@@ -47,5 +47,9 @@ void iconized(Window& w);
 void restored(Window& w);
 // A mouse click on a control that alerts the mouse key (images): EVENT:AlertKey.
 void click(Window& w, int control, int keyCode);
+// A mouse click at a place (dialog units in the window) over a control: the
+// mouse position (MouseX, MouseY) is taken; a region with IMM gets
+// EVENT:MouseDown and EVENT:MouseUp, anything else acts as click().
+void clickAt(Window& w, int control, long x, long y, int keyCode);
 
 }  // namespace tolve::ui::input

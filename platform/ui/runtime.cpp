@@ -473,6 +473,7 @@ class Runtime {
   std::vector<Window*> stack_;
   int keyCode_ = 0;
   char keyChar_ = 0;
+  long mouseX_ = 0, mouseY_ = 0;
   std::map<std::pair<int, int>, std::string> system_;
 };
 
@@ -516,6 +517,8 @@ void SetCurrentKeyCode(int code, char ch) {
   rt().keyCode_ = code;
   rt().keyChar_ = ch;
 }
+long MouseX() { return rt().mouseX_; }
+long MouseY() { return rt().mouseY_; }
 int FocusedControl() { return rt().stack_.empty() ? 0 : rt().stack_.back()->focus(); }
 
 void PostEvent(Event e, int control) { PostEvent(rt().innermost(), e, control); }
@@ -772,6 +775,18 @@ void click(Window& w, int control, int keyCode) {
   if (c && (c->kind == ControlKind::Region || c->kind == ControlKind::Button || c->kind == ControlKind::Item ||
             c->kind == ControlKind::Check || c->kind == ControlKind::Radio))
     rt().press(w, control, keyCode);
+}
+
+void clickAt(Window& w, int control, long x, long y, int keyCode) {
+  rt().mouseX_ = x;
+  rt().mouseY_ = y;
+  const Control* c = w.control(control);
+  if (c && c->kind == ControlKind::Region && w.propertyInt(control, PropImmediate) != 0) {
+    Runtime::queueUser(w, Event::MouseDown, control, keyCode);
+    Runtime::queueUser(w, Event::MouseUp, control, keyCode);
+    return;
+  }
+  click(w, control, keyCode);
 }
 
 }  // namespace input

@@ -69,6 +69,10 @@ int CurrentKeyCode();
 char CurrentKeyChar();
 void SetCurrentKeyCode(int code, char ch = 0);
 int FocusedControl();
+// Where the mouse was at the user's last mouse input, in dialog units from the
+// innermost window's client area.
+long MouseX();
+long MouseY();
 
 // Queues an event for a control (0: the window) of a window (default: the innermost).
 void PostEvent(Event e, int control = 0);
@@ -130,6 +134,7 @@ bool FileDialog(std::string_view title, std::string& path, std::string_view filt
 std::vector<FileFilter> parseFileFilters(std::string_view filters);
 std::optional<PrinterChoice> PrinterDialog(std::string_view title, const PrinterChoice& current);
 void SetClipboard(std::string_view text);
+inline void SetClipboardText(std::string_view text) { SetClipboard(text); }
 std::string Clipboard();
 void SetMouseCursor(std::string_view cursor);
 void SoundBeep(int frequency = 150, int duration = 16);

@@ -243,6 +243,29 @@ TEST(EventLoop, KeysReachTheProgramAsAlertKeysAndScrollEvents) {
                                       "Keys CloseWindow"}));
 }
 
+TEST(EventLoop, MouseClicksByKindOfControl) {
+  Script script;
+  Log log;
+  std::vector<long> places;
+  script.on("Grid")
+      .clickAt("?Grid", 30, 40)   // a region that reports the mouse itself
+      .click("?Tile")             // a plain region is pressed
+      .click("?Page")             // an image whose left click is alerted
+      .close();
+  expectOk(headless::run(script, [&] {
+    runWindow("Grid",
+              "WINDOW\n  REGION AT(5,27,84,72) USE(?Grid) IMM\n  REGION USE(?Tile)\n  IMAGE USE(?Page)\nEND\n", log,
+              [&](Window& w) {
+                if (CurrentEvent() == Event::OpenWindow) AlertKey(w, 3, KeyMouseLeftClick);
+                if (CurrentEvent() == Event::MouseUp) places.insert(places.end(), {MouseX(), MouseY()});
+              });
+  }));
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()),
+            (std::vector<std::string>{"Grid MouseDown 1", "Grid MouseUp 1", "Grid Accepted 2", "Grid AlertKey 3",
+                                      "Grid CloseWindow"}));
+  EXPECT_EQ(places, (std::vector<long>{30, 40}));
+}
+
 TEST(EventLoop, InputPassesThroughThePictureOrIsRejected) {
   DecimalVariable amount(7, 2);
   LongVariable count;

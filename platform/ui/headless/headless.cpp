@@ -12,7 +12,7 @@ namespace tolve::ui::headless {
 
 struct WindowScript::Action {
   enum Kind {
-    Type, Press, Click, Key, TypeKeys, SelectRow, RightClickRow, DoubleClickRow, Scroll, DragThumb, SelectTab,
+    Type, Press, Click, ClickAt, Key, TypeKeys, SelectRow, RightClickRow, DoubleClickRow, Scroll, DragThumb, SelectTab,
     Focus, Close, Move, Resize, Maximize, Wait, Check,
     // Dialog answers.
     AnswerMessage, AnswerPopup, AnswerFile, CancelFile, AnswerPrinter,
@@ -30,7 +30,7 @@ struct WindowScript::Action {
   bool isAnswer() const { return kind >= AnswerMessage; }
   std::string describe() const {
     static const char* const names[] = {
-        "type", "press", "click", "key", "typeKeys", "selectRow", "rightClickRow", "doubleClickRow", "scroll",
+        "type", "press", "click", "clickAt", "key", "typeKeys", "selectRow", "rightClickRow", "doubleClickRow", "scroll",
         "dragThumb", "selectTab", "focus", "close", "move", "resize", "maximize", "wait", "check",
         "answerMessage", "answerPopup", "answerFile", "cancelFile", "answerPrinter"};
     std::string out = names[kind];
@@ -107,6 +107,7 @@ size_t WindowScript::pending() const {
 WindowScript& WindowScript::type(Ctl c, std::string t) { TOLVE_ACTION(Type, a.control = c, a.text = std::move(t)); }
 WindowScript& WindowScript::press(Ctl c) { TOLVE_ACTION(Press, a.control = c); }
 WindowScript& WindowScript::click(Ctl c, int keyCode) { TOLVE_ACTION(Click, a.control = c, a.n = keyCode); }
+WindowScript& WindowScript::clickAt(Ctl c, long x, long y) { TOLVE_ACTION(ClickAt, a.control = c, a.n = x, a.m = y); }
 WindowScript& WindowScript::key(Ctl c, int keyCode, char ch) {
   TOLVE_ACTION(Key, a.control = c, a.n = keyCode, a.m = static_cast<unsigned char>(ch));
 }
@@ -202,6 +203,9 @@ void perform(Window& w, Action& a) {
     }
     case Action::Click:
       input::click(w, resolve(w, a.control, a), static_cast<int>(a.n));
+      break;
+    case Action::ClickAt:
+      input::clickAt(w, resolve(w, a.control, a), static_cast<long>(a.n), static_cast<long>(a.m), KeyMouseLeftClick);
       break;
     case Action::Key: {
       int n = a.control.number == 0 && a.control.name.empty() ? 0 : resolve(w, a.control, a);

@@ -59,6 +59,7 @@ class WindowScript {
   WindowScript& type(Ctl control, std::string text);       // focus, commit the text (EVENT:Accepted)
   WindowScript& press(Ctl control);                        // button, menu item, check box, radio
   WindowScript& click(Ctl control, int keyCode = 1);       // region (EVENT:Accepted) or alerted mouse key
+  WindowScript& clickAt(Ctl control, long x, long y);      // at a place, in the window's dialog units
   WindowScript& key(Ctl control, int keyCode, char ch = 0);  // a key on a control (0: the window)
   WindowScript& typeKeys(Ctl control, std::string chars);  // each character as a key
   WindowScript& selectRow(Ctl list, int row);
