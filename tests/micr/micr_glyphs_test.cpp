@@ -107,8 +107,10 @@ TEST_F(MicrGlyphsTest, CharactersFollowAtEightToTheInch) {
     previousRight = ink->right;
     previousIndex = i;
   }
-  // The whole line: 26 cells from the first right edge to the last.
+  // Over the whole line, 25 pitches from the first right edge to the last,
+  // the error must not add up.
   auto first = cell(img, 0), last = cell(img, line.size() - 1);
+  ASSERT_TRUE(first && last);
   EXPECT_NEAR((last->right - first->right) / (line.size() - 1), kPitchPx, kPitchPx * 0.005);
 
   // A run of one character: its left edges too advance by one pitch.

@@ -23,6 +23,10 @@ struct Shape {
   std::vector<Block> blocks;
 };
 
+// The published figures of E-13B (the ISO 1004-1 character set of bank
+// checks): characters on a grid of 0.013 inch squares, 9 squares high and
+// 4 to 7 wide, one every 0.125 inch. The shapes follow those proportions;
+// they are drawn here, not taken from any font.
 // The characters drawn on the 0.013 inch grid: blocky, tall digits whose
 // lower strokes are heavier than the upper ones, and the four symbols built
 // of bars and squares. The transit, amount and on-us symbols are 7 squares
