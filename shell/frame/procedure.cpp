@@ -1,0 +1,221 @@
+#include "shell/frame/procedure.h"
+
+#include "platform/ui/keys.h"
+#include "platform/ui/window.h"
+#include "shell/dictionary/globals.h"
+#include "shell/files/open_data_file.h"
+#include "shell/positions/window_position.h"
+#include "shell/registry/procedure_registry.h"
+
+namespace tolve {
+
+namespace {
+constexpr std::string_view kPositionsFile = "tolve.INI";
+}
+
+// Thrown by ExitProcedure, caught by the body of the procedure that threw it.
+struct Procedure::Unwind {
+  const Procedure* owner;
+};
+
+Procedure::Procedure(std::string name) : name_(std::move(name)) {}
+
+Procedure::~Procedure() = default;
+
+void Procedure::usesFile(data::RecordFile& file) { files_.push_back(&file); }
+
+void Procedure::useResizer(int strategy, bool handlesSized) {
+  resizerStrategy_ = strategy;
+  handlesSized_ = handlesSized;
+}
+
+void Procedure::resetLocals() {
+  workingRequest = requestAtEntry = ownResponse = 0;
+  filesOpened = windowOpened = refreshedOnce = forceRefresh = false;
+  filesAcquired_ = 0;
+  exiting_ = false;
+}
+
+void Procedure::run() {
+  resetLocals();
+  window_ = LoadProcedureWindow();
+  try {
+    Globals& g = globals();
+    workingRequest = requestAtEntry = static_cast<int32_t>(g.ProcedureRequest.value());
+    ownResponse = ResponseCancelled;
+    forceRefresh = false;
+    g.ProcedureRequest = 0;
+    g.ProcedureResponse = 0;
+    // A right click that opened this procedure is not its own.
+    if (ui::CurrentKeyCode() == ui::KeyMouseRightClick) ui::SetCurrentKeyCode(0);
+
+    OpenProcedure();
+    if (window_ && window_->isOpen()) {
+      ui::BeginEventLoop(*window_);
+      if (window_->isOpen()) {
+        int skip = 0;
+        do {
+          HandleCommonEvent();
+          skip = HandleEvent();
+        } while (!ui::AwaitNextEvent(*window_, skip));
+      }
+    }
+    ExitProcedure();
+  } catch (const Unwind& unwind) {
+    if (unwind.owner != this) throw;
+  } catch (...) {
+    // Anything else ends the procedure too (a fatal stop, a failure of the
+    // runtime): its files are given back so the counts stay true.
+    try {
+      releaseFiles();
+    } catch (...) {
+    }
+    if (resizer.isSetUp()) resizer.Release();
+    ui::DisposeWindow(window_);
+    throw;
+  }
+  if (resizer.isSetUp()) resizer.Release();
+  ui::DisposeWindow(window_);
+}
+
+std::unique_ptr<ui::Window> Procedure::LoadProcedureWindow() {
+  return ui::LoadWindow(name_, Bindings(), windowLabel_);
+}
+
+void Procedure::OpenFiles() {
+  for (data::RecordFile* file : files_) {
+    AcquireFile(*file);
+    ++filesAcquired_;
+  }
+  filesOpened = true;
+}
+
+void Procedure::OpenProcedureWindow() {
+  ui::OpenWindowStructure(*window_);
+  windowOpened = true;
+  if (resizerStrategy_ != 0) resizer.Setup(*window_, resizerStrategy_);
+  if (keepsPosition_) RestoreWindowPosition(kPositionsFile, name_, *window_);
+  if (resizerStrategy_ != 0) resizer.Resize();
+}
+
+void Procedure::OpenProcedure() {
+  OpenFiles();
+  PrepareProcedure();
+  OpenProcedureWindow();
+  ProcedureSettings();
+}
+
+void Procedure::releaseFiles() {
+  // Only the files actually taken: an open that ended the program midway
+  // gives back what it had.
+  size_t taken = filesAcquired_;
+  filesAcquired_ = 0;
+  for (size_t i = 0; i < taken && i < files_.size(); ++i) ReleaseFile(*files_[i]);
+}
+
+void Procedure::ExitProcedure() {
+  if (!exiting_) {
+    exiting_ = true;
+    if (filesOpened) {
+      releaseFiles();
+      filesOpened = false;
+    }
+    if (windowOpened) {
+      if (keepsPosition_) SaveWindowPosition(kPositionsFile, name_, *window_);
+      ui::CloseWindowStructure(*window_);
+    }
+    CloseDownProcedure();
+    globals().ProcedureResponse = ownResponse != 0 ? ownResponse : ResponseCancelled;
+  }
+  throw Unwind{this};
+}
+
+void Procedure::RefreshWindow() {
+  if (!window_) return;
+  if (ui::GetPropertyInt(*window_, 0, ui::PropAcceptAll) != 0) return;
+  ui::DisplayControls(*window_, 0, 0);
+  forceRefresh = false;
+}
+
+void Procedure::InitialRefresh() { RefreshWindow(); }
+
+int Procedure::EventControl() { return ui::CurrentEventControl(); }
+
+void Procedure::HandleCommonEvent() {
+  switch (ui::CurrentEvent()) {
+    case ui::Event::Rejected: {
+      ui::SoundBeep(150, 16);
+      int control = EventControl();
+      ui::DisplayControls(*window_, control, control);
+      ui::SelectControl(*window_, control);
+      break;
+    }
+    case ui::Event::OpenWindow:
+      if (!refreshedOnce) {
+        InitialRefresh();
+        refreshedOnce = true;
+      }
+      ui::SelectControl(*window_, startControl_);
+      break;
+    case ui::Event::GainFocus:
+      forceRefresh = true;
+      if (refreshedOnce) {
+        RefreshWindow();
+      } else {
+        InitialRefresh();
+        refreshedOnce = true;
+      }
+      break;
+    case ui::Event::Sized:
+      if (resizerStrategy_ != 0 && handlesSized_) {
+        resizer.Resize();
+        forceRefresh = true;
+        RefreshWindow();
+      }
+      break;
+    case ui::Event::CloseDown:
+      if (resizerStrategy_ != 0) resizer.Release();
+      break;
+    default:
+      break;
+  }
+}
+
+bool Procedure::callProcedure(std::string_view name, int32_t request) {
+  PrepareCall();
+  globals().ProcedureRequest = request;
+  bool built = CallProcedure(name);
+  workingRequest = requestAtEntry;
+  RefreshWindow();
+  return built;
+}
+
+void Procedure::closeWithResponse(int32_t response) {
+  ownResponse = response;
+  ui::PostEvent(*window_, ui::Event::CloseWindow);
+}
+
+// ---- PlainWindow ---------------------------------------------------------------
+
+void PlainWindow::onAccepted(int control, std::function<void()> action) { accepted_[control] = std::move(action); }
+
+void PlainWindow::callsOnAccepted(int control, std::string name, int32_t request) {
+  onAccepted(control, [this, name = std::move(name), request] { callProcedure(name, request); });
+}
+
+void PlainWindow::closesOnAccepted(int control, int32_t response) {
+  onAccepted(control, [this, response] { closeWithResponse(response); });
+}
+
+int PlainWindow::HandleEvent() {
+  if (ui::CurrentEvent() == ui::Event::Accepted) {
+    auto it = accepted_.find(ui::CurrentEventControl());
+    if (it != accepted_.end()) {
+      auto action = it->second;  // the handling may change the table
+      action();
+    }
+  }
+  return 0;
+}
+
+}  // namespace tolve

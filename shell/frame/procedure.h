@@ -1,0 +1,167 @@
+#pragma once
+// The procedure frame shared by every window and report of the program, and the
+// plain-window skeleton built on it.
+//
+// A procedure is a class deriving from a skeleton; it declares its files, its
+// window and its controls' handling, and overrides only the routines in which it
+// departs. run() is the body: it loads the window, takes over the call protocol
+// (the request left in ProcedureRequest, the response left in
+// ProcedureResponse), opens the procedure (files under their use counts, the
+// window at its saved position), runs the window's event loop and leaves
+// through ExitProcedure, which can be called from any routine (also from
+// OpenProcedure before the window is open) and always ends in the body's
+// clean-up.
+//
+//   class Phones : public PlainWindow {
+//    public:
+//     Phones() : PlainWindow("Phones") {
+//       usesFile(MAIL);
+//       onAccepted(3, [this] { callProcedure("AreaCodes"); });
+//       closesOnAccepted(5, ResponseCancelled);
+//     }
+//   };
+//   registerProcedure<Phones>(registry, "Phones");
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/data/record_file.h"
+#include "platform/ui/registry.h"
+#include "platform/ui/runtime.h"
+#include "shell/resizer/window_resizer.h"
+
+namespace tolve {
+
+class Procedure {
+ public:
+  // `name` is the procedure's name: its window resource (windows/<name>.win)
+  // and its section in tolve.INI.
+  explicit Procedure(std::string name);
+  virtual ~Procedure();
+  Procedure(const Procedure&) = delete;
+  Procedure& operator=(const Procedure&) = delete;
+
+  // The body: returns when the procedure has closed.
+  void run();
+
+  const std::string& name() const { return name_; }
+  // The procedure's window (nullptr before it is loaded and after the body ended).
+  ui::Window* window() const { return window_.get(); }
+
+  // Frame locals, the same in every skeleton.
+  int32_t workingRequest = 0;   // the request being carried out
+  int32_t requestAtEntry = 0;   // ProcedureRequest at entry
+  int32_t ownResponse = 0;      // left in ProcedureResponse on exit
+  bool filesOpened = false;
+  bool windowOpened = false;
+  bool refreshedOnce = false;
+  bool forceRefresh = false;
+
+ protected:
+  // ---- Declarations (constructor of the procedure) ----
+  // A file the procedure uses, opened in this order under its use count.
+  void usesFile(data::RecordFile& file);
+  const std::vector<data::RecordFile*>& files() const { return files_; }
+  // The window label inside the procedure's resource (empty: its first window).
+  void setWindowLabel(std::string label) { windowLabel_ = std::move(label); }
+  // The control selected when the window opens (1 unless said otherwise).
+  void setStartControl(int control) { startControl_ = control; }
+  int startControl() const { return startControl_; }
+  // The window resizer with its strategy (WindowResizer::EverythingScales or
+  // ByControlType); `handlesSized` false leaves EVENT:Sized to the runtime.
+  void useResizer(int strategy, bool handlesSized = true);
+  // Procedures that keep no window position (reports, processes).
+  void keepNoPosition() { keepsPosition_ = false; }
+
+  // ---- The frame's routines ----
+  // Loads the window (the resource named after the procedure, with Bindings()).
+  virtual std::unique_ptr<ui::Window> LoadProcedureWindow();
+  // The variables bound to the window's controls.
+  virtual ui::Bindings Bindings() { return {}; }
+  // Opens the files, prepares, opens the window at its saved position, sets up.
+  virtual void OpenProcedure();
+  // Releases files and window, stores the response and leaves the procedure:
+  // control goes on at the body's clean-up. Never returns.
+  [[noreturn]] void ExitProcedure();
+  // Redisplays every control from its variable (not during an accept-all pass).
+  virtual void RefreshWindow();
+  virtual void InitialRefresh();
+  virtual int EventControl();
+  // Runs before the procedure calls another procedure from a control.
+  virtual void PrepareCall() {}
+  // The events every procedure handles first in each pass of its loop.
+  virtual void HandleCommonEvent();
+  // The procedure's own handling of the current event; returns what the loop
+  // does with the runtime's default action (0 carry it out, 1 skip it, -1 leave).
+  virtual int HandleEvent() { return 0; }
+
+  // ---- Steps of OpenProcedure and ExitProcedure a procedure may fill in ----
+  virtual void PrepareProcedure() {}   // after the files are open, before the window opens
+  virtual void ProcedureSettings() {}  // after the window is open (timer, alert keys, icons)
+  virtual void CloseDownProcedure() {}  // after the window has closed, before the response is stored
+
+  // Pieces of the plain OpenProcedure, for skeletons that rearrange it.
+  void OpenFiles();
+  void OpenProcedureWindow();
+
+  // ---- Helpers for the handling ----
+  // Calls another procedure from a control: PrepareCall, the request for the
+  // callee, the call, then workingRequest back to requestAtEntry and a refresh.
+  // Returns whether the procedure was built (ProcedureResponse says how it ended).
+  bool callProcedure(std::string_view name, int32_t request = 0);
+  // Closes the window with this response (EVENT:CloseWindow is posted).
+  void closeWithResponse(int32_t response);
+
+  WindowResizer resizer;
+
+ private:
+  struct Unwind;
+  void releaseFiles() noexcept(false);
+  void resetLocals();
+
+  std::string name_;
+  std::string windowLabel_;
+  std::vector<data::RecordFile*> files_;
+  size_t filesAcquired_ = 0;
+  std::unique_ptr<ui::Window> window_;
+  int startControl_ = 1;
+  int resizerStrategy_ = 0;
+  bool handlesSized_ = false;
+  bool keepsPosition_ = true;
+  bool exiting_ = false;
+};
+
+// The plain-window skeleton: a window with controls that react to
+// EVENT:Accepted of their own number.
+class PlainWindow : public Procedure {
+ public:
+  using Procedure::Procedure;
+
+ protected:
+  // The handling of a control's EVENT:Accepted.
+  void onAccepted(int control, std::function<void()> action);
+  // A control that calls a procedure (callProcedure with the request).
+  void callsOnAccepted(int control, std::string name, int32_t request = 0);
+  // A control that closes the window with this response.
+  void closesOnAccepted(int control, int32_t response);
+
+  int HandleEvent() override;
+
+ private:
+  std::map<int, std::function<void()>> accepted_;
+};
+
+// Registers a procedure class under its name: each call runs a fresh frame.
+template <class P>
+void registerProcedure(ui::Registry& registry, std::string name) {
+  registry.registerProcedure(std::move(name), [] {
+    P procedure;
+    procedure.run();
+  });
+}
+
+}  // namespace tolve

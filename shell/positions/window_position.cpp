@@ -1,0 +1,71 @@
+#include "shell/positions/window_position.h"
+
+#include <string>
+
+#include "platform/ui/runtime.h"
+#include "platform/values/decimal.h"
+#include "platform/values/ini.h"
+#include "platform/values/text.h"
+
+namespace tolve {
+
+namespace {
+
+// A stored number: absent, empty or not a number reads as 0.
+long readNumber(std::string_view iniFile, std::string_view section, std::string_view key) {
+  std::string value = ini::get(iniFile, section, key);
+  std::string_view t = text::trim(value);
+  if (t.empty()) return 0;
+  std::optional<Decimal> d = Decimal::parse(t);
+  return d ? static_cast<long>(d->toInt()) : 0;
+}
+
+ui::Window& innermost() {
+  ui::Window* w = ui::InnermostWindow();
+  if (!w) throw ui::RuntimeError("window position: no window is open");
+  return *w;
+}
+
+}  // namespace
+
+void SaveWindowPosition(std::string_view iniFile, std::string_view section, ui::Window& window) {
+  const char* maximize = ui::GetPropertyInt(window, 0, ui::PropMaximized) != 0 ? "Yes" : "No";
+  ui::SetProperty(window, 0, ui::PropMaximized, 0L);
+  if (ui::GetPropertyInt(window, 0, ui::PropIconized) != 0) return;
+  ini::put(iniFile, section, "Maximize", maximize);
+  ini::put(iniFile, section, "XPosit", std::to_string(ui::GetPropertyInt(window, 0, ui::PropXPos)));
+  ini::put(iniFile, section, "YPosit", std::to_string(ui::GetPropertyInt(window, 0, ui::PropYPos)));
+  ini::put(iniFile, section, "Width", std::to_string(ui::GetPropertyInt(window, 0, ui::PropWidth)));
+  ini::put(iniFile, section, "Height", std::to_string(ui::GetPropertyInt(window, 0, ui::PropHeight)));
+}
+
+void RestoreWindowPosition(std::string_view iniFile, std::string_view section, ui::Window& window) {
+  long x = readNumber(iniFile, section, "XPosit");
+  if (x == 0) return;
+  if (ui::GetPropertyInt(window, 0, ui::PropMaximized) == 0) {
+    long y = readNumber(iniFile, section, "YPosit");
+    if (y != 0) {
+      if (ui::GetPropertyInt(window, 0, ui::PropResizable) != 0) {
+        long width = readNumber(iniFile, section, "Width");
+        long height = readNumber(iniFile, section, "Height");
+        if (width != 0 && height != 0) ui::SetControlPosition(window, 0, {x, y, width, height});
+      } else {
+        ui::SetProperty(window, 0, ui::PropXPos, x);
+        ui::SetProperty(window, 0, ui::PropYPos, y);
+      }
+    }
+  }
+  std::string maximize = ini::get(iniFile, section, "Maximize");
+  bool yes = text::trimRight(maximize) == "Yes";
+  ui::SetProperty(window, 0, ui::PropMaximized, yes ? 1L : 0L);
+}
+
+void SaveWindowPosition(std::string_view iniFile, std::string_view section) {
+  SaveWindowPosition(iniFile, section, innermost());
+}
+
+void RestoreWindowPosition(std::string_view iniFile, std::string_view section) {
+  RestoreWindowPosition(iniFile, section, innermost());
+}
+
+}  // namespace tolve

@@ -1,0 +1,67 @@
+#include "shell/start/program.h"
+
+#include <exception>
+#include <string>
+
+#include "platform/ui/runtime.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+#include "shell/files/open_data_file.h"
+#include "shell/registry/procedure_registry.h"
+
+namespace tolve {
+
+namespace {
+
+void closeAllDataFiles() noexcept {
+  for (data::RecordFile* file : dictionary().recordFiles()) {
+    try {
+      if (file->isOpen()) file->close();
+    } catch (...) {
+    }
+  }
+}
+
+void closeAllWindows() noexcept {
+  try {
+    ui::CloseAllWindows();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+void InitialiseProgram() {
+  ClearGlobals();
+  ClearAllRecordBuffers();
+  // The tagging engine's cached count and table, and the comma-separated line
+  // engine's state, are cleared here by their initialisers once they exist.
+}
+
+void ProgramMain() {
+  LoadBusinessName();
+  CallProcedure("Splash");
+}
+
+int RunProgram(ui::Backend& backend) {
+  ui::SetBackend(&backend);
+  int code = 0;
+  try {
+    InitialiseProgram();
+    ProgramMain();
+  } catch (const ProgramHalt& halt) {
+    code = halt.exitCode;
+  } catch (const std::exception& e) {
+    // A failure nothing could handle: say so, then end unlike a normal close.
+    try {
+      ui::ShowMessage(std::string("The program cannot go on: ") + e.what(), "Tolve", ui::IconHand, ui::ButtonOk);
+    } catch (...) {
+    }
+    code = 1;
+  }
+  closeAllWindows();
+  closeAllDataFiles();
+  return code;
+}
+
+}  // namespace tolve

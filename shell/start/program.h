@@ -1,0 +1,26 @@
+#pragma once
+// Program start and close-down: the initialisers that blank the program's data,
+// ProgramMain (the first procedure, Splash, and through it the whole session)
+// and RunProgram, which ties them to a window backend.
+namespace tolve::ui {
+class Backend;
+}
+
+namespace tolve {
+
+// Blanks every global, every file use count and every record buffer of the
+// dictionary (texts to spaces, numbers to 0), so a procedure that reads a
+// buffer before any file operation sees spaces and zeros.
+void InitialiseProgram();
+
+// Loads BusinessName from the settings and runs Splash; returns when Splash
+// (and the main window it hands over to) has closed.
+void ProgramMain();
+
+// The whole run on `backend`: initialise, ProgramMain, close every window and
+// data file still open. Returns the process's exit code: 0, or the non-zero
+// code of a fatal stop (after its message), or 1 after a failure the program
+// could not go on from (reported first).
+int RunProgram(ui::Backend& backend);
+
+}  // namespace tolve
