@@ -14,6 +14,7 @@
 
 #include "platform/report/printer.h"
 #include "platform/report/render.h"
+#include "platform/ui/props.h"
 #include "platform/values/picture.h"
 #include "platform/values/text.h"
 
@@ -531,6 +532,72 @@ std::string Report::property(int prop) const {
     case PropPaperHeight: return std::to_string(lround0(layout_.paperHeight * 254.0 / 1000.0));
     case PropCopies: return std::to_string(layout_.copies);
     case PropCollate: return layout_.collate ? "1" : "0";
+    default: return {};
+  }
+}
+
+Band* Report::band(int number) {
+  for (auto* b : {&layout_.form, &layout_.pageHeader, &layout_.pageFooter})
+    if (*b && (*b)->number == number) return &**b;
+  for (Group& g : layout_.groups)
+    for (auto* b : {&g.header, &g.footer})
+      if (*b && (*b)->number == number) return &**b;
+  return detail(number);
+}
+
+bool Report::setPartProperty(int part, int prop, std::string_view value) {
+  std::string_view v = text::trim(value);
+  int n = std::atoi(std::string(v).c_str());
+  int *x = nullptr, *y = nullptr, *w = nullptr, *h = nullptr;
+  Control* c = nullptr;
+  if (part == 0) {
+    x = &layout_.area.x, y = &layout_.area.y, w = &layout_.area.width, h = &layout_.area.height;
+  } else if (Band* b = part < 0 ? band(part) : nullptr; b) {
+    x = &b->x, y = &b->y, w = &b->width, h = &b->height;
+  } else if ((c = control(part))) {
+    x = &c->x, y = &c->y, w = &c->width, h = &c->height;
+  } else if (Band* b2 = band(part)) {
+    x = &b2->x, y = &b2->y, w = &b2->width, h = &b2->height;
+  } else {
+    return false;
+  }
+  switch (prop) {
+    case ui::PropXPos: *x = n; return true;
+    case ui::PropYPos: *y = n; return true;
+    case ui::PropWidth: *w = n; return true;
+    case ui::PropHeight: *h = n; return true;
+    case ui::PropText:
+      if (!c) return false;
+      c->text = std::string(text::trimRight(value));
+      return true;
+    case ui::PropPicture:
+      if (!c) return false;
+      c->picture = std::string(v);
+      return true;
+    case ui::PropHide:
+      if (!c) return false;
+      c->hidden = n != 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string Report::partProperty(int part, int prop) {
+  const Rect* area = part == 0 ? &layout_.area : nullptr;
+  Band* b = part < 0 ? band(part) : nullptr;
+  Control* c = area || b ? nullptr : control(part);
+  if (!area && !b && !c) b = band(part);
+  if (!area && !b && !c) return {};
+  auto num = [](int v) { return std::to_string(v); };
+  switch (prop) {
+    case ui::PropXPos: return num(area ? area->x : b ? b->x : c->x);
+    case ui::PropYPos: return num(area ? area->y : b ? b->y : c->y);
+    case ui::PropWidth: return num(area ? area->width : b ? b->width : c->width);
+    case ui::PropHeight: return num(area ? area->height : b ? b->height : c->height);
+    case ui::PropText: return c ? c->text : std::string();
+    case ui::PropPicture: return c ? c->picture : std::string();
+    case ui::PropHide: return c ? (c->hidden ? "1" : "0") : std::string();
     default: return {};
   }
 }

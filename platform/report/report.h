@@ -135,6 +135,13 @@ class Report {
   // PropPaperHeight in tenths of a millimetre).
   bool setProperty(int prop, std::string_view value);
   std::string property(int prop) const;
+  // Properties of the report's parts by number, with the window runtime's
+  // property numbers: part 0 is the report itself (its place and size are the
+  // area the details flow in), else a control or a band by its number.
+  // PropXPos, PropYPos, PropWidth, PropHeight, PropText, PropPicture and
+  // PropHide. False (or empty) for a part or property the report lacks.
+  bool setPartProperty(int part, int prop, std::string_view value);
+  std::string partProperty(int part, int prop);
 
   // Ends a job printing page by page (its last page is printed first) and
   // removes the report's page files. Also done by the destructor.
@@ -157,6 +164,7 @@ class Report {
   };
 
   Band* findDetail(int number, std::string_view name);
+  Band* band(int number);
   bool printDetail(const Band& band);
   bool printFlowing(const Band& band, bool counts = false);
   bool startPage();

@@ -2,6 +2,7 @@
 // bindings, and the mistakes a structure can hold.
 #include "fixture.h"
 #include "platform/report/report_loader.h"
+#include "platform/ui/props.h"
 #include "platform/ui/structure.h"
 
 namespace tolve::report::testing {
@@ -55,6 +56,49 @@ TEST_F(ReportTest, SampleResourceLoadsBindsAndPrints) {
   EXPECT_NE(text.find("State: CA\nFirst1 Last01 100.25 Paid"), std::string::npos) << text;
   EXPECT_NE(text.find("9 4,502.25\nState: NY"), std::string::npos) << text;
   EXPECT_NE(text.find("3 3,300.75\nPage: 1"), std::string::npos) << text;
+}
+
+// What a label definition does to a loaded report: the area, the label's
+// size, a hidden control and a moved one, all by number.
+TEST_F(ReportTest, PartsAreReachedByNumber) {
+  StringVariable name(20), city(20);
+  std::unique_ptr<Report> report = LoadReportFromText(
+      "REPORT AT(0,0,8500,11000)\n"
+      "  DETAIL AT(,,8500,1000)\n"
+      "    STRING AT(10,10) USE(A:Name)\n"
+      "    STRING AT(10,200) USE(A:City)\n"
+      "    STRING \"Note\" AT(10,400)\n"
+      "  END\n"
+      "END\n",
+      "labels.rpt", ReportBindings{{&name, &city}, {}});
+  struct Step {
+    int part;
+    ui::Prop prop;
+    const char* value;
+  } steps[] = {{0, ui::PropXPos, "250"}, {0, ui::PropYPos, "500"}, {0, ui::PropWidth, "8250"},
+               {0, ui::PropHeight, "10500"}, {-1, ui::PropWidth, "2750"}, {-1, ui::PropHeight, "1000"},
+               {2, ui::PropHide, "1"}, {1, ui::PropXPos, "110"}, {3, ui::PropText, "Thanks"}};
+  for (const Step& st : steps) {
+    EXPECT_TRUE(report->setPartProperty(st.part, st.prop, st.value)) << st.part;
+    EXPECT_EQ(report->partProperty(st.part, st.prop), st.value) << st.part;
+  }
+  EXPECT_FALSE(report->setPartProperty(9, ui::PropXPos, "1"));
+  EXPECT_FALSE(report->setPartProperty(1, ui::PropTimer, "1"));
+
+  std::vector<std::string> queue;
+  report->setPreviewQueue(&queue);
+  for (int i = 0; i < 4; ++i) {
+    name = "Name" + std::to_string(i);
+    city = "City" + std::to_string(i);
+    ASSERT_TRUE(report->printBand(-1));
+  }
+  ASSERT_TRUE(report->endPage());
+  auto page = Page::load(queue.at(0));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(pageText(*page), "Name0 Name1 Name2\nThanks Thanks Thanks\nName3\nThanks\n")
+      << "three labels across, the city hidden";
+  EXPECT_EQ(findRun(*page, "Name1")->x, 250 + 2750 + 110);
+  EXPECT_EQ(findRun(*page, "Name3")->y, 500 + 1000 + 10);
 }
 
 TEST_F(ReportTest, BindingByLabelAndPaperFromTheStructure) {
