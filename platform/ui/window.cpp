@@ -504,6 +504,18 @@ std::string Window::radioValue(int number) const {
   if (!c) return "";
   for (const Attribute& a : c->attributes)
     if (a.name == "VALUE") return a.arg(0);
+  // Without a value: its place among the option's radios for a number, else its text.
+  const Control* option = control(c->parent);
+  if (option && option->variable && option->variable->type() != ValueType::String &&
+      option->variable->type() != ValueType::Memo) {
+    int place = 0;
+    for (const Control& r : controls_)
+      if (!r.separator && r.kind == ControlKind::Radio && r.parent == c->parent) {
+        ++place;
+        if (r.number == number) break;
+      }
+    return std::to_string(place);
+  }
   return withoutAmpersand(property(number, PropText));
 }
 
@@ -518,7 +530,12 @@ bool Window::isChecked(int number) const {
     const Control* option = control(c->parent);
     if (!option || option->kind != ControlKind::Option) return c->shown == "1";
     std::string value = option->variable ? option->variable->text() : option->shown;
-    return text::compareNoCase(value, radioValue(number)) == 0 && !text::trimRight(value).empty();
+    std::string mine = radioValue(number);
+    if (option->variable && option->variable->type() != ValueType::String && option->variable->type() != ValueType::Memo) {
+      std::optional<Decimal> a = Decimal::parse(value), b = Decimal::parse(mine);
+      return a && b && *a == *b;
+    }
+    return text::compareNoCase(value, mine) == 0 && !text::trimRight(value).empty();
   }
   return false;
 }

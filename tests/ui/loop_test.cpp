@@ -268,7 +268,7 @@ TEST(EventLoop, MouseClicksByKindOfControl) {
 
 TEST(EventLoop, InputPassesThroughThePictureOrIsRejected) {
   DecimalVariable amount(7, 2);
-  LongVariable count;
+  LongVariable count, level;
   StringVariable flag(1), kind(1);
   Script script;
   Log log;
@@ -281,6 +281,7 @@ TEST(EventLoop, InputPassesThroughThePictureOrIsRejected) {
       .type("?Count", "7")
       .press("?Flag")
       .press("&Two")
+      .press("&Beta")               // an option on a number takes the radio's place
       .check([&](Window& w) {
         EXPECT_EQ(amount.text(), "1234.50");
         EXPECT_EQ(w.control(1)->shown, " 1,234.50");
@@ -288,17 +289,21 @@ TEST(EventLoop, InputPassesThroughThePictureOrIsRejected) {
         EXPECT_EQ(flag.text(), "Y");
         EXPECT_EQ(kind.text(), "2");
         EXPECT_TRUE(w.isChecked(6));
+        EXPECT_EQ(level.value(), 2);
+        EXPECT_TRUE(w.isChecked(9) && !w.isChecked(8));
       })
       .close();
   expectOk(headless::run(script, [&] {
     runWindow("In",
               "WINDOW\n  ENTRY USE(?Amount) PICTURE(@n9.2)\n  SPIN USE(?Count) RANGE(1,10)\n"
               "  CHECK \"Flag\" USE(?Flag) VALUE(\"Y\",\"N\")\n"
-              "  OPTION USE(?Kind)\n    RADIO \"&One\" VALUE(\"1\")\n    RADIO \"&Two\" VALUE(\"2\")\n  END\nEND\n",
+              "  OPTION USE(?Kind)\n    RADIO \"&One\" VALUE(\"1\")\n    RADIO \"&Two\" VALUE(\"2\")\n  END\n"
+              "  OPTION USE(?Level)\n    RADIO \"&Alpha\"\n    RADIO \"&Beta\"\n  END\nEND\n",
               log, [&](Window&) {
                 if (CurrentEvent() == Event::Rejected) reasons.push_back(RejectCode());
               },
-              {.byLabel = {{"?Amount", &amount}, {"?Count", &count}, {"?Flag", &flag}, {"?Kind", &kind}}});
+              {.byLabel = {{"?Amount", &amount}, {"?Count", &count}, {"?Flag", &flag}, {"?Kind", &kind},
+                          {"?Level", &level}}});
   }));
   EXPECT_EQ(reasons, (std::vector<int>{RejectPicture, RejectRangeHigh, RejectRangeLow}));
 }

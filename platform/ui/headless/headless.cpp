@@ -405,6 +405,8 @@ Outcome run(Script& script, const std::function<void()>& body, bool requireFinis
     out = {false, e.what()};
   } catch (const std::exception& e) {
     out = {false, std::string("exception: ") + e.what()};
+  } catch (...) {
+    out = {false, "an exception that is not a std::exception left the program"};
   }
   CloseAllWindows();
   SetBackend(previous);
