@@ -27,6 +27,7 @@ std::string& folderSetting() {
 constexpr int kFormatVersion = 1;
 constexpr int kBusyMillis = 2000;
 constexpr size_t kMaxPosition = 512;
+constexpr size_t kMaxStatements = 200;
 
 bool sameLabel(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -243,6 +244,9 @@ sqlite3_stmt* RecordFile::Impl::statement(const std::string& sql) {
     sqlite3_clear_bindings(it->second);
     return it->second;
   }
+  // Filters of search forms vary: keep the cache bounded. No statement is in the
+  // middle of a step when another is asked for.
+  if (statements.size() >= kMaxStatements) finalizeAll();
   sqlite3_stmt* s = nullptr;
   const int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
   if (rc != SQLITE_OK) {
