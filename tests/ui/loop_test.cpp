@@ -402,3 +402,27 @@ TEST(Dialogs, PopupItemsAndFileFiltersParse) {
 
 }  // namespace
 }  // namespace tolve::ui
+
+namespace tolve::ui {
+namespace {
+
+TEST(Properties, TheBackendAnswersWhatOnlyItKnowsAndTheStoreTheRest) {
+  Script script;
+  script.setPropertyReader([](const Window&, int control, Prop p, int) -> std::optional<std::string> {
+    if (control == 1 && p == PropMaxWidth) return "612";
+    return std::nullopt;
+  });
+  Log log;
+  script.on("Img").check([](Window& w) {
+    EXPECT_EQ(GetPropertyInt(w, 1, PropMaxWidth), 612);
+    SetProperty(w, 1, PropText, "page1.tpg");
+    EXPECT_EQ(GetProperty(w, 1, PropText), "page1.tpg");
+    SetProperty(w, 9, PropText, "nothing");  // no such control: taken by nobody
+    EXPECT_EQ(GetProperty(w, 9, PropText), "");
+    EXPECT_EQ(GetPropertyInt(w, 9, PropType), 0);
+  }).close();
+  expectOk(headless::run(script, [&] { runWindow("Img", "WINDOW\n  IMAGE USE(?Page)\nEND\n", log, [](Window&) {}); }));
+}
+
+}  // namespace
+}  // namespace tolve::ui

@@ -53,6 +53,7 @@ struct Script::State {
   long long clock = 0;
   long long lastAction = 0;
   long long idleLimit = 360000;
+  Script::PropertyReader reader;
 };
 
 Script::Script() : state_(std::make_unique<State>()) {}
@@ -72,6 +73,7 @@ const std::string& Script::clipboard() const { return state_->clipboard; }
 const std::vector<std::string>& Script::opened() const { return state_->opened; }
 long long Script::clock() const { return state_->clock; }
 void Script::setIdleLimit(long long hundredths) { state_->idleLimit = hundredths; }
+void Script::setPropertyReader(PropertyReader reader) { state_->reader = std::move(reader); }
 
 bool Script::finished() const {
   for (const auto& [name, q] : state_->queues)
@@ -287,6 +289,11 @@ void Backend::controlCreated(Window&, int) {}
 void Backend::controlDestroyed(Window&, int) {}
 void Backend::focusChanged(Window&, int) {}
 long long Backend::now() { return script_.state().clock; }
+
+std::optional<std::string> Backend::readProperty(const Window& w, int control, Prop p, int index) {
+  const auto& reader = script_.state().reader;
+  return reader ? reader(w, control, p, index) : std::nullopt;
+}
 
 void Backend::waitForInput(Window& w, std::optional<long long> until) {
   Script::State& s = script_.state();

@@ -124,6 +124,11 @@ class Script {
   bool finished() const;
   std::string leftOver() const;
 
+  // Answers the properties only a real backend would know (an image's natural
+  // size for PropMaxWidth and PropMaxHeight...); nothing: the runtime's store.
+  using PropertyReader = std::function<std::optional<std::string>(const Window&, int control, Prop p, int index)>;
+  void setPropertyReader(PropertyReader reader);
+
   // Virtual time passed since the script started, in hundredths.
   long long clock() const;
   // The longest stretch of virtual time that timers may run without a scripted
@@ -148,6 +153,7 @@ class Backend : public ui::Backend {
   void controlCreated(Window& w, int control) override;
   void controlDestroyed(Window& w, int control) override;
   void focusChanged(Window& w, int control) override;
+  std::optional<std::string> readProperty(const Window& w, int control, Prop p, int index) override;
   void waitForInput(Window& w, std::optional<long long> until) override;
   long long now() override;
   int messageBox(const MessageRequest& r) override;
