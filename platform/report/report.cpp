@@ -262,9 +262,11 @@ void Report::draw(const Band& band, int bx, int by, int bandHeight) {
     if (c.hidden) continue;
     int x = bx + c.x, y = by + c.y;
     switch (c.kind) {
-      case ControlKind::String:
-        textRun(c, valueText(c), x, y);
+      case ControlKind::String: {
+        const std::string* kept = remembered(c);
+        textRun(c, kept ? *kept : valueText(c), x, y);
         break;
+      }
       case ControlKind::PageNumber: {
         std::string pic = normalPicture(c.picture);
         textRun(c, pic.empty() ? std::to_string(pageNumber_) : picture::format(int64_t{pageNumber_}, pic), x, y);
@@ -274,7 +276,8 @@ void Report::draw(const Band& band, int bx, int by, int bandHeight) {
         textRun(c, sumText(c), x, y);
         break;
       case ControlKind::Text: {
-        std::string value = c.variable ? c.variable->text() : c.text;
+        const std::string* kept = remembered(c);
+        std::string value = kept ? *kept : c.variable ? c.variable->text() : c.text;
         double lh = lineHeight(fontOf(c));
         std::vector<std::string> lines = wrap(c, value);
         Control line = c;
@@ -299,7 +302,8 @@ void Report::draw(const Band& band, int bx, int by, int bandHeight) {
         if (c.height > 0) side = std::min(side, c.height);
         int top = y + std::max(0, (lround0(lineHeight(font)) - side) / 2);
         page.items.emplace_back(BoxItem{x, top, side, side, c.thickness, c.color, std::nullopt});
-        if (c.variable && !c.variable->isBlankOrZero()) {
+        const std::string* kept = remembered(c);
+        if (kept ? !kept->empty() : c.variable && !c.variable->isBlankOrZero()) {
           int m = side / 5;
           page.items.emplace_back(LineItem{x + m, top + m, x + side - m, top + side - m, c.thickness * 2, c.color});
           page.items.emplace_back(LineItem{x + m, top + side - m, x + side - m, top + m, c.thickness * 2, c.color});
@@ -458,7 +462,9 @@ bool Report::printDetail(const Band& band) {
       if (g.header && !printFlowing(*g.header)) return false;
     }
     // The detail counts in the totals of the page it lands on.
-    return printFlowing(band, true);
+    if (!printFlowing(band, true)) return false;
+    rememberFooterValues();
+    return true;
   } catch (const DecimalOverflow&) {
     return fail("A total of the report is too large to print.");
   }
@@ -534,6 +540,33 @@ std::string Report::property(int prop) const {
     case PropCollate: return layout_.collate ? "1" : "0";
     default: return {};
   }
+}
+
+void Report::rememberFooterValues() {
+  if (!footerControlsKnown_) {
+    footerControlsKnown_ = true;
+    auto add = [&](const std::optional<Band>& b) {
+      if (!b) return;
+      for (const Control& c : b->controls)
+        if (c.variable && (c.kind == ControlKind::String || c.kind == ControlKind::Text || c.kind == ControlKind::Check))
+          footerControls_.push_back(&c);
+    };
+    for (const Group& g : layout_.groups) add(g.footer);
+    add(layout_.pageFooter);
+  }
+  for (const Control* c : footerControls_) {
+    switch (c->kind) {
+      case ControlKind::String: lastValues_[c] = valueText(*c); break;
+      case ControlKind::Text: lastValues_[c] = c->variable->text(); break;
+      default: lastValues_[c] = c->variable->isBlankOrZero() ? "" : "1"; break;
+    }
+  }
+}
+
+const std::string* Report::remembered(const Control& c) const {
+  if (lastValues_.empty()) return nullptr;
+  auto it = lastValues_.find(&c);
+  return it == lastValues_.end() ? nullptr : &it->second;
 }
 
 Band* Report::band(int number) {

@@ -5,6 +5,7 @@
 // PropFlushPreview print them later), else straight to the printer target.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -195,6 +196,13 @@ class Report {
   bool bandOnPage_ = false;
   std::vector<std::optional<std::string>> groupValues_;  // per group, the value of the run open
   std::vector<std::pair<const Control*, Tally>> tallies_;
+  // Footers print after the next record is in the buffer: their bound
+  // controls show the values of the last detail printed, kept here.
+  std::vector<const Control*> footerControls_;
+  bool footerControlsKnown_ = false;
+  std::map<const Control*, std::string> lastValues_;
+  void rememberFooterValues();
+  const std::string* remembered(const Control& c) const;
   std::string error_;
   bool closed_ = false;
 };

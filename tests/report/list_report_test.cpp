@@ -175,7 +175,7 @@ TEST_F(ReportTest, GroupBreaksAndRunningTotals) {
   total.variable = &buf.amount;
   total.picture = "n10.2";
   total.x = 2000;
-  g.footer = Band{BandKind::GroupFooter, 0, "", 0, 0, 7500, 300, {count, total}};
+  g.footer = Band{BandKind::GroupFooter, 0, "", 0, 0, 7500, 300, {count, total, var(4000, 0, buf.state, "s2")}};
   layout.groups.push_back(g);
 
   Control pageTotal = total;
@@ -183,6 +183,7 @@ TEST_F(ReportTest, GroupBreaksAndRunningTotals) {
   pageTotal.x = 3000;
   pageTotal.y = 83;
   layout.pageFooter->controls.push_back(pageTotal);
+  layout.pageFooter->controls.push_back(var(1000, 83, buf.last, "s15"));
   Control running = total;
   running.reset = SumReset::Report;
   running.x = 5000;
@@ -205,10 +206,12 @@ TEST_F(ReportTest, GroupBreaksAndRunningTotals) {
   EXPECT_LT(ny, all.find("First10 "));
   EXPECT_LT(tx, all.find("First19 "));
   EXPECT_EQ(all.find("State: CA", ca + 1), std::string::npos) << "one header per group";
-  // Count and total of each state, and the running total of the last name.
-  EXPECT_NE(all.find("9 4,502.25"), std::string::npos) << all;
-  EXPECT_NE(all.find("9 12,602.25"), std::string::npos);
-  EXPECT_NE(all.find("9 20,702.25"), std::string::npos);
+  // Count, total and state of each group (its own state, though the next
+  // state's first name is already in the buffer), and the running total of
+  // the last name.
+  EXPECT_NE(all.find("9 4,502.25 CA"), std::string::npos) << all;
+  EXPECT_NE(all.find("9 12,602.25 NY"), std::string::npos);
+  EXPECT_NE(all.find("9 20,702.25 TX"), std::string::npos);
   EXPECT_NE(all.find("First27 Last27 37,806.75"), std::string::npos);
 
   // The page footer totals the names on its own page only.
@@ -219,7 +222,12 @@ TEST_F(ReportTest, GroupBreaksAndRunningTotals) {
         if (t.text == n.first) cents += n.amountCents;
     std::string total(text::trim(picture::format(Decimal::fromUnits(cents, 2), "@n10.2")));
     std::string text = pageText(pages[p]);
-    std::string footer = total + " Page: " + std::to_string(p + 1) + "\n";
+    // The page footer shows the last name printed on its page.
+    std::string lastName;
+    for (const Name& n : names())
+      for (const PlacedText& t : texts(pages[p]))
+        if (t.text == n.first && t.y < 10250) lastName = n.last;
+    std::string footer = lastName + " " + total + " Page: " + std::to_string(p + 1) + "\n";
     EXPECT_EQ(text.substr(text.size() - footer.size()), footer);
   }
   // The TX header is not left alone at the foot of page 1.
