@@ -131,6 +131,10 @@ int PopupMenu(std::string_view items, int x = -1, int y = -1);
 std::vector<PopupItem> parsePopupItems(std::string_view items);
 // Filters "Name|*.ext|Name|*.a;*.b". True with `path` set when a file was chosen.
 bool FileDialog(std::string_view title, std::string& path, std::string_view filters, int flags = FileDialogOpen);
+inline bool ShowFileDialog(std::string_view title, std::string& path, std::string_view filters,
+                           int flags = FileDialogOpen) {
+  return FileDialog(title, path, filters, flags);
+}
 std::vector<FileFilter> parseFileFilters(std::string_view filters);
 std::optional<PrinterChoice> PrinterDialog(std::string_view title, const PrinterChoice& current);
 void SetClipboard(std::string_view text);
