@@ -85,22 +85,6 @@ TEST(QtPictures, PngGoesThroughQImage) {
   EXPECT_EQ(img.size(), QSize(8, 6));
 }
 
-TEST(QtDialogText, PopupItems) {
-  auto items = parsePopup("&Add|~&Open|-|+Checked|-Unchecked|~+Both");
-  ASSERT_EQ(items.size(), 6u);
-  EXPECT_EQ(items[0].text, QStringLiteral("&Add"));
-  EXPECT_TRUE(items[0].enabled);
-  EXPECT_FALSE(items[1].enabled);
-  EXPECT_EQ(items[1].text, QStringLiteral("&Open"));
-  EXPECT_TRUE(items[2].separator);
-  EXPECT_TRUE(items[3].checkable && items[3].checked);
-  EXPECT_TRUE(items[4].checkable && !items[4].checked);
-  EXPECT_EQ(items[4].text, QStringLiteral("Unchecked"));
-  EXPECT_TRUE(!items[5].enabled && items[5].checked);
-  EXPECT_EQ(items[5].text, QStringLiteral("Both"));
-  EXPECT_TRUE(parsePopup("").empty());
-}
-
 TEST(QtDialogText, TextsConvertAtTheEdge) {
   struct Case { std::string in; QString message, window; };
   const Case cases[] = {
@@ -116,10 +100,10 @@ TEST(QtDialogText, TextsConvertAtTheEdge) {
 }
 
 TEST(QtDialogText, FileFilters) {
-  EXPECT_EQ(fileFilter("PDF Files|*.PDF|All Files|*.*"),
+  EXPECT_EQ(fileFilter({{"PDF Files", "*.PDF"}, {"All Files", "*.*"}}),
             QStringLiteral("PDF Files (*.PDF *.pdf);;All Files (*.*)"));
-  EXPECT_EQ(fileFilter("Text|*.txt;*.csv"), QStringLiteral("Text (*.txt *.TXT *.csv *.CSV)"));
-  EXPECT_EQ(fileFilter(""), QString());
+  EXPECT_EQ(fileFilter({{"Text", "*.txt;*.csv"}}), QStringLiteral("Text (*.txt *.TXT *.csv *.CSV)"));
+  EXPECT_EQ(fileFilter({}), QString());
 }
 
 struct ListFixture : ::testing::Test {
@@ -136,6 +120,7 @@ struct ListFixture : ::testing::Test {
     list.setRows(rows);
     list.setThumb(30);
   }
+  QApplication* app = testing::app();
   ListView list;
   std::vector<ListScroll> scrolls;
   std::vector<QString> keys;

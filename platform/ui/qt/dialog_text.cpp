@@ -20,45 +20,12 @@ QString messageText(std::string_view cp1252) {
   return s;
 }
 
-std::vector<PopupItem> parsePopup(std::string_view cp1252) {
-  std::vector<PopupItem> items;
-  if (cp1252.empty()) return items;
-  const QStringList parts = toQt(cp1252).split(QLatin1Char('|'));
-  for (QString part : parts) {
-    PopupItem item;
-    if (part == QStringLiteral("-")) {
-      item.separator = true;
-      items.push_back(item);
-      continue;
-    }
-    // Prefixes may combine ("~+Item").
-    for (;;) {
-      if (part.startsWith(QLatin1Char('~'))) {
-        item.enabled = false;
-      } else if (part.startsWith(QLatin1Char('+'))) {
-        item.checkable = item.checked = true;
-      } else if (part.startsWith(QLatin1Char('-'))) {
-        item.checkable = true;
-        item.checked = false;
-      } else {
-        break;
-      }
-      part.remove(0, 1);
-    }
-    item.text = part;
-    items.push_back(item);
-  }
-  return items;
-}
-
-QString fileFilter(std::string_view cp1252) {
-  const QStringList parts = toQt(cp1252).split(QLatin1Char('|'));
+QString fileFilter(const std::vector<FileFilter>& list) {
   QStringList filters;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QString name = parts[i].trimmed();
-    QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  for (const FileFilter& f : list) {
+    QString name = toQt(f.name).trimmed();
+    QStringList patterns = toQt(f.patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (QString& p : patterns) p = p.trimmed();
-    // Windows matches names without regard to case; offer both cases here.
     QStringList all;
     for (const QString& p : patterns) {
       all << p;

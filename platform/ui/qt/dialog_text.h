@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/backend.h"
+
 namespace tolve::ui::qt {
 
 // Windows-1252 <-> Qt.
@@ -19,19 +21,9 @@ QString windowText(std::string_view cp1252);
 // A message text: "|" starts a new line.
 QString messageText(std::string_view cp1252);
 
-// One item of a popup menu text "item|item|...": "-" alone is a separator;
-// a leading "~" greys the item, a leading "+" checks it, a leading "-" makes it
-// an unchecked check item; "&" marks the mnemonic as in any menu text.
-struct PopupItem {
-  QString text;
-  bool separator = false;
-  bool enabled = true;
-  bool checkable = false;
-  bool checked = false;
-};
-std::vector<PopupItem> parsePopup(std::string_view cp1252);
-
-// A file dialog filter "Name|*.ext|Other|*.a;*.b" as Qt's "Name (*.ext);;Other (*.a *.b)".
-QString fileFilter(std::string_view cp1252);
+// File dialog filters ("PDF Files", "*.PDF"), ("Text", "*.txt;*.csv") as Qt's
+// "PDF Files (*.PDF *.pdf);;Text (*.txt *.TXT *.csv *.CSV)": names match
+// without regard to case, as the program has always expected.
+QString fileFilter(const std::vector<FileFilter>& filters);
 
 }  // namespace tolve::ui::qt

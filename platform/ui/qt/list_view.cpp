@@ -80,7 +80,9 @@ int ListView::rowHeight() const { return fontMetrics().height() + 2; }
 int ListView::headerHeight() const { return headers_.isEmpty() ? 0 : rowHeight() + 2; }
 
 int ListView::visibleRows() const {
-  int h = viewport()->height() - headerHeight();
+  // From the frame's inside rather than the viewport, which is laid out only
+  // once the list is shown: the program asks as soon as the window opens.
+  int h = contentsRect().height() - headerHeight();
   return std::max(1, h / rowHeight());
 }
 

@@ -1,0 +1,113 @@
+#pragma once
+// The backend for people: every runtime window is a top-level Qt window with a
+// widget per control, placed in dialog units through the window font's metrics.
+// Every widget action becomes a call of the runtime's input functions (so an
+// event in the window's queue); Qt never acts on the program's behalf: a click
+// is EVENT:Accepted, the close box and Esc are EVENT:CloseWindow.
+//
+//   QApplication app(argc, argv);
+//   tolve::ui::qt::QtBackend backend;
+//   tolve::ui::SetBackend(&backend);
+//   ... run the first procedure ...
+//
+// The program's loops nest: while the runtime waits for input, waitForInput
+// runs a Qt event loop until some input was handed over or a timer is due.
+// Only the innermost window takes input (the others are blocked).
+#include <QElapsedTimer>
+#include <QFont>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/backend.h"
+#include "platform/ui/qt/dialog_units.h"
+
+class QAction;
+class QEventLoop;
+class QWidget;
+
+namespace tolve::ui::qt {
+
+class ListView;
+
+class QtBackend : public ui::Backend {
+ public:
+  // A QApplication must exist.
+  QtBackend();
+  ~QtBackend() override;
+  QtBackend(const QtBackend&) = delete;
+  QtBackend& operator=(const QtBackend&) = delete;
+
+  void openWindow(Window& w) override;
+  void closeWindow(Window& w) override;
+  void propertyChanged(Window& w, int control, Prop p, int index) override;
+  void controlDisplayed(Window& w, int control) override;
+  void controlCreated(Window& w, int control) override;
+  void controlDestroyed(Window& w, int control) override;
+  void focusChanged(Window& w, int control) override;
+  std::optional<std::string> readProperty(const Window& w, int control, Prop p, int index) override;
+
+  void waitForInput(Window& w, std::optional<long long> until) override;
+  long long now() override;
+
+  int messageBox(const MessageRequest& r) override;
+  int popupMenu(const PopupRequest& r) override;
+  std::optional<std::string> fileDialog(const FileRequest& r) override;
+  std::optional<PrinterChoice> printerDialog(const std::string& title, const PrinterChoice& current) override;
+
+  void setClipboard(std::string_view text) override;
+  std::string clipboard() override;
+  void setCursor(std::string_view cursor) override;
+  void beep(int frequency, int duration) override;
+  void processPending() override;
+
+  // The widgets of an open window (nullptr when there is none): the top-level
+  // window, the area the controls are placed on, a control's widget (menu
+  // items and menus have actions instead) and the window's dialog units.
+  QWidget* frame(const Window& w) const;
+  QWidget* client(const Window& w) const;
+  QWidget* widget(const Window& w, int control) const;
+  QAction* action(const Window& w, int control) const;
+  DialogUnits units(const Window& w) const;
+  // Where a control sits on its window's client area, in pixels, as its
+  // structure places it (through the window font's metrics).
+  QRect placement(const Window& w, int control) const;
+
+  // Called whenever the runtime waits for input, from inside the Qt event
+  // loop, once the window is on the screen (tests drive the user from here).
+  void setWaitHook(std::function<void(Window&)> hook) { waitHook_ = std::move(hook); }
+
+  // The font a window or control uses: its face mapped to the installed twin
+  // ("Arial" is Liberation Sans), 8 points when none is given.
+  static QFont fontFor(const std::string& face, long size, long style);
+
+  struct View;  // one open window
+
+ private:
+  View* view(const Window& w) const;
+  void build(View& v);
+  void buildControl(View& v, int n);
+  void applyAll(View& v, int n);
+  void place(View& v, int n);
+  void show(View& v, int n);
+  void sync(View& v, int n);
+  void syncVisibility(View& v);
+  void placeWindow(View& v);
+  // Called after each input handed to the runtime.
+  void inputHanded();
+  friend class InputFilter;
+  friend struct ViewAccess;
+
+  std::map<const Window*, std::unique_ptr<View>> views_;
+  QElapsedTimer clock_;
+  QEventLoop* loop_ = nullptr;
+  bool inputArrived_ = false;
+  std::function<void(Window&)> waitHook_;
+  std::unique_ptr<QObject> filter_;
+  std::string cursor_;
+};
+
+}  // namespace tolve::ui::qt
