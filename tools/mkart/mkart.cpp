@@ -1,0 +1,466 @@
+// Draws the pictures and icons that the splash and main windows name, and
+// writes the splash chime: everything is made here from shapes and tones.
+//   tolve-mkart <resources folder>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "gif_writer.h"
+
+namespace {
+
+using Draw = std::function<void(QPainter&)>;
+
+const QColor kInk(0x1F, 0x3A, 0x5F);
+const QColor kPaper(0xFB, 0xF8, 0xEE);
+const QColor kGreen(0x3C, 0x8D, 0x5A);
+const QColor kGold(0xE0, 0xA8, 0x2E);
+const QColor kRed(0xC0, 0x39, 0x2B);
+const QColor kSky(0x4A, 0x90, 0xD9);
+
+QImage canvas(int w, int h, QColor background) {
+  QImage img(w, h, QImage::Format_ARGB32);
+  img.fill(background);
+  return img;
+}
+
+void paint(QImage& img, const Draw& draw) {
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  draw(p);
+}
+
+// A check seen from above: paper, lines for payee and amount, a MICR-like strip.
+void check(QPainter& p, QRectF r, QColor tint, bool blank) {
+  p.setPen(QPen(kInk, 1.2));
+  p.setBrush(tint);
+  p.drawRoundedRect(r, 2, 2);
+  p.setPen(QPen(kInk.lighter(160), 1));
+  const double x = r.left() + r.width() * 0.08, w = r.width() * 0.84;
+  p.drawLine(QPointF(x, r.top() + r.height() * 0.45), QPointF(x + w * 0.7, r.top() + r.height() * 0.45));
+  p.drawRect(QRectF(x + w * 0.76, r.top() + r.height() * 0.35, w * 0.24, r.height() * 0.14));
+  p.drawLine(QPointF(x, r.top() + r.height() * 0.65), QPointF(x + w, r.top() + r.height() * 0.65));
+  for (int i = 0; i < 14; ++i)
+    p.fillRect(QRectF(x + i * w / 14.0, r.bottom() - r.height() * 0.16, w / 22.0, r.height() * 0.08), kInk);
+  if (!blank) {
+    p.setPen(QPen(kInk, 1.4));
+    QPainterPath sig;
+    sig.moveTo(x + w * 0.55, r.top() + r.height() * 0.82);
+    sig.cubicTo(x + w * 0.62, r.top() + r.height() * 0.7, x + w * 0.7, r.top() + r.height() * 0.9, x + w * 0.95,
+                r.top() + r.height() * 0.76);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(sig);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), static_cast<int>(r.height() * 0.12), QFont::Bold));
+    p.drawText(QRectF(x + w * 0.76, r.top() + r.height() * 0.33, w * 0.24, r.height() * 0.18), Qt::AlignCenter,
+               QStringLiteral("$"));
+  }
+}
+
+void person(QPainter& p, QPointF at, double s, QColor c) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawEllipse(at + QPointF(0, -s * 0.55), s * 0.28, s * 0.28);
+  QPainterPath body;
+  body.moveTo(at + QPointF(-s * 0.5, s * 0.45));
+  body.cubicTo(at + QPointF(-s * 0.5, -s * 0.2), at + QPointF(s * 0.5, -s * 0.2), at + QPointF(s * 0.5, s * 0.45));
+  body.closeSubpath();
+  p.drawPath(body);
+}
+
+void envelope(QPainter& p, QRectF r, QColor c) {
+  p.setPen(QPen(kInk, 1.5));
+  p.setBrush(c);
+  p.drawRect(r);
+  QPainterPath flap;
+  flap.moveTo(r.topLeft());
+  flap.lineTo(r.center().x(), r.top() + r.height() * 0.55);
+  flap.lineTo(r.topRight());
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(flap);
+}
+
+void clockFace(QPainter& p, QPointF c, double radius, double hours, double minutes) {
+  p.setPen(QPen(kInk, radius * 0.14));
+  p.setBrush(Qt::white);
+  p.drawEllipse(c, radius, radius);
+  auto hand = [&](double turns, double len, double width) {
+    const double a = turns * 2 * M_PI - M_PI / 2;
+    p.setPen(QPen(kInk, width, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(c, c + QPointF(std::cos(a) * len, std::sin(a) * len));
+  };
+  hand(hours / 12.0, radius * 0.5, radius * 0.16);
+  hand(minutes / 60.0, radius * 0.78, radius * 0.1);
+}
+
+void calendar(QPainter& p, QRectF r) {
+  p.setPen(QPen(kInk, 1.4));
+  p.setBrush(Qt::white);
+  p.drawRoundedRect(r, 2, 2);
+  p.fillRect(QRectF(r.left() + 0.7, r.top() + 0.7, r.width() - 1.4, r.height() * 0.25), kRed);
+  p.setPen(QPen(kInk.lighter(170), 0.8));
+  for (int row = 1; row < 4; ++row)
+    for (int col = 0; col < 4; ++col)
+      p.drawRect(QRectF(r.left() + r.width() * (0.1 + col * 0.21), r.top() + r.height() * (0.2 + row * 0.19),
+                        r.width() * 0.14, r.height() * 0.12));
+}
+
+bool save(const QImage& img, const QString& path, const char* format, int quality = -1) {
+  if (!img.save(path, format, quality)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s %lld bytes\n", qPrintable(path), static_cast<long long>(QFileInfo(path).size()));
+  return true;
+}
+
+QImage icon(const Draw& draw) {
+  QImage img = canvas(32, 32, Qt::transparent);
+  paint(img, draw);
+  return img;
+}
+
+QImage tile(QColor top, QColor bottom, const Draw& draw) {
+  QImage img = canvas(140, 132, Qt::white);
+  paint(img, [&](QPainter& p) {
+    QLinearGradient g(0, 0, 0, 132);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.fillRect(img.rect(), g);
+    draw(p);
+  });
+  return img;
+}
+
+// The chime: three falling bell tones, 8-bit mono at 11025 Hz.
+QByteArray chime() {
+  const int rate = 11025;
+  const double notes[] = {1318.5, 1046.5, 784.0};
+  const double step = 0.28, ring = 0.7;
+  const int total = static_cast<int>(rate * (step * 2 + ring));
+  QByteArray samples(total, '\0');
+  for (int i = 0; i < total; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    double v = 0;
+    for (int n = 0; n < 3; ++n) {
+      const double start = n * step;
+      if (t < start) continue;
+      const double u = t - start;
+      const double env = std::exp(-u * 5.0) * std::min(1.0, u * 400.0);
+      v += env * (std::sin(2 * M_PI * notes[n] * u) + 0.3 * std::sin(2 * M_PI * notes[n] * 2.01 * u));
+    }
+    v *= 0.32;
+    samples[i] = static_cast<char>(std::lround(128 + std::clamp(v, -1.0, 1.0) * 127));
+  }
+  QByteArray wav;
+  auto u32 = [&](quint32 x) { for (int k = 0; k < 4; ++k) wav.append(static_cast<char>((x >> (8 * k)) & 0xFF)); };
+  auto u16 = [&](quint16 x) { for (int k = 0; k < 2; ++k) wav.append(static_cast<char>((x >> (8 * k)) & 0xFF)); };
+  wav.append("RIFF");
+  u32(36 + samples.size());
+  wav.append("WAVEfmt ");
+  u32(16);
+  u16(1);      // PCM
+  u16(1);      // mono
+  u32(rate);
+  u32(rate);   // bytes per second
+  u16(1);      // block align
+  u16(8);      // bits per sample
+  wav.append("data");
+  u32(samples.size());
+  wav.append(samples);
+  return wav;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: tolve-mkart <resources folder>\n");
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const QDir root(QString::fromLocal8Bit(argv[1]));
+  root.mkpath(QStringLiteral("pictures"));
+  root.mkpath(QStringLiteral("sounds"));
+  const QString pics = root.filePath(QStringLiteral("pictures/"));
+  bool ok = true;
+
+  // ---- Tiles of the main window ----
+  ok &= save(tile(QColor(0xDD, 0xEB, 0xF7), QColor(0xA9, 0xC8, 0xE8), [](QPainter& p) {
+               // A card file with people on the cards.
+               p.setPen(QPen(kInk, 2));
+               p.setBrush(kGold.lighter(130));
+               p.drawRoundedRect(QRectF(18, 70, 104, 48), 4, 4);
+               for (int i = 0; i < 3; ++i) {
+                 QRectF card(28 + i * 8, 20 + i * 10, 76, 56);
+                 p.setPen(QPen(kInk, 1.5));
+                 p.setBrush(kPaper);
+                 p.drawRect(card);
+                 person(p, card.topLeft() + QPointF(18, 32), 22, i == 2 ? kSky : kInk.lighter(150));
+                 p.setPen(QPen(kInk.lighter(160), 1.5));
+                 for (int l = 0; l < 3; ++l)
+                   p.drawLine(card.topLeft() + QPointF(36, 16 + l * 10), card.topLeft() + QPointF(70, 16 + l * 10));
+               }
+             }),
+             pics + "Names.jpg", "JPG", 80);
+  ok &= save(tile(QColor(0xE6, 0xF4, 0xEA), QColor(0xB5, 0xDC, 0xC0), [](QPainter& p) {
+               p.rotate(-8);
+               check(p, QRectF(4, 40, 122, 58), QColor(0xE8, 0xF5, 0xE9), false);
+               p.resetTransform();
+               // A pen across the check.
+               p.setPen(Qt::NoPen);
+               p.setBrush(kInk);
+               p.translate(96, 80);
+               p.rotate(-40);
+               p.drawRoundedRect(QRectF(-4, -44, 8, 52), 3, 3);
+               p.setBrush(kGold);
+               QPainterPath nib;
+               nib.moveTo(-4, 8);
+               nib.lineTo(4, 8);
+               nib.lineTo(0, 18);
+               nib.closeSubpath();
+               p.drawPath(nib);
+             }),
+             pics + "CheckPic.jpg", "JPG", 80);
+  ok &= save(tile(QColor(0xF3, 0xEE, 0xE2), QColor(0xDB, 0xCF, 0xB0), [](QPainter& p) {
+               // A register book beside printed checks.
+               for (int i = 0; i < 3; ++i) check(p, QRectF(40 - i * 6, 14 + i * 12, 92, 44), QColor(0xEC, 0xF3, 0xFB), false);
+               p.setPen(QPen(kInk, 2));
+               p.setBrush(kRed.darker(120));
+               p.drawRoundedRect(QRectF(10, 66, 62, 56), 3, 3);
+               p.setBrush(kPaper);
+               p.drawRect(QRectF(18, 72, 48, 44));
+               p.setPen(QPen(kInk.lighter(150), 1));
+               for (int l = 0; l < 6; ++l) p.drawLine(QPointF(22, 78 + l * 6.5), QPointF(62, 78 + l * 6.5));
+             }),
+             pics + "Reprint.jpg", "JPG", 80);
+  ok &= save(tile(QColor(0xF6, 0xE9, 0xE6), QColor(0xE3, 0xC1, 0xB8), [](QPainter& p) {
+               calendar(p, QRectF(12, 12, 78, 74));
+               check(p, QRectF(40, 74, 92, 46), QColor(0xFF, 0xF6, 0xD5), false);
+               p.setPen(QPen(kGreen, 4, Qt::SolidLine, Qt::RoundCap));
+               p.drawArc(QRectF(86, 16, 40, 40), 30 * 16, 260 * 16);
+               p.drawLine(QPointF(119, 21), QPointF(124, 29));
+             }),
+             pics + "Drafts.jpg", "JPG", 80);
+  ok &= save(tile(QColor(0xEE, 0xEE, 0xF6), QColor(0xC9, 0xCB, 0xE3), [](QPainter& p) {
+               p.rotate(4);
+               for (int i = 0; i < 3; ++i) check(p, QRectF(14 + i * 5, 20 + i * 24, 104, 48), Qt::white, true);
+             }),
+             pics + "BlankChecks.jpg", "JPG", 80);
+  {
+    QImage inv = tile(QColor(0xF4, 0xF4, 0xF4), QColor(0xD8, 0xDE, 0xE6), [](QPainter& p) {
+      p.setPen(QPen(kInk, 1.6));
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(30, 8, 80, 116));
+      p.fillRect(QRectF(36, 14, 40, 10), kSky);
+      p.setPen(QPen(kInk.lighter(160), 1));
+      for (int l = 0; l < 7; ++l) {
+        p.drawLine(QPointF(36, 36 + l * 9), QPointF(86, 36 + l * 9));
+        p.drawLine(QPointF(92, 36 + l * 9), QPointF(104, 36 + l * 9));
+      }
+      p.setPen(QPen(kInk, 2));
+      p.drawLine(QPointF(80, 104), QPointF(104, 104));
+      p.setPen(kGreen.darker(120));
+      p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
+      p.drawText(QRectF(70, 106, 36, 14), Qt::AlignRight, QStringLiteral("$$"));
+    });
+    ok &= save(inv.scaled(100, 94, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                   .convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither),
+               pics + "invoice.bmp", "BMP");
+  }
+
+  // ---- The splash picture ----
+  {
+    QImage splash = canvas(480, 90, Qt::white);
+    paint(splash, [](QPainter& p) {
+      QLinearGradient g(0, 0, 480, 0);
+      g.setColorAt(0, QColor(0x1F, 0x3A, 0x5F));
+      g.setColorAt(1, QColor(0x4A, 0x90, 0xD9));
+      p.fillRect(QRect(0, 0, 480, 90), g);
+      envelope(p, QRectF(24, 22, 64, 44), kPaper);
+      check(p, QRectF(104, 20, 96, 48), QColor(0xE8, 0xF5, 0xE9), false);
+      for (int i = 0; i < 5; ++i) person(p, QPointF(240 + i * 36, 56), 30, i % 2 ? kGold : kPaper);
+      p.setPen(QPen(kGold, 3));
+      p.drawLine(QPointF(20, 80), QPointF(460, 80));
+    });
+    ok &= tolve::art::writeGif(splash, pics + "Splash.gif");
+    std::printf("%sSplash.gif\n", qPrintable(pics));
+  }
+
+  // ---- Icons ----
+  struct Icon {
+    const char* name;
+    Draw draw;
+  };
+  const Icon icons[] = {
+      {"Computer.ico",
+       [](QPainter& p) {
+         p.setPen(QPen(kInk, 2));
+         p.setBrush(kSky);
+         p.drawRoundedRect(QRectF(3, 4, 26, 18), 2, 2);
+         p.setBrush(kInk);
+         p.drawRect(QRectF(13, 22, 6, 3));
+         p.drawRoundedRect(QRectF(7, 25, 18, 3), 1, 1);
+       }},
+      {"PC04.ICO", [](QPainter& p) { check(p, QRectF(1, 7, 30, 18), Qt::white, true); }},
+      {"PC02.ICO",
+       [](QPainter& p) {
+         calendar(p, QRectF(2, 2, 20, 20));
+         check(p, QRectF(8, 16, 23, 14), QColor(0xFF, 0xF6, 0xD5), false);
+       }},
+      {"CRDFLE04.ICO",
+       [](QPainter& p) {
+         p.setPen(QPen(kInk, 1.5));
+         p.setBrush(kGold.lighter(130));
+         p.drawRoundedRect(QRectF(2, 18, 28, 12), 2, 2);
+         p.setBrush(kPaper);
+         p.drawRect(QRectF(6, 4, 20, 16));
+         person(p, QPointF(12, 14), 9, kInk);
+       }},
+      {"$.ico",
+       [](QPainter& p) {
+         p.setPen(Qt::NoPen);
+         p.setBrush(kGreen);
+         p.drawEllipse(QRectF(2, 2, 28, 28));
+         p.setPen(Qt::white);
+         p.setFont(QFont(QStringLiteral("DejaVu Sans"), 16, QFont::Bold));
+         p.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, QStringLiteral("$"));
+       }},
+      {"NOTE14.ICO",
+       [](QPainter& p) {
+         p.setPen(QPen(kInk, 1.5));
+         p.setBrush(kRed.darker(110));
+         p.drawRoundedRect(QRectF(5, 2, 22, 28), 2, 2);
+         p.setBrush(kPaper);
+         p.drawRect(QRectF(9, 5, 15, 22));
+         p.setPen(QPen(kInk.lighter(150), 1));
+         for (int l = 0; l < 5; ++l) p.drawLine(QPointF(11, 9 + l * 4), QPointF(22, 9 + l * 4));
+       }},
+      {"Order.ico",
+       [](QPainter& p) {
+         p.setPen(QPen(kInk, 2));
+         p.setBrush(kGold);
+         p.drawRect(QRectF(5, 12, 22, 16));
+         p.drawLine(QPointF(5, 12), QPointF(10, 5));
+         p.drawLine(QPointF(27, 12), QPointF(22, 5));
+         p.drawLine(QPointF(10, 5), QPointF(22, 5));
+         p.drawLine(QPointF(16, 12), QPointF(16, 28));
+       }},
+      {"MAIL16B.ICO", [](QPainter& p) { envelope(p, QRectF(2, 7, 28, 19), kPaper); }},
+      {"PHONE10.ICO",
+       [](QPainter& p) {
+         p.setPen(QPen(kInk, 1.5));
+         p.setBrush(kRed);
+         p.drawRoundedRect(QRectF(4, 14, 24, 14), 3, 3);
+         p.drawRoundedRect(QRectF(2, 6, 28, 7), 3, 3);
+         p.setBrush(Qt::white);
+         p.drawEllipse(QPointF(16, 21), 4, 4);
+       }},
+      {"ImportExport.ico",
+       [](QPainter& p) {
+         p.setPen(QPen(kGreen, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+         p.drawLine(QPointF(4, 10), QPointF(26, 10));
+         p.drawPolyline(QPolygonF({QPointF(20, 4), QPointF(27, 10), QPointF(20, 16)}));
+         p.setPen(QPen(kSky, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+         p.drawLine(QPointF(28, 22), QPointF(6, 22));
+         p.drawPolyline(QPolygonF({QPointF(12, 16), QPointF(5, 22), QPointF(12, 28)}));
+       }},
+      {"Clkcal.ico",
+       [](QPainter& p) {
+         calendar(p, QRectF(2, 2, 22, 22));
+         clockFace(p, QPointF(22, 22), 8, 3, 0);
+       }},
+      {"Clock.ico", [](QPainter& p) { clockFace(p, QPointF(16, 16), 13, 10, 10); }},
+      {"poker.ico",
+       [](QPainter& p) {
+         for (int i = 0; i < 2; ++i) {
+           p.save();
+           p.translate(14 + i * 6, 17);
+           p.rotate(-12 + i * 20);
+           p.setPen(QPen(kInk, 1.2));
+           p.setBrush(Qt::white);
+           p.drawRoundedRect(QRectF(-8, -12, 16, 24), 2, 2);
+           p.setPen(i ? kRed : kInk);
+           p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
+           p.drawText(QRectF(-8, -12, 16, 24), Qt::AlignCenter, i ? QStringLiteral("\u2665") : QStringLiteral("\u2660"));
+           p.restore();
+         }
+       }},
+      {"NOTE17.ICO",
+       [](QPainter& p) {
+         p.setPen(QPen(kInk, 1.5));
+         p.setBrush(Qt::white);
+         p.drawRect(QRectF(5, 3, 18, 26));
+         p.setPen(QPen(kInk.lighter(150), 1));
+         for (int l = 0; l < 5; ++l) p.drawLine(QPointF(8, 8 + l * 4), QPointF(20, 8 + l * 4));
+         p.setPen(QPen(kGold.darker(130), 3, Qt::SolidLine, Qt::RoundCap));
+         p.drawLine(QPointF(28, 8), QPointF(16, 26));
+       }},
+      {"HelpBook.ico",
+       [](QPainter& p) {
+         p.setPen(QPen(kInk, 1.5));
+         p.setBrush(kSky);
+         p.drawRoundedRect(QRectF(5, 3, 22, 26), 2, 2);
+         p.setPen(Qt::white);
+         p.setFont(QFont(QStringLiteral("DejaVu Sans"), 14, QFont::Bold));
+         p.drawText(QRectF(5, 3, 22, 26), Qt::AlignCenter, QStringLiteral("?"));
+       }},
+      {"ControlPanel.ico",
+       [](QPainter& p) {
+         p.setPen(QPen(kInk, 1.5));
+         p.setBrush(QColor(0xEE, 0xEE, 0xEE));
+         p.drawRoundedRect(QRectF(2, 2, 28, 28), 3, 3);
+         for (int i = 0; i < 3; ++i) {
+           p.setPen(QPen(kInk, 1.5));
+           p.drawLine(QPointF(8 + i * 8, 6), QPointF(8 + i * 8, 26));
+           p.setBrush(i == 1 ? kRed : kGreen);
+           p.drawRect(QRectF(5 + i * 8, 8 + ((i * 7) % 14), 6, 5));
+         }
+       }},
+      {"Corvane.ico",
+       [](QPainter& p) {
+         p.setPen(QPen(kInk, 4, Qt::SolidLine, Qt::RoundCap));
+         p.drawArc(QRectF(5, 5, 22, 22), 45 * 16, 270 * 16);
+         p.setPen(Qt::NoPen);
+         p.setBrush(kGold);
+         p.drawEllipse(QPointF(16, 16), 4, 4);
+       }},
+      {"Blank.ico", [](QPainter&) {}},
+  };
+  for (const Icon& i : icons) ok &= save(icon(i.draw), pics + i.name, "ICO");
+
+  {
+    QImage light = canvas(24, 24, Qt::transparent);
+    paint(light, [](QPainter& p) {
+      p.translate(12, 12);
+      p.rotate(-45);
+      p.setPen(QPen(kInk, 1));
+      p.setBrush(QColor(0x55, 0x55, 0x60));
+      p.drawRoundedRect(QRectF(-3, -2, 6, 13), 1, 1);
+      p.setBrush(kGold);
+      QPainterPath head;
+      head.moveTo(-3, -2);
+      head.lineTo(-6, -9);
+      head.lineTo(6, -9);
+      head.lineTo(3, -2);
+      head.closeSubpath();
+      p.drawPath(head);
+    });
+    ok &= tolve::art::writeGif(light, pics + "flashlight.gif");
+    std::printf("%sflashlight.gif\n", qPrintable(pics));
+  }
+
+  QFile wav(root.filePath(QStringLiteral("sounds/Chimes.wav")));
+  ok &= wav.open(QIODevice::WriteOnly) && wav.write(chime()) > 0;
+  return ok ? 0 : 1;
+}
