@@ -15,6 +15,8 @@ namespace tolve::ui::input {
 // A button, menu item, region or toolbar button pressed (or clicked): EVENT:Accepted.
 // A check box toggles its value, a radio sets its option's value, before the event.
 void press(Window& w, int control, int keyCode = 0);
+// A backend commits the focused control's text before it hands over a press or
+// a close, so what the user sees is what the program gets.
 // Text committed to an entry, text, spin or combo: the control's variable takes
 // it through the picture and EVENT:Accepted follows; input that does not fit
 // raises EVENT:Rejected (RejectCode) and leaves the variable as it was.
@@ -28,7 +30,9 @@ bool commit(Window& w, int control, std::string_view text);
 bool key(Window& w, int control, int keyCode, char ch = 0);
 // A row of a list clicked (keyCode: KeyMouseLeftClick, KeyMouseRightClick or
 // KeyMouseLeftDouble): PropSelected and EVENT:NewSelection; a double click
-// raises EVENT:AlertKey when alerted, else EVENT:Accepted.
+// raises EVENT:AlertKey when alerted, else EVENT:Accepted. A drop list (a list
+// bound to a variable) or a combo stores the item's text, then
+// EVENT:NewSelection and EVENT:Accepted.
 void selectRow(Window& w, int list, int row, int keyCode);
 // Scrolling a list: one of EVENT:ScrollUp..ScrollBottom, or the thumb dragged to `pos` (EVENT:ScrollDrag).
 void scroll(Window& w, int list, Event e);

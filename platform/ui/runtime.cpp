@@ -161,7 +161,7 @@ class Runtime {
     while (w.passNext_ >= 0 && w.passNext_ < static_cast<int>(order.size())) {
       int n = order[static_cast<size_t>(w.passNext_++)];
       const Control* c = w.control(n);
-      if (!c || !takesInput(c->kind) || !w.isUsable(n)) continue;
+      if (!c || !(takesInput(c->kind) || w.isDropList(n)) || !w.isUsable(n)) continue;
       if (w.propertyInt(n, PropRequired) != 0 && isBlank(w, *c)) {
         endPass(w);
         setFocus(w, n);
@@ -255,6 +255,14 @@ class Runtime {
     Control* c = w.control(n);
     if (!c) return;
     c->shown = displayOf(w, *c);
+    if (w.isDropList(n) || (c->kind == ControlKind::Combo && c->variable)) {
+      // The row of the item the variable holds (0: none).
+      std::vector<std::string> items = w.items(n);
+      int row = 0;
+      for (size_t i = 0; i < items.size() && row == 0; ++i)
+        if (text::compareNoCase(items[i], c->variable->text()) == 0) row = static_cast<int>(i) + 1;
+      w.storeProperty(n, PropSelected, row ? std::to_string(row) : std::string());
+    }
   }
 
   void display(Window& w, int first, int last) {
@@ -705,6 +713,17 @@ bool key(Window& w, int control, int keyCode, char ch) { return rt().key(w, cont
 
 void selectRow(Window& w, int list, int row, int keyCode) {
   w.storeProperty(list, PropSelected, std::to_string(row));
+  Control* c = w.control(list);
+  if (c && c->variable && (w.isDropList(list) || c->kind == ControlKind::Combo)) {
+    // A drop list or combo stores the chosen item's text, and the choice is accepted.
+    std::vector<std::string> items = w.items(list);
+    if (row >= 1 && row <= static_cast<int>(items.size())) c->variable->setText(items[static_cast<size_t>(row) - 1]);
+    rt().refreshShown(w, list);
+    if (rt().backend_) rt().backend_->controlDisplayed(w, list);
+    Runtime::queueUser(w, Event::NewSelection, list, keyCode);
+    Runtime::queueUser(w, Event::Accepted, list, keyCode);
+    return;
+  }
   Runtime::queueUser(w, Event::NewSelection, list, keyCode == KeyMouseLeftDouble ? KeyMouseLeftClick : keyCode);
   if (keyCode == KeyMouseLeftDouble) {
     if (w.isAlerted(list, keyCode) || w.isAlerted(0, keyCode))

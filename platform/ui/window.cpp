@@ -417,9 +417,9 @@ std::string Window::property(int number, Prop p, int index) const {
     case PropAcceptAll:
       return number == 0 && passNext_ >= 0 ? "1" : "";
     case PropItems:
-      if (c && c->kind == ControlKind::List) {
+      if (c && (c->kind == ControlKind::List || c->kind == ControlKind::Combo)) {
         ListSource* s = listSource(number);
-        return std::to_string(s ? s->rows() : 0);
+        return std::to_string(s ? s->rows() : static_cast<int>(items(number).size()));
       }
       break;
     case PropVisibleRows:
@@ -555,6 +555,25 @@ std::vector<Window::Column> Window::columns(int list) const {
     out.push_back(std::move(col));
   }
   return out;
+}
+
+std::vector<std::string> Window::items(int number) const {
+  std::vector<std::string> out;
+  std::string from = property(number, PropFrom);
+  if (from.empty()) return out;
+  size_t pos = 0;
+  for (;;) {
+    size_t end = from.find('|', pos);
+    out.push_back(from.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+    if (end == std::string::npos) break;
+    pos = end + 1;
+  }
+  return out;
+}
+
+bool Window::isDropList(int number) const {
+  const Control* c = control(number);
+  return c && c->kind == ControlKind::List && c->variable != nullptr;
 }
 
 std::string Window::describe() const {

@@ -133,6 +133,11 @@ class Window {
     bool icons = false;
   };
   std::vector<Column> columns(int list) const;
+  // The fixed items of a list or combo (FROM / PropFrom), in order.
+  std::vector<std::string> items(int control) const;
+  // A list bound to a variable (a drop list) takes input like an entry: choosing
+  // a row stores the row's text.
+  bool isDropList(int control) const;
 
   // What the window shows, for messages: caption and each visible control's text.
   std::string describe() const;

@@ -269,11 +269,13 @@ TEST(EventLoop, MouseClicksByKindOfControl) {
 TEST(EventLoop, InputPassesThroughThePictureOrIsRejected) {
   DecimalVariable amount(7, 2);
   LongVariable count, level;
-  StringVariable flag(1), kind(1);
+  StringVariable flag(1), kind(1), phone(10);
+  phone = "cell";
   Script script;
   Log log;
   std::vector<int> reasons;
   script.on("In")
+      .check([](Window& w) { EXPECT_EQ(w.propertyInt(10, PropSelected), 3); })  // the held item, any case
       .type("?Amount", "12x")       // not a number: rejected, nothing stored
       .type("?Amount", "1,234.5")
       .type("?Count", "11")         // above the range
@@ -282,6 +284,7 @@ TEST(EventLoop, InputPassesThroughThePictureOrIsRejected) {
       .press("?Flag")
       .press("&Two")
       .press("&Beta")               // an option on a number takes the radio's place
+      .selectRow("?Phone", 2)       // a drop list stores the item's text
       .check([&](Window& w) {
         EXPECT_EQ(amount.text(), "1234.50");
         EXPECT_EQ(w.control(1)->shown, " 1,234.50");
@@ -291,6 +294,8 @@ TEST(EventLoop, InputPassesThroughThePictureOrIsRejected) {
         EXPECT_TRUE(w.isChecked(6));
         EXPECT_EQ(level.value(), 2);
         EXPECT_TRUE(w.isChecked(9) && !w.isChecked(8));
+        EXPECT_EQ(phone.text(), "Work      ");
+        EXPECT_EQ(w.propertyInt(10, PropSelected), 2);
       })
       .close();
   expectOk(headless::run(script, [&] {
@@ -298,12 +303,13 @@ TEST(EventLoop, InputPassesThroughThePictureOrIsRejected) {
               "WINDOW\n  ENTRY USE(?Amount) PICTURE(@n9.2)\n  SPIN USE(?Count) RANGE(1,10)\n"
               "  CHECK \"Flag\" USE(?Flag) VALUE(\"Y\",\"N\")\n"
               "  OPTION USE(?Kind)\n    RADIO \"&One\" VALUE(\"1\")\n    RADIO \"&Two\" VALUE(\"2\")\n  END\n"
-              "  OPTION USE(?Level)\n    RADIO \"&Alpha\"\n    RADIO \"&Beta\"\n  END\nEND\n",
+              "  OPTION USE(?Level)\n    RADIO \"&Alpha\"\n    RADIO \"&Beta\"\n  END\n"
+              "  LIST USE(?Phone) DROP(3) FROM(\"Home|Work|Cell\")\nEND\n",
               log, [&](Window&) {
                 if (CurrentEvent() == Event::Rejected) reasons.push_back(RejectCode());
               },
               {.byLabel = {{"?Amount", &amount}, {"?Count", &count}, {"?Flag", &flag}, {"?Kind", &kind},
-                          {"?Level", &level}}});
+                          {"?Level", &level}, {"?Phone", &phone}}});
   }));
   EXPECT_EQ(reasons, (std::vector<int>{RejectPicture, RejectRangeHigh, RejectRangeLow}));
 }

@@ -223,7 +223,7 @@ void perform(Window& w, Action& a) {
     case Action::RightClickRow:
     case Action::DoubleClickRow: {
       int n = resolve(w, a.control, a);
-      requireKind(w, n, a, {ControlKind::List});
+      requireKind(w, n, a, {ControlKind::List, ControlKind::Combo});
       checkRow(w, n, a.n, a);
       int key = a.kind == Action::SelectRow ? KeyMouseLeftClick
                 : a.kind == Action::RightClickRow ? KeyMouseRightClick
