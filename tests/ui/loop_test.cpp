@@ -338,6 +338,16 @@ TEST(Script, FailsNamingTheWindowAndWhatItShowsWhenNothingIsScripted) {
   EXPECT_NE(o.failure.find("BUTTON ?Other \"&Other\""), std::string::npos) << o.failure;
 }
 
+TEST(Script, FailsWhenOnlyATimerKeepsTheWindowGoing) {
+  Script script;
+  script.setIdleLimit(1000);
+  Log log;
+  headless::Outcome o =
+      headless::run(script, [&] { runWindow("Busy", "WINDOW TIMER(100)\nEND\n", log, [](Window&) {}); });
+  EXPECT_FALSE(o.ok);
+  EXPECT_NE(o.failure.find("window Busy: its timer ran for 11 seconds"), std::string::npos) << o.failure;
+}
+
 TEST(Script, RefusesWhatAUserCouldNotDo) {
   struct Case {
     std::function<void(headless::WindowScript&)> act;
