@@ -15,9 +15,12 @@
 //                     PICTURE(@...) FONT(...) COLOR(c) FILL(c) ICON(file) TIP("t")
 //                     MSG("t") CURSOR(file) RANGE(low,high) VALUE(on[,off])
 //                     FROM("a|b") COLUMN("Heading",width[,L|R|C][,ICON]) DROP(n)
-//                     STD(Close) DEFAULT REQ DISABLE HIDE READONLY IMM FLAT SKIP
-//                     VSCROLL HSCROLL CHECK (menu item) SEPARATOR (menu item)
-//                     LEFT RIGHT CENTER TRN BOLD
+//                     STD(Close) ALRT(key code,...) STEP(n)
+//                     DEFAULT REQ DISABLE HIDE READONLY IMM FLAT SKIP VSCROLL
+//                     HSCROLL HVSCROLL CHECK (menu item) SEPARATOR (menu item)
+//                     LEFT RIGHT CENTER TRN BOLD BOXED WRAP NOBAR SMOOTH UPPER PASSWORD
+// A LIST bound to a variable is a drop list (DROP(n) FROM("a|b")): it stores the
+// chosen item's text. An IMM REGION reports mouse downs and ups with the place.
 // Colours are 0xRRGGBB or a name (Black, White, Gray, Silver, Red, Green, Blue,
 // Yellow, Navy, Maroon, Teal, Olive, Purple, Aqua, Lime, Fuchsia).
 // STRING with USE of a variable (not "?...") or a PICTURE shows a variable.
