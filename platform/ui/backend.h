@@ -94,7 +94,8 @@ class Backend {
   virtual void closeWindow(Window& w) = 0;
   // The program changed a property (control 0: the window).
   virtual void propertyChanged(Window& w, int control, Prop p, int index) = 0;
-  // A control's shown text or a list's rows changed (DisplayControls).
+  // A control's shown text, check state, chosen item (PropSelected of a drop
+  // list or combo) or a list's rows changed (DisplayControls, input).
   virtual void controlDisplayed(Window& w, int control) = 0;
   virtual void controlCreated(Window& w, int control) = 0;
   virtual void controlDestroyed(Window& w, int control) = 0;

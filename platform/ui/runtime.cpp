@@ -404,7 +404,8 @@ class Runtime {
       queueUser(w, Event::Rejected, n, 0, 0, reason);
       return false;
     }
-    c->shown = c->variable ? displayOf(w, *c) : std::string(input);
+    if (c->variable) refreshShown(w, n);
+    else c->shown = std::string(input);
     w.storeProperty(n, PropTouched, "1");
     if (backend_) backend_->controlDisplayed(w, n);
     queueUser(w, Event::Accepted, n);
