@@ -94,11 +94,6 @@ std::string quoteName(std::string_view prefix, std::string_view label) {
   return "\"" + std::string(prefix) + upperAscii(label) + "\"";
 }
 
-int64_t fileSize(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
-}
-
 int execSql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // The transaction of this thread (logout .. commit/rollback).
@@ -377,9 +372,7 @@ int RecordFile::Impl::readResult(int code, const char* operation) {
 
 void RecordFile::Impl::took(const Row& row) {
   self->current_ = row.rec;
-  int64_t bytes = 16;
-  for (const Cell& c : row.cells) bytes += c.isText ? static_cast<int64_t>(c.s.size()) + 1 : 8;
-  self->lastRecordBytes_ = bytes;
+  self->lastRecordBytes_ = self->recordSize();
   watched = watchNext;
   watchNext = false;
   if (watched) {
@@ -1195,9 +1188,26 @@ int RecordFile::flush() {
   return rc;
 }
 
+int64_t RecordFile::recordSize() const {
+  int64_t total = 0;
+  for (const Field& f : fields_) {
+    if (f.kind != FieldKind::Field) continue;
+    const Variable& v = *f.variable;
+    switch (v.type()) {
+      case ValueType::String: total += v.size(); break;
+      case ValueType::Decimal: total += v.size() / 2 + 1; break;
+      case ValueType::Long: total += 4; break;
+      case ValueType::Short: total += 2; break;
+      case ValueType::Byte: total += 1; break;
+      default: break;
+    }
+  }
+  return total;
+}
+
 int64_t RecordFile::fileSizeBytes() {
-  const std::string p = path();
-  return fileSize(p) + fileSize(p + "-wal");
+  const int64_t n = records();
+  return errorCode() ? 0 : n * recordSize();
 }
 
 int logout(int seconds, std::initializer_list<RecordFile*> files) {

@@ -248,8 +248,15 @@ class RecordFile {
   int flush();
 
   // -- Progress measures --
-  int64_t fileSizeBytes();                   // the database file's size
-  int64_t lastRecordBytes() const { return lastRecordBytes_; }  // stored size of the record just read
+  // Both in one measure, the record's size in the program's record layout
+  // (recordSize(): STRING(n) n bytes, DECIMAL(d,p) d/2+1, LONG 4, SHORT 2,
+  // BYTE 1; memos and blobs lie beside the record), so that the bytes read add
+  // up to the total: fileSizeBytes() = records() x recordSize(), the size of the
+  // file's records before the first read; lastRecordBytes() = recordSize() after
+  // a read, 0 before any.
+  int64_t fileSizeBytes();
+  int64_t lastRecordBytes() const { return lastRecordBytes_; }
+  int64_t recordSize() const;
 
   // For tests and tools: the SQLite connection (nullptr when closed).
   ::sqlite3* handle() const;

@@ -228,8 +228,14 @@ TEST_F(OrderTest, ViewsSeeOtherStationsBetweenReadsUnlessReadingAhead) {
 }
 
 TEST_F(OrderTest, RecordsMemosBlobsAndSizes) {
-  const int64_t before = f.fileSizeBytes();
-  EXPECT_GT(before, 0);
+  // The progress measure: the bytes read record by record add up to the total.
+  // Name 15 + City 10 + Amount 4 + Day 4 + Code 6 + Card 20.
+  EXPECT_EQ(f.recordSize(), 59);
+  EXPECT_EQ(f.fileSizeBytes(), 8 * 59);
+  int64_t read = 0;
+  ASSERT_EQ(f.setRecordOrder(), 0);
+  while (f.next() == 0) read += f.lastRecordBytes();
+  EXPECT_EQ(read, f.fileSizeBytes());
   f.clear();
   f.Name = "Memo";
   f.Notes = "line 1\r\nline 2 ";
@@ -243,7 +249,6 @@ TEST_F(OrderTest, RecordsMemosBlobsAndSizes) {
   EXPECT_EQ(f.Notes.value(), "line 1\r\nline 2 ");
   EXPECT_EQ(f.Photo.value(), photo);
   EXPECT_EQ(f.City.value(), std::string("S\xe9te      ", 10));
-  EXPECT_GE(f.lastRecordBytes(), 11 + 15);
   EXPECT_EQ(f.records(), 9);
 }
 
