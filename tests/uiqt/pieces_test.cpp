@@ -86,16 +86,13 @@ TEST(QtPictures, PngGoesThroughQImage) {
 }
 
 TEST(QtDialogText, TextsConvertAtTheEdge) {
-  struct Case { std::string in; QString message, window; };
+  struct Case { std::string in; QString window; };
   const Case cases[] = {
-      {"Line one|Line two", QStringLiteral("Line one\nLine two"), QStringLiteral("Line one|Line two")},
-      {"50%% off", QStringLiteral("50%% off"), QStringLiteral("50% off")},
-      {"Caf\xE9 \x80", QStringLiteral("Caf\u00E9 \u20AC"), QStringLiteral("Caf\u00E9 \u20AC")},
+      {"Line one|Line two", QStringLiteral("Line one|Line two")},
+      {"50%% off", QStringLiteral("50% off")},
+      {"Caf\xE9 \x80", QStringLiteral("Caf\u00E9 \u20AC")},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(messageText(c.in), c.message) << c.in;
-    EXPECT_EQ(windowText(c.in), c.window) << c.in;
-  }
+  for (const Case& c : cases) EXPECT_EQ(windowText(c.in), c.window) << c.in;
   EXPECT_EQ(fromQt(QStringLiteral("Caf\u00E9")), "Caf\xE9");
 }
 

@@ -14,12 +14,6 @@ QString windowText(std::string_view cp1252) {
   return s;
 }
 
-QString messageText(std::string_view cp1252) {
-  QString s = toQt(cp1252);
-  s.replace(QLatin1Char('|'), QLatin1Char('\n'));
-  return s;
-}
-
 QString fileFilter(const std::vector<FileFilter>& list) {
   QStringList filters;
   for (const FileFilter& f : list) {

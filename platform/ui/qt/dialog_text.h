@@ -18,9 +18,6 @@ std::string fromQt(const QString& s);
 // A window text: "%%" shows as one "%".
 QString windowText(std::string_view cp1252);
 
-// A message text: "|" starts a new line.
-QString messageText(std::string_view cp1252);
-
 // File dialog filters ("PDF Files", "*.PDF"), ("Text", "*.txt;*.csv") as Qt's
 // "PDF Files (*.PDF *.pdf);;Text (*.txt *.TXT *.csv *.CSV)": names match
 // without regard to case, as the program has always expected.

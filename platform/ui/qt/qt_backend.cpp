@@ -505,6 +505,24 @@ void QtBackend::openWindow(Window& w) {
   v.font = fontFor(w.property(0, PropFontName), w.propertyInt(0, PropFontSize), w.propertyInt(0, PropFontStyle));
   v.du = DialogUnits(v.font);
   v.frame = new Frame(v);
+  {
+    // SYSTEM gives the window its close box; a window with neither caption
+    // nor SYSTEM (the splash) has no title bar at all.
+    bool system = false, max = false;
+    for (const Attribute& a : w.attributes()) {
+      system = system || a.name == "SYSTEM";
+      max = max || a.name == "MAX";
+    }
+    Qt::WindowFlags flags = Qt::Window;
+    if (!system && w.property(0, PropText).empty()) {
+      flags |= Qt::FramelessWindowHint;
+    } else {
+      flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+      if (system) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
+      if (max) flags |= Qt::WindowMaximizeButtonHint;
+    }
+    v.frame->setWindowFlags(flags);
+  }
   v.frame->setFont(v.font);
   v.frame->setObjectName(toQt(w.name()));
   v.client = new QWidget(v.frame);
@@ -877,7 +895,7 @@ void QtBackend::applyAll(View& v, int n) {
   static const Prop props[] = {PropText,    PropTip,      PropIcon,     PropFontName, PropColor,  PropFillColor,
                                PropDisabled, PropReadOnly, PropRangeLow, PropFrom,     PropChecked, PropIconList,
                                PropVScroll,  PropCursor,   PropImageData, PropVScrollPos, PropDefault,
-                               PropColumnText};
+                               PropColumnText, PropFlat};
   for (Prop p : props) propertyChanged(*v.window, n, p, 0);
   place(v, n);
   sync(v, n);
@@ -1164,7 +1182,7 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
       if (!widget) break;
       if (auto* l = dynamic_cast<QLabel*>(widget); l && c->kind != ControlKind::VariableString) {
         // A prompt's access key selects the control after it; a string shows
-        // its text without access-key marks.
+        // its text as it stands ("Names & Information").
         QWidget* buddy = nullptr;
         if (c->kind == ControlKind::Prompt) {
           const std::vector<int> order = w.order();
@@ -1178,6 +1196,8 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
           l->setTextFormat(Qt::PlainText);
           l->setText(shown);
           l->setBuddy(buddy);
+        } else if (c->kind == ControlKind::String) {
+          l->setText(shown);
         } else {
           QString plain = shown;
           plain.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
@@ -1241,6 +1261,12 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
         if (w.hasProperty(n, PropColor) && w.propertyInt(n, PropColor) != ColorNone)
           line->colour = colourOf(w.propertyInt(n, PropColor));
         line->update();
+      } else if (c->kind == ControlKind::Panel && p == PropFillColor && widget && w.hasProperty(n, PropFillColor) &&
+                 w.propertyInt(n, PropFillColor) != ColorNone) {
+        QPalette pal = widget->palette();
+        pal.setColor(QPalette::Window, colourOf(w.propertyInt(n, PropFillColor)));
+        widget->setPalette(pal);
+        widget->setAutoFillBackground(true);
       } else if (widget && p == PropColor && w.hasProperty(n, PropColor) && w.propertyInt(n, PropColor) != ColorNone) {
         QPalette pal = widget->palette();
         pal.setColor(QPalette::Window, colourOf(w.propertyInt(n, PropColor)));
@@ -1348,6 +1374,9 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
     case PropDefault:
       if (auto* b = dynamic_cast<QPushButton*>(widget)) b->setDefault(isSet(w, n, PropDefault));
       break;
+    case PropFlat:
+      if (auto* b = dynamic_cast<QPushButton*>(widget)) b->setFlat(isSet(w, n, PropFlat));
+      break;
     default:
       break;
   }
@@ -1421,8 +1450,7 @@ QWidget* innermostFrame(const QtBackend& b) {
 int QtBackend::messageBox(const MessageRequest& r) {
   QMessageBox box(innermostFrame(*this));
   box.setWindowTitle(toQt(r.caption));
-  QString body = toQt(r.text);
-  body.replace(QLatin1Char('|'), QLatin1Char('\n'));
+  const QString body = toQt(r.text);  // the runtime has made each "|" a new line
   box.setText(body);
   switch (r.icon) {
     case IconWarning: box.setIcon(QMessageBox::Warning); break;
