@@ -1,0 +1,323 @@
+#include "platform/data/linetext/line_text_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/data/error.h"
+#include "platform/data/linetext/csv_line.h"
+#include "platform/values/text.h"
+
+namespace tolve::data {
+namespace {
+
+constexpr size_t kChunk = 64 * 1024;
+constexpr char kCtrlZ = '\x1a';
+
+// Incremental UTF-8 check (shortest forms only, no surrogates, up to U+10FFFF).
+class Utf8Check {
+ public:
+  bool feed(const unsigned char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned char b = p[i];
+      if (need_ == 0) {
+        if (b < 0x80) continue;
+        lo_ = 0x80, hi_ = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) need_ = 1;
+        else if (b == 0xE0) need_ = 2, lo_ = 0xA0;
+        else if (b == 0xED) need_ = 2, hi_ = 0x9F;
+        else if (b >= 0xE1 && b <= 0xEF) need_ = 2;
+        else if (b == 0xF0) need_ = 3, lo_ = 0x90;
+        else if (b >= 0xF1 && b <= 0xF3) need_ = 3;
+        else if (b == 0xF4) need_ = 3, hi_ = 0x8F;
+        else return ok_ = false;
+      } else {
+        if (b < lo_ || b > hi_) return ok_ = false;
+        lo_ = 0x80, hi_ = 0xBF;
+        --need_;
+      }
+    }
+    return ok_;
+  }
+  bool complete() const { return ok_ && need_ == 0; }
+
+ private:
+  int need_ = 0;
+  unsigned char lo_ = 0x80, hi_ = 0xBF;
+  bool ok_ = true;
+};
+
+bool isAscii(std::string_view s) {
+  return std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+int codeForErrno(int e, bool creating) {
+  switch (e) {
+    case ENOENT: return creating ? kPathNotFound : kFileNotFound;
+    case ENOTDIR: return kPathNotFound;
+    case EACCES: case EPERM: case EROFS: case EISDIR: return kAccessDenied;
+    case EWOULDBLOCK: return kFileLocked;
+    default: return kFileSystemError;
+  }
+}
+
+ssize_t readSome(int fd, char* p, size_t n) {
+  for (;;) {
+    const ssize_t got = ::read(fd, p, n);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+}  // namespace
+
+LineTextFile::LineTextFile(size_t maxLine) : maxLine_(maxLine) {}
+
+LineTextFile::~LineTextFile() {
+  if (fd_ >= 0) close();
+}
+
+int LineTextFile::fail(int code, std::string_view operation, int sysError, std::string_view detail) {
+  std::string fileCode, fileText(detail);
+  if (sysError != 0) {
+    fileCode = std::to_string(sysError);
+    if (fileText.empty()) fileText = std::strerror(sysError);
+  }
+  return setError(code, path_, operation, fileCode, fileText);
+}
+
+int LineTextFile::create(const std::string& path) {
+  if (fd_ >= 0) return setError(kFileAlreadyOpen, path, "CREATE");
+  path_ = path;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(codeForErrno(errno, true), "CREATE", errno);
+  // Emptied only once no other station holds it.
+  int code = 0;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) code = fail(codeForErrno(errno, true), "CREATE", errno);
+  else if (::ftruncate(fd, 0) != 0) code = fail(codeForErrno(errno, true), "CREATE", errno);
+  ::close(fd);
+  if (code == 0) clearError();
+  return code;
+}
+
+int LineTextFile::open(const std::string& path, Mode mode) {
+  if (fd_ >= 0) return setError(kFileAlreadyOpen, path, "OPEN");
+  path_ = path;
+  mode_ = mode;
+  const int fd = ::open(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
+  if (fd < 0) return fail(codeForErrno(errno, false), "OPEN", errno);
+  struct stat st {};
+  int code = 0;
+  if (::fstat(fd, &st) != 0) code = fail(codeForErrno(errno, false), "OPEN", errno);
+  else if (!S_ISREG(st.st_mode)) code = fail(kAccessDenied, "OPEN", 0, "This is not a file.");
+  else if (::flock(fd, (mode == Mode::Read ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0)
+    code = fail(codeForErrno(errno, false), "OPEN", errno);
+  else if (mode == Mode::Write && ::lseek(fd, 0, SEEK_END) < 0)
+    code = fail(codeForErrno(errno, false), "OPEN", errno);
+  if (code != 0) {
+    ::close(fd);
+    return code;
+  }
+  fd_ = fd;
+  size_ = st.st_size;
+  out_.clear();
+  if (mode == Mode::Read) {
+    code = scanEncoding();
+    if (code == 0) code = rewind();
+    if (code != 0) {
+      ::close(fd_);
+      fd_ = -1;
+      return code;
+    }
+  }
+  clearError();
+  return 0;
+}
+
+// One pass over the whole file: NUL bytes mean it is not a text file; the
+// encoding is UTF-8 only when every byte of it fits.
+int LineTextFile::scanEncoding() {
+  Utf8Check check;
+  buf_.resize(kChunk);
+  bool utf8 = true;
+  for (;;) {
+    const ssize_t got = readSome(fd_, buf_.data(), kChunk);
+    if (got < 0) return fail(kFileSystemError, "OPEN", errno);
+    if (got == 0) break;
+    const size_t n = static_cast<size_t>(got);
+    if (std::memchr(buf_.data(), '\0', n) != nullptr)
+      return fail(kInvalidRecordDeclaration, "OPEN", 0, "This is not a text file.");
+    if (utf8) utf8 = check.feed(reinterpret_cast<const unsigned char*>(buf_.data()), n);
+  }
+  utf8_ = utf8 && check.complete();
+  return 0;
+}
+
+int LineTextFile::rewind() {
+  if (fd_ < 0) return setError(kFileNotOpen, path_, "SET");
+  if (mode_ != Mode::Read) return setError(kAccessDenied, path_, "SET");
+  if (::lseek(fd_, 0, SEEK_SET) < 0) return fail(kFileSystemError, "SET", errno);
+  buf_.resize(kChunk);
+  bufPos_ = bufLen_ = 0;
+  eof_ = false;
+  atStart_ = true;
+  lineBytes_ = 0;
+  lineNumber_ = 0;
+  return 0;
+}
+
+int LineTextFile::fillBuffer() {
+  bufPos_ = bufLen_ = 0;
+  const ssize_t got = readSome(fd_, buf_.data(), kChunk);
+  if (got < 0) return fail(kFileSystemError, "NEXT", errno);
+  bufLen_ = static_cast<size_t>(got);
+  return 0;
+}
+
+int LineTextFile::next(std::string& line) {
+  line.clear();
+  lineBytes_ = 0;
+  if (fd_ < 0) return setError(kFileNotOpen, path_, "NEXT");
+  if (mode_ != Mode::Read) return setError(kAccessDenied, path_, "NEXT");
+  if (eof_) return setError(kRecordNotAvailable, path_, "NEXT");
+
+  raw_.clear();
+  csv::QuoteTracker quotes;
+  const int firstLine = lineNumber_ + 1;
+  // A UTF-8 file's characters take up to 4 bytes each.
+  const size_t maxRaw = utf8_ ? maxLine_ * 4 : maxLine_;
+  int64_t bytes = 0;
+  bool ended = false;  // a line break ended the line
+  bool endMark = false;  // ... or a Ctrl+Z
+  while (!ended) {
+    if (bufPos_ == bufLen_) {
+      if (int code = fillBuffer(); code != 0) {
+        eof_ = true;
+        return code;
+      }
+      if (bufLen_ == 0) {
+        eof_ = true;
+        break;
+      }
+    }
+    if (atStart_) {
+      // A byte-order mark is not part of the first line.
+      atStart_ = false;
+      if (utf8_ && bufLen_ - bufPos_ >= 3 && std::memcmp(buf_.data() + bufPos_, "\xEF\xBB\xBF", 3) == 0) {
+        bufPos_ += 3;
+        bytes += 3;
+      }
+    }
+    const char* p = buf_.data() + bufPos_;
+    const size_t n = bufLen_ - bufPos_;
+    size_t i = 0;
+    for (; i < n; ++i) {
+      const char c = p[i];
+      if ((c == '\r' || c == '\n' || c == kCtrlZ) && !quotes.open()) {
+        ended = true;
+        break;
+      }
+      quotes.feed(c);
+      if (c == '\n') ++lineNumber_;
+    }
+    raw_.append(p, i);
+    bufPos_ += i;
+    bytes += static_cast<int64_t>(i);
+    if (raw_.size() > maxRaw) {
+      eof_ = true;
+      lineBytes_ = bytes;
+      return fail(kInvalidRecordDeclaration, "NEXT", 0,
+                  "Line " + std::to_string(firstLine) + " is longer than " + std::to_string(maxLine_) +
+                      " characters.");
+    }
+  }
+  if (ended) {
+    const char c = buf_[bufPos_++];
+    ++bytes;
+    if (c == kCtrlZ) {
+      eof_ = endMark = true;
+    } else {
+      ++lineNumber_;
+      if (c == '\r') {
+        if (bufPos_ == bufLen_ && fillBuffer() != 0) eof_ = true;
+        if (bufPos_ < bufLen_ && buf_[bufPos_] == '\n') ++bufPos_, ++bytes;
+      }
+    }
+  } else if (quotes.open()) {
+    lineBytes_ = bytes;
+    return fail(kInvalidRecordDeclaration, "NEXT", 0,
+                "The quoted field that begins on line " + std::to_string(firstLine) +
+                    " has no closing quote.");
+  }
+  lineBytes_ = bytes;
+  // Nothing but the end of the file, or its end mark, was left.
+  if (raw_.empty() && (!ended || endMark)) return setError(kRecordNotAvailable, path_, "NEXT");
+
+  if (utf8_ && !isAscii(raw_)) line = text::fromUtf8(raw_);
+  else line.swap(raw_);
+  if (line.size() > maxLine_) {
+    eof_ = true;
+    return fail(kInvalidRecordDeclaration, "NEXT", 0,
+                "Line " + std::to_string(firstLine) + " is longer than " + std::to_string(maxLine_) +
+                    " characters.");
+  }
+  return 0;
+}
+
+int LineTextFile::flush() {
+  size_t done = 0;
+  while (done < out_.size()) {
+    const ssize_t put = ::write(fd_, out_.data() + done, out_.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      out_.erase(0, done);  // what was written stays written; the rest waits for a retry
+      return fail(codeForErrno(e, false), "ADD", e);
+    }
+    done += static_cast<size_t>(put);
+  }
+  out_.clear();
+  return 0;
+}
+
+int LineTextFile::add(std::string_view line) {
+  if (fd_ < 0) return setError(kFileNotOpen, path_, "ADD");
+  if (mode_ != Mode::Write) return setError(kAccessDenied, path_, "ADD");
+  line = text::trimRight(line);
+  if (line.size() > maxLine_)
+    return fail(kInvalidRecordDeclaration, "ADD", 0,
+                "The line is longer than " + std::to_string(maxLine_) + " characters.");
+  const std::string converted = isAscii(line) ? std::string() : text::toUtf8(line);
+  const std::string_view bytes = converted.empty() ? line : std::string_view(converted);
+  // Lines wait in memory up to one chunk; a failed write keeps them for the retry.
+  if (out_.size() + bytes.size() + 2 > kChunk) {
+    if (int code = flush(); code != 0) return code;
+  }
+  out_.append(bytes);
+  out_ += "\r\n";
+  return 0;
+}
+
+int LineTextFile::close() {
+  if (fd_ < 0) return setError(kFileNotOpen, path_, "CLOSE");
+  int code = 0;
+  if (mode_ == Mode::Write) {
+    code = flush();
+    if (code == 0 && ::fsync(fd_) != 0) code = fail(codeForErrno(errno, false), "CLOSE", errno);
+  }
+  if (::close(fd_) != 0 && code == 0) code = fail(codeForErrno(errno, false), "CLOSE", errno);
+  fd_ = -1;
+  out_.clear();
+  raw_.clear();
+  if (code == 0) clearError();
+  else setError(code, path_, "CLOSE", fileErrorCode(), fileErrorText());
+  return code;
+}
+
+std::string LineTextFile::send(std::string_view) { return {}; }
+
+}  // namespace tolve::data

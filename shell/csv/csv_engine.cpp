@@ -1,0 +1,264 @@
+#include "shell/csv/csv_engine.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/data/error.h"
+#include "platform/data/linetext/csv_line.h"
+#include "platform/data/linetext/line_text_file.h"
+#include "platform/ui/runtime.h"
+#include "platform/values/picture.h"
+#include "platform/values/text.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+
+namespace tolve {
+
+LongVariable CsvLinePosition;
+
+namespace {
+
+constexpr std::string_view kExportFilters = "Export Files|*.CSV|All Files|*.*";
+constexpr std::string_view kImportFilters = "Import Files|*.CSV|All Files|*.*";
+
+struct Engine {
+  data::LineTextFile file{data::LineTextFile::kDefaultMaxLine};
+  std::string path;        // the file's full name (CsvFileName holds 80 characters)
+  std::string line;        // the line being built or read
+  bool lineHasField = false;
+  bool converted = false;  // CsvFieldBuffer has been deformatted
+  std::string field;       // scratch for CsvNextField
+};
+
+Engine& engine() {
+  static Engine e;
+  return e;
+}
+
+// "Error #5 - Access Denied", and the driver's sentence when it has one.
+std::string errorMessage(int code) {
+  std::string text = "Error #" + std::to_string(code) + " - " + std::string(text::trimRight(data::errorTextFor(code)));
+  if (code == data::kInvalidRecordDeclaration || code == data::kFileSystemError) {
+    const std::string detail = data::fileErrorText();
+    if (!detail.empty()) text += "|" + detail;
+  }
+  return text;
+}
+
+int showFileError(std::string_view operation, int code, int buttons = ui::ButtonOk, int defaultButton = 0) {
+  return ui::ShowMessage(errorMessage(code), std::string(operation) + engine().path, ui::IconStop, buttons,
+                         defaultButton);
+}
+
+void setFileName(std::string_view name) {
+  engine().path.assign(text::trimRight(name));
+  globals().CsvFileName = engine().path;
+}
+
+void closeQuietly() {
+  if (engine().file.isOpen()) engine().file.close();
+}
+
+// The separator before every field but the first.
+void startField(Engine& e) {
+  const int64_t pos = CsvLinePosition.value();
+  if (pos < 1 || !e.lineHasField) {
+    e.line.clear();
+  } else {
+    e.line.resize(static_cast<size_t>(pos - 1), ' ');
+    e.line += ',';
+  }
+  e.lineHasField = true;
+}
+
+// The bare value of a field written through a picture we cannot read it back
+// with: its digits, with the sign and point for a number.
+std::string digitsOf(std::string_view s, bool withSignAndPoint) {
+  std::string out;
+  for (char c : s)
+    if ((c >= '0' && c <= '9') || (withSignAndPoint && (c == '-' || c == '.'))) out += c;
+  return out;
+}
+
+}  // namespace
+
+void CsvModuleInit() {
+  Engine& e = engine();
+  closeQuietly();
+  e.line.clear();
+  e.lineHasField = false;
+  e.converted = false;
+  CsvTextFile.Record.clear();
+}
+
+const std::string& CsvCurrentLine() { return engine().line; }
+
+// ---- Writing ----
+
+bool CsvCreateExportFile(std::string_view name) {
+  Engine& e = engine();
+  closeQuietly();
+  if (text::isBlank(name)) {
+    std::string chosen;
+    if (!ui::FileDialog("Export File", chosen, kExportFilters, ui::FileDialogSave) || text::isBlank(chosen))
+      return false;
+    setFileName(chosen);
+  } else {
+    setFileName(name);
+  }
+  if (int code = e.file.create(e.path); code != 0) {
+    showFileError("Cannot CREATE ", code);
+    return false;
+  }
+  if (int code = e.file.open(e.path, data::LineTextFile::Mode::Write); code != 0) {
+    showFileError("Cannot OPEN ", code);
+    std::remove(e.path.c_str());
+    return false;
+  }
+  return true;
+}
+
+void CsvClearLine() {
+  Engine& e = engine();
+  e.line.clear();
+  e.lineHasField = false;
+  CsvLinePosition = 1;
+}
+
+void CsvAppendField(const Variable& value, std::string_view picture, bool heading) {
+  Engine& e = engine();
+  picture = text::trimRight(picture.substr(0, 30));
+  const char kind = picture.size() > 1 ? picture[1] : ' ';
+  startField(e);
+  if (kind == 'S' || kind == 's') {
+    std::string v(text::trimRight(value.text()));
+    if (heading && v.find('[') != std::string::npos) {
+      for (char& c : v) c = (c == ',' || c == '[') ? '_' : c == ']' ? ' ' : c;
+      v.resize(text::trimRight(v).size());
+    }
+    data::csv::appendQuoted(e.line, v);
+  } else if (kind == 'N' || kind == 'n') {
+    const std::string v = value.text();
+    const std::string_view t = text::trim(v);
+    if (data::csv::needsQuotes(t)) data::csv::appendQuoted(e.line, t);
+    else e.line.append(t);
+  } else {
+    data::csv::appendQuoted(e.line, picture::show(value, picture));
+  }
+  CsvLinePosition = static_cast<int64_t>(e.line.size()) + 1;
+}
+
+bool CsvAddLine() {
+  Engine& e = engine();
+  CsvTextFile.Record = e.line;
+  for (;;) {
+    const int code = e.file.add(e.line);
+    if (code == 0) return true;
+    if (showFileError("Cannot ADD to ", code, ui::ButtonRetry | ui::ButtonAbort, ui::ButtonAbort) != ui::ButtonRetry)
+      return false;
+  }
+}
+
+void CsvCloseExport() {
+  Engine& e = engine();
+  if (!e.file.isOpen()) return;
+  if (int code = e.file.close(); code != 0) showFileError("Cannot CLOSE ", code);
+}
+
+// ---- Reading ----
+
+int64_t CsvOpenImportFile(std::string_view name) {
+  Engine& e = engine();
+  closeQuietly();
+  const bool ask = text::isBlank(name);
+  for (;;) {
+    if (ask) {
+      std::string chosen;
+      if (!ui::FileDialog("Import File", chosen, kImportFilters, ui::FileDialogOpen) || text::isBlank(chosen))
+        return 0;
+      setFileName(chosen);
+    } else {
+      setFileName(name);
+    }
+    if (int code = e.file.open(e.path, data::LineTextFile::Mode::Read); code != 0) {
+      showFileError("Cannot OPEN ", code);
+      if (ask) continue;
+      return 0;
+    }
+    if (e.file.fileSize() > 0) {
+      CsvLinePosition = 0;
+      e.line.clear();
+      return e.file.fileSize();
+    }
+    e.file.close();
+    if (!ask) return 0;
+    ui::ShowMessage("That file is empty!  Please pick another file.", "Attention!", ui::IconInformation, ui::ButtonOk);
+  }
+}
+
+void CsvRewind(bool quick) {
+  Engine& e = engine();
+  if (!e.file.isOpen()) return;
+  e.file.rewind();
+  if (quick) e.file.send("QUICKSCAN=on");
+}
+
+int64_t CsvReadLine() {
+  Engine& e = engine();
+  const int code = e.file.isOpen() ? e.file.next(e.line) : data::kFileNotOpen;
+  if (code != 0) {
+    e.line.clear();
+    CsvTextFile.Record.clear();
+    CsvLinePosition = 0;
+    // The end of the file is no error; anything else is told, then ends the file too.
+    if (code != data::kRecordNotAvailable && code != data::kFileNotOpen) showFileError("Cannot READ ", code);
+    return 0;
+  }
+  CsvTextFile.Record = e.line;
+  CsvLinePosition = 1;
+  return e.file.lineBytes();
+}
+
+int CsvNextField() {
+  Engine& e = engine();
+  e.converted = false;
+  const int64_t at = CsvLinePosition.value();
+  size_t pos = at <= 0 ? std::string::npos : static_cast<size_t>(at - 1);
+  const int kind = data::csv::takeField(e.line, pos, e.field);
+  CsvLinePosition = pos == std::string::npos ? 0 : static_cast<int64_t>(pos) + 1;
+  if (kind != data::csv::kNoField) globals().CsvFieldBuffer = e.field;
+  return kind;
+}
+
+void CsvDeformatField(std::string_view picture) {
+  Engine& e = engine();
+  if (e.converted) return;
+  e.converted = true;
+  picture = text::trimRight(picture);
+  const char kind = picture.size() > 1 ? picture[1] : ' ';
+  if (kind == 'S' || kind == 's' || kind == 'N' || kind == 'n') return;
+  StringVariable& buffer = globals().CsvFieldBuffer;
+  const std::string input(buffer.trimmed());
+  std::string bare;
+  switch (picture::parse(picture).kind) {
+    case picture::Kind::Date:
+      bare = std::to_string(picture::deformatDate(input, picture).value_or(0));
+      break;
+    case picture::Kind::Time:
+      bare = std::to_string(picture::deformatTime(input, picture).value_or(0));
+      break;
+    case picture::Kind::Pattern:
+    case picture::Kind::Number:
+    case picture::Kind::Text:
+      if (auto d = picture::deformatNumber(input, picture)) bare = d->toString();
+      else bare = digitsOf(input, picture::parse(picture).kind != picture::Kind::Pattern);
+      break;
+    case picture::Kind::Invalid:
+      return;  // a picture we do not know leaves the text as it is
+  }
+  buffer = bare;
+}
+
+void CsvCloseImport() { closeQuietly(); }
+
+}  // namespace tolve
