@@ -44,6 +44,7 @@ void ProgramMain() {
 }
 
 int RunProgram(ui::Backend& backend) {
+  ui::Backend* previous = ui::CurrentBackend();
   ui::SetBackend(&backend);
   int code = 0;
   try {
@@ -61,6 +62,7 @@ int RunProgram(ui::Backend& backend) {
   }
   closeAllWindows();
   closeAllDataFiles();
+  ui::SetBackend(previous);
   return code;
 }
 

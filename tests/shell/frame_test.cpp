@@ -39,7 +39,11 @@ class Frame : public ShellTest {
   // cancels on ?Close; "Inner" records what it saw at entry and on opening.
   void registerPair(int32_t innerRequest, Seen& outer, Seen& inner) {
     registerProbe(registry, "Outer", kWindow, [&outer, innerRequest](Probe& p) {
-      p.callsOnAccepted(1, "Inner", innerRequest);
+      // Like a browse calling its form: the working request changes for the call.
+      p.onAccepted(1, [&p, innerRequest] {
+        p.workingRequest = RequestInsert;
+        p.callProcedure("Inner", innerRequest);
+      });
       p.closesOnAccepted(2, ResponseCompleted);
       p.closesOnAccepted(3, ResponseCancelled);
       p.handle = [&outer](Probe& self) {
