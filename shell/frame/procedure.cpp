@@ -39,6 +39,19 @@ void Procedure::resetLocals() {
 void Procedure::run() {
   resetLocals();
   window_ = LoadProcedureWindow();
+  // The body's clean-up (after an exception that is not this procedure's own
+  // exit, its files are given back first so the use counts stay true).
+  auto cleanUp = [this](bool failed) {
+    if (failed) {
+      try {
+        releaseFiles();
+      } catch (...) {
+      }
+      filesOpened = false;
+    }
+    if (resizer.isSetUp()) resizer.Release();
+    ui::DisposeWindow(window_);
+  };
   try {
     Globals& g = globals();
     workingRequest = requestAtEntry = static_cast<int32_t>(g.ProcedureRequest.value());
@@ -62,20 +75,16 @@ void Procedure::run() {
     }
     ExitProcedure();
   } catch (const Unwind& unwind) {
-    if (unwind.owner != this) throw;
-  } catch (...) {
-    // Anything else ends the procedure too (a fatal stop, a failure of the
-    // runtime): its files are given back so the counts stay true.
-    try {
-      releaseFiles();
-    } catch (...) {
+    if (unwind.owner != this) {
+      cleanUp(true);
+      throw;
     }
-    if (resizer.isSetUp()) resizer.Release();
-    ui::DisposeWindow(window_);
+  } catch (...) {
+    // Anything else ends the procedure too: a fatal stop, a failure of the runtime.
+    cleanUp(true);
     throw;
   }
-  if (resizer.isSetUp()) resizer.Release();
-  ui::DisposeWindow(window_);
+  cleanUp(false);
 }
 
 std::unique_ptr<ui::Window> Procedure::LoadProcedureWindow() {
@@ -155,7 +164,7 @@ void Procedure::HandleCommonEvent() {
         InitialRefresh();
         refreshedOnce = true;
       }
-      ui::SelectControl(*window_, startControl_);
+      if (startControl_ > 0) ui::SelectControl(*window_, startControl_);
       break;
     case ui::Event::GainFocus:
       forceRefresh = true;

@@ -68,7 +68,7 @@ class Procedure {
   const std::vector<data::RecordFile*>& files() const { return files_; }
   // The window label inside the procedure's resource (empty: its first window).
   void setWindowLabel(std::string label) { windowLabel_ = std::move(label); }
-  // The control selected when the window opens (1 unless said otherwise).
+  // The control selected when the window opens (1 unless said otherwise; 0 none).
   void setStartControl(int control) { startControl_ = control; }
   int startControl() const { return startControl_; }
   // The window resizer with its strategy (WindowResizer::EverythingScales or
@@ -120,7 +120,7 @@ class Procedure {
 
  private:
   struct Unwind;
-  void releaseFiles() noexcept(false);
+  void releaseFiles();
   void resetLocals();
 
   std::string name_;

@@ -1,2 +1,17 @@
-// Program entry.
-int main() { return 0; }
+// Program entry: the Qt backend, the data folder (the current directory), the
+// procedures built so far, then the whole run.
+#include <QApplication>
+
+#include "platform/data/record_file.h"
+#include "platform/ui/qt/qt_backend.h"
+#include "platform/ui/registry.h"
+#include "shell/registry/procedure_registry.h"
+#include "shell/start/program.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  tolve::ui::qt::QtBackend backend;
+  tolve::data::setDataFolder({});
+  tolve::RegisterShellProcedures(tolve::ui::procedures());
+  return tolve::RunProgram(backend);
+}
