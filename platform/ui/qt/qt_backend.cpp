@@ -237,55 +237,56 @@ void commitIfEdited(QtBackend::View& v, int n) {
 // without telling the runtime: the close box asks the runtime to close.
 class Frame : public QMainWindow {
  public:
-  Frame(QtBackend::View& v) : v_(v) { setAttribute(Qt::WA_DeleteOnClose, false); }
-  bool closing = false;
+  explicit Frame(QtBackend::View& v) : v_(&v) { setAttribute(Qt::WA_DeleteOnClose, false); }
+  // The window was closed by the runtime: whatever Qt still delivers goes nowhere.
+  void detach() { v_ = nullptr; }
+  bool attached() const { return v_ != nullptr; }
 
  protected:
   void closeEvent(QCloseEvent* e) override {
-    if (closing) {
+    if (!v_) {
       e->accept();
       return;
     }
     e->ignore();
-    deliver(v_, [](Window& w) { input::closeRequested(w); });
+    deliver(*v_, [](Window& w) { input::closeRequested(w); });
   }
   void keyPressEvent(QKeyEvent* e) override {
     int code = keyCode(e);
-    if (code == 0) return QMainWindow::keyPressEvent(e);
+    if (!v_ || code == 0) return QMainWindow::keyPressEvent(e);
     bool taken = false;
-    deliver(v_, [&](Window& w) { taken = input::key(w, 0, code, keyChar(e)); });
-    if (!taken && code == KeyEsc) deliver(v_, [](Window& w) { input::closeRequested(w); });
+    deliver(*v_, [&](Window& w) { taken = input::key(w, 0, code, keyChar(e)); });
+    if (!taken && code == KeyEsc) deliver(*v_, [](Window& w) { input::closeRequested(w); });
   }
   // Moves and sizes the runtime does not know yet are the user's.
   void moveEvent(QMoveEvent* e) override {
     QMainWindow::moveEvent(e);
-    if (!v_.placed) return;
-    const long x = v_.du.toUnitsX(pos().x()), y = v_.du.toUnitsY(pos().y());
-    Window& w = *v_.window;
+    if (!v_ || !v_->placed) return;
+    const long x = v_->du.toUnitsX(pos().x()), y = v_->du.toUnitsY(pos().y());
+    Window& w = *v_->window;
     if (x == w.propertyInt(0, PropXPos) && y == w.propertyInt(0, PropYPos)) return;
-    deliver(v_, [&](Window& win) { input::moved(win, x, y); });
+    deliver(*v_, [&](Window& win) { input::moved(win, x, y); });
   }
   void resizeEvent(QResizeEvent* e) override {
     QMainWindow::resizeEvent(e);
-    if (!v_.placed || !v_.client) return;
-    // The client area is laid out from the frame's size; its own size may lag.
-    QSize s = v_.client->size();
-    const long width = v_.du.toUnitsX(s.width()), height = v_.du.toUnitsY(s.height());
-    Window& w = *v_.window;
+    if (!v_ || !v_->placed || !v_->client) return;
+    QSize s = v_->client->size();
+    const long width = v_->du.toUnitsX(s.width()), height = v_->du.toUnitsY(s.height());
+    Window& w = *v_->window;
     if (width == w.propertyInt(0, PropWidth) && height == w.propertyInt(0, PropHeight)) return;
-    deliver(v_, [&](Window& win) { input::resized(win, width, height); });
+    deliver(*v_, [&](Window& win) { input::resized(win, width, height); });
   }
   void changeEvent(QEvent* e) override {
     QMainWindow::changeEvent(e);
-    if (e->type() != QEvent::WindowStateChange || !v_.placed) return;
+    if (!v_ || e->type() != QEvent::WindowStateChange || !v_->placed) return;
     Qt::WindowStates s = windowState();
-    if (s & Qt::WindowMinimized) deliver(v_, [](Window& w) { input::iconized(w); });
-    else if (s & Qt::WindowMaximized) deliver(v_, [](Window& w) { input::maximized(w); });
-    else deliver(v_, [](Window& w) { input::restored(w); });
+    if (s & Qt::WindowMinimized) deliver(*v_, [](Window& w) { input::iconized(w); });
+    else if (s & Qt::WindowMaximized) deliver(*v_, [](Window& w) { input::maximized(w); });
+    else deliver(*v_, [](Window& w) { input::restored(w); });
   }
 
  private:
-  QtBackend::View& v_;
+  QtBackend::View* v_;
 };
 
 // Watches every control's widget: focus, keys, mouse clicks.
@@ -329,6 +330,9 @@ class InputFilter : public QObject {
     const ControlKind kind = c ? c->kind : ControlKind::None;
 
     if (e->type() == QEvent::FocusIn) {
+      // A control's message shows in the first zone of the status bar while it has the focus.
+      if (n && !v->zones.empty() && w.hasProperty(n, PropMessage))
+        v->zones.front()->setText(windowText(w.property(n, PropMessage)));
       if (n && w.focus() != n) deliver(*v, [&](Window& win) { input::focus(win, n); });
       return false;
     }
@@ -427,7 +431,7 @@ QtBackend::QtBackend() {
 QtBackend::~QtBackend() {
   for (auto& [w, v] : views_) {
     if (v->frame) {
-      v->frame->closing = true;
+      v->frame->detach();
       delete v->frame;
     }
   }
@@ -854,6 +858,11 @@ void QtBackend::buildControl(View& v, int n) {
   }
   widget->setObjectName(QStringLiteral("control%1").arg(n));
   widget->installEventFilter(filter_.get());
+  if (takesFocus(c->kind) || c->kind == ControlKind::List) {
+    widget->setFocusPolicy(Qt::StrongFocus);
+  } else if (c->kind != ControlKind::Option && c->kind != ControlKind::Group) {
+    widget->setFocusPolicy(Qt::NoFocus);
+  }
   bool boxed = false;
   for (const Attribute& a : c->attributes) {
     Qt::Alignment align = a.name == "RIGHT" ? Qt::AlignRight : a.name == "CENTER" ? Qt::AlignHCenter
@@ -863,6 +872,8 @@ void QtBackend::buildControl(View& v, int n) {
       if (auto* l = dynamic_cast<QLabel*>(widget)) l->setAlignment(align | Qt::AlignVCenter);
     }
     boxed = boxed || a.name == "BOXED";
+    // SKIP: reached by the mouse, passed over by Tab.
+    if (a.name == "SKIP" && widget->focusPolicy() != Qt::NoFocus) widget->setFocusPolicy(Qt::ClickFocus);
   }
   if (c->kind == ControlKind::Option && !boxed) {
     // An option group without BOXED shows only its radios.
@@ -874,11 +885,6 @@ void QtBackend::buildControl(View& v, int n) {
   if (auto* list = dynamic_cast<ListView*>(widget)) {
     list->viewport()->installEventFilter(filter_.get());
     v.controlOf[list->viewport()] = n;
-  }
-  if (takesFocus(c->kind) || c->kind == ControlKind::List) {
-    widget->setFocusPolicy(Qt::StrongFocus);
-  } else if (c->kind != ControlKind::Option && c->kind != ControlKind::Group) {
-    widget->setFocusPolicy(Qt::NoFocus);
   }
   if (c->kind == ControlKind::Option) {
     auto* group = new QButtonGroup(widget);
@@ -1000,6 +1006,11 @@ void QtBackend::sync(View& v, int n) {
     case ControlKind::List:
       if (auto* list = dynamic_cast<ListView*>(widget)) {
         std::vector<ListRow> rows;
+        if (!w.listSource(n) && w.hasProperty(n, PropFrom)) {
+          // Fixed items.
+          for (const QString& item : toQt(w.property(n, PropFrom)).split(QLatin1Char('|')))
+            rows.push_back(ListRow{QStringList{item}, {}});
+        }
         if (ListSource* src = w.listSource(n)) {
           const int count = src->rows();
           const int columns = std::max<int>(1, static_cast<int>(w.columns(n).size()));
@@ -1043,7 +1054,18 @@ void QtBackend::closeWindow(Window& w) {
   std::unique_ptr<View> v = std::move(it->second);
   views_.erase(it);
   if (v->frame) {
-    v->frame->closing = true;
+    // Nothing Qt still delivers to this window may reach the freed state.
+    v->frame->detach();
+    for (auto& [n, widget] : v->widgets) {
+      widget->blockSignals(true);
+      if (auto* list = dynamic_cast<ListView*>(widget)) {
+        list->onScroll = nullptr;
+        list->onThumbDrag = nullptr;
+        list->onKey = nullptr;
+        list->onClick = nullptr;
+      }
+    }
+    for (auto& [n, a] : v->actions) a->blockSignals(true);
     v->frame->hide();
     // Handlers of this window may still be on the stack: free it from the loop.
     v->frame->deleteLater();
@@ -1305,8 +1327,8 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
       if (auto* combo = dynamic_cast<QComboBox*>(widget)) {
         combo->clear();
         if (!value.empty()) combo->addItems(toQt(value).split(QLatin1Char('|')));
-        sync(*v, n);
       }
+      sync(*v, n);
       break;
     case PropChecked:
       if (action) {
