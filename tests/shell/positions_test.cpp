@@ -6,6 +6,7 @@
 #include "platform/ui/window.h"
 #include "shell/positions/window_position.h"
 #include "shell/registry/procedure_registry.h"
+#include "shell/resizer/window_resizer.h"
 #include "shell_fixture.h"
 
 namespace tolve::testing {
@@ -50,6 +51,25 @@ TEST_F(Positions, AWindowMovedAndResizedReopensThere) {
   EXPECT_EQ(reopened.width, 250);
   EXPECT_EQ(reopened.height, 150);
   EXPECT_EQ(maximized, 0);
+}
+
+TEST_F(Positions, TheResizerLaysOutARestoredSizeAndEachResizeByTheUser) {
+  // The OK button sits nearer the right edge: it keeps its gap to it.
+  constexpr const char* kWithButton =
+      "WINDOW \"Sized\" AT(10,12,200,100) RESIZE\n"
+      "  BUTTON \"&OK\" AT(150,10,40,14) USE(?OK)\n"
+      "END\n";
+  tolve::ini::put("tolve.INI", "Sized", "XPosit", "30");
+  tolve::ini::put("tolve.INI", "Sized", "YPosit", "40");
+  tolve::ini::put("tolve.INI", "Sized", "Width", "300");
+  tolve::ini::put("tolve.INI", "Sized", "Height", "100");
+  registerProbe(registry, "Sized", kWithButton, [](Probe& p) { p.useResizer(WindowResizer::ByControlType); });
+  std::vector<long> buttonX;
+  auto probe = [&](ui::Window& w) { buttonX.push_back(ui::GetControlPosition(w, 1).x); };
+  Script script;
+  script.on("Sized").check(probe).resize(400, 100).check(probe).resize(200, 100).check(probe).close();
+  expectOk(ui::headless::run(script, [] { CallProcedure("Sized"); }));
+  EXPECT_EQ(buttonX, (std::vector<long>{250, 350, 150}));
 }
 
 TEST_F(Positions, AMinimizedWindowSavesNothing) {
