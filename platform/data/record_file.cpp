@@ -381,6 +381,22 @@ void RecordFile::Impl::took(const Row& row) {
   }
 }
 
+void RecordFile::Impl::keyValuesInto(const Key* key, const Row& row, std::vector<SqlValue>& out) const {
+  out.resize(key ? key->fieldIndexes().size() : 0);
+  if (!key) return;
+  size_t i = 0;
+  for (int fi : key->fieldIndexes()) {
+    const Cell& c = row.cells[static_cast<size_t>(fi)];
+    if (c.isText) {
+      if (auto* str = std::get_if<std::string>(&out[i])) str->assign(c.s);
+      else out[i] = c.s;
+    } else {
+      out[i] = c.i;
+    }
+    ++i;
+  }
+}
+
 std::vector<SqlValue> RecordFile::Impl::keyValues(const Key* key, const Row& row) const {
   std::vector<SqlValue> out;
   if (!key) return out;

@@ -94,6 +94,7 @@ struct RecordFile::Impl {
 
   // Key values of a row / of the buffer, in an order's terms (without rec).
   std::vector<SqlValue> keyValues(const Key* key, const detail::Row& row) const;
+  void keyValuesInto(const Key* key, const detail::Row& row, std::vector<SqlValue>& out) const;
   std::vector<SqlValue> bufferKeyValues(const Key& key) const;
   SqlValue bufferValue(int field) const;
 
@@ -120,21 +121,34 @@ struct View::Impl {
   size_t anchorCount = 0;        // terms compared (fewer than all after setAt)
   bool inclusive = false;
 
-  // Read-ahead (only while the file's QUICKSCAN is on).
-  std::deque<detail::Row> ahead;
+  // Read-ahead (more than one row only while the file's QUICKSCAN is on): rows
+  // [aheadAt, aheadCount) of `rows` are still to be taken. The Row objects are
+  // reused from batch to batch.
+  std::vector<detail::Row> rows;
+  size_t aheadAt = 0, aheadCount = 0;
   bool aheadForward = true;
-  bool aheadEnd = false;  // the last query found fewer rows than asked
   uint64_t aheadGeneration = 0;
   int batch = 0;
+
+  // The SQL of the last read, kept while its shape stays the same.
+  struct Shape {
+    bool forward = true, hasAnchor = false, inclusive = false;
+    size_t anchorCount = 0;
+    int limit = 0;
+    bool operator==(const Shape&) const = default;
+  };
+  Shape lastShape;
+  std::string lastSql;
+  bool sqlValid = false;
 
   // The record last read.
   bool hasCurrent = false;
   std::vector<SqlValue> currentValues;
   int64_t currentRec = 0;
 
+  bool hasAhead() const { return aheadAt < aheadCount; }
   void dropAhead() {
-    ahead.clear();
-    aheadEnd = false;
+    aheadAt = aheadCount = 0;
     batch = 0;
   }
 };

@@ -50,6 +50,7 @@ View::~View() { std::erase(file_.impl_->views, this); }
 void View::setOrder(const Key* key) {
   if (key && &key->file() != &file_) throw std::logic_error("a view's order must be a key of its own file");
   impl_->order = key;
+  impl_->sqlValid = false;
   impl_->hasAnchor = false;
   impl_->hasCurrent = false;
   impl_->dropAhead();
@@ -59,6 +60,7 @@ const Key* View::order() const { return impl_->order; }
 
 void View::setFilter(Filter filter) {
   impl_->filter = std::move(filter);
+  impl_->sqlValid = false;
   impl_->dropAhead();
 }
 
@@ -132,14 +134,14 @@ int View::reset(std::string_view position) {
   return setError(kNoError, file_.label(), "RESET");
 }
 
-// The next row in a direction, from the read-ahead or the file.
-static int fetch(View::Impl& v, RecordFile& file, bool forward, Row& row) {
+// The next row in a direction, from the read-ahead or the file; valid until
+// the next fetch.
+static int fetch(View::Impl& v, RecordFile& file, bool forward, const Row*& row) {
   RecordFile::Impl& fi = file.impl();
-  if (!v.ahead.empty() && (v.aheadForward != forward || v.aheadGeneration != fi.generation)) v.dropAhead();
+  if (v.hasAhead() && (v.aheadForward != forward || v.aheadGeneration != fi.generation)) v.dropAhead();
   if (v.aheadForward != forward) v.batch = 0;
-  if (!v.ahead.empty()) {
-    row = std::move(v.ahead.front());
-    v.ahead.pop_front();
+  if (v.hasAhead()) {
+    row = &v.rows[v.aheadAt++];
     return kNoError;
   }
   int limit = 1;
@@ -149,38 +151,45 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row& row) {
   } else {
     v.batch = 0;
   }
-  const std::vector<Term> terms = fi.terms(v.order);
-  std::string where;
-  auto addCondition = [&](const std::string& c) {
-    where += where.empty() ? " WHERE " : " AND ";
-    where += c;
-  };
-  if (v.hasAnchor) addCondition(detail::keysetCondition(terms, v.anchorCount, forward, v.inclusive));
-  if (v.order && v.order->isOptional()) addCondition(fi.optionalCondition(*v.order));
-  if (!v.filter.sql.empty()) addCondition("(" + v.filter.sql + ")");
-  const std::string sql = "SELECT " + fi.columnList + " FROM rec" + where + " ORDER BY " +
-                          detail::orderBy(terms, forward) + " LIMIT " + std::to_string(limit);
-  sqlite3_stmt* s = fi.statement(sql);
+  const View::Impl::Shape shape{forward, v.hasAnchor, v.inclusive, v.hasAnchor ? v.anchorCount : 0, limit};
+  if (!v.sqlValid || !(shape == v.lastShape)) {
+    const std::vector<Term> terms = fi.terms(v.order);
+    std::string where;
+    auto addCondition = [&](const std::string& c) {
+      where += where.empty() ? " WHERE " : " AND ";
+      where += c;
+    };
+    if (v.hasAnchor) addCondition(detail::keysetCondition(terms, v.anchorCount, forward, v.inclusive));
+    if (v.order && v.order->isOptional()) addCondition(fi.optionalCondition(*v.order));
+    if (!v.filter.sql.empty()) addCondition("(" + v.filter.sql + ")");
+    v.lastSql = "SELECT " + fi.columnList + " FROM rec" + where + " ORDER BY " + detail::orderBy(terms, forward) +
+                " LIMIT " + std::to_string(limit);
+    v.lastShape = shape;
+    v.sqlValid = true;
+  }
+  sqlite3_stmt* s = fi.statement(v.lastSql);
   if (!s) return errorCode();
   int index = 1;
   if (v.hasAnchor)
     for (size_t i = 0; i < v.anchorCount; ++i) fi.bindValue(s, index++, v.anchor[i]);
   for (const SqlValue& p : v.filter.params) fi.bindValue(s, index++, p);
   int rc;
+  size_t count = 0;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    v.ahead.emplace_back();
-    fi.readRow(s, v.ahead.back());
+    if (count == v.rows.size()) v.rows.emplace_back();
+    fi.readRow(s, v.rows[count++]);
   }
   sqlite3_reset(s);
   v.aheadForward = forward;
   v.aheadGeneration = fi.generation;
+  v.aheadAt = 0;
+  v.aheadCount = count;
   if (rc != SQLITE_DONE) {
     v.dropAhead();
     return fi.sqliteError(rc, forward ? "NEXT" : "PREVIOUS");
   }
-  if (v.ahead.empty()) return setError(kRecordNotAvailable, file.label(), forward ? "NEXT" : "PREVIOUS");
-  row = std::move(v.ahead.front());
-  v.ahead.pop_front();
+  if (!count) return setError(kRecordNotAvailable, file.label(), forward ? "NEXT" : "PREVIOUS");
+  row = &v.rows[v.aheadAt++];
   return kNoError;
 }
 
@@ -193,7 +202,7 @@ static int step(View::Impl& v, RecordFile& file, bool forward) {
   Snapshot snapshot;
   bool loaded = false;
   for (;;) {
-    Row row;
+    const Row* row = nullptr;
     const int rc = fetch(v, file, forward, row);
     if (rc) {
       if (loaded) {
@@ -205,18 +214,18 @@ static int step(View::Impl& v, RecordFile& file, bool forward) {
     // The cursor moves past this row whether or not the filter takes it.
     v.hasAnchor = true;
     v.inclusive = false;
-    v.anchor = fi.keyValues(v.order, row);
-    if (hasRecTerm(v.order)) v.anchor.emplace_back(row.rec);
+    fi.keyValuesInto(v.order, *row, v.anchor);
+    if (hasRecTerm(v.order)) v.anchor.emplace_back(row->rec);
     v.anchorCount = v.anchor.size();
     if (filtered && !loaded) snapshot.take(file);
     loaded = true;
-    const int lrc = fi.load(row);
-    fi.setCurrent(row.rec);  // the filter may ask for the record's pointer (tags)
+    const int lrc = fi.load(*row);
+    fi.setCurrent(row->rec);  // the filter may ask for the record's pointer (tags)
     if (filtered && !v.filter.predicate()) continue;
-    fi.took(row);
+    fi.took(*row);
     v.hasCurrent = true;
-    v.currentValues = fi.keyValues(v.order, row);
-    v.currentRec = row.rec;
+    fi.keyValuesInto(v.order, *row, v.currentValues);
+    v.currentRec = row->rec;
     return fi.readResult(lrc, op);
   }
 }
