@@ -248,10 +248,12 @@ void CsvDeformatField(std::string_view picture) {
       bare = std::to_string(picture::deformatTime(input, picture).value_or(0));
       break;
     case picture::Kind::Pattern:
+      bare = digitsOf(input, false);  // "09:30" is 0930: a pattern's text keeps its zeros
+      break;
     case picture::Kind::Number:
     case picture::Kind::Text:
       if (auto d = picture::deformatNumber(input, picture)) bare = d->toString();
-      else bare = digitsOf(input, picture::parse(picture).kind != picture::Kind::Pattern);
+      else bare = digitsOf(input, true);
       break;
     case picture::Kind::Invalid:
       return;  // a picture we do not know leaves the text as it is

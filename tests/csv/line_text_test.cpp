@@ -1,0 +1,152 @@
+// The line-text driver: line ends, Ctrl+Z, encodings, byte counts, limits and locks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "platform/data/error.h"
+#include "platform/data/linetext/line_text_file.h"
+
+namespace tolve::data {
+namespace {
+
+struct ReadAll {
+  std::vector<std::string> lines;
+  std::vector<int64_t> bytes;
+  int end = 0;  // the code that ended the reading
+};
+
+ReadAll readAll(LineTextFile& f) {
+  ReadAll r;
+  std::string line;
+  while ((r.end = f.next(line)) == 0) {
+    r.lines.push_back(line);
+    r.bytes.push_back(f.lineBytes());
+  }
+  return r;
+}
+
+TEST(LineText, ReadsLogicalLinesInEitherEncoding) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;  // Windows-1252
+    bool utf8;
+  } cases[] = {
+      {"line ends", "a\r\nb\nc\rd", {"a", "b", "c", "d"}, true},
+      {"blank line kept", "a\r\n\r\nb\r\n", {"a", "", "b"}, true},
+      {"break inside quotes", "\"one\r\ntwo\",3\r\nnext\r\n", {"\"one\r\ntwo\",3", "next"}, true},
+      {"ctrl-z ends the file", "a\r\n\x1a" "b\r\n", {"a"}, true},
+      {"ctrl-z after text", "a\x1a" "b", {"a"}, true},
+      {"ctrl-z inside quotes is text", "\"x\x1ay\"\r\nb\r\n", {"\"x\x1ay\"", "b"}, true},
+      {"utf-8 with mark", "\xEF\xBB\xBF\"Zo\xC3\xAB\",\xE2\x82\xAC" "5\r\n", {"\"Zo\xEB\",\x80" "5"}, true},
+      {"windows-1252", "\"Zo\xEB\",\"M\xFCller\"\r\n", {"\"Zo\xEB\",\"M\xFCller\""}, false},
+      {"one stray byte makes it 1252", "\"\xC3\xAB\"\r\n\"\xEB\"\r\n", {"\"\xC3\xAB\"", "\"\xEB\""}, false},
+  };
+  CsvTempDir dir;
+  for (const Case& c : cases) {
+    LineTextFile f;
+    ASSERT_EQ(f.open(dir.write("in.csv", c.bytes), LineTextFile::Mode::Read), 0) << c.name;
+    EXPECT_EQ(f.isUtf8(), c.utf8) << c.name;
+    const ReadAll r = readAll(f);
+    EXPECT_EQ(r.lines, c.lines) << c.name;
+    EXPECT_EQ(r.end, kRecordNotAvailable) << c.name;
+    // Read again from the start after a rewind.
+    ASSERT_EQ(f.rewind(), 0);
+    EXPECT_EQ(readAll(f).lines, c.lines) << c.name;
+    f.close();
+  }
+}
+
+TEST(LineText, ByteCountsAddUpToTheFileSize) {
+  CsvTempDir dir;
+  const std::string bytes = "\xEF\xBB\xBF\"a\r\nb\",1\r\nzz\nlast";
+  LineTextFile f;
+  ASSERT_EQ(f.open(dir.write("in.csv", bytes), LineTextFile::Mode::Read), 0);
+  EXPECT_EQ(f.fileSize(), static_cast<int64_t>(bytes.size()));
+  const ReadAll r = readAll(f);
+  EXPECT_EQ(r.bytes, (std::vector<int64_t>{3 + 10, 3, 4}));
+}
+
+TEST(LineText, MalformedInputIsAnErrorAfterTheGoodLines) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> good;
+    const char* detail;
+  } cases[] = {
+      {"line too long", "ok\r\n" + std::string(21, 'x') + "\r\nnever\r\n", {"ok"}, "Line 2 is longer than 20 characters."},
+      {"quoted field too long", "ok\r\n\"" + std::string(10, 'x') + "\r\n" + std::string(10, 'y') + "\"\r\n",
+       {"ok"}, "Line 2 is longer than 20 characters."},
+      {"unterminated quote", "ok\r\n\"never closed,1\r\nmore\r\n", {"ok"},
+       "The quoted field that begins on line 2 has no closing quote."},
+  };
+  CsvTempDir dir;
+  for (const Case& c : cases) {
+    LineTextFile f(20);
+    ASSERT_EQ(f.open(dir.write("in.csv", c.bytes), LineTextFile::Mode::Read), 0) << c.name;
+    std::string line;
+    for (const std::string& good : c.good) {
+      ASSERT_EQ(f.next(line), 0) << c.name;
+      EXPECT_EQ(line, good);
+    }
+    EXPECT_EQ(f.next(line), kInvalidRecordDeclaration) << c.name;
+    EXPECT_EQ(fileErrorText(), c.detail);
+    EXPECT_EQ(f.next(line), kRecordNotAvailable) << c.name;  // an error ends the file
+  }
+  // A line of exactly the limit is fine, also in UTF-8 where it takes more bytes.
+  LineTextFile f(20);
+  const std::string exactly = std::string(10, 'x') + "\xC3\xAB\xC3\xAB" + std::string(8, 'y');
+  ASSERT_EQ(f.open(dir.write("in.csv", exactly), LineTextFile::Mode::Read), 0);
+  std::string line;
+  EXPECT_EQ(f.next(line), 0);
+  EXPECT_EQ(line.size(), 20u);
+}
+
+TEST(LineText, RefusesToOpenWhatItCannotRead) {
+  CsvTempDir dir;
+  LineTextFile f;
+  EXPECT_EQ(f.open(dir.file("missing.csv"), LineTextFile::Mode::Read), kFileNotFound);
+  EXPECT_EQ(f.open(dir.write("bin.csv", std::string("PK\x03\x04\0\0\x14", 7)), LineTextFile::Mode::Read),
+            kInvalidRecordDeclaration);
+  EXPECT_EQ(fileErrorText(), "This is not a text file.");
+  EXPECT_FALSE(f.isOpen());
+  EXPECT_EQ(f.open(dir.path.string(), LineTextFile::Mode::Read), kAccessDenied);
+  EXPECT_EQ(f.create(dir.file("no/such/folder.csv")), kPathNotFound);
+}
+
+TEST(LineText, WritesUtf8LinesEndedByCrLfWithoutTrailingSpaces) {
+  CsvTempDir dir;
+  const std::string path = dir.write("out.csv", "old contents that must go\r\n");
+  LineTextFile f(20);
+  ASSERT_EQ(f.create(path), 0);
+  ASSERT_EQ(f.open(path, LineTextFile::Mode::Write), 0);
+  EXPECT_EQ(f.add("\"Zo\xEB\",\x80" "5   "), 0);
+  EXPECT_EQ(f.add(""), 0);
+  EXPECT_EQ(f.add(std::string(21, 'x')), kInvalidRecordDeclaration);  // refused, never cut
+  EXPECT_EQ(f.add("end"), 0);
+  EXPECT_EQ(f.close(), 0);
+  EXPECT_EQ(readBytes(path), "\"Zo\xC3\xAB\",\xE2\x82\xAC" "5\r\n\r\nend\r\n");
+}
+
+TEST(LineText, AFileBeingWrittenIsNobodyElsesAndOneBeingReadTakesNoWriter) {
+  CsvTempDir dir;
+  const std::string path = dir.write("shared.csv", "a\r\n");
+  LineTextFile writer, other;
+  ASSERT_EQ(writer.open(path, LineTextFile::Mode::Write), 0);
+  EXPECT_EQ(other.open(path, LineTextFile::Mode::Read), kFileLocked);
+  EXPECT_EQ(other.create(path), kFileLocked);
+  writer.close();
+  EXPECT_EQ(readBytes(path), "a\r\n");
+
+  LineTextFile reader1, reader2;
+  ASSERT_EQ(reader1.open(path, LineTextFile::Mode::Read), 0);
+  EXPECT_EQ(reader2.open(path, LineTextFile::Mode::Read), 0);
+  EXPECT_EQ(other.open(path, LineTextFile::Mode::Write), kFileLocked);
+  EXPECT_EQ(other.create(path), kFileLocked);
+  EXPECT_EQ(readBytes(path), "a\r\n");  // not emptied
+}
+
+}  // namespace
+}  // namespace tolve::data
