@@ -119,7 +119,12 @@ int View::reset(std::string_view position) {
   if (!detail::decodePosition(position, order, values, rec)) return setError(kRecordNotAvailable, file_.label(), "RESET");
   const int wanted = v.order ? v.order->number() : 0;
   const size_t components = v.order ? v.order->components().size() : 0;
-  if (order != wanted || values.size() != components) {
+  bool fits = order == wanted && values.size() == components;
+  for (size_t i = 0; fits && i < components; ++i) {
+    const Field& f = file_.fields()[static_cast<size_t>(v.order->fieldIndexes()[i])];
+    fits = std::holds_alternative<std::string>(values[i]) == (f.variable->type() == ValueType::String);
+  }
+  if (!fits) {
     // A position in another order: find its record and take its values in ours.
     Row row;
     if (fi.fetchByRec(rec, row, "RESET")) return setError(kRecordNotAvailable, file_.label(), "RESET");
