@@ -110,20 +110,8 @@ std::string Report::valueText(const Control& c) const {
   if (!c.variable) return c.text;
   std::string pic = normalPicture(c.picture);
   if (pic.empty()) return c.variable->text();
-  picture::Picture parsed = picture::parse(pic);
-  switch (parsed.kind) {
-    case picture::Kind::Text:
-      return picture::formatText(c.variable->text(), pic);
-    case picture::Kind::Number:
-    case picture::Kind::Pattern:
-      return picture::format(c.variable->number(), pic);
-    case picture::Kind::Date:
-    case picture::Kind::Time:
-      return picture::format(c.variable->number().toInt(), pic);
-    case picture::Kind::Invalid:
-      break;
-  }
-  return c.variable->text();
+  // A text shown through a number or pattern picture keeps its own characters.
+  return picture::show(*c.variable, pic);
 }
 
 void Report::forEachSum(const std::function<void(const Control&, Tally&)>& fn) {

@@ -235,20 +235,8 @@ class Runtime {
         return v->text();
       return v->number().toString();
     }
-    picture::Picture p = picture::parse(pic);
-    switch (p.kind) {
-      case picture::Kind::Text:
-        return picture::formatText(v->text(), pic);
-      case picture::Kind::Number:
-      case picture::Kind::Pattern:
-        return picture::format(v->number(), pic);
-      case picture::Kind::Date:
-      case picture::Kind::Time:
-        return picture::format(v->number().toInt(), pic);
-      case picture::Kind::Invalid:
-        break;
-    }
-    return v->text();
+    // A text shown through a number or pattern picture keeps its own characters.
+    return picture::show(*v, pic);
   }
 
   void refreshShown(Window& w, int n) {
@@ -288,6 +276,8 @@ class Runtime {
         return RejectNone;
       }
       picture::Picture p = picture::parse(pic);
+      if (v.type() == ValueType::String && p.kind != picture::Kind::Invalid)
+        return picture::take(v, input, pic) ? RejectNone : RejectPicture;
       switch (p.kind) {
         case picture::Kind::Number:
         case picture::Kind::Pattern: {

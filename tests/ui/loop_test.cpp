@@ -314,6 +314,28 @@ TEST(EventLoop, InputPassesThroughThePictureOrIsRejected) {
   EXPECT_EQ(reasons, (std::vector<int>{RejectPicture, RejectRangeHigh, RejectRangeLow}));
 }
 
+// Text fields shown and typed through pattern pictures keep their own characters
+// (a phone number or a time is not a number to be reformatted).
+TEST(EventLoop, TextThroughAPatternPictureKeepsItsCharacters) {
+  StringVariable phone(15), time(5);
+  phone = "5551234567";
+  Script script;
+  Log log;
+  script.on("Pat")
+      .check([](Window& w) { EXPECT_EQ(w.control(1)->shown, "555-123-4567"); })
+      .type("?Time", "10:30")
+      .check([&](Window& w) {
+        EXPECT_EQ(time.text(), "10:30");
+        EXPECT_EQ(w.control(2)->shown, "10:30");
+      })
+      .close();
+  expectOk(headless::run(script, [&] {
+    runWindow("Pat",
+              "WINDOW\n  ENTRY USE(?Phone) PICTURE(@P###-###-####P)\n  ENTRY USE(?Time) PICTURE(@P##:##P)\nEND\n",
+              log, [](Window&) {}, {.byLabel = {{"?Phone", &phone}, {"?Time", &time}}});
+  }));
+}
+
 TEST(Script, FailsWithTheTextOfAnUnscriptedMessageBox) {
   Script script;
   Log log;
