@@ -4,13 +4,17 @@
 // with the runtime's values.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -26,6 +30,8 @@
 
 namespace tolve::ui::qt {
 namespace {
+
+std::string fromQtPath(const QString& p) { return p.toStdString(); }
 
 constexpr const char* kSmall = R"(
 WINDOW "Small" AT(,,200,120) SYSTEM RESIZE
@@ -220,6 +226,57 @@ TEST_F(QtBehaviour, PopupMenusAnswerWithTheChosenItemsNumber) {
 
   QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape); });
   EXPECT_EQ(PopupMenu("&Add|&Open"), 0);
+}
+
+TEST_F(QtBehaviour, SavingOverAFileAsksFirst) {
+  auto w = open("Small");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString existing = dir.filePath(QStringLiteral("REPORT.PDF"));
+  {
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("kept");
+  }
+  QStringList filters;
+  bool asked = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    filters = dialog->nameFilters();
+    // Replacing the existing file is asked about; No keeps the dialog open.
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      asked = box != nullptr;
+      if (box) box->button(QMessageBox::No)->click();
+    });
+    dialog->selectFile(existing);
+    static_cast<QDialog*>(dialog)->accept();
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->reject();
+  });
+  std::string path = fromQtPath(dir.filePath(QStringLiteral("X.PDF")));
+  EXPECT_FALSE(FileDialog("Print to file", path, "PDF Files|*.PDF|All Files|*.*", FileDialogSave));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(filters, (QStringList{QStringLiteral("PDF Files (*.PDF *.pdf)"), QStringLiteral("All Files (*.*)")}));
+
+  // A new name is taken as chosen.
+  const QString fresh = dir.filePath(QStringLiteral("NEW.PDF"));
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(fresh);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  EXPECT_TRUE(FileDialog("Print to file", path, "PDF Files|*.PDF", FileDialogSave));
+  EXPECT_EQ(path, fromQtPath(fresh));
+}
+
+TEST_F(QtBehaviour, ClipboardHoldsTheProgramsText) {
+  auto w = open("Small");
+  SetClipboard("1,234.50 \x80");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1,234.50 \u20AC"));
+  EXPECT_EQ(Clipboard(), "1,234.50 \x80");
 }
 
 TEST_F(QtBehaviour, TheShortestTimerRunsWithoutWaiting) {
