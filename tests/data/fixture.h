@@ -13,7 +13,7 @@ namespace tolve::data::testing {
 
 class People : public RecordFile {
  public:
-  People() : RecordFile("PEOPLE", "PEO") {
+  explicit People(std::string storageName = {}) : RecordFile("PEOPLE", "PEO", std::move(storageName)) {
     field("NAME", Name);
     field("CITY", City);
     field("AMOUNT", Amount);

@@ -131,6 +131,24 @@ TEST_F(WriteTest, TransactionWaitsForAnotherStationThenGivesUpWritingNothing) {
   ASSERT_EQ(rollback(), 0);
   EXPECT_EQ(f.records(), 2);
   EXPECT_EQ(commit(), kNoTransaction);
+
+  // Over two files: when one cannot be had, the other is let go as well.
+  People second("SECOND.TPS");
+  createOpen(second);
+  ASSERT_EQ(other.lock(1), 0);
+  EXPECT_EQ(logout(1, {&second, &f}), kFileLocked);
+  EXPECT_FALSE(inTransaction());
+  ASSERT_EQ(other.unlock(), 0);
+  People secondStation("SECOND.TPS");
+  ASSERT_EQ(secondStation.open(), 0);
+  EXPECT_EQ(secondStation.lock(0), 0);  // nothing holds it
+  ASSERT_EQ(secondStation.unlock(), 0);
+  ASSERT_EQ(logout(1, {&second, &f}), 0);
+  addPerson(second, "both");
+  addPerson(f, "both");
+  ASSERT_EQ(commit(), 0);
+  EXPECT_EQ(secondStation.records(), 1);
+  EXPECT_EQ(f.records(), 3);
 }
 
 TEST_F(WriteTest, APlainWriteWaitsForAnotherStationsLockThenFails) {
