@@ -584,27 +584,11 @@ void QtBackend::placeWindow(View& v) {
   if (isSet(w, 0, PropMaximized)) v.frame->setWindowState(Qt::WindowMaximized);
 }
 
-namespace {
-
-// Every control in structure order with the menu separators, where the window gives them.
-template <class W>
-std::vector<Control> everyControl(const W& w) {
-  if constexpr (requires { w.controls(); }) {
-    return w.controls();
-  } else {
-    std::vector<Control> out;
-    for (int n : w.order()) out.push_back(*w.control(n));
-    return out;
-  }
-}
-
-}  // namespace
-
 void QtBackend::build(View& v) {
   Window& w = *v.window;
   for (int n : w.order()) buildControl(v, n);
   // Menu separators are not numbered: they go in their menus in structure order.
-  const std::vector<Control> all = everyControl(w);
+  const std::vector<Control>& all = w.controls();
   for (const Control& c : all) {
     if (!c.separator) continue;
     auto m = v.menus.find(c.parent);

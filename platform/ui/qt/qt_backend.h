@@ -10,6 +10,10 @@
 //   tolve::ui::SetBackend(&backend);
 //   ... run the first procedure ...
 //
+// Places: controls sit on the window's client area (below the menu bar, above
+// the status bar) at their dialog-unit places; a toolbar is one of them, on top
+// of what lies under it, and its own controls are placed inside it.
+//
 // The program's loops nest: while the runtime waits for input, waitForInput
 // runs a Qt event loop until some input was handed over or a timer is due.
 // Only the innermost window takes input (the others are blocked).
