@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "platform/data/record_file.h"
+#include "platform/report/micr/micr_glyphs.h"
 #include "platform/ui/qt/qt_backend.h"
 #include "platform/ui/registry.h"
 #include "shell/registry/procedure_registry.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   tolve::ui::qt::QtBackend backend;
   tolve::data::setDataFolder({});
+  tolve::report::registerMicrFaces();  // the MICR line is drawn by our own glyphs
   tolve::RegisterShellProcedures(tolve::ui::procedures());
   return tolve::RunProgram(backend);
 }
