@@ -137,6 +137,16 @@ TEST_F(QtSample, EveryControlHasItsWidgetWhereTheStructurePlacesIt) {
   ASSERT_EQ(list->rows().size(), 3u);
   EXPECT_EQ(list->rows()[1].cells[0], QStringLiteral("Baker"));
   EXPECT_EQ(GetPropertyInt(*w, w->find("?List"), PropVisibleRows), list->visibleRows());
+  // A holder's state reaches what it holds; the program's tab choice shows its controls.
+  SetProperty(*w, w->find("?NotesGroup"), PropDisabled, 1L);
+  EXPECT_FALSE(at("SAM:Notes")->isEnabled());
+  SetProperty(*w, w->find("?Sheet"), PropSelected, 2L);
+  EXPECT_EQ(static_cast<QTabWidget*>(at("?Sheet"))->currentIndex(), 1);
+  EXPECT_FALSE(at("SAM:City")->isVisibleTo(backend.frame(*w)));
+  EXPECT_TRUE(at("?SecondText")->isVisibleTo(backend.frame(*w)));
+  SetProperty(*w, w->find("?NotesGroup"), PropDisabled, 0L);
+  SetProperty(*w, w->find("?Sheet"), PropSelected, 1L);
+  EXPECT_TRUE(at("SAM:Notes")->isEnabled());
   // Toolbar controls sit inside the toolbar, at their place in it.
   EXPECT_EQ(at("?ToolHelp")->parentWidget(), at("?ToolBar"));
   auto* frame = static_cast<QMainWindow*>(backend.frame(*w));

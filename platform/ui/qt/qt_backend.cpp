@@ -616,9 +616,16 @@ void QtBackend::build(View& v) {
   const long zones = w.propertyInt(0, PropStatusZones);
   if (zones > 0) {
     v.status = new QStatusBar(v.frame);
+    // STATUS(w1,w2,...): zone widths in dialog units; -1 (or none) stretches.
+    std::vector<long> widths;
+    for (const Attribute& a : w.attributes())
+      if (a.name == "STATUS")
+        for (const std::string& s : a.args) widths.push_back(std::atol(s.c_str()));
     for (long i = 1; i <= zones; ++i) {
       auto* label = new QLabel(windowText(w.property(0, PropStatusZoneText, static_cast<int>(i))), v.status);
-      v.status->addWidget(label, i == zones ? 1 : 0);
+      const long width = static_cast<size_t>(i - 1) < widths.size() ? widths[static_cast<size_t>(i - 1)] : -1;
+      if (width > 0) label->setFixedWidth(v.du.toPixelsX(static_cast<int>(width)));
+      v.status->addWidget(label, width > 0 ? 0 : 1);
       v.zones.push_back(label);
     }
     v.frame->setStatusBar(v.status);
@@ -929,7 +936,10 @@ void QtBackend::sync(View& v, int n) {
   QWidget* widget = v.widgets.count(n) ? v.widgets[n] : nullptr;
   switch (c->kind) {
     case ControlKind::VariableString:
-      if (auto* l = dynamic_cast<QLabel*>(widget)) l->setText(toQt(text::trimRight(c->shown)));
+      if (auto* l = dynamic_cast<QLabel*>(widget)) {
+        l->setText(toQt(text::trimRight(c->shown)));
+        if (!w.hasProperty(n, PropWidth) || w.propertyInt(n, PropWidth) == DefaultExtent) place(v, n);
+      }
       break;
     case ControlKind::Entry:
       if (auto* e = dynamic_cast<QLineEdit*>(widget)) {
@@ -1025,11 +1035,25 @@ void QtBackend::sync(View& v, int n) {
 void QtBackend::syncVisibility(View& v) {
   Window& w = *v.window;
   Syncing guard(v);
+  // Controls are siblings on the client area, so what a holder's state means
+  // for the controls it holds is worked out here.
+  auto enabled = [&w](int n) {
+    for (const Control* c = w.control(n); c; c = w.control(c->parent))
+      if (isSet(w, c->number, PropDisabled)) return false;
+    return true;
+  };
   for (auto& [n, widget] : v.widgets) {
     widget->setVisible(w.isVisible(n));
+    widget->setEnabled(enabled(n));
   }
-  for (auto& [n, a] : v.actions) a->setVisible(!isSet(w, n, PropHide));
-  for (auto& [n, m] : v.menus) m->menuAction()->setVisible(!isSet(w, n, PropHide));
+  for (auto& [n, a] : v.actions) {
+    a->setVisible(!isSet(w, n, PropHide));
+    a->setEnabled(enabled(n));
+  }
+  for (auto& [n, m] : v.menus) {
+    m->menuAction()->setVisible(!isSet(w, n, PropHide));
+    m->setEnabled(enabled(n));
+  }
 }
 
 void QtBackend::closeWindow(Window& w) {
@@ -1282,9 +1306,7 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
       }
       break;
     case PropDisabled:
-      if (widget) widget->setEnabled(!isSet(w, n, PropDisabled));
-      if (action) action->setEnabled(!isSet(w, n, PropDisabled));
-      if (menu) menu->setEnabled(!isSet(w, n, PropDisabled));
+      syncVisibility(*v);  // a disabled group or sheet disables what it holds
       break;
     case PropHide:
       syncVisibility(*v);
@@ -1396,6 +1418,12 @@ std::optional<std::string> QtBackend::readProperty(const Window& w, int n, Prop 
   switch (p) {
     case PropVisibleRows:
       if (auto* list = dynamic_cast<ListView*>(widget)) return std::to_string(list->visibleRows());
+      break;
+    case PropWidth:
+    case PropHeight:
+      // A control placed at its natural size: the size it has.
+      if (widget && n != 0 && (!w.hasProperty(n, p) || w.propertyInt(n, p) == DefaultExtent))
+        return std::to_string(p == PropWidth ? v->du.toUnitsX(widget->width()) : v->du.toUnitsY(widget->height()));
       break;
     case PropMaxWidth:
       if (auto* img = dynamic_cast<ImageWidget*>(widget)) return std::to_string(v->du.toUnitsX(img->image().width()));
