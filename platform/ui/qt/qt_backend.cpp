@@ -728,9 +728,10 @@ void QtBackend::buildControl(View& v, int n) {
     case ControlKind::Radio: {
       auto* b = new QRadioButton(parent);
       b->setAutoExclusive(false);  // the option's value decides which radio is on
-      QObject::connect(b, &QRadioButton::clicked, b, [this, &v, n, c] {
+      const int option = c->parent;
+      QObject::connect(b, &QRadioButton::clicked, b, [this, &v, n, option] {
         deliver(v, [&v, n](Window& win) { input::press(win, n, v.lastKeyCode); });
-        sync(v, c->parent);
+        sync(v, option);
       });
       widget = b;
       break;
