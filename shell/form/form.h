@@ -1,0 +1,130 @@
+#pragma once
+// The form skeleton: one record of one data file (with its memos) in a window,
+// added, changed or deleted as the caller asks through ProcedureRequest.
+//
+//   class UpdateZip : public Form {
+//    public:
+//     UpdateZip() : Form("UpdateZip", ZIP) {
+//       setButtons(/*ok*/ 9, /*cancel*/ 10);
+//       setUnsavedChanges(UnsavedChanges::Silent);
+//       setRecallFields({&ZIP.City, &ZIP.State, &ZIP.Zip});
+//     }
+//   };
+//
+// Controls whose USE names a field of the form's file ("ZIP:City") are bound to
+// that field; a form binds its other variables through Bindings() by label.
+//
+// Requests:
+//  - RequestInsert: PrimeNewRecord (defaults; an auto-numbered form adds the
+//    record at once so its number is taken), then OK adds (or rewrites the
+//    numbered record). A duplicate on a unique key shows warning 24 with the
+//    key's label and keeps the form open with the user's input.
+//  - RequestChange: OK writes through the file's Put routine when the record
+//    or a memo differs from the copy taken at open.
+//  - RequestDelete: no window; warning 32 asks, the file's Delete routine
+//    deletes (warning 18 offers to try again).
+//  - no request: the form edits the buffer in place and writes nothing.
+// Closing runs CheckUnsavedChanges in the form's variant.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/data/record_file.h"
+#include "shell/frame/procedure.h"
+#include "shell/writes/record_writes.h"
+
+namespace tolve {
+
+class Form : public Procedure {
+ public:
+  enum class UnsavedChanges {
+    Confirming,  // warning 23: Yes closes without saving, No stays
+    Saving,      // warning 33: Yes saves through OK, No closes, Cancel stays
+    Silent,      // closes without asking
+  };
+
+  Form(std::string name, data::RecordFile& file);
+
+  data::RecordFile& file() const { return file_; }
+
+  // Form state, beside the frame's locals.
+  bool keepOpen = false;
+  bool changed = false;
+  int writeResult = 0;
+  std::string actionText;  // "Record will be Added" / "Record will be Changed"
+
+ protected:
+  // ---- Declarations (constructor) ----
+  void setButtons(int okButton, int cancelButton);
+  // The first field: selected when the form opens and after a rejected save.
+  void setFirstField(int control);
+  void setUnsavedChanges(UnsavedChanges variant) { unsaved_ = variant; }
+  // Auto-numbered forms: the record is added at open with the number one
+  // above the highest of `key` (whose first component is `number`).
+  void setAutoNumber(const data::Key& key, Variable& number);
+  // Forms that offer Ctrl+' recall of the last completed record's values.
+  void setRecallFields(std::initializer_list<Variable*> fields);
+  // A tab sheet whose events refresh the window.
+  void setTabSheet(int control) { sheets_.push_back(control); }
+  // The notes form compares only on a change request when closing.
+  void setCompareOnChangeOnly(bool v) { compareOnChangeOnly_ = v; }
+  // The window cannot be made smaller than its design size.
+  void fixMinimumSize() { fixedMinimum_ = true; }
+
+  // ---- Routines a form may depart in ----
+  // The form's defaults for a new record (before the copy is taken).
+  virtual void SetDefaults() {}
+  // Defaults set after the copy: a new record then always counts as changed.
+  virtual void SetLateDefaults() {}
+  // Runs on EVENT:Completed before the record is stored (stamps).
+  virtual void BeforeStore() {}
+  // Shows actionText where the form shows it (an action line, the status bar
+  // or the title); nothing by default.
+  virtual void ShowActionText() {}
+
+  virtual void PrimeNewRecord();
+  virtual void CompleteForm();
+  virtual void CheckUnsavedChanges();
+  virtual void RecallPreviousValue();
+
+  // The file's routines.
+  virtual int PutRecord() { return PutRecordOf(*routines_, recall_.empty() ? 0 : 1); }
+  virtual int DeleteRecord() { return DeleteRecordOf(*routines_); }
+
+  // The frame.
+  std::unique_ptr<ui::Window> LoadProcedureWindow() override;
+  void OpenProcedure() override;
+  int HandleEvent() override;
+
+  // Helpers.
+  bool recordChanged() const;                // record or a memo differs from the saved copy
+  void takeSavedCopy() { saved_.take(file_); }
+  const RecordCopy& savedCopy() const { return saved_; }
+  void selectFirstField();
+  void redisplayAndSelectFirst();
+  int okButton() const { return ok_; }
+  int64_t primedPointer() const { return primed_; }
+
+ private:
+  void deleteDialogue();
+  bool numberAndAdd();
+  void dropPrimedRecord();
+  RecordCopy& recallCopy();
+
+  data::RecordFile& file_;
+  const FileRoutines* routines_;
+  UnsavedChanges unsaved_ = UnsavedChanges::Confirming;
+  int ok_ = 0, cancel_ = 0, first_ = 1;
+  const data::Key* numberKey_ = nullptr;
+  Variable* numberField_ = nullptr;
+  std::vector<Variable*> recall_;
+  std::vector<int> sheets_;
+  bool compareOnChangeOnly_ = false;
+  bool fixedMinimum_ = false;
+  RecordCopy saved_;
+  int64_t primed_ = 0;   // the record an auto-numbered insert added at open
+  int64_t opened_ = 0;   // the current record when the form opened (change)
+};
+
+}  // namespace tolve

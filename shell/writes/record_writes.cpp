@@ -1,0 +1,206 @@
+#include "shell/writes/record_writes.h"
+
+#include "platform/data/error.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/warnings/standard_warning.h"
+
+namespace tolve {
+
+namespace {
+
+constexpr int kTransactionSeconds = 2;
+
+std::vector<FileRoutines> buildTable() {
+  return {
+      {&ZIP, "Zip", &ZIP.KeyCity, true},
+      {&WEB, "Web", &WEB.KeySiteName, true},
+      {&PAYEE, "Payee", &PAYEE.KeyPayTo, true},
+      {&PASSWORD, "PassWord", &PASSWORD.KeySoftwareTitle, true},
+      {&ORDERS, "ORDERS", &ORDERS.KeyFirstName, true},
+      {&MAIL, "MAIL", &MAIL.KeyFirstName, true},
+      {&INFORMAT, "Information", &INFORMAT.KeyInformationFile, true},
+      {&INVENTOR, "INVENTOR", &INVENTOR.KeyItem, true},
+      {&HELP, "Help", &HELP.KeyHelp, true},
+      {&DYNALBLS, "DynaLbls", &DYNALBLS.LabelNameKey, true},
+      {&CHECKS, "Checks", &CHECKS.KeyFirstName, true},
+      {&CARDS, "Cards", &CARDS.KeyBusinessName, true},
+      {&COMPANY, "COMPANY", &COMPANY.KeyCompany, true},
+      {&BLANK, "Blank", &BLANK.KeyFirstName, true},
+      {&AREACODE, "AreaCode", &AREACODE.KeyAreaCode, true},
+  };
+}
+
+// Runs the per-file hook that ends every delete and write (nothing is done there).
+void FinishHook(const FileRoutines&) {}
+
+}  // namespace
+
+StringVariable& SavedRecordPosition() {
+  static StringVariable position(512);
+  return position;
+}
+
+const std::vector<FileRoutines>& AllFileRoutines() {
+  static const std::vector<FileRoutines> table = buildTable();
+  return table;
+}
+
+const FileRoutines* RoutinesFor(const data::RecordFile& file) {
+  for (const FileRoutines& r : AllFileRoutines())
+    if (r.file == &file) return &r;
+  return nullptr;
+}
+
+void PrepareEditOf(const FileRoutines&) {}
+
+int DeleteRecordOf(const FileRoutines& r) {
+  data::RecordFile& file = *r.file;
+  // The record the caller read. Without one there is nothing to delete: a
+  // position taken now would name whichever record happens to be first.
+  const int64_t pointer = file.recordPointer();
+  const std::string position = r.deleteKey ? file.position(*r.deleteKey) : file.recordPosition();
+  if (r.transaction) {
+    if (data::logout(kTransactionSeconds, {&file}) != 0) {
+      SaveErrorState();
+      StandardWarning(34, "Delete", r.displayName);
+      FinishHook(r);
+      return 1;
+    }
+  }
+  // Re-read the record as it is on disk now, and delete it only when the
+  // re-read found that very record.
+  int rc = pointer == 0 ? data::setError(data::kRecordNotAvailable, file.label(), "DELETE") : file.reget(position);
+  if (rc == 0 && file.recordPointer() != pointer) rc = data::setError(data::kRecordNotAvailable, file.label(), "DELETE");
+  if (rc == 0) rc = file.erase();
+  if (rc != 0) {
+    SaveErrorState();
+    StandardWarningWithText(17, r.displayName);
+    FinishHook(r);
+    return 1;
+  }
+  if (r.transaction) data::commit();
+  FinishHook(r);
+  return 0;
+}
+
+int PutRecordOf(const FileRoutines& r, int offerRecall) {
+  data::RecordFile& file = *r.file;
+  if (r.transaction) {
+    if (data::logout(kTransactionSeconds, {&file}) != 0) {
+      SaveErrorState();
+      StandardWarning(34, "Update", r.displayName);
+      FinishHook(r);
+      return 1;
+    }
+  }
+  SavedRecordPosition() = file.position();
+  const std::string position = file.position();  // kept whole: the global is padded
+  if (file.put() == 0) {
+    if (r.transaction && data::commit() != 0) {
+      // The commit itself failed: nothing was written.
+      SaveErrorState();
+      StandardWarningWithText(15, r.displayName);
+      FinishHook(r);
+      return 1;
+    }
+    FinishHook(r);
+    return 0;
+  }
+  const int error = data::errorCode();
+  SaveErrorState();
+  if (error == data::kRecordChanged) {
+    if (offerRecall != 0) StandardWarningNoText(38);
+    else StandardWarningWithText(15, "Record Changed by Another Station");
+    // Load the other station's version, watched again, so the next write
+    // succeeds unless the record changes once more.
+    file.watch();
+    file.reget(position);
+    FinishHook(r);
+    return 2;
+  }
+  StandardWarningWithText(15, r.displayName);
+  FinishHook(r);
+  return 1;
+}
+
+#define TOLVE_FILE_ROUTINES(F)                                                        \
+  int Delete##F##Record() { return DeleteRecordOf(*RoutinesFor(F)); }                  \
+  int Put##F##Record(int offerRecall) { return PutRecordOf(*RoutinesFor(F), offerRecall); } \
+  void PrepareEdit##F() { PrepareEditOf(*RoutinesFor(F)); }
+TOLVE_FILE_ROUTINES(ZIP)
+TOLVE_FILE_ROUTINES(WEB)
+TOLVE_FILE_ROUTINES(PAYEE)
+TOLVE_FILE_ROUTINES(PASSWORD)
+TOLVE_FILE_ROUTINES(ORDERS)
+TOLVE_FILE_ROUTINES(MAIL)
+TOLVE_FILE_ROUTINES(INFORMAT)
+TOLVE_FILE_ROUTINES(INVENTOR)
+TOLVE_FILE_ROUTINES(HELP)
+TOLVE_FILE_ROUTINES(DYNALBLS)
+TOLVE_FILE_ROUTINES(CHECKS)
+TOLVE_FILE_ROUTINES(CARDS)
+TOLVE_FILE_ROUTINES(COMPANY)
+TOLVE_FILE_ROUTINES(BLANK)
+TOLVE_FILE_ROUTINES(AREACODE)
+#undef TOLVE_FILE_ROUTINES
+
+// ---- Record buffers -----------------------------------------------------------
+
+void RecordCopy::take(const data::RecordFile& file) {
+  values_.clear();
+  values_.reserve(file.fields().size());
+  for (const data::Field& f : file.fields()) values_.push_back(f.variable->text());
+}
+
+void RecordCopy::restore(data::RecordFile& file) const {
+  const auto& fields = file.fields();
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i < values_.size()) fields[i].variable->setText(values_[i]);
+    else fields[i].variable->clear();
+  }
+}
+
+bool RecordCopy::differs(const data::RecordFile& file) const {
+  const auto& fields = file.fields();
+  if (values_.size() != fields.size()) return true;
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (fields[i].variable->text() != values_[i]) return true;
+  return false;
+}
+
+std::string RecordCopy::value(int index) const {
+  return index >= 0 && static_cast<size_t>(index) < values_.size() ? values_[static_cast<size_t>(index)]
+                                                                  : std::string();
+}
+
+int PointAtRecord(data::RecordFile& file, int64_t pointer) {
+  if (file.recordPointer() == pointer) return 0;
+  RecordCopy keep(file);
+  const int rc = file.getByPointer(pointer);
+  keep.restore(file);
+  return rc;
+}
+
+const data::Key* DuplicateKeyOf(data::RecordFile& file, int64_t self) {
+  const int64_t current = file.recordPointer();
+  RecordCopy keep(file);
+  const data::Key* found = nullptr;
+  for (data::Key* key : file.keys()) {
+    if (!key->isUnique()) continue;
+    if (key->isOptional()) {
+      bool blank = true;
+      for (const data::KeyComponent& c : key->components()) blank = blank && c.variable->isBlankOrZero();
+      if (blank) continue;
+    }
+    keep.restore(file);
+    if (file.get(*key) == 0 && file.recordPointer() != self) {
+      found = key;
+      break;
+    }
+  }
+  if (current != 0 && file.recordPointer() != current) file.getByPointer(current);
+  keep.restore(file);
+  return found;
+}
+
+}  // namespace tolve

@@ -1,0 +1,297 @@
+// The form skeleton on the headless backend: insert, change and delete landing
+// in the file, duplicate keys, another station's change, the closing question
+// in each variant, auto-numbered inserts abandoned, and forms without a request.
+#include <gtest/gtest.h>
+
+#include "form_fixture.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/window.h"
+#include "shell/registry/procedure_registry.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+using Rows = std::vector<std::string>;
+
+class Forms : public FormTest {
+ protected:
+  Rows zips() { return rows<ZipFile>({"CITY", "STATE", "ZIP"}); }
+  Rows items() { return rows<InventorFile>({"ITEM", "DISC"}); }
+  Rows checks() { return rows<ChecksFile>({"CHECKID", "PAYTO"}); }
+
+  void addZip(const char* city, const char* state, const char* zip) {
+    ZIP.clear();
+    ZIP.City = city;
+    ZIP.State = state;
+    ZIP.Zip = zip;
+    ASSERT_EQ(ZIP.add(), 0);
+  }
+  void addItem(const char* item, const char* disc) {
+    INVENTOR.clear();
+    INVENTOR.Item = item;
+    INVENTOR.Disc = disc;
+    ASSERT_EQ(INVENTOR.add(), 0);
+  }
+  // Reads the first record with change watching, as a browse does before it calls a form.
+  static void readFirstWatched(data::RecordFile& f) {
+    ASSERT_EQ(f.setRecordOrder(), 0);
+    f.watch();
+    ASSERT_EQ(f.next(), 0);
+  }
+};
+
+TEST_F(Forms, InsertChangeAndDeleteLandInTheFile) {
+  hold(ZIP);
+  ZIP.clear();
+  Script insert;
+  insert.on("TestZipForm").type("ZIP:City", "Springfield").type("ZIP:State", "IL").type("ZIP:Zip", "62701").press("OK");
+  call(insert, "TestZipForm", RequestInsert);
+  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(zips(), Rows{"Springfield|IL|62701"});
+
+  readFirstWatched(ZIP);
+  Script change;
+  change.on("TestZipForm").type("ZIP:City", "Salem").press("OK");
+  call(change, "TestZipForm", RequestChange);
+  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(zips(), Rows{"Salem|IL|62701"});
+
+  // Delete: Cancel at the confirmation deletes nothing and opens no window; OK deletes.
+  readFirstWatched(ZIP);
+  Script refuse;
+  refuse.on("").answerMessage(ui::ButtonCancel, "Press OK to confirm deletion");
+  call(refuse, "TestZipForm", RequestDelete);
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_TRUE(refuse.opened().empty());
+  EXPECT_EQ(zips(), Rows{"Salem|IL|62701"});
+
+  Script confirm;
+  confirm.on("").answerMessage(ui::ButtonOk, "Press OK to confirm deletion");
+  call(confirm, "TestZipForm", RequestDelete);
+  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_TRUE(zips().empty());
+}
+
+TEST_F(Forms, ChangeWithNothingEditedWritesNothing) {
+  // Another station changes the record while the form is open; OK without an
+  // edit must not write the form's stale copy over it.
+  hold(ZIP);
+  addZip("Springfield", "IL", "62701");
+  readFirstWatched(ZIP);
+  Script script;
+  script.on("TestZipForm")
+      .check([](ui::Window&) {
+        ZipFile station;
+        ASSERT_EQ(station.open(), 0);
+        ASSERT_EQ(station.setRecordOrder(), 0);
+        ASSERT_EQ(station.next(), 0);
+        station.State = "MO";
+        ASSERT_EQ(station.put(), 0);
+      })
+      .press("OK");
+  call(script, "TestZipForm", RequestChange);
+  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_TRUE(script.messages().empty());
+  EXPECT_EQ(zips(), Rows{"Springfield|MO|62701"});
+}
+
+TEST_F(Forms, DuplicateKeyWarnsAndKeepsTheUsersInput) {
+  hold(INVENTOR);
+  addItem("A1", "First");
+  INVENTOR.clear();
+  Script script;
+  script.on("TestItemForm")
+      .type("INV:Item", "a1")  // keys compare without regard to case
+      .type("INV:Disc", "Second")
+      .press("OK")
+      .answerMessage(ui::ButtonOk, "Adding this record creates a duplicate entry for the key:INV:KEYITEM")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(shown(w, "INV:Item"), "a1");
+        EXPECT_EQ(shown(w, "INV:Disc"), "Second");
+      })
+      .type("INV:Item", "B2")
+      .press("OK");
+  call(script, "TestItemForm", RequestInsert);
+  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(items(), (Rows{"A1|First", "B2|Second"}));
+}
+
+TEST_F(Forms, AnotherStationsChangeIsShownAndTheUsersEntriesCanBeRecalled) {
+  hold(ZIP);
+  addZip("Springfield", "IL", "62701");
+  readFirstWatched(ZIP);
+  Script script;
+  script.on("TestZipForm")
+      .type("ZIP:City", "Mine")
+      .check([](ui::Window&) {
+        ZipFile station;
+        ASSERT_EQ(station.open(), 0);
+        ASSERT_EQ(station.setRecordOrder(), 0);
+        ASSERT_EQ(station.next(), 0);
+        station.City = "Theirs";
+        station.State = "MO";
+        ASSERT_EQ(station.put(), 0);
+      })
+      .press("OK")
+      .answerMessage(ui::ButtonOk, "Use the Ditto Button or Ctrl+' to recall your changes.")
+      .check([this](ui::Window& w) {
+        // The other station's version is on disk and on screen; the form stays open.
+        EXPECT_EQ(zips(), Rows{"Theirs|MO|62701"});
+        EXPECT_EQ(shown(w, "ZIP:City"), "Theirs");
+        EXPECT_EQ(shown(w, "ZIP:State"), "MO");
+      })
+      .focus("ZIP:City")
+      .key("ZIP:City", ui::KeyCtrlQuote)
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "ZIP:City"), "Mine"); })
+      .press("OK");
+  call(script, "TestZipForm", RequestChange);
+  EXPECT_EQ(response(), ResponseCompleted);
+  // Both stations' edits survive: the user's city over the other station's state.
+  EXPECT_EQ(zips(), Rows{"Mine|MO|62701"});
+}
+
+TEST_F(Forms, ClosingAChangedFormAsksAndDoesWhatTheAnswerSays) {
+  using V = Form::UnsavedChanges;
+  struct Case {
+    const char* name;
+    V variant;
+    bool edit;
+    int answer;                  // 0: no question expected
+    const char* question;
+    bool staysOpen;              // the answer keeps the form open (it is then left with Cancel)
+    const char* stored;
+    long response;
+  };
+  const char* k23 = "Are you sure you want to cancel?";
+  const char* k33 = "Do you want to save the changes to this record?";
+  const Case cases[] = {
+      {"confirming, untouched", V::Confirming, false, 0, nullptr, false, "First", ResponseCancelled},
+      {"confirming, Yes", V::Confirming, true, ui::ButtonYes, k23, false, "First", ResponseCancelled},
+      {"confirming, No", V::Confirming, true, ui::ButtonNo, k23, true, "First", ResponseCancelled},
+      {"saving, Yes", V::Saving, true, ui::ButtonYes, k33, false, "Edited", ResponseCompleted},
+      {"saving, No", V::Saving, true, ui::ButtonNo, k33, false, "First", ResponseCancelled},
+      {"saving, Cancel", V::Saving, true, ui::ButtonCancel, k33, true, "First", ResponseCancelled},
+      {"silent", V::Silent, true, 0, nullptr, false, "First", ResponseCancelled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hold(INVENTOR);
+    INVENTOR.empty();
+    addItem("A1", "First");
+    readFirstWatched(INVENTOR);
+    TestItemForm::variant = c.variant;
+    Script script;
+    auto& form = script.on("TestItemForm");
+    if (c.edit) form.type("INV:Disc", "Edited");
+    form.close();
+    if (c.answer) form.answerMessage(c.answer, c.question);
+    if (c.staysOpen) {
+      form.check([](ui::Window& w) { EXPECT_EQ(shown(w, "INV:Disc"), "Edited"); });
+      // Leaving for good: the confirming question answered Yes, the saving one No.
+      form.press("Cancel").answerMessage(c.variant == V::Confirming ? ui::ButtonYes : ui::ButtonNo, c.question);
+    }
+    call(script, "TestItemForm", RequestChange);
+    EXPECT_EQ(response(), c.response);
+    EXPECT_EQ(items(), Rows{std::string("A1|") + c.stored});
+    EXPECT_EQ(script.messages().size(), (c.answer ? 1u : 0u) + (c.staysOpen ? 1u : 0u));
+  }
+}
+
+TEST_F(Forms, AutoNumberedInsertTakesTheNextNumberAndAnAbandonedOneLeavesNothingBehind) {
+  hold(CHECKS);
+  // An empty file gives number 1; the record is in the file while the form is open.
+  CHECKS.clear();
+  Script first;
+  first.on("TestCheckForm")
+      .check([this](ui::Window& w) {
+        EXPECT_EQ(shown(w, "CHE:CheckID"), "1");
+        EXPECT_EQ(checks(), Rows{"1|"});
+      })
+      .type("CHE:PayTo", "Acme")
+      .press("OK");
+  call(first, "TestCheckForm", RequestInsert);
+  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(checks(), Rows{"1|Acme"});
+  const int64_t acme = CHECKS.recordPointer();
+
+  // Abandoned after another read of CHECKS moved the file's current record
+  // to check 1 (a lookup that put the buffer back): the numbered record goes,
+  // check 1 stays.
+  CHECKS.clear();
+  Script abandoned;
+  abandoned.on("TestCheckForm")
+      .check([this](ui::Window& w) {
+        EXPECT_EQ(shown(w, "CHE:CheckID"), "2");
+        EXPECT_EQ(checks(), (Rows{"1|Acme", "2|"}));
+      })
+      .type("CHE:PayTo", "Draft")
+      .check([acme](ui::Window&) {
+        RecordCopy keep(CHECKS);
+        ASSERT_EQ(CHECKS.getByPointer(acme), 0);
+        keep.restore(CHECKS);
+      })
+      .press("Cancel")
+      .answerMessage(ui::ButtonNo, "Do you want to save the changes to this record?");
+  call(abandoned, "TestCheckForm", RequestInsert);
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(checks(), Rows{"1|Acme"});
+
+  // The next insert takes the same number again; left untouched it asks nothing.
+  CHECKS.clear();
+  Script again;
+  again.on("TestCheckForm").check([](ui::Window& w) { EXPECT_EQ(shown(w, "CHE:CheckID"), "2"); }).press("Cancel");
+  call(again, "TestCheckForm", RequestInsert);
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_TRUE(again.messages().empty());
+  EXPECT_EQ(checks(), Rows{"1|Acme"});
+}
+
+TEST_F(Forms, ADeleteWhoseRecordIsGoneDeletesNothingElse) {
+  struct Case {
+    const char* name;
+    void (*lose)();  // how the record read for the delete went away
+  };
+  const Case cases[] = {
+      {"deleted here before", [] { ASSERT_EQ(ZIP.erase(), 0); }},
+      {"deleted by another station",
+       [] {
+         ZipFile station;
+         ASSERT_EQ(station.open(), 0);
+         ASSERT_EQ(station.getByPointer(ZIP.recordPointer()), 0);
+         ASSERT_EQ(station.erase(), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hold(ZIP);
+    ZIP.empty();
+    addZip("Keep", "IL", "1");
+    addZip("Gone", "MO", "2");
+    c.lose();
+    Script script;
+    script.on("")
+        .answerMessage(ui::ButtonOk, "Press OK to confirm deletion")
+        .answerMessage(ui::ButtonOk, "when attempting to delete a record from the file Zip")
+        .answerMessage(ui::ButtonNo, "An error was experienced deleting this record.");
+    call(script, "TestZipForm", RequestDelete);
+    EXPECT_EQ(response(), ResponseCancelled);
+    EXPECT_EQ(zips(), Rows{"Keep|IL|1"});
+  }
+}
+
+TEST_F(Forms, WithoutARequestTheFormEditsTheBufferAndWritesNothing) {
+  hold(INVENTOR);
+  addItem("A1", "First");
+  readFirstWatched(INVENTOR);
+  Script script;
+  script.on("TestItemForm").type("INV:Disc", "In place").press("OK").press("Cancel");
+  call(script, "TestItemForm", 0);
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_TRUE(script.messages().empty());
+  EXPECT_EQ(std::string(text::trimRight(INVENTOR.Disc.text())), "In place");
+  EXPECT_EQ(items(), Rows{"A1|First"});
+}
+
+}  // namespace
+}  // namespace tolve::testing

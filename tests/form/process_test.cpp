@@ -1,0 +1,209 @@
+// The process skeleton on the headless backend: slices per timer tick, the
+// percentage, Cancel between slices, an empty view, and a failed write.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "form_fixture.h"
+#include "platform/ui/window.h"
+#include "shell/process/process.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+
+// What a run showed: every percentage text in turn, the last text of the
+// percentage line, and the window's title.
+struct Shown {
+  std::vector<std::string> percents;
+  std::string last;
+  std::string title;
+};
+
+// Blanks the state of every zip record in city order (optionally only those a
+// filter takes).
+class TestBlankStates : public Process {
+ public:
+  static inline Shown* shown = nullptr;
+  static inline bool takeNone = false;
+  static inline std::function<void(ui::Window&)> onCancel;  // just before Cancel is handled
+  TestBlankStates() : Process("TestBlankStates", ZIP) {
+    setText("Blanking States");
+    setOrder(&ZIP.KeyCity);
+    setMeasure(Measure::Records, Total::FileRecords, 25);
+    if (takeNone) {
+      data::Filter none;
+      none.predicate = [] { return false; };
+      setFilter(std::move(none));
+    }
+  }
+  int ProcessRecord() override {
+    ZIP.State = "";
+    return ZIP.put();
+  }
+
+ protected:
+  int HandleEvent() override {
+    if (onCancel && ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == 4) onCancel(*window());
+    const int skip = Process::HandleEvent();
+    if (shown && window()) {
+      const std::string pct = ui::GetProperty(*window(), 3, ui::PropText);
+      if (shown->percents.empty() || shown->percents.back() != pct) shown->percents.push_back(pct);
+      shown->last = pct;
+      shown->title = ui::GetProperty(*window(), 0, ui::PropText);
+    }
+    return skip;
+  }
+};
+
+// Gives every item the same code: the second write breaks the unique key.
+class TestSameItem : public Process {
+ public:
+  static inline Shown* shown = nullptr;
+  TestSameItem() : Process("TestSameItem", INVENTOR) {
+    setText("Renaming Items");
+    setMeasure(Measure::Records, Total::FileRecords, 25);
+  }
+  int ProcessRecord() override {
+    INVENTOR.Item = "SAME";
+    return INVENTOR.put();
+  }
+
+ protected:
+  int HandleEvent() override {
+    const int skip = Process::HandleEvent();
+    if (shown && window()) shown->last = ui::GetProperty(*window(), 3, ui::PropText);
+    return skip;
+  }
+};
+
+class Processes : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    registerProcedure<TestBlankStates>(registry, "TestBlankStates");
+    registerProcedure<TestSameItem>(registry, "TestSameItem");
+    TestBlankStates::shown = TestSameItem::shown = &shown_;
+    TestBlankStates::takeNone = false;
+  }
+  void TearDown() override {
+    TestBlankStates::onCancel = nullptr;
+    TestBlankStates::shown = TestSameItem::shown = nullptr;
+    FormTest::TearDown();
+  }
+  // Zip records "City00001".."CityNNNNN", each with state "IL", in one transaction.
+  void fillZips(int count) {
+    hold(ZIP);
+    ASSERT_EQ(data::logout(2, {&ZIP}), 0);
+    for (int i = 1; i <= count; ++i) {
+      char city[16];
+      std::snprintf(city, sizeof city, "City%05d", i);
+      ZIP.clear();
+      ZIP.City = city;
+      ZIP.State = "IL";
+      ASSERT_EQ(ZIP.add(), 0);
+    }
+    ASSERT_EQ(data::commit(), 0);
+  }
+  // The number of records whose state was blanked, and whether they are
+  // exactly the first ones in city order.
+  std::pair<int, bool> blanked() {
+    ZipFile station;
+    EXPECT_EQ(station.open(), 0);
+    station.setKeyOrder(station.KeyCity);
+    int count = 0;
+    bool prefix = true, seenKept = false;
+    while (station.next() == 0) {
+      const bool blank = text::isBlank(station.State.text());
+      if (blank) {
+        ++count;
+        if (seenKept) prefix = false;
+      } else {
+        seenKept = true;
+      }
+    }
+    return {count, prefix};
+  }
+
+  Shown shown_;
+};
+
+TEST_F(Processes, CancelHalfWayLeavesExactlyTheFinishedSlicesChanged) {
+  fillZips(10000);
+  std::pair<int, bool> atCancel;
+  std::string percentAtCancel;
+  TestBlankStates::onCancel = [&](ui::Window& w) {
+    atCancel = blanked();
+    percentAtCancel = ui::GetProperty(w, 3, ui::PropText);
+  };
+  Script script;
+  script.on("TestBlankStates").wait(200).press("Cancel");
+  call(script, "TestBlankStates", 0);
+  EXPECT_EQ(response(), ResponseCancelled);
+
+  const auto [count, prefix] = blanked();
+  EXPECT_EQ(count, atCancel.first);  // nothing after the Cancel
+  EXPECT_TRUE(prefix);
+  EXPECT_GT(count, 0);
+  EXPECT_LT(count, 10000);
+  EXPECT_EQ(count % 25, 0);  // whole slices only
+  // The percentage shown is that of the records read: the current record of
+  // the next slice was read already.
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%3d%% Completed", std::min(100, (count + 1) * 100 / 10000));
+  EXPECT_EQ(percentAtCancel, expected);
+  EXPECT_NE(shown_.last, "Process Completed");
+}
+
+TEST_F(Processes, ARunToTheEndReportsItsPercentageAndCompletes) {
+  fillZips(10000);
+  Script script;  // nothing scripted: the timer runs the slices to the end
+  call(script, "TestBlankStates", 0);
+  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(blanked(), std::make_pair(10000, true));
+  EXPECT_EQ(shown_.title, "Processing Records");
+  EXPECT_EQ(shown_.last, "Process Completed");
+  // Every whole percentage once, in order, from the first read to 100.
+  ASSERT_GE(shown_.percents.size(), 3u);
+  EXPECT_EQ(shown_.percents.front(), "0% Completed");
+  EXPECT_EQ(shown_.percents[1], "  1% Completed");
+  // (100 is reached in the last slice, which ends with "Process Completed".)
+  EXPECT_EQ(shown_.percents[shown_.percents.size() - 2], " 99% Completed");
+  EXPECT_EQ(shown_.percents.size(), 101u);
+}
+
+TEST_F(Processes, AViewWithNoRecordClosesAtOnceCancelled) {
+  fillZips(3);
+  TestBlankStates::takeNone = true;
+  Script script;
+  call(script, "TestBlankStates", 0);
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(shown_.last, "0% Completed");
+  EXPECT_EQ(blanked().first, 0);
+}
+
+TEST_F(Processes, AFailedWriteIsReportedAndTheRunDoesNotClaimCompletion) {
+  hold(INVENTOR);
+  for (const char* item : {"A1", "B2", "C3"}) {
+    INVENTOR.clear();
+    INVENTOR.Item = item;
+    ASSERT_EQ(INVENTOR.add(), 0);
+  }
+  Script script;
+  script.on("TestSameItem")
+      .wait(1)
+      .answerMessage(ui::ButtonOk,
+                     "An error was experienced when making changes to the Process:View file.  Error: Creates "
+                     "Duplicate Key (40)");
+  call(script, "TestSameItem", 0);
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_NE(shown_.last, "Process Completed");
+  EXPECT_FALSE(data::inTransaction());
+  // The write before the failure stays; the rest are untouched.
+  EXPECT_EQ(rows<InventorFile>({"ITEM"}), (std::vector<std::string>{"SAME", "B2", "C3"}));
+}
+
+}  // namespace
+}  // namespace tolve::testing
