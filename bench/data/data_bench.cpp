@@ -92,6 +92,7 @@ Names& namesFile(int64_t n) {
   Names& f = *slot;
   if (f.open() != 0 || f.records() < n) {
     f.close();
+    f.remove();
     if (f.create() != 0 || f.open() != 0) {
       std::fprintf(stderr, "cannot create %s: %s\n", f.path().c_str(), errorText().c_str());
       std::exit(1);

@@ -1,10 +1,12 @@
 #include "platform/data/record_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/data/record_file_impl.h"
@@ -732,25 +734,27 @@ int RecordFile::create() {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return setError(kPathNotFound, label_, "CREATE");
   }
-  // A new file replaces whatever was there, its journal files included.
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-    const std::string p = path + suffix;
-    if (::remove(p.c_str()) != 0 && errno != ENOENT) return setError(kAccessDenied, label_, "CREATE");
-  }
+  // An existing file is never replaced: two stations may find a file missing
+  // at the same moment, and the second must not wipe what the first began.
+  // The file is made whole under a name of its own and then linked into place,
+  // so no station ever opens a half-made file.
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) return setError(kNoError, label_, "CREATE");
+  static int counter = 0;
+  const std::string temp = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
   const Schema schema = schemaOf(*this, *impl_);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](int rc2) {
     const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc2);
     const int p = rc2 & 0xFF;
     if (db) sqlite3_close_v2(db);
-    ::remove(path.c_str());
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::remove((temp + suffix).c_str());
     return setError(p == SQLITE_CANTOPEN || p == SQLITE_PERM || p == SQLITE_READONLY ? kAccessDenied : kFileSystemError,
                     label_, "CREATE", std::to_string(rc2), message);
   };
   if (rc != SQLITE_OK) return fail(rc);
   configure(db);
-  if ((rc = execSql(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
   execSql(db, "PRAGMA synchronous=FULL");
   if ((rc = execSql(db, "BEGIN IMMEDIATE")) != SQLITE_OK) return fail(rc);
   rc = execSql(db, "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL)");
@@ -762,8 +766,22 @@ int RecordFile::create() {
   if (rc == SQLITE_OK) rc = setMeta(db, "layout", schema.layout);
   if (rc == SQLITE_OK) rc = setMeta(db, "keys", schema.keys);
   if (rc == SQLITE_OK) rc = execSql(db, "COMMIT");
+  // WAL is kept in the file's header; closing folds the log back into the file.
+  if (rc == SQLITE_OK) rc = execSql(db, "PRAGMA journal_mode=WAL");
   if (rc != SQLITE_OK) return fail(rc);
-  sqlite3_close_v2(db);
+  rc = sqlite3_close_v2(db);
+  db = nullptr;
+  if (rc != SQLITE_OK) return fail(rc);
+  // Journal files left by an earlier file of that name do not belong to the new one.
+  if (::stat(path.c_str(), &existing) != 0)
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) ::remove((path + suffix).c_str());
+  int linked = ::link(temp.c_str(), path.c_str());
+  if (linked != 0 && errno != EEXIST) linked = ::rename(temp.c_str(), path.c_str());  // no hard links here
+  const int err = errno;
+  ::remove(temp.c_str());
+  if (linked != 0 && err != EEXIST)
+    return setError(err == EACCES || err == EPERM || err == EROFS ? kAccessDenied : kFileSystemError, label_, "CREATE",
+                    std::to_string(err), std::strerror(err));
   return setError(kNoError, label_, "CREATE");
 }
 

@@ -197,7 +197,8 @@ class RecordFile {
 
   // -- Opening --
   int open(int mode = kReadWriteDenyNone);  // 2 missing, 47 foreign/other layout, 46 keys differ, 52 already open
-  int create();                             // creates (replaces) an empty file; leaves it closed
+  int create();                             // makes an empty file where none is (an existing file is
+                                            // left as it is, 0); leaves it closed
   int close();
   bool isOpen() const;
   int build();                              // rebuilds the keys (indexes); the file must be open or openable

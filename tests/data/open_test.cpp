@@ -39,6 +39,17 @@ TEST_F(OpenTest, ErrorCodesOfOpeningFollowTheRuntime) {
   EXPECT_EQ(f.open(), kFileAlreadyOpen);
   EXPECT_TRUE(std::filesystem::exists(dir_ / "PEOPLE.TPS"));
 
+  // Creating again (another station found the file missing at the same moment)
+  // leaves the file and its records as they are.
+  f.Name = "kept";
+  ASSERT_EQ(f.add(), 0);
+  ASSERT_EQ(f.close(), 0);
+  ASSERT_EQ(f.create(), 0);
+  ASSERT_EQ(f.open(), 0);
+  EXPECT_EQ(f.records(), 1);
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
+
   // Read-only opens refuse writes.
   ASSERT_EQ(f.close(), 0);
   ASSERT_EQ(f.open(0x40), 0);
