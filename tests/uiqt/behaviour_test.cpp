@@ -87,6 +87,24 @@ TEST_F(QtBehaviour, CloseBoxAndEscOnlyAskTheRuntime) {
   EXPECT_EQ(queued(*w), (std::vector<Event>{Event::CloseWindow, Event::CloseWindow}));
 }
 
+TEST_F(QtBehaviour, EnterPressesTheFocusedButtonElseTheDefault) {
+  const char* structure = R"(
+WINDOW "Keys" AT(,,200,60) SYSTEM
+  ENTRY AT(10,10,80,10) USE(NAME)
+  BUTTON "&Go" AT(10,30,40,14) USE(?Go)
+  BUTTON "&OK" AT(60,30,40,14) USE(?Ok) DEFAULT
+END
+)";
+  auto w = LoadWindowFromText(structure, "Keys", {.inOrder = {&text}});
+  OpenWindowStructure(*w);
+  QTest::keyClick(at(*w, "?Go"), Qt::Key_Return);
+  QTest::keyClick(at(*w, "NAME"), Qt::Key_Return);
+  std::vector<int> pressed;
+  for (const QueuedEvent& e : w->queue())
+    if (e.event == Event::Accepted) pressed.push_back(e.control);
+  EXPECT_EQ(pressed, (std::vector<int>{w->find("?Go"), w->find("?Ok")}));
+}
+
 TEST_F(QtBehaviour, OnlyTheInnermostWindowTakesInput) {
   auto outer = open("Outer");
   auto inner = open("Inner");

@@ -360,6 +360,12 @@ class InputFilter : public QObject {
       // Multi-line text keeps its Enter as a new line.
       if (!(kind == ControlKind::Text && base == KeyEnter)) commitIfEdited(v, n);
     }
+    if (kind == ControlKind::Button && code == KeyEnter && !v.window->isAlerted(n, code) &&
+        !v.window->isAlerted(0, code)) {
+      // Enter on a button that has the focus presses that button.
+      deliver(v, [&](Window& w) { input::press(w, n, code); });
+      return true;
+    }
     bool taken = false;
     const char ch = keyChar(e);
     deliver(v, [&](Window& w) { taken = input::key(w, n, code, ch); });
