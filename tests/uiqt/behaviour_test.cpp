@@ -105,6 +105,32 @@ END
   EXPECT_EQ(pressed, (std::vector<int>{w->find("?Go"), w->find("?Ok")}));
 }
 
+TEST_F(QtBehaviour, ClicksOnPicturesReachTheProgram) {
+  const char* structure = R"(
+WINDOW AT(,,200,100)
+  PANEL AT(5,5,190,90) USE(?Frame)
+  IMAGE AT(10,10,60,40) USE(?Picture)
+  REGION AT(100,10,60,40) USE(?Hot)
+END
+)";
+  auto w = LoadWindowFromText(structure, "Pictures");
+  OpenWindowStructure(*w);
+  const DialogUnits du = backend.units(*w);
+  // A region is pressed where it was clicked; pictures and panels only take
+  // the mouse keys the window alerts (a splash closes on any click).
+  QTest::mouseClick(at(*w, "?Hot"), Qt::LeftButton, Qt::NoModifier, QPoint(du.toPixelsX(10), du.toPixelsY(20)));
+  EXPECT_EQ(MouseX(), 110);
+  EXPECT_EQ(MouseY(), 30);
+  QTest::mouseClick(at(*w, "?Picture"), Qt::LeftButton);
+  EXPECT_EQ(queued(*w), std::vector<Event>{Event::Accepted});
+  AlertKey(*w, 0, KeyMouseLeftClick);
+  QTest::mouseClick(at(*w, "?Picture"), Qt::LeftButton);
+  QTest::mouseClick(at(*w, "?Frame"), Qt::RightButton);
+  QTest::mouseClick(at(*w, "?Frame"), Qt::LeftButton);
+  EXPECT_EQ(queued(*w), (std::vector<Event>{Event::Accepted, Event::AlertKey, Event::AlertKey}));
+  EXPECT_EQ(w->queue().back().keyCode, KeyMouseLeftClick);
+}
+
 TEST_F(QtBehaviour, OnlyTheInnermostWindowTakesInput) {
   auto outer = open("Outer");
   auto inner = open("Inner");
