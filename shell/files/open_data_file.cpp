@@ -4,44 +4,61 @@
 
 #include "platform/ui/runtime.h"
 #include "shell/dictionary/globals.h"
+#include "shell/warnings/standard_warning.h"
 
 namespace tolve {
 
 namespace {
-
-// "File Not Found (2)": the runtime's text of the current error with its code.
-std::string errorDescription() {
-  int code = data::errorCode();
-  if (code == data::kFileSystemError && !data::fileErrorText().empty())
-    return data::fileErrorText() + " (" + data::fileErrorCode() + ")";
-  return data::errorText() + " (" + std::to_string(code) + ")";
-}
 
 LongVariable* counterOf(const data::RecordFile& file) {
   FileUseCounts& counts = globals().FileUseCount;
   return counts.has(file.label()) ? &counts[file.label()] : nullptr;
 }
 
+bool opened(int code) { return code == data::kNoError || code == data::kFileAlreadyOpen; }
+
+// Creates a missing file and opens it; returns only with the file open.
+void CreateMissingFile(data::RecordFile& file, int mode) {
+  if (file.create() != data::kNoError) StandardWarningWithText(4, file.label());  // ends the program
+  if (!opened(file.open(mode))) StandardWarningWithText(5, file.label());       // ends the program
+}
+
 }  // namespace
 
 void OpenDataFile(data::RecordFile& file, bool createIfMissing, int openMode) {
   int code = file.open(openMode);
-  if (code == data::kNoError || code == data::kFileAlreadyOpen) return;
-  if (code == data::kFileNotFound) {
-    if (!createIfMissing) {
-      FatalStop("Error: (" + errorDescription() + ") creating " + file.label() +
-                ".  Press OK to end this application.");
-    }
-    if (file.create() != data::kNoError) {
-      FatalStop("Error: (" + errorDescription() + ") creating " + file.label() +
-                ".  Press OK to end this application.");
-    }
+  if (code == data::kFileLocked) {
+    // One recovery attempt, then one more open.
+    (void)file.send("Recover=10");
     code = file.open(openMode);
-    if (code == data::kNoError || code == data::kFileAlreadyOpen) return;
-    FatalStop("Error: (" + errorDescription() + ") opening created file:" + file.label() +
-              ".  Press OK to end this application.");
   }
-  FatalStop("File (" + file.label() + ") could not be opened.  Error: " + errorDescription() + ".");
+  switch (code) {
+    case data::kNoError:
+    case data::kFileAlreadyOpen:
+      return;
+    case data::kFileNotFound:
+      if (createIfMissing) {
+        CreateMissingFile(file, openMode);
+        return;
+      }
+      StandardWarningWithText(4, file.label());  // ends the program
+      break;
+    case data::kKeyFileMustBeRebuilt:
+      StandardWarningWithText(2, file.label());  // No ends the program
+      if (file.build() != data::kNoError) StandardWarningWithText(3, file.label());  // ends the program
+      file.open(openMode);
+      break;
+    case data::kInvalidRecordDeclaration:
+      StandardWarningWithText(1, file.label());  // ends the program
+      break;
+    default:
+      break;
+  }
+  if (data::errorCode() != data::kNoError && !file.isOpen()) {
+    if (StandardWarningWithText(30, file.label()) != 0) FatalStop("Disk Error");
+  }
+  // A file the warnings let through unopened would be used closed: never go on so.
+  if (!file.isOpen()) FatalStop("Disk Error");
 }
 
 void AcquireFile(data::RecordFile& file) {

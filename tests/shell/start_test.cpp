@@ -85,10 +85,10 @@ TEST_F(Start, AFatalStopEndsTheRunWithANonZeroCode) {
     ADD_FAILURE() << "the program went on after a file that cannot be opened";
   });
   Script script;
-  script.on("").answerMessage(ui::ButtonOk, "PLF");
+  script.on("").answerMessage(ui::ButtonOk, "PLF").answerMessage(ui::ButtonOk, "File Creation Error!");
   ui::headless::Backend backend(script);
   EXPECT_NE(RunProgram(backend), 0);
-  EXPECT_EQ(script.messages().size(), 1u);
+  EXPECT_EQ(script.messages().size(), 2u);  // the warning, then the text the program ends with
   EXPECT_TRUE(ui::OpenWindows().empty());
 }
 
