@@ -1,0 +1,1060 @@
+#include "shell/browse/browse.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/data/error.h"
+#include "platform/values/picture.h"
+#include "platform/values/text.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+#include "shell/registry/procedure_registry.h"
+#include "shell/tagging/tagging.h"
+
+namespace tolve {
+
+namespace {
+
+constexpr size_t kLocatorWidth = 30;
+// Show-tagged-only narrows the view in SQL to the set's records while the set
+// has at most this many tags (a bound parameter each).
+constexpr size_t kMaxTagsInQuery = 5000;
+
+std::string errorDescription() {
+  const int code = data::errorCode();
+  if (code == data::kFileSystemError && !data::fileErrorText().empty())
+    return data::fileErrorText() + " (" + data::fileErrorCode() + ")";
+  return data::errorText() + " (" + std::to_string(code) + ")";
+}
+
+// The browse's two file warnings: a failed read, and a view that would not open.
+void RecordRetrievalError(std::string_view file) {
+  ui::ShowMessage("Error: (" + errorDescription() + ") attempting to access a record from the " +
+                      std::string(file) + " file.  Returning to previous window.",
+                  "Record Retrieval Error", ui::IconWarning, ui::ButtonOk, ui::ButtonOk);
+}
+
+void ViewOpenError() {
+  ui::ShowMessage("Error: (" + errorDescription() +
+                      ") attempting to open the current VIEW. Filter and Range Limits ignored.",
+                  "View Open Error", ui::IconWarning, ui::ButtonOk, ui::ButtonOk);
+}
+
+bool isBlankValue(const Variable& v) {
+  switch (v.type()) {
+    case ValueType::String:
+    case ValueType::Memo:
+      return text::isBlank(v.text());
+    default:
+      return v.number().isZero();
+  }
+}
+
+bool readOk(int code) { return code == data::kNoError || code == data::kProtectedUnreadable; }
+
+}  // namespace
+
+Variable* BrowseOrder::keyField() const {
+  if (!key || key->components().empty()) return nullptr;
+  return key->components().front().variable;
+}
+
+// ---- BrowseList ------------------------------------------------------------------
+
+BrowseList::BrowseList(Procedure& host, data::RecordFile& file, int list)
+    : host_(host), file_(file), list_(list), view_(file) {}
+
+BrowseList::~BrowseList() {
+  if (host_.window()) host_.window()->setListSource(list_, nullptr);
+}
+
+BrowseOrder& BrowseList::addOrder(data::Key* key, int tab) {
+  BrowseOrder o;
+  o.key = key;
+  o.tab = tab;
+  orders_.push_back(std::move(o));
+  return orders_.back();
+}
+
+void BrowseList::addColumn(Variable& field, std::string picture, std::function<int()> icon) {
+  columns_.push_back({&field, std::move(picture), std::move(icon)});
+}
+
+void BrowseList::addTagColumn() { columns_.push_back({nullptr, {}, {}}); }
+
+void BrowseList::addHotField(Variable& field) {
+  if (std::find(kept_.begin(), kept_.end(), &field) == kept_.end()) kept_.push_back(&field);
+}
+
+void BrowseList::setTagging(int table, Variable& valueField) {
+  tagTable_ = table;
+  tagValue_ = &valueField;
+}
+
+ui::Window& BrowseList::window() const {
+  ui::Window* w = host_.window();
+  if (!w) throw std::logic_error("browse list without a window");
+  return *w;
+}
+
+BrowseOrder* BrowseList::current() {
+  if (currentOrder_ < 1 || currentOrder_ > static_cast<int>(orders_.size())) return nullptr;
+  return &orders_[static_cast<size_t>(currentOrder_) - 1];
+}
+
+bool BrowseList::selectMode() const { return host_.requestAtEntry == RequestSelect; }
+
+int BrowseList::visibleRows() const {
+  return std::max(1, static_cast<int>(ui::GetPropertyInt(window(), list_, ui::PropVisibleRows)));
+}
+
+bool BrowseList::isTagged(int row) const {
+  return row >= 1 && row <= entries() && queue_[static_cast<size_t>(row) - 1].mark == "X";
+}
+
+const std::string& BrowseList::position(int row) const {
+  static const std::string none;
+  return row >= 1 && row <= entries() ? queue_[static_cast<size_t>(row) - 1].position : none;
+}
+
+std::string BrowseList::cell(int row, int column) const {
+  if (row < 1 || row > entries() || column < 1) return {};
+  const Entry& e = queue_[static_cast<size_t>(row) - 1];
+  return column <= static_cast<int>(e.cells.size()) ? e.cells[static_cast<size_t>(column) - 1] : std::string();
+}
+
+int BrowseList::icon(int row, int column) const {
+  if (row < 1 || row > entries() || column < 1) return 0;
+  const Entry& e = queue_[static_cast<size_t>(row) - 1];
+  return column <= static_cast<int>(e.icons.size()) ? e.icons[static_cast<size_t>(column) - 1] : 0;
+}
+
+void BrowseList::refreshHost() {
+  if (auto* b = dynamic_cast<Browse*>(&host_)) b->RefreshWindow();
+  else Refresh();
+}
+
+void BrowseList::send(bool on) {
+  if (!quickScanHints) return;
+  file_.send(on ? "QUICKSCAN=on" : "QUICKSCAN=off");
+}
+
+bool BrowseList::retrievalFailed(int code) {
+  if (readOk(code) || code == data::kRecordNotAvailable) return false;
+  RecordRetrievalError(file_.label());
+  ui::PostEvent(window(), ui::Event::CloseWindow);
+  closing_ = true;
+  return true;
+}
+
+void BrowseList::Open() {
+  ui::Window& w = window();
+  w.setListSource(list_, this);
+  if (!iconFiles.empty()) {
+    ui::SetMouseCursor("Wait");
+    for (size_t i = 0; i < iconFiles.size(); ++i)
+      ui::SetProperty(w, list_, ui::PropIconList, iconFiles[i], static_cast<int>(i) + 1);
+    ui::SetMouseCursor("");
+  }
+  addToList_ = true;
+  queue_.clear();
+  highlighted_ = 0;
+  currentOrder_ = previousOrder_ = 0;
+  showTaggedOnly_ = false;
+  selectionPosted_ = false;
+  closing_ = false;
+  for (int key : {ui::KeyInsert, ui::KeyDelete, ui::KeyCtrlEnter, ui::KeyMouseLeftDouble}) ui::AlertKey(w, list_, key);
+  bool incremental = false;
+  for (const BrowseOrder& o : orders_) incremental = incremental || o.locator == LocatorKind::Incremental;
+  if (incremental) ui::AlertKey(w, list_, ui::KeySpace);
+  // The fields each entry keeps: the columns', the orders' keys' and the hot fields.
+  std::vector<Variable*> fields;
+  for (const BrowseColumn& c : columns_)
+    if (c.field) fields.push_back(c.field);
+  for (const BrowseOrder& o : orders_)
+    if (o.key)
+      for (const data::KeyComponent& k : o.key->components()) fields.push_back(k.variable);
+  for (Variable* v : fields) addHotField(*v);
+  if (buttons.showTagged) ui::SetProperty(w, buttons.showTagged, ui::PropText, "Sho&w Tagged");
+  if (buttons.select && !selectMode()) ui::SetProperty(w, buttons.select, ui::PropDisabled, 1L);
+}
+
+// ---- Reading -------------------------------------------------------------------------
+
+data::Filter BrowseList::viewFilter() {
+  BrowseOrder* o = current();
+  data::Filter f = o ? o->filter : data::Filter();
+  if (showTaggedOnly_ && tagTable_ != 0) {
+    bool complete = false;
+    std::vector<int64_t> tagged = TaggedPointers(tagTable_, kMaxTagsInQuery, complete);
+    if (complete) {
+      // The record pointer column is the table's own; the pointers are bound.
+      std::string in = tagged.empty() ? std::string("0") : "rec IN (";
+      for (size_t i = 0; i < tagged.size(); ++i) {
+        in += i ? ",?" : "?";
+        f.params.emplace_back(tagged[i]);
+      }
+      if (!tagged.empty()) in += ")";
+      // The order's own parameters come first, in the order of the conditions.
+      f.sql = f.sql.empty() ? in : "(" + f.sql + ") AND " + in;
+    }
+  }
+  return f;
+}
+
+void BrowseList::OpenViewInOrder() {
+  view_.close();
+  BrowseOrder* o = current();
+  view_.setOrder(o ? o->key : nullptr);
+  view_.setFilter(viewFilter());
+  if (view_.open() != data::kNoError) ViewOpenError();
+}
+
+int BrowseList::FilterRecord() {
+  if (showTaggedOnly_ && !IsTagged(tagTable_, file_.recordPointer())) return RecordSkip;
+  return judge ? judge() : RecordTake;
+}
+
+void BrowseList::FillListEntry() {
+  Entry e;
+  const bool tagged = tagTable_ != 0 && IsTagged(tagTable_, file_.recordPointer());
+  e.mark = tagged ? "X" : "";
+  for (const BrowseColumn& c : columns_) {
+    if (!c.field) {
+      e.cells.push_back(e.mark);
+      e.icons.push_back(tagged ? taggedIcon : untaggedIcon);
+      continue;
+    }
+    e.cells.push_back(c.picture.empty() ? std::string(text::trimRight(c.field->text()))
+                                        : picture::show(*c.field, c.picture));
+    e.icons.push_back(c.icon ? c.icon() : 0);
+  }
+  e.values.reserve(kept_.size());
+  for (Variable* v : kept_) e.values.push_back(v->text());
+  e.position = view_.position();
+  if (forward_) queue_.push_back(std::move(e));
+  else queue_.push_front(std::move(e));
+}
+
+void BrowseList::CopyEntryToRecord() {
+  if (highlighted_ < 1 || highlighted_ > entries()) return;
+  const Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
+  for (size_t i = 0; i < kept_.size() && i < e.values.size(); ++i) kept_[i]->setText(e.values[i]);
+  mark_ = e.mark;
+}
+
+void BrowseList::FillPage() {
+  if (closing_) return;
+  if (rowsToRead_ > 1) {
+    send(true);
+    quickScan_ = true;
+  }
+  std::string start;
+  if (!queue_.empty()) {
+    start = forward_ ? queue_.back().position : queue_.front().position;
+    view_.reset(start);
+    skipFirst_ = true;
+  } else {
+    skipFirst_ = false;
+  }
+  const int rows = visibleRows();
+  while (rowsToRead_ > 0) {
+    const int rc = forward_ ? view_.next() : view_.previous();
+    if (rc == data::kRecordNotAvailable) break;
+    if (retrievalFailed(rc)) break;
+    if (skipFirst_) {
+      skipFirst_ = false;
+      if (view_.position() == start) continue;
+    }
+    const int verdict = FilterRecord();
+    if (verdict == RecordStop) {
+      if (!queue_.empty()) {
+        const int keep = highlighted_;
+        highlighted_ = forward_ ? entries() : 1;
+        CopyEntryToRecord();
+        highlighted_ = keep;
+      }
+      break;
+    }
+    if (verdict == RecordSkip) continue;
+    if (addToList_) {
+      if (entries() >= rows) {
+        if (forward_) queue_.pop_front();
+        else queue_.pop_back();
+      }
+      FillListEntry();
+    }
+    --rowsToRead_;
+  }
+  if (quickScan_) {
+    send(false);
+    quickScan_ = false;
+  }
+  addToList_ = true;
+}
+
+void BrowseList::RefillList() {
+  ui::SetMouseCursor("Wait");
+  if (refillMode == 1) {
+    savedPosition_ = view_.position();
+    view_.reset(savedPosition_);
+    refillMode = 3;
+  } else if (!queue_.empty()) {
+    const int row = highlighted_ >= 1 && highlighted_ <= entries() ? highlighted_ : entries();
+    savedPosition_ = queue_[static_cast<size_t>(row) - 1].position;
+    view_.reset(queue_.front().position);
+    refillMode = 5;
+  } else {
+    savedPosition_.clear();
+    OpenViewInOrder();
+  }
+  queue_.clear();
+  rowsToRead_ = visibleRows();
+  forward_ = refillMode != 4;
+  FillPage();
+  if (!savedPosition_.empty() && rowsToRead_ > 0 && !closing_) {
+    if (queue_.empty()) OpenViewInOrder();
+    forward_ = !forward_;
+    FillPage();
+  }
+  BrowseOrder* o = current();
+  ui::Window& w = window();
+  if (!queue_.empty()) {
+    if (o && o->locatorEntry) ui::SetProperty(w, o->locatorEntry, ui::PropDisabled, 0L);
+    if (!savedPosition_.empty()) {
+      highlighted_ = entries();
+      for (int i = 0; i < entries(); ++i)
+        if (queue_[static_cast<size_t>(i)].position == savedPosition_) {
+          highlighted_ = i + 1;
+          break;
+        }
+    } else {
+      highlighted_ = refillMode == 4 ? entries() : 1;
+    }
+    ui::SetProperty(w, list_, ui::PropSelected, static_cast<long>(highlighted_));
+    CopyEntryToRecord();
+    enableRecordButtons(true);
+  } else {
+    clearRecord();
+    if (o && o->locatorEntry) ui::SetProperty(w, o->locatorEntry, ui::PropDisabled, 1L);
+    highlighted_ = 0;
+    ui::SetProperty(w, list_, ui::PropSelected, 0L);
+    enableRecordButtons(false);
+  }
+  ui::SetMouseCursor("");
+  refillMode = 0;
+}
+
+void BrowseList::clearRecord() {
+  file_.clear();  // fields, memos and blobs
+  mark_.clear();
+}
+
+void BrowseList::enableRecordButtons(bool enable) {
+  ui::Window& w = window();
+  for (int b : {buttons.change, buttons.remove, buttons.copy, buttons.tag, buttons.untag, buttons.tagAll,
+                buttons.untagAll, buttons.nextTagged, buttons.previousTagged})
+    if (b) ui::SetProperty(w, b, ui::PropDisabled, enable ? 0L : 1L);
+}
+
+void BrowseList::LocateRecord() {
+  if (locateMode == 1) locateMode = 3;
+  BrowseOrder* o = current();
+  view_.close();
+  view_.setOrder(o ? o->key : nullptr);
+  view_.setFilter(viewFilter());
+  if (view_.open() != data::kNoError) ViewOpenError();
+  int rc;
+  if (locateMode == 3 || !o || !o->key) {
+    savedPosition_ = o && o->key ? file_.position(*o->key) : file_.recordPosition();
+    rc = view_.reset(savedPosition_);
+  } else {
+    rc = view_.setAt();
+  }
+  if (rc != data::kNoError) ViewOpenError();
+  queue_.clear();
+  highlighted_ = 0;
+  addToList_ = false;
+  rowsToRead_ = 1;
+  forward_ = true;
+  FillPage();
+  refillMode = rowsToRead_ > 0 ? 4 : 1;
+  RefillList();
+  PostNewSelectionOnce();
+  locateMode = 0;
+}
+
+void BrowseList::ReadSelectedRecord() {
+  if (queue_.empty()) return;
+  const int choice = ui::ControlChoice(window(), list_);
+  if (choice >= 1 && choice <= entries()) highlighted_ = choice;
+  highlighted_ = std::clamp(highlighted_, 1, entries());
+  view_.watch();
+  view_.reget(queue_[static_cast<size_t>(highlighted_) - 1].position);
+}
+
+void BrowseList::PostNewSelectionOnce() {
+  if (selectionPosted_ || closing_) return;
+  selectionPosted_ = true;
+  ui::PostEvent(window(), ui::Event::NewSelection, list_);
+}
+
+// ---- Sort orders and refresh -----------------------------------------------------------
+
+void BrowseList::CheckSortOrder() {
+  previousOrder_ = currentOrder_;
+  currentOrder_ = orders_.empty() ? 0 : 1;
+  if (sheet_) {
+    const long tab = ui::GetPropertyInt(window(), sheet_, ui::PropSelected);
+    for (size_t i = 0; i < orders_.size(); ++i)
+      if (orders_[i].tab == tab) currentOrder_ = static_cast<int>(i) + 1;
+  }
+  BrowseOrder* o = current();
+  const bool changed = currentOrder_ != previousOrder_;
+  // The first check keeps the buffer: a select browse opens on the record it holds.
+  if (changed && previousOrder_ != 0 && o) {
+    o->locatorText.clear();
+    if (Variable* k = o->keyField()) k->clear();
+  }
+  if (changed || forceRefresh) {
+    ReadSelectedRecord();
+    OpenViewInOrder();
+    if (previousOrder_ == 0) {
+      if (selectMode()) {
+        // The caller's very record when the buffer holds one, else its key value.
+        locateMode = file_.recordPointer() != 0 ? 3 : 2;
+        LocateRecord();
+      } else {
+        queue_.clear();
+        refillMode = 3;
+        RefillList();
+        PostNewSelectionOnce();
+      }
+    } else {
+      // A new order finds the key value; a refresh finds the very record again.
+      locateMode = changed ? 2 : 3;
+      LocateRecord();
+    }
+    if (hasEntries()) CopyEntryToRecord();
+    BuildThumbStops();
+  } else if (hasEntries()) {
+    CopyEntryToRecord();
+  }
+}
+
+void BrowseList::Refresh() {
+  ui::Window& w = window();
+  if (ui::GetPropertyInt(w, 0, ui::PropAcceptAll) != 0) return;
+  if (closing_) return;
+  CheckSortOrder();
+  ui::SetProperty(w, list_, ui::PropVScrollPos, static_cast<long>(thumb_));
+  BrowseOrder* o = current();
+  if (o && o->locatorEntry)
+    if (Variable* k = o->keyField()) k->setText(o->locatorText);
+  forceRefresh = false;
+}
+
+void BrowseList::BuildThumbStops() {
+  BrowseOrder* o = current();
+  if (!o) return;
+  Variable* k = o->keyField();
+  if (o->stops == ThumbStops::Kind::None || !k) {
+    o->thumbStops.clear();
+    return;
+  }
+  send(true);
+  auto edge = [&](bool fromEnd, std::string& value) {
+    OpenViewInOrder();
+    for (;;) {
+      const int rc = fromEnd ? view_.previous() : view_.next();
+      if (rc == data::kRecordNotAvailable) return false;
+      if (retrievalFailed(rc)) return false;
+      const int verdict = FilterRecord();
+      if (verdict == RecordSkip) continue;
+      if (verdict == RecordStop) return false;
+      value = k->text();
+      return true;
+    }
+  };
+  std::string high, low;
+  const bool found = edge(true, high) && edge(false, low);
+  send(false);
+  if (!found) {
+    o->thumbStops.clear();
+    return;
+  }
+  if (o->stops == ThumbStops::Kind::Text) {
+    o->thumbStops.buildText(low, high, k->size());
+  } else {
+    const double lo = std::strtod(low.c_str(), nullptr), hi = std::strtod(high.c_str(), nullptr);
+    o->thumbStops.buildNumbers(lo, hi, k->places());
+  }
+}
+
+// ---- Clicks, scrolling and keys --------------------------------------------------------
+
+void BrowseList::pressButton(int control) {
+  if (control) ui::PostEvent(window(), ui::Event::Accepted, control);
+}
+
+void BrowseList::HandleListClick() {
+  selectionPosted_ = false;
+  ui::Window& w = window();
+  if (ui::CurrentKeyCode() == ui::KeyMouseRightClick) {
+    std::string menu;
+    std::vector<int> targets;
+    auto add = [&](const std::string& text, int control, bool greyed) {
+      if (!menu.empty()) menu += "|";
+      menu += (greyed ? "~" : "") + text;
+      targets.push_back(control);
+    };
+    for (int b : {buttons.insert, buttons.change, buttons.remove})
+      if (b) add(ui::GetProperty(w, b, ui::PropText), b, b != buttons.insert && !hasEntries());
+    if (buttons.select) {
+      if (!menu.empty()) menu += "|-";
+      add("&Select", buttons.select, !(hasEntries() && selectMode()));
+    }
+    if (!extraPopupItems.empty()) {
+      if (!menu.empty()) menu += "|-";
+      for (const auto& [text, control] : extraPopupItems) add(text, control, false);
+    }
+    // The right click is spent: a later posted selection is not another one.
+    ui::SetCurrentKeyCode(0);
+    if (menu.empty()) return;
+    const int chosen = ui::PopupMenu(menu);
+    if (chosen >= 1 && chosen <= static_cast<int>(targets.size())) pressButton(targets[static_cast<size_t>(chosen) - 1]);
+    return;
+  }
+  if (!hasEntries()) return;
+  const int choice = ui::ControlChoice(w, list_);
+  if (choice >= 1 && choice <= entries()) highlighted_ = choice;
+  CopyEntryToRecord();
+  const long full = entries() >= visibleRows() ? 1 : 0;
+  if (ui::GetPropertyInt(w, list_, ui::PropVScroll) != full) ui::SetProperty(w, list_, ui::PropVScroll, full);
+  BrowseOrder* o = current();
+  if (o && !o->thumbStops.empty())
+    if (Variable* k = o->keyField()) thumb_ = o->thumbStops.thumbFor(k->text());
+  refreshHost();
+}
+
+void BrowseList::ScrollOneRecord(bool up) {
+  rowsToRead_ = 0;
+  if (up) {
+    if (highlighted_ > 1) {
+      --highlighted_;
+      return;
+    }
+  } else if (highlighted_ < entries()) {
+    ++highlighted_;
+    return;
+  }
+  rowsToRead_ = 1;
+  forward_ = !up;
+  FillPage();
+}
+
+void BrowseList::ScrollOnePage(bool up) {
+  rowsToRead_ = visibleRows();
+  forward_ = !up;
+  FillPage();
+  if (rowsToRead_ > 0 && hasEntries())
+    highlighted_ = std::clamp(up ? highlighted_ - rowsToRead_ : highlighted_ + rowsToRead_, 1, entries());
+}
+
+void BrowseList::ScrollToEnd(bool top) {
+  queue_.clear();
+  OpenViewInOrder();
+  rowsToRead_ = visibleRows();
+  forward_ = top;
+  FillPage();
+  highlighted_ = top ? std::min(1, entries()) : entries();
+}
+
+void BrowseList::clearLocator() {
+  BrowseOrder* o = current();
+  if (!o) return;
+  o->locatorText.clear();
+  if (o->locatorEntry)
+    if (Variable* k = o->keyField()) k->clear();
+}
+
+void BrowseList::HandleScrollEvent() {
+  if (!hasEntries()) return;
+  const ui::Event e = ui::CurrentEvent();
+  bool towardTop = false, ranOut = false;
+  switch (e) {
+    case ui::Event::ScrollUp:
+    case ui::Event::ScrollDown:
+      towardTop = e == ui::Event::ScrollUp;
+      ScrollOneRecord(towardTop);
+      ranOut = rowsToRead_ > 0;
+      break;
+    case ui::Event::PageUp:
+    case ui::Event::PageDown:
+      towardTop = e == ui::Event::PageUp;
+      ScrollOnePage(towardTop);
+      ranOut = rowsToRead_ > 0;
+      break;
+    default:
+      // Top and bottom reach the end of the order by definition.
+      towardTop = e == ui::Event::ScrollTop;
+      ScrollToEnd(towardTop);
+      ranOut = true;
+      break;
+  }
+  if (closing_) return;
+  ui::SetProperty(window(), list_, ui::PropSelected, static_cast<long>(highlighted_));
+  PostNewSelectionOnce();
+  clearLocator();
+  BrowseOrder* o = current();
+  if (!o || o->thumbStops.empty()) {
+    thumb_ = 50;
+    if (entries() < visibleRows()) thumb_ = 0;
+    else if (ranOut) thumb_ = towardTop ? 0 : 100;
+  }
+}
+
+void BrowseList::HandleThumbDrag() {
+  const long p = ui::GetPropertyInt(window(), list_, ui::PropVScrollPos);
+  if (p <= 1) {
+    ui::PostEvent(window(), ui::Event::ScrollTop, list_);
+  } else if (p >= 100) {
+    ui::PostEvent(window(), ui::Event::ScrollBottom, list_);
+  } else {
+    BrowseOrder* o = current();
+    if (!o || o->thumbStops.empty() || !o->key) return;
+    for (const data::KeyComponent& k : o->key->components()) k.variable->clear();
+    o->keyField()->setText(o->thumbStops.stop(static_cast<int>(p)));
+    locateMode = 2;
+    LocateRecord();
+  }
+}
+
+void BrowseList::HandleListKey() {
+  const int code = ui::CurrentKeyCode();
+  if (hasEntries()) {
+    BrowseOrder* o = current();
+    if (code == ui::KeyMouseLeftDouble) {
+      if (selectMode() && buttons.select) {
+        pressButton(buttons.select);
+        return;
+      }
+      pressButton(buttons.change);
+      CopyEntryToRecord();
+    } else if (code == ui::KeyInsert) {
+      pressButton(buttons.insert);
+    } else if (code == ui::KeyDelete) {
+      pressButton(buttons.remove);
+    } else if (code == ui::KeyCtrlEnter) {
+      pressButton(buttons.change);
+    } else if (o && o->locator == LocatorKind::Incremental) {
+      IncrementalLocator();
+    } else if (o && o->locator == LocatorKind::Step) {
+      StepLocator();
+    }
+  } else if (code == ui::KeyInsert) {
+    pressButton(buttons.insert);
+  }
+  PostNewSelectionOnce();
+}
+
+void BrowseList::IncrementalLocator() {
+  BrowseOrder* o = current();
+  Variable* k = o ? o->keyField() : nullptr;
+  if (!k) return;
+  const int code = ui::CurrentKeyCode();
+  const char ch = ui::CurrentKeyChar();
+  std::string& t = o->locatorText;
+  if (code == ui::KeyBackspace) {
+    if (t.empty()) return;
+    t.pop_back();
+  } else if (code == ui::KeySpace) {
+    if (t.size() < kLocatorWidth) t.push_back(' ');
+  } else {
+    if (ch == ' ' || ch == 0) return;
+    if (t.size() < kLocatorWidth) t.push_back(ch);
+  }
+  // The typed text alone: later key components start from their lowest.
+  for (const data::KeyComponent& c : o->key->components()) c.variable->clear();
+  k->setText(t);
+  locateMode = 2;
+  LocateRecord();
+}
+
+void BrowseList::StepLocator() {
+  BrowseOrder* o = current();
+  Variable* k = o ? o->keyField() : nullptr;
+  const char ch = ui::CurrentKeyChar();
+  if (!k || ch == ' ' || ch == 0 || !hasEntries()) return;
+  const char c = text::toUpper(ch);
+  auto begins = [&] {
+    const std::string v = k->text();
+    return !v.empty() && text::toUpper(v[0]) == c;
+  };
+  CopyEntryToRecord();
+  if (begins()) {
+    ScrollOneRecord(false);
+    CopyEntryToRecord();
+  }
+  if (!begins()) {
+    for (const data::KeyComponent& kc : o->key->components()) kc.variable->clear();
+    k->setText(std::string(1, ch));
+    locateMode = 2;
+    LocateRecord();
+  } else {
+    ui::SetProperty(window(), list_, ui::PropSelected, static_cast<long>(highlighted_));
+  }
+  PostNewSelectionOnce();
+}
+
+void BrowseList::EntryLocator() {
+  BrowseOrder* o = current();
+  Variable* k = o ? o->keyField() : nullptr;
+  if (!k || !o->locatorEntry) return;
+  ui::UpdateFromControls(o->locatorEntry, o->locatorEntry);
+  if (isBlankValue(*k)) return;
+  const std::string typed = k->text();
+  for (const data::KeyComponent& c : o->key->components()) c.variable->clear();
+  k->setText(typed);
+  locateMode = 2;
+  LocateRecord();
+  o->locatorText = std::string(text::trimRight(typed)).substr(0, kLocatorWidth);
+  ui::SelectControl(window(), list_);
+  PostNewSelectionOnce();
+}
+
+// ---- The update and search forms -----------------------------------------------------
+
+void BrowseList::CallUpdateForm(int32_t request) {
+  view_.close();
+  host_.workingRequest = request;
+  globals().ProcedureRequest = request;
+  CallProcedure(updateForm);
+  host_.ownResponse = static_cast<int32_t>(globals().ProcedureResponse.value());
+  OpenViewInOrder();
+}
+
+// After insert, copy or change: the written record when the form completed,
+// else the page around the highlighted entry.
+void BrowseList::afterForm(bool locate) {
+  if (locate) {
+    locateMode = 3;
+    LocateRecord();
+  } else {
+    refillMode = 2;
+    RefillList();
+  }
+  BuildThumbStops();
+  PostNewSelectionOnce();
+  ui::SelectControl(window(), list_);
+  host_.workingRequest = host_.requestAtEntry;
+  host_.ownResponse = ResponseCancelled;
+  refreshHost();
+}
+
+void BrowseList::InsertViaForm() {
+  file_.getByPointer(0);
+  file_.clear();
+  CallUpdateForm(RequestInsert);
+  afterForm(host_.ownResponse == ResponseCompleted);
+}
+
+void BrowseList::CopyViaForm() {
+  CallUpdateForm(RequestInsert);
+  afterForm(host_.ownResponse == ResponseCompleted);
+}
+
+void BrowseList::ChangeViaForm() {
+  CallUpdateForm(RequestChange);
+  afterForm(host_.ownResponse == ResponseCompleted);
+}
+
+void BrowseList::DeleteViaForm() {
+  CallUpdateForm(RequestDelete);
+  if (host_.ownResponse == ResponseCompleted && highlighted_ >= 1 && highlighted_ <= entries()) {
+    queue_.erase(queue_.begin() + (highlighted_ - 1));
+    if (highlighted_ > entries()) highlighted_ = entries();
+  }
+  afterForm(false);
+}
+
+void BrowseList::SearchViaForm() {
+  globals().ProcedureRequest = RequestSearch;
+  CallProcedure(searchForm);
+  for (;;) {
+    host_.ownResponse = static_cast<int32_t>(globals().ProcedureResponse.value());
+    globals().ProcedureResponse = 0;
+    const int32_t r = host_.ownResponse;
+    if (r == ResponseCompleted) {
+      locateMode = 3;
+      LocateRecord();
+      BuildThumbStops();
+      PostNewSelectionOnce();
+      ui::SelectControl(window(), list_);
+    } else if (r < 0) {
+      if (showTaggedOnly_) {
+        forceRefresh = true;
+      } else {
+        pressButton(buttons.showTagged);
+        return;
+      }
+    } else if (r == ResponseEditFound) {
+      globals().ProcedureRequest = RequestChange;
+      CallProcedure(searchForm);
+      continue;
+    } else {
+      refillMode = 2;
+      RefillList();
+      BuildThumbStops();
+      PostNewSelectionOnce();
+    }
+    break;
+  }
+  refreshHost();
+}
+
+// ---- Tagging ----------------------------------------------------------------------------
+
+void BrowseList::TagSelected() {
+  if (!hasEntries() || tagTable_ == 0) return;
+  SetTag_(tagTable_, file_.recordPointer(), tagValue_ ? tagValue_->text() : std::string());
+  Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
+  e.mark = "X";
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (!columns_[i].field) {
+      e.cells[i] = e.mark;
+      e.icons[i] = taggedIcon;
+    }
+  mark_ = e.mark;
+  ui::SetProperty(window(), list_, ui::PropSelected, static_cast<long>(highlighted_));
+  ui::SelectControl(window(), list_);
+  ui::PostEvent(window(), ui::Event::ScrollDown, list_);
+}
+
+void BrowseList::UntagSelected() {
+  if (!hasEntries() || tagTable_ == 0) return;
+  ClrTag_(tagTable_, file_.recordPointer());
+  Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
+  e.mark.clear();
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (!columns_[i].field) {
+      e.cells[i].clear();
+      e.icons[i] = untaggedIcon;
+    }
+  mark_.clear();
+  ui::SetProperty(window(), list_, ui::PropSelected, static_cast<long>(highlighted_));
+  ui::SelectControl(window(), list_);
+  ui::PostEvent(window(), ui::Event::ScrollDown, list_);
+}
+
+void BrowseList::tagAll(bool tag) {
+  if (tagTable_ == 0) return;
+  ui::SetMouseCursor("Wait");
+  OpenViewInOrder();
+  send(true);
+  {
+    TagWalk walk(tag ? "SetTag_/ADD" : "ClrTag_/DELETE");
+    for (;;) {
+      const int rc = view_.next();
+      if (!readOk(rc)) break;
+      const int verdict = FilterRecord();
+      if (verdict == RecordStop) break;
+      if (verdict == RecordSkip) continue;
+      if (tag) SetTag_(tagTable_, file_.recordPointer(), tagValue_ ? tagValue_->text() : std::string());
+      else ClrTag_(tagTable_, file_.recordPointer());
+      ui::DispatchPendingTimers();
+    }
+    walk.finish();
+  }
+  send(false);
+  RefillList();
+  ui::SetProperty(window(), list_, ui::PropSelected, static_cast<long>(highlighted_));
+  ui::SelectControl(window(), list_);
+  ui::SetMouseCursor("");
+}
+
+void BrowseList::TagAllRecords() { tagAll(true); }
+void BrowseList::UntagAllRecords() { tagAll(false); }
+
+void BrowseList::walkTagged(bool forward) {
+  if (!hasEntries() || tagTable_ == 0) return;
+  ui::SetMouseCursor("Wait");
+  // From the highlighted entry, one step past it, then on in that direction:
+  // one pass to the end of the order, never round again.
+  view_.reset(queue_[static_cast<size_t>(highlighted_) - 1].position);
+  view_.skip(forward ? 1 : -1);
+  bool found = false;
+  for (;;) {
+    const int rc = forward ? view_.next() : view_.previous();
+    if (!readOk(rc)) break;
+    const int verdict = FilterRecord();
+    if (verdict == RecordStop) break;
+    if (verdict == RecordSkip) continue;
+    if (IsTagged(tagTable_, file_.recordPointer())) {
+      found = true;
+      break;
+    }
+    ui::DispatchPendingTimers();
+  }
+  ui::SetMouseCursor("");
+  if (!found) {
+    ui::ShowMessage("There are no more tagged records!", "", ui::IconWarning, ui::ButtonOk);
+    return;
+  }
+  // The very record found, also among records with equal keys.
+  locateMode = 3;
+  LocateRecord();
+}
+
+void BrowseList::GoToNextTagged() { walkTagged(true); }
+void BrowseList::GoToPreviousTagged() { walkTagged(false); }
+
+void BrowseList::ToggleShowTagged() {
+  ui::Window& w = window();
+  showTaggedOnly_ = !showTaggedOnly_;
+  if (buttons.showTagged)
+    ui::SetProperty(w, buttons.showTagged, ui::PropText, showTaggedOnly_ ? "Sho&w All" : "Sho&w Tagged");
+  locateMode = 3;
+  LocateRecord();
+  ui::SelectControl(w, list_);
+}
+
+// ---- Events -----------------------------------------------------------------------------
+
+bool BrowseList::HandleEvent(int& skip) {
+  const int ctl = ui::CurrentEventControl();
+  const ui::Event e = ui::CurrentEvent();
+  if (ctl == 0) return false;
+  if (ctl == list_) {
+    switch (e) {
+      case ui::Event::NewSelection: HandleListClick(); break;
+      case ui::Event::ScrollUp:
+      case ui::Event::ScrollDown:
+      case ui::Event::PageUp:
+      case ui::Event::PageDown:
+      case ui::Event::ScrollTop:
+      case ui::Event::ScrollBottom: HandleScrollEvent(); break;
+      case ui::Event::AlertKey: HandleListKey(); break;
+      case ui::Event::ScrollDrag: HandleThumbDrag(); break;
+      default: return false;
+    }
+    return true;
+  }
+  if (sheet_ && ctl == sheet_) {
+    if (e == ui::Event::Accepted || e == ui::Event::NewSelection || e == ui::Event::TabChanging ||
+        e == ui::Event::Selected) {
+      refreshHost();
+      return true;
+    }
+    return false;
+  }
+  if (e != ui::Event::Accepted) return false;
+  for (BrowseOrder& o : orders_)
+    if (o.locatorEntry == ctl) {
+      if (&o == current()) EntryLocator();
+      return true;
+    }
+  const Buttons& b = buttons;
+  auto is = [ctl](int button) { return button != 0 && button == ctl; };
+  if (is(b.insert)) ReadSelectedRecord(), InsertViaForm();
+  else if (is(b.change)) ReadSelectedRecord(), ChangeViaForm();
+  else if (is(b.remove)) ReadSelectedRecord(), DeleteViaForm();
+  else if (is(b.copy)) ReadSelectedRecord(), CopyViaForm();
+  else if (is(b.search)) ReadSelectedRecord(), SearchViaForm();
+  else if (is(b.tag)) ReadSelectedRecord(), TagSelected(), forceRefresh = true;
+  else if (is(b.untag)) ReadSelectedRecord(), UntagSelected(), forceRefresh = true;
+  else if (is(b.tagAll)) ReadSelectedRecord(), TagAllRecords();
+  else if (is(b.untagAll)) ReadSelectedRecord(), UntagAllRecords();
+  else if (is(b.nextTagged)) ReadSelectedRecord(), GoToNextTagged();
+  else if (is(b.previousTagged)) ReadSelectedRecord(), GoToPreviousTagged();
+  else if (is(b.showTagged)) ReadSelectedRecord(), ToggleShowTagged();
+  else if (is(b.select)) {
+    ReadSelectedRecord();
+    if (!hasEntries()) clearRecord();
+    host_.ownResponse = ResponseCompleted;
+    ui::PostEvent(window(), ui::Event::CloseWindow);
+  } else if (is(b.close)) {
+    ReadSelectedRecord();
+    host_.ownResponse = ResponseCancelled;
+    ui::PostEvent(window(), ui::Event::CloseWindow);
+  } else {
+    return false;
+  }
+  skip = 0;
+  return true;
+}
+
+// ---- Browse -----------------------------------------------------------------------------
+
+Browse::Browse(std::string name, data::RecordFile& file, int list) : Procedure(std::move(name)) {
+  own_ = std::make_unique<BrowseList>(*this, file, list);
+  lists_.push_back(own_.get());
+  usesFile(file);
+  setStartControl(list);
+}
+
+void Browse::callsOnAccepted(int control, std::string name, int32_t request) {
+  calls_.push_back({control, {std::move(name), request}});
+}
+
+void Browse::OpenProcedure() {
+  for (BrowseList* l : lists_)
+    if (l->tagTable_ != 0 && std::find(files().begin(), files().end(), &TagFile_) == files().end())
+      usesFile(TagFile_);
+  OpenFiles();
+  PrepareProcedure();
+  OpenProcedureWindow();
+  for (BrowseList* l : lists_) l->Open();
+  ProcedureSettings();
+  if (clearsTags_)
+    for (BrowseList* l : lists_)
+      if (l->tagTable_ != 0) NewTag_(l->tagTable_);
+}
+
+void Browse::RefreshWindow() {
+  ui::Window* w = window();
+  if (!w || !w->isOpen()) return;
+  if (ui::GetPropertyInt(*w, 0, ui::PropAcceptAll) != 0) return;
+  for (BrowseList* l : lists_) {
+    if (forceRefresh) l->forceRefresh = true;
+    l->Refresh();
+  }
+  ui::DisplayControls(*w, 0, 0);
+  forceRefresh = false;
+}
+
+void Browse::PrepareCall() {
+  for (BrowseList* l : lists_) l->ReadSelectedRecord();
+}
+
+int Browse::HandleEvent() {
+  int skip = 0;
+  for (BrowseList* l : lists_)
+    if (l->HandleEvent(skip)) return skip;
+  if (ui::CurrentEvent() == ui::Event::Accepted) {
+    const int ctl = ui::CurrentEventControl();
+    for (const auto& [control, call] : calls_)
+      if (control == ctl) {
+        callProcedure(call.first, call.second);
+        break;
+      }
+  }
+  return 0;
+}
+
+// ---- SelectBrowse --------------------------------------------------------------------------
+
+SelectBrowse::SelectBrowse(std::string name, data::RecordFile& file, int list, int selectButton,
+                           bool hideOutsideSelect)
+    : Browse(std::move(name), file, list), hideOutsideSelect_(hideOutsideSelect) {
+  this->list().buttons.select = selectButton;
+}
+
+void SelectBrowse::OpenProcedure() {
+  Browse::OpenProcedure();
+  const int select = list().buttons.select;
+  if (select && requestAtEntry != RequestSelect && hideOutsideSelect_)
+    ui::SetProperty(*window(), select, ui::PropHide, 1L);
+}
+
+}  // namespace tolve

@@ -1,0 +1,269 @@
+#pragma once
+// The browse skeleton: a list showing one page of a data file's records in one
+// of several sort orders, with locators, scrolling by row, page, end and thumb,
+// tagging, the update form's buttons and a popup menu built from their texts.
+//
+// BrowseList is the list machinery (several can run in one window); Browse is
+// the browse procedure with one list; SelectBrowse adds the select button. A
+// browse procedure declares its file, orders, columns, buttons and forms in its
+// constructor and overrides only the routines in which it departs:
+//
+//   class BrowseNames : public Browse {
+//    public:
+//     BrowseNames() : Browse("BrowseNames", MAIL, 3) {
+//       BrowseList& b = list();
+//       b.setSheet(1);
+//       b.addOrder(&MAIL.KeyFirstName, 1).stops = ThumbStops::Kind::Text;
+//       b.addOrder(&MAIL.KeyLastName, 2);
+//       b.addTagColumn();
+//       b.addColumn(MAIL.FirstName, "@s15");
+//       b.setTagging(NamesTagTable, MAIL.FirstName);
+//       b.buttons.insert = 5; b.buttons.change = 6; b.buttons.remove = 7;
+//       b.updateForm = "UpdateMAIL";
+//     }
+//   };
+//
+// Every row of the list keeps its record's view position (order, key values
+// and record pointer), so the browse finds that very record again after a
+// call, a tag or a refresh, also among records with equal keys.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/record_file.h"
+#include "platform/ui/window.h"
+#include "shell/browse/thumb_stops.h"
+#include "shell/frame/procedure.h"
+
+namespace tolve {
+
+// FilterRecord's verdicts.
+constexpr int RecordTake = 0;
+constexpr int RecordStop = 1;   // beyond the procedure's range: reading ends
+constexpr int RecordSkip = 2;
+
+enum class LocatorKind { None, Incremental, Step };
+
+struct BrowseOrder {
+  data::Key* key = nullptr;       // nullptr: record order
+  int tab = 0;                    // the sheet's tab (1..) that selects it; 0 without a sheet
+  LocatorKind locator = LocatorKind::Incremental;
+  int locatorEntry = 0;           // the order's locator entry (bound to the key's first field), 0 none
+  ThumbStops::Kind stops = ThumbStops::Kind::None;
+  data::Filter filter;            // the order's range, when it has one
+  // State.
+  std::string locatorText;        // what was typed, at most 30 characters
+  ThumbStops thumbStops;
+  Variable* keyField() const;     // the key's first field, nullptr in record order
+};
+
+struct BrowseColumn {
+  Variable* field = nullptr;      // nullptr: the tag column
+  std::string picture;            // empty: the field's text as it is
+  std::function<int()> icon;      // icon number from the record buffer (the procedure's rule)
+};
+
+class Browse;
+
+class BrowseList : public ui::ListSource {
+ public:
+  // The list control `list` of `host`'s window shows records of `file`.
+  BrowseList(Procedure& host, data::RecordFile& file, int list);
+  ~BrowseList() override;
+
+  // ---- Declarations ----
+  void setSheet(int sheet) { sheet_ = sheet; }
+  BrowseOrder& addOrder(data::Key* key, int tab = 0);
+  void addColumn(Variable& field, std::string picture = {}, std::function<int()> icon = {});
+  void addTagColumn();
+  // A field copied into each row and back besides the columns (the orders' key
+  // fields are always kept).
+  void addHotField(Variable& field);
+  // The browse's tag set and the field whose text is stored as the tag value.
+  void setTagging(int table, Variable& valueField);
+  // The list's icon files (PropIconList 1..n) and the tag column's two icons.
+  std::vector<std::string> iconFiles;
+  int untaggedIcon = 1, taggedIcon = 2;
+
+  struct Buttons {
+    int insert = 0, change = 0, remove = 0, copy = 0, select = 0, search = 0, close = 0;
+    int tag = 0, untag = 0, tagAll = 0, untagAll = 0, nextTagged = 0, previousTagged = 0, showTagged = 0;
+  } buttons;
+  std::string updateForm;       // the procedure called by insert, change, delete and copy
+  std::string searchForm;       // the query-by-example form
+  // Further popup items after a separator: the item's text and the control it presses.
+  std::vector<std::pair<std::string, int>> extraPopupItems;
+  bool quickScanHints = true;   // "QUICKSCAN=on/off" around reads of several records
+  // The procedure's own judgement of a record read (after show-tagged-only).
+  std::function<int()> judge;
+
+  // ---- Use by the procedure ----
+  int listControl() const { return list_; }
+  data::RecordFile& file() const { return file_; }
+  int entries() const { return static_cast<int>(queue_.size()); }
+  int highlighted() const { return highlighted_; }
+  int currentOrder() const { return currentOrder_; }
+  int thumb() const { return thumb_; }
+  bool showTaggedOnly() const { return showTaggedOnly_; }
+  bool isTagged(int row) const;
+  const std::string& position(int row) const;
+  BrowseOrder& order(int n) { return orders_[static_cast<size_t>(n) - 1]; }
+
+  // OpenProcedure's part (after the window is open): icons, alert keys, state.
+  virtual void Open();
+  // Handles the current event when it is this list's (its list, sheet, locator
+  // entries or buttons); returns true when it was. `skip` gets the loop's answer.
+  virtual bool HandleEvent(int& skip);
+  // RefreshWindow's part: follows the sheet, the thumb and the locator text.
+  virtual void Refresh();
+  bool forceRefresh = false;
+  // PrepareCall: re-reads the highlighted record (watched) into the buffer.
+  virtual void ReadSelectedRecord();
+
+  // ---- The list routines (a procedure overrides only its departures) ----
+  virtual void CheckSortOrder();
+  virtual void OpenViewInOrder();
+  virtual void LocateRecord();
+  virtual void RefillList();
+  virtual void FillPage();
+  virtual int FilterRecord();
+  virtual void FillListEntry();
+  virtual void CopyEntryToRecord();
+  virtual void PostNewSelectionOnce();
+  virtual void HandleListClick();
+  virtual void HandleScrollEvent();
+  virtual void HandleThumbDrag();
+  virtual void HandleListKey();
+  virtual void IncrementalLocator();
+  virtual void StepLocator();
+  virtual void EntryLocator();
+  virtual void BuildThumbStops();
+  virtual void CallUpdateForm(int32_t request);
+  virtual void InsertViaForm();
+  virtual void ChangeViaForm();
+  virtual void CopyViaForm();
+  virtual void DeleteViaForm();
+  virtual void SearchViaForm();
+  virtual void TagSelected();
+  virtual void UntagSelected();
+  virtual void TagAllRecords();
+  virtual void UntagAllRecords();
+  virtual void GoToNextTagged();
+  virtual void GoToPreviousTagged();
+  virtual void ToggleShowTagged();
+
+  // Locate and refill modes.
+  int locateMode = 0;   // 2 at the key value in the buffer, 3 at the very record in the buffer
+  int refillMode = 0;
+
+  // ui::ListSource
+  int rows() const override { return entries(); }
+  std::string cell(int row, int column) const override;
+  int icon(int row, int column) const override;
+
+ protected:
+  struct Entry {
+    std::string mark;                  // "X" when tagged
+    std::vector<std::string> cells;    // per column, as shown
+    std::vector<int> icons;            // per column
+    std::vector<std::string> values;   // per kept field, as text
+    std::string position;              // the view position of the record
+  };
+
+  ui::Window& window() const;
+  BrowseOrder* current();
+  bool selectMode() const;
+  bool hasEntries() const { return !queue_.empty(); }
+  int visibleRows() const;
+  void send(bool on);
+  void ScrollOneRecord(bool up);
+  void ScrollOnePage(bool up);
+  void ScrollToEnd(bool top);
+  void clearLocator();
+  void clearRecord();
+  void enableRecordButtons(bool enable);
+  void showList();
+  void pressButton(int control);
+  void walkTagged(bool forward);
+  void tagAll(bool tag);
+  bool retrievalFailed(int code);
+  data::Filter viewFilter();
+  void refreshHost();
+  void afterForm(bool locate);
+
+  Procedure& host_;
+  data::RecordFile& file_;
+  int list_;
+  int sheet_ = 0;
+  std::vector<BrowseOrder> orders_;
+  std::vector<BrowseColumn> columns_;
+  std::vector<Variable*> kept_;        // fields copied into entries
+  int tagTable_ = 0;
+  Variable* tagValue_ = nullptr;
+  data::View view_;
+
+  std::deque<Entry> queue_;
+  int highlighted_ = 0;
+  int rowsToRead_ = 0;
+  bool forward_ = true;
+  bool addToList_ = true;
+  bool skipFirst_ = false;
+  bool quickScan_ = false;
+  std::string savedPosition_;
+  int currentOrder_ = 0, previousOrder_ = 0;
+  bool showTaggedOnly_ = false;
+  bool selectionPosted_ = false;
+  bool closing_ = false;                // a retrieval error closed the browse
+  int thumb_ = 0;
+  std::string mark_;                    // the highlighted entry's tag mark
+  friend class Browse;
+};
+
+// The browse procedure: the frame with one list (more may be added).
+class Browse : public Procedure {
+ public:
+  // `list` is the list control of the procedure's window.
+  Browse(std::string name, data::RecordFile& file, int list);
+
+  BrowseList& list() { return *lists_.front(); }
+
+ protected:
+  // A further list of the window (its BrowseList is kept by the procedure).
+  void addList(BrowseList& other) { lists_.push_back(&other); }
+  // A control that calls another procedure with the highlighted record.
+  void callsOnAccepted(int control, std::string name, int32_t request = 0);
+  // A browse that empties its tag set when it opens.
+  void clearsTagsOnEntry() { clearsTags_ = true; }
+
+  void OpenProcedure() override;
+  void RefreshWindow() override;
+  void PrepareCall() override;
+  int HandleEvent() override;
+
+ private:
+  std::unique_ptr<BrowseList> own_;
+  std::vector<BrowseList*> lists_;
+  std::vector<std::pair<int, std::pair<std::string, int32_t>>> calls_;
+  bool clearsTags_ = false;
+  friend class BrowseList;
+};
+
+// A browse that lets its caller choose a record: in select mode (called with
+// RequestSelect) it opens on the caller's record and its select button (or a
+// double click, or the popup's "&Select") ends it with ResponseCompleted and
+// the chosen record, re-read, in the file's buffer.
+class SelectBrowse : public Browse {
+ public:
+  SelectBrowse(std::string name, data::RecordFile& file, int list, int selectButton, bool hideOutsideSelect = false);
+
+ protected:
+  void OpenProcedure() override;
+
+ private:
+  bool hideOutsideSelect_;
+};
+
+}  // namespace tolve

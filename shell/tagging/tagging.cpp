@@ -1,0 +1,342 @@
+#include "shell/tagging/tagging.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/data/error.h"
+#include "platform/ui/runtime.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/files/open_data_file.h"
+
+namespace tolve {
+
+namespace {
+
+constexpr const char* kResource = "S_TAG_RSC";
+constexpr int kBar = 1, kUserText = 2, kPctText = 3, kCancel = 4;
+constexpr int kCountStep = 100;   // records read per counting step
+constexpr int kClearStep = 10;    // deletions per clearing step
+constexpr int kQuiet = 50;        // deletions done before a window opens
+
+int CachedTagTable = 0;
+long CachedTagCount = 0;
+bool listing = false;  // FirstTagged holds a use of the file
+
+int TagUserNumber() { return 0; }
+
+// The wait cursor while a walk runs (when there is a window runtime).
+void Cursor(std::string_view cursor) {
+  if (ui::CurrentBackend()) ui::SetMouseCursor(cursor);
+}
+
+void OpenTagFile() { AcquireFile(TagFile_); }
+void CloseTagFile() { ReleaseFile(TagFile_); }
+
+void CheckTagWrite(int code, std::string_view operation) {
+  if (code == data::kNoError) return;
+  std::string text = "Error #" + std::to_string(code) + " - " + data::errorTextFor(code) + " (" +
+                     std::string(operation) + ")";
+  if (ui::CurrentBackend()) {
+    try {
+      ui::ShowMessage(text, "Halt", ui::IconHand, ui::ButtonOk);
+    } catch (...) {
+      // The program ends all the same.
+    }
+  }
+  FatalStop({}, 1);
+}
+
+void FillTagKey(int table, int64_t pointer) {
+  TagFile_.Usr = TagUserNumber();
+  TagFile_.Tbl = table;
+  TagFile_.Ptr = pointer;
+}
+
+// True when the tag record just read belongs to another table or user, or the read failed.
+bool TagRecordOutside(int table, int readCode) {
+  return readCode != data::kNoError || TagFile_.Tbl.value() != table || TagFile_.Usr.value() != TagUserNumber();
+}
+
+// Positions the value key at a table's first tag and reads it.
+int ReadFirstOfTable(int table) {
+  TagFile_.clear();
+  TagFile_.Usr = TagUserNumber();
+  TagFile_.Tbl = table;
+  TagFile_.setKeyOrderAt(TagFile_.ValKey);
+  return TagFile_.next();
+}
+
+void IncrementTagCount(int table) {
+  if (CachedTagTable == table) ++CachedTagCount;
+  else CachedTagTable = 0, CachedTagCount = 0;
+}
+void DecrementTagCount(int table) {
+  if (CachedTagTable == table) --CachedTagCount;
+  else CachedTagTable = 0, CachedTagCount = 0;
+}
+
+// A progress window of the resource, run on a timer until `step` says the walk
+// is over or Cancel is pressed (when `cancellable`).
+void RunProgress(std::unique_ptr<ui::Window>& w, const std::string& what, bool cancellable,
+                 const std::function<bool()>& step) {
+  ui::OpenWindowStructure(*w);
+  ui::SetProperty(*w, kUserText, ui::PropText, what);
+  ui::SetProperty(*w, kBar, ui::PropRangeLow, 0L);
+  ui::SetProperty(*w, kBar, ui::PropRangeHigh, 100L);
+  if (!cancellable) ui::SetProperty(*w, kCancel, ui::PropHide, 1L);
+  ui::SetProperty(*w, 0, ui::PropTimer, 1L);
+  ui::BeginEventLoop(*w);
+  bool ended = false;
+  if (w->isOpen()) {
+    do {
+      switch (ui::CurrentEvent()) {
+        case ui::Event::Timer:
+          if (!ended && step()) {
+            ended = true;
+            ui::PostEvent(*w, ui::Event::CloseWindow);
+          }
+          break;
+        case ui::Event::Accepted:
+          if (ui::CurrentEventControl() == kCancel && cancellable && !ended) {
+            ended = true;
+            ui::PostEvent(*w, ui::Event::CloseWindow);
+          }
+          break;
+        default:
+          break;
+      }
+    } while (!ui::AwaitNextEvent(*w, 0));
+  }
+  ui::DisposeWindow(w);
+}
+
+void RecountTags(int table) {
+  OpenTagFile();
+  long count = 0;
+  if (!TagRecordOutside(table, ReadFirstOfTable(table))) {
+    Cursor("Wait");
+    count = 1;
+    const int64_t total = TagFile_.records();
+    // One step: up to 100 records; true when the table's tags are counted.
+    auto step = [&]() {
+      for (int i = 0; i < kCountStep; ++i) {
+        if (TagRecordOutside(table, TagFile_.next())) return true;
+        ++count;
+      }
+      return false;
+    };
+    if (!step()) {
+      auto w = ui::LoadWindow(kResource, {}, "P9$PROGRESSWINDOW");
+      RunProgress(w, "Counting Tags", false, [&] {
+        bool done = step();
+        if (ui::InnermostWindow()) {
+          ui::SetProperty(kPctText, ui::PropText, std::to_string(count));
+          ui::SetProperty(kBar, ui::PropProgress, total > 0 ? static_cast<long>(count * 100 / total) : 0L);
+        }
+        return done;
+      });
+    }
+    Cursor("");
+  }
+  CloseTagFile();
+  CachedTagCount = count;
+}
+
+}  // namespace
+
+void SetTag_(int table, int64_t pointer, std::string_view value) {
+  if (table == 0 || pointer == 0) return;
+  OpenTagFile();
+  FillTagKey(table, pointer);
+  const int found = TagFile_.get(TagFile_.PtrKey);
+  if (found != data::kNoError) FillTagKey(table, pointer);  // a failed read may leave the buffer as it was
+  TagFile_.Val = value.substr(0, 10);
+  if (found != data::kNoError) {
+    CheckTagWrite(TagFile_.add(), "SetTag_/ADD");
+    IncrementTagCount(table);
+  } else {
+    CheckTagWrite(TagFile_.put(), "SetTag_/PUT");
+  }
+  CloseTagFile();
+}
+
+void ClrTag_(int table, int64_t pointer) {
+  if (table == 0 || pointer == 0) return;
+  OpenTagFile();
+  FillTagKey(table, pointer);
+  if (TagFile_.get(TagFile_.PtrKey) == data::kNoError) {
+    CheckTagWrite(TagFile_.erase(), "ClrTag_/DELETE");
+    DecrementTagCount(table);
+  }
+  TagFile_.clear();
+  CloseTagFile();
+}
+
+bool IsTagged(int table, int64_t pointer) {
+  if (table == 0 || pointer == 0) return false;
+  OpenTagFile();
+  FillTagKey(table, pointer);
+  const bool found = TagFile_.get(TagFile_.PtrKey) == data::kNoError;
+  if (!found) TagFile_.clear();
+  CloseTagFile();
+  return found;
+}
+
+int64_t FirstTagged(int table) {
+  if (table == 0) return 0;
+  if (listing) {
+    // A listing left unfinished gives its use back before a new one starts.
+    listing = false;
+    CloseTagFile();
+  }
+  OpenTagFile();
+  listing = true;
+  if (TagRecordOutside(table, ReadFirstOfTable(table))) {
+    listing = false;
+    CloseTagFile();
+    return 0;
+  }
+  return TagFile_.Ptr.value();
+}
+
+int64_t NextTagged(int table) {
+  if (table == 0 || !listing) return 0;
+  if (TagRecordOutside(table, TagFile_.next())) {
+    listing = false;
+    CloseTagFile();
+    return 0;
+  }
+  return TagFile_.Ptr.value();
+}
+
+std::vector<int64_t> TaggedPointers(int table, size_t limit, bool& complete) {
+  std::vector<int64_t> out;
+  complete = false;
+  if (table == 0) return out;
+  OpenTagFile();
+  FillTagKey(table, 0);
+  TagFile_.setKeyOrderAt(TagFile_.PtrKey);
+  for (;;) {
+    if (TagRecordOutside(table, TagFile_.next())) {
+      complete = true;
+      break;
+    }
+    if (out.size() == limit) {
+      out.clear();
+      break;
+    }
+    out.push_back(TagFile_.Ptr.value());
+  }
+  CloseTagFile();
+  return out;
+}
+
+long CountTags(int table) {
+  if (table == 0) return 0;
+  if (table != CachedTagTable) {
+    RecountTags(table);
+    CachedTagTable = table;
+  }
+  return CachedTagCount;
+}
+
+void NewTag_(int table) {
+  if (table == 0) return;
+  OpenTagFile();
+  struct Release {
+    ~Release() { CloseTagFile(); }
+  } release;
+  if (TagRecordOutside(table, ReadFirstOfTable(table))) return;
+  CachedTagTable = 0;
+  CachedTagCount = 0;
+
+  // TryQuick: when the first and the last record of the file belong to the
+  // set, the whole file is the set: empty it under the file's lock.
+  TagFile_.setKeyOrder(TagFile_.PtrKey);
+  const int firstRead = TagFile_.next();
+  if (firstRead != data::kNoError) return;
+  const bool firstInSet = !TagRecordOutside(table, firstRead);
+  TagFile_.setKeyOrder(TagFile_.PtrKey);
+  if (firstInSet && !TagRecordOutside(table, TagFile_.previous())) {
+    if (TagFile_.lock(1) == data::kNoError) {
+      CheckTagWrite(TagFile_.empty(), "NewTag_/TryQuick/EMPTY");
+      TagFile_.unlock();
+      CachedTagTable = table;
+      CachedTagCount = 0;
+      return;
+    }
+  }
+
+  // SlowButSure: delete the set's tags one by one, in one transaction.
+  const long total = CountTags(table);
+  Cursor("Wait");
+  const bool locked = TagFile_.lock(1) == data::kNoError;
+  const bool streaming = TagFile_.stream() == data::kNoError;
+  TagFile_.clear();
+  TagFile_.Usr = TagUserNumber();
+  TagFile_.Tbl = table;
+  TagFile_.setKeyOrderAt(TagFile_.ValKey);
+  long deleted = 0;
+  // One step: up to 10 deletions; true when the set is empty.
+  auto step = [&]() {
+    for (int i = 0; i < kClearStep; ++i) {
+      if (TagRecordOutside(table, TagFile_.next())) return true;
+      CheckTagWrite(TagFile_.erase(), "NewTag_/SlowButSure/DELETE");
+      ++deleted;
+    }
+    return false;
+  };
+  bool ended = false;
+  while (!ended && deleted < kQuiet) ended = step();
+  if (!ended) {
+    auto w = ui::LoadWindow(kResource, {}, "P4$PROGRESSWINDOW");
+    RunProgress(w, "Clearing Tags", true, [&] {
+      bool done = step();
+      if (ui::InnermostWindow()) {
+        long pct = total > 0 ? std::min(100L, deleted * 100 / total) : 100;
+        ui::SetProperty(kBar, ui::PropProgress, pct);
+        ui::SetProperty(kPctText, ui::PropText, std::to_string(pct) + "%");
+      }
+      return done;
+    });
+  }
+  TagFile_.clear();
+  if (streaming) CheckTagWrite(TagFile_.flush(), "NewTag_/SlowButSure/DELETE");
+  if (locked) TagFile_.unlock();
+  CachedTagTable = table;
+  CachedTagCount = 0;
+  Cursor("");
+}
+
+void ClearTaggingData() {
+  CachedTagTable = 0;
+  CachedTagCount = 0;
+  if (listing) {
+    listing = false;
+    if (FileUsers(TagFile_) > 0) ReleaseFile(TagFile_);
+  }
+}
+
+TagWalk::TagWalk(std::string_view operation) : operation_(operation) {
+  OpenTagFile();
+  streaming_ = TagFile_.stream() == data::kNoError;
+}
+
+void TagWalk::finish() {
+  if (finished_) return;
+  finished_ = true;
+  const int code = streaming_ ? TagFile_.flush() : data::kNoError;
+  streaming_ = false;
+  CloseTagFile();
+  CheckTagWrite(code, operation_);
+}
+
+TagWalk::~TagWalk() {
+  if (finished_) return;
+  if (streaming_) TagFile_.flush();
+  CloseTagFile();
+}
+
+}  // namespace tolve

@@ -1,0 +1,46 @@
+#pragma once
+// The browse tests' fixture: a fresh data and settings folder (the shell's
+// fixture), the tagging engine's cache cleared, and helpers to fill MAIL.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/dictionary/dictionary.h"
+#include "shell/files/open_data_file.h"
+#include "shell/tagging/tagging.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace tolve::testing {
+
+class BrowseTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ClearTaggingData();
+  }
+  void TearDown() override {
+    ClearTaggingData();
+    ShellTest::TearDown();
+  }
+
+  // Adds names (first, last) to MAIL; returns their record pointers.
+  std::vector<int64_t> addNames(const std::vector<std::pair<std::string, std::string>>& names) {
+    AcquireFile(MAIL);
+    std::vector<int64_t> pointers;
+    for (const auto& [first, last] : names) {
+      MAIL.clear();
+      MAIL.FirstName = first;
+      MAIL.LastName = last;
+      MAIL.CompanyName = first + " " + last + " Ltd";
+      EXPECT_EQ(MAIL.add(), 0);
+      pointers.push_back(MAIL.recordPointer());
+    }
+    ReleaseFile(MAIL);
+    MAIL.clear();
+    return pointers;
+  }
+};
+
+}  // namespace tolve::testing

@@ -1,0 +1,434 @@
+// The browse skeleton on the test browse over names with duplicate first
+// names: orders, locators, paging, the thumb, tagging that stays on its very
+// record, show-tagged-only, the select browse and the popup of an empty list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/values/text.h"
+#include "shell/registry/procedure_registry.h"
+#include "test_browse.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::Event;
+using ui::headless::Script;
+using Names = std::vector<std::string>;
+
+const Names kByFirstName = {"Carton Ames", "Chase Brown", "Dana Cole",  "Ella Dunn",  "Frank Evans", "Kyle Hill",
+                            "Kyle Fox",    "Kyle Gray",   "Lena Irwin", "Mona Jones", "Nora King",   "Omar Lee",
+                            "Paul Moss",   "Rita Nash",   "Sam Price",  "Sam Oakes",  "Tom Quinn",   "Tray Reed"};
+const Names kByLastName = {"Carton Ames", "Chase Brown", "Dana Cole",  "Ella Dunn", "Frank Evans", "Kyle Fox",
+                           "Kyle Gray",   "Kyle Hill",   "Lena Irwin", "Mona Jones", "Nora King",  "Omar Lee",
+                           "Paul Moss",   "Rita Nash",   "Sam Oakes",  "Sam Price", "Tom Quinn",   "Tray Reed"};
+
+Names slice(const Names& all, size_t from, size_t count) {
+  return Names(all.begin() + static_cast<long>(from), all.begin() + static_cast<long>(std::min(all.size(), from + count)));
+}
+
+class BrowseSkeleton : public BrowseTest {
+ protected:
+  void SetUp() override {
+    BrowseTest::SetUp();
+    pointers = addNames(fixtureNames());
+    registerProcedure<TestBrowse>(registry, "TestBrowse");
+    // A procedure that closes at once: leaving the browse and coming back.
+    registerProbe(registry, "Elsewhere", "WINDOW \"Elsewhere\" AT(,,100,40)\nEND\n",
+                  [](Probe& p) {
+                    p.handle = [](Probe& self) {
+                      if (ui::CurrentEvent() == Event::OpenWindow) self.closeWithResponse(ResponseCompleted);
+                      return 0;
+                    };
+                  });
+  }
+  int64_t pointerOf(const std::string& first, const std::string& last) {
+    const auto names = fixtureNames();
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i].first == first && names[i].second == last) return pointers[i];
+    return 0;
+  }
+  // Runs the test browse with the script's steps for it, then closes it.
+  void run(Script& script, long request = 0) {
+    script.on("TestBrowse").close();
+    auto outcome = ui::headless::run(script, [request] {
+      globals().ProcedureRequest = request;
+      CallProcedure("TestBrowse");
+    });
+    expectOk(outcome);
+  }
+  std::vector<int64_t> pointers;
+};
+
+TEST_F(BrowseSkeleton, EachOrderListsInItsKeyOrder) {
+  // Walking down row by row through each order gives the key's order, equal
+  // first names in file order.
+  Names walked[2];
+  Script script;
+  auto& s = script.on("TestBrowse");
+  for (int order = 0; order < 2; ++order) {
+    if (order == 1) s.selectTab(kSheet, 2).scroll(kList, Event::ScrollTop);
+    Names* out = &walked[order];
+    for (size_t i = 0; i < kByFirstName.size(); ++i) {
+      s.check([out](ui::Window& w) { out->push_back(highlightedName(w)); });
+      s.scroll(kList, Event::ScrollDown);
+    }
+  }
+  Names firstPage;
+  s.check([&](ui::Window& w) { firstPage = shownNames(w); });
+  run(script);
+  EXPECT_EQ(walked[0], kByFirstName);
+  EXPECT_EQ(walked[1], kByLastName);
+  EXPECT_EQ(firstPage, slice(kByLastName, 13, 5));  // at the end the last page stays
+}
+
+TEST_F(BrowseSkeleton, ChangingTheTabLocatesTheHighlightedKeyValue) {
+  Names page;
+  std::string highlighted;
+  Script script;
+  // Highlight Kyle Gray (the third Kyle) in first-name order, then go to last names.
+  script.on("TestBrowse").key(kList, ui::KeyA + ('K' - 'A'), 'K').scroll(kList, Event::ScrollDown)
+      .scroll(kList, Event::ScrollDown).selectTab(kSheet, 2).check([&](ui::Window& w) {
+        page = shownNames(w);
+        highlighted = highlightedName(w);
+      });
+  run(script);
+  EXPECT_EQ(page, slice(kByLastName, 6, 5));
+  EXPECT_EQ(highlighted, "Kyle Gray");
+}
+
+TEST_F(BrowseSkeleton, LocatorsFindWhatWasTyped) {
+  struct Step {
+    const char* keys;         // typed on the list; '\b' is Backspace
+    const char* top;          // the first row afterwards
+    const char* highlighted;
+  };
+  const Step steps[] = {
+      {"K", "Kyle Hill", "Kyle Hill"},
+      {"y", "Kyle Hill", "Kyle Hill"},
+      {"s", "Lena Irwin", "Lena Irwin"},
+      {"\b", "Kyle Hill", "Kyle Hill"},
+      {"\b\b", "Carton Ames", "Carton Ames"},  // down to an empty locator: the start
+      {"\b", "Carton Ames", "Carton Ames"},     // Backspace on an empty locator does nothing
+      {"SM", "Rita Nash", "Tom Quinn"},          // few follow: the page ends with the last record
+      {"\b", "Rita Nash", "Sam Price"},
+      {"\bZz", "Rita Nash", "Tray Reed"},       // past the last key: the last page
+  };
+  Names tops, highlighted;
+  Script script;
+  auto& s = script.on("TestBrowse");
+  for (const Step& step : steps) {
+    for (const char* c = step.keys; *c; ++c) {
+      if (*c == '\b') s.key(kList, ui::KeyBackspace);
+      else s.key(kList, ui::keyCodeOf(*c), *c);
+    }
+    s.check([&](ui::Window& w) {
+      tops.push_back(shownName(w, 1));
+      highlighted.push_back(highlightedName(w));
+    });
+  }
+  // Scrolling clears the locator: S alone, not "ZzS".
+  s.scroll(kList, Event::ScrollTop).key(kList, ui::keyCodeOf('S'), 'S').check([&](ui::Window& w) {
+    highlighted.push_back(highlightedName(w));
+  });
+  // The step locator and the locator entry of the last-name order: K finds
+  // King, K again steps on to Lee and so back to King, the only K; M finds Moss.
+  s.selectTab(kSheet, 2).scroll(kList, Event::ScrollTop);
+  for (const char* c : {"K", "K", "M"})
+    s.key(kList, ui::keyCodeOf(*c), *c).check([&](ui::Window& w) { highlighted.push_back(highlightedName(w)); });
+  s.type(kLastNameEntry, "Nash").check([&](ui::Window& w) {
+    highlighted.push_back(highlightedName(w));
+    tops.push_back(shownName(w, 1));
+  });
+  s.type(kLastNameEntry, "").check([&](ui::Window& w) { highlighted.push_back(highlightedName(w)); });
+  run(script);
+  Names wantTops, wantHighlighted;
+  for (const Step& step : steps) {
+    wantTops.push_back(step.top);
+    wantHighlighted.push_back(step.highlighted);
+  }
+  wantTops.push_back("Rita Nash");
+  for (const char* n : {"Sam Price", "Nora King", "Nora King", "Paul Moss", "Rita Nash", "Rita Nash"})
+    wantHighlighted.push_back(n);
+  EXPECT_EQ(tops, wantTops);
+  EXPECT_EQ(highlighted, wantHighlighted);
+}
+
+TEST_F(BrowseSkeleton, PageDownThenPageUpReturnsTheSamePage) {
+  Names before, down, back, nearStart;
+  int rowNearStart = 0;
+  Script script;
+  script.on("TestBrowse")
+      .scroll(kList, Event::PageDown)
+      .check([&](ui::Window& w) { before = shownNames(w); })
+      .scroll(kList, Event::PageDown)
+      .check([&](ui::Window& w) { down = shownNames(w); })
+      .scroll(kList, Event::PageUp)
+      .check([&](ui::Window& w) { back = shownNames(w); })
+      .scroll(kList, Event::ScrollTop)
+      .scroll(kList, Event::ScrollDown)
+      .scroll(kList, Event::ScrollDown)
+      .scroll(kList, Event::PageUp)  // nothing before the first page: the highlight goes to row 1
+      .check([&](ui::Window& w) {
+        nearStart = shownNames(w);
+        rowNearStart = selectedRow(w);
+      });
+  run(script);
+  EXPECT_EQ(before, slice(kByFirstName, 5, 5));
+  EXPECT_EQ(down, slice(kByFirstName, 10, 5));
+  EXPECT_EQ(back, before);
+  EXPECT_EQ(nearStart, slice(kByFirstName, 0, 5));
+  EXPECT_EQ(rowNearStart, 1);
+}
+
+TEST_F(BrowseSkeleton, ThumbDragsLandOnTheirStops) {
+  struct Drag {
+    int position;
+    const char* highlighted;
+    const char* top;
+    long thumb;  // shown afterwards
+  };
+  const Drag drags[] = {
+      {2, "Chase Brown", "Chase Brown", 3},     // stop 2 "CFMJ"; "Chase" lies under stop 3
+      {50, "Kyle Hill", "Kyle Hill", 51},       // stop 50 "KTYP"; "Kyle" lies under stop 51
+      {99, "Tom Quinn", "Rita Nash", 100},      // stop 99 "TMEL": the last page, Tom highlighted
+      {100, "Tray Reed", "Rita Nash", -1},      // the bottom
+      {1, "Carton Ames", "Carton Ames", -1},    // the top
+  };
+  std::vector<std::string> highlighted, tops;
+  std::vector<long> thumbs;
+  Script script;
+  auto& s = script.on("TestBrowse");
+  for (const Drag& d : drags)
+    s.dragThumb(kList, d.position).check([&](ui::Window& w) {
+      highlighted.push_back(highlightedName(w));
+      tops.push_back(shownName(w, 1));
+      thumbs.push_back(w.propertyInt(kList, ui::PropVScrollPos));
+    });
+  run(script);
+  ASSERT_EQ(highlighted.size(), std::size(drags));
+  for (size_t i = 0; i < std::size(drags); ++i) {
+    SCOPED_TRACE(drags[i].position);
+    EXPECT_EQ(highlighted[i], drags[i].highlighted);
+    EXPECT_EQ(tops[i], drags[i].top);
+    if (drags[i].thumb >= 0) {
+      EXPECT_EQ(thumbs[i], drags[i].thumb);
+    }
+  }
+}
+
+TEST_F(BrowseSkeleton, ATagStaysOnItsVeryRecordAmongEqualKeys) {
+  std::string afterTag, afterReturn;
+  Names marks;
+  Script script;
+  // Kyle Fox is the second of three Kyles.
+  script.on("TestBrowse")
+      .key(kList, ui::keyCodeOf('K'), 'K')
+      .scroll(kList, Event::ScrollDown)
+      .press("&Tag")
+      .check([&](ui::Window& w) { afterTag = highlightedName(w); })
+      .scroll(kList, Event::ScrollUp)
+      .press("Ca&ll")
+      .check([&](ui::Window& w) {
+        afterReturn = highlightedName(w);
+        for (int r = 1; r <= w.listSource(kList)->rows(); ++r)
+          if (w.listSource(kList)->cell(r, 1) == "X") marks.push_back(shownName(w, r));
+      });
+  run(script);
+  EXPECT_EQ(afterTag, "Kyle Gray");     // the highlight moved down one row
+  EXPECT_EQ(afterReturn, "Kyle Fox");   // back on the very record, not the first Kyle
+  EXPECT_EQ(marks, Names{"Kyle Fox"});
+  EXPECT_TRUE(IsTagged(NamesTagTable, pointerOf("Kyle", "Fox")));
+  EXPECT_FALSE(IsTagged(NamesTagTable, pointerOf("Kyle", "Hill")));
+  EXPECT_FALSE(IsTagged(NamesTagTable, pointerOf("Kyle", "Gray")));
+  EXPECT_EQ(CountTags(NamesTagTable), 1);
+}
+
+TEST_F(BrowseSkeleton, ShowTaggedListsOnlyTaggedRecords) {
+  SetTag_(NamesTagTable, pointerOf("Chase", "Brown"), "Chase");
+  SetTag_(NamesTagTable, pointerOf("Kyle", "Gray"), "Kyle");
+  SetTag_(NamesTagTable, pointerOf("Tray", "Reed"), "Tray");
+  SetTag_(GenealogyTagTable, pointerOf("Dana", "Cole"), "Dana");  // another set
+  Names onlyTagged, afterUntag, all;
+  std::string buttonText;
+  Script script;
+  script.on("TestBrowse")
+      .press("Sho&w Tagged")
+      .check([&](ui::Window& w) {
+        onlyTagged = shownNames(w);
+        buttonText = w.property(kShowTagged, ui::PropText);
+      })
+      .selectRow(kList, 2)
+      .press("&Untag")  // untagged: gone from the list at the refresh that follows
+      .check([&](ui::Window& w) { afterUntag = shownNames(w); })
+      .press("Sho&w All")
+      .scroll(kList, Event::ScrollTop)
+      .check([&](ui::Window& w) { all = shownNames(w); });
+  run(script);
+  EXPECT_EQ(onlyTagged, (Names{"Chase Brown", "Kyle Gray", "Tray Reed"}));
+  EXPECT_EQ(buttonText, "Sho&w All");
+  EXPECT_EQ(afterUntag, (Names{"Chase Brown", "Tray Reed"}));
+  EXPECT_EQ(all, slice(kByFirstName, 0, 5));
+}
+
+TEST_F(BrowseSkeleton, NextTaggedFindsTheVeryRecordsInOnePass) {
+  SetTag_(NamesTagTable, pointerOf("Kyle", "Fox"), "Kyle");
+  SetTag_(NamesTagTable, pointerOf("Tom", "Quinn"), "Tom");
+  Names found;
+  Script script;
+  auto& s = script.on("TestBrowse");
+  for (int i = 0; i < 2; ++i)
+    s.press("Ne&xt Tagged").check([&](ui::Window& w) { found.push_back(highlightedName(w)); });
+  s.press("Ne&xt Tagged").answerMessage(ui::ButtonOk, "There are no more tagged records!");
+  s.check([&](ui::Window& w) { found.push_back(highlightedName(w)); });
+  s.press("&Previous Tagged").check([&](ui::Window& w) { found.push_back(highlightedName(w)); });
+  run(script);
+  EXPECT_EQ(found, (Names{"Kyle Fox", "Tom Quinn", "Tom Quinn", "Kyle Fox"}));
+}
+
+TEST_F(BrowseSkeleton, TagAllAndUntagAllFollowTheView) {
+  long tagged = 0, untagged = -1;
+  Names marks;
+  Script script;
+  script.on("TestBrowse")
+      .press("Tag &All")
+      .check([&](ui::Window& w) {
+        tagged = CountTags(NamesTagTable);
+        for (int r = 1; r <= w.listSource(kList)->rows(); ++r) marks.push_back(w.listSource(kList)->cell(r, 1));
+      })
+      .press("U&ntag All")
+      .check([&](ui::Window&) { untagged = CountTags(NamesTagTable); });
+  run(script);
+  EXPECT_EQ(tagged, 18);
+  EXPECT_EQ(marks, Names(5, "X"));
+  EXPECT_EQ(untagged, 0);
+}
+
+TEST_F(BrowseSkeleton, AnAddedRecordIsTheHighlightedTopRow) {
+  registry.registerProcedure("TestUpdate", [] {
+    const long request = globals().ProcedureRequest.value();
+    globals().ProcedureRequest = 0;
+    if (request == RequestInsert) {
+      MAIL.FirstName = "Kyle";
+      MAIL.LastName = "Zeta";
+      MAIL.add();
+      globals().ProcedureResponse = ResponseCompleted;
+    } else {
+      globals().ProcedureResponse = ResponseCancelled;
+    }
+  });
+  std::string added, afterCancel;
+  Names page;
+  Script script;
+  script.on("TestBrowse")
+      .press("&Add")
+      .check([&](ui::Window& w) {
+        added = highlightedName(w);
+        page = shownNames(w);
+      })
+      .press("&Open")  // cancelled: the page stays
+      .check([&](ui::Window& w) { afterCancel = highlightedName(w); });
+  run(script);
+  EXPECT_EQ(added, "Kyle Zeta");
+  EXPECT_EQ(page[0], "Kyle Zeta");
+  EXPECT_EQ(afterCancel, "Kyle Zeta");
+}
+
+// ---- The select browse ----------------------------------------------------------
+
+TEST_F(BrowseSkeleton, SelectReturnsTheChosenRecordOrCancels) {
+  struct Case {
+    const char* how;
+    long response;
+  };
+  const Case cases[] = {{"button", ResponseCompleted}, {"double click", ResponseCompleted},
+                        {"popup", ResponseCompleted},  {"close", ResponseCancelled}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::string opened;
+    int openedRow = 0;
+    Script script;
+    auto& s = script.on("TestBrowse");
+    s.check([&](ui::Window& w) {
+      opened = highlightedName(w);
+      openedRow = selectedRow(w);
+    });
+    s.scroll(kList, Event::ScrollDown);  // Lena Irwin
+    const std::string how = c.how;
+    if (how == "button") s.press("&Select");
+    else if (how == "double click") s.doubleClickRow(kList, 2);
+    else if (how == "popup") s.rightClickRow(kList, 2).answerPopup("&Select");
+    else s.press("&Close");
+    long response = 0;
+    std::string buffer;
+    int64_t pointer = 0;
+    auto outcome = ui::headless::run(script, [&] {
+      // The caller's record: Kyle Gray, the last of three Kyles.
+      AcquireFile(MAIL);
+      MAIL.getByPointer(pointerOf("Kyle", "Gray"));
+      globals().ProcedureRequest = RequestSelect;
+      CallProcedure("TestBrowse");
+      response = globals().ProcedureResponse.value();
+      buffer = std::string(text::trimRight(MAIL.FirstName.text())) + " " +
+               std::string(text::trimRight(MAIL.LastName.text()));
+      pointer = MAIL.recordPointer();
+      ReleaseFile(MAIL);
+    });
+    expectOk(outcome);
+    EXPECT_EQ(opened, "Kyle Gray");
+    EXPECT_EQ(openedRow, 1);
+    EXPECT_EQ(response, c.response);
+    EXPECT_EQ(buffer, "Lena Irwin");
+    EXPECT_EQ(pointer, pointerOf("Lena", "Irwin"));
+  }
+}
+
+TEST_F(BrowseSkeleton, OutsideSelectModeTheSelectButtonIsDisabledAndThePopupGreysIt) {
+  bool disabled = false;
+  Script script;
+  script.on("TestBrowse")
+      .check([&](ui::Window& w) { disabled = w.propertyInt(kSelect, ui::PropDisabled) != 0; })
+      .rightClickRow(kList, 1)
+      .answerPopup(0);
+  run(script);
+  EXPECT_TRUE(disabled);
+  ASSERT_EQ(script.popups().size(), 1u);
+  Names items;
+  for (const ui::PopupItem& i : script.popups()[0].items)
+    items.push_back(i.separator ? "-" : i.text + (i.enabled ? "" : "~"));
+  EXPECT_EQ(items, (Names{"&Add", "&Open", "&Delete", "-", "&Select~"}));
+}
+
+TEST_F(BrowseSkeleton, AnEmptyFileShowsAnEmptyListAndOffersOnlyAdd) {
+  AcquireFile(MAIL);
+  MAIL.empty();
+  ReleaseFile(MAIL);
+  int rows = -1;
+  long thumb = -1;
+  bool changeDisabled = false;
+  Script script;
+  script.on("TestBrowse")
+      .check([&](ui::Window& w) {
+        rows = w.listSource(kList)->rows();
+        thumb = w.propertyInt(kList, ui::PropVScrollPos);
+        changeDisabled = w.propertyInt(kChange, ui::PropDisabled) != 0;
+        // A right click on the empty list.
+        ui::SetCurrentKeyCode(ui::KeyMouseRightClick);
+        ui::PostEvent(w, Event::NewSelection, kList);
+      })
+      .answerPopup(0);
+  run(script, RequestSelect);
+  EXPECT_EQ(rows, 0);
+  EXPECT_EQ(thumb, 0);
+  EXPECT_TRUE(changeDisabled);
+  ASSERT_EQ(script.popups().size(), 1u);
+  Names items;
+  for (const ui::PopupItem& i : script.popups()[0].items)
+    items.push_back(i.separator ? "-" : i.text + (i.enabled ? "" : "~"));
+  EXPECT_EQ(items, (Names{"&Add", "&Open~", "&Delete~", "-", "&Select~"}));
+}
+
+}  // namespace
+}  // namespace tolve::testing

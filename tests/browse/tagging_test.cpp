@@ -1,0 +1,180 @@
+// The tagging engine: tags by record pointer in numbered sets, the count cache,
+// listing, clearing fast and slow with its progress window, and the halt on a
+// failed write to the tag file.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <set>
+#include <string>
+
+#include "browse_fixture.h"
+#include "platform/ui/runtime.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+
+class Tagging : public BrowseTest {
+ protected:
+  // Tags pointers first..last of a table with value "V<pointer>".
+  void tagRange(int table, int64_t first, int64_t last) {
+    for (int64_t p = first; p <= last; ++p) SetTag_(table, p, "V" + std::to_string(p));
+  }
+  long tagRecords() {
+    AcquireFile(TagFile_);
+    long n = static_cast<long>(TagFile_.records());
+    ReleaseFile(TagFile_);
+    return n;
+  }
+};
+
+TEST_F(Tagging, SetClearAndTestByTableAndPointer) {
+  SetTag_(NamesTagTable, 7, "Christopher-Long");
+  SetTag_(NamesTagTable, 7, "Anna");  // again: one tag, new value
+  SetTag_(GenealogyTagTable, 7, "Other set");
+  EXPECT_TRUE(IsTagged(NamesTagTable, 7));
+  EXPECT_TRUE(IsTagged(GenealogyTagTable, 7));
+  EXPECT_FALSE(IsTagged(NamesTagTable, 8));
+  EXPECT_EQ(tagRecords(), 2);
+  EXPECT_EQ(CountTags(NamesTagTable), 1);
+
+  // Values are cut to 10 characters and list the set in value order.
+  SetTag_(NamesTagTable, 3, "Christopher-Long");
+  EXPECT_EQ(FirstTagged(NamesTagTable), 7);   // "Anna"
+  EXPECT_EQ(NextTagged(NamesTagTable), 3);    // "Christophe"
+  EXPECT_EQ(TagFile_.Val.text(), "Christophe");
+  EXPECT_EQ(NextTagged(NamesTagTable), 0);
+  EXPECT_EQ(FileUsers(TagFile_), 0);          // the listing gave its use back
+
+  ClrTag_(NamesTagTable, 7);
+  ClrTag_(NamesTagTable, 7);  // untagging an untagged record changes nothing
+  EXPECT_FALSE(IsTagged(NamesTagTable, 7));
+  EXPECT_TRUE(IsTagged(GenealogyTagTable, 7));
+  EXPECT_EQ(CountTags(NamesTagTable), 1);
+
+  // Table 0 and pointer 0 do nothing.
+  SetTag_(0, 5, "x");
+  SetTag_(NamesTagTable, 0, "x");
+  EXPECT_FALSE(IsTagged(0, 5));
+  EXPECT_FALSE(IsTagged(NamesTagTable, 0));
+  EXPECT_EQ(FirstTagged(0), 0);
+  EXPECT_EQ(tagRecords(), 2);
+}
+
+TEST_F(Tagging, ADeletedRecordsTagNeverReachesANewRecord) {
+  std::vector<int64_t> p = addNames({{"Anna", "Ames"}, {"Bert", "Brown"}});
+  SetTag_(NamesTagTable, p[1], "Bert");
+  AcquireFile(MAIL);
+  ASSERT_EQ(MAIL.getByPointer(p[1]), 0);
+  ASSERT_EQ(MAIL.erase(), 0);
+  MAIL.clear();
+  MAIL.FirstName = "Carl";
+  ASSERT_EQ(MAIL.add(), 0);
+  const int64_t added = MAIL.recordPointer();
+  ReleaseFile(MAIL);
+  EXPECT_NE(added, p[1]);
+  EXPECT_FALSE(IsTagged(NamesTagTable, added));
+}
+
+TEST_F(Tagging, CountingOpensItsWindowOnlyForMoreThanAHundredTagsAndCountsOnce) {
+  tagRange(NamesTagTable, 1, 100);
+  tagRange(GenealogyTagTable, 1, 150);
+  Script script;
+  long small = -1, large = -1, again = -1;
+  auto outcome = ui::headless::run(script, [&] {
+    ClearTaggingData();
+    small = CountTags(NamesTagTable);
+    large = CountTags(GenealogyTagTable);
+    again = CountTags(GenealogyTagTable);
+  });
+  expectOk(outcome);
+  EXPECT_EQ(small, 100);
+  EXPECT_EQ(large, 150);
+  EXPECT_EQ(again, 150);
+  EXPECT_EQ(script.opened(), std::vector<std::string>{"S_TAG_RSC/P9$PROGRESSWINDOW"});
+  // The engine's own adds and deletes keep the cache true.
+  SetTag_(GenealogyTagTable, 999, "new");
+  ClrTag_(GenealogyTagTable, 1);
+  EXPECT_EQ(CountTags(GenealogyTagTable), 150);
+}
+
+TEST_F(Tagging, ClearingEmptiesTheFileOrDeletesOnlyTheSetsTags) {
+  struct Case {
+    const char* name;
+    int otherBefore, otherAfter;  // tags of another table in the file
+    int tags;
+    bool window;
+  };
+  const Case cases[] = {
+      {"only the set", 0, 0, 300, false},   // the whole file at once
+      {"others before", 5, 0, 40, false},   // one by one, no window up to 50
+      {"others after", 0, 5, 120, true},    // more than 50: "Clearing Tags"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AcquireFile(TagFile_);
+    TagFile_.empty();
+    ReleaseFile(TagFile_);
+    ClearTaggingData();
+    // Tables sort by number inside the file: table 1 lies before 8, 22 after.
+    if (c.otherBefore) tagRange(NamesTagTable, 1, c.otherBefore);
+    tagRange(DraftsTagTable, 1, c.tags);
+    if (c.otherAfter) tagRange(GenealogyTagTable, 1, c.otherAfter);
+    Script script;
+    auto outcome = ui::headless::run(script, [&] { NewTag_(DraftsTagTable); });
+    expectOk(outcome);
+    EXPECT_EQ(FirstTagged(DraftsTagTable), 0);
+    EXPECT_EQ(CountTags(DraftsTagTable), 0);
+    EXPECT_EQ(tagRecords(), c.otherBefore + c.otherAfter);
+    bool shown = false;
+    for (const std::string& w : script.opened()) shown = shown || w == "S_TAG_RSC/P4$PROGRESSWINDOW";
+    EXPECT_EQ(shown, c.window);
+  }
+}
+
+TEST_F(Tagging, CancelledClearingKeepsTheRemainingTags) {
+  tagRange(NamesTagTable, 1, 3);
+  tagRange(DraftsTagTable, 1, 200);
+  Script script;
+  script.on("S_TAG_RSC/P4$PROGRESSWINDOW").press("Cancel");
+  auto outcome = ui::headless::run(script, [&] { NewTag_(DraftsTagTable); });
+  expectOk(outcome);
+  // The first 50 went before the window opened; Cancel came at its first chance.
+  long left = 0;
+  for (int64_t p = FirstTagged(DraftsTagTable); p != 0; p = NextTagged(DraftsTagTable)) ++left;
+  EXPECT_GT(left, 0);
+  EXPECT_LT(left, 200 - 50 + 1);
+  EXPECT_EQ(tagRecords(), 3 + left);
+  // Nothing else of the file was touched.
+  for (int64_t p = 1; p <= 3; ++p) EXPECT_TRUE(IsTagged(NamesTagTable, p));
+}
+
+TEST_F(Tagging, AFailedWriteToTheTagFileEndsTheProgram) {
+  SetTag_(NamesTagTable, 1, "first");  // the file exists
+  Script script;
+  script.on("").answerMessage(ui::ButtonOk, "Error #");
+  int exitCode = 0;
+  auto outcome = ui::headless::run(script, [&] {
+    AcquireFile(TagFile_);
+    sqlite3_exec(TagFile_.handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    try {
+      SetTag_(NamesTagTable, 2, "second");
+    } catch (const ProgramHalt& halt) {
+      exitCode = halt.exitCode;
+    }
+    sqlite3_exec(TagFile_.handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr);
+    ReleaseFile(TagFile_);
+  });
+  expectOk(outcome);
+  EXPECT_EQ(exitCode, 1);
+  ASSERT_EQ(script.messages().size(), 1u);
+  EXPECT_EQ(script.messages()[0].request.caption, "Halt");
+  EXPECT_NE(script.messages()[0].request.text.find("(SetTag_/ADD)"), std::string::npos)
+      << script.messages()[0].request.text;
+  EXPECT_FALSE(IsTagged(NamesTagTable, 2));
+}
+
+}  // namespace
+}  // namespace tolve::testing
