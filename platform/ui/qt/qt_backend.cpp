@@ -1468,6 +1468,15 @@ void QtBackend::waitForInput(Window& w, std::optional<long long> until) {
   due.setSingleShot(true);
   QObject::connect(&due, &QTimer::timeout, &loop, &QEventLoop::quit);
   if (until) due.start(static_cast<int>(std::min<long long>(*until - now(), 24LL * 3600 * 100) * 10));
+  // A hook that had nothing to do yet is asked again while the loop waits.
+  QTimer again;
+  if (waitHook_) {
+    Window* win = &w;
+    QObject::connect(&again, &QTimer::timeout, &loop, [this, win] {
+      if (waitHook_ && views_.count(win)) waitHook_(*win);
+    });
+    again.start(10);
+  }
   loop.exec();
   loop_ = outer;
 }

@@ -80,8 +80,9 @@ class QtBackend : public ui::Backend {
   // structure places it (through the window font's metrics).
   QRect placement(const Window& w, int control) const;
 
-  // Called whenever the runtime waits for input, from inside the Qt event
-  // loop, once the window is on the screen (tests drive the user from here).
+  // Called whenever the runtime waits for input, once the window is on the
+  // screen, and again every few milliseconds for as long as it waits (tests
+  // drive the user from here; input they send arrives at once).
   void setWaitHook(std::function<void(Window&)> hook) { waitHook_ = std::move(hook); }
 
   // The font a window or control uses: its face mapped to the installed twin
