@@ -1,7 +1,60 @@
+// The picture window of the comma-separated engine.
+#include <string>
+
+#include "platform/ui/runtime.h"
+#include "platform/ui/window.h"
 #include "shell/csv/csv_engine.h"
 
 namespace tolve {
+namespace {
 
-std::string AskPicture(std::string_view picture) { return std::string(picture); }
+constexpr int kEntry = 2, kOk = 3, kCancel = 4;
+
+// A picture must begin with "@"; else the user is told and the entry taken up again.
+bool acceptable(const StringVariable& picture) {
+  if (!picture.value().empty() && picture.value()[0] == '@') return true;
+  ui::ShowMessage("Pictures must begin with \"@\"", "Invalid Picture!", ui::IconInformation, ui::ButtonOk);
+  ui::SelectControl(kEntry);
+  return false;
+}
+
+}  // namespace
+
+std::string AskPicture(std::string_view current) {
+  StringVariable picture(30);
+  picture = current;
+  auto window = ui::LoadWindow("S_IMPEXP_RSC", {.inOrder = {&picture}}, "P15$WINDOW");
+  ui::OpenWindowStructure(*window);
+  ui::BeginEventLoop(*window);
+  bool confirmed = false;
+  do {
+    switch (ui::CurrentEvent()) {
+      case ui::Event::Accepted:
+        switch (ui::AcceptedControl()) {
+          case kEntry:
+            acceptable(picture);
+            break;
+          case kOk:
+            // The entry may not have been accepted on its own: checked here too.
+            confirmed = acceptable(picture);
+            break;
+          case kCancel:
+            ui::PostEvent(ui::Event::CloseWindow);
+            break;
+          default:
+            break;
+        }
+        break;
+      case ui::Event::CloseWindow:
+      case ui::Event::CloseDown:
+        picture.clear();
+        break;
+      default:
+        break;
+    }
+  } while (!ui::AwaitNextEvent(confirmed ? -1 : 0));
+  ui::DisposeWindow(window);
+  return confirmed ? std::string(picture.trimmed()) : std::string();
+}
 
 }  // namespace tolve

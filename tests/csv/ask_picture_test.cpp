@@ -1,0 +1,54 @@
+// The picture window.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/ui/headless/headless.h"
+#include "platform/ui/window.h"
+#include "shell/csv/csv_engine.h"
+
+namespace tolve {
+namespace {
+
+using ui::headless::Script;
+constexpr const char* kWindow = "S_IMPEXP_RSC/P15$WINDOW";
+
+TEST(AskPicture, ReturnsTheConfirmedPictureOrNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(ui::headless::WindowScript&)> user;
+    std::string result;
+  } cases[] = {
+      {"ok keeps the given picture", [](auto& w) { w.press("&OK"); }, "@n-10.2"},
+      {"a picture without @ is refused, then a good one taken",
+       [](auto& w) {
+         w.type(2, "d1").answerMessage(ui::ButtonOk, "Pictures must begin with \"@\"")
+             .check([](ui::Window& win) { EXPECT_EQ(win.focus(), 2); })
+             .type(2, "@d1").press("&OK");
+       },
+       "@d1"},
+      {"ok with a bad picture is refused too",
+       [](auto& w) { w.type(2, "s20").answerMessage(ui::ButtonOk).type(2, "@s20").press("&OK"); }, "@s20"},
+      {"cancel", [](auto& w) { w.type(2, "@d2").press("&Cancel"); }, ""},
+      {"close box", [](auto& w) { w.close(); }, ""},
+  };
+  for (auto& c : cases) {
+    Script script;
+    std::string shown;
+    auto& w = script.on(kWindow).check([&](ui::Window& win) { shown = win.property(2, ui::PropScreenText); });
+    c.user(w);
+    std::string result = "unset";
+    const auto outcome = ui::headless::run(script, [&] { result = AskPicture("@n-10.2"); });
+    EXPECT_TRUE(outcome.ok) << c.name << ": " << outcome.failure;
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(shown.substr(0, 7), "@n-10.2") << c.name;  // the entry opens on the given picture
+    for (const auto& m : script.messages()) {
+      EXPECT_EQ(m.request.caption, "Invalid Picture!");
+      EXPECT_EQ(m.request.icon, ui::IconInformation);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolve
