@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,7 +14,9 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+#include "platform/ui/keys.h"
 #include "platform/ui/qt/dialog_text.h"
+#include "platform/ui/qt/key_map.h"
 #include "platform/ui/qt/list_view.h"
 #include "platform/ui/qt/picture_loader.h"
 #include "qt_app.h"
@@ -101,6 +104,33 @@ TEST(QtDialogText, FileFilters) {
             QStringLiteral("PDF Files (*.PDF *.pdf);;All Files (*.*)"));
   EXPECT_EQ(fileFilter({{"Text", "*.txt;*.csv"}}), QStringLiteral("Text (*.txt *.TXT *.csv *.CSV)"));
   EXPECT_EQ(fileFilter({}), QString());
+}
+
+TEST(QtKeys, QtKeysAreTheRuntimesKeyCodes) {
+  struct Case { int key; Qt::KeyboardModifiers mods; int want; };
+  const Case cases[] = {
+      {Qt::Key_B, Qt::NoModifier, KeyA + 1},
+      {Qt::Key_B, Qt::ShiftModifier, KeyShift | (KeyA + 1)},
+      {Qt::Key_7, Qt::NoModifier, Key0 + 7},
+      {Qt::Key_Return, Qt::ControlModifier, KeyCtrlEnter},
+      {Qt::Key_Enter, Qt::KeypadModifier, KeyEnter},
+      {Qt::Key_Apostrophe, Qt::ControlModifier, KeyCtrlQuote},
+      {Qt::Key_Backtab, Qt::ShiftModifier, KeyShiftTab},
+      {Qt::Key_Home, Qt::ControlModifier, KeyCtrlHome},
+      {Qt::Key_F5, Qt::AltModifier, KeyAlt | (KeyF1 + 4)},
+      {Qt::Key_Exclam, Qt::ShiftModifier, KeyShift | (Key0 + 1)},  // Shift+1 on the usual layout
+      {Qt::Key_Insert, Qt::NoModifier, KeyInsert},
+      {Qt::Key_Shift, Qt::ShiftModifier, 0},  // a modifier alone is no key
+  };
+  for (const Case& c : cases) EXPECT_EQ(keyCode(c.key, c.mods), c.want) << c.key;
+
+  testing::app();
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u00E9"));
+  EXPECT_EQ(keyChar(&typed), '\xE9');
+  QKeyEvent control(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+  EXPECT_EQ(keyChar(&control), 0);
+  EXPECT_EQ(mouseKeyCode(Qt::LeftButton, true, Qt::NoModifier), KeyMouseLeftDouble);
+  EXPECT_EQ(mouseKeyCode(Qt::RightButton, false, Qt::ShiftModifier), KeyShift | KeyMouseRightClick);
 }
 
 struct ListFixture : ::testing::Test {
