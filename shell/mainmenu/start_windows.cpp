@@ -12,6 +12,7 @@
 #include "platform/ui/runtime.h"
 #include "platform/values/ini.h"
 #include "resources/resources.h"
+#include "shell/mainmenu/clear_blank_check_numbers.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/registry/procedure_registry.h"
@@ -189,6 +190,7 @@ void MainMenu::runWordProcessor() {
 void RegisterStartWindows(ui::Registry& registry) {
   registerProcedure<Splash>(registry, "Splash");
   registerProcedure<MainMenu>(registry, "MainMenu");
+  registerProcedure<ClearBlankCheckNumbers>(registry, "ClearBlankCheckNumbers");
 }
 
 }  // namespace tolve

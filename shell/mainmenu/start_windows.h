@@ -46,7 +46,7 @@ class MainMenu : public PlainWindow {
 // missing sound player or file is ignored.
 void PlayChime();
 
-// Registers Splash and MainMenu.
+// Registers Splash, MainMenu and ClearBlankCheckNumbers.
 void RegisterStartWindows(ui::Registry& registry);
 
 }  // namespace tolve

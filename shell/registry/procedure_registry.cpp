@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "shell/dictionary/globals.h"
+#include "shell/mainmenu/start_windows.h"
 
 namespace tolve {
 
@@ -155,7 +156,7 @@ bool IsProcedureName(std::string_view name) {
 void RegisterShellProcedures(ui::Registry& registry) {
   // The shell's procedures register here as they are built (Splash, MainMenu,
   // the control panel...).
-  (void)registry;
+  RegisterStartWindows(registry);
 }
 
 }  // namespace tolve

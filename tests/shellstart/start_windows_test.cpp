@@ -146,6 +146,43 @@ TEST_F(StartTest, EveryControlOfTheMainWindowReachesItsProcedure) {
   }
 }
 
+// Toolbar button 22 sets every numbered blank check to "0" before the list
+// opens; the menu item and the picture tile leave the numbers alone.
+TEST_F(StartTest, OnlyTheToolbarClearsTheBlankCheckNumbers) {
+  writeProductFile();
+  for (auto [control, click, cleared] : {std::tuple{22, false, true}, std::tuple{9, false, false},
+                                         std::tuple{78, true, false}}) {
+    SCOPED_TRACE(control);
+    std::filesystem::remove(dataPath("BLANK.TPS"));
+    ASSERT_EQ(BLANK.create(), 0);
+    ASSERT_EQ(BLANK.open(), 0);
+    for (const char* number : {"12", "7", "", "1003"}) {
+      BLANK.clear();
+      BLANK.CheckNumber = number;
+      ASSERT_EQ(BLANK.add(), 0);
+    }
+    BLANK.close();
+    std::vector<std::string> seenByList;
+    registry.registerProcedure("PrintBlankCkeckBrowse", [&] {
+      // The list finds the numbers already cleared.
+      EXPECT_EQ(BLANK.open(), 0);
+      BLANK.setRecordOrder();
+      while (BLANK.next() == 0) seenByList.push_back(std::string(text::trimRight(BLANK.CheckNumber.value())));
+      BLANK.close();
+    });
+    Script script;
+    auto& menu = script.on("MainMenu");
+    if (click) menu.click(control);
+    else menu.press(control);
+    menu.close();
+    expectOk(ui::headless::run(script, [] { CallProcedure("MainMenu"); }));
+    const auto want = cleared ? std::vector<std::string>{"0", "0", "", "0"}
+                              : std::vector<std::string>{"12", "7", "", "1003"};
+    EXPECT_EQ(seenByList, want);
+    EXPECT_FALSE(BLANK.isOpen());
+  }
+}
+
 // A call from the menu, the toolbar or a button redisplays the window; a call
 // from a picture region does not.
 TEST_F(StartTest, RefreshAfterCallsButNotAfterRegions) {
