@@ -122,6 +122,21 @@ void BM_Sqlite3CsvOutput(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(fs::file_size(out));
 }
 
+// As the import stores a field into its target: a text as it is (clipped to the
+// target), a number from the number at the start of the text.
+void store(Variable& target, std::string_view field) {
+  if (target.type() == ValueType::String) {
+    target.setText(field);
+    return;
+  }
+  size_t i = field.find_first_not_of(' ');
+  const size_t from = i == std::string_view::npos ? field.size() : i;
+  i = from;
+  if (i < field.size() && field[i] == '-') ++i;
+  while (i < field.size() && ((field[i] >= '0' && field[i] <= '9') || field[i] == '.')) ++i;
+  target.setText(field.substr(from, i - from));
+}
+
 void BM_EngineImport(benchmark::State& state) {
   const std::string path = (dir().path / "engine_in.csv").string();
   exportNames(path);
@@ -135,7 +150,7 @@ void BM_EngineImport(benchmark::State& state) {
       for (auto& [v, pic] : n.fields()) {
         if (CsvNextField() == 0) break;
         CsvDeformatField(pic);
-        v->setText(globals().CsvFieldBuffer.trimmed());
+        store(*v, globals().CsvFieldBuffer.value());
       }
     }
     CsvCloseImport();

@@ -238,7 +238,9 @@ void CsvDeformatField(std::string_view picture) {
   const char kind = picture.size() > 1 ? picture[1] : ' ';
   if (kind == 'S' || kind == 's' || kind == 'N' || kind == 'n') return;
   StringVariable& buffer = globals().CsvFieldBuffer;
-  const std::string input(buffer.trimmed());
+  // The buffer holds the field CsvNextField took (callers convert before they
+  // change it); the engine's copy spares scanning 4000 characters for its end.
+  const std::string input(text::trimRight(std::string_view(e.field).substr(0, static_cast<size_t>(buffer.size()))));
   std::string bare;
   switch (picture::parse(picture).kind) {
     case picture::Kind::Date:
