@@ -1,0 +1,132 @@
+#include "shell/reports/report_destination.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/report/printer.h"
+#include "platform/ui/runtime.h"
+#include "platform/values/text.h"
+#include "platform/values/variable.h"
+
+namespace tolve {
+
+namespace {
+
+constexpr const char* kResource = "ReportDestination";
+constexpr const char* kOptionsLabel = "PrintOptions";
+
+// Controls of the destination window.
+constexpr int kOk = 6;
+constexpr int kCancel = 7;
+constexpr int kOptions = 8;
+// Controls of the options window.
+constexpr int kSelectFile = 3;
+constexpr int kOptionsOk = 9;
+constexpr int kOptionsCancel = 10;
+constexpr int kSelectPrinter = 11;
+
+// Closes and frees a window however its procedure is left.
+struct WindowGuard {
+  std::unique_ptr<ui::Window>& window;
+  ~WindowGuard() { ui::DisposeWindow(window); }
+};
+
+struct Choices {
+  ByteVariable destination;
+  StringVariable printerName{50};
+  LongVariable copies;
+  ByteVariable collate;
+  ByteVariable printToFile;
+  StringVariable outputFile{100};
+};
+
+void showPrinter(ui::Window& w, Choices& c) {
+  c.printerName = report::PrinterTarget::instance().printerName();
+  ui::DisplayControls(w, 0, 0);
+}
+
+void ShowPrintOptions(Choices& c) {
+  std::unique_ptr<ui::Window> w = ui::LoadWindow(
+      kResource, {.inOrder = {&c.copies, &c.collate, &c.outputFile, &c.printerName, &c.printToFile}},
+      kOptionsLabel);
+  WindowGuard guard{w};
+  ui::OpenWindowStructure(*w);
+  showPrinter(*w, c);
+  ui::BeginEventLoop(*w);
+  if (!w->isOpen()) return;
+  do {
+    if (ui::CurrentEvent() == ui::Event::Accepted) {
+      switch (ui::CurrentEventControl()) {
+        case kSelectFile: {
+          std::string path(text::trimRight(c.outputFile.value()));
+          if (ui::FileDialog("Select A File...", path, "PDF Files|*.PDF|All Files|*.*", ui::FileDialogSave))
+            c.outputFile = path;
+          break;
+        }
+        case kOptionsOk:
+        case kOptionsCancel:
+          // Both only close: the values take effect with OK of the first window.
+          ui::PostEvent(*w, ui::Event::CloseWindow);
+          break;
+        case kSelectPrinter: {
+          report::PrinterTarget& target = report::PrinterTarget::instance();
+          ui::PrinterChoice current;
+          current.printer = target.printerName();
+          current.copies = static_cast<int>(c.copies.value());
+          current.collate = c.collate.value() != 0;
+          if (auto chosen = ui::PrinterDialog("Select A Printer", current)) target.setPrinterName(chosen->printer);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    showPrinter(*w, c);
+  } while (!ui::AwaitNextEvent(*w, 0));
+}
+
+}  // namespace
+
+int ReportDestination() {
+  Choices c;
+  c.destination = DestinationView;
+  c.copies = 1;
+  std::unique_ptr<ui::Window> w = ui::LoadWindow(kResource, {.inOrder = {&c.destination, &c.printerName}});
+  WindowGuard guard{w};
+  ui::OpenWindowStructure(*w);
+  showPrinter(*w, c);
+  ui::BeginEventLoop(*w);
+  if (w->isOpen()) {
+    do {
+      if (ui::CurrentEvent() == ui::Event::Accepted) {
+        switch (ui::CurrentEventControl()) {
+          case kOk: {
+            report::PrinterTarget& target = report::PrinterTarget::instance();
+            target.setCollate(c.collate.value() != 0);
+            target.setCopies(static_cast<int>(c.copies.value()));
+            // Print to file left off sends this report to the printer, whatever
+            // an earlier report chose: the target is the whole program's.
+            target.setPrintToFile(c.printToFile.value() != 0);
+            if (c.printToFile.value() != 0) target.setPrintFileName(text::trimRight(c.outputFile.value()));
+            ui::PostEvent(*w, ui::Event::CloseWindow);
+            break;
+          }
+          case kCancel:
+            c.destination = DestinationCancel;
+            ui::PostEvent(*w, ui::Event::CloseWindow);
+            break;
+          case kOptions:
+            ShowPrintOptions(c);
+            break;
+          default:
+            break;
+        }
+      }
+      showPrinter(*w, c);
+    } while (!ui::AwaitNextEvent(*w, 0));
+  }
+  const int result = static_cast<int>(c.destination.value());
+  return result == DestinationPrint || result == DestinationCancel ? result : DestinationView;
+}
+
+}  // namespace tolve

@@ -1,0 +1,46 @@
+#pragma once
+// The reports' tests: a fresh settings and data folder per test, a fake
+// printer, a GUI application for measuring text (offscreen), and a names
+// fixture in MAIL.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/report/fake_printer.h"
+#include "platform/report/page.h"
+#include "platform/report/printer.h"
+#include "platform/ui/headless/headless.h"
+#include "platform/ui/registry.h"
+#include "platform/ui/runtime.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+
+namespace tolve::testing {
+
+void ensureGuiApp();
+
+class ReportsTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Adds names "Last01".. in a shuffled order; returns the record pointers by number (1-based).
+  std::vector<int64_t> addNames(int count);
+  // Page files for the preview: `count` pages, each with "Page n" and the placeholder.
+  std::vector<std::string> makePages(int count);
+  // The first text of each page of a job ("Page n" for makePages).
+  static std::vector<std::string> firstTexts(const std::vector<report::Page>& pages);
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  ui::Registry registry;
+  std::filesystem::path dir_;
+  std::shared_ptr<report::FakePrinter> printer;
+};
+
+inline void expectOk(const ui::headless::Outcome& o) { EXPECT_TRUE(o.ok) << o.failure; }
+
+}  // namespace tolve::testing
