@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <system_error>
 
 #include <unistd.h>
@@ -38,7 +40,12 @@ void PlayChime() {
   const std::filesystem::path folder = ini::settingsFolder();
   std::filesystem::create_directories(folder, ec);
   const std::filesystem::path file = folder / "Chimes.wav";
-  if (std::filesystem::file_size(file, ec) != bytes->size()) {
+  std::string present;
+  {
+    std::ifstream in(file, std::ios::binary);
+    present.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (present != *bytes) {
     const std::filesystem::path part = folder / ("Chimes.wav." + std::to_string(::getpid()));
     {
       std::ofstream out(part, std::ios::binary | std::ios::trunc);

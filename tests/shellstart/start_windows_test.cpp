@@ -35,6 +35,8 @@ TEST_F(StartTest, SplashHandsOverToTheMainWindowAfterThreeSeconds) {
     seen.mainMenuAt = script.clock();
     EXPECT_EQ(text::trimRight(w.control(39)->shown), "Tolve");
     EXPECT_EQ(w.property(0, ui::PropText), "Version 6.5");
+    EXPECT_EQ(w.property(0, ui::PropIcon), "Computer.ico");
+    EXPECT_EQ(ui::GetSystemProperty(ui::PropIcon), "PC04.ICO");  // for the windows opened from here
   }).close();
   expectOk(ui::headless::run(script, [] { CallProcedure("Splash"); }));
   EXPECT_EQ(script.opened(), (std::vector<std::string>{"Splash", "MainMenu"}));
@@ -64,9 +66,10 @@ TEST_F(StartTest, SplashPlaysTheShippedChime) {
   ASSERT_TRUE(chime);
   EXPECT_EQ(chime->substr(0, 4), "RIFF");
   EXPECT_EQ(chime->substr(8, 4), "WAVE");
-  PlayChime();
   const auto file = ini::settingsFolder() / "Chimes.wav";
-  std::ifstream in(file, std::ios::binary);
+  std::ofstream(file, std::ios::binary) << std::string(chime->size(), 'x');  // a stale copy is replaced
+  PlayChime();
+    std::ifstream in(file, std::ios::binary);
   std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, *chime);
   // When a player is installed it got the file; without one nothing happens.
