@@ -133,6 +133,26 @@ TEST_F(CsvEngine, ExportDialogAndCreateFailures) {
   EXPECT_EQ(m.buttons, ui::ButtonOk);
 }
 
+TEST_F(CsvEngine, AFileNameLongerThanCsvFileNameIsUsedWhole) {
+  const std::filesystem::path folder = dir.path / std::string(90, 'f');
+  std::filesystem::create_directory(folder);
+  const std::string path = (folder / "names.csv").string();
+  StringVariable name(10);
+  name = "Ann";
+  expectOk(ui::headless::run(script, [&] {
+    ASSERT_TRUE(CsvCreateExportFile(path));
+    CsvClearLine();
+    CsvAppendField(name, "@s10");
+    ASSERT_TRUE(CsvAddLine());
+    CsvCloseExport();
+    EXPECT_EQ(globals().CsvFileName.value(), path.substr(0, 80));
+    EXPECT_EQ(CsvOpenImportFile(path), 7);
+    CsvCloseImport();
+  }));
+  EXPECT_EQ(readBytes(path), "\"Ann\"\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);  // nothing under a cut name
+}
+
 TEST_F(CsvEngine, ImportDialogAsksAgainForAnEmptyOrUnreadableFile) {
   const std::string empty = dir.write("empty.csv", "");
   const std::string binary = dir.write("photo.csv", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
