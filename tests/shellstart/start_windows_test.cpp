@@ -60,7 +60,7 @@ TEST_F(StartTest, AClickOnTheSplashClosesItAtOnce) {
 }
 
 // The chime is shipped with the program and handed to the sound player as a
-// file; the splash does not wait for it.
+// file when the splash opens; the splash does not wait for it.
 TEST_F(StartTest, SplashPlaysTheShippedChime) {
   const auto chime = resources::read("sounds/Chimes.wav");
   ASSERT_TRUE(chime);
@@ -68,12 +68,25 @@ TEST_F(StartTest, SplashPlaysTheShippedChime) {
   EXPECT_EQ(chime->substr(8, 4), "WAVE");
   const auto file = ini::settingsFolder() / "Chimes.wav";
   std::ofstream(file, std::ios::binary) << std::string(chime->size(), 'x');  // a stale copy is replaced
-  PlayChime();
-    std::ifstream in(file, std::ios::binary);
+  // A sound player on the PATH (the starter is replaced: nothing plays).
+  std::filesystem::create_directories(dir_ / "bin");
+  std::ofstream(dir_ / "bin" / "paplay") << "#!/bin/sh\n";
+  std::filesystem::permissions(dir_ / "bin" / "paplay", std::filesystem::perms::owner_all);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", ((dir_ / "bin").string() + ":" + path).c_str(), 1);
+  writeProductFile();
+  Script script;
+  script.on("Splash").key(0, ui::KeyMouseLeftClick);
+  script.on("MainMenu").close();
+  expectOk(ui::headless::run(script, [] { CallProcedure("Splash"); }));
+  ::setenv("PATH", path.c_str(), 1);
+
+  std::ifstream in(file, std::ios::binary);
   std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, *chime);
-  // When a player is installed it got the file; without one nothing happens.
-  for (const Started& s : started) EXPECT_NE(std::find(s.args.begin(), s.args.end(), file.string()), s.args.end());
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(started[0].program).filename(), "paplay");
+  EXPECT_EQ(started[0].args, (std::vector<std::string>{std::filesystem::absolute(file).string()}));
 }
 
 struct Route {
