@@ -1,6 +1,9 @@
 // The line-text driver: line ends, Ctrl+Z, encodings, byte counts, limits and locks.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,41 @@ TEST(LineText, WritesUtf8LinesEndedByCrLfWithoutTrailingSpaces) {
   EXPECT_EQ(f.add("end"), 0);
   EXPECT_EQ(f.close(), 0);
   EXPECT_EQ(readBytes(path), "\"Zo\xC3\xAB\",\xE2\x82\xAC" "5\r\n\r\nend\r\n");
+}
+
+// A full disk, played by a file-size limit: the line that failed is tried
+// again, and the file ends up with every line once.
+TEST(LineText, AFailedWriteLosesAndRepeatsNothingWhenTriedAgain) {
+  CsvTempDir dir;
+  const std::string path = dir.file("out.csv");
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  LineTextFile f;
+  ASSERT_EQ(f.create(path), 0);
+  ASSERT_EQ(f.open(path, LineTextFile::Mode::Write), 0);
+  rlimit small = old;
+  small.rlim_cur = 100000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string expected;
+  int failures = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string line = std::to_string(i) + "," + std::string(90, 'x');
+    int code = f.add(line);
+    if (code != 0) {
+      ++failures;
+      EXPECT_EQ(code, kFileSystemError);
+      setrlimit(RLIMIT_FSIZE, &old);  // room again: the same line once more
+      code = f.add(line);
+    }
+    ASSERT_EQ(code, 0) << i;
+    expected += line + "\r\n";
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(f.close(), 0);
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(readBytes(path), expected);
 }
 
 TEST(LineText, AFileBeingWrittenIsNobodyElsesAndOneBeingReadTakesNoWriter) {
