@@ -1,5 +1,6 @@
 #include "shell/csv/csv_engine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -65,7 +66,9 @@ void startField(Engine& e) {
   if (pos < 1 || !e.lineHasField) {
     e.line.clear();
   } else {
-    e.line.resize(static_cast<size_t>(pos - 1), ' ');
+    // A position set past the line pads it, as the record is padded; never past the record.
+    const int64_t limit = std::max<int64_t>(static_cast<int64_t>(e.line.size()), CsvTextFile.Record.size());
+    e.line.resize(static_cast<size_t>(std::min(pos - 1, limit)), ' ');
     e.line += ',';
   }
   e.lineHasField = true;
