@@ -52,15 +52,8 @@ TEST_F(StartTest, MainWindowRendersOnQt) {
   QTemporaryDir shots;
   ASSERT_TRUE(shots.isValid());
   bool checked = false;
-  backend.setWaitHook([&](ui::Window& w) {
-    if (w.name() != "MainMenu") return;
-    // The close box, as the user would use it.
-    auto closeBox = [&] { backend.frame(w)->close(); };
-    if (checked) {
-      closeBox();
-      return;
-    }
-    checked = true;
+  // Checks what the window shows (a failed ASSERT leaves only this function).
+  auto check = [&](ui::Window& w) {
     auto* frame = qobject_cast<QMainWindow*>(backend.frame(w));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Version 6.5"));
@@ -132,9 +125,45 @@ TEST_F(StartTest, MainWindowRendersOnQt) {
     ASSERT_TRUE(shot.save(png));
     EXPECT_FALSE(QImage(png).isNull());
     if (qEnvironmentVariableIsSet("TOLVE_KEEP_PNG")) shot.save(qEnvironmentVariable("TOLVE_KEEP_PNG"));
-    closeBox();
+  };
+  backend.setWaitHook([&](ui::Window& w) {
+    if (w.name() != "MainMenu") return;
+    if (!checked) {
+      checked = true;
+      check(w);
+    }
+    backend.frame(w)->close();  // the close box, as the user would use it
   });
   CallProcedure("MainMenu");
+  backend.setWaitHook({});
+  ui::SetBackend(nullptr);
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(StartTest, SplashRendersOnQt) {
+  qtApp();
+  writeProductFile("Tolve");
+  ui::qt::QtBackend backend;
+  ui::SetBackend(&backend);
+  bool checked = false;
+  auto check = [&](ui::Window& w) {
+      QWidget* picture = backend.widget(w, 2);
+      ASSERT_NE(picture, nullptr);
+      EXPECT_GT(colours(picture->grab().toImage()), 8);
+      auto* name = qobject_cast<QLabel*>(backend.widget(w, 3));
+      ASSERT_NE(name, nullptr);
+      EXPECT_EQ(name->text().trimmed(), QStringLiteral("Tolve"));
+      if (qEnvironmentVariableIsSet("TOLVE_KEEP_SPLASH_PNG"))
+        backend.frame(w)->grab().toImage().save(qEnvironmentVariable("TOLVE_KEEP_SPLASH_PNG"));
+  };
+  backend.setWaitHook([&](ui::Window& w) {
+    if (w.name() == "Splash" && !checked) {
+      checked = true;
+      check(w);
+    }
+    backend.frame(w)->close();
+  });
+  CallProcedure("Splash");
   backend.setWaitHook({});
   ui::SetBackend(nullptr);
   EXPECT_TRUE(checked);
