@@ -147,14 +147,14 @@ TEST_F(StartTest, SplashRendersOnQt) {
   ui::SetBackend(&backend);
   bool checked = false;
   auto check = [&](ui::Window& w) {
-      QWidget* picture = backend.widget(w, 2);
-      ASSERT_NE(picture, nullptr);
-      EXPECT_GT(colours(picture->grab().toImage()), 8);
-      auto* name = qobject_cast<QLabel*>(backend.widget(w, 3));
-      ASSERT_NE(name, nullptr);
-      EXPECT_EQ(name->text().trimmed(), QStringLiteral("Tolve"));
-      if (qEnvironmentVariableIsSet("TOLVE_KEEP_SPLASH_PNG"))
-        backend.frame(w)->grab().toImage().save(qEnvironmentVariable("TOLVE_KEEP_SPLASH_PNG"));
+    QWidget* picture = backend.widget(w, 2);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GT(colours(picture->grab().toImage()), 8);
+    auto* name = qobject_cast<QLabel*>(backend.widget(w, 3));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text().trimmed(), QStringLiteral("Tolve"));
+    if (qEnvironmentVariableIsSet("TOLVE_KEEP_SPLASH_PNG"))
+      backend.frame(w)->grab().toImage().save(qEnvironmentVariable("TOLVE_KEEP_SPLASH_PNG"));
   };
   backend.setWaitHook([&](ui::Window& w) {
     if (w.name() == "Splash" && !checked) {
