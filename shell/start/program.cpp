@@ -4,10 +4,12 @@
 #include <string>
 
 #include "platform/ui/runtime.h"
+#include "shell/csv/csv_engine.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/files/open_data_file.h"
 #include "shell/registry/procedure_registry.h"
+#include "shell/tagging/tagging.h"
 
 namespace tolve {
 
@@ -34,8 +36,8 @@ void closeAllWindows() noexcept {
 void InitialiseProgram() {
   ClearGlobals();
   ClearAllRecordBuffers();
-  // The tagging engine's cached count and table, and the comma-separated line
-  // engine's state, are cleared here by their initialisers once they exist.
+  ClearTaggingData();  // the tag count cache
+  CsvModuleInit();     // the comma-separated line engine's state and buffer
 }
 
 void ProgramMain() {
