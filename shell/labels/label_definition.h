@@ -1,0 +1,39 @@
+#pragma once
+// Label and paper definitions (DYNALBLS): the papers a definition can name and
+// how a definition shapes a report on special stock: the paper, the area the
+// labels flow in, the size of one label (the detail band) and the shift of
+// everything printed.
+#include <string_view>
+
+#include "platform/values/decimal.h"
+
+namespace tolve {
+
+class DynalblsFile;
+namespace report {
+class Report;
+}
+
+// The paper list of the definition form, one line per paper.
+inline constexpr std::string_view kPaperList = "1    8.5x11|5    8.5x14|9    A4|256  Custom";
+inline constexpr std::string_view kCustomPaper = "256  Custom";
+
+// The printer paper code a paper line names: its first three characters as a
+// number (0 when they hold none).
+int PaperCodeOf(std::string_view paperName);
+
+// The size a paper code sets in the form, in inches; false for a code that
+// sets none. Custom paper (256) starts at 8.5 x 11.
+bool PaperSizeOfCode(int code, Decimal& width, Decimal& height);
+
+// Applies the definition in `def`'s buffer to the report: the paper (custom
+// paper with the definition's size), the area from the margins to the paper's
+// edges, the detail band `detailBand` to the label's size, and the shifts
+// added to the place of every control of the report. The printer and the
+// paper check are the report's business.
+void ApplyLabelDefinition(report::Report& report, const DynalblsFile& def, int detailBand);
+
+// Inches with three decimals to thousandths of an inch.
+int Thousandths(const Decimal& inches);
+
+}  // namespace tolve

@@ -1,0 +1,470 @@
+#include "shell/stock/special_stock_report.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "platform/data/error.h"
+#include "platform/report/printer.h"
+#include "platform/ui/runtime.h"
+#include "platform/values/text.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+#include "shell/files/open_data_file.h"
+#include "shell/labels/label_definition.h"
+#include "shell/registry/procedure_registry.h"
+#include "shell/reports/report_texts.h"
+#include "shell/stock/preview_kit.h"
+#include "shell/tagging/tagging.h"
+#include "shell/warnings/standard_warning.h"
+
+namespace tolve {
+
+namespace {
+
+constexpr const char* kProgressResource = "SpecialStockProgress";
+constexpr int kProgressBar = 1;
+constexpr int kUserText = 3;
+constexpr int kCountText = 4;
+constexpr int kCancelButton = 5;
+
+// The text output the reports that record every page offer.
+constexpr const char* kTextOutputFile = "~REPORT.TXT";
+
+std::string currentDirectory() {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::current_path(ec);
+  return ec ? std::string() : p.string();
+}
+
+}  // namespace
+
+SpecialStockReport::SpecialStockReport(std::string name, data::RecordFile& file, Variant variant)
+    : Procedure(std::move(name)), file_(file), variant_(variant) {
+  keepNoPosition();
+  setStartControl(0);
+}
+
+SpecialStockReport::~SpecialStockReport() {
+  if (view_) view_->close();
+}
+
+std::unique_ptr<ui::Window> SpecialStockReport::LoadProcedureWindow() {
+  auto text = ui::windowResource(kProgressResource);
+  if (!text) throw ui::StructureError("windows/SpecialStockProgress.win", 0, "missing");
+  return ui::LoadWindowFromText(*text, name(), Bindings());
+}
+
+ui::Bindings SpecialStockReport::Bindings() { return {.inOrder = {&shownPercentage}}; }
+
+void SpecialStockReport::OpenProcedure() {
+  report_ = report::LoadReport(name(), ReportBindings());
+  pages_.clear();
+  printed_.clear();
+  preview = reportOpened = cancelRequested = partialPreview = false;
+  copiesWanted = 1;
+  recordsPerTick = 25;
+  PrepareReportTexts();
+  const ReportDisplayStrings& texts = reportDisplayStrings();
+  report::PrinterTarget& target = report::PrinterTarget::instance();
+
+  savedDirectory_ = currentDirectory();
+  target.setCopies(1);
+
+  // The definition first: the user may also make or change one on the way.
+  Globals& g = globals();
+  const int32_t request = static_cast<int32_t>(g.ProcedureRequest.value());
+  g.ProcedureRequest = RequestSelect;
+  CallProcedure("BrowseDynaLbls");
+  g.ProcedureRequest = request;
+  if (g.ProcedureResponse.value() != ResponseCompleted) ExitProcedure();
+
+  savedPrinter_ = {target.printerName(), target.printToFile(), target.printFileName(), target.copies()};
+  printerSaved_ = true;
+  target.setCopies(1);
+  const int notedCopies = target.copies();
+
+  const bool copiesBefore = PrinterSupports(report::PropCopies) == 1;
+  ui::PrinterChoice current;
+  current.printer = target.printerName();
+  current.copies = target.copies();
+  current.collate = target.collate();
+  current.toFile = target.printToFile();
+  current.fileName = target.printFileName();
+  std::optional<ui::PrinterChoice> chosen = ui::PrinterDialog(texts.PrinterDlgTitle, current);
+  if (!chosen) ExitProcedure();
+  target.setPrinterName(chosen->printer);
+  target.setCopies(chosen->copies);
+  target.setCollate(chosen->collate);
+  target.setPrintToFile(chosen->toFile);
+  if (chosen->toFile) target.setPrintFileName(chosen->fileName);
+  // Copies survive only on a printer that makes them before and after the choice.
+  if (!copiesBefore || PrinterSupports(report::PropCopies) != 1) target.setCopies(notedCopies);
+
+  ui::SetMouseCursor(ui::CursorArrow);
+  switch (ui::ShowMessage(texts.AskPrvwDialogText, texts.AskPrvwDialogTitle, ui::IconQuestion,
+                          ui::ButtonYes | ui::ButtonNo | ui::ButtonCancel, ui::ButtonYes)) {
+    case ui::ButtonYes: preview = true; break;
+    case ui::ButtonNo: preview = false; break;
+    default: ExitProcedure();
+  }
+
+  g.ProcedureRequest = 0;
+  g.ProcedureResponse = 0;
+  response_ = ResponseCancelled;
+  if (test_ != RecordTest::All) {
+    AcquireFile(TagFile_);
+    acquired_.push_back(&TagFile_);
+  }
+  AcquireFile(file_);
+  acquired_.push_back(&file_);
+  for (data::RecordFile* f : extraFiles_) {
+    AcquireFile(*f);
+    acquired_.push_back(f);
+  }
+  PrepareProcedure();
+  recordTotal = file_.records();
+  recordsRead = 0;
+  percentage_ = 0;
+  shownPercentage = 0;
+
+  ui::SetCurrentKeyCode(0);
+  OpenProcedureWindow();
+  ui::SetProperty(*window(), kProgressBar, ui::PropHide, 0L);
+  ui::SetProperty(*window(), kCountText, ui::PropText, texts.ProgWinPctText);
+  ui::SetProperty(*window(), 0, ui::PropText, preview ? texts.ProgWinTitlePrvw : texts.ProgWinTitlePrnt);
+  ui::SetProperty(*window(), kUserText, ui::PropText, texts.ProgWinUsrText);
+  file_.send("QUICKSCAN=on");
+  ProcedureSettings();
+}
+
+void SpecialStockReport::start() {
+  view_ = std::make_unique<data::View>(file_);
+  view_->setOrder(order_);
+  view_->setFilter(filter_);
+  if (view_->open() != 0) StandardWarningNoText(36);
+  anyTags_ = test_ != RecordTest::TaggedWhenAny || FirstTagged(tagTable_) != 0;
+  if (!readNextToPrint()) {
+    stopRun();  // nothing to print: the note comes at the end
+    return;
+  }
+  ApplyLabelDefinition();
+}
+
+void SpecialStockReport::ApplyLabelDefinition() {
+  const ReportDisplayStrings& texts = reportDisplayStrings();
+  report::PrinterTarget& target = report::PrinterTarget::instance();
+  DynalblsFile& def = DYNALBLS;
+  // A definition that names a printer prints there, whatever the dialog chose.
+  if (!text::trim(def.PrinterName.value()).empty()) target.setPrinterName(text::trimRight(def.PrinterName.value()));
+  reportOpened = true;
+
+  if (std::to_string(target.copies()) != report_->property(report::PropCopies))
+    report_->setProperty(report::PropCopies, std::to_string(target.copies()));
+  copiesWanted = std::atoi(report_->property(report::PropCopies).c_str());
+  const bool collate = report_->property(report::PropCollate) == "1";
+  if (collate) report_->setProperty(report::PropCopies, "1");
+
+  const int code = PaperCodeOf(def.PaperName.value());
+  if (PrinterPaperNames(code).empty()) {
+    ui::ShowMessage(texts.DynLblErrText1 + std::string(text::trimRight(target.printerName())) + texts.DynLblErrText2 +
+                        " " + def.PaperName.value(),
+                    texts.DynLblErrTitle, ui::IconExclamation, ui::ButtonOk);
+    aborted_ = true;
+    response_ = ResponseCancelled;
+    ExitProcedure();
+  }
+  tolve::ApplyLabelDefinition(*report_, def, detailBand_);
+
+  const int copies = std::atoi(report_->property(report::PropCopies).c_str());
+  queueBound_ = variant_ == Variant::A || preview || (copies > 1 && PrinterSupports(report::PropCopies) != 1) || collate;
+  // Without a queue the report prints page by page, as the pages are made.
+  report_->setPreviewQueue(queueBound_ ? &pages_ : nullptr);
+}
+
+bool SpecialStockReport::readNext() {
+  const int rc = view_ && view_->isOpen() ? view_->next() : data::kFileNotOpen;
+  if (rc != 0) {
+    if (rc != data::kRecordNotAvailable) StandardWarningWithText(35, file_.label());
+    endMark_ = true;
+    return false;
+  }
+  endMark_ = false;
+  showProgress();
+  return true;
+}
+
+void SpecialStockReport::showProgress() {
+  ++recordsRead;
+  if (percentage_ < 100 && recordTotal > 0) {
+    percentage_ = static_cast<int>(std::min<int64_t>(recordsRead * 100 / recordTotal, 100));
+    shownPercentage = percentage_;
+  }
+  ui::SetProperty(*window(), kCountText, ui::PropText,
+                  std::to_string(recordsRead) + " " + reportDisplayStrings().ProgWinRecText);
+  ui::DisplayControls(*window(), 0, 0);
+}
+
+int SpecialStockReport::FilterRecord() {
+  if (endMark_) return StopReading;
+  switch (test_) {
+    case RecordTest::All:
+      return TakeRecord;
+    case RecordTest::TaggedWhenAny:
+      if (!anyTags_) return TakeRecord;
+      [[fallthrough]];
+    case RecordTest::Tagged:
+      return IsTagged(tagTable_, file_.recordPointer()) ? TakeRecord : SkipRecord;
+  }
+  return TakeRecord;
+}
+
+bool SpecialStockReport::readNextToPrint() {
+  for (;;) {
+    readNext();
+    const int status = FilterRecord();
+    if (status == TakeRecord) return true;
+    if (status == StopReading) return false;
+  }
+}
+
+void SpecialStockReport::slice() {
+  if (ended_ || !reportOpened) return;
+  for (int64_t i = 0; i < recordsPerTick; ++i) {
+    BeforePrintBand();
+    if (!report_->printBand(detailBand_)) {
+      failed_ = true;
+      reportFailure("The report could not be made.");
+      response_ = ResponseCancelled;
+      stopRun();
+      return;
+    }
+    if (writesBack_) printed_.emplace_back(file_.recordPointer(), report_->pageNumber());
+    AfterPrintBand();
+    if (!readNextToPrint()) {
+      completed_ = true;
+      response_ = ResponseCompleted;
+      stopRun();
+      return;
+    }
+  }
+}
+
+void SpecialStockReport::stopRun() {
+  ended_ = true;
+  ui::SetProperty(*window(), 0, ui::PropTimer, 0L);
+  ui::PostEvent(*window(), ui::Event::CloseWindow);
+}
+
+void SpecialStockReport::askCancel() {
+  if (ended_) return;
+  const ReportDisplayStrings& texts = reportDisplayStrings();
+  if (ui::ShowMessage(texts.CancelAreYouSureText, texts.CancelAreYouSureTitle, ui::IconQuestion,
+                      ui::ButtonYes | ui::ButtonNo, ui::ButtonNo) != ui::ButtonYes)
+    return;  // the run goes on
+  cancelRequested = true;
+  recordsPerTick = 1;
+  if (preview && !pages_.empty()) {
+    switch (ui::ShowMessage(texts.CancelPrvwPartialText, texts.CancelPrvwPartialTitle, ui::IconQuestion,
+                            ui::ButtonYes | ui::ButtonNo | ui::ButtonIgnore, ui::ButtonNo)) {
+      case ui::ButtonYes:
+        response_ = ResponseCompleted;
+        partialPreview = true;
+        break;
+      case ui::ButtonIgnore:
+        cancelRequested = false;  // goes on, a record at a time
+        return;
+      default:
+        response_ = ResponseCancelled;
+        break;
+    }
+  } else {
+    response_ = ResponseCancelled;
+  }
+  stopRun();
+}
+
+int SpecialStockReport::HandleEvent() {
+  if (ui::CurrentKeyCode() == ui::KeyEsc) {
+    ui::SetCurrentKeyCode(0);
+    ui::PostEvent(*window(), ui::Event::Accepted, kCancelButton);
+    return 1;
+  }
+  switch (ui::CurrentEvent()) {
+    case ui::Event::OpenWindow:
+      if (!view_ && !ended_) start();
+      break;
+    case ui::Event::Timer:
+      slice();
+      break;
+    case ui::Event::Accepted:
+      if (ui::CurrentEventControl() == kCancelButton) askCancel();
+      break;
+    case ui::Event::CloseWindow:
+    case ui::Event::CloseDown:
+      ended_ = true;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void SpecialStockReport::note(bool previewing) {
+  const ReportDisplayStrings& t = reportDisplayStrings();
+  ui::ShowMessage(previewing ? t.NothingToPrvwText : t.NothingToPrntText,
+                  previewing ? t.NothingToPrvwTitle : t.NothingToPrntTitle, ui::IconExclamation, ui::ButtonOk);
+}
+
+void SpecialStockReport::reportFailure(const std::string& what) {
+  ui::ShowMessage(what + "|" + report_->error(), name(), ui::IconHand, ui::ButtonOk);
+}
+
+bool SpecialStockReport::flushPages() {
+  report::PrinterTarget& target = report::PrinterTarget::instance();
+  // Which page each page file is: what is left in the queue is what prints.
+  std::map<std::string, int> pageOf;
+  for (size_t i = 0; i < recordedPages_.size(); ++i) pageOf[recordedPages_[i]] = static_cast<int>(i) + 1;
+  std::set<int> printing;
+  for (const std::string& p : pages_)
+    if (auto it = pageOf.find(p); it != pageOf.end()) printing.insert(it->second);
+
+  const int copies = std::max(1, std::atoi(report_->property(report::PropCopies).c_str()));
+  const bool collate = report_->property(report::PropCollate) == "1" || target.collate();
+  const int printerCopies = target.copies();
+  target.setCopies(copies);
+  RepeatPagesForCopies(pages_, copies, collate);
+  const bool ok = report_->setProperty(report::PropFlushPreview, "1");
+  target.setCopies(printerCopies);
+  if (!ok) {
+    reportFailure("The report could not be printed.");
+    return false;
+  }
+  writeBack(printing);
+  return true;
+}
+
+void SpecialStockReport::writeBack(const std::set<int>& pagesPrinted) {
+  if (!writesBack_) return;
+  std::set<int64_t> done;
+  for (const auto& [pointer, page] : printed_) {
+    if (!pagesPrinted.count(page) || !done.insert(pointer).second) continue;
+    if (file_.getByPointer(pointer) != 0) {
+      StandardWarningWithText(35, file_.label());
+      continue;
+    }
+    WriteBackPrinted();
+  }
+}
+
+void SpecialStockReport::endPreviewing() {
+  if ((response_ == ResponseCompleted && completed_) || partialPreview) {
+    if (!report_->endPage()) {
+      reportFailure("The report could not be made.");
+      response_ = ResponseCancelled;
+      return;
+    }
+    if (pages_.empty()) {
+      note(true);
+      response_ = ResponseCancelled;
+      return;
+    }
+    report_->setProperty(report::PropCopies, std::to_string(copiesWanted));
+    recordedPages_ = pages_;
+    ReportPreviewOptions options;
+    options.initialZoom = zoom_;
+    if (variant_ == Variant::A) options.textOutputFile = kTextOutputFile;
+    const int result = ShowReportPreview(pages_, *report_, options);
+    globals().ProcedureResponse = result;
+    response_ = result == ReportPreviewPrint && flushPages() ? ResponseCompleted : ResponseCancelled;
+  } else if (!reportOpened) {
+    note(true);
+    response_ = ResponseCancelled;
+  }
+}
+
+void SpecialStockReport::endPrinting() {
+  if (!reportOpened) {
+    if (!failed_) note(false);
+    response_ = ResponseCancelled;
+    return;
+  }
+  if (queueBound_) {
+    if (!completed_) {  // cancelled or failed: the recorded pages go unprinted
+      response_ = ResponseCancelled;
+      return;
+    }
+    if (!report_->endPage()) {
+      reportFailure("The report could not be made.");
+      response_ = ResponseCancelled;
+      return;
+    }
+    if (pages_.empty()) {
+      note(false);
+      response_ = ResponseCancelled;
+      return;
+    }
+    report_->setProperty(report::PropCopies, std::to_string(copiesWanted));
+    recordedPages_ = pages_;
+    response_ = flushPages() ? ResponseCompleted : ResponseCancelled;
+    return;
+  }
+  // Printed page by page: closing the report ends the print job.
+  if (failed_) {
+    report_->close();
+    response_ = ResponseCancelled;
+    return;
+  }
+  const bool ok = report_->endPage() && report_->close();
+  if (!ok) {
+    reportFailure("The report could not be printed.");
+    response_ = ResponseCancelled;
+    return;
+  }
+  std::set<int> printing;
+  for (int p = 1; p <= report_->pagesFinished(); ++p) printing.insert(p);
+  writeBack(printing);
+  if (!completed_) response_ = ResponseCancelled;
+}
+
+void SpecialStockReport::restorePrinter() {
+  if (!printerSaved_) return;
+  printerSaved_ = false;
+  report::PrinterTarget& target = report::PrinterTarget::instance();
+  target.setPrinterName(savedPrinter_.name);
+  target.setPrintToFile(savedPrinter_.toFile);
+  target.setPrintFileName(savedPrinter_.fileName);
+  target.setCopies(savedPrinter_.copies);
+}
+
+void SpecialStockReport::releaseReportFiles() {
+  for (auto it = acquired_.rbegin(); it != acquired_.rend(); ++it) ReleaseFile(**it);
+  acquired_.clear();
+}
+
+void SpecialStockReport::CloseDownProcedure() {
+  if (view_) {
+    if (file_.isOpen()) file_.send("QUICKSCAN=off");
+    view_->close();
+    view_.reset();
+  }
+  if (!aborted_ && !acquired_.empty()) {
+    if (preview) endPreviewing();
+    else endPrinting();
+  }
+  if (report_) {
+    report_->close();
+    report_.reset();
+  }
+  restorePrinter();
+  pages_.clear();
+  releaseReportFiles();
+  if (!savedDirectory_.empty() && currentDirectory() != savedDirectory_) {
+    std::error_code ec;
+    std::filesystem::current_path(savedDirectory_, ec);
+  }
+  ui::SetMouseCursor(ui::CursorArrow);
+  ownResponse = response_ == ResponseCompleted ? ResponseCompleted : ResponseCancelled;
+}
+
+}  // namespace tolve
