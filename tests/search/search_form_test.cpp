@@ -1,0 +1,272 @@
+// The search-form skeleton on the headless backend through the test search
+// form: tagging every match and the browse showing them, stepping through the
+// matches one at a time, Cancel in the progress window, the criteria and their
+// match types, and "&Edit This" in both variants.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/ui/keys.h"
+#include "test_search.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+using Names = std::vector<std::string>;
+
+class SearchForms : public SearchTest {
+ protected:
+  static std::vector<Name> kyles() {
+    return {{"Tom", "Quinn"},  {"Kyle", "Hill"}, {"Carton", "Ames"}, {"Kylie", "Moss"}, {"Kyle", "Fox"},
+            {"Dana", "Cole"},  {"Skyler", "Dunn"}, {"Kyle", "Gray"}, {"Lena", "Evans"}, {"Ella", "Brown"}};
+  }
+  // The glyph created left of a criteria control.
+  static std::string glyphOf(ui::Window& w, int control) {
+    const ui::ControlPosition at = ui::GetControlPosition(w, control);
+    for (const ui::Control& c : w.controls())
+      if (!c.separator && c.number > kCancel && ui::GetControlPosition(w, c.number).x == at.x - 11 &&
+          ui::GetControlPosition(w, c.number).y == at.y)
+        return w.property(c.number, ui::PropText);
+    return "<no glyph>";
+  }
+  static std::string shownName(ui::Window& w) {
+    return shownText(w, kFirstName) + " " + shownText(w, kLastName);
+  }
+};
+
+TEST_F(SearchForms, SelectTagsEveryMatchAndTheBrowseThenShowsExactlyThem) {
+  addNames(kyles());
+  Script script;
+  Names listed;
+  script.on("TestSearchBrowse")
+      .press(kSearch)
+      .check([&](ui::Window& w) {
+        ui::ListSource* s = w.listSource(kList);
+        for (int r = 1; s && r <= s->rows(); ++r)
+          listed.push_back(std::string(text::trim(s->cell(r, 2))) + " " + std::string(text::trim(s->cell(r, 3))));
+      })
+      .press(kClose);
+  script.on(kSearchWindow).type(kFirstName, "kyl").press(kBeginSearch);
+  script.on(kActionWindow).press("&Select");
+  expectOk(ui::headless::run(script, [] { CallProcedure("TestSearchBrowse"); }));
+  // "Begins with" (the default of a text field), in the first-name key; Skyler does not begin with it.
+  EXPECT_EQ(listed, (Names{"Kyle Hill", "Kyle Fox", "Kyle Gray", "Kylie Moss"}));
+  EXPECT_EQ(taggedNames(), (Names{"Kyle Hill", "Kylie Moss", "Kyle Fox", "Kyle Gray"}));
+}
+
+TEST_F(SearchForms, SelectAndUnselectEndWithMinusTheirNumber) {
+  std::vector<Name> names = kyles();
+  for (size_t i = 0; i < names.size(); ++i) names[i].level = i % 3 == 1 ? 3 : 1;  // the three Kyles
+  const std::vector<int64_t> p = addNames(names);
+  SetTag_(NamesTagTable, p[0], "Tom");
+
+  // Level is no key: the whole file in record order. Tags exist: the old ones may stay.
+  Script select;
+  select.on(kSearchWindow).type(kLevel, "3").press(kBeginSearch).answerMessage(ui::ButtonNo, "Clear old selections first?");
+  select.on(kActionWindow).check([](ui::Window& w) { EXPECT_TRUE(w.isVisible(5)); }).press("&Select");
+  EXPECT_EQ(search(select), -3);
+  EXPECT_EQ(taggedNames(), (Names{"Tom Quinn", "Kyle Hill", "Kyle Fox", "Kyle Gray"}));
+
+  // Unselect without a keyed criterion walks the tagged records alone.
+  Script unselect;
+  unselect.on(kSearchWindow).type(kLevel, "3").press(kBeginSearch);
+  unselect.on(kActionWindow).press("&Unselect");
+  EXPECT_EQ(search(unselect), -3);
+  EXPECT_EQ(taggedNames(), Names{"Tom Quinn"});
+
+  // Yes clears the set before the new run.
+  Script fresh;
+  fresh.on(kSearchWindow).type(kFirstName, "kyle").press(kBeginSearch).answerMessage(ui::ButtonYes, "Clear old selections");
+  fresh.on(kActionWindow).press("&Select");
+  EXPECT_EQ(search(fresh), -3);
+  EXPECT_EQ(taggedNames(), (Names{"Kyle Hill", "Kyle Fox", "Kyle Gray"}));
+}
+
+TEST_F(SearchForms, OneAtATimeStepsThroughTheMatchesAndStopsAtTheLast) {
+  addNames(kyles());
+  Script script;
+  Names seen;
+  auto see = [&](ui::Window& w) { seen.push_back(shownName(w)); };
+  script.on(kSearchWindow)
+      .type(kFirstName, "kyle")
+      .press(kBeginSearch)
+      .check(see)
+      .check([](ui::Window& w) {
+        EXPECT_EQ(w.property(kSearchType, ui::PropText), "&Edit This");
+        EXPECT_EQ(w.property(kBeginSearch, ui::PropText), "&Find Next");
+        EXPECT_EQ(w.propertyInt(kFirstName, ui::PropReadOnly), 1);
+      })
+      .press(kBeginSearch)
+      .check(see)
+      .press(kBeginSearch)
+      .check(see)
+      .press(kBeginSearch)
+      .answerMessage(ui::ButtonOk, "There are no more matching records!")
+      .check([](ui::Window& w) {
+        // Back to the criteria, in upper case, editable.
+        EXPECT_EQ(shownText(w, kFirstName), "KYLE");
+        EXPECT_EQ(w.property(kBeginSearch, ui::PropText), "&Begin Search");
+        EXPECT_EQ(w.propertyInt(kFirstName, ui::PropReadOnly), 0);
+      })
+      // Closing while a found record is shown goes back to the criteria, not out.
+      .press(kBeginSearch)
+      .close()
+      .check([](ui::Window& w) {
+        EXPECT_EQ(shownText(w, kFirstName), "KYLE");
+        EXPECT_EQ(w.property(kSearchType, ui::PropText), "&Search Type");
+      })
+      .press(kCancel);
+  script.on(kActionWindow).press("&Edit").press("&Edit");
+  EXPECT_EQ(search(script), ResponseCancelled);
+  EXPECT_EQ(seen, (Names{"Kyle Hill", "Kyle Fox", "Kyle Gray"}));
+  EXPECT_TRUE(taggedNames().empty());
+}
+
+TEST_F(SearchForms, CancelInTheProgressWindowKeepsWhatWasTagged) {
+  std::vector<Name> names;
+  for (int i = 1; i <= 250; ++i)
+    names.push_back({"N" + std::to_string(i), "L", 0, 0, i % 5 == 0 ? 5 : (i > 150 && i % 10 == 3 ? 7 : 1)});
+  addNames(names);
+
+  // The first pause comes after 99 records: their 19 matches stay tagged.
+  Script script;
+  script.on(kSearchWindow).type(kDraftDay, "5").press(kBeginSearch);
+  script.on(kActionWindow).press("&Select");
+  script.on(kProgress).press(kProgressCancel);
+  EXPECT_EQ(search(script), -19);
+  EXPECT_EQ(taggedNames().size(), 19u);
+  EXPECT_EQ(CountTags(NamesTagTable), 19);
+
+  // Stopped before the first match: no matches, and the criteria stay.
+  Script early;
+  early.on(kSearchWindow)
+      .type(kDraftDay, "7")
+      .press(kBeginSearch)
+      .answerMessage(ui::ButtonNo, "Clear old selections first?")
+      .answerMessage(ui::ButtonOk, "There are no matching records!")
+      .check([](ui::Window& w) { EXPECT_EQ(shownText(w, kDraftDay), "7"); })
+      .press(kCancel);
+  early.on(kActionWindow).press("&Select");
+  early.on(kProgress).press(kProgressCancel);
+  EXPECT_EQ(search(early), ResponseCancelled);
+  EXPECT_EQ(CountTags(NamesTagTable), 19);
+}
+
+TEST_F(SearchForms, CriteriaNeedAValueAndDatesTheirMatchTypeFirst) {
+  addNames({{"A", "One", date::fromMDY(12, 31, 2022)},
+            {"B", "Two", date::fromMDY(2, 1, 2023)},
+            {"C", "Three", date::fromMDY(8, 9, 2023)},
+            {"D", "Four", date::fromMDY(1, 1, 2024)}});
+  Script script;
+  script.on(kSearchWindow)
+      // A date typed before its match type is chosen is erased.
+      .type(kDate, "05/06/2023")
+      .check([](ui::Window& w) { EXPECT_EQ(shownText(w, kDate), ""); })
+      .press(kBeginSearch)
+      .answerMessage(ui::ButtonOk, "You must specify at least one search field!")
+      // The match type first (a right click on the control), then the date.
+      .click(kDate, ui::KeyMouseRightClick)
+      .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, kDate), "y"); })
+      .type(kDate, "05/06/2023")
+      .check([](ui::Window& w) { EXPECT_EQ(shownText(w, kDate), "05/06/23"); })
+      .press(kBeginSearch);
+  script.on(kMatchTypeWindow).press("In this &year").press("OK");
+  script.on(kActionWindow).press("&Select");
+  EXPECT_EQ(search(script), -2);
+  EXPECT_EQ(taggedNames(), (Names{"B Two", "C Three"}));
+}
+
+TEST_F(SearchForms, RangeTakesItsUpperLimitAndCancellingKeepsTheType) {
+  addNames(kyles());
+  Script script;
+  script.on(kSearchWindow)
+      .type(kLastName, "b")
+      .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, kLastName), "\xAE"); })
+      .press(kSearchType)   // the upper-limit window cancelled: still "Begins with"
+      .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, kLastName), "\xAE"); })
+      .press(kSearchType)
+      .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, kLastName), "\xAB"); })
+      .press(kBeginSearch);
+  script.on(kMatchTypeWindow)
+      .press("&Outside range starting with this").press("OK")
+      .press("Inside &range starting with this").press("OK");
+  // The limit typed in lower case counts as upper case.
+  script.on(kUpperLimitWindow).press("&Cancel").type(4, "d").press(5);
+  script.on(kActionWindow).press("&Select");
+  EXPECT_EQ(search(script), -3);
+  EXPECT_EQ(taggedNames(), (Names{"Dana Cole", "Skyler Dunn", "Ella Brown"}));
+}
+
+TEST_F(SearchForms, EditThisInPlaceEndsWithTheRecordReadAgainUnderWatch) {
+  TestSearch::variant = SearchForm::Variant::EditsInPlace;
+  const std::vector<int64_t> p = addNames(kyles());
+  AcquireFile(MAIL);  // the calling browse keeps the file open
+  auto changeElsewhere = [&](const char* last) {
+    MailFile station;
+    ASSERT_EQ(station.open(), 0);
+    ASSERT_EQ(station.getByPointer(p[1]), 0);
+    station.LastName = last;
+    ASSERT_EQ(station.put(), 0);
+    station.close();
+  };
+  Script script;
+  script.on(kSearchWindow)
+      .type(kFirstName, "kyle")
+      .press(kBeginSearch)
+      .check([&](ui::Window& w) {
+        EXPECT_EQ(shownName(w), "Kyle Hill");
+        changeElsewhere("Hillman");
+      })
+      .press(kSearchType);
+  script.on(kActionWindow).press("&Edit");
+  EXPECT_EQ(search(script), ResponseEditFound);
+  EXPECT_EQ(MAIL.recordPointer(), p[1]);
+  EXPECT_EQ(MAIL.LastName.trimmed(), "Hillman");  // as it is now, not as it was found
+
+  // The caller calls the form again: an ordinary form without the search buttons.
+  Script form;
+  form.on(kSearchWindow)
+      .check([](ui::Window& w) {
+        EXPECT_FALSE(w.isVisible(kSearchType));
+        EXPECT_FALSE(w.isVisible(kBeginSearch));
+        EXPECT_EQ(shownText(w, kLastName), "Hillman");
+      })
+      .press(kCancel);
+  globals().ProcedureRequest = RequestChange;
+  expectOk(ui::headless::run(form, [] { CallProcedure("TestSearch"); }));
+
+  // Another station's change after the offer is caught at the write.
+  changeElsewhere("Hilton");
+  MAIL.LastName = "Mine";
+  EXPECT_EQ(MAIL.put(), data::kRecordChanged);
+  ReleaseFile(MAIL);
+}
+
+TEST_F(SearchForms, HandingOverCallsTheUpdateFormWithTheFoundRecord) {
+  addNames(kyles());
+  std::vector<std::pair<long, std::string>> calls;
+  registry.registerProcedure("TestUpdate", [&] {
+    calls.emplace_back(globals().ProcedureRequest.value(), std::string(MAIL.LastName.trimmed()));
+    globals().ProcedureRequest = 0;
+    globals().ProcedureResponse = ResponseCompleted;
+  });
+  Script script;
+  script.on(kSearchWindow).type(kFirstName, "kyle").press(kBeginSearch).press(kBeginSearch).press(kSearchType);
+  script.on(kActionWindow).press("&Edit");
+  EXPECT_EQ(search(script), ResponseCancelled);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], std::make_pair(long{RequestChange}, std::string("Fox")));
+
+  // Any other request goes straight to the update form, and its answer is the search form's.
+  Script none;
+  globals().ProcedureRequest = RequestInsert;
+  expectOk(ui::headless::run(none, [] { CallProcedure("TestSearch"); }));
+  EXPECT_EQ(globals().ProcedureResponse.value(), ResponseCompleted);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].first, RequestInsert);
+  EXPECT_TRUE(std::find(none.opened().begin(), none.opened().end(), kSearchWindow) == none.opened().end());
+}
+
+}  // namespace
+}  // namespace tolve::testing
