@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "shell/dictionary/globals.h"
+#include "shell/labels/dynalbls_procedures.h"
 #include "shell/mainmenu/start_windows.h"
 
 namespace tolve {
@@ -157,6 +158,7 @@ void RegisterShellProcedures(ui::Registry& registry) {
   // The shell's procedures register here as they are built (Splash, MainMenu,
   // the control panel...).
   RegisterStartWindows(registry);
+  RegisterLabelDefinitionProcedures(registry);
 }
 
 }  // namespace tolve
