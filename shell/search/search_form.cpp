@@ -332,21 +332,21 @@ void SearchForm::BeginSearch() {
     enterFoundMode();
     return;
   }
-  {
-    // The tags of one run go to the tag file together; what was tagged before
-    // a Cancel is kept.
-    TagWalk walk(action_ == ActionSelect ? "SetTag_/ADD" : "ClrTag_/DELETE");
-    while (match) {
-      markRecord();
-      match = FindNextMatch();
-    }
-    walk.finish();
+  while (match) {
+    markRecord();
+    match = FindNextMatch();
   }
+  endTagBatch();
   result_ = kTagged;
   closeSearchProgress();
 }
 
+// The tags written between two pauses of the scan go to the tag file in one
+// transaction, committed before the progress window takes its events: other
+// stations are never kept from the tag file for longer than a batch, and
+// what was tagged before a Cancel is kept.
 void SearchForm::markRecord() {
+  if (!tagBatch_) tagBatch_ = std::make_unique<TagWalk>(action_ == ActionSelect ? "SetTag_/ADD" : "ClrTag_/DELETE");
   if (action_ == ActionSelect) SetTag_(tagSet_, file().recordPointer(), tagValue_ ? tagValue_->text() : std::string());
   else ClrTag_(tagSet_, file().recordPointer());
 }
@@ -559,7 +559,14 @@ void SearchForm::showFoundCount() {
   ui::SetProperty(*progress_, kProgressFound, ui::PropText, std::to_string(found_) + " Found");
 }
 
+void SearchForm::endTagBatch() {
+  if (!tagBatch_) return;
+  tagBatch_->finish();
+  tagBatch_.reset();
+}
+
 bool SearchForm::progressPause() {
+  endTagBatch();
   if (!progress_ || !progress_->isOpen()) return true;
   ui::Window& p = *progress_;
   bool cancelled = false;

@@ -48,6 +48,7 @@
 #include "platform/data/record_file.h"
 #include "shell/form/form.h"
 #include "shell/qbe/qbe.h"
+#include "shell/tagging/tagging.h"
 
 namespace tolve {
 
@@ -117,6 +118,7 @@ class SearchForm : public Form {
   void showFoundCount();
   bool progressPause();   // false when Cancel was pressed
   void markRecord();
+  void endTagBatch();
 
   Variant variant_;
   int ok_ = 0, cancel_ = 0, searchType_ = 0, beginSearch_ = 0;
@@ -161,6 +163,7 @@ class SearchForm : public Form {
   int lastError_ = 0;
   int shownPercent_ = -1;
   std::unique_ptr<ui::Window> progress_;
+  std::unique_ptr<TagWalk> tagBatch_;
 };
 
 }  // namespace tolve

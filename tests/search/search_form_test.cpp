@@ -177,6 +177,22 @@ TEST_F(SearchForms, CriteriaNeedAValueAndDatesTheirMatchTypeFirst) {
   EXPECT_EQ(taggedNames(), (Names{"B Two", "C Three"}));
 }
 
+TEST_F(SearchForms, BeginsWithOnANumberUsesTheValueTypedWhenTheSearchBegins) {
+  std::vector<Name> names;
+  for (int level : {1200, 1250, 1299, 1300, 12, 0}) names.push_back({"L" + std::to_string(level), "X", 0, level});
+  addNames(names);
+  // The type is chosen while the value is still 0; 1200 is typed afterwards.
+  Script script;
+  script.on(kSearchWindow)
+      .click(kLevel, ui::KeyMouseRightClick)
+      .type(kLevel, "1200")
+      .press(kBeginSearch);
+  script.on(kMatchTypeWindow).press("&Begins with this").press("OK");
+  script.on(kActionWindow).press("&Select");
+  EXPECT_EQ(search(script), -3);
+  EXPECT_EQ(taggedNames(), (Names{"L1200 X", "L1250 X", "L1299 X"}));
+}
+
 TEST_F(SearchForms, RangeTakesItsUpperLimitAndCancellingKeepsTheType) {
   addNames(kyles());
   Script script;
