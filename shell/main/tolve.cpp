@@ -6,6 +6,7 @@
 #include "platform/report/micr/micr_glyphs.h"
 #include "platform/ui/qt/qt_backend.h"
 #include "platform/ui/registry.h"
+#include "names/names.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/start/program.h"
 
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
   tolve::data::setDataFolder({});
   tolve::report::registerMicrFaces();  // the MICR line is drawn by our own glyphs
   tolve::RegisterShellProcedures(tolve::ui::procedures());
+  tolve::RegisterNamesProcedures(tolve::ui::procedures());
   return tolve::RunProgram(backend);
 }

@@ -1,0 +1,50 @@
+// AddlNotes: the free notes (MAI:Notes3) of the names record in the buffer.
+// Its callers call it with no request and store the memo with the record;
+// either button closes the window and keeps what was typed.
+#include "names/names_procedures.h"
+#include "platform/ui/runtime.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+#include "shell/form/form.h"
+#include "shell/warnings/standard_warning.h"
+
+namespace tolve {
+
+namespace {
+
+enum : int { kNotes = 1, kClose = 3, kOk = 4 };
+
+class AddlNotes : public Form {
+ public:
+  AddlNotes() : Form("AddlNotes", MAIL) {
+    setButtons(kClose, kOk);
+    setFirstField(kNotes);
+    setUnsavedChanges(UnsavedChanges::Saving);
+    setCompareOnChangeOnly(true);
+  }
+
+ protected:
+  void OpenProcedure() override {
+    // Notes are never added or deleted on their own.
+    if (workingRequest == RequestInsert || workingRequest == RequestDelete) {
+      StandardWarningNoText(workingRequest == RequestInsert ? 19 : 21);
+      ownResponse = ResponseCancelled;
+      ExitProcedure();
+    }
+    Form::OpenProcedure();
+  }
+  void CompleteForm() override {
+    if (requestAtEntry == RequestChange) {
+      Form::CompleteForm();
+      return;
+    }
+    // Called to edit the buffer in place: "Close" leaves with the memo as typed.
+    closeWithResponse(ResponseCancelled);
+  }
+};
+
+}  // namespace
+
+void RegisterAddlNotes(ui::Registry& registry) { registerProcedure<AddlNotes>(registry, "AddlNotes"); }
+
+}  // namespace tolve

@@ -1,0 +1,19 @@
+#include "names/names.h"
+
+#include "names/names_procedures.h"
+#include "names/update_mail.h"
+
+namespace tolve {
+
+void RegisterUpdateMAIL(ui::Registry& registry) { registerProcedure<UpdateMAIL>(registry, "UpdateMAIL"); }
+
+void RegisterNamesProcedures(ui::Registry& registry) {
+  RegisterBrowseMAIL(registry);
+  RegisterUpdateMAIL(registry);
+  RegisterAddlNotes(registry);
+  RegisterUpdateMAILSearch(registry);
+  RegisterSelectClient(registry);
+  RegisterPhones(registry);
+}
+
+}  // namespace tolve

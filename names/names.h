@@ -1,0 +1,45 @@
+#pragma once
+// The names list and its windows: BrowseMAIL (the list), UpdateMAIL (the
+// form), AddlNotes, UpdateMAILSearch, SelectClient and Phones, with the pieces
+// of their handling that others may use.
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/registry.h"
+
+namespace tolve {
+
+// Registers the names procedures.
+void RegisterNamesProcedures(ui::Registry& registry);
+
+// The name a call is placed to: the first name without trailing blanks, a
+// blank and the last name, without trailing blanks (at most 40 characters).
+std::string FullNameOfBuffer();
+
+// Dials a phone number field of the MAIL buffer with FullNameOfBuffer() as the
+// called party; a refused number or a desktop that cannot dial is told in a
+// short message. Returns whether the number was handed on.
+bool DialNumber(std::string_view number);
+// Opens the web site, or starts an e-mail, of the MAIL buffer; failures are
+// told in a short message.
+bool OpenWebSiteOfBuffer();
+bool StartEmailOfBuffer();
+
+// The first-name icon of the names list for the record in the MAIL buffer
+// against today: 4 contact to come, 3 appointment to come, 1 due today,
+// 5 overdue, 0 none.
+int ContactIconOfBuffer();
+
+// The level counters of a new distributor's upline: from the sponsor named by
+// MAI:SponsorID of the record in the MAIL buffer, L1 of the sponsor, L2 of the
+// sponsor's sponsor... up to L10, stopping at a sponsor not found or one
+// already visited. One transaction; only the sponsors are written and the MAIL
+// buffer is left as it was. A counter already at its maximum stays there and
+// is reported. Returns the number of sponsors raised, or -1 when the walk
+// failed (reported, nothing written).
+int RaiseLevelCounters();
+
+// The longest identity number that a sponsor identity can hold.
+constexpr size_t kMaxIdentityLength = 12;
+
+}  // namespace tolve

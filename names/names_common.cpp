@@ -1,0 +1,154 @@
+// Pieces of the names windows' handling shared between them: the name a call
+// goes to, the desktop calls, the first-name icon and the upline's counters.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "names/names.h"
+#include "platform/data/error.h"
+#include "platform/os/dial.h"
+#include "platform/os/links.h"
+#include "platform/ui/runtime.h"
+#include "platform/values/date.h"
+#include "platform/values/decimal.h"
+#include "platform/values/text.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/warnings/standard_warning.h"
+#include "shell/writes/record_writes.h"
+
+namespace tolve {
+
+namespace {
+
+constexpr int kLevels = 10;
+constexpr int kTransactionWait = 2;  // seconds to wait for another station
+
+void tellFailure(const os::OsResult& r) {
+  if (!r) ui::ShowMessage(r.message, "", ui::IconWarning, ui::ButtonOk);
+}
+
+// A text holding a day number as digits (the appointment date), as a number;
+// anything else counts as no date.
+int64_t dayNumberOf(std::string_view digits) {
+  const std::string_view t = text::trim(digits);
+  if (t.empty() || t.size() > 9) return 0;
+  int64_t v = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') return 0;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+DecimalVariable& levelCounter(int level) {
+  DecimalVariable* counters[kLevels] = {&MAIL.L1, &MAIL.L2, &MAIL.L3, &MAIL.L4, &MAIL.L5,
+                                        &MAIL.L6, &MAIL.L7, &MAIL.L8, &MAIL.L9, &MAIL.L10};
+  return *counters[level - 1];
+}
+
+}  // namespace
+
+std::string FullNameOfBuffer() {
+  std::string name = std::string(MAIL.FirstName.trimmed()) + " " + MAIL.LastName.text();
+  name = std::string(text::trimRight(name));
+  return name.substr(0, 40);
+}
+
+bool DialNumber(std::string_view number) {
+  // The called party is cut to 29 characters as the telephony call took it.
+  const os::OsResult r = os::dial(text::trimRight(number), FullNameOfBuffer().substr(0, 29));
+  tellFailure(r);
+  return r.ok;
+}
+
+bool OpenWebSiteOfBuffer() {
+  const os::OsResult r = os::openWebLink(MAIL.WebSite.text());
+  tellFailure(r);
+  return r.ok;
+}
+
+bool StartEmailOfBuffer() {
+  const os::OsResult r = os::openMailLink(MAIL.EMail.text());
+  tellFailure(r);
+  return r.ok;
+}
+
+int ContactIconOfBuffer() {
+  const int64_t now = date::today();
+  const int64_t contact = MAIL.ContDay.value();
+  const int64_t appointment = dayNumberOf(MAIL.AppointmentDate.text());
+  if (contact > 0 && contact > now) return 4;
+  if (appointment > 0 && appointment > now) return 3;
+  if (contact == now && contact > 0) return 1;
+  if (appointment == now && appointment > 0) return 1;
+  if (contact > 0 && contact < now) return 5;
+  if (appointment > 0 && appointment < now) return 5;
+  return 0;
+}
+
+int RaiseLevelCounters() {
+  if (text::trim(MAIL.SponsorID.text()).empty()) return 0;
+  const RecordCopy caller(MAIL);
+  const int64_t start = MAIL.recordPointer();
+
+  int rc = data::logout(kTransactionWait, {&MAIL});
+  if (rc != 0) {
+    SaveErrorState();
+    StandardWarningWithText(34, "MAIL");
+    return -1;
+  }
+  std::set<int64_t> visited;
+  if (start != 0) visited.insert(start);
+  std::vector<std::string> atMaximum;
+  const Decimal maximum = Decimal::fromUnits(99999, 2);
+  std::string sponsorId = std::string(text::trimRight(MAIL.SponsorID.text()));
+  int raised = 0;
+  for (int level = 1; level <= kLevels && !sponsorId.empty(); ++level) {
+    MAIL.clear();
+    MAIL.IDNumber = sponsorId;
+    rc = MAIL.get(MAIL.KeyIDNumber);
+    if (rc == data::kRecordNotFound || rc == data::kRecordNotAvailable) {
+      rc = 0;
+      break;
+    }
+    if (rc != 0) break;
+    if (!visited.insert(MAIL.recordPointer()).second) break;  // a loop in the upline
+    DecimalVariable& counter = levelCounter(level);
+    const Decimal next = counter.value() + Decimal(1);
+    if (next > maximum) {
+      atMaximum.push_back("L" + std::to_string(level) + " of " + FullNameOfBuffer());
+      counter = maximum;
+    } else {
+      counter = next;
+    }
+    rc = MAIL.put();
+    if (rc != 0) break;
+    ++raised;
+    sponsorId = std::string(text::trimRight(MAIL.SponsorID.text()));
+  }
+  if (rc != 0) {
+    SaveErrorState();  // rolls the walk back: no counter is raised
+    caller.restore(MAIL);
+    PointAtRecord(MAIL, start);
+    StandardWarningWithText(15, "MAIL");
+    return -1;
+  }
+  rc = data::commit();
+  caller.restore(MAIL);
+  if (start != 0) PointAtRecord(MAIL, start);
+  caller.restore(MAIL);
+  if (rc != 0) {
+    SaveErrorState();
+    StandardWarningWithText(15, "MAIL");
+    return -1;
+  }
+  if (!atMaximum.empty()) {
+    std::string list;
+    for (const std::string& s : atMaximum) list += "|" + s;
+    ui::ShowMessage("These level counters are at their maximum of 999.99 and were not raised:" + list, "",
+                    ui::IconWarning, ui::ButtonOk);
+  }
+  return raised;
+}
+
+}  // namespace tolve

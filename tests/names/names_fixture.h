@@ -1,0 +1,156 @@
+#pragma once
+// The names tests' fixture: fresh data and settings folders, the product file
+// in place, the names procedures registered with stand-ins for the other
+// areas' procedures they call, and helpers to fill MAIL and read it back
+// through a second connection (another station).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "names/names.h"
+#include "platform/os/links.h"
+#include "platform/values/date.h"
+#include "platform/values/text.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/files/open_data_file.h"
+#include "shell/registry/procedure_registry.h"
+#include "shell/tagging/tagging.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace tolve::testing {
+
+// The control numbers the tests press.
+namespace browse {
+enum : int { kList = 12, kWeb = 13, kPhones = 14, kEmail = 15, kContacts = 8, kCopy = 26, kSheet = 33,
+             kFirstNameEntry = 35, kLastNameEntry = 39, kCompanyEntry = 43, kCityEntry = 46, kStateEntry = 51,
+             kZipEntry = 55, kAdd = 57, kOpen = 58, kDelete = 60, kClose = 62, kTag = 69, kShowTagged = 68,
+             kSearch = 77 };
+}
+namespace form {
+enum : int { kDialCell = 37, kDialHome = 39, kMoreNotes = 45, kWeb = 49, kNotes = 51, kEmail = 52, kBank = 59,
+             kSponsorCopy = 79, kOk = 83, kCancel = 84 };
+}
+
+using Rows = std::vector<std::string>;
+
+class NamesTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ClearTaggingData();
+    ASSERT_EQ(PLF.create(), 0);
+    RegisterNamesProcedures(registry);
+    // The bank form edits the buffer in place, as the checks area's does.
+    registry.registerProcedure("BankInformation", [] {
+      MAIL.BankName = "First Prairie Bank";
+      MAIL.Transit = "071000013";
+      MAIL.AccountNumber = "12345678";
+      globals().ProcedureResponse = ResponseCancelled;
+    });
+    os::setLinkOpenerForTesting([this](const std::string& url) {
+      links.push_back(url);
+      return true;
+    });
+  }
+  void TearDown() override {
+    os::setLinkOpenerForTesting({});
+    date::resetClock();
+    ClearTaggingData();
+    ShellTest::TearDown();
+  }
+
+  struct Name {
+    std::string first, last, company, city, state, zip;
+  };
+  // Adds names straight to MAIL; returns their record pointers.
+  std::vector<int64_t> addNames(const std::vector<Name>& names) {
+    AcquireFile(MAIL);
+    std::vector<int64_t> pointers;
+    for (const Name& n : names) {
+      MAIL.clear();
+      MAIL.FirstName = n.first;
+      MAIL.LastName = n.last;
+      MAIL.CompanyName = n.company;
+      MAIL.City = n.city;
+      MAIL.State = n.state;
+      MAIL.Zip = n.zip;
+      EXPECT_EQ(MAIL.add(), 0);
+      pointers.push_back(MAIL.recordPointer());
+    }
+    ReleaseFile(MAIL);
+    MAIL.clear();
+    return pointers;
+  }
+
+  // Every MAIL record read through another connection: the fields, trimmed,
+  // joined by "|", in record order.
+  static Rows rows(std::initializer_list<const char*> fields) {
+    MailFile station;
+    EXPECT_EQ(station.open(), 0);
+    Rows out;
+    station.setRecordOrder();
+    while (station.next() == 0) {
+      std::string row;
+      bool first = true;
+      for (const char* f : fields) {
+        if (!first) row += "|";
+        first = false;
+        row += std::string(text::trimRight(station.findField(f)->variable->text()));
+      }
+      out.push_back(row);
+    }
+    station.close();
+    return out;
+  }
+
+  // Runs a procedure with a request under the script; the run must be clean.
+  static void call(ui::headless::Script& script, const char* name, long request = 0) {
+    expectOk(ui::headless::run(script, [name, request] {
+      globals().ProcedureRequest = request;
+      CallProcedure(name);
+    }));
+  }
+  static long response() { return globals().ProcedureResponse.value(); }
+
+  // The bytes of the data file and its write-ahead log.
+  std::string fileBytes(const std::string& name) const {
+    std::string all;
+    for (const std::string& suffix : {std::string(), std::string("-wal")}) {
+      std::ifstream in(dataPath(name + suffix), std::ios::binary);
+      all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return all;
+  }
+
+  std::vector<std::string> links;
+};
+
+// What the names list shows: "First Last" of a row, of the highlighted row, of every row.
+inline std::string cellText(ui::Window& w, int list, int row, int column) {
+  ui::ListSource* s = w.listSource(list);
+  return s && row >= 1 && row <= s->rows() ? std::string(text::trim(s->cell(row, column))) : std::string();
+}
+inline std::string rowName(ui::Window& w, int row) {
+  return cellText(w, browse::kList, row, 2) + " " + cellText(w, browse::kList, row, 3);
+}
+inline int highlighted(ui::Window& w) { return static_cast<int>(w.propertyInt(browse::kList, ui::PropSelected)); }
+inline std::string highlightedName(ui::Window& w) { return rowName(w, highlighted(w)); }
+inline Rows listed(ui::Window& w) {
+  Rows out;
+  ui::ListSource* s = w.listSource(browse::kList);
+  for (int r = 1; s && r <= s->rows(); ++r) out.push_back(rowName(w, r));
+  return out;
+}
+
+// The text a control shows now, trimmed.
+inline std::string shown(ui::Window& w, std::string_view use) {
+  const ui::Control* c = w.control(w.find(use));
+  return c ? std::string(text::trim(c->shown)) : "<no control>";
+}
+
+}  // namespace tolve::testing

@@ -1,0 +1,280 @@
+// The names form and its neighbours: the upline's level counters, the
+// identity number's length, two stations on one name, the notes window, the
+// dial, web and e-mail buttons, the sponsor copy, the phones window and the
+// client selection.
+#include <gtest/gtest.h>
+
+#include "names_fixture.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+
+class NamesForm : public NamesTest {
+ protected:
+  // Adds a distributor with its identity and its sponsor's identity.
+  int64_t addDistributor(const std::string& first, const std::string& id, const std::string& sponsorId,
+                         const std::string& l1 = "0") {
+    AcquireFile(MAIL);
+    MAIL.clear();
+    MAIL.FirstName = first;
+    MAIL.IDNumber = id;
+    MAIL.SponsorID = sponsorId;
+    MAIL.L1.setText(l1);
+    EXPECT_EQ(MAIL.add(), 0);
+    const int64_t p = MAIL.recordPointer();
+    ReleaseFile(MAIL);
+    MAIL.clear();
+    return p;
+  }
+  // Adds a name through the form with this identity and sponsor identity.
+  void addThroughForm(const std::string& first, const std::string& id, const std::string& sponsorId,
+                      const std::string& expectMessage = {}) {
+    Script script;
+    auto& s = script.on("UpdateMAIL");
+    s.type("MAI:FirstName", first).type("MAI:IDNumber", id).type("MAI:SponsorID", sponsorId).press(form::kOk);
+    if (!expectMessage.empty()) s.answerMessage(ui::ButtonOk, expectMessage);
+    MAIL.clear();
+    call(script, "UpdateMAIL", RequestInsert);
+  }
+  static std::string levels(const std::string& first) {
+    for (const std::string& r : rows({"FirstName", "L1", "L2", "L3", "L10"}))
+      if (r.rfind(first + "|", 0) == 0) return r.substr(first.size() + 1);
+    return "<none>";
+  }
+};
+
+TEST_F(NamesForm, AddingADistributorRaisesTheUplineOnce) {
+  addDistributor("Top", "T1", "");
+  addDistributor("Mid", "M1", "T1");
+  addDistributor("Low", "L1", "m1");  // identities match without regard to case
+  addThroughForm("New", "N1", "L1");
+  EXPECT_EQ(levels("Low"), "1.00|0.00|0.00|0.00");
+  EXPECT_EQ(levels("Mid"), "0.00|1.00|0.00|0.00");
+  EXPECT_EQ(levels("Top"), "0.00|0.00|1.00|0.00");
+  EXPECT_EQ(levels("New"), "0.00|0.00|0.00|0.00");
+  // Identities are never changed; a name without a sponsor raises nothing.
+  EXPECT_EQ(rows({"IDNumber", "SponsorID"}), (Rows{"T1|", "M1|T1", "L1|m1", "N1|L1"}));
+  addThroughForm("Solo", "S1", "");
+  EXPECT_EQ(levels("Low"), "1.00|0.00|0.00|0.00");
+
+  // Changing a distributor and visiting the contacts raise nothing more.
+  Script script;
+  script.on("BrowseMAIL").type(browse::kFirstNameEntry, "New").press(browse::kContacts).press(browse::kOpen);
+  script.on("UpdateMAIL").type("MAI:Note1", "met at the fair").press(form::kOk);
+  script.on("BrowseMAIL").press(browse::kClose);
+  registry.registerProcedure("CheckContacts", [] { globals().ProcedureResponse = ResponseCancelled; });
+  call(script, "BrowseMAIL");
+  EXPECT_EQ(levels("Low"), "1.00|0.00|0.00|0.00");
+  EXPECT_EQ(levels("Top"), "0.00|0.00|1.00|0.00");
+}
+
+TEST_F(NamesForm, TheUplineWalkStopsAtALoopAndAtTheTenthLevel) {
+  // A loop: A sponsors B, B sponsors A.
+  addDistributor("Ann", "A", "B");
+  addDistributor("Bob", "B", "A");
+  addThroughForm("Cy", "C", "A");
+  EXPECT_EQ(levels("Ann"), "1.00|0.00|0.00|0.00");
+  EXPECT_EQ(levels("Bob"), "0.00|1.00|0.00|0.00");
+}
+
+TEST_F(NamesForm, TheUplineWalkGoesTenLevelsUp) {
+  for (int i = 1; i <= 12; ++i) addDistributor("U" + std::to_string(i), "U" + std::to_string(i),
+                                               i < 12 ? "U" + std::to_string(i + 1) : "");
+  addThroughForm("New", "N", "U1");
+  EXPECT_EQ(levels("U1"), "1.00|0.00|0.00|0.00");
+  EXPECT_EQ(levels("U10"), "0.00|0.00|0.00|1.00");
+  EXPECT_EQ(levels("U11"), "0.00|0.00|0.00|0.00");
+}
+
+TEST_F(NamesForm, ACounterAtItsMaximumStaysThereAndIsReported) {
+  addDistributor("Full", "F", "", "999.99");
+  addThroughForm("New", "N", "F", "999.99");
+  EXPECT_EQ(levels("Full"), "999.99|0.00|0.00|0.00");
+}
+
+TEST_F(NamesForm, AnIdentityLongerThanASponsorIdentityIsRefused) {
+  Script script;
+  script.on("UpdateMAIL")
+      .type("MAI:FirstName", "Long")
+      .type("MAI:IDNumber", "1234567890123")
+      .press(form::kOk)
+      .answerMessage(ui::ButtonOk, "at most 12 characters")
+      .type("MAI:IDNumber", "123456789012")
+      .press(form::kOk);
+  MAIL.clear();
+  call(script, "UpdateMAIL", RequestInsert);
+  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(rows({"FirstName", "IDNumber"}), Rows{"Long|123456789012"});
+}
+
+TEST_F(NamesForm, TwoStationsChangeOneNameAndNeitherChangeIsLost) {
+  addNames({{"Anna", "Smith", "Smith Bakery", "Peoria", "IL", "61602"}});
+  Script script;
+  script.on("BrowseMAIL").press(browse::kOpen).press(browse::kClose);
+  script.on("UpdateMAIL")
+      .type("MAI:City", "Chicago")
+      .check([](ui::Window&) {
+        MailFile station;
+        ASSERT_EQ(station.open(), 0);
+        ASSERT_EQ(station.setRecordOrder(), 0);
+        ASSERT_EQ(station.next(), 0);
+        station.CompanyName = "Smith Bakery & Cafe";
+        ASSERT_EQ(station.put(), 0);
+      })
+      .press(form::kOk)
+      .answerMessage(ui::ButtonOk, "changed by another station")
+      .check([](ui::Window& w) {
+        // The other station's change and this user's, together on screen.
+        EXPECT_EQ(shown(w, "MAI:CompanyName"), "Smith Bakery & Cafe");
+        EXPECT_EQ(shown(w, "MAI:City"), "Chicago");
+      })
+      .press(form::kOk);
+  call(script, "BrowseMAIL");
+  EXPECT_EQ(rows({"CompanyName", "City"}), Rows{"Smith Bakery & Cafe|Chicago"});
+}
+
+TEST_F(NamesForm, BothNotesButtonsCloseAndKeepTheNotes) {
+  for (const char* button : {"Close", "&Ok"}) {
+    MAIL.clear();
+    MAIL.Notes3 = "old";
+    Script script;
+    script.on("AddlNotes").type("MAI:Notes3", std::string("typed then ") + button).press(button);
+    call(script, "AddlNotes");
+    EXPECT_EQ(MAIL.Notes3.text(), std::string("typed then ") + button);
+    EXPECT_EQ(response(), ResponseCancelled);
+  }
+  // Notes are never added or deleted on their own.
+  for (const auto& [request, warning] : {std::pair{RequestInsert, 19}, std::pair{RequestDelete, 21}}) {
+    Script script;
+    script.on("").answerMessage(ui::ButtonOk);
+    call(script, "AddlNotes", request);
+    EXPECT_EQ(response(), ResponseCancelled) << warning;
+    EXPECT_TRUE(script.opened().empty() || script.opened().back() != "AddlNotes");
+  }
+}
+
+TEST_F(NamesForm, CancellingTheFormDiscardsTheNotesWithTheRest) {
+  addNames({{"Anna", "Smith", "", "", "", ""}});
+  Script script;
+  script.on("BrowseMAIL").press(browse::kOpen).press(browse::kClose);
+  script.on("UpdateMAIL").press(form::kNotes).press(form::kCancel).answerMessage(ui::ButtonYes);
+  script.on("AddlNotes").type("MAI:Notes3", "not kept").press("Close");
+  call(script, "BrowseMAIL");
+  EXPECT_EQ(rows({"Notes3", "Check1"}), Rows{"|"});
+}
+
+TEST_F(NamesForm, DialWebAndEmailUseTheFieldsAsTheyAreWhenPressed) {
+  Script script;
+  script.on("UpdateMAIL")
+      .type("MAI:FirstName", "Nina")
+      .type("MAI:LastName", "Smith")
+      .type("MAI:HomePhone", "(309) 555-0101")
+      .press(form::kDialHome)
+      .type("MAI:CellPhone", "555-0199; rm")
+      .press(form::kDialCell)
+      .answerMessage(ui::ButtonOk)  // a number with other characters is refused
+      .type("MAI:WebSite", "  example.com/shop  ")
+      .press(form::kWeb)
+      .type("MAI:WebSite", "javascript:alert(1)")
+      .press(form::kWeb)
+      .answerMessage(ui::ButtonOk)
+      .type("MAI:EMail", "nina@example.com")
+      .focus(form::kEmail)
+      .press(form::kCancel)
+      .answerMessage(ui::ButtonYes);
+  MAIL.clear();
+  call(script, "UpdateMAIL", RequestInsert);
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(links[0].rfind("tel:", 0), 0u) << links[0];
+  EXPECT_NE(links[0].find("555"), std::string::npos) << links[0];
+  EXPECT_EQ(links[1], "http://example.com/shop");
+  EXPECT_EQ(links[2], "mailto:nina@example.com");
+}
+
+TEST_F(NamesForm, TheSponsorCopyTakesTheLastChosenSponsor) {
+  struct Case {
+    const char* id;
+    const char* level;
+    const char* name;
+    const char* expected;  // SponsorID|Level|Sponsor
+  };
+  const Case cases[] = {
+      {"", "", "", "|1|"},  // nothing chosen in this run
+      {"ABCDEFGHIJKLMNO", "3", "Ann Top", "ABCDEFGHIJKL|4|Ann Top"},
+  };
+  for (const Case& c : cases) {
+    globals().SponsorIDNumber = c.id;
+    globals().SponsorLevel = c.level;
+    globals().SponsorName = c.name;
+    std::string got;
+    Script script;
+    script.on("UpdateMAIL")
+        .press(form::kSponsorCopy)
+        .check([&got](ui::Window& w) {
+          got = shown(w, "MAI:SponsorID") + "|" + shown(w, "MAI:Level") + "|" + shown(w, "MAI:Sponsor");
+        })
+        .press(form::kCancel)
+        .answerMessage(ui::ButtonYes);
+    MAIL.clear();
+    call(script, "UpdateMAIL", RequestInsert);
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST_F(NamesForm, PhonesShowsTheNumbersReadOnlyAndDials) {
+  MAIL.clear();
+  MAIL.FirstName = "Nina";
+  MAIL.LastName = "Smith-Worthington-Harrington";
+  MAIL.WorkPhone = "555-0102";
+  MAIL.Phone2 = "Work Phone";
+  Script script;
+  script.on("Phones")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(shown(w, "MAI:WorkPhone"), "555-0102");
+        EXPECT_EQ(shown(w, "MAI:Phone2"), "Work Phone");
+        EXPECT_TRUE(w.hasProperty(w.find("MAI:WorkPhone"), ui::PropReadOnly));
+      })
+      .press(16)
+      .press(3);
+  call(script, "Phones");
+  EXPECT_EQ(response(), ResponseCancelled);
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].rfind("tel:", 0), 0u);
+  EXPECT_EQ(std::string(MAIL.WorkPhone.trimmed()), "555-0102");
+}
+
+TEST_F(NamesForm, SelectClientReturnsTheChosenClientAndAddsThroughTheForm) {
+  addNames({{"Carl", "Ames", "", "", "", ""}, {"Mia", "Lopez", "", "", "", ""}, {"Zoe", "Young", "", "", "", ""}});
+  // The list opens on the caller's client; a double click chooses the row.
+  AcquireFile(MAIL);
+  MAIL.clear();
+  MAIL.FirstName = "Mia";
+  ASSERT_EQ(MAIL.get(MAIL.KeyFirstName), 0);
+  ReleaseFile(MAIL);
+  Script script;
+  script.on("SelectClient")
+      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, 4, static_cast<int>(w.propertyInt(4, ui::PropSelected)), 1), "Mia"); })
+      .press("&Insert");
+  script.on("UpdateMAIL").type("MAI:FirstName", "Bea").type("MAI:LastName", "Nash").press(form::kOk);
+  script.on("SelectClient")
+      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, 4, static_cast<int>(w.propertyInt(4, ui::PropSelected)), 1), "Bea"); })
+      .doubleClickRow(4, 1);
+  call(script, "SelectClient", RequestSelect);
+  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(std::string(MAIL.FirstName.trimmed()), "Bea");
+  EXPECT_EQ(std::string(MAIL.LastName.trimmed()), "Nash");
+  EXPECT_EQ(rows({"FirstName"}).size(), 4u);
+}
+
+TEST_F(NamesForm, SelectClientOutsideSelectModeChoosesNothing) {
+  addNames({{"Carl", "Ames", "", "", "", ""}});
+  Script script;
+  script.on("SelectClient").check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(6)); }).doubleClickRow(4, 1).press("Close");
+  call(script, "SelectClient");
+  EXPECT_EQ(response(), ResponseCancelled);
+}
+
+}  // namespace
+}  // namespace tolve::testing
