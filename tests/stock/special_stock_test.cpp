@@ -304,36 +304,52 @@ TEST_F(StockTest, CancelDuringTheRunAsksAndCanPreviewThePagesMadeSoFar) {
   addNames(70);
   struct Case {
     const char* name;
+    bool preview;
+    bool esc;            // Esc in place of the Cancel button
     int partialAnswer;   // 0: not asked
-    size_t jobs;
+    size_t pagesPrinted;
   };
-  for (const Case& c : {Case{"previewing, yes: the pages so far", ui::ButtonYes, 1},
-                        Case{"previewing, no: nothing", ui::ButtonNo, 0}}) {
+  for (const Case& c : {Case{"previewing, yes: the pages so far", true, false, ui::ButtonYes, 2},
+                        Case{"previewing, no: nothing", true, false, ui::ButtonNo, 0},
+                        Case{"previewing, ignore: the run goes on to the end", true, true, ui::ButtonIgnore, 3},
+                        Case{"printing, Esc: nothing", false, true, 0, 0}}) {
     SCOPED_TRACE(c.name);
     printer->jobs.clear();
     Script script;
-    choose(script, true);
+    choose(script, c.preview);
     TestStockLabels r(Variant::A);
     // Cancel once page 1 is recorded (25 labels a tick, 30 to a page).
-    script.on("TestStockLabels")
-        .wait(2)
-        .press("Cancel")
-        .answerMessage(ui::ButtonYes, "Are you sure you want to CANCEL this Report?")
-        .answerMessage(c.partialAnswer, "Preview Report generated so far?");
-    if (c.partialAnswer == ui::ButtonYes) {
+    auto& progress = script.on("TestStockLabels").wait(2);
+    if (c.esc) progress.key(0, ui::KeyEsc);
+    else progress.press("Cancel");
+    progress.answerMessage(ui::ButtonYes, "Are you sure you want to CANCEL this Report?");
+    if (c.partialAnswer) progress.answerMessage(c.partialAnswer, "Preview Report generated so far?");
+    if (c.pagesPrinted) {
       script.on("PrintPreview").press(1);
       script.on("PrintPreview/PrintWindow").press("OK");
       script.on("ReportPreviewKit").press("OK");
     }
     expectOk(run(script, r));
-    EXPECT_EQ(printer->jobs.size(), c.jobs);
-    if (c.jobs) {
-      // The pages made so far: page 1 and the part of page 2 made before the cancel.
-      EXPECT_EQ(printer->jobs[0].pages.size(), 2u);
-      EXPECT_LT(r.writeBacks.size(), 70u);
-      EXPECT_GE(r.writeBacks.size(), 40u);
+    if (c.partialAnswer == ui::ButtonIgnore) {
+      EXPECT_EQ(r.recordsPerTick, 1);
+    }
+    if (c.pagesPrinted) {
+      ASSERT_EQ(printer->jobs.size(), 1u);
+      EXPECT_EQ(printer->jobs[0].pages.size(), c.pagesPrinted);
+      // The records on the printed pages: all of them when the run went on,
+      // else page 1 and what page 2 held when the run stopped.
+      if (c.pagesPrinted == 3) {
+        EXPECT_EQ(r.writeBacks.size(), 70u);
+      } else {
+        EXPECT_GE(r.writeBacks.size(), 31u);
+        EXPECT_LT(r.writeBacks.size(), 70u);
+      }
+      for (const auto& [pointer, calls] : r.writeBacks) EXPECT_EQ(calls, 1) << pointer;
+      EXPECT_EQ(response(), ResponseCompleted);
     } else {
+      EXPECT_TRUE(printer->jobs.empty());
       EXPECT_TRUE(r.writeBacks.empty());
+      EXPECT_EQ(response(), ResponseCancelled);
     }
   }
 }
