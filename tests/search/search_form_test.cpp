@@ -83,6 +83,29 @@ TEST_F(SearchForms, SelectAndUnselectEndWithMinusTheirNumber) {
   EXPECT_EQ(taggedNames(), (Names{"Kyle Hill", "Kyle Fox", "Kyle Gray"}));
 }
 
+TEST_F(SearchForms, AKeyedCriterionReadsOnlyItsRangeOfTheKey) {
+  std::vector<Name> names;
+  for (int i = 250; i >= 1; --i) names.push_back({"N" + std::to_string(i), "X"});
+  addNames(names);
+  Script script;
+  script.on(kSearchWindow).type(kFirstName, "n12").press(kBeginSearch);
+  script.on(kActionWindow).press("&Select");
+  EXPECT_EQ(search(script), -11);  // N12 and N120 to N129
+  EXPECT_EQ(TestSearch::lastRead, 12);  // up to N13, where the scan ends
+}
+
+TEST_F(SearchForms, DropListsAndNotesMatchInAnyLetterCase) {
+  addNames({{"A", "One", 0, 0, 0, "Call back in MAY", "home phone"},
+            {"B", "Two", 0, 0, 0, "may be", "Work Phone"},
+            {"C", "Three", 0, 0, 0, "nothing", "Home Phone"},
+            {"D", "Four", 0, 0, 0, "mayday", "HOME PHONE"}});
+  Script script;
+  script.on(kSearchWindow).selectRow(kPhoneType, 1).type(kNotes, "May").press(kBeginSearch);
+  script.on(kActionWindow).press("&Select");
+  EXPECT_EQ(search(script), -2);
+  EXPECT_EQ(taggedNames(), (Names{"A One", "D Four"}));
+}
+
 TEST_F(SearchForms, OneAtATimeStepsThroughTheMatchesAndStopsAtTheLast) {
   addNames(kyles());
   Script script;

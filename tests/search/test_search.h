@@ -52,6 +52,11 @@ class TestSearch : public SearchForm {
     setTagging(NamesTagTable, MAIL.FirstName);
     setUpdateForm("TestUpdate");
   }
+  // The records the last search read.
+  static inline int64_t lastRead = 0;
+
+ protected:
+  void CloseDownProcedure() override { lastRead = recordsRead(); }
 };
 
 enum TestSearchBrowseControl : int { kList = 1, kShowTagged, kSearch, kClose };
