@@ -1,0 +1,127 @@
+// The pop-ups and the control panel on the Qt backend, offscreen: their
+// windows open with every control, show their values and answer the keys.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QWidget>
+#include <string>
+
+#include "platform/ui/input.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/qt/qt_backend.h"
+#include "platform/ui/runtime.h"
+#include "platform/ui/window.h"
+#include "platform/values/date.h"
+#include "shell/calculator/calculator.h"
+#include "shell/calendar/calendar.h"
+
+namespace tolve {
+namespace {
+
+QApplication* app() {
+  static int argc = 1;
+  static char name[] = "popups_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* instance = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return instance;
+}
+
+// Keeps a picture of the window when TOLVE_KEEP_PNG_DIR names a folder.
+void keepPicture(ui::qt::QtBackend& backend, const ui::Window& w) {
+  if (!qEnvironmentVariableIsSet("TOLVE_KEEP_PNG_DIR")) return;
+  backend.frame(w)->grab().save(qEnvironmentVariable("TOLVE_KEEP_PNG_DIR") + "/popup_" +
+                                QString::fromStdString(w.name()) + ".png");
+}
+
+struct QtPopups : ::testing::Test {
+  QtPopups() {
+    ui::SetBackend(&backend);
+    date::setClock(date::fromMDY(5, 15, 2024), 1);
+  }
+  ~QtPopups() override {
+    ui::CloseAllWindows();
+    ui::SetBackend(nullptr);
+    date::resetClock();
+  }
+  // A button clicked as the user clicks it.
+  void click(ui::Window& w, int control) {
+    auto* button = qobject_cast<QAbstractButton*>(backend.widget(w, control));
+    ASSERT_NE(button, nullptr) << control;
+    button->click();
+  }
+  // A key typed on the window's focused widget, as the user types it.
+  void pressKey(ui::Window& w, int key) {
+    QWidget* target = backend.frame(w)->focusWidget() ? backend.frame(w)->focusWidget() : backend.frame(w);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+  }
+  QApplication* qapp = app();  // before the backend, which needs it
+  ui::qt::QtBackend backend;
+};
+
+TEST_F(QtPopups, CalendarShowsItsMonthAndReturnsTheDayPickedByKeys) {
+  int step = 0;
+  std::string dateLine, firstRow;
+  backend.setWaitHook([&](ui::Window& w) {
+    if (w.name() != "Calendar") return;
+    if (step == 0) {
+      ++step;
+      keepPicture(backend, w);
+      for (int n : w.order())
+        EXPECT_NE(backend.widget(w, n), nullptr) << n;
+      pressKey(w, Qt::Key_Down);
+    } else if (step == 1) {
+      ++step;
+      dateLine = w.property(25, ui::PropScreenText);
+      firstRow = w.property(2, ui::PropScreenText);
+      pressKey(w, Qt::Key_Return);
+    }
+  });
+  EXPECT_EQ(Calendar("Appointment Date", false, 0, true), date::fromMDY(5, 22, 2024));
+  EXPECT_EQ(dateLine, "May 22, 2024");
+  EXPECT_EQ(firstRow, "       1  2  3");
+}
+
+TEST_F(QtPopups, CalculatorTakesItsButtonsAndReturnsTheDisplay) {
+  int step = 0;
+  backend.setWaitHook([&](ui::Window& w) {
+    if (w.name() != "Calculator") return;
+    switch (step++) {
+      case 0:
+        for (int n : w.order()) EXPECT_NE(backend.widget(w, n), nullptr) << n;
+        click(w, 3);   // 2
+        break;
+      case 1:
+        click(w, 25);  // +
+        break;
+      case 2:
+        click(w, 11);  // .
+        break;
+      case 3:
+        click(w, 6);   // 5
+        break;
+      case 4:
+        click(w, 30);  // =
+        break;
+      case 5:
+        keepPicture(backend, w);
+        EXPECT_NE(w.property(36, ui::PropScreenText).find("2.5"), std::string::npos);
+        click(w, 31);  // Exit
+        break;
+      default:
+        break;
+    }
+  });
+  EXPECT_EQ(Calculator("Shipping Calculator"), *Decimal::parse("2.5"));
+}
+
+}  // namespace
+}  // namespace tolve
