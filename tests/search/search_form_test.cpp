@@ -188,6 +188,10 @@ TEST_F(SearchForms, CriteriaNeedAValueAndDatesTheirMatchTypeFirst) {
       .check([](ui::Window& w) { EXPECT_EQ(shownText(w, kDate), ""); })
       .press(kBeginSearch)
       .answerMessage(ui::ButtonOk, "You must specify at least one search field!")
+      // A match type needs a criteria control chosen first.
+      .focus(kBeginSearch)
+      .press(kSearchType)
+      .answerMessage(ui::ButtonOk, "You must select a data field first!")
       // The match type first (a right click on the control), then the date.
       .click(kDate, ui::KeyMouseRightClick)
       .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, kDate), "y"); })
