@@ -30,6 +30,7 @@ constexpr int kPrint = 1, kExit = 2, kZoom = 3, kJump = 4, kLast = 5, kNext = 6,
 constexpr int kAcross = 10, kDown = 11, kLayout = 12, kDelete = 13, kMark = 14;
 constexpr int kPageBox = 101, kPageImage = 102, kMeasureImage = 100;
 constexpr int kThumbBox = 104, kThumbImage = 204;
+constexpr int kToolbar = 30;
 // Print window controls.
 constexpr int kTo = 1, kFrom = 2, kMarkedOnly = 4, kUnmarkedOnly = 5, kPrintOk = 7, kPrintCancel = 8;
 
@@ -94,6 +95,13 @@ class Preview {
   bool onePageShown() const { return zoomed() || (across_.value() == 1 && down_.value() == 1); }
   long windowWidth() const { return ui::GetPropertyInt(*w_, 0, ui::PropWidth); }
   long windowHeight() const { return ui::GetPropertyInt(*w_, 0, ui::PropHeight); }
+  // The pages show below the toolbar, which lies on the window's client area.
+  long top() const {
+    const ui::ControlPosition bar = ui::GetControlPosition(*w_, kToolbar);
+    return bar.y + bar.height;
+  }
+  // Keeps the toolbar above pages that scroll under it.
+  void keepToolbarOnTop() { ui::SetControlPosition(*w_, kToolbar, ui::GetControlPosition(*w_, kToolbar)); }
 
   void measurePage();
   void showPage(int image, long page, int dpi);
@@ -186,7 +194,7 @@ void Preview::placeThumbnails() {
     cellH = static_cast<long>(cellW * ratio_);
   cellW = std::max(1L, cellW);
   cellH = std::max(1L, cellH);
-  long y = 1;
+  long y = top() + 1;
   int k = 0;
   for (long row = 0; row < down; ++row, y += cellH + 3) {
     long x = 1;
@@ -250,11 +258,12 @@ void Preview::applyZoom() {
 
 void Preview::placeZoomedImage() {
   const long width = static_cast<long>(pageWidth_ * factor_), height = static_cast<long>(pageHeight_ * factor_);
-  vScroll_ = std::clamp(vScroll_, 0L, std::max(0L, height - windowHeight()));
+  vScroll_ = std::clamp(vScroll_, 0L, std::max(0L, height - (windowHeight() - top())));
   hScroll_ = std::clamp(hScroll_, 0L, std::max(0L, width - windowWidth()));
   ui::SetProperty(*w_, kPageImage, ui::PropMaxWidth, width);
   ui::SetProperty(*w_, kPageImage, ui::PropMaxHeight, height);
-  ui::SetControlPosition(*w_, kPageImage, {-hScroll_, -vScroll_, width, height});
+  ui::SetControlPosition(*w_, kPageImage, {-hScroll_, top() - vScroll_, width, height});
+  keepToolbarOnTop();
   ui::SetProperty(*w_, kPageImage, ui::PropVScrollPos, vScroll_);
   ui::SetProperty(*w_, kPageImage, ui::PropHScrollPos, hScroll_);
 }
@@ -295,6 +304,7 @@ void Preview::refresh() {
       builtDown_ = down_.value();
     }
     placeThumbnails();
+    keepToolbarOnTop();
     fillThumbnails();
     ui::SetProperty(*w_, 0, ui::PropStatusZoneText, "No Zoom", 2);
     if (slots_ == 1) showMarkState();
@@ -303,7 +313,6 @@ void Preview::refresh() {
   removeThumbnails();
   if (!singleBuilt_) {
     ui::CreateControl(*w_, kPageBox, ui::ControlKind::Box);
-    ui::SetControlPosition(*w_, kPageBox, {0, 0, windowWidth(), windowHeight()});
     ui::SetProperty(*w_, kPageBox, ui::PropColor, 0L);
     ui::SetProperty(*w_, kPageBox, ui::PropFillColor, 0xFFFFFFL);
     ui::CreateControl(*w_, kPageImage, ui::ControlKind::Image);
@@ -315,6 +324,7 @@ void Preview::refresh() {
     singleBuilt_ = true;
     vScroll_ = hScroll_ = 0;
   }
+  ui::SetControlPosition(*w_, kPageBox, {0, top(), windowWidth(), windowHeight() - top()});
   showZoomedPage();
   showMarkState();
 }

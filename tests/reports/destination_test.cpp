@@ -38,12 +38,13 @@ TEST_F(DestinationTest, OkAppliesTheOptionsAndReturnsTheChosenDestination) {
 TEST_F(DestinationTest, CancelInTheOptionsKeepsItsValuesForOk) {
   Script script;
   script.on("ReportDestination").press("Options");
-  script.on("ReportDestination/PrintOptions").type(2, "2").press("Cancel");
+  script.on("ReportDestination/PrintOptions").type(2, "2").type(2, "16").press("Cancel");  // 16: above the range
   script.on("ReportDestination").press("OK");
   int result = 0;
   expectOk(ui::headless::run(script, [&] { result = ReportDestination(); }));
   EXPECT_EQ(result, DestinationView);
   EXPECT_EQ(PrinterTarget::instance().copies(), 2);
+  EXPECT_EQ(script.beeps(), 1);
 }
 
 TEST_F(DestinationTest, CancelAndTheCloseBoxApplyNothing) {

@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <unistd.h>
 
 #include "platform/data/record_file.h"
@@ -8,11 +8,12 @@
 namespace tolve::testing {
 
 void ensureGuiApp() {
-  if (QGuiApplication::instance()) return;
+  if (QApplication::instance()) return;
   static int argc = 1;
   static char name[] = "reports_tests";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* app = new QApplication(argc, argv);
   (void)app;
 }
 

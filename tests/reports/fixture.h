@@ -1,6 +1,6 @@
 #pragma once
 // The reports' tests: a fresh settings and data folder per test, a fake
-// printer, a GUI application for measuring text (offscreen), and a names
+// printer, an application for measuring text and the Qt backend (offscreen), and a names
 // fixture in MAIL.
 #include <gtest/gtest.h>
 
