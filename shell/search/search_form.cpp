@@ -375,6 +375,8 @@ void SearchForm::PositionSearch() {
 bool SearchForm::FindNextMatch() {
   if (action_ == ActionEdit) openSearchProgress();
   showFoundCount();
+  // The scan reads ahead in batches while it runs.
+  if (!walkTags_) file().send("QUICKSCAN=on");
   bool match = false;
   while (!stopped_) {
     if (++counter_ >= kRecordsPerPause) {
@@ -410,6 +412,7 @@ bool SearchForm::FindNextMatch() {
       break;
     }
   }
+  if (!walkTags_) file().send("QUICKSCAN=off");
   if (action_ == ActionEdit) closeSearchProgress();
   return match;
 }
