@@ -51,7 +51,8 @@ class BrowseMAIL : public Browse {
                         static_cast<Variable*>(&MAIL.Phone2), static_cast<Variable*>(&MAIL.Phone3),
                         static_cast<Variable*>(&MAIL.WorkPhone), static_cast<Variable*>(&MAIL.Fax)})
       b.addHotField(*v);
-    b.iconFiles = {"~Blueb.ico", "~Check.ico", "~Greenb.Ico", "~Greenb.ico", "~Redb.ico", "~boxempty.ico"};
+    // The icons are the program's own pictures (the "~" of their names).
+    b.iconFiles = {"Blueb.ico", "Check.ico", "Greenb.Ico", "Greenb.ico", "Redb.ico", "boxempty.ico"};
     b.untaggedIcon = 6;
     b.taggedIcon = 2;
     b.setTagging(NamesTagTable, MAIL.FirstName);

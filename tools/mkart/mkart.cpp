@@ -439,6 +439,156 @@ int main(int argc, char** argv) {
   };
   for (const Icon& i : icons) ok &= save(icon(i.draw), pics + i.name, "ICO");
 
+  // ---- The names windows' icons and buttons ----
+  {
+    auto ball = [](QColor c) {
+      return [c](QPainter& p) {
+        QRadialGradient g(QPointF(12, 11), 14);
+        g.setColorAt(0, c.lighter(170));
+        g.setColorAt(1, c.darker(130));
+        p.setPen(QPen(c.darker(160), 1));
+        p.setBrush(g);
+        p.drawEllipse(QPointF(16, 16), 11, 11);
+      };
+    };
+    auto tick = [](QColor c, QRectF r) {
+      return [c, r](QPainter& p) {
+        p.setPen(QPen(c, r.width() / 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath path;
+        path.moveTo(r.left(), r.center().y());
+        path.lineTo(r.left() + r.width() * 0.38, r.bottom());
+        path.lineTo(r.right(), r.top());
+        p.drawPath(path);
+      };
+    };
+    auto triangle = [](bool down) {
+      return [down](QPainter& p) {
+        p.setPen(QPen(kInk, 1.5));
+        p.setBrush(kGreen);
+        QPolygonF t;
+        if (down) t << QPointF(6, 9) << QPointF(26, 9) << QPointF(16, 25);
+        else t << QPointF(6, 23) << QPointF(26, 23) << QPointF(16, 7);
+        p.drawPolygon(t);
+      };
+    };
+    auto page = [](QPainter& p, QRectF r) {
+      p.setPen(QPen(kInk, 1.2));
+      p.setBrush(Qt::white);
+      p.drawRect(r);
+      for (double y = r.top() + 5; y < r.bottom() - 2; y += 4) p.drawLine(QPointF(r.left() + 3, y), QPointF(r.right() - 3, y));
+    };
+    auto folder = [](QPainter& p, QRectF r, QColor c) {
+      p.setPen(QPen(kInk, 1.2));
+      p.setBrush(c);
+      p.drawRect(QRectF(r.left(), r.top() + 4, r.width(), r.height() - 4));
+      p.drawRect(QRectF(r.left(), r.top(), r.width() * 0.4, 4));
+    };
+    const Icon names[] = {
+        {"MAIL.ICO",
+         [](QPainter& p) {
+           envelope(p, QRectF(2, 10, 28, 19), kPaper);
+           person(p, QPointF(24, 11), 14, kSky);
+         }},
+        {"PAGE.ICO", [page](QPainter& p) { page(p, QRectF(6, 2, 20, 28)); }},
+        {"Question.ico",
+         [](QPainter& p) {
+           p.setPen(Qt::NoPen);
+           p.setBrush(kSky);
+           p.drawEllipse(QPointF(16, 16), 13, 13);
+           p.setPen(Qt::white);
+           QFont f = p.font();
+           f.setBold(true);
+           f.setPixelSize(20);
+           p.setFont(f);
+           p.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("?"));
+         }},
+        {"MAIL01B.ICO", [](QPainter& p) { envelope(p, QRectF(2, 7, 28, 19), QColor(0xDD, 0xEB, 0xF7)); }},
+        {"mails.ico",
+         [](QPainter& p) {
+           envelope(p, QRectF(1, 3, 22, 15), kPaper);
+           envelope(p, QRectF(9, 13, 22, 15), kPaper);
+         }},
+        {"Exit.ico",
+         [](QPainter& p) {
+           p.setPen(QPen(kRed, 4, Qt::SolidLine, Qt::RoundCap));
+           p.drawLine(QPointF(8, 8), QPointF(24, 24));
+           p.drawLine(QPointF(24, 8), QPointF(8, 24));
+         }},
+        {"Smchck.ico",
+         [tick](QPainter& p) {
+           tick(kGreen, QRectF(3, 5, 12, 10))(p);
+           tick(kGreen, QRectF(17, 5, 12, 10))(p);
+           tick(kGreen, QRectF(10, 18, 12, 10))(p);
+         }},
+        {"Vcrdown.ico", triangle(true)},
+        {"Vcrup.ico", triangle(false)},
+        {"Print.ico",
+         [page](QPainter& p) {
+           page(p, QRectF(9, 2, 14, 12));
+           p.setPen(QPen(kInk, 1.2));
+           p.setBrush(QColor(0x9A, 0xA4, 0xB0));
+           p.drawRoundedRect(QRectF(3, 12, 26, 12), 2, 2);
+           p.setBrush(Qt::white);
+           p.drawRect(QRectF(9, 20, 14, 9));
+         }},
+        {"FILES09.ICO",
+         [folder](QPainter& p) {
+           folder(p, QRectF(2, 4, 22, 16), kGold);
+           folder(p, QRectF(8, 12, 22, 16), kGold.lighter(120));
+         }},
+        {"FILES07.ICO",
+         [folder](QPainter& p) {
+           folder(p, QRectF(2, 4, 22, 16), kGold);
+           p.setPen(QPen(kInk, 2.5));
+           p.setBrush(QColor(0xDD, 0xEB, 0xF7));
+           p.drawEllipse(QPointF(19, 18), 6, 6);
+           p.drawLine(QPointF(23, 22), QPointF(29, 28));
+         }},
+        {"Check.ico", tick(kGreen, QRectF(5, 7, 22, 18))},
+        {"Mark4.ico",
+         [](QPainter& p) {
+           p.setPen(QPen(kInk, 1.2));
+           p.setBrush(Qt::white);
+           p.drawRect(QRectF(5, 5, 22, 22));
+           p.setPen(QPen(kRed, 3, Qt::SolidLine, Qt::RoundCap));
+           p.drawLine(QPointF(10, 10), QPointF(22, 22));
+           p.drawLine(QPointF(22, 10), QPointF(10, 22));
+         }},
+        {"Blueb.ico", ball(kSky)},
+        {"Greenb.ico", ball(kGreen)},
+        {"Redb.ico", ball(kRed)},
+        {"boxempty.ico",
+         [](QPainter& p) {
+           p.setPen(QPen(kInk, 1.5));
+           p.setBrush(Qt::white);
+           p.drawRect(QRectF(7, 7, 18, 18));
+         }},
+        {"Notes.ico",
+         [page](QPainter& p) {
+           page(p, QRectF(5, 3, 20, 26));
+           p.setPen(QPen(kGold, 3, Qt::SolidLine, Qt::RoundCap));
+           p.drawLine(QPointF(14, 24), QPointF(28, 6));
+         }},
+    };
+    for (const Icon& i : names) ok &= save(icon(i.draw), pics + i.name, "ICO");
+
+    const QImage dot = icon(ball(kSky)).scaled(12, 12, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    ok &= tolve::art::writeGif(dot, pics + "bluedot.gif");
+    QImage globe = canvas(20, 20, Qt::transparent);
+    paint(globe, [](QPainter& p) {
+      p.setPen(QPen(kInk, 1));
+      p.setBrush(kSky);
+      p.drawEllipse(QPointF(10, 10), 8.5, 8.5);
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(kGreen, 1.2));
+      p.drawEllipse(QPointF(10, 10), 4, 8.5);
+      p.drawLine(QPointF(1.5, 10), QPointF(18.5, 10));
+      p.drawLine(QPointF(3, 5.5), QPointF(17, 5.5));
+      p.drawLine(QPointF(3, 14.5), QPointF(17, 14.5));
+    });
+    ok &= tolve::art::writeGif(globe, pics + "globe5b.gif");
+  }
+
   {
     QImage light = canvas(24, 24, Qt::transparent);
     paint(light, [](QPainter& p) {
