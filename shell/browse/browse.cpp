@@ -364,13 +364,17 @@ void BrowseList::LocateRecord() {
   view_.setOrder(o ? o->key : nullptr);
   view_.setFilter(viewFilter());
   if (view_.open() != data::kNoError) ViewOpenError();
-  int rc;
-  if (locateMode == 3 || !o || !o->key) {
+  int rc = data::kNoError;
+  if (locateMode == 3 && !locatePosition_.empty()) {
+    savedPosition_ = std::move(locatePosition_);
+    rc = view_.reset(savedPosition_);
+  } else if (locateMode == 3 || !o || !o->key) {
     savedPosition_ = o && o->key ? file_.position(*o->key) : file_.recordPosition();
     rc = view_.reset(savedPosition_);
   } else {
     rc = view_.setAt();
   }
+  locatePosition_.clear();
   if (rc != data::kNoError) ViewOpenError();
   queue_.clear();
   highlighted_ = 0;
@@ -385,12 +389,21 @@ void BrowseList::LocateRecord() {
 }
 
 void BrowseList::ReadSelectedRecord() {
+  selectedRead_ = false;
   if (queue_.empty()) return;
   const int choice = ui::ControlChoice(window(), list_);
   if (choice >= 1 && choice <= entries()) highlighted_ = choice;
   highlighted_ = std::clamp(highlighted_, 1, entries());
   view_.watch();
-  view_.reget(queue_[static_cast<size_t>(highlighted_) - 1].position);
+  selectedRead_ = readOk(view_.reget(queue_[static_cast<size_t>(highlighted_) - 1].position));
+}
+
+bool BrowseList::selectedRecordGone() {
+  if (!hasEntries() || selectedRead_) return false;
+  // Another station deleted it: show the list as it is now, act on nothing.
+  forceRefresh = true;
+  refreshHost();
+  return true;
 }
 
 void BrowseList::PostNewSelectionOnce() {
@@ -431,7 +444,9 @@ void BrowseList::CheckSortOrder() {
         PostNewSelectionOnce();
       }
     } else {
-      // A new order finds the key value; a refresh finds the very record again.
+      // A new order finds the key value; a refresh finds the very record
+      // again by its entry's position (its neighbour when it has gone).
+      if (!changed && hasEntries()) locatePosition_ = queue_[static_cast<size_t>(highlighted_) - 1].position;
       locateMode = changed ? 2 : 3;
       LocateRecord();
     }
@@ -578,9 +593,10 @@ void BrowseList::clearLocator() {
     if (Variable* k = o->keyField()) k->clear();
 }
 
-void BrowseList::HandleScrollEvent() {
+void BrowseList::HandleScrollEvent() { Scroll(ui::CurrentEvent()); }
+
+void BrowseList::Scroll(ui::Event e) {
   if (!hasEntries()) return;
-  const ui::Event e = ui::CurrentEvent();
   bool towardTop = false, ranOut = false;
   switch (e) {
     case ui::Event::ScrollUp:
@@ -816,7 +832,7 @@ void BrowseList::SearchViaForm() {
 // ---- Tagging ----------------------------------------------------------------------------
 
 void BrowseList::TagSelected() {
-  if (!hasEntries() || tagTable_ == 0) return;
+  if (!hasEntries() || tagTable_ == 0 || selectedRecordGone()) return;
   SetTag_(tagTable_, file_.recordPointer(), tagValue_ ? tagValue_->text() : std::string());
   Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
   e.mark = "X";
@@ -832,7 +848,7 @@ void BrowseList::TagSelected() {
 }
 
 void BrowseList::UntagSelected() {
-  if (!hasEntries() || tagTable_ == 0) return;
+  if (!hasEntries() || tagTable_ == 0 || selectedRecordGone()) return;
   ClrTag_(tagTable_, file_.recordPointer());
   Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
   e.mark.clear();
@@ -970,6 +986,7 @@ bool BrowseList::HandleEvent(int& skip) {
   else if (is(b.showTagged)) ReadSelectedRecord(), ToggleShowTagged();
   else if (is(b.select)) {
     ReadSelectedRecord();
+    if (selectedRecordGone()) return true;
     if (!hasEntries()) clearRecord();
     host_.ownResponse = ResponseCompleted;
     ui::PostEvent(window(), ui::Event::CloseWindow);

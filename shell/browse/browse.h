@@ -135,6 +135,8 @@ class BrowseList : public ui::ListSource {
   virtual void PostNewSelectionOnce();
   virtual void HandleListClick();
   virtual void HandleScrollEvent();
+  // One of the scrolling events (ScrollUp..ScrollBottom) carried out.
+  void Scroll(ui::Event e);
   virtual void HandleThumbDrag();
   virtual void HandleListKey();
   virtual void IncrementalLocator();
@@ -193,6 +195,8 @@ class BrowseList : public ui::ListSource {
   data::Filter viewFilter();
   void refreshHost();
   void afterForm(bool locate);
+  // After ReadSelectedRecord: the highlighted record could not be read again.
+  bool selectedRecordGone();
 
   Procedure& host_;
   data::RecordFile& file_;
@@ -213,10 +217,12 @@ class BrowseList : public ui::ListSource {
   bool skipFirst_ = false;
   bool quickScan_ = false;
   std::string savedPosition_;
+  std::string locatePosition_;          // a position LocateRecord's mode 3 takes instead of the buffer's
   int currentOrder_ = 0, previousOrder_ = 0;
   bool showTaggedOnly_ = false;
   bool selectionPosted_ = false;
   bool closing_ = false;                // a retrieval error closed the browse
+  bool selectedRead_ = false;           // the last ReadSelectedRecord found its record
   int thumb_ = 0;
   std::string mark_;                    // the highlighted entry's tag mark
   friend class Browse;

@@ -2,6 +2,7 @@
 // names: orders, locators, paging, the thumb, tagging that stays on its very
 // record, show-tagged-only, the select browse and the popup of an empty list.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <string>
@@ -244,6 +245,33 @@ TEST_F(BrowseSkeleton, ATagStaysOnItsVeryRecordAmongEqualKeys) {
   EXPECT_FALSE(IsTagged(NamesTagTable, pointerOf("Kyle", "Hill")));
   EXPECT_FALSE(IsTagged(NamesTagTable, pointerOf("Kyle", "Gray")));
   EXPECT_EQ(CountTags(NamesTagTable), 1);
+}
+
+TEST_F(BrowseSkeleton, ARecordDeletedByAnotherStationIsNeverTaggedInItsPlace) {
+  Names after;
+  Script script;
+  script.on("TestBrowse")
+      .key(kList, ui::keyCodeOf('K'), 'K')
+      .scroll(kList, Event::ScrollDown)  // Kyle Fox
+      .check([&](ui::Window&) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(dataPath("MAIL.TPS").c_str(), &other), SQLITE_OK);
+        // The other station's driver knows the keys' collation too.
+        sqlite3_create_collation(other, "TOLVE", SQLITE_UTF8, nullptr,
+                                 [](void*, int na, const void* a, int nb, const void* b) {
+                                   return text::compareNoCase(std::string_view(static_cast<const char*>(a), na),
+                                                              std::string_view(static_cast<const char*>(b), nb));
+                                 });
+        const std::string sql = "DELETE FROM rec WHERE rec = " + std::to_string(pointerOf("Kyle", "Fox"));
+        EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+      })
+      .press("&Tag")
+      .check([&](ui::Window& w) { after = shownNames(w); });
+  run(script);
+  EXPECT_EQ(CountTags(NamesTagTable), 0);
+  EXPECT_EQ(std::count(after.begin(), after.end(), "Kyle Fox"), 0);
+  EXPECT_EQ(after.front(), "Kyle Gray");  // its neighbour
 }
 
 TEST_F(BrowseSkeleton, ShowTaggedListsOnlyTaggedRecords) {
