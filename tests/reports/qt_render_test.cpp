@@ -1,5 +1,5 @@
-// The print preview on the Qt backend: the pages show below the toolbar, as
-// pictures of the recorded pages.
+// The preview and the destination on the Qt backend: the pages show below the
+// toolbar as pictures of the recorded pages, and choices come from the widgets.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
@@ -10,13 +10,14 @@
 #include "platform/ui/qt/qt_backend.h"
 #include "platform/ui/window.h"
 #include "shell/reports/print_preview.h"
+#include "shell/reports/report_destination.h"
 
 namespace tolve::testing {
 namespace {
 
-class QtPreviewTest : public ReportsTest {};
+class QtRenderTest : public ReportsTest {};
 
-TEST_F(QtPreviewTest, ThumbnailsAndTheZoomedPageSitBelowTheToolbar) {
+TEST_F(QtRenderTest, ThumbnailsAndTheZoomedPageSitBelowTheToolbar) {
   std::vector<std::string> pages = makePages(4);
   ui::qt::QtBackend backend;
   ui::SetBackend(&backend);
@@ -69,6 +70,42 @@ TEST_F(QtPreviewTest, ThumbnailsAndTheZoomedPageSitBelowTheToolbar) {
   EXPECT_EQ(result, PreviewNoPrint);
   EXPECT_EQ(step, 2);
   EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST_F(QtRenderTest, TheDestinationsChoicesComeFromItsWidgets) {
+  ui::qt::QtBackend backend;
+  ui::SetBackend(&backend);
+  auto click = [&](ui::Window& w, int control) {
+    auto* button = qobject_cast<QAbstractButton*>(backend.widget(w, control));
+    ASSERT_NE(button, nullptr) << control;
+    button->click();
+  };
+  auto keep = [&](ui::Window& w, const char* name) {
+    if (qEnvironmentVariableIsSet("TOLVE_KEEP_PNG_DIR"))
+      backend.frame(w)->grab().save(qEnvironmentVariable("TOLVE_KEEP_PNG_DIR") + "/" + name);
+  };
+  int step = 0;
+  backend.setWaitHook([&](ui::Window& w) {
+    if (step == 0 && w.name() == "ReportDestination") {
+      ++step;
+      keep(w, "destination.png");
+      click(w, 4);  // Print Report
+      click(w, 8);  // Options
+    } else if (step == 1 && w.name() == "ReportDestination/PrintOptions") {
+      ++step;
+      keep(w, "print_options.png");
+      click(w, 4);  // Collate
+      click(w, 9);  // OK
+    } else if (step == 2 && w.name() == "ReportDestination") {
+      ++step;
+      click(w, 6);  // OK
+    }
+  });
+  const int result = ReportDestination();
+  ui::SetBackend(nullptr);
+  EXPECT_EQ(step, 3);
+  EXPECT_EQ(result, DestinationPrint);
+  EXPECT_TRUE(report::PrinterTarget::instance().collate());
 }
 
 }  // namespace
