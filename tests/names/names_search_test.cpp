@@ -1,0 +1,66 @@
+// The names search from the names list: tagging every match, editing a match
+// in the names form, and the requests it hands to the names form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "names_fixture.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+
+const std::string kSearch = "UpdateMAILSearch";
+const std::string kAction = "S_QBE_RSC/P14$WINDOW";
+
+class NamesSearch : public NamesTest {
+ protected:
+  void SetUp() override {
+    NamesTest::SetUp();
+    addNames({{"Anna", "Smith", "", "", "", ""},
+              {"Carl", "Ames", "", "", "", ""},
+              {"Bea", "Small", "", "", "", ""},
+              {"Dan", "Osmond", "", "", "", ""},
+              {"Eve", "smythe", "", "", "", ""},
+              {"Finn", "Young", "", "", "", ""}});
+  }
+};
+
+TEST_F(NamesSearch, TaggingEverySmLastNameLeavesTheListShowingExactlyThem) {
+  Rows shown, button;
+  Script script;
+  script.on("BrowseMAIL")
+      .press(browse::kSearch)
+      .check([&](ui::Window& w) {
+        shown = listed(w);
+        button.push_back(w.property(browse::kShowTagged, ui::PropText));
+      })
+      .press(browse::kClose);
+  script.on(kSearch)
+      .check([](ui::Window& w) { EXPECT_EQ(w.property(0, ui::PropText), "Enter Search Criteria"); })
+      .type("MAI:LastName", "Sm")
+      .press("&Begin Search");
+  script.on(kAction).press("&Select");
+  call(script, "BrowseMAIL");
+  EXPECT_EQ(shown, (Rows{"Anna Smith", "Bea Small", "Eve smythe"}));
+  EXPECT_EQ(button, Rows{"Sho&w All"});
+}
+
+TEST_F(NamesSearch, EditThisOpensTheNamesFormAndReturnsToTheList) {
+  Script script;
+  script.on("BrowseMAIL").press(browse::kSearch).check([](ui::Window& w) {
+    EXPECT_EQ(w.property(browse::kShowTagged, ui::PropText), "Sho&w Tagged");
+  }).press(browse::kClose);
+  script.on(kSearch).type("MAI:FirstName", "Bea").press("&Begin Search").press("&Edit This");
+  script.on(kAction).press("&Edit");
+  script.on("UpdateMAIL").type("MAI:CompanyName", "Small Fry").press(form::kOk);
+  call(script, "BrowseMAIL");
+  const Rows all = rows({"FirstName", "CompanyName"});
+  EXPECT_NE(std::find(all.begin(), all.end(), "Bea|Small Fry"), all.end());
+  // The search window did not come back after the form.
+  EXPECT_EQ(std::count(script.opened().begin(), script.opened().end(), kSearch), 1);
+}
+
+}  // namespace
+}  // namespace tolve::testing
