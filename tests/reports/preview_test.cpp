@@ -197,6 +197,17 @@ TEST_F(PreviewTest, ZoomMenuShowsOnePageAndAClickGoesBack) {
       .check(zone(5, "Page 2 of 3"))
       .check([this](ui::Window& w) { EXPECT_EQ(w.property(102, ui::PropText), all[1]); })
       .press("Zoom")
+      .answerPopup("200%")
+      .key(0, ui::KeyDown)
+      .key(0, ui::KeyRight)
+      .check([](ui::Window& w) {
+        EXPECT_EQ(w.property(102, ui::PropVScrollPos), "51");
+        EXPECT_EQ(w.property(102, ui::PropHScrollPos), "52");
+      })
+      .key(0, ui::KeyUp)
+      .key(0, ui::KeyUp)  // no further than the top
+      .check([](ui::Window& w) { EXPECT_EQ(w.property(102, ui::PropVScrollPos), "0"); })
+      .press("Zoom")
       .answerPopup("Page Width")
       .check(zone(2, "Page Width"))
       .click(102)
@@ -208,13 +219,14 @@ TEST_F(PreviewTest, ZoomMenuShowsOnePageAndAClickGoesBack) {
       .check(zone(5, "Page 2 of 3"))
       .press("Exit");
   preview(script, 3);
-  ASSERT_EQ(script.popups().size(), 2u);
+  ASSERT_EQ(script.popups().size(), 3u);
   const auto& items = script.popups()[0].items;
   ASSERT_EQ(items.size(), 8u);
   EXPECT_TRUE(items[0].checked);
   EXPECT_TRUE(items[1].separator);
   EXPECT_EQ(items[3].text, "50%");
   EXPECT_TRUE(script.popups()[1].items[3].checked);
+  EXPECT_TRUE(script.popups()[2].items[6].checked);
 }
 
 TEST_F(PreviewTest, JumpAndLayoutWindows) {
