@@ -100,7 +100,7 @@ void BM_NumberPages(benchmark::State& state) {
     for (int line = 0; line < 40; ++line)
       page.items.push_back(report::TextRun{500, 500 + line * 200, 6000, 200, "A line of the report", {}, 0, {}});
     page.items.push_back(report::TextRun{500, 10300, 3000, 200, "Page xxxxx of xxxxx", {}, 0, {}});
-    files.push_back((folder.dir / ("p" + std::to_string(i))).string());
+    files.push_back((folder.dir / (std::to_string(i) + ".page")).string());
     page.save(files.back());
   }
   for (auto _ : state) NumberPages(files);  // the first pass numbers, the rest find nothing to do
