@@ -20,6 +20,7 @@
 #include "shell/files/open_data_file.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
+#include "platform/values/text.h"
 
 namespace {
 
@@ -195,6 +196,23 @@ void BM_TagAll(benchmark::State& state) {
   });
 }
 
+// For comparison: the same walk through the view reading every record, tagging nothing.
+void BM_WalkOnly(benchmark::State& state) {
+  inBrowse(state.range(0), [&](BrowseList&) {
+    data::View v(MAIL);
+    v.setOrder(&MAIL.KeyFirstName);
+    for (auto _ : state) {
+      v.open();
+      MAIL.send("QUICKSCAN=on");
+      int64_t n = 0;
+      while (v.next() == 0) ++n;
+      MAIL.send("QUICKSCAN=off");
+      v.close();
+      state.counters["records"] = static_cast<double>(n);
+    }
+  });
+}
+
 // The same tag rows inserted by plain SQLite in one transaction, into a table
 // of the tag file's shape (its two keys).
 void BM_TagAllPlainInsert(benchmark::State& state) {
@@ -213,10 +231,17 @@ void BM_TagAllPlainInsert(benchmark::State& state) {
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* names = nullptr;
     std::string mail = namesFolder(n) + "/MAIL.TPS";
-    sqlite3_exec(db, ("ATTACH '" + mail + "' AS m").c_str(), nullptr, nullptr, nullptr);
+    sqlite3_create_collation(db, "TOLVE", SQLITE_UTF8, nullptr, [](void*, int na, const void* a, int nb, const void* b) {
+      return text::compareNoCase(std::string_view(static_cast<const char*>(a), static_cast<size_t>(na)),
+                                 std::string_view(static_cast<const char*>(b), static_cast<size_t>(nb)));
+    });
+    if (sqlite3_exec(db, ("ATTACH '" + mail + "' AS m").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+      state.SkipWithError("attach failed");
     state.ResumeTiming();
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_prepare_v2(db, "SELECT rec, F_FIRSTNAME FROM m.rec ORDER BY F_FIRSTNAME, rec", -1, &names, nullptr);
+    if (sqlite3_prepare_v2(db, "SELECT rec, F_FIRSTNAME FROM m.rec ORDER BY F_FIRSTNAME, rec", -1, &names,
+                           nullptr) != SQLITE_OK)
+      state.SkipWithError(sqlite3_errmsg(db));
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO tags(usr, tbl, ptr, val) VALUES (0, 1, ?, ?)", -1, &ins, nullptr);
     while (sqlite3_step(names) == SQLITE_ROW) {
@@ -246,6 +271,7 @@ BENCHMARK(BM_Locate)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ThumbDrag)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShowTagged100)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TagAll)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkOnly)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagAllPlainInsert)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

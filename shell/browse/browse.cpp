@@ -19,6 +19,9 @@ constexpr size_t kLocatorWidth = 30;
 // Show-tagged-only narrows the view in SQL to the set's records while the set
 // has at most this many tags (a bound parameter each).
 constexpr size_t kMaxTagsInQuery = 5000;
+// Walks through the whole view let timers run every so many records (a
+// fraction of a millisecond apart).
+constexpr long kTimerEvery = 32;
 
 std::string errorDescription() {
   const int code = data::errorCode();
@@ -870,6 +873,7 @@ void BrowseList::tagAll(bool tag) {
   send(true);
   {
     TagWalk walk(tag ? "SetTag_/ADD" : "ClrTag_/DELETE");
+    long walked = 0;
     for (;;) {
       const int rc = view_.next();
       if (!readOk(rc)) break;
@@ -878,7 +882,7 @@ void BrowseList::tagAll(bool tag) {
       if (verdict == RecordSkip) continue;
       if (tag) SetTag_(tagTable_, file_.recordPointer(), tagValue_ ? tagValue_->text() : std::string());
       else ClrTag_(tagTable_, file_.recordPointer());
-      ui::DispatchPendingTimers();
+      if (++walked % kTimerEvery == 0) ui::DispatchPendingTimers();
     }
     walk.finish();
   }
@@ -900,6 +904,7 @@ void BrowseList::walkTagged(bool forward) {
   view_.reset(queue_[static_cast<size_t>(highlighted_) - 1].position);
   view_.skip(forward ? 1 : -1);
   bool found = false;
+  long walked = 0;
   for (;;) {
     const int rc = forward ? view_.next() : view_.previous();
     if (!readOk(rc)) break;
@@ -910,7 +915,7 @@ void BrowseList::walkTagged(bool forward) {
       found = true;
       break;
     }
-    ui::DispatchPendingTimers();
+    if (++walked % kTimerEvery == 0) ui::DispatchPendingTimers();
   }
   ui::SetMouseCursor("");
   if (!found) {

@@ -149,15 +149,17 @@ void RecountTags(int table) {
 void SetTag_(int table, int64_t pointer, std::string_view value) {
   if (table == 0 || pointer == 0) return;
   OpenTagFile();
+  // One tag per record: the add is refused (duplicate key, nothing written)
+  // when the record is tagged already, and the tag then takes the new value.
   FillTagKey(table, pointer);
-  const int found = TagFile_.get(TagFile_.PtrKey);
-  if (found != data::kNoError) FillTagKey(table, pointer);  // a failed read may leave the buffer as it was
   TagFile_.Val = value.substr(0, 10);
-  if (found != data::kNoError) {
-    CheckTagWrite(TagFile_.add(), "SetTag_/ADD");
-    IncrementTagCount(table);
-  } else {
+  const int added = TagFile_.add();
+  if (added == data::kDuplicateKey && TagFile_.get(TagFile_.PtrKey) == data::kNoError) {
+    TagFile_.Val = value.substr(0, 10);
     CheckTagWrite(TagFile_.put(), "SetTag_/PUT");
+  } else {
+    CheckTagWrite(added, "SetTag_/ADD");
+    IncrementTagCount(table);
   }
   CloseTagFile();
 }
