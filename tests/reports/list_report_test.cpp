@@ -85,8 +85,10 @@ TEST_F(ListReportTest, TaggedRecordsPrintInKeyOrderWithTheChosenCopies) {
 }
 
 TEST_F(ListReportTest, EveryRecordOnPagesOfTenNumberedByThePreview) {
-  // The preview's Print: what it leaves in the queue reaches the printer.
+  // The preview's Print: what it leaves in the queue reaches the printer, in the copies chosen.
   Script script;
+  script.on("ReportDestination").press("Options");
+  script.on("ReportDestination/PrintOptions").type(2, "3").press("OK");
   script.on("ReportDestination").press("OK");
   script.on("PrintPreview")
       .check([](ui::Window& w) { EXPECT_EQ(w.property(0, ui::PropText), "Test Caption"); })
@@ -97,6 +99,8 @@ TEST_F(ListReportTest, EveryRecordOnPagesOfTenNumberedByThePreview) {
   expectOk(run(script));
   EXPECT_EQ(response(), ResponseCompleted);
   ASSERT_EQ(printer->jobs.size(), 1u);
+  EXPECT_EQ(printer->jobs[0].settings.copies, 3);
+  EXPECT_FALSE(printer->jobs[0].settings.collate);
   const auto& pages = printer->jobs[0].pages;
   ASSERT_EQ(pages.size(), 2u);  // 27 names, ten a page; page 2 deleted
   EXPECT_EQ(lastNames(printer->jobs[0]).front(), "Last01");
@@ -213,12 +217,21 @@ TEST_F(ListReportTest, PrintToFileWritesAPdf) {
 }
 
 TEST_F(ListReportTest, AFailedPrintIsReported) {
-  printer->failToStart = true;
-  Script script;
-  script.on("ReportDestination").press("Print Report").press("OK");
-  script.on("").answerMessage(ui::ButtonOk, "could not be printed");
-  expectOk(run(script));
-  EXPECT_EQ(script.messages().size(), 1u);
+  // The printer fails to start; print to file without a file name.
+  for (bool toFile : {false, true}) {
+    SCOPED_TRACE(toFile);
+    printer->failToStart = !toFile;
+    Script script;
+    script.on("ReportDestination").press("Print Report");
+    if (toFile) {
+      script.on("ReportDestination").press("Options");
+      script.on("ReportDestination/PrintOptions").press("Print To FIle").press("OK");
+    }
+    script.on("ReportDestination").press("OK");
+    script.on("").answerMessage(ui::ButtonOk, "could not be printed");
+    expectOk(run(script));
+    EXPECT_EQ(script.messages().size(), 1u);
+  }
 }
 
 }  // namespace
