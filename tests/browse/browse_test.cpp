@@ -301,6 +301,26 @@ TEST_F(BrowseSkeleton, ShowTaggedListsOnlyTaggedRecords) {
   EXPECT_EQ(all, slice(kByFirstName, 0, 5));
 }
 
+TEST_F(BrowseSkeleton, ASearchThatTaggedRecordsShowsTheTaggedOnes) {
+  // The search form tags two names and ends with minus the number it tagged.
+  registry.registerProcedure("TestSearch", [this] {
+    globals().ProcedureRequest = 0;
+    SetTag_(NamesTagTable, pointerOf("Mona", "Jones"), "Mona");
+    SetTag_(NamesTagTable, pointerOf("Sam", "Oakes"), "Sam");
+    globals().ProcedureResponse = -2;
+  });
+  Names shown;
+  std::string buttonText;
+  Script script;
+  script.on("TestBrowse").press("Sea&rch").check([&](ui::Window& w) {
+    shown = shownNames(w);
+    buttonText = w.property(kShowTagged, ui::PropText);
+  });
+  run(script);
+  EXPECT_EQ(shown, (Names{"Mona Jones", "Sam Oakes"}));
+  EXPECT_EQ(buttonText, "Sho&w All");
+}
+
 TEST_F(BrowseSkeleton, NextTaggedFindsTheVeryRecordsInOnePass) {
   SetTag_(NamesTagTable, pointerOf("Kyle", "Fox"), "Kyle");
   SetTag_(NamesTagTable, pointerOf("Tom", "Quinn"), "Tom");

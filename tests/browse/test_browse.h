@@ -12,7 +12,7 @@ namespace tolve::testing {
 
 enum TestBrowseControl : int {
   kSheet = 1, kTab1, kTab2, kLastNameEntry, kList, kInsert, kChange, kDelete, kTag, kUntag, kTagAll,
-  kUntagAll, kNextTagged, kPreviousTagged, kShowTagged, kSelect, kClose, kCall
+  kUntagAll, kNextTagged, kPreviousTagged, kShowTagged, kSelect, kClose, kCall, kSearch
 };
 
 class TestBrowse : public SelectBrowse {
@@ -40,7 +40,9 @@ class TestBrowse : public SelectBrowse {
     b.buttons.previousTagged = kPreviousTagged;
     b.buttons.showTagged = kShowTagged;
     b.buttons.close = kClose;
+    b.buttons.search = kSearch;
     b.updateForm = "TestUpdate";
+    b.searchForm = "TestSearch";
     callsOnAccepted(kCall, "Elsewhere");
   }
 
