@@ -470,10 +470,10 @@ int Preview::run(std::string_view caption, bool keepCaption) {
   ui::SetProperty(*w_, 0, ui::PropMinWidth, 315L);
   for (int key : {ui::KeyPgUp, ui::KeyPgDn, ui::KeyUp, ui::KeyDown, ui::KeyLeft, ui::KeyRight})
     ui::AlertKey(*w_, 0, key);
+  NumberPages(queue_);  // before any page is drawn, so every picture shows its number
   measurePage();
   current_ = 1;
   zoom_ = Zoom::None;
-  NumberPages(queue_);
   ui::SetMouseCursor(ui::CursorArrow);
   ui::DisplayControls(*w_, 0, 0);
   refresh();
