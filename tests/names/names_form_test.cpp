@@ -109,6 +109,19 @@ TEST_F(NamesForm, AnIdentityLongerThanASponsorIdentityIsRefused) {
   EXPECT_EQ(rows({"FirstName", "IDNumber"}), Rows{"Long|123456789012"});
 }
 
+TEST_F(NamesForm, ANewNameLeftUntouchedStillAsksBeforeClosingAndAddsNothing) {
+  Script script;
+  script.on("UpdateMAIL")
+      .press(form::kMoreNotes)  // the box follows the notes, which are blank
+      .check([](ui::Window& w) { EXPECT_FALSE(w.isChecked(form::kMoreNotes)); })
+      .press(form::kCancel)
+      .answerMessage(ui::ButtonYes);
+  MAIL.clear();
+  call(script, "UpdateMAIL", RequestInsert);
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_TRUE(rows({"FirstName"}).empty());
+}
+
 TEST_F(NamesForm, TwoStationsChangeOneNameAndNeitherChangeIsLost) {
   addNames({{"Anna", "Smith", "Smith Bakery", "Peoria", "IL", "61602"}});
   Script script;

@@ -172,6 +172,33 @@ TEST_F(NamesList, FirstNameIconsFollowContactAndAppointmentDays) {
   call(script, "BrowseMAIL");
 }
 
+TEST_F(NamesList, WebEmailAndPhonesUseTheHighlightedName) {
+  AcquireFile(MAIL);
+  MAIL.clear();
+  MAIL.FirstName = "Mia";
+  ASSERT_EQ(MAIL.get(MAIL.KeyFirstName), 0);
+  MAIL.WebSite = " lopez.example.com ";
+  MAIL.EMail = "mia@lopez.example.com";
+  MAIL.HomePhone = "555-0142";
+  ASSERT_EQ(MAIL.put(), 0);
+  ReleaseFile(MAIL);
+  std::string phonesShown;
+  Script script;
+  script.on("BrowseMAIL")
+      .type(browse::kFirstNameEntry, "Mia")
+      .press(browse::kWeb)
+      .press(browse::kEmail)
+      .press(browse::kPhones)
+      .type(browse::kFirstNameEntry, "Carl")
+      .press(browse::kWeb)
+      .answerMessage(ui::ButtonOk)  // no web site to open
+      .press(browse::kClose);
+  script.on("Phones").check([&](ui::Window& w) { phonesShown = shown(w, "MAI:HomePhone"); }).press("Close");
+  call(script, "BrowseMAIL");
+  EXPECT_EQ(links, (Rows{"http://lopez.example.com", "mailto:mia@lopez.example.com"}));
+  EXPECT_EQ(phonesShown, "555-0142");
+}
+
 TEST_F(NamesList, PopupOffersCopyOnlyWithARecord) {
   Script script;
   script.on("BrowseMAIL")

@@ -1,0 +1,227 @@
+// The names list (BrowseMAIL, run through the headless backend) over
+// 1,000,000 names: opening the window, paging down, and locating a typed first
+// name; beside them the same rows read by plain SQLite queries on the same
+// file (a first page, keyset pages, a page from a located key value).
+// The file is built once under /tmp/tolve-names-bench (some minutes) and kept.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "names/names.h"
+#include "platform/ui/headless/headless.h"
+#include "platform/ui/registry.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+#include "shell/files/open_data_file.h"
+#include "shell/registry/procedure_registry.h"
+#include "shell/tagging/tagging.h"
+
+namespace {
+
+using namespace tolve;
+using Clock = std::chrono::steady_clock;
+
+constexpr int64_t kNames = 1000000;
+constexpr int kList = 12, kFirstNameEntry = 35;
+constexpr int kSteps = 20;  // pages or locates per iteration
+const char* kSyllables[] = {"an", "bel", "cor", "dun", "ed", "fra", "gil", "har", "is", "jo", "ka", "lin",
+                            "mor", "nel", "os", "pet", "qui", "ros", "sta", "tur", "ul", "ven", "wil", "yor"};
+const char* kLocated[] = {"Gil", "Kalin", "Pet", "Ros", "Anbel", "Yor", "Mor", "Edfra", "Jo", "Stan"};
+
+struct Lcg {
+  uint64_t s = 12345;
+  uint32_t next() { return static_cast<uint32_t>((s = s * 6364136223846793005ULL + 1442695040888963407ULL) >> 33); }
+};
+
+std::string word(Lcg& r, int parts) {
+  std::string w;
+  for (int i = 0; i < parts; ++i) w += kSyllables[r.next() % 24];
+  w[0] = static_cast<char>(w[0] - 'a' + 'A');
+  return w;
+}
+
+// The data folder with the names file (and the product file) in place.
+void namesFolder() {
+  static bool ready = false;
+  if (ready) return;
+  const std::string folder = "/tmp/tolve-names-bench/" + std::to_string(kNames);
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories("/tmp/tolve-names-bench/settings");
+  ::setenv("TOLVE_CONFIG_DIR", "/tmp/tolve-names-bench/settings", 1);
+  data::setDataFolder(folder);
+  PLF.create();
+  if (MAIL.open() == 0 && MAIL.records() >= kNames) {
+    MAIL.close();
+    ready = true;
+    return;
+  }
+  MAIL.close();
+  MAIL.remove();
+  if (MAIL.create() != 0 || MAIL.open() != 0) {
+    std::fprintf(stderr, "cannot create %s\n", MAIL.path().c_str());
+    std::exit(1);
+  }
+  std::fprintf(stderr, "building %s (%lld names)...\n", MAIL.path().c_str(), static_cast<long long>(kNames));
+  sqlite3_exec(MAIL.handle(), "PRAGMA cache_size=-400000", nullptr, nullptr, nullptr);
+  Lcg r;
+  const char* states[] = {"IL", "TX", "CA", "NY", "MA", "CO"};
+  for (int64_t i = 0; i < kNames; i += 50000) {
+    data::logout(2, {&MAIL});
+    for (int64_t j = i; j < std::min(kNames, i + 50000); ++j) {
+      MAIL.clear();
+      MAIL.FirstName = word(r, 2);
+      MAIL.LastName = word(r, 2 + static_cast<int>(r.next() % 2));
+      MAIL.CompanyName = word(r, 3).append(" Inc");
+      MAIL.City = word(r, 2);
+      MAIL.State = states[r.next() % 6];
+      MAIL.Zip = std::to_string(10000 + r.next() % 89999);
+      MAIL.Address = std::to_string(r.next() % 9999) + " " + word(r, 2) + " St";
+      MAIL.HomePhone = "555-" + std::to_string(1000 + r.next() % 8999);
+      if (MAIL.add() != 0) std::exit(2);
+    }
+    data::commit();
+  }
+  sqlite3_exec(MAIL.handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  MAIL.close();
+  ready = true;
+}
+
+// Runs the names list under a script; `steps` adds the timed actions between
+// two clock readings. Returns the seconds between them, or of the whole run
+// when `steps` is empty.
+double runBrowse(const std::function<void(ui::headless::WindowScript&)>& steps) {
+  ClearGlobals();
+  ClearAllRecordBuffers();
+  ClearTaggingData();
+  ui::Registry registry;
+  ui::installRegistry(&registry);
+  RegisterNamesProcedures(registry);
+  ui::headless::Script script;
+  Clock::time_point t0, t1;
+  auto& s = script.on("BrowseMAIL");
+  if (steps) {
+    s.check([&](ui::Window&) { t0 = Clock::now(); });
+    steps(s);
+    s.check([&](ui::Window&) { t1 = Clock::now(); });
+  }
+  s.close();
+  const Clock::time_point start = Clock::now();
+  auto outcome = ui::headless::run(script, [] { CallProcedure("BrowseMAIL"); });
+  const Clock::time_point end = Clock::now();
+  ui::installRegistry(nullptr);
+  if (!outcome.ok) std::fprintf(stderr, "browse failed: %s\n", outcome.failure.c_str());
+  return std::chrono::duration<double>(steps ? t1 - t0 : end - start).count();
+}
+
+// The window opened on the first page and closed again.
+void BM_BrowseMAIL_Open(benchmark::State& state) {
+  namesFolder();
+  for (auto _ : state) state.SetIterationTime(runBrowse({}));
+}
+
+// 20 pages down from the top.
+void BM_BrowseMAIL_PageDown20(benchmark::State& state) {
+  namesFolder();
+  for (auto _ : state)
+    state.SetIterationTime(runBrowse([](ui::headless::WindowScript& s) {
+      for (int i = 0; i < kSteps; ++i) s.scroll(kList, ui::Event::PageDown);
+    }));
+}
+
+// 20 first names typed into the locator entry, each locating its page.
+void BM_BrowseMAIL_Locate20(benchmark::State& state) {
+  namesFolder();
+  for (auto _ : state)
+    state.SetIterationTime(runBrowse([](ui::headless::WindowScript& s) {
+      for (int i = 0; i < kSteps; ++i) s.type(kFirstNameEntry, kLocated[i % 10]);
+    }));
+}
+
+// ---- The same rows by plain SQLite queries on the same file ----
+
+struct Plain {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* first = nullptr;
+  sqlite3_stmt* after = nullptr;
+  sqlite3_stmt* from = nullptr;
+  int rowsPerPage = 0;
+  std::string lastName;
+  int64_t lastRec = 0;
+
+  explicit Plain(int rows) : rowsPerPage(rows) {
+    namesFolder();
+    MAIL.open();  // the connection with the program's collation
+    db = MAIL.handle();
+    const std::string f = MAIL.column(MAIL.FirstName);
+    const std::string cols = "rec, " + f + ", " + MAIL.column(MAIL.LastName) + ", " + MAIL.column(MAIL.CompanyName) +
+                             ", " + MAIL.column(MAIL.City) + ", " + MAIL.column(MAIL.State) + ", " +
+                             MAIL.column(MAIL.Zip) + ", " + MAIL.column(MAIL.Address) + ", " +
+                             MAIL.column(MAIL.HomePhone);
+    const std::string order = " ORDER BY " + f + ", rec LIMIT " + std::to_string(rows);
+    sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec" + order).c_str(), -1, &first, nullptr);
+    sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec WHERE (" + f + ", rec) > (?, ?)" + order).c_str(), -1,
+                       &after, nullptr);
+    sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec WHERE " + f + " >= ?" + order).c_str(), -1, &from,
+                       nullptr);
+    if (!first || !after || !from) std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(db));
+  }
+  ~Plain() {
+    sqlite3_finalize(first);
+    sqlite3_finalize(after);
+    sqlite3_finalize(from);
+    MAIL.close();
+  }
+  int read(sqlite3_stmt* st) {
+    int n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      lastRec = sqlite3_column_int64(st, 0);
+      lastName = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      for (int c = 2; c < 9; ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+      ++n;
+    }
+    sqlite3_reset(st);
+    return n;
+  }
+};
+
+constexpr int kRowsPerPage = 12;  // what the list shows in the headless run
+
+void BM_Sqlite_FirstPage(benchmark::State& state) {
+  Plain p(kRowsPerPage);
+  for (auto _ : state) benchmark::DoNotOptimize(p.read(p.first));
+}
+
+void BM_Sqlite_PageDown20(benchmark::State& state) {
+  Plain p(kRowsPerPage);
+  for (auto _ : state) {
+    p.read(p.first);
+    for (int i = 0; i < kSteps; ++i) {
+      sqlite3_bind_text(p.after, 1, p.lastName.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(p.after, 2, p.lastRec);
+      p.read(p.after);
+    }
+  }
+}
+
+void BM_Sqlite_Locate20(benchmark::State& state) {
+  Plain p(kRowsPerPage);
+  for (auto _ : state)
+    for (int i = 0; i < kSteps; ++i) {
+      sqlite3_bind_text(p.from, 1, kLocated[i % 10], -1, SQLITE_STATIC);
+      p.read(p.from);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_BrowseMAIL_Open)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowseMAIL_PageDown20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowseMAIL_Locate20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sqlite_FirstPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sqlite_PageDown20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sqlite_Locate20)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
