@@ -10,6 +10,7 @@
 #include "shell/dictionary/globals.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
+#include "shell/warnings/standard_warning.h"
 
 namespace tolve {
 
@@ -23,25 +24,9 @@ constexpr size_t kMaxTagsInQuery = 5000;
 // fraction of a millisecond apart).
 constexpr long kTimerEvery = 32;
 
-std::string errorDescription() {
-  const int code = data::errorCode();
-  if (code == data::kFileSystemError && !data::fileErrorText().empty())
-    return data::fileErrorText() + " (" + data::fileErrorCode() + ")";
-  return data::errorText() + " (" + std::to_string(code) + ")";
-}
-
 // The browse's two file warnings: a failed read, and a view that would not open.
-void RecordRetrievalError(std::string_view file) {
-  ui::ShowMessage("Error: (" + errorDescription() + ") attempting to access a record from the " +
-                      std::string(file) + " file.  Returning to previous window.",
-                  "Record Retrieval Error", ui::IconWarning, ui::ButtonOk, ui::ButtonOk);
-}
-
-void ViewOpenError() {
-  ui::ShowMessage("Error: (" + errorDescription() +
-                      ") attempting to open the current VIEW. Filter and Range Limits ignored.",
-                  "View Open Error", ui::IconWarning, ui::ButtonOk, ui::ButtonOk);
-}
+void RecordRetrievalError(std::string_view file) { StandardWarningWithText(35, file); }
+void ViewOpenError() { StandardWarningNoText(36); }
 
 bool isBlankValue(const Variable& v) {
   switch (v.type()) {
