@@ -94,7 +94,7 @@ int RaiseLevelCounters() {
   int rc = data::logout(kTransactionWait, {&MAIL});
   if (rc != 0) {
     SaveErrorState();
-    StandardWarningWithText(34, "MAIL");
+    StandardWarning(34, "Update", "MAIL");
     return -1;
   }
   std::set<int64_t> visited;
@@ -128,13 +128,12 @@ int RaiseLevelCounters() {
   }
   if (rc != 0) {
     SaveErrorState();  // rolls the walk back: no counter is raised
+    if (start != 0) PointAtRecord(MAIL, start);
     caller.restore(MAIL);
-    PointAtRecord(MAIL, start);
     StandardWarningWithText(15, "MAIL");
     return -1;
   }
   rc = data::commit();
-  caller.restore(MAIL);
   if (start != 0) PointAtRecord(MAIL, start);
   caller.restore(MAIL);
   if (rc != 0) {

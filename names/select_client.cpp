@@ -7,6 +7,7 @@
 #include "shell/browse/browse.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
+#include "shell/writes/record_writes.h"
 
 namespace tolve {
 
@@ -55,9 +56,12 @@ class SelectClient : public SelectBrowse {
       return 0;
     }
     if (control == kInsert && e == ui::Event::Accepted) {
-      // A new client through the names form; the list then shows it.
+      // A new client through the names form; the list then shows it. When
+      // nothing was added the buffer holds the highlighted client again.
       list().ReadSelectedRecord();
+      const RecordCopy before(MAIL);
       list().InsertViaForm();
+      if (globals().ProcedureResponse.value() != ResponseCompleted) before.restore(MAIL);
       return 0;
     }
     return SelectBrowse::HandleEvent();

@@ -269,7 +269,10 @@ TEST_F(NamesForm, SelectClientReturnsTheChosenClientAndAddsThroughTheForm) {
   Script script;
   script.on("SelectClient")
       .check([](ui::Window& w) { EXPECT_EQ(cellText(w, 4, static_cast<int>(w.propertyInt(4, ui::PropSelected)), 1), "Mia"); })
+      .press("&Insert")
+      .check([](ui::Window&) { EXPECT_EQ(std::string(MAIL.LastName.trimmed()), "Lopez"); })  // nothing added
       .press("&Insert");
+  script.on("UpdateMAIL").press(form::kCancel).answerMessage(ui::ButtonYes);
   script.on("UpdateMAIL").type("MAI:FirstName", "Bea").type("MAI:LastName", "Nash").press(form::kOk);
   script.on("SelectClient")
       .check([](ui::Window& w) { EXPECT_EQ(cellText(w, 4, static_cast<int>(w.propertyInt(4, ui::PropSelected)), 1), "Bea"); })

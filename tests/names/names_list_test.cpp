@@ -95,6 +95,7 @@ TEST_F(NamesList, ANameAddedChangedCopiedAndDeletedThroughTheWindows) {
   EXPECT_EQ(rows({"Date"}).back(), std::to_string(day));
   EXPECT_EQ(rows({"AccessDate"}).back(), std::to_string(day));
   EXPECT_EQ(rows({"FirstName"}).size(), 4u);
+  EXPECT_TRUE(links.empty());  // saving opened no e-mail
   // The card number is sealed at rest.
   EXPECT_EQ(fileBytes("MAIL.TPS").find("4111111111111111"), std::string::npos);
   EXPECT_NE(fileBytes("MAIL.TPS").find("Prefers calls after six"), std::string::npos);
