@@ -184,6 +184,43 @@ TEST_F(BrowseSkeleton, PageDownThenPageUpReturnsTheSamePage) {
   EXPECT_EQ(rowNearStart, 1);
 }
 
+TEST_F(BrowseSkeleton, TheThumbOfAnOrderWithoutStopsFollowsTheEnds) {
+  // The last-name order has no stops: 50 inside, 0 and 100 at the ends.
+  struct Move {
+    Event event;
+    long thumb;
+  };
+  const Move moves[] = {{Event::ScrollBottom, 100}, {Event::ScrollDown, 100}, {Event::PageUp, 50},
+                        {Event::ScrollTop, 0},      {Event::ScrollUp, 0},     {Event::PageDown, 50}};
+  std::vector<long> thumbs;
+  Script script;
+  auto& s = script.on("TestBrowse").selectTab(kSheet, 2);
+  for (const Move& m : moves)
+    s.scroll(kList, m.event).check([&](ui::Window& w) { thumbs.push_back(w.propertyInt(kList, ui::PropVScrollPos)); });
+  run(script);
+  ASSERT_EQ(thumbs.size(), std::size(moves));
+  for (size_t i = 0; i < thumbs.size(); ++i) EXPECT_EQ(thumbs[i], moves[i].thumb) << i;
+}
+
+TEST_F(BrowseSkeleton, FewerRecordsThanRowsShowNoScrollBar) {
+  AcquireFile(MAIL);
+  MAIL.empty();
+  ReleaseFile(MAIL);
+  addNames({{"Anna", "Ames"}, {"Bert", "Brown"}, {"Carl", "Cole"}});
+  long vscroll = -1, thumb = -1;
+  int row = 0;
+  Script script;
+  script.on("TestBrowse").selectTab(kSheet, 2).scroll(kList, Event::PageDown).check([&](ui::Window& w) {
+    vscroll = w.propertyInt(kList, ui::PropVScroll);
+    thumb = w.propertyInt(kList, ui::PropVScrollPos);
+    row = selectedRow(w);
+  });
+  run(script);
+  EXPECT_EQ(vscroll, 0);
+  EXPECT_EQ(thumb, 0);
+  EXPECT_EQ(row, 3);
+}
+
 TEST_F(BrowseSkeleton, ThumbDragsLandOnTheirStops) {
   struct Drag {
     int position;
