@@ -122,6 +122,15 @@ TEST_F(NamesForm, ANewNameLeftUntouchedStillAsksBeforeClosingAndAddsNothing) {
   EXPECT_TRUE(rows({"FirstName"}).empty());
 }
 
+TEST_F(NamesForm, AnOpenedNameLeftUntouchedClosesWithoutAQuestion) {
+  addNames({{"Anna", "Smith", "", "", "", ""}});
+  Script script;
+  script.on("BrowseMAIL").press(browse::kOpen).press(browse::kClose);
+  script.on("UpdateMAIL").press(form::kCancel);
+  call(script, "BrowseMAIL");
+  EXPECT_TRUE(script.messages().empty());
+}
+
 TEST_F(NamesForm, TwoStationsChangeOneNameAndNeitherChangeIsLost) {
   addNames({{"Anna", "Smith", "Smith Bakery", "Peoria", "IL", "61602"}});
   Script script;
