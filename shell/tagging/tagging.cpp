@@ -264,7 +264,7 @@ void NewTag_(int table) {
   if (firstInSet && !TagRecordOutside(table, TagFile_.previous())) {
     if (TagFile_.lock(1) == data::kNoError) {
       CheckTagWrite(TagFile_.empty(), "NewTag_/TryQuick/EMPTY");
-      TagFile_.unlock();
+      CheckTagWrite(TagFile_.unlock(), "NewTag_/TryQuick/EMPTY");  // the emptying is committed here
       CachedTagTable = table;
       CachedTagCount = 0;
       return;
@@ -305,8 +305,9 @@ void NewTag_(int table) {
     });
   }
   TagFile_.clear();
+  // The deletions are committed by whichever of the two began the transaction.
   if (streaming) CheckTagWrite(TagFile_.flush(), "NewTag_/SlowButSure/DELETE");
-  if (locked) TagFile_.unlock();
+  if (locked) CheckTagWrite(TagFile_.unlock(), "NewTag_/SlowButSure/DELETE");
   CachedTagTable = table;
   CachedTagCount = 0;
   Cursor("");
