@@ -303,3 +303,25 @@ TEST_F(NamesForm, SelectClientOutsideSelectModeChoosesNothing) {
 
 }  // namespace
 }  // namespace tolve::testing
+
+namespace tolve::testing {
+namespace {
+
+TEST(NamesCalls, TheCalledPartyIsTheNameWithoutTrailingBlanks) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"Nina", "Smith", "Nina Smith"},
+      {"Nina", "", "Nina"},  // a first name alone loses the blank after it
+      {"", "Smith", " Smith"},
+      {"", "", ""},
+  };
+  for (const auto& [first, last, expected] : cases) {
+    MAIL.clear();
+    MAIL.FirstName = first;
+    MAIL.LastName = last;
+    EXPECT_EQ(FullNameOfBuffer(), expected);
+  }
+  MAIL.clear();
+}
+
+}  // namespace
+}  // namespace tolve::testing
