@@ -28,9 +28,15 @@ class NamesSearch : public NamesTest {
 };
 
 TEST_F(NamesSearch, TaggingEverySmLastNameLeavesTheListShowingExactlyThem) {
-  Rows shown, button;
+  Rows onlySm, shown, button;
   Script script;
   script.on("BrowseMAIL")
+      .press(browse::kSearch)
+      .check([&](ui::Window& w) {
+        onlySm = listed(w);
+        button.push_back(w.property(browse::kShowTagged, ui::PropText));
+      })
+      // A further search while only tagged names are shown refreshes the list.
       .press(browse::kSearch)
       .check([&](ui::Window& w) {
         shown = listed(w);
@@ -42,9 +48,12 @@ TEST_F(NamesSearch, TaggingEverySmLastNameLeavesTheListShowingExactlyThem) {
       .type("MAI:LastName", "Sm")
       .press("&Begin Search");
   script.on(kAction).press("&Select");
+  script.on(kSearch).type("MAI:FirstName", "Finn").press("&Begin Search").answerMessage(ui::ButtonNo, "Clear old selections");
+  script.on(kAction).press("&Select");
   call(script, "BrowseMAIL");
-  EXPECT_EQ(shown, (Rows{"Anna Smith", "Bea Small", "Eve smythe"}));
-  EXPECT_EQ(button, Rows{"Sho&w All"});
+  EXPECT_EQ(onlySm, (Rows{"Anna Smith", "Bea Small", "Eve smythe"}));
+  EXPECT_EQ(button, (Rows{"Sho&w All", "Sho&w All"}));
+  EXPECT_EQ(shown, (Rows{"Anna Smith", "Bea Small", "Eve smythe", "Finn Young"}));
 }
 
 TEST_F(NamesSearch, EditThisOpensTheNamesFormAndReturnsToTheList) {
