@@ -139,6 +139,39 @@ void BM_DriverWalkAndPut(benchmark::State& state) {
 }
 BENCHMARK(BM_DriverWalkAndPut)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The floor for a record-by-record walk: one row at a time, one column set,
+// 25 rows per transaction, in plain SQLite (what a put that writes only the
+// changed columns could approach).
+void BM_PlainRowByRow(benchmark::State& state) {
+  prepare();
+  sqlite3* db = MAIL.handle();
+  const std::string update = "UPDATE rec SET " + MAIL.column(MAIL.FromWhat) + "='', ver=ver+1 WHERE rec=?1";
+  for (auto _ : state) {
+    state.PauseTiming();
+    markAll();
+    state.ResumeTiming();
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_stmt* put = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rec FROM rec ORDER BY rec", -1, &rows, nullptr);
+    sqlite3_prepare_v2(db, update.c_str(), -1, &put, nullptr);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int n = 0;
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+      sqlite3_bind_int64(put, 1, sqlite3_column_int64(rows, 0));
+      sqlite3_step(put);
+      sqlite3_reset(put);
+      if (++n % 25 == 0) {
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      }
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(rows);
+    sqlite3_finalize(put);
+  }
+}
+BENCHMARK(BM_PlainRowByRow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_PlainUpdate(benchmark::State& state) {
   prepare();
   const std::string sql = "UPDATE rec SET " + MAIL.column(MAIL.FromWhat) + "=''";
