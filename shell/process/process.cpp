@@ -113,10 +113,12 @@ void Process::slice() {
     if (const int rc = ProcessRecord(); rc != 0) {
       // Keep what the slice changed before the failure (the failed write
       // changed nothing), then report the failure itself.
-      const int code = data::errorCode() != 0 ? data::errorCode() : rc;
-      const std::string fileCode = data::fileErrorCode(), fileText = data::fileErrorText();
-      if (framed) data::commit();
-      data::setError(code, file_.label(), action_ == Action::Put ? "PUT" : "DELETE", fileCode, fileText);
+      if (framed) {
+        const int code = data::errorCode();
+        const std::string fileCode = data::fileErrorCode(), fileText = data::fileErrorText();
+        data::commit();
+        data::setError(code, file_.label(), action_ == Action::Put ? "PUT" : "DELETE", fileCode, fileText);
+      }
       SaveErrorState();
       StandardWarning(31, action_ == Action::Put ? "Put" : "Delete", "Process:View");
       finish(ResponseCancelled, nullptr);

@@ -37,6 +37,12 @@ class TestItemForm : public Form {
     setTabSheet(1);
     setUnsavedChanges(variant);
   }
+  static inline const char* lateDescription = nullptr;  // a default set after the copy is taken
+
+ protected:
+  void SetLateDefaults() override {
+    if (lateDescription) INVENTOR.Disc = lateDescription;
+  }
 };
 
 class TestCheckForm : public Form {
@@ -60,6 +66,7 @@ class FormTest : public ShellTest {
     registerProcedure<TestItemForm>(registry, "TestItemForm");
     registerProcedure<TestCheckForm>(registry, "TestCheckForm");
     TestItemForm::variant = Form::UnsavedChanges::Confirming;
+    TestItemForm::lateDescription = nullptr;
     ClearSavedErrorState();
   }
   void TearDown() override {

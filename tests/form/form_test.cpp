@@ -198,6 +198,20 @@ TEST_F(Forms, ClosingAChangedFormAsksAndDoesWhatTheAnswerSays) {
   }
 }
 
+TEST_F(Forms, ANewRecordWithALateDefaultCountsAsChangedAndLeavingItAddsNothing) {
+  hold(INVENTOR);
+  TestItemForm::lateDescription = "Stamped";
+  INVENTOR.clear();
+  Script script;
+  script.on("TestItemForm")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "INV:Disc"), "Stamped"); })
+      .press("Cancel")
+      .answerMessage(ui::ButtonYes, "Are you sure you want to cancel?");
+  call(script, "TestItemForm", RequestInsert);
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_TRUE(items().empty());
+}
+
 TEST_F(Forms, AutoNumberedInsertTakesTheNextNumberAndAnAbandonedOneLeavesNothingBehind) {
   hold(CHECKS);
   // An empty file gives number 1; the record is in the file while the form is open.
