@@ -7,16 +7,20 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QWidget>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/input.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/qt/list_view.h"
 #include "platform/ui/qt/qt_backend.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
 #include "platform/values/date.h"
 #include "shell/calculator/calculator.h"
 #include "shell/calendar/calendar.h"
+#include "panel_fixture.h"
 
 namespace tolve {
 namespace {
@@ -121,6 +125,59 @@ TEST_F(QtPopups, CalculatorTakesItsButtonsAndReturnsTheDisplay) {
     }
   });
   EXPECT_EQ(Calculator("Shipping Calculator"), *Decimal::parse("2.5"));
+}
+
+// The control panel on Qt: its three lists show their records, and a button
+// click reaches its procedure through the registry.
+struct QtPanel : testing::PanelTest {
+  void SetUp() override {
+    PanelTest::SetUp();
+    app();
+    backend = std::make_unique<ui::qt::QtBackend>();
+    ui::SetBackend(backend.get());
+  }
+  void TearDown() override {
+    ui::CloseAllWindows();
+    ui::SetBackend(nullptr);
+    backend.reset();
+    PanelTest::TearDown();
+  }
+  std::unique_ptr<ui::qt::QtBackend> backend;
+};
+
+TEST_F(QtPanel, ShowsItsThreeListsAndButtons) {
+  addFixture();
+  int step = 0;
+  std::vector<QStringList> firstRows;
+  backend->setWaitHook([&](ui::Window& w) {
+    if (w.name() != "AllInOne") return;
+    if (step == 0) {
+      ++step;
+      keepPicture(*backend, w);
+      for (int list : {controlpanel::kNamesList, controlpanel::kChecksList, controlpanel::kInvoicesList}) {
+        auto* view = dynamic_cast<ui::qt::ListView*>(backend->widget(w, list));
+        ASSERT_NE(view, nullptr) << list;
+        ASSERT_FALSE(view->rows().empty()) << list;
+        firstRows.push_back(view->rows().front().cells);
+      }
+      for (int n : w.order())
+        if (w.control(n)->kind != ui::ControlKind::Tab) EXPECT_NE(backend->widget(w, n), nullptr) << n;
+      auto* phone = qobject_cast<QAbstractButton*>(backend->widget(w, controlpanel::kDialPhone));
+      ASSERT_NE(phone, nullptr);
+      EXPECT_EQ(phone->text(), "PH");
+      phone->click();
+    } else if (step == 1) {
+      ++step;
+      qobject_cast<QAbstractButton*>(backend->widget(w, controlpanel::kChecksClose))->click();
+    }
+  });
+  CallProcedure("AllInOne");
+  ASSERT_EQ(firstRows.size(), 3u);
+  EXPECT_EQ(firstRows[0].value(1).trimmed(), "Anna");
+  EXPECT_EQ(firstRows[1].value(0).trimmed(), "Bert");
+  EXPECT_EQ(firstRows[2].value(0).trimmed(), "Jon");
+  ASSERT_EQ(calls().size(), 1u);
+  EXPECT_EQ(calls()[0].name, "Phones");
 }
 
 }  // namespace
