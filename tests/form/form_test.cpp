@@ -294,6 +294,27 @@ TEST_F(Forms, ADeleteWhoseRecordIsGoneDeletesNothingElse) {
   }
 }
 
+TEST_F(Forms, ADeleteTakesTheRecordAsItIsOnDiskEvenWhenAnotherStationChangedIt) {
+  hold(ZIP);
+  addZip("Keep", "IL", "1");
+  addZip("Changed", "MO", "2");
+  ASSERT_EQ(ZIP.setKeyOrder(ZIP.KeyCity), 0);
+  ZIP.watch();
+  ASSERT_EQ(ZIP.next(), 0);  // "Changed" comes first in city order
+  {
+    ZipFile station;
+    ASSERT_EQ(station.open(), 0);
+    ASSERT_EQ(station.getByPointer(ZIP.recordPointer()), 0);
+    station.State = "KS";
+    ASSERT_EQ(station.put(), 0);
+  }
+  Script script;
+  script.on("").answerMessage(ui::ButtonOk, "Press OK to confirm deletion");
+  call(script, "TestZipForm", RequestDelete);
+  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(zips(), Rows{"Keep|IL|1"});
+}
+
 TEST_F(Forms, WithoutARequestTheFormEditsTheBufferAndWritesNothing) {
   hold(INVENTOR);
   addItem("A1", "First");
