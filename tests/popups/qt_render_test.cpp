@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -94,6 +95,25 @@ TEST_F(QtPopups, CalendarShowsItsMonthAndReturnsTheDayPickedByKeys) {
   EXPECT_EQ(firstRow, "       1  2  3");
 }
 
+TEST_F(QtPopups, CalendarPicksTheDayDoubleClickedOnTheGrid) {
+  bool clicked = false;
+  backend.setWaitHook([&](ui::Window& w) {
+    if (w.name() != "Calendar" || clicked) return;
+    clicked = true;
+    // The 1st of May 2024 is a Wednesday: the fourth cell of the first row.
+    QWidget* grid = backend.widget(w, 19);
+    const ui::qt::DialogUnits du = backend.units(w);
+    const QPoint at = grid->mapFrom(backend.client(w), QPoint(du.toPixelsX(46), du.toPixelsY(32)));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(at), grid->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(grid, &e);
+    }
+  });
+  EXPECT_EQ(Calendar(date::fromMDY(5, 15, 2024)), date::fromMDY(5, 1, 2024));
+}
+
 TEST_F(QtPopups, CalculatorTakesItsButtonsAndReturnsTheDisplay) {
   int step = 0;
   backend.setWaitHook([&](ui::Window& w) {
@@ -160,8 +180,9 @@ TEST_F(QtPanel, ShowsItsThreeListsAndButtons) {
         ASSERT_FALSE(view->rows().empty()) << list;
         firstRows.push_back(view->rows().front().cells);
       }
-      for (int n : w.order())
+      for (int n : w.order()) {
         if (w.control(n)->kind != ui::ControlKind::Tab) EXPECT_NE(backend->widget(w, n), nullptr) << n;
+      }
       auto* phone = qobject_cast<QAbstractButton*>(backend->widget(w, controlpanel::kDialPhone));
       ASSERT_NE(phone, nullptr);
       EXPECT_EQ(phone->text(), "PH");
