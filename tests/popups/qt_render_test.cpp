@@ -181,7 +181,8 @@ TEST_F(QtPanel, ShowsItsThreeListsAndButtons) {
         firstRows.push_back(view->rows().front().cells);
       }
       for (int n : w.order()) {
-        if (w.control(n)->kind != ui::ControlKind::Tab) EXPECT_NE(backend->widget(w, n), nullptr) << n;
+        if (w.control(n)->kind == ui::ControlKind::Tab) continue;  // a tab is its sheet's page
+        EXPECT_NE(backend->widget(w, n), nullptr) << n;
       }
       auto* phone = qobject_cast<QAbstractButton*>(backend->widget(w, controlpanel::kDialPhone));
       ASSERT_NE(phone, nullptr);
