@@ -546,7 +546,7 @@ void Report::rememberFooterValues() {
     switch (c->kind) {
       case ControlKind::String: lastValues_[c] = valueText(*c); break;
       case ControlKind::Text: lastValues_[c] = c->variable->text(); break;
-      default: lastValues_[c] = c->variable->isBlankOrZero() ? "" : "1"; break;
+      default: lastValues_[c].assign(c->variable->isBlankOrZero() ? 0 : 1, '1'); break;  // "" or "1"
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "shell/controlpanel/all_in_one.h"
 #include "shell/dictionary/globals.h"
 #include "shell/labels/dynalbls_procedures.h"
 #include "shell/mainmenu/start_windows.h"
@@ -159,6 +160,7 @@ void RegisterShellProcedures(ui::Registry& registry) {
   // the control panel...).
   RegisterStartWindows(registry);
   RegisterLabelDefinitionProcedures(registry);
+  RegisterPopupProcedures(registry);
 }
 
 }  // namespace tolve
