@@ -1,6 +1,7 @@
 #pragma once
-// A fresh settings folder and data folder per test, the program's globals and
-// record buffers blank, and a registry of the test's own.
+// The shell's fixture (a fresh settings folder and data folder per test, the
+// program's globals and record buffers blank, and a registry of the test's
+// own: tests/support) and a probe procedure whose window and handling a test gives.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,40 +18,9 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/frame/procedure.h"
+#include "tests/support/shell/program_test.h"
 
 namespace tolve::testing {
-
-class ShellTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    static int serial = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tolve-shell-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-    std::filesystem::create_directories(dir_ / "settings");
-    std::filesystem::create_directories(dir_ / "data");
-    ::setenv("TOLVE_CONFIG_DIR", (dir_ / "settings").c_str(), 1);
-    data::setDataFolder((dir_ / "data").string());
-    ClearGlobals();
-    ClearAllRecordBuffers();
-    ui::SetCurrentKeyCode(0);
-    ui::installRegistry(&registry);
-  }
-  void TearDown() override {
-    ui::installRegistry(nullptr);
-    for (data::RecordFile* f : dictionary().recordFiles())
-      if (f->isOpen()) f->close();
-    data::setDataFolder({});
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::filesystem::path dataPath(const std::string& name) const { return dir_ / "data" / name; }
-  std::string ini(std::string_view section, std::string_view key) const {
-    return tolve::ini::get("tolve.INI", section, key);
-  }
-
-  ui::Registry registry;
-  std::filesystem::path dir_;
-};
 
 // A plain-window procedure whose window, files and handling a test gives.
 class Probe : public PlainWindow {
@@ -98,7 +68,5 @@ inline void registerProbe(ui::Registry& registry, const std::string& name, const
     p.run();
   });
 }
-
-inline void expectOk(const ui::headless::Outcome& o) { EXPECT_TRUE(o.ok) << o.failure; }
 
 }  // namespace tolve::testing

@@ -1,0 +1,10 @@
+#pragma once
+// One QApplication for the whole test program, on the offscreen platform so
+// that no display is needed. Made on the first call.
+class QApplication;
+
+namespace tolve::testing {
+
+QApplication* ensureGuiApp();
+
+}  // namespace tolve::testing

@@ -1,0 +1,55 @@
+#include "program_test.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/ui/runtime.h"
+
+namespace tolve::testing {
+
+void ProgramTest::SetUp() {
+  folder_.emplace("program");
+  dir_ = folder_->path;
+  ASSERT_FALSE(dir_.empty());
+  std::filesystem::create_directories(dir_ / "settings");
+  std::filesystem::create_directories(dir_ / "data");
+  ::setenv("TOLVE_CONFIG_DIR", (dir_ / "settings").c_str(), 1);
+  data::setDataFolder((dir_ / "data").string());
+  ClearGlobals();
+  ClearAllRecordBuffers();
+  ui::SetCurrentKeyCode(0);
+}
+
+void ProgramTest::TearDown() {
+  for (data::RecordFile* f : dictionary().recordFiles())
+    if (f->isOpen()) f->close();
+  data::setDataFolder({});
+  folder_.reset();
+}
+
+void ShellTest::SetUp() {
+  ProgramTest::SetUp();
+  ui::installRegistry(&registry);
+}
+
+void ShellTest::TearDown() {
+  ui::installRegistry(nullptr);
+  ProgramTest::TearDown();
+}
+
+std::vector<int64_t> addNumberedNames(int count, int step, const std::function<void(int)>& more) {
+  std::vector<int> numbers;
+  for (int i = 0; i < count; ++i) numbers.push_back((i * step) % count + 1);
+  const std::vector<int64_t> added = addRecords(MAIL, numbers, [&](int n) {
+    char last[16];
+    std::snprintf(last, sizeof last, "Last%02d", n);
+    MAIL.LastName = last;
+    MAIL.FirstName = "First" + std::to_string(n);
+    if (more) more(n);
+  });
+  std::vector<int64_t> pointers(static_cast<size_t>(count) + 1, 0);
+  for (size_t i = 0; i < numbers.size(); ++i) pointers[static_cast<size_t>(numbers[i])] = added[i];
+  return pointers;
+}
+
+}  // namespace tolve::testing

@@ -1,0 +1,80 @@
+#pragma once
+// The set-up every test of the program's procedures shares: a fresh folder per
+// test with a settings folder (TOLVE_CONFIG_DIR, where the secret key file is
+// made too) and a data folder, the globals and record buffers blank; and, for
+// ShellTest, a registry of the test's own. Helpers to fill a data file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/data/error.h"
+#include "platform/data/record_file.h"
+#include "platform/ui/headless/headless.h"
+#include "platform/ui/registry.h"
+#include "platform/values/ini.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+#include "shell/files/open_data_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace tolve::testing {
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  // Closes every record file left open and removes the folder.
+  void TearDown() override;
+
+  std::filesystem::path dataPath(const std::string& name) const { return dir_ / "data" / name; }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  std::filesystem::path dir_;  // holds settings/ and data/
+
+ private:
+  std::optional<TempDir> folder_;
+};
+
+// ProgramTest with `registry` installed as the procedures' registry.
+class ShellTest : public ProgramTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string ini(std::string_view section, std::string_view key) const {
+    return tolve::ini::get("tolve.INI", section, key);
+  }
+
+  ui::Registry registry;
+};
+
+inline void expectOk(const ui::headless::Outcome& o) { EXPECT_TRUE(o.ok) << o.failure; }
+
+// Adds one record to `file` per row, `fill(row)` setting the cleared buffer;
+// the file is opened and released through the use counts. Returns the record
+// pointers in the rows' order; the buffer is left clear.
+template <class Rows, class Fill>
+std::vector<int64_t> addRecords(data::RecordFile& file, const Rows& rows, Fill fill) {
+  AcquireFile(file);
+  std::vector<int64_t> pointers;
+  for (const auto& row : rows) {
+    file.clear();
+    fill(row);
+    EXPECT_EQ(file.add(), 0) << data::errorText();
+    pointers.push_back(file.recordPointer());
+  }
+  ReleaseFile(file);
+  file.clear();
+  return pointers;
+}
+
+// Names "Last01".."LastNN" with first names "First1".."FirstN" in MAIL, added
+// out of order (number (i * step) % count + 1 as the i-th, `step` prime to
+// `count`) so that only a key sorts them; `more(n)` sets the other fields.
+// Returns the record pointers by number (index 0 unused).
+std::vector<int64_t> addNumberedNames(int count, int step, const std::function<void(int)>& more = {});
+
+}  // namespace tolve::testing

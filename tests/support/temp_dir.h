@@ -1,0 +1,29 @@
+#pragma once
+// A fresh temporary folder per test, removed with everything in it when its
+// holder goes; small file helpers.
+#include <filesystem>
+#include <string>
+
+namespace tolve::testing {
+
+class TempDir {
+ public:
+  // A new folder "tolve-<tag>-XXXXXX" in the system's temporary folder; the
+  // path stays empty (and the test fails) when it cannot be made.
+  explicit TempDir(const std::string& tag = "test");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // The full path of `name` in the folder.
+  std::string file(const std::string& name) const { return (path / name).string(); }
+  // Writes `bytes` to `name` in the folder; its full path.
+  std::string write(const std::string& name, const std::string& bytes) const;
+
+  std::filesystem::path path;
+};
+
+// The whole content of a file ("" when it cannot be read).
+std::string readBytes(const std::filesystem::path& path);
+
+}  // namespace tolve::testing
