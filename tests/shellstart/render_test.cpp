@@ -14,20 +14,10 @@
 #include "platform/ui/qt/qt_backend.h"
 #include "shell/registry/procedure_registry.h"
 #include "start_fixture.h"
+#include "tests/support/gui_app.h"
 
 namespace tolve::testing {
 namespace {
-
-QApplication* qtApp() {
-  static int argc = 1;
-  static char name[] = "shellstart_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return app;
-}
 
 QStringList actionTexts(const QList<QAction*>& actions) {
   QStringList out;
@@ -45,7 +35,7 @@ int colours(const QImage& img) {
 }
 
 TEST_F(StartTest, MainWindowRendersOnQt) {
-  qtApp();
+  ensureGuiApp();
   writeProductFile("Tolve");
   ui::qt::QtBackend backend;
   ui::SetBackend(&backend);
@@ -141,7 +131,7 @@ TEST_F(StartTest, MainWindowRendersOnQt) {
 }
 
 TEST_F(StartTest, SplashRendersOnQt) {
-  qtApp();
+  ensureGuiApp();
   writeProductFile("Tolve");
   ui::qt::QtBackend backend;
   ui::SetBackend(&backend);

@@ -1,10 +1,9 @@
 #pragma once
-// A fresh settings folder and data folder per test, the program's data blank,
+// The program's fixture (a fresh settings folder and data folder per test, the
+// program's data blank: tests/support), the saved errors cleared,
 // a recording registry with Splash and MainMenu registered, and a product file
 // written by the product tool.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -19,25 +18,17 @@
 #include "shell/dictionary/globals.h"
 #include "shell/mainmenu/start_windows.h"
 #include "shell/warnings/standard_warning.h"
+#include "tests/support/shell/program_test.h"
 #include "tools/mkplf/product_source.h"
 
 namespace tolve::testing {
 
-class StartTest : public ::testing::Test {
+class StartTest : public ProgramTest {
  protected:
   void SetUp() override {
-    static int serial = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tolve-start-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-    std::filesystem::create_directories(dir_ / "settings");
-    std::filesystem::create_directories(dir_ / "data");
-    ::setenv("TOLVE_CONFIG_DIR", (dir_ / "settings").c_str(), 1);
-    data::setDataFolder((dir_ / "data").string());
-    ClearGlobals();
-    ClearAllRecordBuffers();
+    ProgramTest::SetUp();
     ClearSavedErrorState();
     data::clearError();
-    ui::SetCurrentKeyCode(0);
     RegisterStartWindows(registry);
     ui::installRegistry(&registry);
     // Nothing really starts: programs and sound players are recorded.
@@ -49,12 +40,8 @@ class StartTest : public ::testing::Test {
   void TearDown() override {
     os::setProgramStarterForTesting({});
     ui::installRegistry(nullptr);
-    for (data::RecordFile* f : dictionary().recordFiles())
-      if (f->isOpen()) f->close();
     for (auto& count : FileUseCounts::kLabels) globals().FileUseCount[count] = 0;
-    data::setDataFolder({});
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    ProgramTest::TearDown();
   }
 
   // Writes PLF.TPS into the data folder with this product name.
@@ -66,7 +53,6 @@ class StartTest : public ::testing::Test {
     ASSERT_TRUE(mkplf::writeProductFile(source, (dir_ / "data" / "PLF.TPS").string(), error)) << error;
     data::setDataFolder(folder);
   }
-  std::filesystem::path dataPath(const std::string& name) const { return dir_ / "data" / name; }
   std::vector<std::string> calledNames() const {
     std::vector<std::string> out;
     for (const auto& c : registry.calls()) out.push_back(c.name);
@@ -79,9 +65,6 @@ class StartTest : public ::testing::Test {
   };
   std::vector<Started> started;
   ui::RecordingRegistry registry{[] { return static_cast<long>(globals().ProcedureRequest.value()); }};
-  std::filesystem::path dir_;
 };
-
-inline void expectOk(const ui::headless::Outcome& o) { EXPECT_TRUE(o.ok) << o.failure; }
 
 }  // namespace tolve::testing
