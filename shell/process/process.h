@@ -23,36 +23,30 @@
 #include <string>
 
 #include "platform/data/record_file.h"
-#include "shell/frame/procedure.h"
+#include "shell/walk/walking_procedure.h"
 
 namespace tolve {
 
 // The progress window shared by processes and reports ("Progress...").
 inline constexpr const char* kProgressWindow = "ProgressWindow";
 
-class Process : public Procedure {
+class Process : public WalkingProcedure {
  public:
-  enum class Measure { Records, Bytes };
-  enum class Total { Constant, FileRecords, FileBytes };
   enum class Action { Put, Delete };
 
   Process(std::string name, data::RecordFile& file);
-  ~Process() override;
 
-  // Progress state.
-  int64_t recordsToProcess = 0;
-  int64_t recordsPerCycle = 25;
-  int64_t recordsProcessed = 0;
-  int64_t recordsThisCycle = 0;
-  int percentile = 0;
-  ByteVariable shownPercentile;  // bound to the progress bar
+  // The process's own names for the walk's counters.
+  int64_t& recordsToProcess = recordTotal;
+  int64_t& recordsPerCycle = recordsPerTick;
+  int64_t& recordsProcessed = recordsRead;
+  int64_t& recordsThisCycle = recordsThisTick;
+  int& percentile = percentage;
+  ByteVariable& shownPercentile = shownPercentage;
 
  protected:
   // ---- Declarations ----
   void setText(std::string text) { text_ = std::move(text); }
-  // The order (nullptr: the file's record order) and the filter of the view.
-  void setOrder(const data::Key* key) { order_ = key; }
-  void setFilter(data::Filter filter) { filter_ = std::move(filter); }
   // How progress is measured: records or bytes, the total (a constant, or
   // the file's records or bytes) and the amount per timer tick.
   void setMeasure(Measure measure, Total total, int64_t perCycle, int64_t constant = 0);
@@ -65,36 +59,25 @@ class Process : public Procedure {
   // (the warning of a write routine, if one is used, has been shown).
   virtual int ProcessRecord() = 0;
 
-  // The view, open while the process runs.
-  data::View* view() const { return view_.get(); }
-  data::RecordFile& file() const { return file_; }
-
   // The frame.
-  std::unique_ptr<ui::Window> LoadProcedureWindow() override;
-  ui::Bindings Bindings() override;
   void OpenProcedure() override;
-  void HandleCommonEvent() override {}
-  int HandleEvent() override;
+
+  // The walk.
+  bool BeginSlice() override;
+  bool WalkRecord() override;
+  void EndSlice(bool atEnd) override;
+  void NothingToWalk() override;
+  void CancelPressed() override;
+  void ShowProgress() override;
 
  private:
-  void start();
-  void slice();
-  bool readNext();   // false at the end (or after a read error)
   void finish(int32_t response, const char* shownText);
-  void closeView();
+  void failed();  // warning 31, the run ends cancelled
 
-  data::RecordFile& file_;
   std::string text_;
-  const data::Key* order_ = nullptr;
-  data::Filter filter_;
-  Measure measure_ = Measure::Records;
-  Total total_ = Total::FileRecords;
-  int64_t constantTotal_ = 0;
   Action action_ = Action::Put;
   bool sliceTransaction_ = true;
-  std::unique_ptr<data::View> view_;
-  bool ended_ = false;
-  bool readFailed_ = false;
+  bool framed_ = false;  // the slice in progress is in its own transaction
 };
 
 }  // namespace tolve

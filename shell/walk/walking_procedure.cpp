@@ -1,0 +1,175 @@
+#include "shell/walk/walking_procedure.h"
+
+#include <algorithm>
+
+#include "platform/data/error.h"
+#include "platform/ui/runtime.h"
+#include "platform/values/picture.h"
+#include "shell/tagging/tagging.h"
+#include "shell/warnings/standard_warning.h"
+
+namespace tolve {
+
+WalkingProcedure::WalkingProcedure(std::string name, data::RecordFile& file, ProgressWindow progress)
+    : Procedure(std::move(name)), file_(file), progress_(progress) {
+  keepNoPosition();
+}
+
+WalkingProcedure::~WalkingProcedure() { closeView(); }
+
+std::unique_ptr<ui::Window> WalkingProcedure::LoadProcedureWindow() {
+  auto text = ui::windowResource(progress_.resource);
+  if (!text) throw ui::StructureError("windows/" + std::string(progress_.resource) + ".win", 0, "missing");
+  return ui::LoadWindowFromText(*text, name(), Bindings());
+}
+
+ui::Bindings WalkingProcedure::Bindings() { return {.inOrder = {&shownPercentage}}; }
+
+void WalkingProcedure::startCounting() {
+  switch (total_) {
+    case Total::Constant: recordTotal = constantTotal_; break;
+    case Total::FileRecords: recordTotal = file_.records(); break;
+    case Total::FileBytes: recordTotal = file_.fileSizeBytes(); break;
+  }
+  recordsRead = 0;
+  recordsThisTick = 0;
+  percentage = 0;
+  shownPercentage = 0;
+}
+
+void WalkingProcedure::openProgressWindow(const std::string& title, const std::string& progressText,
+                                          const std::string& userText) {
+  OpenProcedureWindow();
+  ui::SetProperty(*window(), 0, ui::PropText, title);
+  ui::SetProperty(*window(), progress_.progressText, ui::PropText, progressText);
+  ui::SetProperty(*window(), progress_.userText, ui::PropText, userText);
+  file_.send("QUICKSCAN=on");
+}
+
+void WalkingProcedure::start() {
+  view_ = std::make_unique<data::View>(file_);
+  view_->setOrder(order_);
+  view_->setFilter(filter_);
+  if (view_->open() != 0) StandardWarningNoText(36);
+  anyTags_ = test_ != RecordTest::TaggedWhenAny || FirstTagged(tagTable_) != 0;
+  if (!readNextToPrint()) {
+    NothingToWalk();
+    return;
+  }
+  walking_ = true;
+  FirstRecordTaken();
+}
+
+bool WalkingProcedure::readNext() {
+  const int rc = view_ && view_->isOpen() ? view_->next() : data::kFileNotOpen;
+  if (rc != 0) {
+    if (rc != data::kRecordNotAvailable) {
+      StandardWarningWithText(35, file_.label());
+      readFailed_ = true;
+    }
+    endMark_ = true;
+    return false;
+  }
+  endMark_ = false;
+  const int64_t amount = measure_ == Measure::Bytes ? file_.lastRecordBytes() : 1;
+  recordsRead += amount;
+  recordsThisTick += amount;
+  ShowProgress();
+  return true;
+}
+
+int WalkingProcedure::FilterRecord() {
+  if (endMark_) return StopReading;
+  switch (test_) {
+    case RecordTest::All:
+      return TakeRecord;
+    case RecordTest::TaggedWhenAny:
+      if (!anyTags_) return TakeRecord;
+      [[fallthrough]];
+    case RecordTest::Tagged:
+      return IsTagged(tagTable_, file_.recordPointer()) ? TakeRecord : SkipRecord;
+  }
+  return TakeRecord;
+}
+
+bool WalkingProcedure::readNextToPrint() {
+  for (;;) {
+    readNext();
+    const int status = FilterRecord();
+    if (status == TakeRecord) return true;
+    if (status == StopReading) return false;
+  }
+}
+
+bool WalkingProcedure::advancePercentage(bool noTotalMeansDone) {
+  if (percentage >= 100) return false;
+  if (recordTotal > 0) percentage = static_cast<int>(std::min<int64_t>(recordsRead * 100 / recordTotal, 100));
+  else if (noTotalMeansDone) percentage = 100;
+  else return false;
+  if (percentage == shownPercentage.value()) return false;
+  shownPercentage = percentage;
+  return true;
+}
+
+void WalkingProcedure::showPercentText() {
+  ui::SetProperty(*window(), progress_.progressText, ui::PropText,
+                  picture::format(static_cast<int64_t>(percentage), "@N3") + "% Completed");
+  ui::DisplayControls(*window(), 0, 0);
+}
+
+void WalkingProcedure::ShowProgress() {
+  if (advancePercentage()) showPercentText();
+}
+
+void WalkingProcedure::slice() {
+  if (ended_ || !walking_) return;
+  recordsThisTick = 0;
+  if (!BeginSlice()) return;
+  for (int64_t taken = 0; (tickLimit_ == TickLimit::RecordsTaken ? taken : recordsThisTick) < recordsPerTick;
+       ++taken) {
+    if (!WalkRecord()) return;
+    if (!readNextToPrint()) {
+      EndSlice(true);
+      return;
+    }
+  }
+  EndSlice(false);
+}
+
+void WalkingProcedure::endWalk() {
+  ended_ = true;
+  ui::SetProperty(*window(), 0, ui::PropTimer, 0L);
+  ui::PostEvent(*window(), ui::Event::CloseWindow);
+}
+
+void WalkingProcedure::closeView() {
+  if (!view_) return;
+  if (file_.isOpen()) file_.send("QUICKSCAN=off");
+  view_->close();
+  view_.reset();
+}
+
+int WalkingProcedure::HandleEvent() {
+  switch (ui::CurrentEvent()) {
+    case ui::Event::OpenWindow:
+      if (!view_ && !ended_) start();
+      break;
+    case ui::Event::Timer:
+      slice();
+      break;
+    case ui::Event::Accepted:
+      if (ui::CurrentEventControl() == progress_.cancelButton && !ended_) CancelPressed();
+      break;
+    case ui::Event::CloseWindow:
+    case ui::Event::CloseDown:
+      // Closed between slices (or cancelled): the run goes no further.
+      ended_ = true;
+      closeView();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace tolve

@@ -1,0 +1,144 @@
+#pragma once
+// The walk shared by the skeletons that go through one data file under a
+// progress window, a slice of records on each timer tick: the process, the
+// list report and the report on special stock.
+//
+// The walk opens the view in its order and filter when the window opens,
+// reads and counts the records (records or bytes, the percentage shown),
+// judges each one (FilterRecord: every record, the tagged ones, or the tagged
+// ones when the tag table has any), runs the slices, hears Cancel and ends
+// the run (timer off, EVENT:CloseWindow posted); the view is closed and
+// "QUICKSCAN=off" sent when the window closes. A skeleton fills in the work on
+// a record (WalkRecord), its ends (EndSlice, NothingToWalk, CancelPressed) and
+// how the progress is shown (ShowProgress).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/data/record_file.h"
+#include "shell/frame/procedure.h"
+
+namespace tolve {
+
+class WalkingProcedure : public Procedure {
+ public:
+  enum class Measure { Records, Bytes };
+  enum class Total { Constant, FileRecords, FileBytes };
+  enum class RecordTest { All, Tagged, TaggedWhenAny };
+  // What FilterRecord decides.
+  enum RecordStatus : int { TakeRecord = 0, StopReading = 1, SkipRecord = 2 };
+  // What recordsPerTick counts in a slice: the amount read (records or
+  // bytes, by the measure) or the records taken.
+  enum class TickLimit { AmountRead, RecordsTaken };
+
+  // The progress window: its resource and the numbers of its controls.
+  struct ProgressWindow {
+    const char* resource;
+    int userText;
+    int progressText;
+    int cancelButton;
+  };
+
+  ~WalkingProcedure() override;
+
+  // Progress state.
+  int64_t recordTotal = 0;       // the denominator of the percentage
+  int64_t recordsPerTick = 25;   // the size of one slice
+  int64_t recordsRead = 0;       // records read, or bytes with the byte measure
+  int64_t recordsThisTick = 0;   // the same within the current slice
+  int percentage = 0;            // the last computed, at most 100
+  ByteVariable shownPercentage;  // the last shown; bound to the progress bar
+
+ protected:
+  WalkingProcedure(std::string name, data::RecordFile& file, ProgressWindow progress);
+
+  // ---- Declarations ----
+  void setOrder(const data::Key* key) { order_ = key; }  // nullptr: record order
+  void setFilter(data::Filter filter) { filter_ = std::move(filter); }
+  void setRecordTest(RecordTest test, int tagTable = 0) {
+    test_ = test;
+    tagTable_ = tagTable;
+  }
+  // What a record read counts and the total it is measured against (a
+  // constant, or the file's records or bytes when the run starts).
+  void setCounting(Measure measure, Total total, int64_t constant = 0) {
+    measure_ = measure;
+    total_ = total;
+    constantTotal_ = constant;
+  }
+  void setRecordsPerTick(int64_t n) { recordsPerTick = n; }
+  void setTickLimit(TickLimit limit) { tickLimit_ = limit; }
+  bool usesTags() const { return test_ != RecordTest::All; }
+
+  // ---- What a skeleton fills in ----
+  // Judges the record just read (the end mark set: StopReading).
+  virtual int FilterRecord();
+  // The work on the current record in a slice; false when it ended the run.
+  virtual bool WalkRecord() = 0;
+  // Before the first record of a slice; false when it ended the run.
+  virtual bool BeginSlice() { return true; }
+  // After a slice; atEnd when its last record was the view's last.
+  virtual void EndSlice(bool atEnd) = 0;
+  // On EVENT:OpenWindow, once the first record is taken; or when none is.
+  virtual void FirstRecordTaken() {}
+  virtual void NothingToWalk() { endWalk(); }
+  // The Cancel button while the run goes on.
+  virtual void CancelPressed() { endWalk(); }
+  // After each record read, with it counted: the percentage text when the
+  // whole percentage changed.
+  virtual void ShowProgress();
+
+  // ---- Helpers ----
+  // The total and the counters from zero; after the files are open.
+  void startCounting();
+  // Opens the progress window with its title and texts and asks the driver
+  // for quick sequential reading.
+  void openProgressWindow(const std::string& title, const std::string& progressText, const std::string& userText);
+  // Recomputes the percentage (no longer once it reached 100); true when it
+  // differs from the one shown, which then takes its value. Without a total
+  // the percentage stays, or is 100 when `noTotalMeansDone`.
+  bool advancePercentage(bool noTotalMeansDone = false);
+  // The percentage line: "nnn% Completed".
+  void showPercentText();
+  // Ends the run: timer off, EVENT:CloseWindow posted.
+  void endWalk();
+  void closeView();
+  bool ended() const { return ended_; }
+  // A read failed (warning 35 shown) and ended the records.
+  bool readFailed() const { return readFailed_; }
+
+  data::RecordFile& file() const { return file_; }
+  data::View* view() const { return view_.get(); }
+
+  // The frame.
+  std::unique_ptr<ui::Window> LoadProcedureWindow() override;
+  ui::Bindings Bindings() override;
+  void HandleCommonEvent() override {}
+  int HandleEvent() override;
+
+ private:
+  void start();
+  void slice();
+  bool readNext();         // false at the end (or after a read error)
+  bool readNextToPrint();  // false when no further record is taken
+
+  data::RecordFile& file_;
+  ProgressWindow progress_;
+  const data::Key* order_ = nullptr;
+  data::Filter filter_;
+  RecordTest test_ = RecordTest::All;
+  int tagTable_ = 0;
+  Measure measure_ = Measure::Records;
+  Total total_ = Total::FileRecords;
+  int64_t constantTotal_ = 0;
+  TickLimit tickLimit_ = TickLimit::RecordsTaken;
+
+  std::unique_ptr<data::View> view_;
+  bool walking_ = false;  // the first record was taken
+  bool ended_ = false;
+  bool endMark_ = false;
+  bool readFailed_ = false;
+  bool anyTags_ = true;
+};
+
+}  // namespace tolve
