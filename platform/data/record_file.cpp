@@ -332,9 +332,17 @@ int RecordFile::Impl::load(const Row& row) {
   int rc = kNoError;
   secretMessage.clear();
   auto& fields = self->fields_;
+  loadedSecrets.resize(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     Field& f = fields[i];
     const Cell& c = row.cells[i];
+    if (f.isProtected) {
+      detail::Secret& secret = loadedSecrets[i];
+      secret.clear.clear();
+      secret.state = text::isBlank(c.s) ? detail::SecretState::Blank
+                     : os::isSealed(c.s) ? detail::SecretState::Sealed
+                                         : detail::SecretState::Clear;
+    }
     try {
       switch (f.variable->type()) {
         case ValueType::Decimal:
@@ -354,11 +362,14 @@ int RecordFile::Impl::load(const Row& row) {
               f.variable->clear();
               rc = kProtectedUnreadable;
               secretMessage = f.label + ": " + why.message;
+              loadedSecrets[i].state = detail::SecretState::Unreadable;
               break;
             }
             f.variable->setText(*clear);
+            loadedSecrets[i].clear = std::move(*clear);
           } else {
             f.variable->setText(c.s);
+            if (f.isProtected) loadedSecrets[i].clear = c.s;
           }
       }
     } catch (const std::exception&) {
@@ -373,6 +384,9 @@ int RecordFile::Impl::readResult(int code, const char* operation) {
 }
 
 void RecordFile::Impl::took(const Row& row) {
+  stored.rec = row.rec;
+  stored.cells = row.cells;
+  stored.secrets.swap(loadedSecrets);
   self->current_ = row.rec;
   self->lastRecordBytes_ = self->recordSize();
   watched = watchNext;
@@ -711,6 +725,9 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
         countIndexes(db, file.keys()) != static_cast<int>(file.keys().size()))
       return fail(kKeyFileMustBeRebuilt, 0);
   }
+  // Writes rolled back leave the record as it was before them: put() no longer
+  // knows what is stored and writes every column.
+  sqlite3_rollback_hook(db, [](void* p) { static_cast<RecordFile::Impl*>(p)->stored.rec = 0; }, &impl);
   impl.db = db;
   return kNoError;
 }
@@ -1036,41 +1053,103 @@ std::string RecordFile::recordPosition() const { return detail::encodePosition(0
 
 namespace {
 
-// The values of a write, protected fields sealed. False when a seal failed.
-bool writeValues(RecordFile& file, RecordFile::Impl& impl, std::vector<SqlValue>& out) {
+// The clear text of a protected field as it is sealed (a string without its padding).
+std::string secretText(const Field& f) {
+  return f.kind == FieldKind::Memo ? f.variable->text() : std::string(text::trimRight(f.variable->text()));
+}
+
+// The stored value of a protected field: blank, or its clear text sealed.
+// False when the seal failed.
+bool sealedValue(const std::string& clearText, SqlValue& out) {
+  if (text::isBlank(clearText)) {
+    out = std::string();
+    return true;
+  }
+  auto sealed = os::sealSecret(clearText);
+  if (!sealed) return false;
+  out = std::move(*sealed);
+  return true;
+}
+
+bool sameAsStored(const SqlValue& v, const Cell& c) {
+  if (const auto* str = std::get_if<std::string>(&v)) return c.isText && c.s == *str;
+  return !c.isText && c.i == std::get<int64_t>(v);
+}
+
+// Whether a protected field must be written: its value differs from the one
+// read, or it is stored in the clear from before (it is sealed now). A value
+// that would not open was read as blank: it is kept while the field stays blank.
+bool secretChanged(const detail::Secret& was, const std::string& clearText) {
+  switch (was.state) {
+    case detail::SecretState::Clear: return true;
+    case detail::SecretState::Unreadable: return !text::isBlank(clearText);
+    case detail::SecretState::Blank: return !text::isBlank(clearText);
+    case detail::SecretState::Sealed: return clearText != was.clear;
+  }
+  return true;
+}
+
+// The values of a write: every field, or (put) those whose value differs from
+// the stored record; protected fields sealed. `columns` gets the fields'
+// places, `secrets` the clear text of protected ones. False when a seal failed.
+bool writeValues(RecordFile& file, RecordFile::Impl& impl, const detail::Stored* stored, std::vector<size_t>& columns,
+                 std::vector<SqlValue>& out, std::vector<std::string>& secrets) {
+  columns.clear();
   out.clear();
+  secrets.clear();
   for (const Field& f : file.fields()) {
+    const size_t i = static_cast<size_t>(f.index);
     if (f.isProtected) {
-      const std::string clearText = f.kind == FieldKind::Memo ? f.variable->text()
-                                                               : std::string(text::trimRight(f.variable->text()));
-      if (text::isBlank(clearText)) {
-        out.emplace_back(std::string());
-        continue;
-      }
-      auto sealed = os::sealSecret(clearText);
-      if (!sealed) return false;
-      out.emplace_back(std::move(*sealed));
+      std::string clearText = secretText(f);
+      if (stored && !secretChanged(stored->secrets[i], clearText)) continue;
+      SqlValue v;
+      if (!sealedValue(clearText, v)) return false;
+      columns.push_back(i);
+      out.push_back(std::move(v));
+      secrets.push_back(std::move(clearText));
     } else {
-      out.push_back(impl.bufferValue(f.index));
+      SqlValue v = impl.bufferValue(f.index);
+      if (stored && sameAsStored(v, stored->cells[i])) continue;
+      columns.push_back(i);
+      out.push_back(std::move(v));
+      secrets.emplace_back();
     }
   }
   return true;
 }
 
-int bindWrite(RecordFile& file, sqlite3_stmt* s, const std::vector<SqlValue>& values) {
-  int rc = SQLITE_OK;
-  for (size_t i = 0; i < values.size() && rc == SQLITE_OK; ++i) {
-    const int index = static_cast<int>(i) + 1;
-    if (file.fields()[i].kind == FieldKind::Blob) {
-      const std::string& b = std::get<std::string>(values[i]);
-      rc = sqlite3_bind_blob64(s, index, b.data(), b.size(), SQLITE_TRANSIENT);
-    } else if (const auto* str = std::get_if<std::string>(&values[i])) {
-      rc = sqlite3_bind_text64(s, index, str->data(), str->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+int bindColumn(const Field& field, sqlite3_stmt* s, int index, const SqlValue& value) {
+  if (field.kind == FieldKind::Blob) {
+    const std::string& b = std::get<std::string>(value);
+    return sqlite3_bind_blob64(s, index, b.data(), b.size(), SQLITE_TRANSIENT);
+  }
+  if (const auto* str = std::get_if<std::string>(&value))
+    return sqlite3_bind_text64(s, index, str->data(), str->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  return sqlite3_bind_int64(s, index, std::get<int64_t>(value));
+}
+
+// Records what a write stored, so the next put compares with it.
+void noteWritten(const RecordFile& file, detail::Stored& stored, const std::vector<size_t>& columns,
+                 std::vector<SqlValue>& values, std::vector<std::string>& secrets) {
+  const size_t n = file.fields().size();
+  stored.cells.resize(n);
+  stored.secrets.resize(n);
+  for (size_t k = 0; k < columns.size(); ++k) {
+    const size_t i = columns[k];
+    Cell& c = stored.cells[i];
+    if (auto* str = std::get_if<std::string>(&values[k])) {
+      c.isText = true;
+      c.s = std::move(*str);
     } else {
-      rc = sqlite3_bind_int64(s, index, std::get<int64_t>(values[i]));
+      c.isText = false;
+      c.i = std::get<int64_t>(values[k]);
+    }
+    if (file.fields()[i].isProtected) {
+      detail::Secret& secret = stored.secrets[i];
+      secret.state = c.s.empty() ? detail::SecretState::Blank : detail::SecretState::Sealed;
+      secret.clear = std::move(secrets[k]);
     }
   }
-  return rc;
 }
 
 }  // namespace
@@ -1080,8 +1159,10 @@ int RecordFile::add() {
   if (!im.db) return setError(kFileNotOpen, label_, "ADD");
   if (im.readOnly) return setError(kAccessDenied, label_, "ADD");
   im.resolve();
+  std::vector<size_t> columns;
   std::vector<SqlValue> values;
-  if (!writeValues(*this, im, values)) return setError(kProtectedUnwritable, label_, "ADD");
+  std::vector<std::string> secrets;
+  if (!writeValues(*this, im, nullptr, columns, values, secrets)) return setError(kProtectedUnwritable, label_, "ADD");
   std::string sql = "INSERT INTO rec(";
   std::string params;
   for (size_t i = 0; i < im.columns.size(); ++i) {
@@ -1092,33 +1173,46 @@ int RecordFile::add() {
   if (im.columns.empty()) sql = "INSERT INTO rec DEFAULT VALUES";
   sqlite3_stmt* s = im.statement(sql);
   if (!s) return errorCode();
-  bindWrite(*this, s, values);
+  for (size_t k = 0; k < values.size(); ++k) bindColumn(fields_[columns[k]], s, static_cast<int>(k) + 1, values[k]);
   const int rc = sqlite3_step(s);
   sqlite3_reset(s);
   if (rc != SQLITE_DONE) return im.sqliteError(rc, "ADD");
   ++im.generation;
   current_ = sqlite3_last_insert_rowid(im.db);
   im.watched = im.watchNext = false;
+  noteWritten(*this, im.stored, columns, values, secrets);
+  im.stored.rec = current_;
   return setError(kNoError, label_, "ADD");
 }
 
+// Only the columns whose value differs from the record as this station last
+// read or wrote it are written (each column written costs its indexes); the
+// version counter is raised by every put, also one that changed nothing, so
+// other stations' watches see that a write happened. When the stored record
+// is not known (nothing read since, or a transaction was rolled back) every
+// column is written.
 int RecordFile::put() {
   Impl& im = *impl_;
   if (!im.db) return setError(kFileNotOpen, label_, "PUT");
   if (!current_) return setError(kRecordNotAvailable, label_, "PUT");
   if (im.readOnly) return setError(kAccessDenied, label_, "PUT");
   im.resolve();
+  const bool known = im.stored.rec == current_ && im.stored.cells.size() == fields_.size() &&
+                     im.stored.secrets.size() == fields_.size();
+  std::vector<size_t> columns;
   std::vector<SqlValue> values;
-  if (!writeValues(*this, im, values)) return setError(kProtectedUnwritable, label_, "PUT");
+  std::vector<std::string> secrets;
+  if (!writeValues(*this, im, known ? &im.stored : nullptr, columns, values, secrets))
+    return setError(kProtectedUnwritable, label_, "PUT");
   const bool check = im.watched && im.watchedRec == current_;
-  const size_t n = im.columns.size();
+  const size_t n = columns.size();
   std::string sql = "UPDATE rec SET ";
-  for (size_t i = 0; i < n; ++i) sql += im.columns[i] + "=?" + std::to_string(i + 1) + ",";
+  for (size_t k = 0; k < n; ++k) sql += im.columns[columns[k]] + "=?" + std::to_string(k + 1) + ",";
   sql += "ver=ver+1 WHERE rec=?" + std::to_string(n + 1);
   if (check) sql += " AND ver=?" + std::to_string(n + 2);
   sqlite3_stmt* s = im.statement(sql);
   if (!s) return errorCode();
-  bindWrite(*this, s, values);
+  for (size_t k = 0; k < n; ++k) bindColumn(fields_[columns[k]], s, static_cast<int>(k) + 1, values[k]);
   sqlite3_bind_int64(s, static_cast<int>(n) + 1, current_);
   if (check) sqlite3_bind_int64(s, static_cast<int>(n) + 2, im.watchedVer);
   const int rc = sqlite3_step(s);
@@ -1131,6 +1225,8 @@ int RecordFile::put() {
   }
   ++im.generation;
   if (check) ++im.watchedVer;
+  noteWritten(*this, im.stored, columns, values, secrets);
+  im.stored.rec = current_;
   return setError(kNoError, label_, "PUT");
 }
 

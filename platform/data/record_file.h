@@ -236,7 +236,12 @@ class RecordFile {
 
   // -- Writing --
   int add();                                 // new record from the buffer; sets recordPointer()
-  int put();                                 // rewrites the current record (89 when watched and changed)
+  // Rewrites the current record (89 when watched and changed). Only the fields
+  // whose value differs from the record as this station last read or wrote it
+  // are written (a protected field stored in the clear from before counts as
+  // changed; one that would not open is kept while the buffer leaves it blank);
+  // every put raises the record's version, also one that changed nothing.
+  int put();
   int erase();                               // deletes the current record (89 when watched and changed)
   int empty();                               // deletes every record (pointers still never reused)
 

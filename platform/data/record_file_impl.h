@@ -20,6 +20,26 @@ struct Cell {
   std::string s;
 };
 
+// How a protected field was stored when its record was read or written.
+enum class SecretState : uint8_t {
+  Blank,       // stored blank
+  Sealed,      // stored sealed and opened
+  Clear,       // stored in the clear from before the field was protected: sealed at the next write
+  Unreadable,  // stored sealed but would not open (read as blank)
+};
+struct Secret {
+  SecretState state = SecretState::Blank;
+  std::string clear;  // the value as it was opened (Sealed, Clear)
+};
+
+// The buffer's record as last read or written, in its stored form: put()
+// writes only the columns whose value differs from it.
+struct Stored {
+  int64_t rec = 0;             // 0: nothing known (put writes every column)
+  std::vector<Cell> cells;     // one per field
+  std::vector<Secret> secrets; // one per field (used for protected fields)
+};
+
 // A row as read from the table.
 struct Row {
   int64_t rec = 0;
@@ -86,6 +106,8 @@ struct RecordFile::Impl {
   void readRow(sqlite3_stmt* s, detail::Row& row) const;
   // Loads a row into the buffer; returns 0 or 91 (protected field unreadable).
   int load(const detail::Row& row);
+  std::vector<detail::Secret> loadedSecrets;  // of the last load, taken into `stored` by took()
+  detail::Stored stored;  // what the buffer's record holds on disk (see put())
   std::string secretMessage;  // why the last load could not open a protected field
   int readResult(int code, const char* operation);  // sets the current error of a read
   // After a row was taken as the result of a read: current record, watch, sizes.

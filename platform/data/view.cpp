@@ -247,6 +247,7 @@ int View::skip(int count) {
   snapshot.take(file_);
   const bool watched = fi.watched, watchNext = fi.watchNext;
   const int64_t watchedRec = fi.watchedRec, watchedVer = fi.watchedVer, bytes = file_.lastRecordBytes_;
+  detail::Stored stored = fi.stored;
   int rc = kNoError;
   for (int i = 0; i < std::abs(count); ++i) {
     rc = step(*impl_, file_, count > 0);
@@ -257,6 +258,7 @@ int View::skip(int count) {
   file_.current_ = snapshot.current;
   file_.lastRecordBytes_ = bytes;
   fi.watched = watched, fi.watchNext = watchNext, fi.watchedRec = watchedRec, fi.watchedVer = watchedVer;
+  fi.stored = std::move(stored);
   return setError(rc, file_.label(), "SKIP");
 }
 

@@ -1,0 +1,186 @@
+// Rewriting a record: a put writes the fields changed since the record was read
+// and leaves the rest of the stored record as it is.
+#include <sqlite3.h>
+
+#include <functional>
+
+#include "fixture.h"
+
+namespace tolve::data::testing {
+namespace {
+
+class PutTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    createOpen(f);
+    rec = addPerson(f, "Ann", "Oslo", 7, "A1", "12.50");
+  }
+  // One stored column of the record, as text.
+  std::string raw(const char* column) {
+    sqlite3_stmt* s = nullptr;
+    const std::string sql = std::string("SELECT ") + column + " FROM rec WHERE rec=?1";
+    EXPECT_EQ(sqlite3_prepare_v2(f.handle(), sql.c_str(), -1, &s, nullptr), SQLITE_OK);
+    sqlite3_bind_int64(s, 1, rec);
+    std::string out;
+    if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL)
+      out.assign(static_cast<const char*>(sqlite3_column_blob(s, 0)), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    sqlite3_finalize(s);
+    return out;
+  }
+  // The whole record as another station reads it.
+  std::vector<std::string> onDisk() {
+    People other;
+    EXPECT_EQ(other.open(), 0);
+    EXPECT_EQ(other.getByPointer(rec), 0);
+    std::vector<std::string> out;
+    for (const Field& field : other.fields()) out.push_back(field.variable->text());
+    return out;
+  }
+  std::vector<std::string> buffer() {
+    std::vector<std::string> out;
+    for (const Field& field : f.fields()) out.push_back(field.variable->text());
+    return out;
+  }
+  People f;
+  int64_t rec = 0;
+};
+
+// Whatever was changed in the buffer is what the file holds after the put,
+// also changes the file's collation would call equal.
+TEST_F(PutTest, TheFileHoldsTheBufferAfterEachPut) {
+  f.Card = "4111";
+  f.Notes = "first notes";
+  f.Photo.setText(std::string("\x00\x01jpg", 5));
+  ASSERT_EQ(f.put(), 0);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"a name", [&] { f.Name = "Anna"; }},
+      {"only the case of a name", [&] { f.Name = "ANNA"; }},
+      {"a decimal", [&] { f.Amount.setText("99.99"); }},
+      {"a number to zero", [&] { f.Day = 0; }},
+      {"a unique key", [&] { f.Code = "B2"; }},
+      {"a memo", [&] { f.Notes = "second notes"; }},
+      {"a blob to empty", [&] { f.Photo.clear(); }},
+      {"a protected field", [&] { f.Card = "5500 0000"; }},
+      {"a protected field to blank", [&] { f.Card = ""; }},
+      {"several at once", [&] {
+         f.City = "Rome";
+         f.Card = "6011";
+         f.Notes = "";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(f.getByPointer(rec), 0);
+    c.change();
+    ASSERT_EQ(f.put(), 0) << errorText();
+    EXPECT_EQ(onDisk(), buffer());
+    // And a second put of the same buffer, with a further change, without reading again.
+    f.Day = f.Day.value() + 1;
+    ASSERT_EQ(f.put(), 0);
+    EXPECT_EQ(onDisk(), buffer());
+  }
+}
+
+// Another station's change of a field this station left alone survives an
+// unwatched put; a watched put still sees that the record changed (89).
+TEST_F(PutTest, AnotherStationsChangeOfAnotherFieldIsKeptOrDetected) {
+  People other;
+  ASSERT_EQ(other.open(), 0);
+
+  ASSERT_EQ(f.getByPointer(rec), 0);
+  ASSERT_EQ(other.getByPointer(rec), 0);
+  other.City = "Bergen";
+  ASSERT_EQ(other.put(), 0);
+  f.Name = "Anna";
+  ASSERT_EQ(f.put(), 0);
+  ASSERT_EQ(other.getByPointer(rec), 0);
+  EXPECT_EQ(other.Name.trimmed(), "Anna");
+  EXPECT_EQ(other.City.trimmed(), "Bergen");
+
+  f.watch();
+  ASSERT_EQ(f.getByPointer(rec), 0);
+  other.City = "Paris";
+  ASSERT_EQ(other.put(), 0);
+  f.Name = "Annie";
+  EXPECT_EQ(f.put(), kRecordChanged);
+  EXPECT_EQ(raw("F_NAME"), "Anna");
+
+  // A put that changed nothing is still a write another station's watch sees.
+  other.watch();
+  ASSERT_EQ(other.getByPointer(rec), 0);
+  ASSERT_EQ(f.getByPointer(rec), 0);
+  ASSERT_EQ(f.put(), 0);
+  other.Name = "Other";
+  EXPECT_EQ(other.put(), kRecordChanged);
+  EXPECT_EQ(raw("F_NAME"), "Anna");
+}
+
+// After a rolled-back transaction the buffer's changes are not taken as stored:
+// the next put writes them.
+TEST_F(PutTest, APutRolledBackIsWrittenByTheNextPut) {
+  ASSERT_EQ(f.getByPointer(rec), 0);
+  f.Name = "Anna";
+  f.Card = "4111";
+  ASSERT_EQ(logout(1, {&f}), 0);
+  ASSERT_EQ(f.put(), 0);
+  ASSERT_EQ(rollback(), 0);
+  EXPECT_EQ(raw("F_NAME"), "Ann");
+  ASSERT_EQ(f.put(), 0);
+  EXPECT_EQ(onDisk(), buffer());
+
+  // Also after a put refused for a duplicate key, inside and outside a transaction.
+  addPerson(f, "Ben", "", 0, "B2");
+  ASSERT_EQ(f.getByPointer(rec), 0);
+  f.Code = "B2";
+  f.City = "Rome";
+  EXPECT_EQ(f.put(), kDuplicateKey);
+  EXPECT_EQ(raw("F_CITY"), "Oslo");
+  f.Code = "A1";
+  ASSERT_EQ(f.put(), 0);
+  EXPECT_EQ(onDisk(), buffer());
+}
+
+// A protected field is sealed again only when it changed, and at the first
+// write after it was stored in the clear; a value that does not open is kept.
+TEST_F(PutTest, ProtectedFieldsAreResealedOnlyWhenNeeded) {
+  ASSERT_EQ(f.getByPointer(rec), 0);
+  f.Card = "4111";
+  ASSERT_EQ(f.put(), 0);
+  const std::string sealed = raw("F_CARD");
+  ASSERT_TRUE(os::isSealed(sealed));
+  f.Name = "Anna";
+  ASSERT_EQ(f.put(), 0);
+  EXPECT_EQ(raw("F_CARD"), sealed);  // unchanged: not sealed afresh
+
+  // Stored in the clear from before: sealed at the next put although unchanged.
+  ASSERT_EQ(sqlite3_exec(f.handle(), "UPDATE rec SET F_CARD='1234 5678'", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(f.getByPointer(rec), 0);
+  f.Name = "Ann";
+  ASSERT_EQ(f.put(), 0);
+  EXPECT_TRUE(os::isSealed(raw("F_CARD")));
+  ASSERT_EQ(f.getByPointer(rec), 0);
+  EXPECT_EQ(f.Card.trimmed(), "1234 5678");
+  const std::string resealed = raw("F_CARD");
+
+  // Under another key the value reads blank (91); a put of other fields keeps it.
+  const std::filesystem::path key = dir_ / "secret.key";
+  os::setSecretKeyFileForTesting((dir_ / "another.key").string());
+  ASSERT_TRUE(os::sealSecret("make the other key"));
+  EXPECT_EQ(f.getByPointer(rec), kProtectedUnreadable);
+  f.City = "Rome";
+  ASSERT_EQ(f.put(), 0);
+  EXPECT_EQ(raw("F_CARD"), resealed);
+  os::setSecretKeyFileForTesting(key.string());
+  ASSERT_EQ(f.getByPointer(rec), 0);
+  EXPECT_EQ(f.Card.trimmed(), "1234 5678");
+  EXPECT_EQ(f.City.trimmed(), "Rome");
+}
+
+}  // namespace
+}  // namespace tolve::data::testing
