@@ -1,7 +1,7 @@
 #pragma once
-// The reports' tests: a fresh settings and data folder per test, a fake
-// printer, an application for measuring text and the Qt backend (offscreen), and a names
-// fixture in MAIL.
+// The reports' tests: the shell's fixture (a fresh settings and data folder
+// per test: tests/support), a fake printer, an application for measuring text
+// and the Qt backend (offscreen), and a names fixture in MAIL.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,12 +18,11 @@
 #include "platform/ui/runtime.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
+#include "tests/support/shell/program_test.h"
 
 namespace tolve::testing {
 
-void ensureGuiApp();
-
-class ReportsTest : public ::testing::Test {
+class ReportsTest : public ShellTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -34,13 +33,8 @@ class ReportsTest : public ::testing::Test {
   std::vector<std::string> makePages(int count);
   // The first text of each page of a job ("Page n" for makePages).
   static std::vector<std::string> firstTexts(const std::vector<report::Page>& pages);
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-  ui::Registry registry;
-  std::filesystem::path dir_;
   std::shared_ptr<report::FakePrinter> printer;
 };
-
-inline void expectOk(const ui::headless::Outcome& o) { EXPECT_TRUE(o.ok) << o.failure; }
 
 }  // namespace tolve::testing

@@ -1,8 +1,8 @@
 #pragma once
-// The tests of the reports on special stock: a fresh settings and data folder
-// per test, a fake printer, names in MAIL, a chosen label definition (the
-// definition browse stands in by filling the DYNALBLS buffer) and a
-// three-across label report over the names.
+// The tests of the reports on special stock: the shell's fixture (a fresh
+// settings and data folder per test: tests/support), a fake printer, names in
+// MAIL, a chosen label definition (the definition browse stands in by filling
+// the DYNALBLS buffer) and a three-across label report over the names.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,10 +17,9 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/stock/special_stock_report.h"
+#include "tests/support/shell/program_test.h"
 
 namespace tolve::testing {
-
-void ensureGuiApp();
 
 // A definition in inches, as the definition form keeps it.
 struct Definition {
@@ -48,7 +47,7 @@ class TestStockLabels : public SpecialStockReport {
   }
 };
 
-class StockTest : public ::testing::Test {
+class StockTest : public ShellTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -57,18 +56,13 @@ class StockTest : public ::testing::Test {
   std::vector<int64_t> addNames(int count);
   // The (x, y) of each text run beginning with `prefix`, by text.
   static std::map<std::string, std::pair<int, int>> places(const report::Page& page, const std::string& prefix);
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
   // Runs the report with the script; the definition browse answers with `definition`.
   ui::headless::Outcome run(ui::headless::Script& script, TestStockLabels& r);
   long response() const { return globals().ProcedureResponse.value(); }
 
-  ui::Registry registry;
   Definition definition;
   bool definitionChosen = true;
-  std::filesystem::path dir_;
   std::shared_ptr<report::FakePrinter> printer;
 };
-
-inline void expectOk(const ui::headless::Outcome& o) { EXPECT_TRUE(o.ok) << o.failure; }
 
 }  // namespace tolve::testing
