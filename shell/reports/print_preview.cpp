@@ -87,7 +87,7 @@ class Preview {
  public:
   Preview(std::vector<std::string>& pages) : queue_(pages), marks_(pages.size(), false) {}
 
-  int run(std::string_view caption, bool keepCaption);
+  int run(std::string_view caption, bool keepCaption, int startZoom);
 
  private:
   std::string file(long page) const { return std::string(text::trimRight(queue_[static_cast<size_t>(page - 1)])); }
@@ -454,7 +454,19 @@ void Preview::clampSpin(int control) {
   ui::DisplayControls(*w_, control, control);
 }
 
-int Preview::run(std::string_view caption, bool keepCaption) {
+// The zoom mode a starting percent asks for; thumbnails for any other value.
+Zoom zoomForPercent(int percent) {
+  switch (percent) {
+    case 50: return Zoom::Z50;
+    case 75: return Zoom::Z75;
+    case 100: return Zoom::Z100;
+    case 200: return Zoom::Z200;
+    case 300: return Zoom::Z300;
+    default: return Zoom::None;
+  }
+}
+
+int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
   count_ = static_cast<long>(queue_.size());
   if (count_ == 0) return PreviewNoPrint;
   across_ = 1;
@@ -473,7 +485,7 @@ int Preview::run(std::string_view caption, bool keepCaption) {
   NumberPages(queue_);  // before any page is drawn, so every picture shows its number
   measurePage();
   current_ = 1;
-  zoom_ = Zoom::None;
+  zoom_ = zoomForPercent(startZoom);
   ui::SetMouseCursor(ui::CursorArrow);
   ui::DisplayControls(*w_, 0, 0);
   refresh();
@@ -598,9 +610,9 @@ int Preview::run(std::string_view caption, bool keepCaption) {
 
 }  // namespace
 
-int PrintPreview(std::vector<std::string>& pages, std::string_view caption, bool keepCaption) {
+int PrintPreview(std::vector<std::string>& pages, std::string_view caption, bool keepCaption, int startZoom) {
   Preview preview(pages);
-  const int result = preview.run(caption, keepCaption);
+  const int result = preview.run(caption, keepCaption, startZoom);
   globals().ProcedureResponse = result;
   return result;
 }

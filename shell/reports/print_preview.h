@@ -20,8 +20,11 @@ enum PrintPreviewResult : int {
 // caption that is not blank, the window's caption becomes `caption`. Returns
 // PreviewPrint or PreviewNoPrint and leaves it in ProcedureResponse too. An
 // empty queue shows nothing and returns PreviewNoPrint. A confirmed print
-// always leaves at least one page in the queue.
-int PrintPreview(std::vector<std::string>& pages, std::string_view caption, bool keepCaption = false);
+// always leaves at least one page in the queue. `startZoom` is the percent the
+// preview starts at (50, 75, 100, 200 or 300: one page at that zoom); 0, or a
+// percent the zoom menu does not offer, starts on the thumbnails.
+int PrintPreview(std::vector<std::string>& pages, std::string_view caption, bool keepCaption = false,
+                 int startZoom = 0);
 
 // Asks for a page (1..pageCount); the current page when cancelled.
 int JumpToPage(int currentPage, int pageCount);

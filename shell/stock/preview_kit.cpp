@@ -145,7 +145,7 @@ int ShowReportPreview(std::vector<std::string>& pages, report::Report& report, c
   const ReportDisplayStrings& texts = reportDisplayStrings();
   for (;;) {
     if (pages.empty()) return ReportPreviewNoPrint;
-    if (PrintPreview(pages, options.caption) != PreviewPrint) return ReportPreviewNoPrint;
+    if (PrintPreview(pages, options.caption, false, options.initialZoom) != PreviewPrint) return ReportPreviewNoPrint;
     LongVariable copies;
     copies = std::max(1, std::atoi(report.property(report::PropCopies).c_str()));
     auto writeText = [&]() {
