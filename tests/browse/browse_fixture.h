@@ -27,19 +27,11 @@ class BrowseTest : public ShellTest {
 
   // Adds names (first, last) to MAIL; returns their record pointers.
   std::vector<int64_t> addNames(const std::vector<std::pair<std::string, std::string>>& names) {
-    AcquireFile(MAIL);
-    std::vector<int64_t> pointers;
-    for (const auto& [first, last] : names) {
-      MAIL.clear();
-      MAIL.FirstName = first;
-      MAIL.LastName = last;
-      MAIL.CompanyName = first + " " + last + " Ltd";
-      EXPECT_EQ(MAIL.add(), 0);
-      pointers.push_back(MAIL.recordPointer());
-    }
-    ReleaseFile(MAIL);
-    MAIL.clear();
-    return pointers;
+    return addRecords(MAIL, names, [](const std::pair<std::string, std::string>& n) {
+      MAIL.FirstName = n.first;
+      MAIL.LastName = n.second;
+      MAIL.CompanyName = n.first + " " + n.second + " Ltd";
+    });
   }
 };
 

@@ -90,20 +90,7 @@ class FormTest : public ShellTest {
   // fields, trimmed and joined by "|", in record order.
   template <class F>
   static std::vector<std::string> rows(std::initializer_list<const char*> fields) {
-    F station;
-    EXPECT_EQ(station.open(), 0);
-    std::vector<std::string> out;
-    station.setRecordOrder();
-    while (station.next() == 0) {
-      std::string row;
-      for (const char* field : fields) {
-        if (!row.empty()) row += "|";
-        row += std::string(text::trimRight(station.findField(field)->variable->text()));
-      }
-      out.push_back(row);
-    }
-    station.close();
-    return out;
+    return stationRows<F>(fields);
   }
 
   std::vector<data::RecordFile*> held_;

@@ -69,44 +69,19 @@ class NamesTest : public ShellTest {
   };
   // Adds names straight to MAIL; returns their record pointers.
   std::vector<int64_t> addNames(const std::vector<Name>& names) {
-    AcquireFile(MAIL);
-    std::vector<int64_t> pointers;
-    for (const Name& n : names) {
-      MAIL.clear();
+    return addRecords(MAIL, names, [](const Name& n) {
       MAIL.FirstName = n.first;
       MAIL.LastName = n.last;
       MAIL.CompanyName = n.company;
       MAIL.City = n.city;
       MAIL.State = n.state;
       MAIL.Zip = n.zip;
-      EXPECT_EQ(MAIL.add(), 0);
-      pointers.push_back(MAIL.recordPointer());
-    }
-    ReleaseFile(MAIL);
-    MAIL.clear();
-    return pointers;
+    });
   }
 
   // Every MAIL record read through another connection: the fields, trimmed,
   // joined by "|", in record order.
-  static Rows rows(std::initializer_list<const char*> fields) {
-    MailFile station;
-    EXPECT_EQ(station.open(), 0);
-    Rows out;
-    station.setRecordOrder();
-    while (station.next() == 0) {
-      std::string row;
-      bool first = true;
-      for (const char* f : fields) {
-        if (!first) row += "|";
-        first = false;
-        row += std::string(text::trimRight(station.findField(f)->variable->text()));
-      }
-      out.push_back(row);
-    }
-    station.close();
-    return out;
-  }
+  static Rows rows(std::initializer_list<const char*> fields) { return stationRows<MailFile>(fields); }
 
   // Runs a procedure with a request under the script; the run must be clean.
   static void call(ui::headless::Script& script, const char* name, long request = 0) {

@@ -102,10 +102,7 @@ class SearchTest : public ShellTest {
 
   // Adds the names to MAIL; returns their record pointers.
   std::vector<int64_t> addNames(const std::vector<Name>& names) {
-    AcquireFile(MAIL);
-    std::vector<int64_t> pointers;
-    for (const Name& n : names) {
-      MAIL.clear();
+    return addRecords(MAIL, names, [](const Name& n) {
       MAIL.FirstName = n.first;
       MAIL.LastName = n.last;
       MAIL.Date = n.date;
@@ -113,12 +110,7 @@ class SearchTest : public ShellTest {
       MAIL.DraftDay = Decimal(n.draftDay);
       MAIL.Notes3 = n.notes;
       MAIL.Phone1 = n.phone;
-      EXPECT_EQ(MAIL.add(), 0);
-      pointers.push_back(MAIL.recordPointer());
-    }
-    ReleaseFile(MAIL);
-    MAIL.clear();
-    return pointers;
+    });
   }
 
   // Runs the search form with RequestSearch under the script; the response.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/registry.h"
 #include "platform/values/ini.h"
+#include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/files/open_data_file.h"
@@ -69,6 +71,31 @@ std::vector<int64_t> addRecords(data::RecordFile& file, const Rows& rows, Fill f
   ReleaseFile(file);
   file.clear();
   return pointers;
+}
+
+// Every record of a file of type F read through another connection (another
+// station): the listed fields, trimmed on the right and joined by "|", in
+// record order.
+template <class F>
+std::vector<std::string> stationRows(std::initializer_list<const char*> fields) {
+  F station;
+  EXPECT_EQ(station.open(), 0) << data::errorText();
+  std::vector<std::string> out;
+  station.setRecordOrder();
+  while (station.next() == 0) {
+    std::string row;
+    bool first = true;
+    for (const char* field : fields) {
+      if (!first) row += "|";
+      first = false;
+      const data::Field* f = station.findField(field);
+      EXPECT_NE(f, nullptr) << field;
+      if (f) row += std::string(text::trimRight(f->variable->text()));
+    }
+    out.push_back(row);
+  }
+  station.close();
+  return out;
 }
 
 // Names "Last01".."LastNN" with first names "First1".."FirstN" in MAIL, added
