@@ -22,11 +22,11 @@ namespace tolve {
 
 namespace {
 
-constexpr const char* kProgressResource = "SpecialStockProgress";
+constexpr WalkingProcedure::ProgressWindow kProgress{.resource = "SpecialStockProgress",
+                                                     .userText = 3,
+                                                     .progressText = 4,
+                                                     .cancelButton = 5};
 constexpr int kProgressBar = 1;
-constexpr int kUserText = 3;
-constexpr int kCountText = 4;
-constexpr int kCancelButton = 5;
 
 // The text output the reports that record every page offer.
 constexpr const char* kTextOutputFile = "~REPORT.TXT";
@@ -40,22 +40,9 @@ std::string currentDirectory() {
 }  // namespace
 
 SpecialStockReport::SpecialStockReport(std::string name, data::RecordFile& file, Variant variant)
-    : Procedure(std::move(name)), file_(file), variant_(variant) {
-  keepNoPosition();
+    : WalkingProcedure(std::move(name), file, kProgress), variant_(variant) {
   setStartControl(0);
 }
-
-SpecialStockReport::~SpecialStockReport() {
-  if (view_) view_->close();
-}
-
-std::unique_ptr<ui::Window> SpecialStockReport::LoadProcedureWindow() {
-  auto text = ui::windowResource(kProgressResource);
-  if (!text) throw ui::StructureError("windows/SpecialStockProgress.win", 0, "missing");
-  return ui::LoadWindowFromText(*text, name(), Bindings());
-}
-
-ui::Bindings SpecialStockReport::Bindings() { return {.inOrder = {&shownPercentage}}; }
 
 void SpecialStockReport::OpenProcedure() {
   report_ = report::LoadReport(name(), ReportBindings());
@@ -112,43 +99,24 @@ void SpecialStockReport::OpenProcedure() {
   g.ProcedureRequest = 0;
   g.ProcedureResponse = 0;
   response_ = ResponseCancelled;
-  if (test_ != RecordTest::All) {
+  if (usesTags()) {
     AcquireFile(TagFile_);
     acquired_.push_back(&TagFile_);
   }
-  AcquireFile(file_);
-  acquired_.push_back(&file_);
+  AcquireFile(file());
+  acquired_.push_back(&file());
   for (data::RecordFile* f : extraFiles_) {
     AcquireFile(*f);
     acquired_.push_back(f);
   }
   PrepareProcedure();
-  recordTotal = file_.records();
-  recordsRead = 0;
-  percentage_ = 0;
-  shownPercentage = 0;
+  startCounting();
 
   ui::SetCurrentKeyCode(0);
-  OpenProcedureWindow();
+  openProgressWindow(preview ? texts.ProgWinTitlePrvw : texts.ProgWinTitlePrnt, texts.ProgWinPctText,
+                     texts.ProgWinUsrText);
   ui::SetProperty(*window(), kProgressBar, ui::PropHide, 0L);
-  ui::SetProperty(*window(), kCountText, ui::PropText, texts.ProgWinPctText);
-  ui::SetProperty(*window(), 0, ui::PropText, preview ? texts.ProgWinTitlePrvw : texts.ProgWinTitlePrnt);
-  ui::SetProperty(*window(), kUserText, ui::PropText, texts.ProgWinUsrText);
-  file_.send("QUICKSCAN=on");
   ProcedureSettings();
-}
-
-void SpecialStockReport::start() {
-  view_ = std::make_unique<data::View>(file_);
-  view_->setOrder(order_);
-  view_->setFilter(filter_);
-  if (view_->open() != 0) StandardWarningNoText(36);
-  anyTags_ = test_ != RecordTest::TaggedWhenAny || FirstTagged(tagTable_) != 0;
-  if (!readNextToPrint()) {
-    stopRun();  // nothing to print: the note comes at the end
-    return;
-  }
-  ApplyLabelDefinition();
 }
 
 void SpecialStockReport::ApplyLabelDefinition() {
@@ -182,82 +150,37 @@ void SpecialStockReport::ApplyLabelDefinition() {
   report_->setPreviewQueue(queueBound_ ? &pages_ : nullptr);
 }
 
-bool SpecialStockReport::readNext() {
-  const int rc = view_ && view_->isOpen() ? view_->next() : data::kFileNotOpen;
-  if (rc != 0) {
-    if (rc != data::kRecordNotAvailable) StandardWarningWithText(35, file_.label());
-    endMark_ = true;
-    return false;
-  }
-  endMark_ = false;
-  showProgress();
-  return true;
-}
-
-void SpecialStockReport::showProgress() {
-  ++recordsRead;
-  if (percentage_ < 100 && recordTotal > 0) {
-    percentage_ = static_cast<int>(std::min<int64_t>(recordsRead * 100 / recordTotal, 100));
-    shownPercentage = percentage_;
-  }
-  ui::SetProperty(*window(), kCountText, ui::PropText,
+void SpecialStockReport::ShowProgress() {
+  advancePercentage();
+  ui::SetProperty(*window(), kProgress.progressText, ui::PropText,
                   std::to_string(recordsRead) + " " + reportDisplayStrings().ProgWinRecText);
   ui::DisplayControls(*window(), 0, 0);
 }
 
-int SpecialStockReport::FilterRecord() {
-  if (endMark_) return StopReading;
-  switch (test_) {
-    case RecordTest::All:
-      return TakeRecord;
-    case RecordTest::TaggedWhenAny:
-      if (!anyTags_) return TakeRecord;
-      [[fallthrough]];
-    case RecordTest::Tagged:
-      return IsTagged(tagTable_, file_.recordPointer()) ? TakeRecord : SkipRecord;
+bool SpecialStockReport::WalkRecord() {
+  BeforePrintBand();
+  if (!report_->printBand(detailBand_)) {
+    failed_ = true;
+    reportFailure("The report could not be made.");
+    response_ = ResponseCancelled;
+    endWalk();
+    return false;
   }
-  return TakeRecord;
+  if (writesBack_) printed_.emplace_back(file().recordPointer(), report_->pageNumber());
+  AfterPrintBand();
+  return true;
 }
 
-bool SpecialStockReport::readNextToPrint() {
-  for (;;) {
-    readNext();
-    const int status = FilterRecord();
-    if (status == TakeRecord) return true;
-    if (status == StopReading) return false;
-  }
+void SpecialStockReport::EndSlice(bool atEnd) {
+  if (!atEnd) return;
+  completed_ = true;
+  response_ = ResponseCompleted;
+  endWalk();
 }
 
-void SpecialStockReport::slice() {
-  if (ended_ || !reportOpened) return;
-  for (int64_t i = 0; i < recordsPerTick; ++i) {
-    BeforePrintBand();
-    if (!report_->printBand(detailBand_)) {
-      failed_ = true;
-      reportFailure("The report could not be made.");
-      response_ = ResponseCancelled;
-      stopRun();
-      return;
-    }
-    if (writesBack_) printed_.emplace_back(file_.recordPointer(), report_->pageNumber());
-    AfterPrintBand();
-    if (!readNextToPrint()) {
-      completed_ = true;
-      response_ = ResponseCompleted;
-      stopRun();
-      return;
-    }
-  }
-}
-
-void SpecialStockReport::stopRun() {
-  ended_ = true;
-  ui::SetProperty(*window(), 0, ui::PropTimer, 0L);
-  ui::PostEvent(*window(), ui::Event::CloseWindow);
-}
-
-void SpecialStockReport::askCancel() {
-  if (ended_) return;
+// Cancel asks first; while previewing with pages made, whether to preview
+// them, go on a record at a time, or stop.
+void SpecialStockReport::CancelPressed() {
   const ReportDisplayStrings& texts = reportDisplayStrings();
   if (ui::ShowMessage(texts.CancelAreYouSureText, texts.CancelAreYouSureTitle, ui::IconQuestion,
                       ui::ButtonYes | ui::ButtonNo, ui::ButtonNo) != ui::ButtonYes)
@@ -281,33 +204,16 @@ void SpecialStockReport::askCancel() {
   } else {
     response_ = ResponseCancelled;
   }
-  stopRun();
+  endWalk();
 }
 
 int SpecialStockReport::HandleEvent() {
   if (ui::CurrentKeyCode() == ui::KeyEsc) {
     ui::SetCurrentKeyCode(0);
-    ui::PostEvent(*window(), ui::Event::Accepted, kCancelButton);
+    ui::PostEvent(*window(), ui::Event::Accepted, kProgress.cancelButton);
     return 1;
   }
-  switch (ui::CurrentEvent()) {
-    case ui::Event::OpenWindow:
-      if (!view_ && !ended_) start();
-      break;
-    case ui::Event::Timer:
-      slice();
-      break;
-    case ui::Event::Accepted:
-      if (ui::CurrentEventControl() == kCancelButton) askCancel();
-      break;
-    case ui::Event::CloseWindow:
-    case ui::Event::CloseDown:
-      ended_ = true;
-      break;
-    default:
-      break;
-  }
-  return 0;
+  return WalkingProcedure::HandleEvent();
 }
 
 void SpecialStockReport::note(bool previewing) {
@@ -349,8 +255,8 @@ void SpecialStockReport::writeBack(const std::set<int>& pagesPrinted) {
   std::set<int64_t> done;
   for (const auto& [pointer, page] : printed_) {
     if (!pagesPrinted.count(page) || !done.insert(pointer).second) continue;
-    if (file_.getByPointer(pointer) != 0) {
-      StandardWarningWithText(35, file_.label());
+    if (file().getByPointer(pointer) != 0) {
+      StandardWarningWithText(35, file().label());
       continue;
     }
     WriteBackPrinted();
@@ -443,11 +349,7 @@ void SpecialStockReport::releaseReportFiles() {
 }
 
 void SpecialStockReport::CloseDownProcedure() {
-  if (view_) {
-    if (file_.isOpen()) file_.send("QUICKSCAN=off");
-    view_->close();
-    view_.reset();
-  }
+  closeView();
   if (!aborted_ && !acquired_.empty()) {
     if (preview) endPreviewing();
     else endPrinting();

@@ -39,24 +39,15 @@
 #include "platform/data/record_file.h"
 #include "platform/report/report.h"
 #include "platform/report/report_loader.h"
-#include "shell/frame/procedure.h"
+#include "shell/walk/walking_procedure.h"
 
 namespace tolve {
 
-class SpecialStockReport : public Procedure {
+class SpecialStockReport : public WalkingProcedure {
  public:
   enum class Variant { A, B };
-  enum class RecordTest { All, Tagged, TaggedWhenAny };
-  enum RecordStatus : int { TakeRecord = 0, StopReading = 1, SkipRecord = 2 };
 
   SpecialStockReport(std::string name, data::RecordFile& file, Variant variant);
-  ~SpecialStockReport() override;
-
-  // Progress state.
-  int64_t recordsRead = 0;
-  int64_t recordTotal = 0;
-  int64_t recordsPerTick = 25;
-  ByteVariable shownPercentage;  // bound to the progress bar
 
   // Run state.
   bool preview = false;
@@ -67,12 +58,6 @@ class SpecialStockReport : public Procedure {
 
  protected:
   // ---- Declarations ----
-  void setOrder(const data::Key* key) { order_ = key; }  // nullptr: record order
-  void setFilter(data::Filter filter) { filter_ = std::move(filter); }
-  void setRecordTest(RecordTest test, int tagTable = 0) {
-    test_ = test;
-    tagTable_ = tagTable;
-  }
   void setDetailBand(int number) { detailBand_ = number; }
   void setPreviewZoom(int percent) { zoom_ = percent; }
   // A further file the report reads (opened after the main file).
@@ -80,8 +65,6 @@ class SpecialStockReport : public Procedure {
 
   // ---- What a report fills in ----
   virtual report::ReportBindings ReportBindings() { return {}; }
-  // Judges the record just read (the end mark set: StopReading).
-  virtual int FilterRecord();
   // The report's own work for the record before its band prints, and the
   // record work beside the printed band.
   virtual void BeforePrintBand() {}
@@ -92,18 +75,22 @@ class SpecialStockReport : public Procedure {
   // Whether the report writes back (then the records printed are remembered).
   void setWritesBack(bool on) { writesBack_ = on; }
 
-  data::RecordFile& file() const { return file_; }
   report::Report* report() const { return report_.get(); }
   const std::vector<std::string>& pageQueue() const { return pages_; }
   Variant variant() const { return variant_; }
 
   // The frame.
-  std::unique_ptr<ui::Window> LoadProcedureWindow() override;
-  ui::Bindings Bindings() override;
   void OpenProcedure() override;
-  void HandleCommonEvent() override {}
   int HandleEvent() override;
   void CloseDownProcedure() override;
+
+  // The walk.
+  void FirstRecordTaken() override { ApplyLabelDefinition(); }
+  bool WalkRecord() override;
+  void EndSlice(bool atEnd) override;
+  void CancelPressed() override;
+  // The records read ("n Records Read") beside the percentage.
+  void ShowProgress() override;
 
   // Applies the chosen definition (the DYNALBLS buffer) to the printer and the
   // report: printer, copies, the paper check, paper, area, label and shifts,
@@ -118,13 +105,6 @@ class SpecialStockReport : public Procedure {
     int copies = 1;
   };
 
-  void start();
-  void slice();
-  bool readNext();
-  bool readNextToPrint();
-  void showProgress();
-  void askCancel();
-  void stopRun();
   void endPreviewing();
   void endPrinting();
   bool flushPages();
@@ -134,12 +114,7 @@ class SpecialStockReport : public Procedure {
   void note(bool previewing);
   void reportFailure(const std::string& what);
 
-  data::RecordFile& file_;
   Variant variant_;
-  const data::Key* order_ = nullptr;
-  data::Filter filter_;
-  RecordTest test_ = RecordTest::All;
-  int tagTable_ = 0;
   int detailBand_ = -2;
   int zoom_ = 100;
   bool writesBack_ = false;
@@ -147,23 +122,18 @@ class SpecialStockReport : public Procedure {
 
   std::unique_ptr<report::Report> report_;
   std::vector<std::string> pages_;
-  std::unique_ptr<data::View> view_;
   std::vector<data::RecordFile*> acquired_;
   // Each printed record's pointer and the page it went on.
   std::vector<std::pair<int64_t, int>> printed_;
   SavedPrinter savedPrinter_;
   bool printerSaved_ = false;
   std::string savedDirectory_;
-  bool endMark_ = false;
-  bool anyTags_ = true;
-  bool ended_ = false;
   bool completed_ = false;
   bool aborted_ = false;   // ended before anything could print (paper check)
   bool queueBound_ = false;  // pages recorded (else printed page by page)
   std::vector<std::string> recordedPages_;  // the queue as recorded, page 1 first
   bool failed_ = false;    // a page could not be made
   int response_ = 0;
-  int percentage_ = 0;
 };
 
 }  // namespace tolve
