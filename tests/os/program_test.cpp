@@ -1,7 +1,7 @@
 #include "platform/os/program.h"
 #include "platform/os/sound.h"
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using tolve::testing::TempDir;
 using namespace tolve::os;
 
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/os/secret.h"
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using tolve::testing::TempDir;
 using tolve::os::isSealed;
 using tolve::os::openSecret;
 using tolve::os::sealSecret;
