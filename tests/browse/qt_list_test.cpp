@@ -13,7 +13,7 @@
 #include "platform/ui/qt/qt_backend.h"
 #include "shell/registry/procedure_registry.h"
 #include "test_browse.h"
-#include "tests/uiqt/qt_app.h"
+#include "tests/support/gui_app.h"
 
 namespace tolve::testing {
 namespace {
@@ -24,7 +24,7 @@ using ui::qt::QtBackend;
 class QtBrowseList : public BrowseTest {};
 
 TEST_F(QtBrowseList, KeysAndTheThumbDriveTheSkeleton) {
-  ui::qt::testing::app();
+  tolve::testing::ensureGuiApp();
   addNames(fixtureNames());
   registerProcedure<TestBrowse>(registry, "TestBrowse");
   QtBackend backend;

@@ -8,7 +8,7 @@
 #include "names_fixture.h"
 #include "platform/ui/qt/list_view.h"
 #include "platform/ui/qt/qt_backend.h"
-#include "tests/uiqt/qt_app.h"
+#include "tests/support/gui_app.h"
 
 namespace tolve::testing {
 namespace {
@@ -34,7 +34,7 @@ QImage shoot(QWidget* frame, const QTemporaryDir& dir, const char* name) {
 
 class NamesRender : public NamesTest {
  protected:
-  NamesRender() : app_(ui::qt::testing::app()) {}
+  NamesRender() : app_(ensureGuiApp()) {}
   void SetUp() override {
     NamesTest::SetUp();
     addNames({{"Anna", "Smith", "Smith Bakery", "Peoria", "IL", "61602"},

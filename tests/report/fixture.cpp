@@ -1,23 +1,11 @@
 #include "fixture.h"
 
 #include <cstdio>
-#include <cstdlib>
-
-#include <QGuiApplication>
 
 #include "platform/values/decimal.h"
+#include "tests/support/gui_app.h"
 
 namespace tolve::report::testing {
-
-void ensureGuiApp() {
-  static int argc = 1;
-  static char name[] = "report_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(argc, argv);
-  }
-}
 
 const std::vector<Name>& names() {
   static const std::vector<Name> all = [] {
@@ -44,17 +32,16 @@ void NameBuffer::load(const Name& n) {
 }
 
 void ReportTest::SetUp() {
-  ensureGuiApp();
-  char tmpl[] = "/tmp/tolve-report-test-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  dir = tmpl;
+  tolve::testing::ensureGuiApp();
+  folder_.emplace("report");
+  dir = folder_->path;
+  ASSERT_FALSE(dir.empty());
   printer = FakePrinter::install();
 }
 
 void ReportTest::TearDown() {
   PrinterTarget::instance().setBackend(std::make_shared<FakePrinter>());
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  folder_.reset();
 }
 
 std::vector<PlacedText> texts(const Page& page) {

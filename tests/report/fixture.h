@@ -1,9 +1,10 @@
 #pragma once
-// Shared helpers of the report tests: a GUI application for text measuring,
-// a fresh temporary folder, a fake printer, and a names fixture bound to
-// plain variables the way a record buffer is.
+// Shared helpers of the report tests: a GUI application for text measuring
+// and a fresh temporary folder (tests/support), a fake printer, and a names
+// fixture bound to plain variables the way a record buffer is.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,9 @@
 #include "platform/report/fake_printer.h"
 #include "platform/report/report.h"
 #include "platform/values/variable.h"
+#include "tests/support/temp_dir.h"
 
 namespace tolve::report::testing {
-
-void ensureGuiApp();
 
 struct Name {
   std::string first, last, city, state;
@@ -39,6 +39,9 @@ class ReportTest : public ::testing::Test {
 
   std::filesystem::path dir;
   std::shared_ptr<FakePrinter> printer;
+
+ private:
+  std::optional<tolve::testing::TempDir> folder_;
 };
 
 // The texts of a page's runs, with their places.

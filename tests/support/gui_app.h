@@ -1,7 +1,7 @@
 #pragma once
 // One QApplication for the whole test program, on the offscreen platform so
 // that no display is needed. Made on the first call.
-class QApplication;
+#include <QApplication>
 
 namespace tolve::testing {
 

@@ -32,7 +32,7 @@
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
 #include "platform/values/variable.h"
-#include "qt_app.h"
+#include "tests/support/gui_app.h"
 
 namespace tolve::ui::qt {
 namespace {
@@ -71,7 +71,7 @@ struct QtSample : ::testing::Test {
     CloseAllWindows();
     SetBackend(nullptr);
   }
-  QApplication* app = testing::app();
+  QApplication* app = tolve::testing::ensureGuiApp();
   QtBackend backend;
 };
 
@@ -245,7 +245,7 @@ SampleOutcome runSample() {
 }
 
 TEST(QtSampleProcedure, RealWidgetEventsEndWhereTheScriptedUserEnds) {
-  testing::app();
+  tolve::testing::ensureGuiApp();
   // The scripted user.
   headless::Script script;
   script.on("Sample")

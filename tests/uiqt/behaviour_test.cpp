@@ -26,7 +26,7 @@
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
 #include "platform/values/variable.h"
-#include "qt_app.h"
+#include "tests/support/gui_app.h"
 
 namespace tolve::ui::qt {
 namespace {
@@ -71,7 +71,7 @@ struct QtBehaviour : ::testing::Test {
     return out;
   }
 
-  QApplication* app = testing::app();
+  QApplication* app = tolve::testing::ensureGuiApp();
   QtBackend backend;
   StringVariable text{20};
   Rows rows;

@@ -19,7 +19,7 @@ extern "C" {
 #include "platform/ui/qt/key_map.h"
 #include "platform/ui/qt/list_view.h"
 #include "platform/ui/qt/picture_loader.h"
-#include "qt_app.h"
+#include "tests/support/gui_app.h"
 
 namespace tolve::ui::qt {
 namespace {
@@ -59,7 +59,7 @@ std::string encodeJpeg(int w, int h) {
 }
 
 TEST(QtPictures, JpegDecodesAndDamagedBytesGiveNoImage) {
-  testing::app();
+  tolve::testing::ensureGuiApp();
   const std::string jpeg = encodeJpeg(40, 20);
   QImage img = decodePicture(jpeg);
   ASSERT_FALSE(img.isNull());
@@ -76,7 +76,7 @@ TEST(QtPictures, JpegDecodesAndDamagedBytesGiveNoImage) {
 }
 
 TEST(QtPictures, PngGoesThroughQImage) {
-  testing::app();
+  tolve::testing::ensureGuiApp();
   QImage src(8, 6, QImage::Format_RGB32);
   src.fill(Qt::green);
   QByteArray png;
@@ -124,7 +124,7 @@ TEST(QtKeys, QtKeysAreTheRuntimesKeyCodes) {
   };
   for (const Case& c : cases) EXPECT_EQ(keyCode(c.key, c.mods), c.want) << c.key;
 
-  testing::app();
+  tolve::testing::ensureGuiApp();
   QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u00E9"));
   EXPECT_EQ(keyChar(&typed), '\xE9');
   QKeyEvent control(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
@@ -135,7 +135,7 @@ TEST(QtKeys, QtKeysAreTheRuntimesKeyCodes) {
 
 struct ListFixture : ::testing::Test {
   void SetUp() override {
-    testing::app();
+    tolve::testing::ensureGuiApp();
     list.resize(200, 10 * 18 + 10);
     list.show();
     list.onScroll = [this](ListScroll s) { scrolls.push_back(s); };
@@ -147,7 +147,7 @@ struct ListFixture : ::testing::Test {
     list.setRows(rows);
     list.setThumb(30);
   }
-  QApplication* app = testing::app();
+  QApplication* app = tolve::testing::ensureGuiApp();
   ListView list;
   std::vector<ListScroll> scrolls;
   std::vector<QString> keys;

@@ -9,14 +9,14 @@
 #include "platform/ui/qt/qt_backend.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
-#include "qt_app.h"
+#include "tests/support/gui_app.h"
 #include "resources/resources.h"
 
 namespace tolve::ui::qt {
 namespace {
 
 TEST(QtResources, EveryWindowOpensWithAWidgetForEachControl) {
-  testing::app();
+  tolve::testing::ensureGuiApp();
   QtBackend backend;
   SetBackend(&backend);
   const bool keep = qEnvironmentVariableIsSet("TOLVE_KEEP_PNG_DIR");
