@@ -8,16 +8,12 @@ namespace tolve {
 
 namespace {
 
-// Controls of the progress window.
-constexpr WalkingProcedure::ProgressWindow kProgress{.resource = kProgressWindow,
-                                                     .userText = 2,
-                                                     .progressText = 3,
-                                                     .cancelButton = 4};
 constexpr int kTransactionSeconds = 2;
 
 }  // namespace
 
-Process::Process(std::string name, data::RecordFile& file) : WalkingProcedure(std::move(name), file, kProgress) {
+Process::Process(std::string name, data::RecordFile& file)
+    : WalkingProcedure(std::move(name), file, kProgressWindowControls) {
   usesFile(file);
   setTickLimit(TickLimit::AmountRead);
 }
@@ -94,8 +90,9 @@ void Process::finish(int32_t response, const char* shownText) {
   ownResponse = response;
   endWalk();
   if (shownText) {
-    ui::SetProperty(*window(), kProgress.progressText, ui::PropText, shownText);
-    ui::DisplayControls(*window(), kProgress.progressText, kProgress.progressText);
+    const int line = kProgressWindowControls.progressText;
+    ui::SetProperty(*window(), line, ui::PropText, shownText);
+    ui::DisplayControls(*window(), line, line);
   }
 }
 

@@ -28,7 +28,7 @@
 namespace tolve {
 
 // The progress window shared by processes and reports ("Progress...").
-inline constexpr const char* kProgressWindow = "ProgressWindow";
+inline constexpr const char* kProgressWindow = kProgressWindowControls.resource;
 
 class Process : public WalkingProcedure {
  public:

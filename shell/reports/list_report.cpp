@@ -9,17 +9,8 @@
 
 namespace tolve {
 
-namespace {
-
-// The progress window shared with the processes, and its controls.
-constexpr WalkingProcedure::ProgressWindow kProgress{.resource = "ProgressWindow",
-                                                     .userText = 2,
-                                                     .progressText = 3,
-                                                     .cancelButton = 4};
-
-}  // namespace
-
-ListReport::ListReport(std::string name, data::RecordFile& file) : WalkingProcedure(std::move(name), file, kProgress) {
+ListReport::ListReport(std::string name, data::RecordFile& file)
+    : WalkingProcedure(std::move(name), file, kProgressWindowControls) {
   setStartControl(0);
 }
 

@@ -263,20 +263,27 @@ void SpecialStockReport::writeBack(const std::set<int>& pagesPrinted) {
   }
 }
 
+// Ends the last of the recorded pages and readies them for output: false
+// (the run cancelled) when the page cannot be made or nothing was recorded.
+bool SpecialStockReport::finishRecordedPages(bool previewing) {
+  if (!report_->endPage()) {
+    reportFailure("The report could not be made.");
+    response_ = ResponseCancelled;
+    return false;
+  }
+  if (pages_.empty()) {
+    note(previewing);
+    response_ = ResponseCancelled;
+    return false;
+  }
+  report_->setProperty(report::PropCopies, std::to_string(copiesWanted));
+  recordedPages_ = pages_;
+  return true;
+}
+
 void SpecialStockReport::endPreviewing() {
   if ((response_ == ResponseCompleted && completed_) || partialPreview) {
-    if (!report_->endPage()) {
-      reportFailure("The report could not be made.");
-      response_ = ResponseCancelled;
-      return;
-    }
-    if (pages_.empty()) {
-      note(true);
-      response_ = ResponseCancelled;
-      return;
-    }
-    report_->setProperty(report::PropCopies, std::to_string(copiesWanted));
-    recordedPages_ = pages_;
+    if (!finishRecordedPages(true)) return;
     ReportPreviewOptions options;
     options.initialZoom = zoom_;
     if (variant_ == Variant::A) options.textOutputFile = kTextOutputFile;
@@ -300,18 +307,7 @@ void SpecialStockReport::endPrinting() {
       response_ = ResponseCancelled;
       return;
     }
-    if (!report_->endPage()) {
-      reportFailure("The report could not be made.");
-      response_ = ResponseCancelled;
-      return;
-    }
-    if (pages_.empty()) {
-      note(false);
-      response_ = ResponseCancelled;
-      return;
-    }
-    report_->setProperty(report::PropCopies, std::to_string(copiesWanted));
-    recordedPages_ = pages_;
+    if (!finishRecordedPages(false)) return;
     response_ = flushPages() ? ResponseCompleted : ResponseCancelled;
     return;
   }

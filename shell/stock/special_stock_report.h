@@ -105,6 +105,7 @@ class SpecialStockReport : public WalkingProcedure {
     int copies = 1;
   };
 
+  bool finishRecordedPages(bool previewing);
   void endPreviewing();
   void endPrinting();
   bool flushPages();

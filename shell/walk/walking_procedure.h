@@ -141,4 +141,9 @@ class WalkingProcedure : public Procedure {
   bool anyTags_ = true;
 };
 
+// The progress window of the processes and list reports ("Progress..."):
+// the bar, the procedure's own text, the percentage text and Cancel.
+inline constexpr WalkingProcedure::ProgressWindow kProgressWindowControls{
+    .resource = "ProgressWindow", .userText = 2, .progressText = 3, .cancelButton = 4};
+
 }  // namespace tolve
