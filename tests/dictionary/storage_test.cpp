@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/os/secret.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
+#include "tests/support/data_folder.h"
 
 namespace tolve {
 namespace {
@@ -23,20 +25,16 @@ using data::RecordFile;
 class DictionaryStorage : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tolve-dict-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    data::setDataFolder(dir_.string());
-    os::setSecretKeyFileForTesting((dir_ / "secret.key").string());
+    folder_.emplace("dict");
+    dir_ = folder_->path();
+    ASSERT_FALSE(dir_.empty());
     ClearAllRecordBuffers();
   }
   void TearDown() override {
     for (RecordFile* f : dictionary().recordFiles())
       if (f->isOpen()) f->close();
     ClearAllRecordBuffers();
-    os::setSecretKeyFileForTesting("");
-    data::setDataFolder("");
-    fs::remove_all(dir_);
+    folder_.reset();
   }
   static void createAndOpen(RecordFile& f) {
     ASSERT_EQ(f.create(), 0) << f.label() << ": " << data::errorText();
@@ -50,6 +48,7 @@ class DictionaryStorage : public ::testing::Test {
     return out;
   }
   fs::path dir_;
+  std::optional<testing::DataFolder> folder_;
 };
 
 // A value of the field's type that is not blank, distinct per field.
