@@ -1,4 +1,4 @@
-// Draws the pictures and icons that the splash and main windows name, and
+// Draws the pictures, icons and cursors that the windows name, and
 // writes the splash chime: everything is made here from shapes and tones.
 //   tolve-mkart <resources folder>
 #include <QBuffer>
@@ -120,6 +120,32 @@ bool save(const QImage& img, const QString& path, const char* format, int qualit
     return false;
   }
   std::printf("%s %lld bytes\n", qPrintable(path), static_cast<long long>(QFileInfo(path).size()));
+  return true;
+}
+
+// A cursor file: the icon format with type 2 and the hot spot where an icon
+// keeps its planes and bit count.
+bool saveCursor(const QImage& img, const QString& path, int hotX, int hotY) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!img.save(&buffer, "ICO") || bytes.size() < 22) {
+    std::fprintf(stderr, "cannot draw %s\n", qPrintable(path));
+    return false;
+  }
+  auto u16 = [&](int at, int v) {
+    bytes[at] = static_cast<char>(v & 0xFF);
+    bytes[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+  };
+  u16(2, 2);
+  u16(10, hotX);
+  u16(12, hotY);
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s %lld bytes\n", qPrintable(path), static_cast<long long>(bytes.size()));
   return true;
 }
 
@@ -571,6 +597,88 @@ int main(int argc, char** argv) {
          }},
     };
     for (const Icon& i : names) ok &= save(icon(i.draw), pics + i.name, "ICO");
+
+    // The print preview's mark button, the calculator's exit, the sample's help.
+    const Icon others[] = {
+        {"Tick.ico", tick(kGreen, QRectF(6, 8, 20, 16))},
+        {"Cross.ico",
+         [](QPainter& p) {
+           p.setPen(QPen(kRed, 3.5, Qt::SolidLine, Qt::RoundCap));
+           p.drawLine(QPointF(9, 9), QPointF(23, 23));
+           p.drawLine(QPointF(23, 9), QPointF(9, 23));
+         }},
+        {"TINEXITS.ICO",
+         [](QPainter& p) {
+           // An open door with an arrow going out.
+           p.setPen(QPen(kInk, 1.2));
+           p.setBrush(kPaper);
+           p.drawRect(QRectF(4, 3, 14, 26));
+           p.setBrush(QColor(0x8B, 0x5A, 0x2B));
+           QPolygonF door;
+           door << QPointF(4, 3) << QPointF(12, 6) << QPointF(12, 31) << QPointF(4, 29);
+           p.drawPolygon(door);
+           p.setPen(QPen(kRed, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+           p.drawLine(QPointF(16, 16), QPointF(28, 16));
+           p.drawLine(QPointF(24, 12), QPointF(28, 16));
+           p.drawLine(QPointF(24, 20), QPointF(28, 16));
+         }},
+        {"Help.ico",
+         [](QPainter& p) {
+           p.setPen(QPen(kInk, 1.2));
+           p.setBrush(kGold);
+           p.drawEllipse(QPointF(16, 16), 13, 13);
+           p.setPen(kInk);
+           QFont f = p.font();
+           f.setBold(true);
+           f.setPixelSize(20);
+           p.setFont(f);
+           p.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("?"));
+         }},
+    };
+    for (const Icon& i : others) ok &= save(icon(i.draw), pics + i.name, "ICO");
+
+    // ---- Cursors ----
+    // The windows' arrow, with a shadow that lifts it off the window.
+    ok &= saveCursor(icon([](QPainter& p) {
+                       QPolygonF arrow;
+                       arrow << QPointF(1, 1) << QPointF(1, 21) << QPointF(6, 16) << QPointF(10, 25)
+                             << QPointF(13, 24) << QPointF(9, 15) << QPointF(16, 15);
+                       p.setPen(Qt::NoPen);
+                       p.setBrush(QColor(0, 0, 0, 90));
+                       p.drawPolygon(arrow.translated(2, 2));
+                       p.setPen(QPen(Qt::black, 1));
+                       p.setBrush(Qt::white);
+                       p.drawPolygon(arrow);
+                     }),
+                     pics + "3dsarro.cur", 1, 1);
+    // A gloved hand pointing up, for the main window's toolbar.
+    ok &= saveCursor(icon([](QPainter& p) {
+                       p.setPen(QPen(Qt::black, 1));
+                       p.setBrush(Qt::white);
+                       QPainterPath hand;
+                       hand.addRoundedRect(QRectF(10, 1, 5, 16), 2.5, 2.5);
+                       hand.addRoundedRect(QRectF(15, 9, 4, 10), 2, 2);
+                       hand.addRoundedRect(QRectF(19, 10, 4, 9), 2, 2);
+                       hand.addRoundedRect(QRectF(23, 11, 4, 9), 2, 2);
+                       hand.addRoundedRect(QRectF(5, 13, 6, 4), 2, 2);
+                       hand.addRoundedRect(QRectF(8, 15, 19, 12), 4, 4);
+                       hand.setFillRule(Qt::WindingFill);
+                       p.drawPath(hand.simplified());
+                       p.fillRect(QRectF(10, 27, 17, 3), kSky);
+                     }),
+                     pics + "Glove.cur", 12, 1);
+    // A magnifying glass over the preview's pages; the hot spot is the lens.
+    ok &= saveCursor(icon([](QPainter& p) {
+                       p.setPen(QPen(kInk, 4, Qt::SolidLine, Qt::RoundCap));
+                       p.drawLine(QPointF(19, 19), QPointF(29, 29));
+                       p.setPen(QPen(Qt::black, 2));
+                       p.setBrush(QColor(0xDD, 0xEB, 0xF7, 200));
+                       p.drawEllipse(QPointF(12, 12), 9, 9);
+                       p.setPen(QPen(kInk, 1.5));
+                       p.drawLine(QPointF(8, 12), QPointF(16, 12));
+                       p.drawLine(QPointF(12, 8), QPointF(12, 16));
+                     }),
+                     pics + "Zoom.cur", 12, 12);
 
     const QImage dot = icon(ball(kSky)).scaled(12, 12, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     ok &= tolve::art::writeGif(dot, pics + "bluedot.gif");
