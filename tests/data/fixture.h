@@ -1,13 +1,16 @@
 #pragma once
-// A small record file and a fresh data folder per test.
+// A small record file and a fresh data folder per test (tests/support), its
+// secret key file in it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/data/record_file.h"
 #include "platform/os/secret.h"
+#include "tests/support/data_folder.h"
 
 namespace tolve::data::testing {
 
@@ -40,19 +43,11 @@ class People : public RecordFile {
 class DataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tolve-data-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    setDataFolder(dir_.string());
-    os::setSecretKeyFileForTesting((dir_ / "secret.key").string());
+    folder_.emplace("data");
+    dir_ = folder_->path();
+    ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override {
-    os::setSecretKeyFileForTesting("");
-    setDataFolder("");
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { folder_.reset(); }
 
   // Creates and opens the file; fails the test otherwise.
   void createOpen(People& f) {
@@ -74,6 +69,9 @@ class DataTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+
+ private:
+  std::optional<tolve::testing::DataFolder> folder_;
 };
 
 // Reads a view to its end (or start) and lists the records' pointers.
