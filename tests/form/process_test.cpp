@@ -23,16 +23,19 @@ struct Shown {
 };
 
 // Blanks the state of every zip record in city order (optionally only those a
-// filter takes).
+// filter takes, or measured in bytes).
 class TestBlankStates : public Process {
  public:
   static inline Shown* shown = nullptr;
   static inline bool takeNone = false;
+  static inline int64_t bytesPerCycle = 0;          // 0: 25 records a tick
+  static inline std::vector<int>* perTick = nullptr;  // records changed by each tick
   static inline std::function<void(ui::Window&)> onCancel;  // just before Cancel is handled
   TestBlankStates() : Process("TestBlankStates", ZIP) {
     setText("Blanking States");
     setOrder(&ZIP.KeyCity);
-    setMeasure(Measure::Records, Total::FileRecords, 25);
+    if (bytesPerCycle) setMeasure(Measure::Bytes, Total::FileBytes, bytesPerCycle);
+    else setMeasure(Measure::Records, Total::FileRecords, 25);
     if (takeNone) {
       data::Filter none;
       none.predicate = [] { return false; };
@@ -40,6 +43,7 @@ class TestBlankStates : public Process {
     }
   }
   int ProcessRecord() override {
+    ++changed_;
     ZIP.State = "";
     return ZIP.put();
   }
@@ -47,7 +51,10 @@ class TestBlankStates : public Process {
  protected:
   int HandleEvent() override {
     if (onCancel && ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == 4) onCancel(*window());
+    const bool tick = ui::CurrentEvent() == ui::Event::Timer;
+    const int before = changed_;
     const int skip = Process::HandleEvent();
+    if (tick && perTick && changed_ > before) perTick->push_back(changed_ - before);
     if (shown && window()) {
       const std::string pct = ui::GetProperty(*window(), 3, ui::PropText);
       if (shown->percents.empty() || shown->percents.back() != pct) shown->percents.push_back(pct);
@@ -56,6 +63,9 @@ class TestBlankStates : public Process {
     }
     return skip;
   }
+
+ private:
+  int changed_ = 0;
 };
 
 // Gives every item the same code: the second write breaks the unique key.
@@ -87,9 +97,11 @@ class Processes : public FormTest {
     registerProcedure<TestSameItem>(registry, "TestSameItem");
     TestBlankStates::shown = TestSameItem::shown = &shown_;
     TestBlankStates::takeNone = false;
+    TestBlankStates::bytesPerCycle = 0;
   }
   void TearDown() override {
     TestBlankStates::onCancel = nullptr;
+    TestBlankStates::perTick = nullptr;
     TestBlankStates::shown = TestSameItem::shown = nullptr;
     FormTest::TearDown();
   }
@@ -172,6 +184,28 @@ TEST_F(Processes, ARunToTheEndReportsItsPercentageAndCompletes) {
   // (100 is reached in the last slice, which ends with "Process Completed".)
   EXPECT_EQ(shown_.percents[shown_.percents.size() - 2], " 99% Completed");
   EXPECT_EQ(shown_.percents.size(), 101u);
+}
+
+TEST_F(Processes, ASliceTakesTheRecordsThatMakeUpItsAmount) {
+  // By records 25 a slice; by bytes, two and a half records' bytes make three
+  // records a slice whatever a record's size. The last slice takes the rest.
+  fillZips(60);
+  struct Case {
+    int64_t bytesPerCycle;
+    std::vector<int> perTick;
+  };
+  const Case cases[] = {{0, {25, 25, 10}}, {ZIP.recordSize() * 5 / 2, std::vector<int>(20, 3)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytesPerCycle);
+    TestBlankStates::bytesPerCycle = c.bytesPerCycle;
+    std::vector<int> perTick;
+    TestBlankStates::perTick = &perTick;
+    Script script;
+    call(script, "TestBlankStates", 0);
+    EXPECT_EQ(response(), ResponseCompleted);
+    EXPECT_EQ(shown_.last, "Process Completed");
+    EXPECT_EQ(perTick, c.perTick);
+  }
 }
 
 TEST_F(Processes, AViewWithNoRecordClosesAtOnceCancelled) {
