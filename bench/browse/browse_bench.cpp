@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/support/bench_data.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/registry.h"
 #include "shell/browse/browse.h"
@@ -26,53 +27,20 @@ namespace {
 
 using namespace tolve;
 
-const char* kSyllables[] = {"an", "bel", "cor", "dun", "ed", "fra", "gil", "har", "is", "jo", "ka", "lin",
-                            "mor", "nel", "os", "pet", "qui", "ros", "sta", "tur", "ul", "ven", "wil", "yor"};
-
-struct Lcg {
-  uint64_t s = 12345;
-  uint32_t next() { return static_cast<uint32_t>((s = s * 6364136223846793005ULL + 1442695040888963407ULL) >> 33); }
-};
-
-std::string word(Lcg& r, int parts) {
-  std::string w;
-  for (int i = 0; i < parts; ++i) w += kSyllables[r.next() % 24];
-  w[0] = static_cast<char>(w[0] - 'a' + 'A');
-  return w;
-}
+using bench::Lcg;
+using bench::word;
 
 // The data folder of a names file of n records, built when missing.
 std::string namesFolder(int64_t n) {
   const std::string folder = "/tmp/tolve-browse-bench/" + std::to_string(n);
-  std::filesystem::create_directories(folder);
-  data::setDataFolder(folder);
-  if (MAIL.open() == 0 && MAIL.records() >= n) {
-    MAIL.close();
-    return folder;
-  }
-  MAIL.close();
-  MAIL.remove();
-  if (MAIL.create() != 0 || MAIL.open() != 0) {
-    std::fprintf(stderr, "cannot create %s\n", MAIL.path().c_str());
-    std::exit(1);
-  }
-  std::fprintf(stderr, "building %s (%lld records)...\n", MAIL.path().c_str(), static_cast<long long>(n));
-  sqlite3_exec(MAIL.handle(), "PRAGMA cache_size=-400000", nullptr, nullptr, nullptr);
-  Lcg r;
-  for (int64_t i = 0; i < n; i += 50000) {
-    data::logout(2, {&MAIL});
-    for (int64_t j = i; j < std::min(n, i + 50000); ++j) {
-      MAIL.clear();
-      MAIL.FirstName = word(r, 2);
-      MAIL.LastName = word(r, 2 + static_cast<int>(r.next() % 2));
-      MAIL.CompanyName = word(r, 3).append(" Inc");
-      MAIL.City = word(r, 2);
-      MAIL.Zip = std::to_string(10000 + r.next() % 89999);
-      if (MAIL.add() != 0) std::exit(2);
-    }
-    data::commit();
-  }
-  sqlite3_exec(MAIL.handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  bench::useFolders(folder);
+  bench::fillRecords(MAIL, n, [](Lcg& r, int64_t) {
+    MAIL.FirstName = word(r, 2);
+    MAIL.LastName = word(r, 2 + static_cast<int>(r.next() % 2));
+    MAIL.CompanyName = word(r, 3).append(" Inc");
+    MAIL.City = word(r, 2);
+    MAIL.Zip = std::to_string(10000 + r.next() % 89999);
+  });
   MAIL.close();
   return folder;
 }

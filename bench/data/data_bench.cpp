@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/bench_data.h"
 #include "platform/data/record_file.h"
 
 namespace {
@@ -50,20 +51,9 @@ class Names : public RecordFile {
 };
 
 const char* kFolder = "/tmp/tolve-data-bench";
-const char* kSyllables[] = {"an", "bel", "cor", "dun", "ed", "fra", "gil", "har", "is", "jo", "ka", "lin",
-                            "mor", "nel", "os", "pet", "qui", "ros", "sta", "tur", "ul", "ven", "wil", "yor"};
 
-struct Lcg {
-  uint64_t s = 12345;
-  uint32_t next() { return static_cast<uint32_t>((s = s * 6364136223846793005ULL + 1442695040888963407ULL) >> 33); }
-};
-
-std::string word(Lcg& r, int parts) {
-  std::string w;
-  for (int i = 0; i < parts; ++i) w += kSyllables[r.next() % 24];
-  w[0] = static_cast<char>(w[0] - 'a' + 'A');
-  return w;
-}
+using bench::Lcg;
+using bench::word;
 
 void fill(Names& f, Lcg& r, int64_t i) {
   f.clear();
@@ -86,31 +76,10 @@ Names& namesFile(int64_t n) {
   static std::map<int64_t, std::unique_ptr<Names>> files;
   auto& slot = files[n];
   if (slot) return *slot;
-  std::filesystem::create_directories(kFolder);
-  setDataFolder(kFolder);
+  bench::useFolders(kFolder);
   slot = std::make_unique<Names>(std::string("NAMES").append(std::to_string(n)));
   Names& f = *slot;
-  if (f.open() != 0 || f.records() < n) {
-    f.close();
-    f.remove();
-    if (f.create() != 0 || f.open() != 0) {
-      std::fprintf(stderr, "cannot create %s: %s\n", f.path().c_str(), errorText().c_str());
-      std::exit(1);
-    }
-    std::fprintf(stderr, "building %s (%lld records)...\n", f.path().c_str(), static_cast<long long>(n));
-    sqlite3_exec(f.handle(), "PRAGMA cache_size=-400000", nullptr, nullptr, nullptr);
-    Lcg r;
-    for (int64_t i = 0; i < n; i += 50000) {
-      logout(2, {&f});
-      for (int64_t j = i; j < std::min(n, i + 50000); ++j) {
-        fill(f, r, j);
-        if (f.add() != 0) std::exit(2);
-      }
-      commit();
-    }
-    sqlite3_exec(f.handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-    sqlite3_exec(f.handle(), "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
-  }
+  bench::fillRecords(f, n, [&f](Lcg& r, int64_t i) { fill(f, r, i); });
   return f;
 }
 

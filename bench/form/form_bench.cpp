@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/bench_data.h"
 #include "platform/data/record_file.h"
 #include "platform/ui/headless/headless.h"
 #include "shell/dictionary/dictionary.h"
@@ -44,9 +45,7 @@ void prepare() {
   static bool done = false;
   if (done) return;
   done = true;
-  std::filesystem::create_directories(std::string(kFolder) + "/settings");
-  ::setenv("TOLVE_CONFIG_DIR", (std::string(kFolder) + "/settings").c_str(), 1);
-  data::setDataFolder(kFolder);
+  bench::useFolders(kFolder, std::string(kFolder) + "/settings");
   AcquireFile(MAIL);
   if (MAIL.records() == kNames) return;
   // One record through the driver, then copied 100,000 times in SQL with

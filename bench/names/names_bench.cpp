@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/bench_data.h"
 #include "names/names.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/registry.h"
@@ -28,64 +29,28 @@ using Clock = std::chrono::steady_clock;
 constexpr int64_t kNames = 1000000;
 constexpr int kList = 12, kFirstNameEntry = 35;
 constexpr int kSteps = 20;  // pages or locates per iteration
-const char* kSyllables[] = {"an", "bel", "cor", "dun", "ed", "fra", "gil", "har", "is", "jo", "ka", "lin",
-                            "mor", "nel", "os", "pet", "qui", "ros", "sta", "tur", "ul", "ven", "wil", "yor"};
 const char* kLocated[] = {"Gil", "Kalin", "Pet", "Ros", "Anbel", "Yor", "Mor", "Edfra", "Jo", "Stan"};
 
-struct Lcg {
-  uint64_t s = 12345;
-  uint32_t next() { return static_cast<uint32_t>((s = s * 6364136223846793005ULL + 1442695040888963407ULL) >> 33); }
-};
-
-std::string word(Lcg& r, int parts) {
-  std::string w;
-  for (int i = 0; i < parts; ++i) w += kSyllables[r.next() % 24];
-  w[0] = static_cast<char>(w[0] - 'a' + 'A');
-  return w;
-}
+using bench::Lcg;
+using bench::word;
 
 // The data folder with the names file (and the product file) in place.
 void namesFolder() {
   static bool ready = false;
   if (ready) return;
-  const std::string folder = "/tmp/tolve-names-bench/" + std::to_string(kNames);
-  std::filesystem::create_directories(folder);
-  std::filesystem::create_directories("/tmp/tolve-names-bench/settings");
-  ::setenv("TOLVE_CONFIG_DIR", "/tmp/tolve-names-bench/settings", 1);
-  data::setDataFolder(folder);
+  bench::useFolders("/tmp/tolve-names-bench/" + std::to_string(kNames), "/tmp/tolve-names-bench/settings");
   PLF.create();
-  if (MAIL.open() == 0 && MAIL.records() >= kNames) {
-    MAIL.close();
-    ready = true;
-    return;
-  }
-  MAIL.close();
-  MAIL.remove();
-  if (MAIL.create() != 0 || MAIL.open() != 0) {
-    std::fprintf(stderr, "cannot create %s\n", MAIL.path().c_str());
-    std::exit(1);
-  }
-  std::fprintf(stderr, "building %s (%lld names)...\n", MAIL.path().c_str(), static_cast<long long>(kNames));
-  sqlite3_exec(MAIL.handle(), "PRAGMA cache_size=-400000", nullptr, nullptr, nullptr);
-  Lcg r;
   const char* states[] = {"IL", "TX", "CA", "NY", "MA", "CO"};
-  for (int64_t i = 0; i < kNames; i += 50000) {
-    data::logout(2, {&MAIL});
-    for (int64_t j = i; j < std::min(kNames, i + 50000); ++j) {
-      MAIL.clear();
-      MAIL.FirstName = word(r, 2);
-      MAIL.LastName = word(r, 2 + static_cast<int>(r.next() % 2));
-      MAIL.CompanyName = word(r, 3).append(" Inc");
-      MAIL.City = word(r, 2);
-      MAIL.State = states[r.next() % 6];
-      MAIL.Zip = std::to_string(10000 + r.next() % 89999);
-      MAIL.Address = std::to_string(r.next() % 9999) + " " + word(r, 2) + " St";
-      MAIL.HomePhone = "555-" + std::to_string(1000 + r.next() % 8999);
-      if (MAIL.add() != 0) std::exit(2);
-    }
-    data::commit();
-  }
-  sqlite3_exec(MAIL.handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  bench::fillRecords(MAIL, kNames, [&](Lcg& r, int64_t) {
+    MAIL.FirstName = word(r, 2);
+    MAIL.LastName = word(r, 2 + static_cast<int>(r.next() % 2));
+    MAIL.CompanyName = word(r, 3).append(" Inc");
+    MAIL.City = word(r, 2);
+    MAIL.State = states[r.next() % 6];
+    MAIL.Zip = std::to_string(10000 + r.next() % 89999);
+    MAIL.Address = std::to_string(r.next() % 9999) + " " + word(r, 2) + " St";
+    MAIL.HomePhone = "555-" + std::to_string(1000 + r.next() % 8999);
+  });
   MAIL.close();
   ready = true;
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/bench_data.h"
 #include "platform/data/record_file.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/registry.h"
@@ -45,25 +46,16 @@ void prepare() {
   static bool done = false;
   if (done) return;
   done = true;
-  std::filesystem::create_directories(std::string(kFolder) + "/settings");
-  ::setenv("TOLVE_CONFIG_DIR", (std::string(kFolder) + "/settings").c_str(), 1);
-  data::setDataFolder(kFolder);
-  AcquireFile(MAIL);
-  if (MAIL.records() != kNames) {
-    MAIL.empty();
-    data::logout(10, {&MAIL});
+  bench::useFolders(kFolder, std::string(kFolder) + "/settings");
+  bench::fillRecords(MAIL, kNames, [](bench::Lcg&, int64_t i) {
     char buf[32];
-    for (int i = 0; i < kNames; ++i) {
-      MAIL.clear();
-      std::snprintf(buf, sizeof buf, "First%06d", (i * 7919) % kNames);
-      MAIL.FirstName = buf;
-      std::snprintf(buf, sizeof buf, "Last%06d", i);
-      MAIL.LastName = buf;
-      MAIL.Level = i % 5;
-      MAIL.add();
-    }
-    data::commit();
-  }
+    std::snprintf(buf, sizeof buf, "First%06d", static_cast<int>((i * 7919) % kNames));
+    MAIL.FirstName = buf;
+    std::snprintf(buf, sizeof buf, "Last%06d", static_cast<int>(i));
+    MAIL.LastName = buf;
+    MAIL.Level = static_cast<int>(i % 5);
+  });
+  AcquireFile(MAIL);  // kept open by the procedures' use count
   static ui::Registry registry;
   registerProcedure<BenchSearch>(registry, "TestSearch");
   ui::installRegistry(&registry);

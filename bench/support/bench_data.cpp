@@ -1,0 +1,62 @@
+#include "bench_data.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/data/error.h"
+
+namespace tolve::bench {
+
+namespace {
+const char* kSyllables[] = {"an", "bel", "cor", "dun", "ed", "fra", "gil", "har", "is", "jo", "ka", "lin",
+                            "mor", "nel", "os", "pet", "qui", "ros", "sta", "tur", "ul", "ven", "wil", "yor"};
+}
+
+std::string word(Lcg& r, int parts) {
+  std::string w;
+  for (int i = 0; i < parts; ++i) w += kSyllables[r.next() % 24];
+  w[0] = static_cast<char>(w[0] - 'a' + 'A');
+  return w;
+}
+
+void useFolders(const std::string& dataFolder, const std::string& settingsFolder) {
+  std::filesystem::create_directories(dataFolder);
+  if (!settingsFolder.empty()) {
+    std::filesystem::create_directories(settingsFolder);
+    ::setenv("TOLVE_CONFIG_DIR", settingsFolder.c_str(), 1);
+  }
+  data::setDataFolder(dataFolder);
+}
+
+void fillRecords(data::RecordFile& f, int64_t n, const std::function<void(Lcg&, int64_t)>& fill) {
+  if (f.open() == 0 && f.records() >= n) return;
+  f.close();
+  f.remove();
+  if (f.create() != 0 || f.open() != 0) {
+    std::fprintf(stderr, "cannot create %s: %s\n", f.path().c_str(), data::errorText().c_str());
+    std::exit(1);
+  }
+  std::fprintf(stderr, "building %s (%lld records)...\n", f.path().c_str(), static_cast<long long>(n));
+  sqlite3_exec(f.handle(), "PRAGMA cache_size=-400000", nullptr, nullptr, nullptr);
+  Lcg r;
+  for (int64_t i = 0; i < n; i += 50000) {
+    data::logout(2, {&f});
+    for (int64_t j = i; j < std::min(n, i + 50000); ++j) {
+      f.clear();
+      fill(r, j);
+      if (f.add() != 0) {
+        std::fprintf(stderr, "cannot add to %s: %s\n", f.path().c_str(), data::errorText().c_str());
+        std::exit(2);
+      }
+    }
+    data::commit();
+  }
+  sqlite3_exec(f.handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  sqlite3_exec(f.handle(), "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
+}
+
+}  // namespace tolve::bench
