@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/bench_data.h"
 #include "platform/report/fake_printer.h"
 #include "platform/report/page.h"
 #include "platform/ui/headless/headless.h"
@@ -40,10 +41,7 @@ struct Folder {
   std::filesystem::path dir;
   Folder() {
     dir = std::filesystem::temp_directory_path() / ("tolve-reports-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "settings");
-    std::filesystem::create_directories(dir / "data");
-    ::setenv("TOLVE_CONFIG_DIR", (dir / "settings").c_str(), 1);
-    data::setDataFolder((dir / "data").string());
+    bench::useFolders((dir / "data").string(), (dir / "settings").string());
   }
   ~Folder() {
     for (data::RecordFile* f : dictionary().recordFiles())
