@@ -57,38 +57,26 @@ class PanelTest : public ShellTest {
   }
 
   void addNames(const std::vector<NameRow>& rows) {
-    AcquireFile(MAIL);
-    for (const NameRow& r : rows) {
-      MAIL.clear();
+    addRecords(MAIL, rows, [](const NameRow& r) {
       MAIL.FirstName = r.first;
       MAIL.LastName = r.last;
       MAIL.CompanyName = r.first + " " + r.last + " Ltd";
       MAIL.Address = r.first + " Street";
       MAIL.EMail = r.first + "@example.com";
       if (r.hasAppointment) MAIL.AppointmentDate = std::to_string(kTodayDay + r.appointmentOffset);
-      EXPECT_EQ(MAIL.add(), 0);
-    }
-    ReleaseFile(MAIL);
-    MAIL.clear();
+    });
   }
   void addChecks(const std::vector<CheckRow>& rows) {
-    AcquireFile(CHECKS);
-    for (const CheckRow& r : rows) {
-      CHECKS.clear();
+    addRecords(CHECKS, rows, [](const CheckRow& r) {
       CHECKS.FirstName = r.first;
       CHECKS.LastName = r.last;
       CHECKS.CompanyName = r.last + " Inc";
       CHECKS.PayTo = "Pay " + r.first;
       CHECKS.Done = r.done;
-      EXPECT_EQ(CHECKS.add(), 0);
-    }
-    ReleaseFile(CHECKS);
-    CHECKS.clear();
+    });
   }
   void addOrders(const std::vector<OrderRow>& rows) {
-    AcquireFile(ORDERS);
-    for (const OrderRow& r : rows) {
-      ORDERS.clear();
+    addRecords(ORDERS, rows, [](const OrderRow& r) {
       ORDERS.FirstName = r.first;
       ORDERS.LastName = r.first + "son";
       ORDERS.Company = r.first + " Trading";
@@ -96,10 +84,7 @@ class PanelTest : public ShellTest {
       ORDERS.OrderDate = kTodayDay + r.dayOffset;
       ORDERS.Printed = r.printed;
       ORDERS.P1 = Decimal(r.invoice);
-      EXPECT_EQ(ORDERS.add(), 0);
-    }
-    ReleaseFile(ORDERS);
-    ORDERS.clear();
+    });
   }
   // Names sorted by first name: Anna..Hugo; Ben's appointment is today, Cara's
   // in three days, Dirk's two days ago.

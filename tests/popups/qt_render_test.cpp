@@ -22,20 +22,10 @@
 #include "shell/calculator/calculator.h"
 #include "shell/calendar/calendar.h"
 #include "panel_fixture.h"
+#include "tests/support/gui_app.h"
 
 namespace tolve {
 namespace {
-
-QApplication* app() {
-  static int argc = 1;
-  static char name[] = "popups_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* instance = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return instance;
-}
 
 // Keeps a picture of the window when TOLVE_KEEP_PNG_DIR names a folder.
 void keepPicture(ui::qt::QtBackend& backend, const ui::Window& w) {
@@ -68,7 +58,7 @@ struct QtPopups : ::testing::Test {
     QApplication::sendEvent(target, &press);
     QApplication::sendEvent(target, &release);
   }
-  QApplication* qapp = app();  // before the backend, which needs it
+  QApplication* qapp = testing::ensureGuiApp();  // before the backend, which needs it
   ui::qt::QtBackend backend;
 };
 
@@ -152,7 +142,7 @@ TEST_F(QtPopups, CalculatorTakesItsButtonsAndReturnsTheDisplay) {
 struct QtPanel : testing::PanelTest {
   void SetUp() override {
     PanelTest::SetUp();
-    app();
+    testing::ensureGuiApp();
     backend = std::make_unique<ui::qt::QtBackend>();
     ui::SetBackend(backend.get());
   }
