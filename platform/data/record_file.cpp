@@ -1071,9 +1071,18 @@ bool sealedValue(const std::string& clearText, SqlValue& out) {
   return true;
 }
 
-bool sameAsStored(const SqlValue& v, const Cell& c) {
-  if (const auto* str = std::get_if<std::string>(&v)) return c.isText && c.s == *str;
-  return !c.isText && c.i == std::get<int64_t>(v);
+// Whether a plain field's buffer value is the stored one (as bufferValue() would
+// store it), without copying it.
+bool sameAsStored(const Variable& v, const Cell& c) {
+  switch (v.type()) {
+    case ValueType::String:
+      return c.isText && text::trimRight(static_cast<const StringVariable&>(v).value()) == c.s;
+    case ValueType::Memo: return c.isText && static_cast<const MemoVariable&>(v).value() == c.s;
+    case ValueType::Blob: return c.isText && static_cast<const BlobVariable&>(v).value() == c.s;
+    case ValueType::Decimal:
+      return !c.isText && static_cast<const DecimalVariable&>(v).value().rounded(v.places()).units() == c.i;
+    default: return !c.isText && static_cast<const IntegerVariable&>(v).value() == c.i;
+  }
 }
 
 // Whether a protected field must be written: its value differs from the one
@@ -1108,10 +1117,9 @@ bool writeValues(RecordFile& file, RecordFile::Impl& impl, const detail::Stored*
       out.push_back(std::move(v));
       secrets.push_back(std::move(clearText));
     } else {
-      SqlValue v = impl.bufferValue(f.index);
-      if (stored && sameAsStored(v, stored->cells[i])) continue;
+      if (stored && sameAsStored(*f.variable, stored->cells[i])) continue;
       columns.push_back(i);
-      out.push_back(std::move(v));
+      out.push_back(impl.bufferValue(f.index));
       secrets.emplace_back();
     }
   }
@@ -1225,6 +1233,9 @@ int RecordFile::put() {
   }
   ++im.generation;
   if (check) ++im.watchedVer;
+  im.lastPut.generation = im.generation;
+  im.lastPut.rec = current_;
+  im.lastPut.columns = columns;
   noteWritten(*this, im.stored, columns, values, secrets);
   im.stored.rec = current_;
   return setError(kNoError, label_, "PUT");

@@ -76,6 +76,13 @@ struct RecordFile::Impl {
   bool resolved = false;
   bool quickScan = false;
   uint64_t generation = 0;  // counts this connection's writes (views drop their read-ahead)
+  // The last put: a view keeps its read-ahead across it when it cannot have
+  // changed the rows ahead (see view.cpp).
+  struct LastPut {
+    uint64_t generation = 0;      // `generation` right after it
+    int64_t rec = 0;
+    std::vector<size_t> columns;  // places of the fields written
+  } lastPut;
 
   // Change detection.
   bool watchNext = false;

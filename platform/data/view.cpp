@@ -139,10 +139,29 @@ int View::reset(std::string_view position) {
   return setError(kNoError, file_.label(), "RESET");
 }
 
+// Whether the rows read ahead are still those the file would give after this
+// connection's last write: that write was a put of a record not among them,
+// changing no field of the view's order, and no SQL condition of a filter could
+// have let the record in among them.
+static bool aheadSurvivesLastPut(const View::Impl& v, const RecordFile::Impl& fi) {
+  const auto& put = fi.lastPut;
+  if (put.generation != fi.generation || v.aheadGeneration + 1 != fi.generation) return false;
+  if (!v.filter.sql.empty()) return false;
+  if (v.order)
+    for (int field : v.order->fieldIndexes())
+      if (std::find(put.columns.begin(), put.columns.end(), static_cast<size_t>(field)) != put.columns.end())
+        return false;
+  for (size_t i = v.aheadAt; i < v.aheadCount; ++i)
+    if (v.rows[i].rec == put.rec) return false;
+  return true;
+}
+
 // The next row in a direction, from the read-ahead or the file; valid until
 // the next fetch.
 static int fetch(View::Impl& v, RecordFile& file, bool forward, const Row*& row) {
   RecordFile::Impl& fi = file.impl();
+  if (v.hasAhead() && v.aheadGeneration != fi.generation && aheadSurvivesLastPut(v, fi))
+    v.aheadGeneration = fi.generation;
   if (v.hasAhead() && (v.aheadForward != forward || v.aheadGeneration != fi.generation)) v.dropAhead();
   if (v.aheadForward != forward) v.batch = 0;
   if (v.hasAhead()) {

@@ -182,5 +182,59 @@ TEST_F(PutTest, ProtectedFieldsAreResealedOnlyWhenNeeded) {
   EXPECT_EQ(f.City.trimmed(), "Rome");
 }
 
+// A walk reading ahead (QUICKSCAN) sees the station's own writes made during
+// the walk exactly as a walk reading each record afresh does.
+TEST_F(PutTest, AWalkReadingAheadSeesItsOwnWrites) {
+  struct Case {
+    const char* what;
+    bool cityFilter;                            // the view's filter has an SQL condition on the city
+    std::function<void(int64_t first)> write;  // made after the walk's second record
+  };
+  auto putOther = [&](int64_t rec, const std::function<void()>& change) {
+    ASSERT_EQ(f.getByPointer(rec), 0);
+    change();
+    ASSERT_EQ(f.put(), 0);
+  };
+  const Case cases[] = {
+      {"the current record", false, [&](int64_t) {
+         f.City = "Rome";
+         ASSERT_EQ(f.put(), 0);
+       }},
+      {"a record ahead", false, [&](int64_t first) { putOther(first + 5, [&] { f.City = "Rome"; }); }},
+      {"a record ahead moved behind", false, [&](int64_t first) { putOther(first + 5, [&] { f.Name = "A0"; }); }},
+      {"a record behind moved ahead", false, [&](int64_t first) { putOther(first, [&] { f.Name = "E5"; }); }},
+      {"a record let in by the filter", true, [&](int64_t first) { putOther(first + 7, [&] { f.City = "Oslo"; }); }},
+      {"a record added ahead", false, [&](int64_t) { addPerson(f, "M5", "Oslo"); }},
+      {"a record ahead deleted", false, [&](int64_t first) {
+         ASSERT_EQ(f.getByPointer(first + 4), 0);
+         ASSERT_EQ(f.erase(), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> walks[2];
+    for (bool quick : {false, true}) {
+      ASSERT_EQ(f.empty(), 0);
+      const int64_t first = addPerson(f, "B1", "Oslo");
+      for (const char* name : {"C1", "D1", "E1", "F1", "G1"}) addPerson(f, name, "Oslo");
+      addPerson(f, "H1", "Oslo");
+      addPerson(f, "D5", "Bergen");
+      View v(f);
+      v.setOrder(&f.ByName);
+      if (c.cityFilter)
+        v.setFilter({[&] { return f.City.trimmed() == "Oslo"; }, f.column(f.City) + "=?", {std::string("Oslo")}});
+      ASSERT_EQ(v.open(), 0);
+      f.send(quick ? "QUICKSCAN=on" : "QUICKSCAN=off");
+      int n = 0;
+      while (v.next() == 0) {
+        walks[quick].push_back(std::string(f.Name.trimmed()) + "/" + std::string(f.City.trimmed()));
+        if (++n == 2) c.write(first);
+      }
+      f.send("QUICKSCAN=off");
+    }
+    EXPECT_EQ(walks[1], walks[0]);
+  }
+}
+
 }  // namespace
 }  // namespace tolve::data::testing
