@@ -15,7 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
+#include <QAbstractSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -277,7 +277,7 @@ TEST(QtSampleProcedure, RealWidgetEventsEndWhereTheScriptedUserEnds) {
       QWidget* target = widget(w, use);
       target->setFocus(Qt::MouseFocusReason);
       if (auto* e = qobject_cast<QLineEdit*>(target)) e->selectAll();
-      if (auto* s = qobject_cast<QSpinBox*>(target)) s->selectAll();
+      if (auto* s = qobject_cast<QAbstractSpinBox*>(target)) s->selectAll();
       if (auto* c = qobject_cast<QComboBox*>(target)) c->lineEdit()->selectAll();
       QTest::keyClicks(target, text);
       QTest::keyClick(target, Qt::Key_Tab);

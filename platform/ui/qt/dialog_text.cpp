@@ -14,6 +14,37 @@ QString windowText(std::string_view cp1252) {
   return s;
 }
 
+QString symbolText(std::string_view codes) {
+  // The signs the program shows in that face; other codes are the same there.
+  static const struct {
+    unsigned char code;
+    char16_t sign;
+  } kSigns[] = {
+      {0xA3, u'\u2264'},  // less than or equal
+      {0xAB, u'\u2194'},  // left-right arrow
+      {0xAC, u'\u2190'},  // left arrow
+      {0xAE, u'\u2192'},  // right arrow
+      {0xB3, u'\u2265'},  // greater than or equal
+      {0xB9, u'\u2260'},  // not equal
+      {0xD9, u'\u2227'},  // logical and
+      {0xDA, u'\u2228'},  // logical or
+      {0xE0, u'\u25CA'},  // lozenge
+  };
+  QString out;
+  for (char ch : codes) {
+    const auto code = static_cast<unsigned char>(ch);
+    QChar shown;
+    for (const auto& s : kSigns)
+      if (s.code == code) shown = QChar(s.sign);
+    if (shown.isNull()) out += toQt(std::string_view(&ch, 1));
+    else out += shown;
+  }
+  out.replace(QStringLiteral("%%"), QStringLiteral("%"));
+  return out;
+}
+
+bool isSymbolFace(std::string_view face) { return text::compareNoCase(text::trim(face), "Symbol") == 0; }
+
 QString fileFilter(const std::vector<FileFilter>& list) {
   QStringList filters;
   for (const FileFilter& f : list) {

@@ -18,6 +18,12 @@ std::string fromQt(const QString& s);
 // A window text: "%%" shows as one "%".
 QString windowText(std::string_view cp1252);
 
+// A window text in the "Symbol" face: its character codes stand for that
+// face's signs (0xB9 not equal, 0xB3 greater or equal, 0xAE an arrow...), shown
+// as the Unicode characters of those signs, since no such face is at hand here.
+QString symbolText(std::string_view codes);
+bool isSymbolFace(std::string_view face);
+
 // File dialog filters ("PDF Files", "*.PDF"), ("Text", "*.txt;*.csv") as Qt's
 // "PDF Files (*.PDF *.pdf);;Text (*.txt *.TXT *.csv *.CSV)": names match
 // without regard to case, as the program has always expected.

@@ -83,6 +83,9 @@ QImage decodePicture(std::string_view bytes) {
 
 QImage loadPicture(std::string_view name) {
   std::string trimmed(text::trim(name));
+  // A leading "~" marks a picture of the program's resources: only they are searched.
+  const bool resourceOnly = !trimmed.empty() && trimmed.front() == '~';
+  if (resourceOnly) trimmed = std::string(text::trim(std::string_view(trimmed).substr(1)));
   if (trimmed.empty()) return {};
   tolve::resources::ensureLoaded();
   std::string wanted = text::upper(trimmed);
@@ -92,6 +95,7 @@ QImage loadPicture(std::string_view name) {
       if (auto bytes = tolve::resources::read(path)) return decodePicture(*bytes);
     }
   }
+  if (resourceOnly) return {};
   QFile file(QString::fromStdString(text::toUtf8(trimmed)));
   if (!file.open(QIODevice::ReadOnly)) return {};
   QByteArray data = file.readAll();

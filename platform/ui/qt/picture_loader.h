@@ -15,8 +15,9 @@ QImage decodeJpeg(std::string_view bytes);
 QImage decodePicture(std::string_view bytes);
 
 // Loads a picture by name: first from the compiled-in resources
-// ("pictures/<name>", case-insensitive), then as a file path. A null image
-// when neither holds a readable picture.
+// ("pictures/<name>", case-insensitive), then as a file path. A name with a
+// leading "~" ("~Blueb.ico") is a resource picture only. A null image when
+// neither holds a readable picture.
 QImage loadPicture(std::string_view name);
 
 }  // namespace tolve::ui::qt

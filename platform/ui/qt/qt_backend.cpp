@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -42,6 +41,7 @@
 #include "platform/ui/qt/key_map.h"
 #include "platform/ui/qt/list_view.h"
 #include "platform/ui/qt/picture_loader.h"
+#include "platform/ui/qt/spin_box.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
 #include "platform/values/text.h"
@@ -182,6 +182,16 @@ bool deliver(QtBackend::View& v, F&& f) {
   return true;
 }
 
+// The face a control's text is drawn in: its own, else its window's.
+bool inSymbolFace(const Window& w, int n) {
+  return isSymbolFace(w.hasProperty(n, PropFontName) ? w.property(n, PropFontName) : w.property(0, PropFontName));
+}
+
+// A control's text as Qt shows it.
+QString controlText(const Window& w, int n, std::string_view value) {
+  return inSymbolFace(w, n) ? symbolText(value) : windowText(value);
+}
+
 bool takesText(ControlKind k) {
   return k == ControlKind::Entry || k == ControlKind::Text || k == ControlKind::Spin || k == ControlKind::Combo;
 }
@@ -204,9 +214,9 @@ std::optional<QString> editedText(QWidget* widget) {
     if (!t->document()->isModified()) return std::nullopt;
     return t->toPlainText();
   }
-  if (auto* s = dynamic_cast<QSpinBox*>(widget)) {
-    if (!s->property("tolveEdited").toBool()) return std::nullopt;
-    return s->cleanText();
+  if (auto* s = dynamic_cast<SpinBox*>(widget)) {
+    if (!s->edited()) return std::nullopt;
+    return s->text();
   }
   if (auto* c = dynamic_cast<QComboBox*>(widget)) {
     if (!c->property("tolveEdited").toBool()) return std::nullopt;
@@ -218,6 +228,7 @@ std::optional<QString> editedText(QWidget* widget) {
 void clearEdited(QWidget* widget) {
   if (auto* e = dynamic_cast<QLineEdit*>(widget)) e->setModified(false);
   if (auto* t = dynamic_cast<QPlainTextEdit*>(widget)) t->document()->setModified(false);
+  if (auto* s = dynamic_cast<SpinBox*>(widget)) s->clearEdited();
   widget->setProperty("tolveEdited", false);
 }
 
@@ -445,7 +456,11 @@ QtBackend::~QtBackend() {
 }
 
 QFont QtBackend::fontFor(const std::string& face, long size, long style) {
-  QFont f(face.empty() ? QStringLiteral("Liberation Sans") : toQt(face));
+  // The "Symbol" face's signs are shown as Unicode characters (symbolText),
+  // which this face has.
+  QFont f(face.empty() ? QStringLiteral("Liberation Sans")
+          : isSymbolFace(face) ? QStringLiteral("DejaVu Sans")
+                               : toQt(face));
   f.setPointSize(size > 0 ? static_cast<int>(size) : 8);
   if (style > 0) {
     f.setWeight((style & 0xFFF) >= FontBold ? QFont::Bold : QFont::Normal);
@@ -797,13 +812,11 @@ void QtBackend::buildControl(View& v, int n) {
       break;
     }
     case ControlKind::Spin: {
-      auto* spin = new QSpinBox(parent);
-      spin->setKeyboardTracking(false);
-      QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), spin, [&v, spin, n] {
-        if (v.syncing != 0) return;
-        // Without keyboard tracking this comes from the arrows, Enter or leaving the box.
-        spin->setProperty("tolveEdited", true);
-        commitIfEdited(v, n);
+      // Typed text goes to the runtime on Enter, Tab or leaving the box; a
+      // step of the arrows at once.
+      auto* spin = new SpinBox(parent);
+      spin->onStepped([&v, n] {
+        if (v.syncing == 0) commitIfEdited(v, n);
       });
       widget = spin;
       break;
@@ -944,7 +957,7 @@ void QtBackend::sync(View& v, int n) {
   switch (c->kind) {
     case ControlKind::VariableString:
       if (auto* l = dynamic_cast<QLabel*>(widget)) {
-        l->setText(toQt(text::trimRight(c->shown)));
+        l->setText(inSymbolFace(w, n) ? symbolText(text::trimRight(c->shown)) : toQt(text::trimRight(c->shown)));
         if (!w.hasProperty(n, PropWidth) || w.propertyInt(n, PropWidth) == DefaultExtent) place(v, n);
       }
       break;
@@ -963,11 +976,10 @@ void QtBackend::sync(View& v, int n) {
       }
       break;
     case ControlKind::Spin:
-      if (auto* s = dynamic_cast<QSpinBox*>(widget)) {
-        bool ok = false;
-        int value = toQt(text::trim(c->shown)).toInt(&ok);
-        if (ok) s->setValue(value);
-        s->setProperty("tolveEdited", false);
+      // The runtime's text as its picture shows it: a blank value stays blank.
+      if (auto* s = dynamic_cast<SpinBox*>(widget)) {
+        s->setPicture(w.property(n, PropPicture));
+        s->setShown(toQt(text::trim(c->shown)));
       }
       break;
     case ControlKind::Combo:
@@ -1205,7 +1217,7 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
   QWidget* widget = v->widgets.count(n) ? v->widgets[n] : nullptr;
   QAction* action = v->actions.count(n) ? v->actions[n] : nullptr;
   QMenu* menu = v->menus.count(n) ? v->menus[n] : nullptr;
-  const QString shown = windowText(w.property(n, PropText));
+  const QString shown = controlText(w, n, w.property(n, PropText));
   switch (p) {
     case PropText:
       if (action) action->setText(shown);
@@ -1277,6 +1289,11 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
                           w.propertyInt(n, PropFontStyle));
         widget->setFont(f);
       }
+      // A text drawn in the "Symbol" face, or no longer, is shown anew.
+      if (p == PropFontName && c->kind != ControlKind::Image) {
+        if (c->kind == ControlKind::VariableString) sync(*v, n);
+        else if (w.hasProperty(n, PropText)) propertyChanged(w, n, PropText, 0);
+      }
       if (widget && w.hasProperty(n, PropFontColor) && w.propertyInt(n, PropFontColor) != ColorNone) {
         QPalette pal = widget->palette();
         pal.setColor(QPalette::WindowText, colourOf(w.propertyInt(n, PropFontColor)));
@@ -1321,20 +1338,23 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
     case PropReadOnly:
       if (auto* e = dynamic_cast<QLineEdit*>(widget)) e->setReadOnly(isSet(w, n, PropReadOnly));
       if (auto* t = dynamic_cast<QPlainTextEdit*>(widget)) t->setReadOnly(isSet(w, n, PropReadOnly));
-      if (auto* s = dynamic_cast<QSpinBox*>(widget)) s->setReadOnly(isSet(w, n, PropReadOnly));
+      if (auto* s = dynamic_cast<SpinBox*>(widget)) s->setReadOnly(isSet(w, n, PropReadOnly));
       break;
     case PropRangeLow:
     case PropRangeHigh:
-      if (auto* s = dynamic_cast<QSpinBox*>(widget)) {
+      if (auto* s = dynamic_cast<SpinBox*>(widget)) {
         if (w.hasProperty(n, PropRangeHigh))
-          s->setRange(static_cast<int>(w.propertyInt(n, PropRangeLow)), static_cast<int>(w.propertyInt(n, PropRangeHigh)));
+          s->setRange(Decimal(w.propertyInt(n, PropRangeLow)), Decimal(w.propertyInt(n, PropRangeHigh)));
         else
-          s->setRange(-999999999, 999999999);
+          s->setRange(std::nullopt, std::nullopt);
       }
       if (c->kind == ControlKind::Progress) sync(*v, n);
       break;
     case PropProgress:
       sync(*v, n);
+      break;
+    case PropPicture:
+      if (c->kind == ControlKind::Spin) sync(*v, n);
       break;
     case PropFrom:
       if (auto* combo = dynamic_cast<QComboBox*>(widget)) {
