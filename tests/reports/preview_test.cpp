@@ -280,8 +280,8 @@ TEST_F(PreviewTest, AnEmptyQueueShowsNothing) {
 }
 
 TEST(NumberPagesTest, ReplacesThePlaceholderOncePerPage) {
-  auto dir = std::filesystem::temp_directory_path() / ("tolve-number-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const TempDir folder("number");
+  const std::filesystem::path& dir = folder.path;
   report::Page page;
   page.items.push_back(report::TextRun{0, 0, 100, 100, "Page xxxxx of xxxxx and Page xxxxx of xxxxx", {}, 0, {}});
   page.items.push_back(report::TextRun{0, 200, 100, 100, "Page xxxxx of xxxxx", {}, 0, {}});
@@ -296,7 +296,6 @@ TEST(NumberPagesTest, ReplacesThePlaceholderOncePerPage) {
   EXPECT_EQ(std::get<report::TextRun>(a->items[0]).text, "    Page 1 of 3     and Page xxxxx of xxxxx");
   EXPECT_EQ(std::get<report::TextRun>(a->items[1]).text, "Page xxxxx of xxxxx");
   EXPECT_EQ(report::Page::load(files[1])->serialize(), plain.serialize());
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/values/ini.h"
 #include "shell/dictionary/globals.h"
+#include "tests/support/settings_folder.h"
 
 namespace tolve {
 namespace {
@@ -67,11 +68,8 @@ TEST(Globals, FileUseCountsByLabel) {
 }
 
 TEST(Globals, BusinessNameComesFromTheSettings) {
-  const fs::path dir = fs::temp_directory_path() / ("tolve-globals-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  const char* old = std::getenv("TOLVE_CONFIG_DIR");
-  const std::string saved = old ? old : "";
-  setenv("TOLVE_CONFIG_DIR", dir.c_str(), 1);
+  testing::SettingsFolder settings("globals");
+  const fs::path dir = settings.path();
 
   Globals& g = globals();
   LoadBusinessName();
@@ -83,10 +81,6 @@ TEST(Globals, BusinessNameComesFromTheSettings) {
   EXPECT_EQ(&g.CheckPayeeName, &g.BusinessName);
   ClearGlobals();
   EXPECT_TRUE(g.CheckPayeeName.isBlankOrZero());
-
-  fs::remove_all(dir);
-  if (saved.empty()) unsetenv("TOLVE_CONFIG_DIR");
-  else setenv("TOLVE_CONFIG_DIR", saved.c_str(), 1);
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "platform/values/ini.h"
+#include "tests/support/settings_folder.h"
 
 namespace tolve::ini {
 namespace {
@@ -21,20 +23,11 @@ namespace fs = std::filesystem;
 class Ini : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* old = std::getenv("TOLVE_CONFIG_DIR");
-    saved_ = old ? old : "";
-    root_ = fs::temp_directory_path() /
-            ("tolve-ini-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    dir_ = root_ / "settings";
-    setenv("TOLVE_CONFIG_DIR", dir_.c_str(), 1);
+    settings_.emplace("ini");
+    dir_ = settings_->path();
+    ASSERT_FALSE(settings_->root().empty());
   }
-  void TearDown() override {
-    fs::remove_all(root_);
-    if (saved_.empty()) unsetenv("TOLVE_CONFIG_DIR");
-    else setenv("TOLVE_CONFIG_DIR", saved_.c_str(), 1);
-  }
+  void TearDown() override { settings_.reset(); }
   void write(const std::string& name, const std::string& content) {
     fs::create_directories(dir_);
     std::ofstream(dir_ / name, std::ios::binary) << content;
@@ -45,8 +38,8 @@ class Ini : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  fs::path root_, dir_;
-  std::string saved_;
+  fs::path dir_;
+  std::optional<testing::SettingsFolder> settings_;
 };
 
 TEST_F(Ini, ReadsWithTheProfileRules) {

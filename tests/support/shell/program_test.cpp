@@ -1,7 +1,6 @@
 #include "program_test.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/ui/runtime.h"
 
@@ -9,11 +8,10 @@ namespace tolve::testing {
 
 void ProgramTest::SetUp() {
   folder_.emplace("program");
-  dir_ = folder_->path;
+  dir_ = folder_->root();
   ASSERT_FALSE(dir_.empty());
-  std::filesystem::create_directories(dir_ / "settings");
+  std::filesystem::create_directories(folder_->path());
   std::filesystem::create_directories(dir_ / "data");
-  ::setenv("TOLVE_CONFIG_DIR", (dir_ / "settings").c_str(), 1);
   data::setDataFolder((dir_ / "data").string());
   ClearGlobals();
   ClearAllRecordBuffers();

@@ -1,8 +1,9 @@
 #pragma once
 // The set-up every test of the program's procedures shares: a fresh folder per
 // test with a settings folder (TOLVE_CONFIG_DIR, where the secret key file is
-// made too) and a data folder, the globals and record buffers blank; and, for
-// ShellTest, a registry of the test's own. Helpers to fill a data file.
+// made too; the earlier value back after the test) and a data folder, the
+// globals and record buffers blank; and, for ShellTest, a registry of the
+// test's own. Helpers to fill a data file and read it from another station.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,7 +23,7 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/files/open_data_file.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/settings_folder.h"
 
 namespace tolve::testing {
 
@@ -38,7 +39,7 @@ class ProgramTest : public ::testing::Test {
   std::filesystem::path dir_;  // holds settings/ and data/
 
  private:
-  std::optional<TempDir> folder_;
+  std::optional<SettingsFolder> folder_;
 };
 
 // ProgramTest with `registry` installed as the procedures' registry.
