@@ -264,6 +264,17 @@ void RecordFile::Impl::resolve() {
     columns.push_back(quoteName("F_", field.label));
     columnList += "," + columns.back();
   }
+  numeric.clear();
+  for (const Field& field : f.fields_) numeric.push_back(isNumberField(field));
+  recordBytes = f.recordSize();
+  insertSql = "INSERT INTO rec(";
+  std::string params;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    insertSql += (i ? "," : "") + columns[i];
+    params += (i ? ",?" : "?") + std::to_string(i + 1);
+  }
+  insertSql += ") VALUES(" + params + ")";
+  if (columns.empty()) insertSql = "INSERT INTO rec DEFAULT VALUES";
   for (auto& key : f.keys_) {
     checkLabel(key->label_, f.label_);
     key->fieldIndex_.clear();
@@ -316,7 +327,7 @@ void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row) const {
   for (size_t i = 0; i < fields.size(); ++i) {
     Cell& c = row.cells[i];
     const int col = static_cast<int>(i) + 2;
-    if (isNumberField(fields[i])) {
+    if (numeric[i]) {
       c.isText = false;
       c.i = sqlite3_column_int64(s, col);
     } else {
@@ -383,12 +394,12 @@ int RecordFile::Impl::readResult(int code, const char* operation) {
   return setError(code, self->label_, operation, {}, code == kProtectedUnreadable ? secretMessage : std::string());
 }
 
-void RecordFile::Impl::took(const Row& row) {
+void RecordFile::Impl::took(Row& row) {
   stored.rec = row.rec;
-  stored.cells = row.cells;
+  stored.cells.swap(row.cells);  // the row is spent: its cells are not read again
   stored.secrets.swap(loadedSecrets);
   self->current_ = row.rec;
-  self->lastRecordBytes_ = self->recordSize();
+  self->lastRecordBytes_ = recordBytes;
   watched = watchNext;
   watchNext = false;
   if (watched) {
@@ -684,7 +695,10 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
   const Schema schema = schemaOf(file, impl);
   impl.readOnly = (mode & 0x0F) == 0;
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, impl.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+  // A connection serves its one record file and buffer, never two threads at
+  // once: SQLite's own locking of each call is not needed.
+  int rc = sqlite3_open_v2(path.c_str(), &db,
+                           (impl.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
   auto fail = [&](int code, int sqliteCode) {
     const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(sqliteCode);
     if (db) sqlite3_close_v2(db);
@@ -1171,15 +1185,7 @@ int RecordFile::add() {
   std::vector<SqlValue> values;
   std::vector<std::string> secrets;
   if (!writeValues(*this, im, nullptr, columns, values, secrets)) return setError(kProtectedUnwritable, label_, "ADD");
-  std::string sql = "INSERT INTO rec(";
-  std::string params;
-  for (size_t i = 0; i < im.columns.size(); ++i) {
-    sql += (i ? "," : "") + im.columns[i];
-    params += (i ? ",?" : "?") + std::to_string(i + 1);
-  }
-  sql += ") VALUES(" + params + ")";
-  if (im.columns.empty()) sql = "INSERT INTO rec DEFAULT VALUES";
-  sqlite3_stmt* s = im.statement(sql);
+  sqlite3_stmt* s = im.statement(im.insertSql);
   if (!s) return errorCode();
   for (size_t k = 0; k < values.size(); ++k) bindColumn(fields_[columns[k]], s, static_cast<int>(k) + 1, values[k]);
   const int rc = sqlite3_step(s);

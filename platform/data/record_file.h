@@ -54,6 +54,9 @@
 // canonical bytes (order, key values, record pointer), at most 512 bytes; it may
 // be kept in a STRING(512) (trailing space padding is ignored).
 //
+// A record file, its buffer and its views are used by one thread at a time
+// (another thread is another station: its own RecordFile object).
+//
 // Every operation returning int returns the error code (0 = success) and sets
 // the current error (error.h).
 #include <cstdint>

@@ -96,6 +96,9 @@ struct RecordFile::Impl {
 
   std::map<std::string, sqlite3_stmt*> statements;
   std::string columnList;  // "rec, ver, f_A, f_B, ..."
+  std::string insertSql;   // the add's statement
+  std::vector<bool> numeric;  // per field: stored as an integer
+  int64_t recordBytes = 0;    // recordSize()
   std::vector<std::string> columns;  // quoted column per field
   std::unique_ptr<View> cursor;      // the file's own cursor
   std::vector<View*> views;          // open views (for closing)
@@ -118,7 +121,8 @@ struct RecordFile::Impl {
   std::string secretMessage;  // why the last load could not open a protected field
   int readResult(int code, const char* operation);  // sets the current error of a read
   // After a row was taken as the result of a read: current record, watch, sizes.
-  void took(const detail::Row& row);
+  // The row's cells are taken over (it must not be read afterwards).
+  void took(detail::Row& row);
   void setCurrent(int64_t rec) { self->current_ = rec; }
 
   // Key values of a row / of the buffer, in an order's terms (without rec).

@@ -158,7 +158,7 @@ static bool aheadSurvivesLastPut(const View::Impl& v, const RecordFile::Impl& fi
 
 // The next row in a direction, from the read-ahead or the file; valid until
 // the next fetch.
-static int fetch(View::Impl& v, RecordFile& file, bool forward, const Row*& row) {
+static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
   RecordFile::Impl& fi = file.impl();
   if (v.hasAhead() && v.aheadGeneration != fi.generation && aheadSurvivesLastPut(v, fi))
     v.aheadGeneration = fi.generation;
@@ -226,7 +226,7 @@ static int step(View::Impl& v, RecordFile& file, bool forward) {
   Snapshot snapshot;
   bool loaded = false;
   for (;;) {
-    const Row* row = nullptr;
+    Row* row = nullptr;
     const int rc = fetch(v, file, forward, row);
     if (rc) {
       if (loaded) {
@@ -246,10 +246,10 @@ static int step(View::Impl& v, RecordFile& file, bool forward) {
     const int lrc = fi.load(*row);
     fi.setCurrent(row->rec);  // the filter may ask for the record's pointer (tags)
     if (filtered && !v.filter.predicate()) continue;
-    fi.took(*row);
     v.hasCurrent = true;
     fi.keyValuesInto(v.order, *row, v.currentValues);
     v.currentRec = row->rec;
+    fi.took(*row);
     return fi.readResult(lrc, op);
   }
 }
