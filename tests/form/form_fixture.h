@@ -79,12 +79,6 @@ class FormTest : public ShellTest {
     AcquireFile(f);
     held_.push_back(&f);
   }
-  // Calls a procedure with a request under a script; the outcome must be clean.
-  static void call(ui::headless::Script& script, const char* name, int32_t request) {
-    globals().ProcedureRequest = request;
-    expectOk(ui::headless::run(script, [name] { CallProcedure(name); }));
-  }
-  static long response() { return globals().ProcedureResponse.value(); }
 
   // Every record of a file, read through another connection: the listed
   // fields, trimmed and joined by "|", in record order.

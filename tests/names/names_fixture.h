@@ -83,15 +83,6 @@ class NamesTest : public ShellTest {
   // joined by "|", in record order.
   static Rows rows(std::initializer_list<const char*> fields) { return stationRows<MailFile>(fields); }
 
-  // Runs a procedure with a request under the script; the run must be clean.
-  static void call(ui::headless::Script& script, const char* name, long request = 0) {
-    expectOk(ui::headless::run(script, [name, request] {
-      globals().ProcedureRequest = request;
-      CallProcedure(name);
-    }));
-  }
-  static long response() { return globals().ProcedureResponse.value(); }
-
   // The bytes of the data file and its write-ahead log.
   std::string fileBytes(const std::string& name) const {
     std::string all;

@@ -62,8 +62,6 @@ class ListReportTest : public ReportsTest {
     for (int n : numbers) out.push_back((n < 10 ? "Last0" : "Last") + std::to_string(n));
     return out;
   }
-  long response() const { return globals().ProcedureResponse.value(); }
-
   std::vector<int64_t> pointers;
 };
 

@@ -58,7 +58,6 @@ class StockTest : public ShellTest {
   static std::map<std::string, std::pair<int, int>> places(const report::Page& page, const std::string& prefix);
   // Runs the report with the script; the definition browse answers with `definition`.
   ui::headless::Outcome run(ui::headless::Script& script, TestStockLabels& r);
-  long response() const { return globals().ProcedureResponse.value(); }
 
   Definition definition;
   bool definitionChosen = true;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/ui/runtime.h"
+#include "shell/registry/procedure_registry.h"
 
 namespace tolve::testing {
 
@@ -33,6 +34,13 @@ void ShellTest::SetUp() {
 void ShellTest::TearDown() {
   ui::installRegistry(nullptr);
   ProgramTest::TearDown();
+}
+
+void ShellTest::call(ui::headless::Script& script, const char* name, long request) {
+  expectOk(ui::headless::run(script, [name, request] {
+    globals().ProcedureRequest = request;
+    CallProcedure(name);
+  }));
 }
 
 std::vector<int64_t> addNumberedNames(int count, int step, const std::function<void(int)>& more) {

@@ -50,6 +50,10 @@ class ShellTest : public ProgramTest {
   std::string ini(std::string_view section, std::string_view key) const {
     return tolve::ini::get("tolve.INI", section, key);
   }
+  // Calls the procedure `name` with `request` under the script; the run must be clean.
+  static void call(ui::headless::Script& script, const char* name, long request = 0);
+  // The response the last procedure left.
+  static long response() { return globals().ProcedureResponse.value(); }
 
   ui::Registry registry;
 };
