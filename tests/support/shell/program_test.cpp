@@ -1,6 +1,7 @@
 #include "program_test.h"
 
 #include <cstdio>
+#include <numeric>
 
 #include "platform/ui/runtime.h"
 #include "shell/registry/procedure_registry.h"
@@ -44,6 +45,8 @@ void ShellTest::call(ui::headless::Script& script, const char* name, long reques
 }
 
 std::vector<int64_t> addNumberedNames(int count, int step, const std::function<void(int)>& more) {
+  // A step sharing a factor with the count would add some numbers twice and leave others out.
+  EXPECT_EQ(std::gcd(step, count), 1) << "step " << step << " for " << count << " names";
   std::vector<int> numbers;
   for (int i = 0; i < count; ++i) numbers.push_back((i * step) % count + 1);
   const std::vector<int64_t> added = addRecords(MAIL, numbers, [&](int n) {
