@@ -216,7 +216,7 @@ void perform(Window& w, Action& a) {
     }
     case Action::TypeKeys: {
       int n = resolve(w, a.control, a);
-      for (char ch : a.text) input::key(w, n, keyCodeOf(ch), ch);
+      for (char ch : a.text) input::key(w, n, typedKeyCode(ch), ch);
       break;
     }
     case Action::SelectRow:
@@ -419,6 +419,29 @@ Outcome run(Script& script, const std::function<void()>& body, bool requireFinis
   SetBackend(previous);
   if (out.ok && requireFinished && !script.finished()) out = {false, "scripted actions not played: " + script.leftOver()};
   return out;
+}
+
+int typedKeyCode(char c) {
+  // The punctuation keys of the usual layout: the sign typed without and with Shift.
+  static const struct {
+    char plain, shifted;
+    int code;
+  } kSigns[] = {
+      {'1', '!', Key0 + 1}, {'2', '@', Key0 + 2}, {'3', '#', Key0 + 3}, {'4', '$', Key0 + 4},
+      {'5', '%', Key0 + 5}, {'6', '^', Key0 + 6}, {'7', '&', Key0 + 7}, {'8', '*', Key0 + 8},
+      {'9', '(', Key0 + 9}, {'0', ')', Key0},     {';', ':', 0xBA},     {'=', '+', 0xBB},
+      {',', '<', 0xBC},     {'-', '_', 0xBD},     {'.', '>', 0xBE},     {'/', '?', 0xBF},
+      {'`', '~', 0xC0},     {'[', '{', 0xDB},     {'\\', '|', 0xDC},   {']', '}', 0xDD},
+      {'\'', '"', KeyQuote},
+  };
+  if (c >= 'a' && c <= 'z') return KeyA + (c - 'a');
+  if (c >= 'A' && c <= 'Z') return KeyShift | (KeyA + (c - 'A'));
+  if (c == ' ') return KeySpace;
+  for (const auto& s : kSigns) {
+    if (c == s.plain) return s.code;
+    if (c == s.shifted) return KeyShift | s.code;
+  }
+  return 0;
 }
 
 }  // namespace tolve::ui::headless

@@ -180,4 +180,10 @@ struct Outcome {
 // left unplayed are a failure too.
 Outcome run(Script& script, const std::function<void()>& body, bool requireFinished = true);
 
+// The key code of a character the scripted user types (typeKeys), as the Qt
+// backend gives it on the usual keyboard layout: capitals and the shifted
+// signs carry KeyShift ('A' is KeyShift + KeyA, '!' KeyShift + Key1), the
+// punctuation keys their own codes; 0 for a character without a key.
+int typedKeyCode(char c);
+
 }  // namespace tolve::ui::headless
