@@ -21,6 +21,7 @@
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace tolve::testing {
 
@@ -85,12 +86,7 @@ class NamesTest : public ShellTest {
 
   // The bytes of the data file and its write-ahead log.
   std::string fileBytes(const std::string& name) const {
-    std::string all;
-    for (const std::string& suffix : {std::string(), std::string("-wal")}) {
-      std::ifstream in(dataPath(name + suffix), std::ios::binary);
-      all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return all;
+    return readBytes(dataPath(name)) + readBytes(dataPath(name + "-wal"));
   }
 
   std::vector<std::string> links;

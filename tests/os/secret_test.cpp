@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using tolve::testing::readBytes;
 using tolve::testing::TempDir;
 using tolve::os::isSealed;
 using tolve::os::openSecret;
@@ -28,11 +29,6 @@ mode_t modeOf(const fs::path& p) {
   struct stat st {};
   EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
   return st.st_mode & 0777;
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 class SecretTest : public ::testing::Test {
@@ -80,9 +76,9 @@ TEST_F(SecretTest, KeyFileIsMadeOnFirstUseForTheUserAloneAndKept) {
   ASSERT_TRUE(fs::exists(keyFile));
   EXPECT_EQ(modeOf(keyFile), 0600u);
   EXPECT_EQ(fs::file_size(keyFile), 32u);
-  const std::string key = readFile(keyFile);
+  const std::string key = readBytes(keyFile);
   seal("again");
-  EXPECT_EQ(readFile(keyFile), key);
+  EXPECT_EQ(readBytes(keyFile), key);
   // Nothing but the key is left in the folder (no temporary files).
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 }
@@ -148,7 +144,7 @@ TEST_F(SecretTest, UnsafeOrDamagedKeyFileIsRefusedAndNeverReplaced) {
     err = {};
     EXPECT_FALSE(openSecret("\x01TS1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", &err)) << c.what;
     EXPECT_FALSE(err.message.empty()) << c.what;
-    EXPECT_EQ(readFile(keyFile), c.content) << c.what;
+    EXPECT_EQ(readBytes(keyFile), c.content) << c.what;
     EXPECT_EQ(modeOf(keyFile), c.mode) << c.what;
   }
 }

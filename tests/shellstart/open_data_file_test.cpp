@@ -4,22 +4,15 @@
 #include <sqlite3.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "shell/files/open_data_file.h"
 #include "start_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Runs OpenDataFile under the script; true when it ended the program.
 bool openEndsProgram(Script& script, data::RecordFile& file, bool createIfMissing) {
@@ -78,7 +71,7 @@ TEST_F(StartTest, DamagedFileEndsTheProgramAndIsLeftAlone) {
   EXPECT_EQ(script.messages()[0].request.text,
             "Error: (Invalid Record Declaration (47)) accessing MAIL.  Press OK to end this application.");
   EXPECT_EQ(script.messages()[1].request.text, "Invalid File!");
-  EXPECT_EQ(slurp(dataPath("MAIL.TPS")), junk);
+  EXPECT_EQ(readBytes(dataPath("MAIL.TPS")), junk);
   EXPECT_FALSE(MAIL.isOpen());
 }
 

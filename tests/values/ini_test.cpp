@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "platform/values/ini.h"
@@ -32,12 +31,7 @@ class Ini : public ::testing::Test {
     fs::create_directories(dir_);
     std::ofstream(dir_ / name, std::ios::binary) << content;
   }
-  std::string read(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string read(const std::string& name) { return testing::readBytes(dir_ / name); }
   fs::path dir_;
   std::optional<testing::SettingsFolder> settings_;
 };
