@@ -6,11 +6,9 @@
 // The file is built once in /tmp/tolve-form-bench and kept.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "bench/support/bench_data.h"

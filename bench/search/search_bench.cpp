@@ -4,11 +4,9 @@
 // reads the whole file; a keyed "Begins with" reads only its range (a fifth of the file).
 // The file is built once in /tmp/tolve-search-bench and kept.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "bench/support/bench_data.h"
