@@ -339,6 +339,18 @@ void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row) const {
   }
 }
 
+// Whether a text variable holds what setText(s) would give it already (a walk
+// meets many equal and blank fields: they are not copied again).
+static bool alreadyHolds(const Variable& v, std::string_view s) {
+  if (v.type() == ValueType::String) {
+    const std::string& value = static_cast<const StringVariable&>(v).value();
+    if (s.size() >= value.size()) return s.substr(0, value.size()) == value;
+    return value.compare(0, s.size(), s) == 0 && text::isBlank(std::string_view(value).substr(s.size()));
+  }
+  if (v.type() == ValueType::Memo) return static_cast<const MemoVariable&>(v).value() == s;
+  return false;
+}
+
 int RecordFile::Impl::load(const Row& row) {
   int rc = kNoError;
   secretMessage.clear();
@@ -379,7 +391,7 @@ int RecordFile::Impl::load(const Row& row) {
             f.variable->setText(*clear);
             loadedSecrets[i].clear = std::move(*clear);
           } else {
-            f.variable->setText(c.s);
+            if (!alreadyHolds(*f.variable, c.s)) f.variable->setText(c.s);
             if (f.isProtected) loadedSecrets[i].clear = c.s;
           }
       }

@@ -182,6 +182,29 @@ TEST_F(PutTest, ProtectedFieldsAreResealedOnlyWhenNeeded) {
   EXPECT_EQ(f.City.trimmed(), "Rome");
 }
 
+// A read replaces whatever the buffer held, also values the stored one begins with.
+TEST_F(PutTest, AReadLeavesNothingOfTheBufferBefore) {
+  const struct {
+    const char* before;
+    const char* stored;
+  } cases[] = {{"Annabel", "Ann"}, {"Ann", "Annabel"}, {"", "Ann"}, {"Ann", ""}, {"Ann", "Ann"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " -> " + c.stored);
+    f.clear();
+    f.Name = c.stored;
+    f.Notes = c.stored;
+    ASSERT_EQ(f.add(), 0);
+    const int64_t added = f.recordPointer();
+    f.Name = c.before;
+    f.Notes = c.before;
+    ASSERT_EQ(f.getByPointer(added), 0);
+    std::string padded = c.stored;
+    padded.resize(15, ' ');
+    EXPECT_EQ(f.Name.value(), padded);
+    EXPECT_EQ(f.Notes.value(), c.stored);
+  }
+}
+
 // A walk reading ahead (QUICKSCAN) sees the station's own writes made during
 // the walk exactly as a walk reading each record afresh does.
 TEST_F(PutTest, AWalkReadingAheadSeesItsOwnWrites) {
