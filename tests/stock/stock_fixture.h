@@ -16,7 +16,7 @@
 #include "platform/ui/registry.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
-#include "shell/stock/special_stock_report.h"
+#include "shell/stock/stock_report.h"
 #include "tests/support/shell/program_test.h"
 
 namespace tolve::testing {

@@ -73,9 +73,9 @@ void readWholeFile(const std::string& bytes) {
   file.close();
 }
 
-void roundTrip(const std::string& spec) {
+void roundTrip(const std::string& shape) {
   std::vector<std::string> fields(1);
-  for (char c : spec) {
+  for (char c : shape) {
     if (c == '\x01') fields.emplace_back();
     else if (c != '\0') fields.back() += c;
   }

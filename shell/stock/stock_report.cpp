@@ -1,4 +1,4 @@
-#include "shell/stock/special_stock_report.h"
+#include "shell/stock/stock_report.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -22,7 +22,7 @@ namespace tolve {
 
 namespace {
 
-constexpr WalkingProcedure::ProgressWindow kProgress{.resource = "SpecialStockProgress",
+constexpr WalkingProcedure::ProgressWindow kProgress{.resource = "StockProgress",
                                                      .userText = 3,
                                                      .progressText = 4,
                                                      .cancelButton = 5};
