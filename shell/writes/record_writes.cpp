@@ -127,21 +127,7 @@ int PutRecordOf(const FileRoutines& r, int offerRecall) {
   int Delete##F##Record() { return DeleteRecordOf(*RoutinesFor(F)); }                  \
   int Put##F##Record(int offerRecall) { return PutRecordOf(*RoutinesFor(F), offerRecall); } \
   void PrepareEdit##F() { PrepareEditOf(*RoutinesFor(F)); }
-TOLVE_FILE_ROUTINES(ZIP)
-TOLVE_FILE_ROUTINES(WEB)
-TOLVE_FILE_ROUTINES(PAYEE)
-TOLVE_FILE_ROUTINES(PASSWORD)
-TOLVE_FILE_ROUTINES(ORDERS)
-TOLVE_FILE_ROUTINES(MAIL)
-TOLVE_FILE_ROUTINES(INFORMAT)
-TOLVE_FILE_ROUTINES(INVENTOR)
-TOLVE_FILE_ROUTINES(HELP)
-TOLVE_FILE_ROUTINES(DYNALBLS)
-TOLVE_FILE_ROUTINES(CHECKS)
-TOLVE_FILE_ROUTINES(CARDS)
-TOLVE_FILE_ROUTINES(COMPANY)
-TOLVE_FILE_ROUTINES(BLANK)
-TOLVE_FILE_ROUTINES(AREACODE)
+TOLVE_FOR_EACH_WRITTEN_FILE(TOLVE_FILE_ROUTINES)
 #undef TOLVE_FILE_ROUTINES
 
 // ---- Record buffers -----------------------------------------------------------

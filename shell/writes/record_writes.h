@@ -45,25 +45,15 @@ int PutRecordOf(const FileRoutines& routines, int offerRecall);
 void PrepareEditOf(const FileRoutines& routines);
 
 // Named entry points, one trio per file.
+// The files that have their own routines, for declaring and defining them once each.
+#define TOLVE_FOR_EACH_WRITTEN_FILE(X) \
+  X(ZIP) X(WEB) X(PAYEE) X(PASSWORD) X(ORDERS) X(MAIL) X(INFORMAT) X(INVENTOR) X(HELP) \
+  X(DYNALBLS) X(CHECKS) X(CARDS) X(COMPANY) X(BLANK) X(AREACODE)
 #define TOLVE_FILE_ROUTINES(F)       \
   int Delete##F##Record();           \
   int Put##F##Record(int offerRecall = 0); \
   void PrepareEdit##F();
-TOLVE_FILE_ROUTINES(ZIP)
-TOLVE_FILE_ROUTINES(WEB)
-TOLVE_FILE_ROUTINES(PAYEE)
-TOLVE_FILE_ROUTINES(PASSWORD)
-TOLVE_FILE_ROUTINES(ORDERS)
-TOLVE_FILE_ROUTINES(MAIL)
-TOLVE_FILE_ROUTINES(INFORMAT)
-TOLVE_FILE_ROUTINES(INVENTOR)
-TOLVE_FILE_ROUTINES(HELP)
-TOLVE_FILE_ROUTINES(DYNALBLS)
-TOLVE_FILE_ROUTINES(CHECKS)
-TOLVE_FILE_ROUTINES(CARDS)
-TOLVE_FILE_ROUTINES(COMPANY)
-TOLVE_FILE_ROUTINES(BLANK)
-TOLVE_FILE_ROUTINES(AREACODE)
+TOLVE_FOR_EACH_WRITTEN_FILE(TOLVE_FILE_ROUTINES)
 #undef TOLVE_FILE_ROUTINES
 
 // ---- Record buffers -----------------------------------------------------------
