@@ -295,7 +295,8 @@ void NewTag_(int table) {
   if (!ended) {
     auto w = ui::LoadWindow(kResource, {}, "P4$PROGRESSWINDOW");
     RunProgress(w, "Clearing Tags", true, [&] {
-      bool done = step();
+      const bool done = step();
+      ended = ended || done;
       if (ui::InnermostWindow()) {
         long pct = total > 0 ? std::min(100L, deleted * 100 / total) : 100;
         ui::SetProperty(kBar, ui::PropProgress, pct);
@@ -308,8 +309,9 @@ void NewTag_(int table) {
   // The deletions are committed by whichever of the two began the transaction.
   if (streaming) CheckTagWrite(TagFile_.flush(), "NewTag_/SlowButSure/DELETE");
   if (locked) CheckTagWrite(TagFile_.unlock(), "NewTag_/SlowButSure/DELETE");
+  // A cancelled clearing leaves the rest of the set: the count is what remains.
   CachedTagTable = table;
-  CachedTagCount = 0;
+  CachedTagCount = ended ? 0 : std::max(0L, total - deleted);
   Cursor("");
 }
 

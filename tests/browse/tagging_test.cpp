@@ -147,6 +147,7 @@ TEST_F(Tagging, CancelledClearingKeepsTheRemainingTags) {
   EXPECT_GT(left, 0);
   EXPECT_LT(left, 200 - 50 + 1);
   EXPECT_EQ(tagRecords(), 3 + left);
+  EXPECT_EQ(CountTags(DraftsTagTable), left);
   // Nothing else of the file was touched.
   for (int64_t p = 1; p <= 3; ++p) EXPECT_TRUE(IsTagged(NamesTagTable, p));
 }
