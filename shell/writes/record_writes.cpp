@@ -78,7 +78,13 @@ int DeleteRecordOf(const FileRoutines& r) {
     FinishHook(r);
     return 1;
   }
-  if (r.transaction) data::commit();
+  if (r.transaction && data::commit() != 0) {
+    // The commit itself failed: the record is still there.
+    SaveErrorState();
+    StandardWarningWithText(17, r.displayName);
+    FinishHook(r);
+    return 1;
+  }
   FinishHook(r);
   return 0;
 }
