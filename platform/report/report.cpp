@@ -209,8 +209,7 @@ int Report::measure(const Band& band) const {
   if (flowsAcross(band, layout_.area)) return h;  // a label keeps its size
   for (const Control& c : band.controls) {
     if (c.hidden || c.kind != ControlKind::Text) continue;
-    std::string value = c.variable ? c.variable->text() : c.text;
-    int lines = static_cast<int>(wrap(c, value).size());
+    int lines = static_cast<int>(wrap(c, wrappedText(c)).size());
     int needed = c.y + std::max(c.height, lround0(lines * lineHeight(fontOf(c))));
     h = std::max(h, needed);
   }
@@ -264,10 +263,8 @@ void Report::draw(const Band& band, int bx, int by, int bandHeight) {
         textRun(c, sumText(c), x, y);
         break;
       case ControlKind::Text: {
-        const std::string* kept = remembered(c);
-        std::string value = kept ? *kept : c.variable ? c.variable->text() : c.text;
         double lh = lineHeight(fontOf(c));
-        std::vector<std::string> lines = wrap(c, value);
+        std::vector<std::string> lines = wrap(c, wrappedText(c));
         Control line = c;
         line.height = lround0(lh);
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -549,6 +546,13 @@ void Report::rememberFooterValues() {
       default: lastValues_[c].assign(c->variable->isBlankOrZero() ? 0 : 1, '1'); break;  // "" or "1"
     }
   }
+}
+
+// A text control's text: a footer's the one kept from the last detail, so
+// that the band is measured by the very text it draws.
+std::string Report::wrappedText(const Control& c) const {
+  if (const std::string* kept = remembered(c)) return *kept;
+  return c.variable ? c.variable->text() : c.text;
 }
 
 const std::string* Report::remembered(const Control& c) const {

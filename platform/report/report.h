@@ -203,6 +203,7 @@ class Report {
   std::map<const Control*, std::string> lastValues_;
   void rememberFooterValues();
   const std::string* remembered(const Control& c) const;
+  std::string wrappedText(const Control& c) const;
   std::string error_;
   bool closed_ = false;
 };

@@ -335,6 +335,48 @@ TEST_F(ReportTest, WrappedTextGrowsItsBand) {
   EXPECT_EQ(findRun(*page, "one")->y, 500);
 }
 
+TEST_F(ReportTest, GroupFooterTextIsSizedByTheTextItShows) {
+  // The footer shows the closing group's note while the next record, with a
+  // short note, is already in the buffer: the band must still make room for
+  // every line it draws.
+  MemoVariable notes(1000);
+  StringVariable tag(10);
+  ReportLayout layout;
+  layout.area = {500, 500, 7500, 10000};
+  Control memo;
+  memo.kind = ControlKind::Text;
+  memo.width = 2000;
+  memo.height = 200;
+  memo.variable = &notes;
+  Group g;
+  g.number = 1;
+  g.breakOn = &tag;
+  g.footer = Band{BandKind::GroupFooter, 0, "", 0, 0, 7500, 200, {memo}};
+  layout.groups.push_back(g);
+  layout.details.push_back(Band{BandKind::Detail, 1, "", 0, 0, 7500, 250, {var(3000, 0, tag, "")}});
+  Report report(layout);
+  std::vector<std::string> queue;
+  report.setPreviewQueue(&queue);
+  notes = "The quick brown fox jumps over the lazy dog and keeps running far beyond the edge of "
+          "its box until it has filled several lines of the report.";
+  tag = "one";
+  ASSERT_TRUE(report.printBand(1));
+  notes = "Short.";
+  tag = "two";
+  ASSERT_TRUE(report.printBand(1));
+  ASSERT_TRUE(report.endPage());
+  auto page = Page::load(queue.at(0));
+  ASSERT_TRUE(page);
+  int footerBottom = 0, footerLines = 0;
+  for (const PageItem& item : page->items)
+    if (auto* t = std::get_if<TextRun>(&item); t && t->x == 500 && t->y < findRun(*page, "two")->y + 250) {
+      ++footerLines;
+      footerBottom = std::max(footerBottom, t->y + t->height);
+    }
+  ASSERT_GE(footerLines, 3);
+  EXPECT_GE(findRun(*page, "two")->y, footerBottom) << "the next detail starts under the footer's last line";
+}
+
 TEST_F(ReportTest, BandTallerThanTheAreaStillPrintsOncePerPage) {
   StringVariable v(5);
   ReportLayout layout;
