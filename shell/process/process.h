@@ -15,9 +15,9 @@
 //
 // The plain writes of one slice share one transaction, committed at the end
 // of the slice: a Cancel (or a crash) leaves exactly the finished slices
-// changed. A failed write or delete rolls back the slice in progress, is
-// reported with warning 31 and ends the run cancelled, never with
-// "Process Completed".
+// changed. A failed write or delete keeps the records of the slice changed
+// before it (the failed one is unchanged), is reported with warning 31 and
+// ends the run cancelled, never with "Process Completed".
 #include <cstdint>
 #include <memory>
 #include <string>
