@@ -255,20 +255,24 @@ void NewTag_(int table) {
   CachedTagCount = 0;
 
   // TryQuick: when the first and the last record of the file belong to the
-  // set, the whole file is the set: empty it under the file's lock.
-  TagFile_.setKeyOrder(TagFile_.PtrKey);
-  const int firstRead = TagFile_.next();
-  if (firstRead != data::kNoError) return;
-  const bool firstInSet = !TagRecordOutside(table, firstRead);
-  TagFile_.setKeyOrder(TagFile_.PtrKey);
-  if (firstInSet && !TagRecordOutside(table, TagFile_.previous())) {
-    if (TagFile_.lock(1) == data::kNoError) {
+  // set, the whole file is the set: empty it under the file's lock. The test
+  // is made again under the lock, so a tag of another set that another station
+  // added meanwhile is never emptied with it.
+  auto wholeFileIsTheSet = [table] {
+    TagFile_.setKeyOrder(TagFile_.PtrKey);
+    if (TagRecordOutside(table, TagFile_.next())) return false;
+    TagFile_.setKeyOrder(TagFile_.PtrKey);
+    return !TagRecordOutside(table, TagFile_.previous());
+  };
+  if (wholeFileIsTheSet() && TagFile_.lock(1) == data::kNoError) {
+    if (wholeFileIsTheSet()) {
       CheckTagWrite(TagFile_.empty(), "NewTag_/TryQuick/EMPTY");
       CheckTagWrite(TagFile_.unlock(), "NewTag_/TryQuick/EMPTY");  // the emptying is committed here
       CachedTagTable = table;
       CachedTagCount = 0;
       return;
     }
+    CheckTagWrite(TagFile_.unlock(), "NewTag_/TryQuick/UNLOCK");
   }
 
   // SlowButSure: delete the set's tags one by one, in one transaction.
