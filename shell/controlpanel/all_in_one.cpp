@@ -1,5 +1,6 @@
 #include "shell/controlpanel/all_in_one.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -42,10 +43,26 @@ data::Filter blankFilter(data::RecordFile& file, StringVariable& field) {
   return f;
 }
 
+// The appointment date of the name in the buffer: a text holding a day
+// number. Text that is no number, or more digits than a number holds (an
+// import may leave either), is no date; a number past every day stays later
+// than any day.
+int32_t appointmentDayOfBuffer() {
+  Decimal d;
+  try {
+    d = MAIL.AppointmentDate.number();
+  } catch (const DecimalOverflow&) {
+    return 0;
+  }
+  if (d <= Decimal(0)) return 0;
+  constexpr int64_t kLatest = std::numeric_limits<int32_t>::max();
+  return d >= Decimal(kLatest) ? static_cast<int32_t>(kLatest) : static_cast<int32_t>(d.toInt());
+}
+
 // The names that have an appointment: its day number above 0.
 data::Filter appointmentFilter() {
   data::Filter f;
-  f.predicate = [] { return MAIL.AppointmentDate.number() > Decimal(0); };
+  f.predicate = [] { return appointmentDayOfBuffer() > 0; };
   return f;
 }
 
@@ -238,7 +255,7 @@ class AllInOne : public Browse {
     b.addOrder(&MAIL.ApointDate, 4).filter = appointmentFilter();
     b.addTagColumn();
     b.addColumn(MAIL.FirstName, "@s15",
-                [] { return appointmentIcon(MAIL.AppointmentDate.number().toInt(), date::today()); });
+                [] { return appointmentIcon(appointmentDayOfBuffer(), date::today()); });
     b.addColumn(MAIL.LastName, "@s15");
     b.addColumn(MAIL.CompanyName, "@s30");
     for (Variable* v : std::initializer_list<Variable*>{
