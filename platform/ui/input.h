@@ -23,10 +23,10 @@ void press(Window& w, int control, int keyCode = 0);
 // Returns false when it was rejected.
 bool commit(Window& w, int control, std::string_view text);
 // A key on a control (0: the window). Alerted keys raise EVENT:AlertKey; on a
-// list every typed character, Backspace and Space do too, and the arrows, page
-// keys, Ctrl+Home and Ctrl+End raise the scroll events; Enter presses the
-// default button. Returns true when the runtime took the key (the backend then
-// does nothing more with it).
+// list (not a drop list, whose keys move its choice) every typed character,
+// Backspace and Space do too, and the arrows, page keys, Ctrl+Home and Ctrl+End
+// raise the scroll events; Enter presses the default button. Returns true
+// when the runtime took the key (the backend then does nothing more with it).
 bool key(Window& w, int control, int keyCode, char ch = 0);
 // A row of a list clicked (keyCode: KeyMouseLeftClick, KeyMouseRightClick or
 // KeyMouseLeftDouble): PropSelected and EVENT:NewSelection; a double click

@@ -409,7 +409,8 @@ class Runtime {
       return true;
     }
     const Control* c = w.control(n);
-    if (c && c->kind == ControlKind::List) {
+    // A drop list keeps its keys: they move its choice.
+    if (c && c->kind == ControlKind::List && !w.isDropList(n)) {
       Event e = Event::None;
       switch (code) {
         case KeyUp: e = Event::ScrollUp; break;

@@ -767,8 +767,10 @@ void QtBackend::buildControl(View& v, int n) {
     case ControlKind::List: {
       if (isDropList(w, n)) {
         auto* combo = new QComboBox(parent);
-        QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo, [this, &v, n, combo](int index) {
-          deliver(v, [&](Window& win) { input::commit(win, n, fromQt(combo->itemText(index))); });
+        // A choice, by the mouse or the keys, is the chosen row: the item's
+        // text, EVENT:NewSelection and EVENT:Accepted, as on every backend.
+        QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo, [&v, n](int index) {
+          deliver(v, [&](Window& win) { input::selectRow(win, n, index + 1, v.lastKeyCode); });
         });
         widget = combo;
         break;
