@@ -414,6 +414,7 @@ void RecordFile::Impl::took(Row& row) {
   self->lastRecordBytes_ = recordBytes;
   watched = watchNext;
   watchNext = false;
+  watchedInTransaction = false;
   if (watched) {
     watchedRec = row.rec;
     watchedVer = row.ver;
@@ -753,7 +754,24 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
   }
   // Writes rolled back leave the record as it was before them: put() no longer
   // knows what is stored and writes every column.
-  sqlite3_rollback_hook(db, [](void* p) { static_cast<RecordFile::Impl*>(p)->stored.rec = 0; }, &impl);
+  // A rollback also takes a watched record back to the version read before
+  // this station's own writes in the transaction.
+  sqlite3_rollback_hook(
+      db,
+      [](void* p) {
+        auto& im = *static_cast<RecordFile::Impl*>(p);
+        im.stored.rec = 0;
+        if (im.watchedInTransaction) im.watchedVer = im.watchedVerBefore;
+        im.watchedInTransaction = false;
+      },
+      &impl);
+  sqlite3_commit_hook(
+      db,
+      [](void* p) {
+        static_cast<RecordFile::Impl*>(p)->watchedInTransaction = false;
+        return 0;
+      },
+      &impl);
   impl.db = db;
   return kNoError;
 }
@@ -1250,7 +1268,13 @@ int RecordFile::put() {
     return setError(kRecordNotAvailable, label_, "PUT");
   }
   ++im.generation;
-  if (check) ++im.watchedVer;
+  if (check) {
+    if (!im.watchedInTransaction && !sqlite3_get_autocommit(im.db)) {
+      im.watchedInTransaction = true;
+      im.watchedVerBefore = im.watchedVer;
+    }
+    ++im.watchedVer;
+  }
   im.lastPut.generation = im.generation;
   im.lastPut.rec = current_;
   im.lastPut.columns = columns;

@@ -89,6 +89,10 @@ struct RecordFile::Impl {
   bool watched = false;
   int64_t watchedRec = 0;
   int64_t watchedVer = 0;
+  // The watched version before this connection's first put in the open
+  // transaction: a rollback takes the record back to it.
+  bool watchedInTransaction = false;
+  int64_t watchedVerBefore = 0;
 
   // Nested holds (lock/stream) of this file: true when that level began the transaction.
   std::vector<bool> holds;

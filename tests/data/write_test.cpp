@@ -98,6 +98,36 @@ TEST_F(WriteTest, AWatchedRecordChangedByAnotherStationIsNotOverwritten) {
   EXPECT_EQ(f.records(), 0);
 }
 
+// A watched put undone by a rollback leaves the record at the version read:
+// the next put is not taken for another station's change, and a real change
+// after it still is.
+TEST_F(WriteTest, AWatchedPutRolledBackIsNotTakenForAnotherStationsChange) {
+  const int64_t rec = addPerson(f, "Ann", "Oslo");
+  f.watch();
+  ASSERT_EQ(f.getByPointer(rec), 0);
+  f.City = "Paris";
+  ASSERT_EQ(logout(1, {&f}), 0);
+  ASSERT_EQ(f.put(), 0);
+  ASSERT_EQ(f.put(), 0);  // two writes of its own in the transaction
+  ASSERT_EQ(rollback(), 0);
+  ASSERT_EQ(f.put(), 0) << errorText();
+
+  // Committed writes of its own keep the watch, and another station's change still shows.
+  f.City = "Rome";
+  ASSERT_EQ(logout(1, {&f}), 0);
+  ASSERT_EQ(f.put(), 0);
+  ASSERT_EQ(commit(), 0);
+  People other;
+  ASSERT_EQ(other.open(), 0);
+  ASSERT_EQ(other.getByPointer(rec), 0);
+  other.City = "Bergen";
+  ASSERT_EQ(other.put(), 0);
+  f.City = "Lima";
+  EXPECT_EQ(f.put(), kRecordChanged);
+  ASSERT_EQ(other.getByPointer(rec), 0);
+  EXPECT_EQ(other.City.trimmed(), "Bergen");
+}
+
 TEST_F(WriteTest, TransactionWaitsForAnotherStationThenGivesUpWritingNothing) {
   People other;
   ASSERT_EQ(other.open(), 0);
