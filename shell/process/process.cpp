@@ -62,7 +62,19 @@ bool Process::BeginSlice() {
 }
 
 bool Process::WalkRecord() {
-  if (ProcessRecord() == 0) return true;
+  int rc = 0;
+  try {
+    rc = ProcessRecord();
+  } catch (...) {
+    // Leaving the procedure from within the action: the unfinished slice is
+    // not kept, as after a crash, and no transaction is left open behind it.
+    if (framed_) {
+      framed_ = false;
+      data::rollback();
+    }
+    throw;
+  }
+  if (rc == 0) return true;
   // Keep what the slice changed before the failure (the failed write
   // changed nothing), then report the failure itself.
   if (framed_) {

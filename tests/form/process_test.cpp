@@ -42,8 +42,10 @@ class TestBlankStates : public Process {
       setFilter(std::move(none));
     }
   }
+  static inline int exitAt = 0;  // leaves the procedure at this record (0: never)
   int ProcessRecord() override {
     ++changed_;
+    if (changed_ == exitAt) ExitProcedure();
     ZIP.State = "";
     return ZIP.put();
   }
@@ -98,6 +100,7 @@ class Processes : public FormTest {
     TestBlankStates::shown = TestSameItem::shown = &shown_;
     TestBlankStates::takeNone = false;
     TestBlankStates::bytesPerCycle = 0;
+    TestBlankStates::exitAt = 0;
   }
   void TearDown() override {
     TestBlankStates::onCancel = nullptr;
@@ -167,6 +170,17 @@ TEST_F(Processes, CancelHalfWayLeavesExactlyTheFinishedSlicesChanged) {
   std::snprintf(expected, sizeof expected, "%3d%% Completed", std::min(100, (count + 1) * 100 / 10000));
   EXPECT_EQ(percentAtCancel, expected);
   EXPECT_NE(shown_.last, "Process Completed");
+}
+
+TEST_F(Processes, LeavingFromWithinASliceKeepsTheFinishedSlicesAndNoTransactionOpen) {
+  fillZips(60);
+  hold(ZIP);
+  TestBlankStates::exitAt = 30;  // in the second slice
+  Script script;
+  call(script, "TestBlankStates", 0);
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_FALSE(data::inTransaction());
+  EXPECT_EQ(blanked(), std::make_pair(25, true));
 }
 
 TEST_F(Processes, ARunToTheEndReportsItsPercentageAndCompletes) {
