@@ -339,7 +339,8 @@ std::string formatText(std::string_view value, std::string_view picture) {
         if (isDigit(c)) digits += c;
       const size_t firstNonZero = digits.find_first_not_of('0');
       if (text::isBlank(value) || (p.blankZero && firstNonZero == std::string::npos)) return blanks(p.width);
-      if (static_cast<int>(digits.size()) > hashCount(p) && firstNonZero != std::string::npos)
+      // Leading zeros beyond the pattern's places are dropped (all of them for zero).
+      if (static_cast<int>(digits.size()) > hashCount(p))
         digits.erase(0, std::min(firstNonZero, digits.size() - static_cast<size_t>(hashCount(p))));
       return fillPattern(p, digits);
     }
@@ -410,7 +411,7 @@ std::optional<int32_t> deformatDate(std::string_view input, std::string_view pic
     auto d = deformatNumber(input, picture);
     if (!d || (d->places() > 0 && d->rounded(0) != *d)) return std::nullopt;
     const int64_t v = d->toInt();
-    if (v != 0 && (v > INT32_MAX || !date::isValid(static_cast<int32_t>(v)))) return std::nullopt;
+    if (v != 0 && (v < 0 || v > INT32_MAX || !date::isValid(static_cast<int32_t>(v)))) return std::nullopt;
     return static_cast<int32_t>(v);
   }
   return std::nullopt;

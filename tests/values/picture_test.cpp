@@ -162,6 +162,7 @@ const Row kRows[] = {
     {"@P###-###-####Pb", Text, "555-123-4567", "555-123-4567"},
     {"@P###-###-####P", Text, "55512345678", "############"},
     {"@P###Pb", Text, "000", "   "},
+    {"@P###P", Text, "0000000", "000"},
 
     // Entry into numbers.
     {"@n$-10.2", InNum, "$1,234.50", "1234.50"},
@@ -221,6 +222,7 @@ const Row kRows[] = {
     {"@D1", InDate, "10-31/59", std::nullopt},
     {"@D1", InDate, "10/31", std::nullopt},
     {"@D1", InDate, "123/1/2000", std::nullopt},
+    {"@N-14", InDate, "-4294967196", std::nullopt},  // not a day number, whatever its low bits
     {"@D1", InDate, "today", std::nullopt},
     {"@D2", InDate, "10/31/1959", "58015"},
     {"@D4", InDate, "October 31, 1959", "58015"},
