@@ -17,6 +17,7 @@
 #include "platform/values/variable.h"
 #include "shell/dictionary/globals.h"
 #include "shell/reports/report_texts.h"
+#include "shell/reports/window_guard.h"
 
 namespace tolve {
 
@@ -41,11 +42,6 @@ enum class Zoom { None, PageWidth, Z50, Z75, Z100, Z200, Z300 };
 constexpr std::string_view kPlaceholder = "Page xxxxx of xxxxx";
 constexpr const char* kZoomCursor = "Zoom.cur";
 constexpr long kScrollDown = 51, kScrollAcross = 52;
-
-struct WindowGuard {
-  std::unique_ptr<ui::Window>& window;
-  ~WindowGuard() { ui::DisposeWindow(window); }
-};
 
 std::string centred(std::string s, size_t width) {
   if (s.size() >= width) return s.substr(0, width);

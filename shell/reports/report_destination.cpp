@@ -7,6 +7,7 @@
 #include "platform/ui/runtime.h"
 #include "platform/values/text.h"
 #include "platform/values/variable.h"
+#include "shell/reports/window_guard.h"
 
 namespace tolve {
 
@@ -24,12 +25,6 @@ constexpr int kSelectFile = 3;
 constexpr int kOptionsOk = 9;
 constexpr int kOptionsCancel = 10;
 constexpr int kSelectPrinter = 11;
-
-// Closes and frees a window however its procedure is left.
-struct WindowGuard {
-  std::unique_ptr<ui::Window>& window;
-  ~WindowGuard() { ui::DisposeWindow(window); }
-};
 
 struct Choices {
   ByteVariable destination;

@@ -15,6 +15,7 @@
 #include "platform/values/variable.h"
 #include "shell/reports/print_preview.h"
 #include "shell/reports/report_texts.h"
+#include "shell/reports/window_guard.h"
 
 namespace tolve {
 
@@ -23,11 +24,6 @@ namespace {
 constexpr const char* kKitWindow = "ReportPreviewKit";
 constexpr int kTextFileRadio = 3, kOk = 6, kCancel = 7;
 constexpr int kToPrinter = 1, kToTextFile = 2;
-
-struct WindowGuard {
-  std::unique_ptr<ui::Window>& window;
-  ~WindowGuard() { ui::DisposeWindow(window); }
-};
 
 // Asks where the chosen pages go: kToPrinter, kToTextFile (the text file was
 // written by `writeText`, which is asked again until it succeeds or the user
