@@ -21,13 +21,11 @@ int PaperCodeOf(std::string_view paperName) {
 }
 
 bool PaperSizeOfCode(int code, Decimal& width, Decimal& height) {
-  switch (code) {
-    case 1: width = Decimal::fromUnits(8500, 3); height = Decimal::fromUnits(11000, 3); return true;
-    case 5: width = Decimal::fromUnits(8500, 3); height = Decimal::fromUnits(14000, 3); return true;
-    case 9: width = Decimal::fromUnits(8250, 3); height = Decimal::fromUnits(11688, 3); return true;
-    case 256: width = Decimal::fromUnits(8500, 3); height = Decimal::fromUnits(11000, 3); return true;
-    default: return false;
-  }
+  int w = 8500, h = 11000;  // custom paper starts at letter size
+  if (code != 256 && !report::paperSizeOf(code, w, h)) return false;
+  width = Decimal::fromUnits(w, 3);
+  height = Decimal::fromUnits(h, 3);
+  return true;
 }
 
 int Thousandths(const Decimal& inches) { return static_cast<int>(inches.rounded(3).units()); }

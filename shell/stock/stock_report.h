@@ -70,7 +70,8 @@ class SpecialStockReport : public WalkingProcedure {
   virtual void BeforePrintBand() {}
   virtual void AfterPrintBand() {}
   // Writes back one printed record (in its file's buffer). False when the
-  // write failed: the report has shown its warning; the failure is counted.
+  // write failed: the report has shown its warning, and the other printed
+  // records are still written back.
   virtual bool WriteBackPrinted() { return true; }
   // Whether the report writes back (then the records printed are remembered).
   void setWritesBack(bool on) { writesBack_ = on; }
