@@ -242,6 +242,13 @@ void commitIfEdited(QtBackend::View& v, int n) {
   deliver(v, [&](Window& w) { input::commit(w, n, fromQt(*t)); });
 }
 
+// Commits what the user typed and has not handed over yet, before an action
+// that does not move the focus (the close box, a menu item's shortcut).
+void commitEdits(QtBackend::View& v) {
+  for (int n : v.window->order())
+    if (const Control* c = v.window->control(n); c && takesText(c->kind)) commitIfEdited(v, n);
+}
+
 }  // namespace
 
 // The top-level window. It never closes, moves or resizes on its own account
@@ -260,6 +267,7 @@ class Frame : public QMainWindow {
       return;
     }
     e->ignore();
+    commitEdits(*v_);
     deliver(*v_, [](Window& w) { input::closeRequested(w); });
   }
   void keyPressEvent(QKeyEvent* e) override {
@@ -670,6 +678,7 @@ void QtBackend::buildControl(View& v, int n) {
     QObject::connect(a, &QAction::triggered, v.frame, [&v, n, this] {
       View* live = view(*v.window);
       if (!live) return;
+      commitEdits(*live);
       deliver(*live, [n](Window& win) { input::press(win, n, KeyMouseLeftClick); });
     });
   };
