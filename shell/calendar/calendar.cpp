@@ -46,7 +46,10 @@ MonthGrid fillMonth(int32_t highlighted) {
   std::memset(g.monthText, ' ', sizeof g.monthText);
   const int m = date::month(highlighted), y = date::year(highlighted);
   const int32_t first = date::fromMDY(m, 1, y);
-  const int days = date::day(date::fromMDY(m + 1, 1, y) - 1);
+  if (first == 0) return g;  // no date: an empty grid
+  // December of the calendar's last year has no following month to count back from.
+  const int32_t following = date::fromMDY(m + 1, 1, y);
+  const int days = following != 0 ? following - first : 31;
   const int start = first % 7 + 1;  // day numbers divisible by 7 fall on a Sunday
   for (int i = start; i < start + days; ++i) {
     const int dayOfMonth = i - start + 1;
