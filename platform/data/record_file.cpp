@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -801,7 +802,8 @@ int RecordFile::create() {
   // so no station ever opens a half-made file.
   struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0) return setError(kNoError, label_, "CREATE");
-  static int counter = 0;
+  // Stations may be threads of one process: each gets a name of its own.
+  static std::atomic<int> counter = 0;
   const std::string temp = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
   const Schema schema = schemaOf(*this, *impl_);
   sqlite3* db = nullptr;
