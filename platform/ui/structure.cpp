@@ -2,15 +2,11 @@
 
 #include <cctype>
 
+#include "platform/values/text.h"
+
 namespace tolve::ui {
 
 namespace {
-
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool isWordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -79,7 +75,7 @@ class LineParser {
       skipSpace();
     }
     if (pos_ >= s_.size() || !isWordStart(s_[pos_])) fail("expected a kind");
-    r.kind = upperAscii(word());
+    r.kind = text::upper(word());
     skipSpace();
     if (pos_ < s_.size() && s_[pos_] == '"') {
       r.text = quoted();
@@ -88,7 +84,7 @@ class LineParser {
     while (pos_ < s_.size()) {
       if (!isWordStart(s_[pos_])) fail(std::string("unexpected \"") + s_[pos_] + "\"");
       Attribute a;
-      a.name = upperAscii(word());
+      a.name = text::upper(word());
       if (pos_ < s_.size() && s_[pos_] == '(') {
         ++pos_;
         a.hasArgs = true;
@@ -173,7 +169,7 @@ class LineParser {
 }  // namespace
 
 const Attribute* Record::attribute(std::string_view name) const {
-  const std::string want = upperAscii(name);
+  const std::string want = text::upper(name);
   for (const Attribute& a : attributes)
     if (a.name == want) return &a;
   return nullptr;

@@ -1,7 +1,6 @@
 #include "platform/ui/window.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 #include "platform/values/text.h"
@@ -11,12 +10,6 @@
 namespace tolve::ui {
 
 namespace {
-
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string withoutAmpersand(std::string_view s) {
   std::string out;
@@ -33,7 +26,7 @@ std::string withoutAmpersand(std::string_view s) {
 bool sameLabel(std::string_view a, std::string_view b) {
   if (!a.empty() && a[0] == '?') a.remove_prefix(1);
   if (!b.empty() && b[0] == '?') b.remove_prefix(1);
-  return !a.empty() && upperAscii(a) == upperAscii(b);
+  return !a.empty() && text::upper(a) == text::upper(b);
 }
 
 bool isVariableUse(std::string_view use) { return !use.empty() && use[0] != '?'; }
@@ -95,7 +88,7 @@ class Loader {
   }
 
   long colour(const Record& r, const std::string& s) const {
-    std::string up = upperAscii(text::trim(s));
+    std::string up = text::upper(text::trim(s));
     for (const auto& [name, value] : kColours)
       if (up == name) return value;
     long v = 0;
@@ -108,7 +101,7 @@ class Loader {
     if (parseLong(s, v)) return static_cast<int>(v);
     int style = FontNormal;
     size_t pos = 0;
-    std::string up = upperAscii(s);
+    std::string up = text::upper(s);
     while (pos <= up.size()) {
       size_t end = up.find('+', pos);
       if (end == std::string::npos) end = up.size();
@@ -281,9 +274,9 @@ void Window::load(const Record& r, int parent, int& next, std::string_view where
         if (a.args.size() < 2) loader.fail(r.line, "COLUMN takes a heading and a width");
         long w = 0;
         if (!parseLong(a.arg(1), w)) loader.fail(r.line, "COLUMN width \"" + a.arg(1) + "\" is not a number");
-        std::string al = upperAscii(text::trim(a.arg(2)));
+        std::string al = text::upper(text::trim(a.arg(2)));
         if (!al.empty() && al != "L" && al != "R" && al != "C") loader.fail(r.line, "COLUMN alignment is L, R or C");
-        std::string fl = upperAscii(text::trim(a.arg(3)));
+        std::string fl = text::upper(text::trim(a.arg(3)));
         if (!fl.empty() && fl != "ICON") loader.fail(r.line, "COLUMN flag \"" + a.arg(3) + "\" is not ICON");
         c.props[{PropColumnText, col++}] = a.arg(0);
       }
@@ -549,9 +542,9 @@ std::vector<Window::Column> Window::columns(int list) const {
     Column col;
     col.heading = a.arg(0);
     parseLong(a.arg(1), col.width);
-    std::string al = upperAscii(text::trim(a.arg(2)));
+    std::string al = text::upper(text::trim(a.arg(2)));
     col.align = al.empty() ? 'L' : al[0];
-    col.icons = upperAscii(text::trim(a.arg(3))) == "ICON";
+    col.icons = text::upper(text::trim(a.arg(3))) == "ICON";
     out.push_back(std::move(col));
   }
   return out;
@@ -620,7 +613,7 @@ std::unique_ptr<Window> build(std::string_view text, std::string_view procedure,
   for (const Record& r : windows) {
     const Attribute* l = r.attribute("LABEL");
     std::string own = l ? l->arg(0) : std::string();
-    if (label.empty() ? true : upperAscii(own) == upperAscii(label)) {
+    if (label.empty() ? true : text::upper(own) == text::upper(label)) {
       std::string name(procedure);
       if (!label.empty()) name += "/" + std::string(label);
       return std::make_unique<Window>(r, name, bindings, where);
