@@ -50,7 +50,8 @@ class Reader {
   int32_t i32() { return static_cast<int32_t>(u32()); }
   std::string bytes() {
     uint32_t n = u32();
-    if (n > kMaxBytes || !need(n)) return {};
+    if (n > kMaxBytes) ok_ = false;
+    if (!need(n)) return {};
     std::string s(in_.substr(pos_, n));
     pos_ += n;
     return s;

@@ -194,8 +194,14 @@ TEST_F(ReportTest, PageFilesKeepEveryItemAndRejectDamage) {
   std::string good = page.serialize();
   std::string huge = good;
   huge.replace(8 + 8, 4, std::string("\xff\xff\xff\x7f", 4));  // absurd item count
+  // A page ending in an image with no bytes, its length damaged beyond any
+  // real one: a length too long is damage even where nothing follows it.
+  Page empty;
+  empty.items.push_back(ImageItem{1, 1, 50, 50, std::string()});
+  std::string badLength = empty.serialize();
+  badLength.replace(badLength.size() - 4, 4, std::string("\xff\xff\xff\xff", 4));
   for (const std::string& damaged : {good.substr(0, good.size() - 1), good + "x", std::string("TLVPAGE0") + good.substr(8),
-                                     std::string(), huge}) {
+                                     std::string(), huge, badLength}) {
     EXPECT_FALSE(Page::deserialize(damaged)) << damaged.size();
   }
   EXPECT_FALSE(Page::load(path("missing.tpg")));
