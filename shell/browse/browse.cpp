@@ -962,10 +962,17 @@ bool BrowseList::HandleEvent(int& skip) {
     }
   const Buttons& b = buttons;
   auto is = [ctl](int button) { return button != 0 && button == ctl; };
+  // Change, delete and copy act on the highlighted record as it is on disk:
+  // when another station deleted it, the buffer holds no record of its own and
+  // a write would land on whichever record was read last.
+  auto onSelected = [this](void (BrowseList::*action)()) {
+    ReadSelectedRecord();
+    if (!selectedRecordGone()) (this->*action)();
+  };
   if (is(b.insert)) ReadSelectedRecord(), InsertViaForm();
-  else if (is(b.change)) ReadSelectedRecord(), ChangeViaForm();
-  else if (is(b.remove)) ReadSelectedRecord(), DeleteViaForm();
-  else if (is(b.copy)) ReadSelectedRecord(), CopyViaForm();
+  else if (is(b.change)) onSelected(&BrowseList::ChangeViaForm);
+  else if (is(b.remove)) onSelected(&BrowseList::DeleteViaForm);
+  else if (is(b.copy)) onSelected(&BrowseList::CopyViaForm);
   else if (is(b.search)) ReadSelectedRecord(), SearchViaForm();
   else if (is(b.tag)) ReadSelectedRecord(), TagSelected(), forceRefresh = true;
   else if (is(b.untag)) ReadSelectedRecord(), UntagSelected(), forceRefresh = true;

@@ -10,6 +10,7 @@
 
 #include "platform/values/text.h"
 #include "shell/registry/procedure_registry.h"
+#include "shell/writes/record_writes.h"
 #include "test_browse.h"
 
 namespace tolve::testing {
@@ -59,6 +60,20 @@ class BrowseSkeleton : public BrowseTest {
       CallProcedure("TestBrowse");
     });
     expectOk(outcome);
+  }
+  // Another station deletes a record of MAIL.
+  void deleteByAnotherStation(int64_t pointer) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dataPath("MAIL.TPS").c_str(), &other), SQLITE_OK);
+    // The other station's driver knows the keys' collation too.
+    sqlite3_create_collation(other, "TOLVE", SQLITE_UTF8, nullptr,
+                             [](void*, int na, const void* a, int nb, const void* b) {
+                               return text::compareNoCase(std::string_view(static_cast<const char*>(a), na),
+                                                          std::string_view(static_cast<const char*>(b), nb));
+                             });
+    const std::string sql = "DELETE FROM rec WHERE rec = " + std::to_string(pointer);
+    EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
   }
   std::vector<int64_t> pointers;
 };
@@ -290,25 +305,53 @@ TEST_F(BrowseSkeleton, ARecordDeletedByAnotherStationIsNeverTaggedInItsPlace) {
   script.on("TestBrowse")
       .key(kList, ui::keyCodeOf('K'), 'K')
       .scroll(kList, Event::ScrollDown)  // Kyle Fox
-      .check([&](ui::Window&) {
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(dataPath("MAIL.TPS").c_str(), &other), SQLITE_OK);
-        // The other station's driver knows the keys' collation too.
-        sqlite3_create_collation(other, "TOLVE", SQLITE_UTF8, nullptr,
-                                 [](void*, int na, const void* a, int nb, const void* b) {
-                                   return text::compareNoCase(std::string_view(static_cast<const char*>(a), na),
-                                                              std::string_view(static_cast<const char*>(b), nb));
-                                 });
-        const std::string sql = "DELETE FROM rec WHERE rec = " + std::to_string(pointerOf("Kyle", "Fox"));
-        EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(other);
-      })
+      .check([&](ui::Window&) { deleteByAnotherStation(pointerOf("Kyle", "Fox")); })
       .press("&Tag")
       .check([&](ui::Window& w) { after = shownNames(w); });
   run(script);
   EXPECT_EQ(CountTags(NamesTagTable), 0);
   EXPECT_EQ(std::count(after.begin(), after.end(), "Kyle Fox"), 0);
   EXPECT_EQ(after.front(), "Kyle Gray");  // its neighbour
+}
+
+TEST_F(BrowseSkeleton, ARecordDeletedByAnotherStationIsNeverChangedOrDeletedInItsPlace) {
+  // The update form a real browse calls: it writes or deletes the buffer's record.
+  int formCalls = 0;
+  registry.registerProcedure("TestUpdate", [&] {
+    const long request = globals().ProcedureRequest.value();
+    globals().ProcedureRequest = 0;
+    ++formCalls;
+    MAIL.CompanyName = "Written";
+    const int rc = request == RequestDelete ? DeleteMAILRecord() : PutMAILRecord();
+    globals().ProcedureResponse = rc == 0 ? ResponseCompleted : ResponseCancelled;
+  });
+  struct Case {
+    const char* button;
+    const char* victim;     // the Kyle highlighted and deleted by the other station
+    int scrolls;            // rows down from the first Kyle (Hill, Fox, Gray in file order)
+    const char* neighbour;  // highlighted afterwards
+  };
+  const Case cases[] = {{"&Open", "Fox", 1, "Kyle Gray"}, {"&Delete", "Gray", 1, "Lena Irwin"}};
+  size_t gone = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    std::string highlighted;
+    Script script;
+    auto& steps = script.on("TestBrowse").key(kList, ui::keyCodeOf('K'), 'K');
+    for (int i = 0; i < c.scrolls; ++i) steps.scroll(kList, Event::ScrollDown);
+    steps.check([&](ui::Window& w) { EXPECT_EQ(highlightedName(w), std::string("Kyle ") + c.victim); })
+        .check([&](ui::Window&) { deleteByAnotherStation(pointerOf("Kyle", c.victim)); })
+        .press(c.button)
+        .check([&](ui::Window& w) { highlighted = highlightedName(w); });
+    run(script);
+    ++gone;
+    EXPECT_EQ(formCalls, 0);
+    EXPECT_EQ(highlighted, c.neighbour);
+    // Every other name is there as it was.
+    const std::vector<std::string> rows = stationRows<MailFile>({"FirstName", "LastName", "CompanyName"});
+    EXPECT_EQ(rows.size(), fixtureNames().size() - gone);
+    for (const std::string& row : rows) EXPECT_EQ(row.find("Written"), std::string::npos) << row;
+  }
 }
 
 TEST_F(BrowseSkeleton, ShowTaggedListsOnlyTaggedRecords) {
