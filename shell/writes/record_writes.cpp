@@ -30,8 +30,13 @@ std::vector<FileRoutines> buildTable() {
   };
 }
 
-// Runs the per-file hook that ends every delete and write (nothing is done there).
-void FinishHook(const FileRoutines&) {}
+// A delete or write that did not happen: the error kept (the transaction
+// rolled back) and the warning shown; 1 for the caller.
+int failed(int warning, std::string_view name, std::string_view extra = {}) {
+  SaveErrorState();
+  StandardWarning(warning, name, extra);
+  return 1;
+}
 
 }  // namespace
 
@@ -59,74 +64,36 @@ int DeleteRecordOf(const FileRoutines& r) {
   // position taken now would name whichever record happens to be first.
   const int64_t pointer = file.recordPointer();
   const std::string position = r.deleteKey ? file.position(*r.deleteKey) : file.recordPosition();
-  if (r.transaction) {
-    if (data::logout(kTransactionSeconds, {&file}) != 0) {
-      SaveErrorState();
-      StandardWarning(34, "Delete", r.displayName);
-      FinishHook(r);
-      return 1;
-    }
-  }
+  if (r.transaction && data::logout(kTransactionSeconds, {&file}) != 0) return failed(34, "Delete", r.displayName);
   // Re-read the record as it is on disk now, and delete it only when the
   // re-read found that very record.
   int rc = pointer == 0 ? data::setError(data::kRecordNotAvailable, file.label(), "DELETE") : file.reget(position);
   if (rc == 0 && file.recordPointer() != pointer) rc = data::setError(data::kRecordNotAvailable, file.label(), "DELETE");
   if (rc == 0) rc = file.erase();
-  if (rc != 0) {
-    SaveErrorState();
-    StandardWarningWithText(17, r.displayName);
-    FinishHook(r);
-    return 1;
-  }
-  if (r.transaction && data::commit() != 0) {
-    // The commit itself failed: the record is still there.
-    SaveErrorState();
-    StandardWarningWithText(17, r.displayName);
-    FinishHook(r);
-    return 1;
-  }
-  FinishHook(r);
-  return 0;
+  // A failed commit leaves the record there as well.
+  if (rc == 0 && r.transaction) rc = data::commit();
+  return rc == 0 ? 0 : failed(17, r.displayName);
 }
 
 int PutRecordOf(const FileRoutines& r, int offerRecall) {
   data::RecordFile& file = *r.file;
-  if (r.transaction) {
-    if (data::logout(kTransactionSeconds, {&file}) != 0) {
-      SaveErrorState();
-      StandardWarning(34, "Update", r.displayName);
-      FinishHook(r);
-      return 1;
-    }
-  }
+  if (r.transaction && data::logout(kTransactionSeconds, {&file}) != 0) return failed(34, "Update", r.displayName);
   SavedRecordPosition() = file.position();
   const std::string position = file.position();  // kept whole: the global is padded
   if (file.put() == 0) {
-    if (r.transaction && data::commit() != 0) {
-      // The commit itself failed: nothing was written.
-      SaveErrorState();
-      StandardWarningWithText(15, r.displayName);
-      FinishHook(r);
-      return 1;
-    }
-    FinishHook(r);
+    // A failed commit: nothing was written.
+    if (r.transaction && data::commit() != 0) return failed(15, r.displayName);
     return 0;
   }
-  const int error = data::errorCode();
+  if (data::errorCode() != data::kRecordChanged) return failed(15, r.displayName);
   SaveErrorState();
-  if (error == data::kRecordChanged) {
-    if (offerRecall != 0) StandardWarningNoText(38);
-    else StandardWarningWithText(15, "Record Changed by Another Station");
-    // Load the other station's version, watched again, so the next write
-    // succeeds unless the record changes once more.
-    file.watch();
-    file.reget(position);
-    FinishHook(r);
-    return 2;
-  }
-  StandardWarningWithText(15, r.displayName);
-  FinishHook(r);
-  return 1;
+  if (offerRecall != 0) StandardWarningNoText(38);
+  else StandardWarningWithText(15, "Record Changed by Another Station");
+  // Load the other station's version, watched again, so the next write
+  // succeeds unless the record changes once more.
+  file.watch();
+  file.reget(position);
+  return 2;
 }
 
 #define TOLVE_FILE_ROUTINES(F)                                                        \
