@@ -192,12 +192,16 @@ std::optional<Page> Page::deserialize(std::string_view bytes) {
 }
 
 bool Page::save(const std::string& path) const {
+  // Written beside the file and then put in its place, so that a page
+  // rewritten in place (the page numbers) is never lost to a failed write.
   std::string bytes = serialize();
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  const std::string part = path + ".part";
+  std::FILE* f = std::fopen(part.c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = (std::fclose(f) == 0) && ok;
-  if (!ok) std::remove(path.c_str());
+  ok = ok && std::rename(part.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(part.c_str());
   return ok;
 }
 

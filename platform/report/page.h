@@ -61,7 +61,8 @@ struct Page {
   int width = 8500, height = 11000;  // the paper
   std::vector<PageItem> items;       // in drawing order
 
-  // Page files. save() returns false when the file cannot be written completely;
+  // Page files. save() returns false, leaving any file of that name as it
+  // was, when the file cannot be written completely;
   // load() returns nothing for a file that is missing, damaged or not a page file.
   bool save(const std::string& path) const;
   static std::optional<Page> load(const std::string& path);

@@ -1,7 +1,11 @@
 // The printer target (choice of printer, copies, collation, properties by
 // number), printing page by page, and page files.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "fixture.h"
 #include "platform/report/printer.h"
@@ -206,6 +210,31 @@ TEST_F(ReportTest, PageFilesKeepEveryItemAndRejectDamage) {
   }
   EXPECT_FALSE(Page::load(path("missing.tpg")));
   EXPECT_FALSE(page.save(path("no/folder/p.tpg")));
+}
+
+TEST_F(ReportTest, APageThatCannotBeWrittenLeavesTheFileItWouldReplace) {
+  Page small;
+  small.items.push_back(TextRun{10, 20, 3000, 208, "Page xxxxx of xxxxx", Font{}, kBlack, Align::Left});
+  const std::string file = path("p1.tpg");
+  ASSERT_TRUE(small.save(file));
+  Page big = small;
+  big.items.push_back(ImageItem{0, 0, 10, 10, std::string(64 * 1024, 'x')});
+  // Files may grow no larger than 16 KB: the bigger page cannot be written.
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit capped = old;
+  capped.rlim_cur = 16 * 1024;
+  auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
+  const bool saved = big.save(file);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_FALSE(saved);
+  auto back = Page::load(file);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->serialize(), small.serialize());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
+      << "nothing is left beside it";
 }
 
 TEST_F(ReportTest, PageTextReadsTopToBottomLeftToRight) {
