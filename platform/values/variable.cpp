@@ -12,7 +12,15 @@ Decimal numberOrZero(std::string_view value) {
 
 }  // namespace
 
-Decimal Variable::number() const { return numberOrZero(text()); }
+// Reading never throws: digits too many for a number (a 20-digit account
+// number) are not a number either.
+Decimal Variable::number() const {
+  try {
+    return numberOrZero(text());
+  } catch (const DecimalOverflow&) {
+    return Decimal(0);
+  }
+}
 
 void Variable::setNumber(const Decimal& value) { setText(value.toString()); }
 

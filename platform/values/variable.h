@@ -29,7 +29,8 @@ class Variable {
   // Throws DecimalOverflow when a number does not fit.
   virtual void setText(std::string_view value) = 0;
 
-  // The value as a number (a String is read as a number, blank or not a number is 0).
+  // The value as a number (a String is read as a number; blank, not a number, or
+  // digits too many for one is 0). Never throws.
   virtual Decimal number() const;
   // Throws DecimalOverflow when the number does not fit (a Long past 32 bits,
   // a DECIMAL(d,p) past d digits); it is rounded half away from zero to p places.

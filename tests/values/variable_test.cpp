@@ -17,6 +17,11 @@ TEST(Variable, StringIsFixedWidth) {
   EXPECT_EQ(s.number().toString(), "12.5");
   s = "n/a";
   EXPECT_TRUE(s.number().isZero());
+  // Digits too many for any number (an account number): not a number, never a throw.
+  StringVariable account(20);
+  account = "12345678901234567890";
+  EXPECT_TRUE(account.number().isZero());
+  EXPECT_FALSE(account.isBlankOrZero());
   s.setNumber(Decimal::fromUnits(-125, 1));
   EXPECT_EQ(s.value(), "-12.5");
   // Clipping a number's digits would store another number.
