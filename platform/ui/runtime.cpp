@@ -375,16 +375,20 @@ class Runtime {
     if (!c) return false;
     std::string pic = w.property(n, PropPicture);
     if (c->kind == ControlKind::Spin && w.hasProperty(n, PropRangeHigh)) {
-      std::optional<Decimal> d = pic.empty() ? Decimal::parse(text::trim(input)) : picture::deformatNumber(input, pic);
-      if (d) {
-        int reason = RejectNone;
-        if (*d > Decimal(w.propertyInt(n, PropRangeHigh))) reason = RejectRangeHigh;
-        else if (*d < Decimal(w.propertyInt(n, PropRangeLow))) reason = RejectRangeLow;
-        if (reason != RejectNone) {
-          c->shown = std::string(input);
-          queueUser(w, Event::Rejected, n, 0, 0, reason);
-          return false;
-        }
+      int reason = RejectNone;
+      try {
+        std::optional<Decimal> d =
+            pic.empty() ? Decimal::parse(text::trim(input)) : picture::deformatNumber(input, pic);
+        if (d && *d > Decimal(w.propertyInt(n, PropRangeHigh))) reason = RejectRangeHigh;
+        else if (d && *d < Decimal(w.propertyInt(n, PropRangeLow))) reason = RejectRangeLow;
+      } catch (const DecimalOverflow&) {
+        // Too many digits for any number: beyond the range on its side.
+        reason = text::trim(input).starts_with('-') ? RejectRangeLow : RejectRangeHigh;
+      }
+      if (reason != RejectNone) {
+        c->shown = std::string(input);
+        queueUser(w, Event::Rejected, n, 0, 0, reason);
+        return false;
       }
     }
     int reason = RejectNone;

@@ -336,6 +336,30 @@ TEST(EventLoop, TextThroughAPatternPictureKeepsItsCharacters) {
   }));
 }
 
+// More digits than any number holds are rejected like any other input out of
+// range or picture, never thrown at the backend.
+TEST(EventLoop, NumbersTooLongForAnyValueAreRejected) {
+  LongVariable count, total;
+  count = 5;
+  Script script;
+  Log log;
+  std::vector<int> reasons;
+  script.on("Long")
+      .type("?Count", "123456789012345678901")
+      .type("?Count", "-123456789012345678901")
+      .type("?Total", "123456789012345678901")
+      .check([&](Window&) { EXPECT_EQ(count.value(), 5); })
+      .close();
+  expectOk(headless::run(script, [&] {
+    runWindow("Long", "WINDOW\n  SPIN USE(?Count) RANGE(1,10)\n  ENTRY USE(?Total)\nEND\n", log,
+              [&](Window&) {
+                if (CurrentEvent() == Event::Rejected) reasons.push_back(RejectCode());
+              },
+              {.byLabel = {{"?Count", &count}, {"?Total", &total}}});
+  }));
+  EXPECT_EQ(reasons, (std::vector<int>{RejectRangeHigh, RejectRangeLow, RejectOverflow}));
+}
+
 TEST(Script, FailsWithTheTextOfAnUnscriptedMessageBox) {
   Script script;
   Log log;

@@ -19,6 +19,7 @@ extern "C" {
 #include "platform/ui/qt/key_map.h"
 #include "platform/ui/qt/list_view.h"
 #include "platform/ui/qt/picture_loader.h"
+#include "platform/ui/qt/spin_box.h"
 #include "tests/support/gui_app.h"
 
 namespace tolve::ui::qt {
@@ -219,6 +220,25 @@ TEST_F(ListFixture, ClicksSelectTheRowUnderTheMouse) {
   EXPECT_NE(std::find(clicks.begin(), clicks.end(), -3), clicks.end());
   EXPECT_EQ(clicks.back(), 0);
   EXPECT_EQ(list.visibleRows(), list.viewport()->height() / list.rowHeight());
+}
+
+// A spin box holding more digits than a number holds reads as no number: its
+// arrows, painting and stepping go on without an exception through Qt.
+TEST(QtSpinBox, DigitsBeyondAnyNumberReadAsNone) {
+  tolve::testing::ensureGuiApp();
+  for (const char* picture : {"", "@n3"}) {
+    SpinBox spin;
+    spin.setPicture(picture);
+    spin.setRange(Decimal(1), Decimal(10));
+    spin.setShown(QStringLiteral("123456789012345678901"));
+    EXPECT_FALSE(spin.number().has_value()) << picture;
+    EXPECT_NO_THROW(spin.grab()) << picture;  // asks which arrows are on
+    EXPECT_NO_THROW(spin.stepBy(1)) << picture;
+  }
+  SpinBox top;
+  top.setShown(QStringLiteral("999999999999999999"));
+  ASSERT_TRUE(top.number().has_value());
+  EXPECT_NO_THROW(top.stepBy(1));
 }
 
 }  // namespace

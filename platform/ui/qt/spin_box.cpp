@@ -31,14 +31,22 @@ void SpinBox::setRange(std::optional<Decimal> low, std::optional<Decimal> high) 
 std::optional<Decimal> SpinBox::number() const {
   const std::string typed = fromQt(text());
   if (text::isBlank(typed)) return Decimal(0);
-  if (picture_.empty()) return Decimal::parse(text::trim(typed));
-  return picture::deformatNumber(typed, picture_);
+  try {
+    if (picture_.empty()) return Decimal::parse(text::trim(typed));
+    return picture::deformatNumber(typed, picture_);
+  } catch (const DecimalOverflow&) {
+    return std::nullopt;  // more digits than a number holds
+  }
 }
 
 void SpinBox::stepBy(int steps) {
   if (isReadOnly() || steps == 0) return;
   Decimal value = number().value_or(low_.value_or(Decimal(0)));
-  value = value + Decimal(steps);
+  try {
+    value = value + Decimal(steps);
+  } catch (const DecimalOverflow&) {
+    return;  // already as far as a number goes
+  }
   if (high_ && value > *high_) value = *high_;
   if (low_ && value < *low_) value = *low_;
   const std::string shown = picture_.empty() ? value.toString() : picture::format(value, picture_);
