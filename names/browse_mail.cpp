@@ -52,7 +52,7 @@ class BrowseMAIL : public Browse {
                         static_cast<Variable*>(&MAIL.WorkPhone), static_cast<Variable*>(&MAIL.Fax)})
       b.addHotField(*v);
     // The icons are the program's own pictures (the "~" of their names).
-    b.iconFiles = {"Blueb.ico", "Check.ico", "Greenb.Ico", "Greenb.ico", "Redb.ico", "boxempty.ico"};
+    b.iconFiles = {"~Blueb.ico", "~Check.ico", "~Greenb.Ico", "~Greenb.ico", "~Redb.ico", "~boxempty.ico"};
     b.untaggedIcon = 6;
     b.taggedIcon = 2;
     b.setTagging(NamesTagTable, MAIL.FirstName);
