@@ -1,8 +1,11 @@
 // Text the user typed and did not leave yet reaches the program before the
-// close box or a menu item acts, so a form can still ask about the change.
+// close box or a menu item acts, so a form can still ask about the change;
+// and it is not lost when another window opens above before it is left.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
@@ -70,6 +73,30 @@ TEST_F(QtTypedText, IsCommittedBeforeTheCloseBoxOrAMenuItem) {
             (std::vector<std::pair<Event, int>>{{Event::Accepted, entry}, {Event::CloseWindow, 0}}));
   EXPECT_EQ(name.text(), "Smithson            ");
   EXPECT_TRUE(w->isOpen());  // the program decides
+}
+
+TEST_F(QtTypedText, LeftWhileAnotherWindowIsAboveIsHandedOverLater) {
+  auto w = LoadWindowFromText(kForm, "Form", {.inOrder = {&name}});
+  OpenWindowStructure(*w);
+  const int entry = w->find("NAME");
+  auto* edit = qobject_cast<QLineEdit*>(backend.widget(*w, entry));
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  QTest::keyClicks(edit, QStringLiteral("Jones"));
+
+  // A window opens above; the entry loses the focus while it cannot take input.
+  auto above = LoadWindowFromText("WINDOW \"Above\" AT(,,60,30)\nEND\n", "Above");
+  OpenWindowStructure(*above);
+  QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(edit, &out);
+  EXPECT_EQ(name.text(), std::string(20, ' '));
+  CloseWindowStructure(*above);
+
+  const size_t from = w->queue().size();
+  backend.frame(*w)->close();
+  EXPECT_EQ(queuedFrom(*w, from),
+            (std::vector<std::pair<Event, int>>{{Event::Accepted, entry}, {Event::CloseWindow, 0}}));
+  EXPECT_EQ(name.text(), "Jones               ");
 }
 
 }  // namespace

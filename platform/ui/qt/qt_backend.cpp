@@ -232,14 +232,16 @@ void clearEdited(QWidget* widget) {
   widget->setProperty("tolveEdited", false);
 }
 
-// Commits what the user typed into a control, when anything was typed.
+// Commits what the user typed into a control, when anything was typed. While
+// the window takes no input (another window is open above it) the text stays
+// marked as typed, to be handed over once it does.
 void commitIfEdited(QtBackend::View& v, int n) {
   auto it = v.widgets.find(n);
   if (it == v.widgets.end()) return;
-  std::optional<QString> t = editedText(it->second);
+  QWidget* widget = it->second;
+  std::optional<QString> t = editedText(widget);
   if (!t) return;
-  clearEdited(it->second);
-  deliver(v, [&](Window& w) { input::commit(w, n, fromQt(*t)); });
+  if (deliver(v, [&](Window& w) { input::commit(w, n, fromQt(*t)); })) clearEdited(widget);
 }
 
 // Commits what the user typed and has not handed over yet, before an action
