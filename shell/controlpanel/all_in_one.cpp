@@ -66,27 +66,6 @@ data::Filter appointmentFilter() {
   return f;
 }
 
-// The names list: its popup menu names Cop&y after a separator, greyed with
-// Change and Delete while the list is empty.
-class NamesList : public BrowseList {
- public:
-  using BrowseList::BrowseList;
-
-  void HandleListClick() override {
-    if (ui::CurrentKeyCode() != ui::KeyMouseRightClick) {
-      BrowseList::HandleListClick();
-      return;
-    }
-    selectionPosted_ = false;
-    ui::SetCurrentKeyCode(0);
-    const bool empty = !hasEntries();
-    const std::string g = empty ? "~" : "";
-    const int chosen = ui::PopupMenu("&Insert|" + g + "&Change|" + g + "&Delete|-|" + g + "Cop&y");
-    const int targets[] = {buttons.insert, buttons.change, buttons.remove, buttons.copy};
-    if (chosen == 1 || (!empty && chosen >= 2 && chosen <= 4)) pressButton(targets[chosen - 1]);
-  }
-};
-
 // The invoice list: on the Date tab a typed character goes into the Date
 // entry (nothing is located until that entry is accepted), and the order-date
 // field shows blank, ready for a date to be typed.
@@ -213,6 +192,10 @@ class AllInOne : public Browse {
     // whenever they get the focus.
     const bool printing = ctl == kPrintChecks || ctl == kPrintUnprintedInvoices || ctl == kInvoicesChange;
     if (e == ui::Event::Selected && printing) forceRefresh = true;
+    if (e == ui::Event::NewSelection && ctl == kNamesList) {
+      // The names list's popup adds Cop&y, greyed while there is nothing to copy.
+      names_.extraPopupItems = {{names_.entries() > 0 ? "Cop&y" : "~Cop&y", kNamesCopy}};
+    }
     if (e == ui::Event::Accepted) {
       if (printing) forceRefresh = true;
       switch (ctl) {
@@ -344,7 +327,7 @@ class AllInOne : public Browse {
 
   LongVariable today_;
   StringVariable dateTyped_{10};
-  NamesList names_;
+  BrowseList names_;
   InvoiceList invoices_;
 };
 
