@@ -34,7 +34,7 @@ class Runtime {
     if (!w.hasProperty(0, PropIcon) && !system_[{PropIcon, 0}].empty())
       w.storeProperty(0, PropIcon, system_[{PropIcon, 0}]);
     w.open_ = true;
-    w.closing_ = false;
+    w.unwinding_ = false;
     w.passNext_ = -1;
     w.current_ = {};
     stack_.push_back(&w);
@@ -54,7 +54,6 @@ class Runtime {
 
   void forget(Window& w) noexcept {
     w.open_ = false;
-    w.loopRunning_ = false;
     w.passNext_ = -1;
     w.queue_.clear();
     std::erase(stack_, &w);
@@ -117,16 +116,10 @@ class Runtime {
   }
 
   bool await(Window& w, int skipDefault) {
-    if (skipDefault < 0) {
-      w.loopRunning_ = false;
-      return true;
-    }
-    if (!w.open_) return true;
+    if (skipDefault < 0 || w.unwinding_ || !w.open_) return true;
     if (skipDefault == 0) defaultAction(w);
     if (!w.open_) return true;
-    bool more = next(w);
-    if (!more) w.loopRunning_ = false;
-    return !more;
+    return !next(w);
   }
 
   void defaultAction(Window& w) {
@@ -455,10 +448,11 @@ class Runtime {
   static void post(Window& w, Event e, int control) { w.queue_.push_back({e, control}); }
   static void beginLoop(Window& w) {
     if (!w.open_) throw RuntimeError("the loop of window " + w.name() + " begins before it is open");
-    w.loopRunning_ = true;
-    if (!get().next(w)) w.loopRunning_ = false;
+    w.unwinding_ = false;
+    get().next(w);
   }
-  static void endLoop(Window& w) { w.loopRunning_ = false; }
+  // Every loop of the window ends at its next AwaitNextEvent.
+  static void unwind(Window& w) { w.unwinding_ = true; }
 
   void forgetAndNotify(Window& w) noexcept {
     bool wasInnermost = !stack_.empty() && stack_.back() == &w;
@@ -506,7 +500,7 @@ void BeginEventLoop(Window& w) { Runtime::beginLoop(w); }
 bool AwaitNextEvent(int skipDefault) { return rt().await(rt().innermost(), skipDefault); }
 bool AwaitNextEvent(Window& w, int skipDefault) { return rt().await(w, skipDefault); }
 void UnwindEventLoops(int) {
-  if (Window* w = InnermostWindow()) Runtime::endLoop(*w);
+  if (Window* w = InnermostWindow()) Runtime::unwind(*w);
 }
 
 Event CurrentEvent() { return rt().stack_.empty() ? Event::None : rt().stack_.back()->currentEvent(); }

@@ -167,8 +167,7 @@ class Window {
   std::deque<QueuedEvent> queue_;
   QueuedEvent current_;
   bool open_ = false;
-  bool closing_ = false;
-  bool loopRunning_ = false;
+  bool unwinding_ = false;  // UnwindEventLoops: every loop of the window ends at its next await
   int focus_ = 0;
   long long timerDue_ = 0;
   // Accept-all pass: the index into order() of the next control to check, -1 when none runs.

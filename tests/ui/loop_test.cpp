@@ -133,6 +133,35 @@ constexpr const char* kForm =
     "  BUTTON \"&OK\" USE(?OK) DEFAULT\n"
     "END\n";
 
+TEST(EventLoop, UnwindingEndsEveryLoopOfTheWindowAtItsNextAwait) {
+  Script script;
+  Log log;
+  int outerAfter = 0;
+  script.on("Unwind").press("&Call");
+  expectOk(headless::run(script, [&] {
+    auto w = LoadWindowFromText(kTwoButtons, "Unwind");
+    OpenWindowStructure(*w);
+    BeginEventLoop(*w);
+    do {
+      if (AcceptedControl() == 1) {
+        // A second loop on the same window, whose handling unwinds both.
+        PostEvent(Event::Accepted, 2);
+        BeginEventLoop(*w);
+        do {
+          log.push_back(entry(*w, CurrentEvent(), CurrentEventControl()));
+          UnwindEventLoops();
+        } while (!AwaitNextEvent(0));
+        continue;
+      }
+      ++outerAfter;
+    } while (!AwaitNextEvent(0));
+    EXPECT_TRUE(w->isOpen());  // ends the loops, not the window
+    CloseWindowStructure(*w);
+  }));
+  EXPECT_EQ(log, (Log{"Unwind Accepted 2"}));
+  EXPECT_EQ(outerAfter, 1);  // EVENT:OpenWindow only
+}
+
 TEST(EventLoop, AcceptAllPassAcceptsEveryInputControlThenCompletes) {
   StringVariable name(10), hidden(5), done(1);
   DecimalVariable amount(7, 2);
