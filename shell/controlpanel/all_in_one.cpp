@@ -44,16 +44,10 @@ data::Filter blankFilter(data::RecordFile& file, StringVariable& field) {
 }
 
 // The appointment date of the name in the buffer: a text holding a day
-// number. Text that is no number, or more digits than a number holds (an
-// import may leave either), is no date; a number past every day stays later
-// than any day.
+// number. Text that is no number (an import may leave one) is no date; a
+// number past every day stays later than any day.
 int32_t appointmentDayOfBuffer() {
-  Decimal d;
-  try {
-    d = MAIL.AppointmentDate.number();
-  } catch (const DecimalOverflow&) {
-    return 0;
-  }
+  const Decimal d = MAIL.AppointmentDate.number();
   if (d <= Decimal(0)) return 0;
   constexpr int64_t kLatest = std::numeric_limits<int32_t>::max();
   return d >= Decimal(kLatest) ? static_cast<int32_t>(kLatest) : static_cast<int32_t>(d.toInt());
