@@ -542,7 +542,9 @@ std::string GetProperty(Window& w, int control, Prop p, int index) { return rt()
 long GetPropertyInt(Window& w, int control, Prop p, int index) {
   std::string v = GetProperty(w, control, p, index);
   try {
-    return v.empty() ? 0 : std::stol(v, nullptr, 0);
+    // Decimal text ("08" is eight); "0x" written colours in hexadecimal.
+    const bool hex = v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X');
+    return v.empty() ? 0 : std::stol(v, nullptr, hex ? 16 : 10);
   } catch (const std::exception&) {
     return 0;
   }

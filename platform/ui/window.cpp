@@ -31,12 +31,14 @@ bool sameLabel(std::string_view a, std::string_view b) {
 
 bool isVariableUse(std::string_view use) { return !use.empty() && use[0] != '?'; }
 
+// Decimal, or hexadecimal after "0x" (colours); a leading zero is no octal sign.
 bool parseLong(std::string_view s, long& out) {
   std::string t(text::trim(s));
   if (t.empty()) return false;
   try {
     size_t used = 0;
-    long v = std::stol(t, &used, 0);
+    const bool hex = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
+    long v = std::stol(t, &used, hex ? 16 : 10);
     if (used != t.size()) return false;
     out = v;
     return true;

@@ -511,6 +511,12 @@ TEST(Properties, TheBackendAnswersWhatOnlyItKnowsAndTheStoreTheRest) {
     SetProperty(w, 9, PropText, "nothing");  // no such control: taken by nobody
     EXPECT_EQ(GetProperty(w, 9, PropText), "");
     EXPECT_EQ(GetPropertyInt(w, 9, PropType), 0);
+    // Numbers are decimal text, leading zeros and all; "0x" is hexadecimal.
+    for (const auto& [text, number] : {std::pair{"08", 8L}, {"010", 10L}, {"0x10", 16L}, {"-7", -7L}}) {
+      SetProperty(w, 1, PropProgress, text);
+      EXPECT_EQ(GetPropertyInt(w, 1, PropProgress), number) << text;
+      EXPECT_EQ(w.propertyInt(1, PropProgress), number) << text;
+    }
   }).close();
   expectOk(headless::run(script, [&] { runWindow("Img", "WINDOW\n  IMAGE USE(?Page)\nEND\n", log, [](Window&) {}); }));
 }
