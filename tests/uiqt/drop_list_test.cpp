@@ -1,6 +1,6 @@
-// A drop list in Qt: choosing an item, by the mouse or by the keys, gives the
-// program what the headless backend gives it — the item's text in the
-// variable, EVENT:NewSelection, then EVENT:Accepted.
+// A drop list (and a combo's) in Qt: choosing an item, by the mouse or by the
+// keys, gives the program what the headless backend gives it — the item's
+// text in the variable, EVENT:NewSelection, then EVENT:Accepted.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -64,6 +64,24 @@ TEST_F(QtDropList, AChoiceByMouseOrKeysIsANewSelectionThenAccepted) {
   EXPECT_EQ(queuedFrom(*w, from), chosen);
   EXPECT_EQ(phone.text(), "Cell      ");
   EXPECT_EQ(combo->currentText(), QStringLiteral("Cell"));
+}
+
+TEST_F(QtDropList, AComboTakesAnItemFromItsListAsTheChosenRow) {
+  auto w = LoadWindowFromText(
+      "WINDOW \"Phones\" AT(,,120,40) SYSTEM\n"
+      "  COMBO AT(10,10,60,10) USE(PHONE) DROP(3) FROM(\"Home|Work|Cell\")\n"
+      "END\n",
+      "Phones", {.inOrder = {&phone}});
+  OpenWindowStructure(*w);
+  DisplayControls(*w, 0, 0);
+  auto* combo = qobject_cast<QComboBox*>(backend.widget(*w, w->find("PHONE")));
+  ASSERT_NE(combo, nullptr);
+
+  const size_t from = w->queue().size();
+  QTest::keyClick(combo, Qt::Key_Down);
+  EXPECT_EQ(queuedFrom(*w, from), (std::vector<Event>{Event::NewSelection, Event::Accepted}));
+  EXPECT_EQ(phone.text(), "Work      ");
+  EXPECT_EQ(combo->currentText(), QStringLiteral("Work"));
 }
 
 }  // namespace

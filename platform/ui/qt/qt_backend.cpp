@@ -809,14 +809,20 @@ void QtBackend::buildControl(View& v, int n) {
       combo->setEditable(true);
       combo->setInsertPolicy(QComboBox::NoInsert);
       combo->setCompleter(nullptr);  // what the user types stands until it is committed
-      // A choice from the drop list. Leaving the box with typed text that
-      // names an item also comes here, after the commit on leaving: the
-      // runtime then shows that text already and nothing more is committed.
-      QObject::connect(combo, &QComboBox::textActivated, combo, [&v, n](const QString& t) {
+      // A choice from the drop list: a bound combo takes it as the chosen row
+      // (EVENT:NewSelection, EVENT:Accepted), as on every backend. Leaving
+      // the box with typed text that names an item also comes here, after the
+      // commit on leaving: the runtime then shows that text already and
+      // nothing more is handed over.
+      QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo, [&v, n, combo](int index) {
         const Control* c = v.window->control(n);
-        const std::string chosen = fromQt(t);
-        if (c && text::trimRight(c->shown) == text::trimRight(chosen)) return;
-        deliver(v, [&](Window& win) { input::commit(win, n, chosen); });
+        const std::string chosen = fromQt(combo->itemText(index));
+        if (!c || text::trimRight(c->shown) == text::trimRight(chosen)) return;
+        const bool bound = c->variable != nullptr;
+        deliver(v, [&](Window& win) {
+          if (bound) input::selectRow(win, n, index + 1, v.lastKeyCode);
+          else input::commit(win, n, chosen);
+        });
       });
       QObject::connect(combo, &QComboBox::editTextChanged, combo, [&v, combo] {
         if (v.syncing == 0) combo->setProperty("tolveEdited", true);
