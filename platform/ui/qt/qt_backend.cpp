@@ -1110,6 +1110,7 @@ void QtBackend::closeWindow(Window& w) {
         list->onKey = nullptr;
         list->onClick = nullptr;
       }
+      if (auto* spin = dynamic_cast<SpinBox*>(widget)) spin->onStepped(nullptr);
     }
     for (auto& [n, a] : v->actions) a->blockSignals(true);
     v->frame->hide();
