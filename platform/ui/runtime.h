@@ -57,7 +57,8 @@ void CloseAllWindows();
 void BeginEventLoop(Window& w);
 bool AwaitNextEvent(int skipDefault = 0);
 bool AwaitNextEvent(Window& w, int skipDefault);
-// Ends the loops of the innermost window (all of a procedure's loops).
+// Ends the loops of the innermost window (all of a procedure's loops): each
+// one's next AwaitNextEvent returns true; the window stays open.
 void UnwindEventLoops(int levels = 0);
 
 // The current event of the innermost window.
