@@ -338,6 +338,7 @@ class InputFilter : public QObject {
       case QEvent::FocusOut:
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
+      case QEvent::ContextMenu:
         break;
       default:
         return false;
@@ -360,6 +361,10 @@ class InputFilter : public QObject {
     if (e->type() == QEvent::FocusOut) {
       if (n && takesText(kind)) commitIfEdited(*v, n);
       return false;
+    }
+    if (e->type() == QEvent::ContextMenu) {
+      // A right button alerted on the control is the program's: no menu of Qt's.
+      return n && kind != ControlKind::List && w.isAlerted(n, KeyMouseRightClick);
     }
     if (e->type() == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(e);
@@ -407,6 +412,12 @@ class InputFilter : public QObject {
     const int code = mouseKeyCode(e->button(), dbl, e->modifiers());
     if (code == 0) return false;
     Window& w = *v.window;
+    auto deliverAt = [&] {
+      QPoint at = e->position().toPoint();
+      if (auto* source = qobject_cast<QWidget*>(o); source && source != v.client) at = source->mapTo(v.client, at);
+      const long x = v.du.toUnitsX(at.x()), y = v.du.toUnitsY(at.y());
+      deliver(v, [&](Window& win) { input::clickAt(win, n, x, y, code); });
+    };
     switch (kind) {
       case ControlKind::Region:
       case ControlKind::Image:
@@ -423,15 +434,16 @@ class InputFilter : public QObject {
         const bool wanted = (kind == ControlKind::Region && e->button() == Qt::LeftButton) ||
                             (n && w.isAlerted(n, code)) || w.isAlerted(0, code);
         if (!wanted) return kind == ControlKind::Region;
-        QPoint at = e->position().toPoint();
-        if (auto* source = qobject_cast<QWidget*>(o); source && source != v.client)
-          at = source->mapTo(v.client, at);
-        const long x = v.du.toUnitsX(at.x()), y = v.du.toUnitsY(at.y());
-        deliver(v, [&](Window& win) { input::clickAt(win, n, x, y, code); });
+        deliverAt();
         return true;
       }
+      case ControlKind::List:
+        return false;  // its rows take the clicks (selectRow)
       default:
-        return false;
+        // Any other control: a mouse key alerted on it is the program's.
+        if (!n || !w.isAlerted(n, code)) return false;
+        deliverAt();
+        return true;
     }
   }
 
