@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <memory>
 
@@ -26,7 +27,7 @@ struct QtAlertedMouse : ::testing::Test {
   }
   QApplication* app = tolve::testing::ensureGuiApp();
   QtBackend backend;
-  StringVariable city{15}, zip{10};
+  StringVariable city{15}, zip{10}, notes{40}, count{3};
 };
 
 TEST_F(QtAlertedMouse, ReachesTheProgramOnlyWhereItIsAlerted) {
@@ -34,8 +35,10 @@ TEST_F(QtAlertedMouse, ReachesTheProgramOnlyWhereItIsAlerted) {
       "WINDOW \"Search\" AT(,,160,50) SYSTEM\n"
       "  ENTRY AT(10,10,80,10) USE(CITY)\n"
       "  ENTRY AT(10,25,80,10) USE(ZIP)\n"
+      "  TEXT AT(100,10,50,20) USE(NOTES)\n"
+      "  SPIN AT(100,35,30,10) USE(COUNT) RANGE(0,99)\n"
       "END\n",
-      "Search", {.inOrder = {&city, &zip}});
+      "Search", {.inOrder = {&city, &zip, &notes, &count}});
   OpenWindowStructure(*w);
   const int alerted = w->find("CITY"), plain = w->find("ZIP");
   AlertKey(*w, alerted, KeyMouseRightClick);
@@ -52,6 +55,21 @@ TEST_F(QtAlertedMouse, ReachesTheProgramOnlyWhereItIsAlerted) {
   QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2));
   QApplication::sendEvent(cityEdit, &menu);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+  // On a text or a spin box the mouse lands on an inner part: still the control's.
+  for (const char* use : {"NOTES", "COUNT"}) {
+    const int n = w->find(use);
+    AlertKey(*w, n, KeyMouseRightClick);
+    QWidget* part = qobject_cast<QPlainTextEdit*>(backend.widget(*w, n))
+                        ? qobject_cast<QPlainTextEdit*>(backend.widget(*w, n))->viewport()
+                        : backend.widget(*w, n)->findChild<QLineEdit*>();
+    ASSERT_NE(part, nullptr) << use;
+    from = w->queue().size();
+    QTest::mouseClick(part, Qt::RightButton);
+    ASSERT_EQ(w->queue().size(), from + 1) << use;
+    EXPECT_EQ(w->queue().back().event, Event::AlertKey) << use;
+    EXPECT_EQ(w->queue().back().control, n) << use;
+  }
 
   // Not alerted: the click is the entry's own.
   from = w->queue().size();

@@ -1,6 +1,7 @@
 #include "platform/ui/qt/qt_backend.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -350,6 +351,10 @@ class InputFilter : public QObject {
     const Control* c = n ? w.control(n) : nullptr;
     if (n && !c) return false;
     const ControlKind kind = c ? c->kind : ControlKind::None;
+    // A control's inner part (a viewport, a typing field) counts for the mouse only.
+    if (n && v->widgets.count(n) && v->widgets.at(n) != o && e->type() != QEvent::MouseButtonPress &&
+        e->type() != QEvent::MouseButtonDblClick && e->type() != QEvent::ContextMenu)
+      return false;
 
     if (e->type() == QEvent::FocusIn) {
       // A control's message shows in the first zone of the status bar while it has the focus.
@@ -924,9 +929,14 @@ void QtBackend::buildControl(View& v, int n) {
   }
   v.widgets[n] = widget;
   v.controlOf[widget] = n;
-  if (auto* list = dynamic_cast<ListView*>(widget)) {
-    list->viewport()->installEventFilter(filter_.get());
-    v.controlOf[list->viewport()] = n;
+  // The parts that take the mouse in the control's place: a list's or a
+  // text's viewport, the typing field of a spin box or combo.
+  QWidget* mousePart = nullptr;
+  if (auto* area = dynamic_cast<QAbstractScrollArea*>(widget)) mousePart = area->viewport();
+  else if (c->kind == ControlKind::Spin || c->kind == ControlKind::Combo) mousePart = widget->findChild<QLineEdit*>();
+  if (mousePart) {
+    mousePart->installEventFilter(filter_.get());
+    v.controlOf[mousePart] = n;
   }
   if (c->kind == ControlKind::Option) {
     auto* group = new QButtonGroup(widget);
