@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tolve, prepares the data folder data/ and starts the program in it.
+# Installs what is missing, builds the program (no tests, no benchmarks),
+# prepares the data folder data/ and starts Tolve in it.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
-./scripts/build.sh
+# One line of progress, e.g. "Building Tolve: step 12 of 120".
+NINJA_STATUS="Building Tolve: step %f of %t  " ./scripts/build.sh --target program
+paths=${TOLVE_BUILD_DIR:-build}/program-paths
+tolve=$(sed -n 's/^tolve=//p' "$paths")
+mkplf=$(sed -n 's/^mkplf=//p' "$paths")
 mkdir -p data
 # The product information file is made by a tool from resources/, never by the program.
-if [ -x build/tools/mkplf/tolve-mkplf ] && [ ! -f data/PLF.TPS ]; then
-  build/tools/mkplf/tolve-mkplf resources/product/product.txt data/PLF.TPS
+if [ ! -f data/PLF.TPS ]; then
+  "$mkplf" resources/product/product.txt data/PLF.TPS
 fi
 cd data
-exec ../build/shell/main/tolve "$@"
+exec "$tolve" "$@"

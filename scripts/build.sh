@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Configures (once) and builds Tolve in build/ (Release, Ninja, ccache).
+# Configures (once) and builds Tolve in build/ (Release, Ninja, ccache). Extra
+# arguments go to the build, e.g. --target program or -j 4.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${TOLVE_BUILD_DIR:-build}
 if [ ! -f "$build_dir/build.ninja" ]; then
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  echo "Configuring the build in $build_dir/"
+  mkdir -p "$build_dir"
+  if ! cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release > "$build_dir/configure.log" 2>&1; then
+    cat "$build_dir/configure.log" >&2
+    exit 1
+  fi
 fi
 cmake --build "$build_dir" "$@"
