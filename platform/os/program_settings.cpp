@@ -2,6 +2,8 @@
 
 #include "platform/values/ini.h"
 
+#include <cctype>
+
 namespace tolve::os {
 namespace {
 
@@ -15,5 +17,22 @@ std::string settingOr(const char* key, const char* fallback) {
 
 std::string wordProcessorCommand() { return settingOr("WordProcessor", "write.exe"); }
 std::string fileTransferCommand() { return settingOr("FileTransfer", "ftp.exe"); }
+
+OsResult runWordProcessor() {
+  static const char* const kSetting =
+      "Set \"WordProcessor\" in section [Settings] of tolve.INI to the word processor to start.";
+  const std::string command = wordProcessorCommand();
+  std::string word = command.substr(command.find_first_not_of(' '));
+  word.erase(word.find_last_not_of(' ') + 1);
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (word != "write.exe") {
+    OsResult r = runProgram(command);
+    if (!r) r.message += " " + std::string(kSetting);
+    return r;
+  }
+  for (const char* found : {"lowriter", "libreoffice --writer", "soffice --writer", "abiword", "calligrawords"})
+    if (runProgram(found)) return OsResult::success();
+  return OsResult::failure("No word processor was found on this desktop. " + std::string(kSetting));
+}
 
 }  // namespace tolve::os

@@ -187,8 +187,9 @@ void MainMenu::regionCalls(int control, std::string name) {
 
 void MainMenu::runWordProcessor() {
   PrepareCall();
-  // Started without waiting; a failed start is not reported.
-  (void)os::runProgram(os::wordProcessorCommand());
+  // Started without waiting; a failed start says which setting to change.
+  if (const os::OsResult r = os::runWordProcessor(); !r)
+    ui::ShowMessage(r.message, "Word Processor", ui::IconExclamation, ui::ButtonOk);
   forceRefresh = true;
   workingRequest = requestAtEntry;
   RefreshWindow();

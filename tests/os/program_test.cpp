@@ -120,6 +120,39 @@ TEST_F(ProgramTest, CommandsComeFromSettingsWithTheirDefaults) {
   EXPECT_EQ(fileTransferCommand(), "ftp.exe");  // blank keeps the default
 }
 
+// Unset or the old default: a word processor found on the desktop; a setting
+// that names one: that one. What fails says which setting to change.
+TEST_F(ProgramTest, WordProcessorIsTheSettingsOrOneFoundOnTheDesktop) {
+  const std::string setting = "Set \"WordProcessor\" in section [Settings] of tolve.INI to the word processor to start.";
+  fs::create_directories(dir.path / "settings");
+  auto set = [&](const char* value) {
+    std::ofstream(dir.path / "settings" / "tolve.INI") << "[Settings]\r\nWordProcessor=" << value << "\r\n";
+  };
+  OsResult r = runWordProcessor();
+  EXPECT_EQ(r.message, "No word processor was found on this desktop. " + setting);
+  EXPECT_TRUE(started.empty());
+
+  const fs::path abiword = program("abiword");
+  for (const char* value : {"", "write.exe", " WRITE.EXE "}) {
+    set(value);
+    started.clear();
+    EXPECT_TRUE(runWordProcessor()) << value;
+    ASSERT_EQ(started.size(), 1u) << value;
+    EXPECT_EQ(started[0].program, abiword.string());
+  }
+
+  set("kword --new");
+  started.clear();
+  r = runWordProcessor();
+  EXPECT_EQ(r.message, "The program \"kword --new\" was not found. " + setting);
+  EXPECT_TRUE(started.empty());
+  const fs::path kword = program("kword");
+  EXPECT_TRUE(runWordProcessor());
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].program, kword.string());
+  EXPECT_EQ(started[0].args, (std::vector<std::string>{"--new"}));
+}
+
 TEST_F(ProgramTest, SoundStartsTheFirstPlayerFoundAndFailsQuietly) {
   const fs::path wav = makeFile(dir.path / "Chimes.wav", 0644);
   EXPECT_FALSE(playSoundAsync(wav.string()));  // no player at all

@@ -298,12 +298,12 @@ TEST_F(StartTest, WordProcessorButtonStartsTheCommandOfTheSettings) {
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(std::filesystem::path(started[0].program).filename(), "cat");
   EXPECT_EQ(started[0].args, (std::vector<std::string>{"--show-all"}));
-  // A command that cannot start is not reported.
+  // A command that cannot start is reported, with the setting to change.
   ASSERT_TRUE(ini::put("tolve.INI", "Settings", "WordProcessor", "no-such-word-processor-here"));
   Script again;
-  again.on("MainMenu").press(30).close();
+  again.on("MainMenu").press(30).answerMessage(ui::ButtonOk, "\"WordProcessor\"").close();
   expectOk(ui::headless::run(again, [] { CallProcedure("MainMenu"); }));
-  EXPECT_TRUE(again.messages().empty());
+  ASSERT_EQ(again.messages().size(), 1u);
 }
 
 TEST_F(StartTest, ExitItemAndCloseButtonEndTheMainWindow) {
