@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   poppler-utils clang libclang-rt-14-dev
+  xvfb openbox xdotool x11-utils
 )
 
 missing=()

@@ -29,7 +29,8 @@ bool commit(Window& w, int control, std::string_view text);
 // when the runtime took the key (the backend then does nothing more with it).
 bool key(Window& w, int control, int keyCode, char ch = 0);
 // A row of a list clicked (keyCode: KeyMouseLeftClick, KeyMouseRightClick or
-// KeyMouseLeftDouble): PropSelected and EVENT:NewSelection; a double click
+// KeyMouseLeftDouble): PropSelected and EVENT:NewSelection (a right click on a
+// row raises a left click's EVENT:NewSelection first); a double click
 // raises EVENT:AlertKey when alerted, else EVENT:Accepted. A drop list (a list
 // bound to a variable) or a combo stores the item's text, then
 // EVENT:NewSelection and EVENT:Accepted.

@@ -716,6 +716,9 @@ void selectRow(Window& w, int list, int row, int keyCode) {
     Runtime::queueUser(w, Event::Accepted, list, keyCode);
     return;
   }
+  // A right click first makes its row the selected row, as a left click does,
+  // so that what follows (a popup's Open or Delete) acts on the row clicked.
+  if (keyCode == KeyMouseRightClick && row >= 1) Runtime::queueUser(w, Event::NewSelection, list, KeyMouseLeftClick);
   Runtime::queueUser(w, Event::NewSelection, list, keyCode == KeyMouseLeftDouble ? KeyMouseLeftClick : keyCode);
   if (keyCode == KeyMouseLeftDouble) {
     if (w.isAlerted(list, keyCode) || w.isAlerted(0, keyCode))

@@ -24,9 +24,8 @@ Procedure::~Procedure() = default;
 
 void Procedure::usesFile(data::RecordFile& file) { files_.push_back(&file); }
 
-void Procedure::useResizer(int strategy, bool handlesSized) {
+void Procedure::useResizer(int strategy) {
   resizerStrategy_ = strategy;
-  handlesSized_ = handlesSized;
 }
 
 void Procedure::resetLocals() {
@@ -176,7 +175,7 @@ void Procedure::HandleCommonEvent() {
       }
       break;
     case ui::Event::Sized:
-      if (resizerStrategy_ != 0 && handlesSized_) {
+      if (resizerStrategy_ != 0) {
         resizer.Resize();
         forceRefresh = true;
         RefreshWindow();

@@ -72,8 +72,8 @@ class Procedure {
   void setStartControl(int control) { startControl_ = control; }
   int startControl() const { return startControl_; }
   // The window resizer with its strategy (WindowResizer::EverythingScales or
-  // ByControlType); `handlesSized` false leaves EVENT:Sized to the runtime.
-  void useResizer(int strategy, bool handlesSized = true);
+  // ByControlType): the controls are laid out anew at each EVENT:Sized.
+  void useResizer(int strategy);
   // Procedures that keep no window position (reports, processes).
   void keepNoPosition() { keepsPosition_ = false; }
 
@@ -130,7 +130,6 @@ class Procedure {
   std::unique_ptr<ui::Window> window_;
   int startControl_ = 1;
   int resizerStrategy_ = 0;
-  bool handlesSized_ = false;
   bool keepsPosition_ = true;
   bool exiting_ = false;
 };

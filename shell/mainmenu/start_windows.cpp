@@ -110,7 +110,7 @@ MainMenu::MainMenu() : PlainWindow("MainMenu") {
   usesFile(MAIL);
   usesFile(PLF);
   setStartControl(36);
-  useResizer(WindowResizer::EverythingScales, /*handlesSized=*/false);
+  useResizer(WindowResizer::EverythingScales);
 
   // Menu items.
   callsOnAccepted(5, "BrowseMAIL");

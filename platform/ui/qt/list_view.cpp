@@ -109,25 +109,33 @@ void ListView::setScrollBarShown(bool shown) {
   setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
+std::vector<QRect> ListView::cellRects(int top, int height) const {
+  // Column edges: fixed widths left to right, a 0 width takes the rest.
+  const int width = viewport()->width();
+  std::vector<QRect> rects;
+  int x = 0;
+  if (columns_.empty()) {
+    rects.emplace_back(0, top, width, height);
+    return rects;
+  }
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    int w = columns_[i].width > 0 ? columns_[i].width : std::max(0, width - x);
+    rects.emplace_back(x, top, w, height);
+    x += w;
+  }
+  return rects;
+}
+
+QRect ListView::headerTextRect(int column) const {
+  const auto rects = cellRects(0, headerHeight());
+  if (column < 1 || column > static_cast<int>(rects.size())) return {};
+  return rects[static_cast<size_t>(column - 1)].adjusted(3, 0, -3, 0);
+}
+
 void ListView::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
   const int width = viewport()->width();
   const int rh = rowHeight();
-  // Column edges: fixed widths left to right, a 0 width takes the rest.
-  auto cellRects = [&](int top, int height) {
-    std::vector<QRect> rects;
-    int x = 0;
-    if (columns_.empty()) {
-      rects.emplace_back(0, top, width, height);
-      return rects;
-    }
-    for (size_t i = 0; i < columns_.size(); ++i) {
-      int w = columns_[i].width > 0 ? columns_[i].width : std::max(0, width - x);
-      rects.emplace_back(x, top, w, height);
-      x += w;
-    }
-    return rects;
-  };
   const QPalette& pal = palette();
   if (!headers_.isEmpty()) {
     auto rects = cellRects(0, headerHeight());

@@ -45,6 +45,9 @@ class ListView : public QAbstractScrollArea {
 
   void setColumns(std::vector<ListColumn> columns);
   void setHeaders(QStringList headers);                  // empty: no header line
+  const QStringList& headers() const { return headers_; }
+  // Where a column's header text is drawn (column 1-based), in the viewport.
+  QRect headerTextRect(int column) const;
   void setRows(std::vector<ListRow> rows);
   const std::vector<ListRow>& rows() const { return rows_; }
   void setIcons(std::vector<QIcon> icons);
@@ -75,6 +78,7 @@ class ListView : public QAbstractScrollArea {
 
  private:
   int headerHeight() const;
+  std::vector<QRect> cellRects(int top, int height) const;
   int rowAt(int y) const;
   void scrollAction(int action);
   void emitScroll(ListScroll s);

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -276,15 +277,19 @@ class Frame : public QMainWindow {
   void keyPressEvent(QKeyEvent* e) override {
     int code = keyCode(e);
     if (!v_ || code == 0) return QMainWindow::keyPressEvent(e);
+    // Esc takes the road of the close box: what was typed is handed over first.
+    if ((code & 0xFF) == KeyEsc) commitEdits(*v_);
     bool taken = false;
     deliver(*v_, [&](Window& w) { taken = input::key(w, 0, code, keyChar(e)); });
     if (!taken && code == KeyEsc) deliver(*v_, [](Window& w) { input::closeRequested(w); });
   }
   // Moves and sizes the runtime does not know yet are the user's.
+  // A window's place is its own area's, without the window manager's frame:
+  // the same place is restored (windowPlace), so it never creeps by a title bar.
   void moveEvent(QMoveEvent* e) override {
     QMainWindow::moveEvent(e);
-    if (!v_ || !v_->placed) return;
-    const long x = v_->du.toUnitsX(pos().x()), y = v_->du.toUnitsY(pos().y());
+    if (!v_ || !v_->placed || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) return;
+    const long x = v_->du.toUnitsX(geometry().x()), y = v_->du.toUnitsY(geometry().y());
     Window& w = *v_->window;
     if (x == w.propertyInt(0, PropXPos) && y == w.propertyInt(0, PropYPos)) return;
     deliver(*v_, [&](Window& win) { input::moved(win, x, y); });
@@ -391,6 +396,8 @@ class InputFilter : public QObject {
       // Multi-line text keeps its Enter as a new line.
       if (!(kind == ControlKind::Text && base == KeyEnter)) commitIfEdited(v, n);
     }
+    // Esc takes the road of Cancel and the close box: what was typed is handed over first.
+    if (base == KeyEsc) commitEdits(v);
     if (kind == ControlKind::Button && code == KeyEnter && !v.window->isAlerted(n, code) &&
         !v.window->isAlerted(0, code)) {
       // Enter on a button that has the focus presses that button.
@@ -592,7 +599,7 @@ void QtBackend::openWindow(Window& w) {
   if (w.focus()) focusChanged(w, w.focus());
 }
 
-void QtBackend::placeWindow(View& v) {
+void QtBackend::dressWindow(View& v) {
   Window& w = *v.window;
   Syncing guard(v);
   v.frame->setWindowTitle(windowText(w.property(0, PropText)));
@@ -604,6 +611,53 @@ void QtBackend::placeWindow(View& v) {
     v.client->setPalette(pal);
     v.client->setAutoFillBackground(true);
   }
+}
+
+namespace {
+
+// What the window manager adds around a window (title bar, borders), as one
+// of our windows on the screen shows it; none before any has been shown.
+QMargins frameMargins(const std::map<const Window*, std::unique_ptr<QtBackend::View>>& views) {
+  for (const auto& [w, v] : views) {
+    if (!v->frame || !v->frame->isVisible() || (v->frame->windowFlags() & Qt::FramelessWindowHint)) continue;
+    const QRect outer = v->frame->frameGeometry(), inner = v->frame->geometry();
+    if (outer != inner)
+      return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                      outer.bottom() - inner.bottom());
+  }
+  return {};
+}
+
+// The screen a window shows on: the one under its place, else that of the window beneath it, else the first.
+QScreen* screenFor(QPoint at, QWidget* beneath) {
+  if (QScreen* s = QGuiApplication::screenAt(at)) return s;
+  if (beneath && beneath->screen()) return beneath->screen();
+  return QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
+void QtBackend::moveWindow(View& v, QPoint at) {
+  // Whole on the screen it shows on, title bar included.
+  const QMargins margins = (v.frame->windowFlags() & Qt::FramelessWindowHint) ? QMargins() : frameMargins(views_);
+  // On a whole dialog unit, so that the place stored is the place restored.
+  at = QPoint(v.du.toPixelsX(v.du.toUnitsX(at.x())), v.du.toPixelsY(v.du.toUnitsY(at.y())));
+  if (QScreen* screen = screenFor(at, nullptr)) {
+    const QRect area = screen->availableGeometry().marginsRemoved(margins);
+    const QSize size = v.frame->size();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
+  }
+  v.window->storeProperty(0, PropXPos, std::to_string(v.du.toUnitsX(at.x())));
+  v.window->storeProperty(0, PropYPos, std::to_string(v.du.toUnitsY(at.y())));
+  // setGeometry places the window's own area; the frame comes around it.
+  v.frame->setGeometry(QRect(at, v.frame->size()));
+}
+
+void QtBackend::placeWindow(View& v) {
+  Window& w = *v.window;
+  Syncing guard(v);
+  dressWindow(v);
   const QSize size(v.du.toPixelsX(static_cast<int>(w.propertyInt(0, PropWidth))),
                    v.du.toPixelsY(static_cast<int>(w.propertyInt(0, PropHeight))));
   v.client->setMinimumSize(0, 0);
@@ -622,12 +676,18 @@ void QtBackend::placeWindow(View& v) {
   bool centred = !w.hasProperty(0, PropXPos) && !w.hasProperty(0, PropYPos);
   for (const Attribute& a : w.attributes()) centred = centred || a.name == "CENTER";
   if (!centred) {
-    v.frame->move(v.du.toPixelsX(static_cast<int>(x)), v.du.toPixelsY(static_cast<int>(y)));
-  } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect area = screen->availableGeometry();
-    QRect r(QPoint(0, 0), v.frame->frameGeometry().size());
-    r.moveCenter(area.center());
-    v.frame->move(r.topLeft());
+    moveWindow(v, QPoint(v.du.toPixelsX(static_cast<int>(x)), v.du.toPixelsY(static_cast<int>(y))));
+  } else {
+    // Centred on the screen of the window it opens over, frame and all; the
+    // runtime then knows where it is, as if placed there.
+    QWidget* beneath = nullptr;
+    for (auto& [other, ov] : views_)
+      if (other != &w && ov->frame && ov->frame->isVisible()) beneath = ov->frame;
+    QScreen* screen = screenFor(beneath ? beneath->frameGeometry().center() : QPoint(), beneath);
+    const QMargins margins = (v.frame->windowFlags() & Qt::FramelessWindowHint) ? QMargins() : frameMargins(views_);
+    QRect outer(QPoint(0, 0), v.frame->size().grownBy(margins));
+    outer.moveCenter(screen->availableGeometry().center());
+    moveWindow(v, outer.topLeft() + QPoint(margins.left(), margins.top()));
   }
   if (isSet(w, 0, PropMaximized)) v.frame->setWindowState(Qt::WindowMaximized);
 }
@@ -761,7 +821,12 @@ void QtBackend::buildControl(View& v, int n) {
     case ControlKind::Button: {
       auto* b = new QPushButton(parent);
       b->setAutoDefault(false);
-      QObject::connect(b, &QPushButton::clicked, b, [this, &v, n] { deliver(v, [&v, n](Window& win) { input::press(win, n, v.lastKeyCode); }); });
+      // A click, Space, an access key or Enter on it: what was typed elsewhere
+      // and not left yet is handed over before the button acts.
+      QObject::connect(b, &QPushButton::clicked, b, [&v, n] {
+        commitEdits(v);
+        deliver(v, [&v, n](Window& win) { input::press(win, n, v.lastKeyCode); });
+      });
       widget = b;
       break;
     }
@@ -1215,24 +1280,25 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
       case PropText:
       case PropIcon:
       case PropColor:
-        placeWindow(*v);
+        dressWindow(*v);
         break;
       case PropXPos:
       case PropYPos:
-        v->frame->move(v->du.toPixelsX(static_cast<int>(w.propertyInt(0, PropXPos))),
-                       v->du.toPixelsY(static_cast<int>(w.propertyInt(0, PropYPos))));
+        moveWindow(*v, QPoint(v->du.toPixelsX(static_cast<int>(w.propertyInt(0, PropXPos))),
+                              v->du.toPixelsY(static_cast<int>(w.propertyInt(0, PropYPos)))));
         break;
       case PropWidth:
       case PropHeight: {
         QSize size(v->du.toPixelsX(static_cast<int>(w.propertyInt(0, PropWidth))),
                    v->du.toPixelsY(static_cast<int>(w.propertyInt(0, PropHeight))));
-        if (isSet(w, 0, PropResizable)) {
-          QSize extra = v->frame->size() - v->client->size();
-          v->frame->resize(size + extra);
-        } else {
+        // The frame follows at once (menu and status bars stay as they are),
+        // so a place set next counts from the new size.
+        const QSize extra = v->frame->size() - v->client->size();
+        if (!isSet(w, 0, PropResizable)) {
           v->client->setFixedSize(size);
-          v->frame->adjustSize();
+          if (QLayout* layout = v->frame->layout()) layout->activate();
         }
+        v->frame->resize(size + extra);
         break;
       }
       case PropStatusZoneText:

@@ -19,6 +19,7 @@
 // Only the innermost window takes input (the others are blocked).
 #include <QElapsedTimer>
 #include <QFont>
+#include <QPoint>
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -101,6 +102,10 @@ class QtBackend : public ui::Backend {
   void sync(View& v, int n);
   void syncVisibility(View& v);
   void placeWindow(View& v);
+  void dressWindow(View& v);  // title, icon, colour
+  // Puts the window's own area (without the window manager's frame) at a
+  // place in pixels, kept whole on its screen; the runtime learns the place.
+  void moveWindow(View& v, QPoint at);
   // Called after each input handed to the runtime.
   void inputHanded();
   friend class InputFilter;

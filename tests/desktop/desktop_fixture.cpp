@@ -1,0 +1,137 @@
+#include "desktop_fixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+
+namespace tolve::testing {
+namespace {
+
+QString plain(QString text) {
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+  return text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+}
+
+}  // namespace
+
+void DesktopTest::SetUp() {
+  if (display().empty()) GTEST_SKIP() << "no X display: " << whyNoDisplay();
+  NamesTest::SetUp();
+  backend.emplace();
+  ui::SetBackend(&*backend);
+}
+
+void DesktopTest::TearDown() {
+  if (!backend) return;
+  backend->setWaitHook({});
+  ui::CloseAllWindows();
+  ui::SetBackend(nullptr);
+  backend.reset();
+  NamesTest::TearDown();
+}
+
+void DesktopTest::play(std::vector<Step> steps, const std::function<void()>& start) {
+  size_t next = 0;
+  bool busy = false;
+  bool late = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  auto pastDeadline = [&] {
+    if (!late && std::chrono::steady_clock::now() > deadline) {
+      late = true;
+      ADD_FAILURE() << "the user's steps were not all reached in time; next: "
+                    << (next < steps.size() ? steps[next].window : std::string("none"));
+    }
+    return late;
+  };
+  backend->setWaitHook([&](ui::Window& w) {
+    if (busy) return;
+    busy = true;
+    QWidget* f = backend->frame(w);
+    if (next < steps.size() && steps[next].window == w.name() && !pastDeadline()) {
+      // The user acts on what is on the screen and has the keyboard.
+      if (QTest::qWaitForWindowExposed(f, 5000) && QTest::qWaitForWindowActive(f, 5000)) {
+        Step& s = steps[next++];
+        if (s.act) s.act(w);
+      }
+    } else if (next >= steps.size() || pastDeadline()) {
+      if (f) f->close();  // nothing more to do here
+    }
+    busy = false;
+  });
+  // Message boxes and popup menus run their own loops: answered from a timer.
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+      messages.push_back(box->text().toStdString());
+      QAbstractButton* chosen = nullptr;
+      if (next < steps.size() && steps[next].window == "message") {
+        if (steps[next].act) steps[next].act(*ui::InnermostWindow());
+        for (QAbstractButton* b : box->buttons())
+          if (plain(b->text()) == QString::fromStdString(steps[next].answer)) chosen = b;
+        if (!chosen) ADD_FAILURE() << "no button \"" << steps[next].answer << "\" on: " << messages.back();
+        ++next;
+      } else {
+        ADD_FAILURE() << "a message nobody expected: " << messages.back();
+      }
+      if (!chosen) chosen = box->escapeButton();
+      if (chosen) chosen->click();
+      else box->reject();
+      return;
+    }
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
+      QAction* chosen = nullptr;
+      if (next < steps.size() && steps[next].window == "popup") {
+        if (steps[next].act) steps[next].act(*ui::InnermostWindow());
+        for (QAction* a : menu->actions())
+          if (plain(a->text()) == QString::fromStdString(steps[next].answer)) chosen = a;
+        if (!chosen) ADD_FAILURE() << "no item \"" << steps[next].answer << "\" in the popup";
+        ++next;
+      } else {
+        ADD_FAILURE() << "a popup menu nobody expected";
+      }
+      if (chosen) {
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+      } else {
+        menu->close();
+      }
+    }
+  });
+  watcher.start(30);
+  start();
+  watcher.stop();
+  backend->setWaitHook({});
+  EXPECT_EQ(next, steps.size()) << "steps left undone";
+}
+
+void DesktopTest::click(ui::Window& w, int control, Qt::MouseButton button, QPoint at) {
+  QWidget* target = backend->widget(w, control);
+  ASSERT_NE(target, nullptr) << "control " << control;
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) target = area->viewport();
+  QTest::mouseClick(target, button, Qt::NoModifier, at.isNull() ? target->rect().center() : at);
+}
+
+void DesktopTest::type(const QString& text) {
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr) << "nothing has the keyboard";
+  QTest::keyClicks(focus, text);
+}
+
+void DesktopTest::key(Qt::Key k, Qt::KeyboardModifiers modifiers) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) focus = QApplication::activeWindow();
+  ASSERT_NE(focus, nullptr) << "nothing has the keyboard";
+  QTest::keyClick(focus, k, modifiers);
+}
+
+QRect screenArea(QWidget* w) {
+  QScreen* s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  return s->availableGeometry();
+}
+
+}  // namespace tolve::testing

@@ -1,0 +1,76 @@
+// What a person sees of the windows on a real display: centred windows are
+// centred on their screen, and the main window fills a maximised frame.
+#include <QScreen>
+
+#include "shell/mainmenu/start_windows.h"
+#include "tests/desktop/desktop_fixture.h"
+
+namespace tolve::testing {
+namespace {
+
+const std::string kSearch = "UpdateMAILSearch";
+
+class Layout : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    if (IsSkipped()) return;
+    addNames({{"Anna", "Smith", "", "", "", ""}, {"Carla", "Ames", "", "", "", ""}});
+  }
+  // How far the window's frame is off the centre of its screen, in pixels.
+  static int offCentre(QWidget* frame) {
+    const QPoint d = frame->frameGeometry().center() - screenArea(frame).center();
+    return std::max(std::abs(d.x()), std::abs(d.y()));
+  }
+};
+
+TEST_F(Layout, CentredWindowsOpenCentredOnTheirScreen) {
+  std::map<std::string, int> off;
+  auto measure = [&](ui::Window& w) {
+    off[w.property(0, ui::PropText)] = offCentre(frame(w));
+    click(w, w.find("?Cancel"));
+  };
+  play({{"BrowseMAIL", [&](ui::Window& w) { click(w, browse::kSearch); }},
+        {kSearch,
+         [&](ui::Window& w) {
+           QTest::mouseClick(widget(w, "MAI:FirstName"), Qt::LeftButton);
+           type("Carla");
+           click(w, w.find("?BeginSearch"));
+         }},
+        {"S_QBE_RSC/P14$WINDOW", measure},
+        {kSearch,
+         [&](ui::Window& w) {
+           QTest::mouseClick(widget(w, "MAI:FirstName"), Qt::LeftButton);
+           click(w, w.find("?SearchType"));
+         }},
+        {"S_QBE_RSC/P1$WINDOW", measure},
+        {kSearch, [&](ui::Window& w) { click(w, w.find("?Cancel")); }},
+        {"BrowseMAIL", [&](ui::Window& w) { click(w, browse::kClose); }}},
+       [] { CallProcedure("BrowseMAIL"); });
+  ASSERT_EQ(off.size(), 2u);
+  for (const auto& [caption, pixels] : off) EXPECT_LE(pixels, 2) << caption;
+}
+
+TEST_F(Layout, TheMainWindowFillsAMaximisedFrame) {
+  RegisterStartWindows(registry);
+  QRect client, product;
+  play({{"MainMenu",
+         [&](ui::Window& w) {
+           frame(w)->showMaximized();
+           const QRect screen = screenArea(frame(w));
+           ASSERT_TRUE(waitUntil([&] { return frame(w)->frameGeometry().width() >= screen.width() - 2; }));
+         }},
+        // Once the program has taken the new size.
+        {"MainMenu",
+         [&](ui::Window& w) {
+           client = backend->client(w)->geometry();
+           product = widget(w, "PLF:ProductName")->geometry();
+         }}},
+       [] { CallProcedure("MainMenu"); });
+  // The product name spans from x 92 to 394 of 404 dialog units.
+  EXPECT_GT(product.right(), client.width() * 9 / 10) << "product name at " << product.x() << ".." << product.right()
+                                                      << " of " << client.width();
+}
+
+}  // namespace
+}  // namespace tolve::testing
