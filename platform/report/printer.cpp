@@ -19,8 +19,8 @@ namespace {
 QString toQString(std::string_view cp1252) { return QString::fromStdString(text::toUtf8(cp1252)); }
 
 QPageSize pageSizeFor(const Page& page) {
-  return QPageSize(QSizeF(page.width / 1000.0, page.height / 1000.0), QPageSize::Inch, QString(),
-                   QPageSize::ExactMatch);
+  const Distance w = Distance::thousandths(page.width), h = Distance::thousandths(page.height);
+  return QPageSize(QSizeF(w.inInches(), h.inInches()), QPageSize::Inch, QString(), QPageSize::ExactMatch);
 }
 
 // Painting pages on a paged device (PDF writer or printer).
@@ -96,11 +96,12 @@ class QtPrinterSession : public PaintSession {
     printer_.setCollateCopies(job.collate);
     printer_.setDocName(toQString(job.title));
     name_ = job.printerName;
-    if (job.paperCode == 256 && job.paperWidth > 0 && job.paperHeight > 0)
-      fixedSize_ = QPageSize(QSizeF(job.paperWidth / 10.0, job.paperHeight / 10.0), QPageSize::Millimeter);
-    else if (job.paperCode == 1) fixedSize_ = QPageSize(QPageSize::Letter);
-    else if (job.paperCode == 5) fixedSize_ = QPageSize(QPageSize::Legal);
-    else if (job.paperCode == 9) fixedSize_ = QPageSize(QPageSize::A4);
+    if (job.paperCode == PaperCustom && job.paperWidth > Distance() && job.paperHeight > Distance())
+      fixedSize_ = QPageSize(QSizeF(job.paperWidth.inMillimetres(), job.paperHeight.inMillimetres()),
+                             QPageSize::Millimeter);
+    else if (job.paperCode == PaperLetter) fixedSize_ = QPageSize(QPageSize::Letter);
+    else if (job.paperCode == PaperLegal) fixedSize_ = QPageSize(QPageSize::Legal);
+    else if (job.paperCode == PaperA4) fixedSize_ = QPageSize(QPageSize::A4);
   }
   ~QtPrinterSession() override { finish(); }
   bool valid() const { return printer_.isValid() && printer_.outputFormat() == QPrinter::NativeFormat; }
@@ -139,10 +140,10 @@ class QtPrintBackend : public PrintBackend {
   std::string paperName(const std::string& printer, int code) const override {
     QPrinterInfo info = QPrinterInfo::printerInfo(toQString(printer));
     if (info.isNull()) return {};
-    if (code == 256) return info.supportsCustomPageSizes() ? "Custom" : "";
-    QPageSize wanted = code == 1 ? QPageSize(QPageSize::Letter)
-                       : code == 5 ? QPageSize(QPageSize::Legal)
-                       : code == 9 ? QPageSize(QPageSize::A4)
+    if (code == PaperCustom) return info.supportsCustomPageSizes() ? "Custom" : "";
+    QPageSize wanted = code == PaperLetter ? QPageSize(QPageSize::Letter)
+                       : code == PaperLegal ? QPageSize(QPageSize::Legal)
+                       : code == PaperA4 ? QPageSize(QPageSize::A4)
                                    : QPageSize();
     if (!wanted.isValid()) return {};
     for (const QPageSize& s : info.supportedPageSizes())
@@ -212,13 +213,24 @@ class FileSession : public PrintSession {
 
 }  // namespace
 
-bool paperSizeOf(int code, int& width, int& height) {
+std::optional<PaperSize> paperSizeOf(int code) {
   switch (code) {
-    case 1: width = 8500; height = 11000; return true;
-    case 5: width = 8500; height = 14000; return true;
-    case 9: width = 8250; height = 11688; return true;
-    default: return false;
+    case PaperLetter: return PaperSize{Distance::thousandths(8500), Distance::thousandths(11000)};
+    case PaperLegal: return PaperSize{Distance::thousandths(8500), Distance::thousandths(14000)};
+    case PaperA4: return PaperSize{Distance::thousandths(8250), Distance::thousandths(11688)};
+    default: return std::nullopt;
   }
+}
+
+std::optional<PaperSize> standardPaperSizeOf(int code) {
+  if (code == PaperA4) return PaperSize{Distance::millimetres(210), Distance::millimetres(297)};
+  return paperSizeOf(code);
+}
+
+PaperCode paperCodeOfSize(Distance width, Distance height) {
+  for (PaperCode code : {PaperLetter, PaperLegal, PaperA4})
+    if (paperSizeOf(code) == PaperSize{width, height}) return code;
+  return PaperNone;
 }
 
 std::unique_ptr<PrintSession> beginPdf(const std::string& fileName, const std::string& title, std::string& error) {
@@ -262,7 +274,7 @@ void PrinterTarget::reset() {
   printToFile_ = false;
   printFileName_.clear();
   paperSize_ = 0;
-  paperWidth_ = paperHeight_ = 0;
+  paperWidth_ = paperHeight_ = Distance();
   printerName_ = backend().defaultPrinter();
 }
 
@@ -307,8 +319,8 @@ std::string PrinterTarget::property(int prop) const {
     case PropPrintToFile: return printToFile_ ? "1" : "0";
     case PropPrintFileName: return printFileName_;
     case PropPaperSize: return std::to_string(paperSize_);
-    case PropPaperWidth: return std::to_string(paperWidth_);
-    case PropPaperHeight: return std::to_string(paperHeight_);
+    case PropPaperWidth: return std::to_string(paperWidth_.inTenthsOfMillimetre());
+    case PropPaperHeight: return std::to_string(paperHeight_.inTenthsOfMillimetre());
     default: return {};
   }
 }
@@ -336,8 +348,8 @@ void PrinterTarget::setProperty(int prop, std::string_view value) {
     case PropPrintToFile: printToFile_ = toInt(value) != 0; break;
     case PropPrintFileName: setPrintFileName(value); break;
     case PropPaperSize: paperSize_ = toInt(value); break;
-    case PropPaperWidth: paperWidth_ = toInt(value); break;
-    case PropPaperHeight: paperHeight_ = toInt(value); break;
+    case PropPaperWidth: paperWidth_ = Distance::tenthsOfMillimetre(toInt(value)); break;
+    case PropPaperHeight: paperHeight_ = Distance::tenthsOfMillimetre(toInt(value)); break;
     default: break;
   }
 }

@@ -4,11 +4,13 @@
 // report prints. Jobs go to a backend: the Qt printer (to CUPS) for people, a
 // FakePrinter for tests. Print to file always writes PDF.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/report/page.h"
+#include "platform/values/distance.h"
 
 namespace tolve::report {
 
@@ -19,15 +21,37 @@ enum Prop : int {
   PropCollate = 0x7A03,
   PropPrintToFile = 0x7A04,
   PropPrintFileName = 0x7A05,
-  PropPaperSize = 0x7A06,    // paper code: 1 letter, 5 legal, 9 A4, 256 custom
-  PropPaperWidth = 0x7A07,   // tenths of a millimetre (custom paper)
-  PropPaperHeight = 0x7A08,  // tenths of a millimetre (custom paper)
+  PropPaperSize = 0x7A06,    // a PaperCode
+  PropPaperWidth = 0x7A07,   // tenths of a millimetre as text (custom paper)
+  PropPaperHeight = 0x7A08,  // tenths of a millimetre as text (custom paper)
   PropFlushPreview = 0x7A09,
 };
 
-// Paper code to size in thousandths of an inch; false for an unknown code
-// (256, custom, has no size of its own).
-bool paperSizeOf(int code, int& width, int& height);
+// Paper codes as reports, label definitions and the printer properties hold
+// them (as numbers: a code this list lacks is kept as it is).
+enum PaperCode : int {
+  PaperNone = 0,  // as the pages say
+  PaperLetter = 1,
+  PaperLegal = 5,
+  PaperA4 = 9,
+  PaperCustom = 256,
+};
+
+struct PaperSize {
+  Distance width, height;
+  friend bool operator==(const PaperSize&, const PaperSize&) = default;
+};
+
+// The size a paper code stands for, as reports and label definitions keep it
+// (A4 as 8.25 x 11.688 in); nothing for an unknown code or custom paper,
+// which has no size of its own.
+std::optional<PaperSize> paperSizeOf(int code);
+// The standard paper a code names (Letter, Legal, A4): the size a printer is
+// asked for and a PDF page is given. Nothing for custom or unknown codes.
+std::optional<PaperSize> standardPaperSizeOf(int code);
+// The code whose kept size is exactly this (a page recorded on Letter, Legal
+// or A4); PaperNone when none is.
+PaperCode paperCodeOfSize(Distance width, Distance height);
 
 // What one print job asks for.
 struct PrintJob {
@@ -36,8 +60,8 @@ struct PrintJob {
   bool collate = false;
   bool toFile = false;
   std::string fileName;      // the PDF file when toFile
-  int paperCode = 0;         // 0: as the pages say
-  int paperWidth = 0, paperHeight = 0;  // tenths of a millimetre, custom paper
+  int paperCode = PaperNone;
+  Distance paperWidth, paperHeight;  // custom paper
   std::string title;
 };
 
@@ -97,10 +121,10 @@ class PrinterTarget {
   void setPrintFileName(std::string_view name);
   int paperSize() const { return paperSize_; }
   void setPaperSize(int code) { paperSize_ = code; }
-  int paperWidth() const { return paperWidth_; }     // tenths of a millimetre
-  void setPaperWidth(int w) { paperWidth_ = w; }
-  int paperHeight() const { return paperHeight_; }
-  void setPaperHeight(int h) { paperHeight_ = h; }
+  Distance paperWidth() const { return paperWidth_; }
+  void setPaperWidth(Distance w) { paperWidth_ = w; }
+  Distance paperHeight() const { return paperHeight_; }
+  void setPaperHeight(Distance h) { paperHeight_ = h; }
 
   bool supportsCopies() const;
   std::string paperName(int paperCode) const;
@@ -132,7 +156,7 @@ class PrinterTarget {
   bool printToFile_ = false;
   std::string printFileName_;
   int paperSize_ = 0;
-  int paperWidth_ = 0, paperHeight_ = 0;
+  Distance paperWidth_, paperHeight_;
 };
 
 }  // namespace tolve::report
