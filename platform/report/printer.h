@@ -1,8 +1,21 @@
 #pragma once
 // The printer target: one program-wide object holding the printer, copies,
 // collation, print to file and paper that the report procedures set before a
-// report prints. Jobs go to a backend: the Qt printer (to CUPS) for people, a
-// FakePrinter for tests. Print to file always writes PDF.
+// report prints. Jobs go to a backend: CUPS for people, a FakePrinter for
+// tests. Print to file always writes PDF.
+//
+// A job counts as printed only when its output said so: for CUPS, when the
+// server created the job and accepted its document (the job id is kept in
+// lastJob()); a job the server refuses fails with its message. Pages are laid
+// on the paper at their true size; the PDF page and the paper asked of the
+// printer are the standard size of the paper code (A4 is 210 x 297 mm, though
+// reports keep it as 8.25 x 11.688 in).
+//
+//   PrinterTarget& t = PrinterTarget::instance();
+//   if (!t.hasPrinter("Office Laser")) { /* say so before printing */ }
+//   t.setPrinterName("Office Laser");
+//   std::string error;
+//   if (t.printPages(pages, "Names", error)) showJob(t.lastJob()->id);
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +24,8 @@
 
 #include "platform/report/page.h"
 #include "platform/values/distance.h"
+
+class QPageSize;
 
 namespace tolve::report {
 
@@ -73,6 +88,15 @@ class PrintSession {
   // Ends the job; false when anything of it failed.
   virtual bool finish() = 0;
   virtual std::string error() const = 0;
+  // The printer's number for the finished job (0: none, as for a file).
+  virtual int jobId() const { return 0; }
+};
+
+// What the last job that printed reached.
+struct JobSent {
+  std::string printer;   // empty for a file
+  int id = 0;            // the printer's job id; 0 when it gave none
+  std::string fileName;  // the PDF file when printed to file
 };
 
 class PrintBackend {
@@ -90,11 +114,16 @@ class PrintBackend {
   virtual void fileWritten(const PrintJob&, const std::vector<Page>&) {}
 };
 
-// A PDF file of pages.
-std::unique_ptr<PrintSession> beginPdf(const std::string& fileName, const std::string& title, std::string& error);
+// A PDF file of pages, each on its paper (see pageSizeForJob).
+std::unique_ptr<PrintSession> beginPdf(const std::string& fileName, const PrintJob& job, std::string& error);
 
-// The printer of people: QPrinter, through CUPS.
-std::shared_ptr<PrintBackend> makeQtPrintBackend();
+// The printer of people: the CUPS server (CUPS_SERVER, else the system's),
+// its jobs rendered to PDF by the one renderer and sent through libcups.
+std::shared_ptr<PrintBackend> makeCupsPrintBackend();
+// The Qt page size for a page of a job: the job's paper when the target set
+// one, else the standard paper the page's size is kept for (Letter, Legal,
+// A4), else the page's own size.
+QPageSize pageSizeForJob(const PrintJob& job, const Page& page);
 
 class PrinterTarget {
  public:
@@ -110,6 +139,8 @@ class PrinterTarget {
   // name begins with it; empty selects the default printer. False, with the
   // printer unchanged, when no printer matches.
   bool setPrinterName(std::string_view name);
+  // Whether setPrinterName would find a printer for the name.
+  bool hasPrinter(std::string_view name) const;
 
   int copies() const { return copies_; }
   void setCopies(int copies);  // below 1 counts as 1
@@ -144,6 +175,9 @@ class PrinterTarget {
   // repeating the pages. False with `error` set when the job failed.
   bool printPages(const std::vector<Page>& pages, std::string_view title, std::string& error);
 
+  // The last job that printed since the backend was set; nothing before one.
+  const std::optional<JobSent>& lastJob() const { return lastJob_; }
+
   // Back to one copy, no collation, no file, the default printer and paper.
   void reset();
 
@@ -157,6 +191,9 @@ class PrinterTarget {
   std::string printFileName_;
   int paperSize_ = 0;
   Distance paperWidth_, paperHeight_;
+  std::optional<JobSent> lastJob_;
+  void noteJob(const PrintJob& job, int id);
+  std::optional<std::string> match(std::string_view name) const;
 };
 
 }  // namespace tolve::report

@@ -253,8 +253,8 @@ namespace {
 
 // The people's backend: print to file needs no printer; a job for a printer
 // that is not there fails instead of going anywhere else.
-TEST_F(ReportTest, QtBackendWritesFilesAndRefusesMissingPrinters) {
-  auto qt = makeQtPrintBackend();
+TEST_F(ReportTest, CupsBackendWritesFilesAndRefusesMissingPrinters) {
+  auto qt = makeCupsPrintBackend();
   PrinterTarget::instance().setBackend(qt);
   auto& target = PrinterTarget::instance();
   Page page;

@@ -267,6 +267,44 @@ TEST_F(StockTest, TheDefinitionsPrinterPrintsAndThePreviousOneComesBack) {
   EXPECT_EQ(report::PrinterTarget::instance().printerName(), "Fake Laser");
 }
 
+// A definition naming a printer that is not installed: the user hears of it
+// before the printer dialog, which can still stop the run; left alone, the
+// report prints on the printer the message names.
+TEST_F(StockTest, APrinterTheDefinitionNamesButIsNotThereIsSaidBeforeTheDialog) {
+  addNames(3);
+  definition.printer = "Office Checks";
+  {
+    Script script;
+    script.on("").answerMessage(ui::ButtonOk, "Office Checks").answerPrinter(std::nullopt);
+    TestStockLabels r(Variant::B);
+    expectOk(run(script, r));
+    EXPECT_EQ(response(), ResponseCancelled);
+    EXPECT_TRUE(printer->jobs.empty());
+    ASSERT_EQ(script.messages().size(), 1u);
+    const std::string& text = script.messages()[0].request.text;
+    EXPECT_NE(text.find("not installed"), std::string::npos) << text;
+    EXPECT_NE(text.find("will print on Fake Laser"), std::string::npos) << text;
+  }
+  Script script;
+  script.on("").answerMessage(ui::ButtonOk, "Office Checks");
+  choose(script, false);
+  TestStockLabels r(Variant::B);
+  expectOk(run(script, r));
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  EXPECT_EQ(printer->jobs[0].settings.printerName, "Fake Laser");
+
+  // A printer that is there is chosen without a word.
+  printer->jobs.clear();
+  definition.printer = "Fake Label";
+  Script quiet;
+  choose(quiet, false);
+  TestStockLabels r2(Variant::B);
+  expectOk(run(quiet, r2));
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  EXPECT_EQ(printer->jobs[0].settings.printerName, "Fake Label Writer");
+  EXPECT_EQ(quiet.messages().size(), 1u) << "only the preview question";
+}
+
 TEST_F(StockTest, CancelsBeforeTheRunAndNothingToPrint) {
   {
     SCOPED_TRACE("no definition chosen: no dialog at all");
