@@ -2,7 +2,7 @@
 // centred on their screen, and the main window fills a maximised frame.
 #include <QScreen>
 
-#include "shell/mainmenu/start_windows.h"
+#include "app/start_windows.h"
 #include "tests/desktop/desktop_fixture.h"
 
 namespace tolve::testing {
