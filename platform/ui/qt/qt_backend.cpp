@@ -1,19 +1,13 @@
 #include "platform/ui/qt/qt_backend.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCursor>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QFontDatabase>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -23,237 +17,25 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
 
 #include "platform/ui/input.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/qt/control_adapter.h"
 #include "platform/ui/qt/dialog_text.h"
 #include "platform/ui/qt/key_map.h"
-#include "platform/ui/qt/list_view.h"
 #include "platform/ui/qt/picture_loader.h"
-#include "platform/ui/qt/spin_box.h"
+#include "platform/ui/qt/view.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
-#include "platform/values/text.h"
-#include "platform/values/variable.h"
 
 namespace tolve::ui::qt {
-
-// ---------------------------------------------------------------------------
-// Widgets of our own
-
-namespace {
-
-QColor colourOf(long rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFF)); }
-
-bool isSet(const Window& w, int n, Prop p) {
-  std::string v = w.property(n, p);
-  return !v.empty() && v != "0";
-}
-
-// IMAGE: the picture scaled into the control's place.
-class ImageWidget : public QWidget {
- public:
-  using QWidget::QWidget;
-  void setImage(QImage image) {
-    image_ = std::move(image);
-    update();
-  }
-  const QImage& image() const { return image_; }
-  QSize sizeHint() const override { return image_.isNull() ? QSize(16, 16) : image_.size(); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (image_.isNull()) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(rect(), image_);
-  }
-
- private:
-  QImage image_;
-};
-
-// REGION: a mouse-sensitive area that draws nothing.
-class RegionWidget : public QWidget {
- public:
-  explicit RegionWidget(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_NoSystemBackground); }
-};
-
-// LINE: from the top-left corner of its place to the bottom-right, or the
-// other diagonal when the structure gave a negative width or height.
-class LineWidget : public QWidget {
- public:
-  using QWidget::QWidget;
-  bool rising = false;
-  QColor colour = Qt::black;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setPen(QPen(colour, 1));
-    const int right = std::max(0, width() - 1), bottom = std::max(0, height() - 1);
-    if (rising) p.drawLine(0, bottom, right, 0);
-    else p.drawLine(0, 0, right, bottom);
-  }
-};
-
-// BOX: a rectangle outlined in its colour, filled when it has a fill colour.
-class BoxWidget : public QWidget {
- public:
-  using QWidget::QWidget;
-  QColor border = Qt::black;
-  QColor fill;  // invalid: not filled
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    if (fill.isValid()) p.fillRect(rect(), fill);
-    p.setPen(border);
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-  }
-};
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// The state of one open window
-
-class Frame;
-
-struct QtBackend::View {
-  QtBackend* backend = nullptr;
-  Window* window = nullptr;
-  Frame* frame = nullptr;
-  QWidget* client = nullptr;
-  QMenuBar* menuBar = nullptr;
-  QWidget* toolArea = nullptr;
-  int toolBarControl = 0;
-  QStatusBar* status = nullptr;
-  std::vector<QLabel*> zones;
-  DialogUnits du;
-  QFont font;
-  std::map<int, QWidget*> widgets;
-  std::map<int, QAction*> actions;
-  std::map<int, QMenu*> menus;
-  std::map<int, QButtonGroup*> groups;
-  std::map<const QObject*, int> controlOf;
-  int syncing = 0;  // > 0 while the backend itself changes widgets
-  int lastKeyCode = KeyMouseLeftClick;  // the key or mouse button of the user's last action
-  bool placed = false;
-};
-
-namespace {
-
-struct Syncing {
-  explicit Syncing(QtBackend::View& v) : v(v) { ++v.syncing; }
-  ~Syncing() { --v.syncing; }
-  QtBackend::View& v;
-};
-
-}  // namespace
-
-// Reaches the backend's private parts from the widgets' handlers.
-struct ViewAccess {
-  static void handed(QtBackend* b) { b->inputHanded(); }
-  static void sync(QtBackend::View& v, int n) { v.backend->sync(v, n); }
-  static void syncVisibility(QtBackend::View& v) { v.backend->syncVisibility(v); }
-};
-
-namespace {
-
-// Hands one piece of the user's input to the runtime: only the innermost
-// window takes input, and only while the backend is not changing widgets.
-template <class F>
-bool deliver(QtBackend::View& v, F&& f) {
-  if (v.syncing > 0 || InnermostWindow() != v.window || !v.window->isOpen()) return false;
-  f(*v.window);
-  ViewAccess::handed(v.backend);
-  return true;
-}
-
-// The face a control's text is drawn in: its own, else its window's.
-bool inSymbolFace(const Window& w, int n) {
-  return isSymbolFace(w.hasProperty(n, PropFontName) ? w.property(n, PropFontName) : w.property(0, PropFontName));
-}
-
-// A control's text as Qt shows it.
-QString controlText(const Window& w, int n, std::string_view value) {
-  return inSymbolFace(w, n) ? symbolText(value) : windowText(value);
-}
-
-bool takesText(ControlKind k) {
-  return k == ControlKind::Entry || k == ControlKind::Text || k == ControlKind::Spin || k == ControlKind::Combo;
-}
-
-bool isDropList(const Window& w, int n) {
-  const Control* c = w.control(n);
-  if (!c || c->kind != ControlKind::List) return false;
-  for (const Attribute& a : c->attributes)
-    if (a.name == "DROP") return true;
-  return false;
-}
-
-// The text a text-taking widget holds now, and whether the user changed it.
-std::optional<QString> editedText(QWidget* widget) {
-  if (auto* e = dynamic_cast<QLineEdit*>(widget)) {
-    if (!e->isModified()) return std::nullopt;
-    return e->text();
-  }
-  if (auto* t = dynamic_cast<QPlainTextEdit*>(widget)) {
-    if (!t->document()->isModified()) return std::nullopt;
-    return t->toPlainText();
-  }
-  if (auto* s = dynamic_cast<SpinBox*>(widget)) {
-    if (!s->edited()) return std::nullopt;
-    return s->text();
-  }
-  if (auto* c = dynamic_cast<QComboBox*>(widget)) {
-    if (!c->property("tolveEdited").toBool()) return std::nullopt;
-    return c->currentText();
-  }
-  return std::nullopt;
-}
-
-void clearEdited(QWidget* widget) {
-  if (auto* e = dynamic_cast<QLineEdit*>(widget)) e->setModified(false);
-  if (auto* t = dynamic_cast<QPlainTextEdit*>(widget)) t->document()->setModified(false);
-  if (auto* s = dynamic_cast<SpinBox*>(widget)) s->clearEdited();
-  widget->setProperty("tolveEdited", false);
-}
-
-// Commits what the user typed into a control, when anything was typed. While
-// the window takes no input (another window is open above it) the text stays
-// marked as typed, to be handed over once it does.
-void commitIfEdited(QtBackend::View& v, int n) {
-  auto it = v.widgets.find(n);
-  if (it == v.widgets.end()) return;
-  QWidget* widget = it->second;
-  std::optional<QString> t = editedText(widget);
-  if (!t) return;
-  if (deliver(v, [&](Window& w) { input::commit(w, n, fromQt(*t)); })) clearEdited(widget);
-}
-
-// Commits what the user typed and has not handed over yet, before an action
-// that does not move the focus (the close box, a menu item's shortcut).
-void commitEdits(QtBackend::View& v) {
-  for (int n : v.window->order())
-    if (const Control* c = v.window->control(n); c && takesText(c->kind)) commitIfEdited(v, n);
-}
-
-}  // namespace
 
 // The top-level window. It never closes, moves or resizes on its own account
 // without telling the runtime: the close box asks the runtime to close.
@@ -564,6 +346,7 @@ void QtBackend::openWindow(Window& w) {
   v.font = fontFor(w.property(0, PropFontName), w.propertyInt(0, PropFontSize), w.propertyInt(0, PropFontStyle));
   v.du = DialogUnits(v.font);
   v.frame = new Frame(v);
+  v.mainWindow = v.frame;
   {
     // SYSTEM gives the window its close box; a window with neither caption
     // nor SYSTEM (the splash) has no title bar at all.
@@ -745,229 +528,15 @@ void QtBackend::build(View& v) {
 void QtBackend::buildControl(View& v, int n) {
   Window& w = *v.window;
   const Control* c = w.control(n);
-  if (!c) return;
+  const ControlAdapter* adapter = c ? adapterFor(c->kind) : nullptr;
+  if (!adapter) return;
   // The place a control sits on: the toolbar for its own controls, else the client area.
   QWidget* parent = v.client;
   for (const Control* p = w.control(c->parent); p; p = w.control(p->parent))
     if (p->kind == ControlKind::ToolBar && v.toolArea) parent = v.toolArea;
 
-  QWidget* widget = nullptr;
-  auto addAction = [&](QAction* a) {
-    v.actions[n] = a;
-    QObject::connect(a, &QAction::triggered, v.frame, [&v, n, this] {
-      View* live = view(*v.window);
-      if (!live) return;
-      commitEdits(*live);
-      deliver(*live, [n](Window& win) { input::press(win, n, KeyMouseLeftClick); });
-    });
-  };
-
-  switch (c->kind) {
-    case ControlKind::MenuBar:
-      v.menuBar = v.frame->menuBar();
-      return;
-    case ControlKind::Menu: {
-      QMenu* menu = nullptr;
-      auto parentMenu = v.menus.find(c->parent);
-      if (parentMenu != v.menus.end()) menu = parentMenu->second->addMenu(QString());
-      else menu = v.frame->menuBar()->addMenu(QString());
-      v.menus[n] = menu;
-      return;
-    }
-    case ControlKind::Item: {
-      auto parentMenu = v.menus.find(c->parent);
-      QAction* a = nullptr;
-      if (parentMenu != v.menus.end()) a = parentMenu->second->addAction(QString());
-      else a = v.frame->menuBar()->addAction(QString());
-      addAction(a);
-      return;
-    }
-    case ControlKind::ToolBar: {
-      // The toolbar sits on the client area at its place, above what the
-      // structure puts under it; its controls are placed inside it.
-      auto* bar = new QFrame(v.client);
-      bar->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-      bar->setAutoFillBackground(true);
-      bar->setObjectName(QStringLiteral("control%1").arg(n));
-      bar->installEventFilter(filter_.get());
-      bar->setFocusPolicy(Qt::NoFocus);
-      v.toolArea = bar;
-      v.toolBarControl = n;
-      v.controlOf[bar] = n;
-      v.widgets[n] = bar;
-      return;
-    }
-    case ControlKind::String:
-    case ControlKind::VariableString:
-    case ControlKind::Prompt: {
-      auto* l = new QLabel(parent);
-      l->setTextFormat(Qt::PlainText);
-      widget = l;
-      break;
-    }
-    case ControlKind::Entry: {
-      auto* e = new QLineEdit(parent);
-      for (const Attribute& a : c->attributes)
-        if (a.name == "PASSWORD") e->setEchoMode(QLineEdit::Password);
-      widget = e;
-      break;
-    }
-    case ControlKind::Text: {
-      auto* t = new QPlainTextEdit(parent);
-      t->setTabChangesFocus(true);
-      widget = t;
-      break;
-    }
-    case ControlKind::Button: {
-      auto* b = new QPushButton(parent);
-      b->setAutoDefault(false);
-      // A click, Space, an access key or Enter on it: what was typed elsewhere
-      // and not left yet is handed over before the button acts.
-      QObject::connect(b, &QPushButton::clicked, b, [&v, n] {
-        commitEdits(v);
-        deliver(v, [&v, n](Window& win) { input::press(win, n, v.lastKeyCode); });
-      });
-      widget = b;
-      break;
-    }
-    case ControlKind::Check: {
-      auto* b = new QCheckBox(parent);
-      QObject::connect(b, &QCheckBox::clicked, b, [this, &v, n] {
-        deliver(v, [&v, n](Window& win) { input::press(win, n, v.lastKeyCode); });
-        sync(v, n);  // shows the value the runtime gave the variable
-      });
-      widget = b;
-      break;
-    }
-    case ControlKind::Radio: {
-      auto* b = new QRadioButton(parent);
-      b->setAutoExclusive(false);  // the option's value decides which radio is on
-      const int option = c->parent;
-      QObject::connect(b, &QRadioButton::clicked, b, [this, &v, n, option] {
-        deliver(v, [&v, n](Window& win) { input::press(win, n, v.lastKeyCode); });
-        sync(v, option);
-      });
-      widget = b;
-      break;
-    }
-    case ControlKind::Option:
-    case ControlKind::Group: {
-      auto* g = new QGroupBox(parent);
-      g->setFocusPolicy(Qt::NoFocus);
-      widget = g;
-      break;
-    }
-    case ControlKind::List: {
-      if (isDropList(w, n)) {
-        auto* combo = new QComboBox(parent);
-        // A choice, by the mouse or the keys, is the chosen row: the item's
-        // text, EVENT:NewSelection and EVENT:Accepted, as on every backend.
-        QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo, [&v, n](int index) {
-          deliver(v, [&](Window& win) { input::selectRow(win, n, index + 1, v.lastKeyCode); });
-        });
-        widget = combo;
-        break;
-      }
-      auto* list = new ListView(parent);
-      list->onScroll = [this, &v, n](ListScroll s) {
-        static const Event events[] = {Event::ScrollUp, Event::ScrollDown, Event::PageUp,
-                                       Event::PageDown, Event::ScrollTop,  Event::ScrollBottom};
-        deliver(v, [&](Window& win) { input::scroll(win, n, events[static_cast<int>(s)]); });
-      };
-      list->onThumbDrag = [this, &v, n](int pos) { deliver(v, [&](Window& win) { input::scrollDrag(win, n, pos); }); };
-      list->onClick = [this, &v, n, list](int row, Qt::MouseButton button, bool dbl) {
-        const int code = mouseKeyCode(button, dbl, QGuiApplication::keyboardModifiers());
-        if (code == 0) return;
-        // A click below the rows keeps the highlighted row (0 on an empty list):
-        // a right click there still asks for the list's popup.
-        const int target = row > 0 ? row : list->selected();
-        deliver(v, [&](Window& win) { input::selectRow(win, n, target, code); });
-      };
-      widget = list;
-      break;
-    }
-    case ControlKind::Combo: {
-      auto* combo = new QComboBox(parent);
-      combo->setEditable(true);
-      combo->setInsertPolicy(QComboBox::NoInsert);
-      combo->setCompleter(nullptr);  // what the user types stands until it is committed
-      // A choice from the drop list: a bound combo takes it as the chosen row
-      // (EVENT:NewSelection, EVENT:Accepted), as on every backend. Leaving
-      // the box with typed text that names an item also comes here, after the
-      // commit on leaving: the runtime then shows that text already and
-      // nothing more is handed over.
-      QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo, [&v, n, combo](int index) {
-        const Control* c = v.window->control(n);
-        const std::string chosen = fromQt(combo->itemText(index));
-        if (!c || text::trimRight(c->shown) == text::trimRight(chosen)) return;
-        const bool bound = c->variable != nullptr;
-        deliver(v, [&](Window& win) {
-          if (bound) input::selectRow(win, n, index + 1, v.lastKeyCode);
-          else input::commit(win, n, chosen);
-        });
-      });
-      QObject::connect(combo, &QComboBox::editTextChanged, combo, [&v, combo] {
-        if (v.syncing == 0) combo->setProperty("tolveEdited", true);
-      });
-      widget = combo;
-      break;
-    }
-    case ControlKind::Spin: {
-      // Typed text goes to the runtime on Enter, Tab or leaving the box; a
-      // step of the arrows at once.
-      auto* spin = new SpinBox(parent);
-      spin->onStepped([&v, n] {
-        if (v.syncing == 0) commitIfEdited(v, n);
-      });
-      widget = spin;
-      break;
-    }
-    case ControlKind::Sheet: {
-      auto* tabs = new QTabWidget(parent);
-      QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [this, &v, n](int index) {
-        if (v.syncing != 0) return;
-        deliver(v, [&](Window& win) { input::selectTab(win, n, index + 1); });
-        sync(v, n);  // the runtime's choice stands
-      });
-      widget = tabs;
-      break;
-    }
-    case ControlKind::Tab: {
-      auto* sheet = dynamic_cast<QTabWidget*>(v.widgets.count(c->parent) ? v.widgets[c->parent] : nullptr);
-      if (!sheet) return;
-      Syncing guard(v);
-      auto* page = new QWidget;
-      page->setProperty("tolveTab", n);
-      sheet->addTab(page, QString());
-      // The tab's controls sit on the client area at their window places; the
-      // page itself stays empty.
-      return;
-    }
-    case ControlKind::Progress:
-      widget = new QProgressBar(parent);
-      static_cast<QProgressBar*>(widget)->setTextVisible(false);
-      break;
-    case ControlKind::Box:
-      widget = new BoxWidget(parent);
-      break;
-    case ControlKind::Line:
-      widget = new LineWidget(parent);
-      break;
-    case ControlKind::Panel: {
-      auto* f = new QFrame(parent);
-      f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-      widget = f;
-      break;
-    }
-    case ControlKind::Image:
-      widget = new ImageWidget(parent);
-      break;
-    case ControlKind::Region:
-      widget = new RegionWidget(parent);
-      break;
-    default:
-      return;
-  }
+  QWidget* widget = adapter->create(v, n, parent);
+  if (!widget) return;
   widget->setObjectName(QStringLiteral("control%1").arg(n));
   widget->installEventFilter(filter_.get());
   if (takesFocus(c->kind) || c->kind == ControlKind::List) {
@@ -975,41 +544,15 @@ void QtBackend::buildControl(View& v, int n) {
   } else if (c->kind != ControlKind::Option && c->kind != ControlKind::Group) {
     widget->setFocusPolicy(Qt::NoFocus);
   }
-  bool boxed = false;
-  for (const Attribute& a : c->attributes) {
-    Qt::Alignment align = a.name == "RIGHT" ? Qt::AlignRight : a.name == "CENTER" ? Qt::AlignHCenter
-                          : a.name == "LEFT" ? Qt::AlignLeft : Qt::Alignment();
-    if (align) {
-      if (auto* e = dynamic_cast<QLineEdit*>(widget)) e->setAlignment(align | Qt::AlignVCenter);
-      if (auto* l = dynamic_cast<QLabel*>(widget)) l->setAlignment(align | Qt::AlignVCenter);
-    }
-    boxed = boxed || a.name == "BOXED";
-    // SKIP: reached by the mouse, passed over by Tab.
-    if (a.name == "SKIP" && widget->focusPolicy() != Qt::NoFocus) widget->setFocusPolicy(Qt::ClickFocus);
-  }
-  if (c->kind == ControlKind::Option && !boxed) {
-    // An option group without BOXED shows only its radios.
-    widget->setStyleSheet(QStringLiteral("QGroupBox { border: none; }"));
-    widget->setProperty("tolveUnboxed", true);
-  }
+  // SKIP: reached by the mouse, passed over by Tab.
+  if (hasAttribute(*c, "SKIP") && widget->focusPolicy() != Qt::NoFocus) widget->setFocusPolicy(Qt::ClickFocus);
   v.widgets[n] = widget;
   v.controlOf[widget] = n;
   // The parts that take the mouse in the control's place: a list's or a
   // text's viewport, the typing field of a spin box or combo.
-  QWidget* mousePart = nullptr;
-  if (auto* area = dynamic_cast<QAbstractScrollArea*>(widget)) mousePart = area->viewport();
-  else if (c->kind == ControlKind::Spin || c->kind == ControlKind::Combo) mousePart = widget->findChild<QLineEdit*>();
-  if (mousePart) {
+  if (QWidget* mousePart = adapter->mousePart(widget)) {
     mousePart->installEventFilter(filter_.get());
     v.controlOf[mousePart] = n;
-  }
-  if (c->kind == ControlKind::Option) {
-    auto* group = new QButtonGroup(widget);
-    group->setExclusive(false);
-    v.groups[n] = group;
-  }
-  if (c->kind == ControlKind::Radio) {
-    if (auto g = v.groups.find(c->parent); g != v.groups.end()) g->second->addButton(static_cast<QRadioButton*>(widget));
   }
 }
 
@@ -1028,28 +571,13 @@ void QtBackend::applyAll(View& v, int n) {
 void QtBackend::place(View& v, int n) {
   Window& w = *v.window;
   const Control* c = w.control(n);
-  if (!c) return;
+  const ControlAdapter* adapter = c ? adapterFor(c->kind) : nullptr;
+  if (!adapter) return;
   Syncing guard(v);
   auto it = v.widgets.find(n);
   if (it == v.widgets.end()) return;
   QWidget* widget = it->second;
-  long x = w.propertyInt(n, PropXPos), y = w.propertyInt(n, PropYPos);
-  long width = w.propertyInt(n, PropWidth), height = w.propertyInt(n, PropHeight);
-  const bool naturalW = !w.hasProperty(n, PropWidth) || width == DefaultExtent;
-  const bool naturalH = !w.hasProperty(n, PropHeight) || height == DefaultExtent;
-  if (auto* line = dynamic_cast<LineWidget*>(widget)) {
-    // A line's size may be negative: it then runs up or to the left.
-    line->rising = (width < 0) != (height < 0);
-    if (width < 0) x += width, width = -width;
-    if (height < 0) y += height, height = -height;
-  }
-  QRect r = v.du.toPixels(static_cast<int>(x), static_cast<int>(y), naturalW ? 0 : static_cast<int>(width),
-                          naturalH ? 0 : static_cast<int>(height));
-  QSize hint = widget->sizeHint();
-  if (naturalW) r.setWidth(hint.width());
-  if (naturalH) r.setHeight(hint.height());
-  if (dynamic_cast<LineWidget*>(widget)) r.setSize(r.size().expandedTo(QSize(1, 1)));
-  widget->setGeometry(r);
+  widget->setGeometry(adapter->placement(v, n, widget));
   if (widget == v.toolArea) widget->raise();
 }
 
@@ -1057,102 +585,11 @@ void QtBackend::place(View& v, int n) {
 void QtBackend::sync(View& v, int n) {
   Window& w = *v.window;
   const Control* c = w.control(n);
-  if (!c) return;
+  const ControlAdapter* adapter = c ? adapterFor(c->kind) : nullptr;
+  if (!adapter) return;
   Syncing guard(v);
-  QWidget* widget = v.widgets.count(n) ? v.widgets[n] : nullptr;
-  switch (c->kind) {
-    case ControlKind::VariableString:
-      if (auto* l = dynamic_cast<QLabel*>(widget)) {
-        l->setText(inSymbolFace(w, n) ? symbolText(text::trimRight(c->shown)) : toQt(text::trimRight(c->shown)));
-        if (!w.hasProperty(n, PropWidth) || w.propertyInt(n, PropWidth) == DefaultExtent) place(v, n);
-      }
-      break;
-    case ControlKind::Entry:
-      if (auto* e = dynamic_cast<QLineEdit*>(widget)) {
-        QString t = toQt(text::trimRight(c->shown));
-        if (e->text() != t) e->setText(t);
-        e->setModified(false);
-      }
-      break;
-    case ControlKind::Text:
-      if (auto* t = dynamic_cast<QPlainTextEdit*>(widget)) {
-        QString s = toQt(text::trimRight(c->shown));
-        if (t->toPlainText() != s) t->setPlainText(s);
-        t->document()->setModified(false);
-      }
-      break;
-    case ControlKind::Spin:
-      // The runtime's text as its picture shows it: a blank value stays blank.
-      if (auto* s = dynamic_cast<SpinBox*>(widget)) {
-        s->setPicture(w.property(n, PropPicture));
-        s->setShown(toQt(text::trim(c->shown)));
-      }
-      break;
-    case ControlKind::Combo:
-      if (auto* combo = dynamic_cast<QComboBox*>(widget)) {
-        combo->setEditText(toQt(text::trimRight(c->shown)));
-        combo->setProperty("tolveEdited", false);
-      }
-      break;
-    case ControlKind::Check:
-      if (auto* b = dynamic_cast<QCheckBox*>(widget)) b->setChecked(w.isChecked(n));
-      break;
-    case ControlKind::Radio:
-      if (auto* b = dynamic_cast<QRadioButton*>(widget)) b->setChecked(w.isChecked(n));
-      break;
-    case ControlKind::Option:
-      for (int m : w.order()) {
-        const Control* r = w.control(m);
-        if (r && r->parent == n && r->kind == ControlKind::Radio) sync(v, m);
-      }
-      break;
-    case ControlKind::Progress:
-      if (auto* p = dynamic_cast<QProgressBar*>(widget)) {
-        long low = w.propertyInt(n, PropRangeLow), high = w.propertyInt(n, PropRangeHigh);
-        if (!w.hasProperty(n, PropRangeHigh)) low = 0, high = 100;
-        p->setRange(static_cast<int>(low), static_cast<int>(std::max(low, high)));
-        long value = c->variable ? static_cast<long>(c->variable->number().toInt()) : w.propertyInt(n, PropProgress);
-        p->setValue(static_cast<int>(std::clamp(value, low, std::max(low, high))));
-      }
-      break;
-    case ControlKind::Sheet:
-      if (auto* tabs = dynamic_cast<QTabWidget*>(widget)) {
-        int chosen = static_cast<int>(w.propertyInt(n, PropSelected));
-        if (chosen >= 1 && chosen <= tabs->count()) tabs->setCurrentIndex(chosen - 1);
-        syncVisibility(v);
-      }
-      break;
-    case ControlKind::List:
-      if (auto* list = dynamic_cast<ListView*>(widget)) {
-        std::vector<ListRow> rows;
-        if (!w.listSource(n) && w.hasProperty(n, PropFrom)) {
-          // Fixed items.
-          for (const QString& item : toQt(w.property(n, PropFrom)).split(QLatin1Char('|')))
-            rows.push_back(ListRow{QStringList{item}, {}});
-        }
-        if (ListSource* src = w.listSource(n)) {
-          const int count = src->rows();
-          const int columns = std::max<int>(1, static_cast<int>(w.columns(n).size()));
-          rows.reserve(static_cast<size_t>(count));
-          for (int r = 1; r <= count; ++r) {
-            ListRow row;
-            for (int col = 1; col <= columns; ++col) {
-              row.cells << toQt(text::trimRight(src->cell(r, col)));
-              row.icons.push_back(src->icon(r, col));
-            }
-            rows.push_back(std::move(row));
-          }
-        }
-        list->setRows(std::move(rows));
-        list->setSelected(static_cast<int>(w.propertyInt(n, PropSelected)));
-      } else if (auto* combo = dynamic_cast<QComboBox*>(widget)) {
-        int index = combo->findText(toQt(text::trimRight(c->shown)));
-        combo->setCurrentIndex(index);
-      }
-      break;
-    default:
-      break;
-  }
+  auto it = v.widgets.find(n);
+  adapter->sync(v, n, it == v.widgets.end() ? nullptr : it->second);
 }
 
 // Shows exactly the controls the runtime counts as visible (hidden ones, and
@@ -1191,13 +628,8 @@ void QtBackend::closeWindow(Window& w) {
     v->frame->detach();
     for (auto& [n, widget] : v->widgets) {
       widget->blockSignals(true);
-      if (auto* list = dynamic_cast<ListView*>(widget)) {
-        list->onScroll = nullptr;
-        list->onThumbDrag = nullptr;
-        list->onKey = nullptr;
-        list->onClick = nullptr;
-      }
-      if (auto* spin = dynamic_cast<SpinBox*>(widget)) spin->onStepped(nullptr);
+      if (const Control* c = w.control(n))
+        if (const ControlAdapter* adapter = adapterFor(c->kind)) adapter->detach(widget);
     }
     for (auto& [n, a] : v->actions) a->blockSignals(true);
     v->frame->hide();
@@ -1324,67 +756,12 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
   if (!c) return;
   QWidget* widget = v->widgets.count(n) ? v->widgets[n] : nullptr;
   QAction* action = v->actions.count(n) ? v->actions[n] : nullptr;
-  QMenu* menu = v->menus.count(n) ? v->menus[n] : nullptr;
-  const QString shown = controlText(w, n, w.property(n, PropText));
+  // What only this kind of control knows first; then what every kind shares.
+  if (const ControlAdapter* adapter = adapterFor(c->kind); adapter && adapter->property(*v, n, p, widget)) return;
   switch (p) {
-    case PropText:
-      if (action) action->setText(shown);
-      if (menu) menu->setTitle(shown);
-      if (c->kind == ControlKind::Tab) {
-        if (auto* sheet = dynamic_cast<QTabWidget*>(v->widgets.count(c->parent) ? v->widgets[c->parent] : nullptr)) {
-          for (int i = 0; i < sheet->count(); ++i)
-            if (sheet->widget(i)->property("tolveTab").toInt() == n) sheet->setTabText(i, shown);
-        }
-      }
-      if (!widget) break;
-      if (auto* l = dynamic_cast<QLabel*>(widget); l && c->kind != ControlKind::VariableString) {
-        // A prompt's access key selects the control after it; a string shows
-        // its text as it stands ("Names & Information").
-        QWidget* buddy = nullptr;
-        if (c->kind == ControlKind::Prompt) {
-          const std::vector<int> order = w.order();
-          auto self = std::find(order.begin(), order.end(), n);
-          for (auto it = self; it != order.end() && !buddy; ++it) {
-            const Control* d = w.control(*it);
-            if (*it != n && d && takesFocus(d->kind) && v->widgets.count(*it)) buddy = v->widgets[*it];
-          }
-        }
-        if (buddy) {
-          l->setTextFormat(Qt::PlainText);
-          l->setText(shown);
-          l->setBuddy(buddy);
-        } else if (c->kind == ControlKind::String) {
-          l->setText(shown);
-        } else {
-          QString plain = shown;
-          plain.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
-          plain.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-          l->setText(plain);
-        }
-      }
-      else if (auto* b = dynamic_cast<QAbstractButton*>(widget)) b->setText(shown);
-      else if (auto* g = dynamic_cast<QGroupBox*>(widget)) g->setTitle(g->property("tolveUnboxed").toBool() ? QString() : shown);
-      else if (auto* img = dynamic_cast<ImageWidget*>(widget)) {
-        if (!w.hasProperty(n, PropImageData)) img->setImage(loadPicture(value));
-        place(*v, n);
-      }
-      break;
-    case PropImageData:
-      if (auto* img = dynamic_cast<ImageWidget*>(widget); img && w.hasProperty(n, PropImageData)) {
-        img->setImage(decodePicture(value));
-        place(*v, n);
-      }
-      break;
     case PropTip:
       if (widget) widget->setToolTip(windowText(value));
       if (action) action->setToolTip(windowText(value));
-      break;
-    case PropIcon:
-      if (auto* b = dynamic_cast<QPushButton*>(widget)) {
-        QImage icon = loadPicture(value);
-        b->setIcon(icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)));
-        if (!icon.isNull()) b->setIconSize(icon.size().boundedTo(b->size().isEmpty() ? icon.size() : b->size() - QSize(4, 4)));
-      }
       break;
     case PropFontName:
     case PropFontSize:
@@ -1411,25 +788,7 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
       }
       break;
     case PropColor:
-    case PropFillColor:
-      if (auto* box = dynamic_cast<BoxWidget*>(widget)) {
-        if (w.hasProperty(n, PropColor) && w.propertyInt(n, PropColor) != ColorNone)
-          box->border = colourOf(w.propertyInt(n, PropColor));
-        box->fill = w.hasProperty(n, PropFillColor) && w.propertyInt(n, PropFillColor) != ColorNone
-                        ? colourOf(w.propertyInt(n, PropFillColor))
-                        : QColor();
-        box->update();
-      } else if (auto* line = dynamic_cast<LineWidget*>(widget)) {
-        if (w.hasProperty(n, PropColor) && w.propertyInt(n, PropColor) != ColorNone)
-          line->colour = colourOf(w.propertyInt(n, PropColor));
-        line->update();
-      } else if (c->kind == ControlKind::Panel && p == PropFillColor && widget && w.hasProperty(n, PropFillColor) &&
-                 w.propertyInt(n, PropFillColor) != ColorNone) {
-        QPalette pal = widget->palette();
-        pal.setColor(QPalette::Window, colourOf(w.propertyInt(n, PropFillColor)));
-        widget->setPalette(pal);
-        widget->setAutoFillBackground(true);
-      } else if (widget && p == PropColor && w.hasProperty(n, PropColor) && w.propertyInt(n, PropColor) != ColorNone) {
+      if (widget && w.hasProperty(n, PropColor) && w.propertyInt(n, PropColor) != ColorNone) {
         QPalette pal = widget->palette();
         pal.setColor(QPalette::Window, colourOf(w.propertyInt(n, PropColor)));
         pal.setColor(QPalette::Base, colourOf(w.propertyInt(n, PropColor)));
@@ -1443,102 +802,22 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
     case PropHide:
       syncVisibility(*v);
       break;
-    case PropReadOnly:
-      if (auto* e = dynamic_cast<QLineEdit*>(widget)) e->setReadOnly(isSet(w, n, PropReadOnly));
-      if (auto* t = dynamic_cast<QPlainTextEdit*>(widget)) t->setReadOnly(isSet(w, n, PropReadOnly));
-      if (auto* s = dynamic_cast<SpinBox*>(widget)) s->setReadOnly(isSet(w, n, PropReadOnly));
-      break;
-    case PropRangeLow:
-    case PropRangeHigh:
-      if (auto* s = dynamic_cast<SpinBox*>(widget)) {
-        if (w.hasProperty(n, PropRangeHigh))
-          s->setRange(Decimal(w.propertyInt(n, PropRangeLow)), Decimal(w.propertyInt(n, PropRangeHigh)));
-        else
-          s->setRange(std::nullopt, std::nullopt);
-      }
-      if (c->kind == ControlKind::Progress) sync(*v, n);
-      break;
     case PropProgress:
-      sync(*v, n);
-      break;
-    case PropPicture:
-      if (c->kind == ControlKind::Spin) sync(*v, n);
-      break;
     case PropFrom:
-      if (auto* combo = dynamic_cast<QComboBox*>(widget)) {
-        combo->clear();
-        if (!value.empty()) combo->addItems(toQt(value).split(QLatin1Char('|')));
-      }
-      sync(*v, n);
-      break;
-    case PropChecked:
-      if (action) {
-        bool checkable = false;
-        for (const Attribute& a : c->attributes) checkable = checkable || a.name == "CHECK";
-        action->setCheckable(checkable || w.hasProperty(n, PropChecked));
-        action->setChecked(isSet(w, n, PropChecked));
-      }
-      break;
-    case PropIconList:
-      if (auto* list = dynamic_cast<ListView*>(widget)) {
-        std::vector<QIcon> icons;
-        for (int i = 1; w.hasProperty(n, PropIconList, i); ++i) {
-          QImage img = loadPicture(w.property(n, PropIconList, i));
-          icons.push_back(img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));
-        }
-        list->setIcons(std::move(icons));
-      }
-      break;
-    case PropColumnText:
-      if (auto* list = dynamic_cast<ListView*>(widget)) {
-        QStringList headers;
-        std::vector<ListColumn> columns;
-        bool any = false;
-        const auto cols = w.columns(n);
-        for (size_t i = 0; i < cols.size(); ++i) {
-          QString h = windowText(w.property(n, PropColumnText, static_cast<int>(i + 1)));
-          any = any || !h.isEmpty();
-          headers << h;
-          ListColumn col;
-          col.width = i + 1 < cols.size() ? v->du.toPixelsX(static_cast<int>(cols[i].width)) : 0;
-          col.align = cols[i].align == 'R' ? Qt::AlignRight : cols[i].align == 'C' ? Qt::AlignHCenter : Qt::AlignLeft;
-          col.hasIcon = cols[i].icons;
-          columns.push_back(col);
-        }
-        list->setColumns(std::move(columns));
-        list->setHeaders(any ? headers : QStringList());
-      }
-      break;
     case PropSelected:
       sync(*v, n);
-      break;
-    case PropVScroll:
-      if (auto* list = dynamic_cast<ListView*>(widget)) list->setScrollBarShown(isSet(w, n, PropVScroll));
-      break;
-    case PropVScrollPos:
-      if (auto* list = dynamic_cast<ListView*>(widget)) list->setThumb(static_cast<int>(w.propertyInt(n, PropVScrollPos)));
       break;
     case PropXPos:
     case PropYPos:
     case PropWidth:
     case PropHeight:
       place(*v, n);
-      if (c->kind == ControlKind::ToolBar) {
-        for (int m : w.order())
-          if (const Control* d = w.control(m); d && d->parent == n) place(*v, m);
-      }
       break;
     case PropCursor:
       if (widget) {
         if (value.empty()) widget->unsetCursor();
         else widget->setCursor(value == CursorWait ? Qt::WaitCursor : Qt::PointingHandCursor);
       }
-      break;
-    case PropDefault:
-      if (auto* b = dynamic_cast<QPushButton*>(widget)) b->setDefault(isSet(w, n, PropDefault));
-      break;
-    case PropFlat:
-      if (auto* b = dynamic_cast<QPushButton*>(widget)) b->setFlat(isSet(w, n, PropFlat));
       break;
     default:
       break;
@@ -1550,25 +829,13 @@ std::optional<std::string> QtBackend::readProperty(const Window& w, int n, Prop 
   if (!v) return std::nullopt;
   auto it = v->widgets.find(n);
   QWidget* widget = it == v->widgets.end() ? nullptr : it->second;
-  switch (p) {
-    case PropVisibleRows:
-      if (auto* list = dynamic_cast<ListView*>(widget)) return std::to_string(list->visibleRows());
-      break;
-    case PropWidth:
-    case PropHeight:
-      // A control placed at its natural size: the size it has.
-      if (widget && n != 0 && (!w.hasProperty(n, p) || w.propertyInt(n, p) == DefaultExtent))
-        return std::to_string(p == PropWidth ? v->du.toUnitsX(widget->width()) : v->du.toUnitsY(widget->height()));
-      break;
-    case PropMaxWidth:
-      if (auto* img = dynamic_cast<ImageWidget*>(widget)) return std::to_string(v->du.toUnitsX(img->image().width()));
-      break;
-    case PropMaxHeight:
-      if (auto* img = dynamic_cast<ImageWidget*>(widget)) return std::to_string(v->du.toUnitsY(img->image().height()));
-      break;
-    default:
-      break;
-  }
+  if (const Control* c = w.control(n))
+    if (const ControlAdapter* adapter = adapterFor(c->kind))
+      if (std::optional<std::string> known = adapter->read(*v, n, p, widget)) return known;
+  // A control placed at its natural size: the size it has.
+  if ((p == PropWidth || p == PropHeight) && widget && n != 0 &&
+      (!w.hasProperty(n, p) || w.propertyInt(n, p) == DefaultExtent))
+    return std::to_string(p == PropWidth ? v->du.toUnitsX(widget->width()) : v->du.toUnitsY(widget->height()));
   return std::nullopt;
 }
 

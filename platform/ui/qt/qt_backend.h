@@ -14,6 +14,10 @@
 // the status bar) at their dialog-unit places; a toolbar is one of them, on top
 // of what lies under it, and its own controls are placed inside it.
 //
+// Each kind of control is one adapter (control_adapter.h, one file per kind in
+// controls/): the backend does what every kind shares and asks the adapter
+// for the rest.
+//
 // The program's loops nest: while the runtime waits for input, waitForInput
 // runs a Qt event loop until some input was handed over or a timer is due.
 // Only the innermost window takes input (the others are blocked).

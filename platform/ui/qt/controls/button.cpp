@@ -1,0 +1,59 @@
+// BUTTON: a push button. A click, Space, its access key or Enter press it:
+// what was typed elsewhere and not left yet is handed over first, then
+// EVENT:Accepted. Qt's own default-button handling stays off.
+#include <QPushButton>
+
+#include "platform/ui/input.h"
+#include "platform/ui/qt/control_adapter.h"
+#include "platform/ui/qt/controls/adapters.h"
+#include "platform/ui/qt/picture_loader.h"
+
+namespace tolve::ui::qt {
+namespace {
+
+class ButtonAdapter : public ControlAdapter {
+ public:
+  QWidget* create(View& v, int n, QWidget* parent) const override {
+    auto* b = new QPushButton(parent);
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, b, [&v, n] {
+      commitEdits(v);
+      deliver(v, [&v, n](Window& win) { input::press(win, n, v.lastKeyCode); });
+    });
+    return b;
+  }
+  bool property(View& v, int n, Prop p, QWidget* widget) const override {
+    auto* b = dynamic_cast<QPushButton*>(widget);
+    if (!b) return false;
+    const Window& w = *v.window;
+    switch (p) {
+      case PropText:
+        b->setText(controlText(w, n, w.property(n, PropText)));
+        break;
+      case PropIcon: {
+        QImage icon = loadPicture(w.property(n, PropIcon));
+        b->setIcon(icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)));
+        if (!icon.isNull()) b->setIconSize(icon.size().boundedTo(b->size().isEmpty() ? icon.size() : b->size() - QSize(4, 4)));
+        break;
+      }
+      case PropDefault:
+        b->setDefault(isSet(w, n, PropDefault));
+        break;
+      case PropFlat:
+        b->setFlat(isSet(w, n, PropFlat));
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+const ControlAdapter& buttonAdapter() {
+  static const ButtonAdapter a;
+  return a;
+}
+
+}  // namespace tolve::ui::qt

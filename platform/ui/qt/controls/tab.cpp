@@ -1,0 +1,45 @@
+// TAB: one tab of its SHEET. Its controls sit on the client area at their
+// window places; the tab's page itself stays empty.
+#include <QTabWidget>
+
+#include "platform/ui/qt/control_adapter.h"
+#include "platform/ui/qt/controls/adapters.h"
+
+namespace tolve::ui::qt {
+namespace {
+
+QTabWidget* sheetOf(View& v, int n) {
+  const Control* c = v.window->control(n);
+  auto it = c ? v.widgets.find(c->parent) : v.widgets.end();
+  return it == v.widgets.end() ? nullptr : dynamic_cast<QTabWidget*>(it->second);
+}
+
+class TabAdapter : public ControlAdapter {
+ public:
+  QWidget* create(View& v, int n, QWidget*) const override {
+    if (QTabWidget* sheet = sheetOf(v, n)) {
+      Syncing guard(v);
+      auto* page = new QWidget;
+      page->setProperty("tolveTab", n);
+      sheet->addTab(page, QString());
+    }
+    return nullptr;
+  }
+  bool property(View& v, int n, Prop p, QWidget*) const override {
+    QTabWidget* sheet = p == PropText ? sheetOf(v, n) : nullptr;
+    if (!sheet) return false;
+    const QString shown = controlText(*v.window, n, v.window->property(n, PropText));
+    for (int i = 0; i < sheet->count(); ++i)
+      if (sheet->widget(i)->property("tolveTab").toInt() == n) sheet->setTabText(i, shown);
+    return false;
+  }
+};
+
+}  // namespace
+
+const ControlAdapter& tabAdapter() {
+  static const TabAdapter a;
+  return a;
+}
+
+}  // namespace tolve::ui::qt

@@ -1,0 +1,109 @@
+#pragma once
+// Inside the Qt backend: the state of one open window (QtBackend::View) and
+// the helpers the backend and every control's adapter share. Not for use
+// outside platform/ui/qt.
+//
+//   Syncing guard(v);                      // widgets changed by the backend itself
+//   deliver(v, [&](Window& w) { input::press(w, n, v.lastKeyCode); });
+#include <QFont>
+#include <QString>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/keys.h"
+#include "platform/ui/qt/dialog_units.h"
+#include "platform/ui/qt/qt_backend.h"
+#include "platform/ui/runtime.h"
+#include "platform/ui/window.h"
+
+class QButtonGroup;
+class QLabel;
+class QMenu;
+class QMainWindow;
+class QMenuBar;
+class QStatusBar;
+
+namespace tolve::ui::qt {
+
+class Frame;
+
+struct QtBackend::View {
+  QtBackend* backend = nullptr;
+  Window* window = nullptr;
+  Frame* frame = nullptr;
+  QMainWindow* mainWindow = nullptr;  // the frame, as the Qt window it is
+  QWidget* client = nullptr;
+  QMenuBar* menuBar = nullptr;
+  QWidget* toolArea = nullptr;
+  int toolBarControl = 0;
+  QStatusBar* status = nullptr;
+  std::vector<QLabel*> zones;
+  DialogUnits du;
+  QFont font;
+  std::map<int, QWidget*> widgets;
+  std::map<int, QAction*> actions;
+  std::map<int, QMenu*> menus;
+  std::map<int, QButtonGroup*> groups;
+  std::map<const QObject*, int> controlOf;
+  int syncing = 0;  // > 0 while the backend itself changes widgets
+  int lastKeyCode = KeyMouseLeftClick;  // the key or mouse button of the user's last action
+  bool placed = false;
+};
+
+using View = QtBackend::View;
+
+struct Syncing {
+  explicit Syncing(View& v) : v(v) { ++v.syncing; }
+  ~Syncing() { --v.syncing; }
+  View& v;
+};
+
+// Reaches the backend's private parts from the adapters and the widgets' handlers.
+struct ViewAccess {
+  static void handed(QtBackend* b) { b->inputHanded(); }
+  static void sync(View& v, int n) { v.backend->sync(v, n); }
+  static void syncVisibility(View& v) { v.backend->syncVisibility(v); }
+  static void place(View& v, int n) { v.backend->place(v, n); }
+  static void propertyChanged(View& v, int n, Prop p) { v.backend->propertyChanged(*v.window, n, p, 0); }
+  static QObject* filter(View& v) { return v.backend->filter_.get(); }
+  // The view of a window while it is open (nullptr once it closed).
+  static View* live(QtBackend* b, const Window& w) { return b->view(w); }
+};
+
+// Hands one piece of the user's input to the runtime: only the innermost
+// window takes input, and only while the backend is not changing widgets.
+template <class F>
+bool deliver(View& v, F&& f) {
+  if (v.syncing > 0 || InnermostWindow() != v.window || !v.window->isOpen()) return false;
+  f(*v.window);
+  ViewAccess::handed(v.backend);
+  return true;
+}
+
+QColor colourOf(long rgb);
+bool isSet(const Window& w, int n, Prop p);
+// The face a control's text is drawn in is "Symbol" (its own face, else its window's).
+bool inSymbolFace(const Window& w, int n);
+// A control's text as Qt shows it.
+QString controlText(const Window& w, int n, std::string_view value);
+bool takesText(ControlKind k);
+bool isDropList(const Window& w, int n);
+// The alignment the control's attributes give (LEFT, CENTER, RIGHT), none when they give none.
+Qt::Alignment alignmentOf(const Control& c);
+bool hasAttribute(const Control& c, std::string_view name);
+
+// Commits what the user typed into a control, when anything was typed. While
+// the window takes no input (another window is open above it) the text stays
+// marked as typed, to be handed over once it does.
+void commitIfEdited(View& v, int n);
+// Commits what the user typed and has not handed over yet, before an action
+// (a button, the close box, Esc, a menu item's shortcut).
+void commitEdits(View& v);
+
+// A control's place in pixels from its place and size in dialog units; an
+// extent that is absent or DefaultExtent takes the widget's natural size.
+QRect placeOf(View& v, int n, QWidget* widget, long x, long y, long width, long height);
+
+}  // namespace tolve::ui::qt
