@@ -54,7 +54,7 @@ void DesktopTest::play(std::vector<Step> steps, const std::function<void()>& sta
     QWidget* f = backend->frame(w);
     if (next < steps.size() && steps[next].window == w.name() && !pastDeadline()) {
       // The user acts on what is on the screen and has the keyboard.
-      if (QTest::qWaitForWindowExposed(f, 5000) && QTest::qWaitForWindowActive(f, 5000)) {
+      if (QTest::qWaitForWindowExposed(f, 5000) && QTest::qWaitForWindowActive(f, 5000) && settled(f)) {
         Step& s = steps[next++];
         if (s.act) s.act(w);
       }
@@ -127,6 +127,19 @@ void DesktopTest::key(Qt::Key k, Qt::KeyboardModifiers modifiers) {
   if (!focus) focus = QApplication::activeWindow();
   ASSERT_NE(focus, nullptr) << "nothing has the keyboard";
   QTest::keyClick(focus, k, modifiers);
+}
+
+bool settled(QWidget* window) {
+  // The window manager places and sizes a window after Qt asks: the same
+  // frame over a few polls in a row.
+  QRect last;
+  int same = 0;
+  return waitUntil([&] {
+    const QRect now = window->frameGeometry();
+    same = now == last ? same + 1 : 0;
+    last = now;
+    return same >= 3;
+  }, std::chrono::seconds(3));
 }
 
 QRect screenArea(QWidget* w) {

@@ -60,6 +60,10 @@ class DesktopTest : public NamesTest {
   std::vector<std::string> messages;  // the texts of the message boxes shown
 };
 
+// Waits (a few seconds at most) until the window manager has done with the
+// window: its frame stays where it is. False when it did not settle.
+bool settled(QWidget* window);
+
 // The screen a widget shows on, without the window manager's panels.
 QRect screenArea(QWidget* w);
 

@@ -27,6 +27,8 @@ class Layout : public DesktopTest {
 TEST_F(Layout, CentredWindowsOpenCentredOnTheirScreen) {
   std::map<std::string, int> off;
   auto measure = [&](ui::Window& w) {
+    // Given the time a loaded window manager may take to carry it out.
+    waitUntil([&] { return offCentre(frame(w)) <= 2; }, std::chrono::seconds(3));
     off[w.property(0, ui::PropText)] = offCentre(frame(w));
     click(w, w.find("?Cancel"));
   };
