@@ -1,5 +1,7 @@
 #include "platform/ui/qt/list_view.h"
 
+#include "platform/ui/qt/fitted_text.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -118,8 +120,19 @@ std::vector<QRect> ListView::cellRects(int top, int height) const {
     rects.emplace_back(0, top, width, height);
     return rects;
   }
+  // Where the fixed columns would leave the last one too little for its
+  // heading, they give way in proportion.
+  long fixed = 0;
+  for (const ListColumn& c : columns_) fixed += std::max(0, c.width);
+  int lastNeed = 0;
+  if (columns_.back().width <= 0 && headers_.size() == static_cast<qsizetype>(columns_.size()) &&
+      !headers_.back().isEmpty())
+    lastNeed = fittedWidth(fontMetrics(), headers_.back(), 0) + 4;
+  const bool giveWay = fixed > 0 && lastNeed > 0 && fixed + lastNeed > width;
+  const long share = std::max(0, width - lastNeed);
   for (size_t i = 0; i < columns_.size(); ++i) {
-    int w = columns_[i].width > 0 ? columns_[i].width : std::max(0, width - x);
+    const int own = giveWay ? static_cast<int>(columns_[i].width * share / fixed) : columns_[i].width;
+    int w = columns_[i].width > 0 ? own : std::max(0, width - x);
     rects.emplace_back(x, top, w, height);
     x += w;
   }
@@ -129,7 +142,7 @@ std::vector<QRect> ListView::cellRects(int top, int height) const {
 QRect ListView::headerTextRect(int column) const {
   const auto rects = cellRects(0, headerHeight());
   if (column < 1 || column > static_cast<int>(rects.size())) return {};
-  return rects[static_cast<size_t>(column - 1)].adjusted(3, 0, -3, 0);
+  return rects[static_cast<size_t>(column - 1)].adjusted(2, 0, -2, 0);
 }
 
 void ListView::paintEvent(QPaintEvent*) {
@@ -142,7 +155,7 @@ void ListView::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, 0, width, headerHeight()), pal.button());
     p.setPen(pal.color(QPalette::ButtonText));
     for (size_t i = 0; i < rects.size() && static_cast<qsizetype>(i) < headers_.size(); ++i) {
-      p.drawText(rects[i].adjusted(3, 0, -3, 0), Qt::AlignVCenter | (columns_.empty() ? Qt::AlignLeft : columns_[i].align),
+      drawFitted(p, headerTextRect(static_cast<int>(i) + 1), Qt::AlignVCenter | (columns_.empty() ? Qt::AlignLeft : columns_[i].align),
                  headers_[static_cast<qsizetype>(i)]);
       p.setPen(pal.color(QPalette::Mid));
       p.drawLine(rects[i].topRight(), rects[i].bottomRight());

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QGroupBox>
 
 #include "platform/ui/input.h"
 #include "platform/ui/qt/control_adapter.h"
@@ -48,6 +49,15 @@ Qt::Alignment alignmentOf(const Control& c) {
     else if (a.name == "LEFT") align = Qt::AlignLeft;
   }
   return align;
+}
+
+void styleGroupBox(QGroupBox* box) {
+  const QFontMetrics fm(box->font());
+  box->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: %1px; }"
+                                    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                                    " left: %2px; padding: 0px 2px; }")
+                         .arg(fm.height() / 2)
+                         .arg(fm.averageCharWidth()));
 }
 
 void commitIfEdited(View& v, int n) {

@@ -19,6 +19,7 @@
 #include "platform/ui/window.h"
 
 class QButtonGroup;
+class QGroupBox;
 class QLabel;
 class QMenu;
 class QMainWindow;
@@ -93,6 +94,10 @@ bool isDropList(const Window& w, int n);
 // The alignment the control's attributes give (LEFT, CENTER, RIGHT), none when they give none.
 Qt::Alignment alignmentOf(const Control& c);
 bool hasAttribute(const Control& c, std::string_view name);
+
+// A group box drawn as the structures expect: its border through the middle
+// of its title, so that the first line inside clears it.
+void styleGroupBox(QGroupBox* box);
 
 // Commits what the user typed into a control, when anything was typed. While
 // the window takes no input (another window is open above it) the text stays

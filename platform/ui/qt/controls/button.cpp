@@ -2,19 +2,49 @@
 // what was typed elsewhere and not left yet is handed over first, then
 // EVENT:Accepted. Qt's own default-button handling stays off.
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <climits>
 
 #include "platform/ui/input.h"
 #include "platform/ui/qt/control_adapter.h"
 #include "platform/ui/qt/controls/adapters.h"
+#include "platform/ui/qt/fitted_text.h"
 #include "platform/ui/qt/picture_loader.h"
 
 namespace tolve::ui::qt {
 namespace {
 
+// A button whose icon and text do not both fit shows its icon alone (its
+// tip and access key stay); a text alone too wide is drawn condensed.
+class FittedButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &o, this);
+    const int iconRoom = o.icon.isNull() ? 0 : o.iconSize.width() + 4;
+    if (o.text.isEmpty() || fittedWidth(fontMetrics(), o.text, INT_MAX, true) + iconRoom <= contents.width()) {
+      p.drawControl(QStyle::CE_PushButton, o);
+      return;
+    }
+    const QString text = o.text;
+    o.text.clear();
+    p.drawControl(QStyle::CE_PushButton, o);
+    if (!o.icon.isNull()) return;
+    p.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::ButtonText));
+    drawFitted(p, contents, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, text);
+  }
+};
+
 class ButtonAdapter : public ControlAdapter {
  public:
   QWidget* create(View& v, int n, QWidget* parent) const override {
-    auto* b = new QPushButton(parent);
+    auto* b = new FittedButton(parent);
     b->setAutoDefault(false);
     QObject::connect(b, &QPushButton::clicked, b, [&v, n] {
       commitEdits(v);

@@ -13,6 +13,7 @@ class GroupAdapter : public ControlAdapter {
   QWidget* create(View&, int, QWidget* parent) const override {
     auto* g = new QGroupBox(parent);
     g->setFocusPolicy(Qt::NoFocus);
+    styleGroupBox(g);
     return g;
   }
   bool property(View& v, int n, Prop p, QWidget* widget) const override {

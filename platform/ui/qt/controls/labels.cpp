@@ -2,23 +2,78 @@
 // A prompt's access key selects the control after it; a string shows its text
 // as it stands ("Names & Information"); a variable string shows its variable.
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 #include <algorithm>
+#include <climits>
 
 #include "platform/ui/qt/control_adapter.h"
 #include "platform/ui/qt/controls/adapters.h"
 #include "platform/ui/qt/dialog_text.h"
+#include "platform/ui/qt/fitted_text.h"
 #include "platform/values/text.h"
 
 namespace tolve::ui::qt {
 namespace {
 
+// A label whose text is wider than its place is drawn condensed (fitted_text.h).
+class FittedLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    const QRect room = contentsRect();
+    const int flags = buddy() ? (style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this) ? Qt::TextShowMnemonic
+                                                                                                   : Qt::TextHideMnemonic)
+                              : 0;
+    if (text().isEmpty() || wordWrap() || fittedWidth(fontMetrics(), text(), INT_MAX, flags != 0) <= room.width())
+      return QLabel::paintEvent(e);
+    QPainter p(this);
+    p.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
+    drawFitted(p, room, static_cast<int>(alignment()) | flags | Qt::TextSingleLine, text());
+  }
+};
+
+// Kinds a label at its natural width must not run into.
+bool showsText(ControlKind k) {
+  switch (k) {
+    case ControlKind::String: case ControlKind::VariableString: case ControlKind::Prompt: case ControlKind::Entry:
+    case ControlKind::Text: case ControlKind::Button: case ControlKind::Check: case ControlKind::Radio:
+    case ControlKind::List: case ControlKind::Combo: case ControlKind::Spin: case ControlKind::Progress:
+      return true;
+    default:
+      return false;
+  }
+}
+
 class LabelAdapter : public ControlAdapter {
  public:
   QWidget* create(View& v, int n, QWidget* parent) const override {
-    auto* l = new QLabel(parent);
+    auto* l = new FittedLabel(parent);
     l->setTextFormat(Qt::PlainText);
     if (Qt::Alignment align = alignmentOf(*v.window->control(n))) l->setAlignment(align | Qt::AlignVCenter);
     return l;
+  }
+  // A label ends a little before the next control on its line begins (its
+  // text then drawn condensed), as a grid of labels needs: at its natural
+  // width, and where the structure itself lets it run into its neighbour.
+  QRect placement(View& v, int n, QWidget* widget) const override {
+    constexpr int kGap = 2;  // pixels between a text and the next control
+    QRect r = ControlAdapter::placement(v, n, widget);
+    const Window& w = *v.window;
+    int room = r.width();
+    const int holder = w.control(n)->parent;  // the controls shown with it: those of its own holder (tab, group)
+    for (const auto& [m, other] : v.widgets) {
+      const Control* d = w.control(m);
+      if (m == n || !d || d->parent != holder || !showsText(d->kind)) continue;
+      const QRect o = v.du.toPixels(static_cast<int>(w.propertyInt(m, PropXPos)), static_cast<int>(w.propertyInt(m, PropYPos)),
+                                    1, std::max(1, static_cast<int>(w.propertyInt(m, PropHeight))));
+      if (o.left() > r.left() && o.top() < r.bottom() && o.top() + o.height() > r.top())
+        room = std::min(room, o.left() - r.left() - kGap);
+    }
+    r.setWidth(std::max(1, room));
+    return r;
   }
 };
 

@@ -17,6 +17,8 @@ class OptionAdapter : public ControlAdapter {
     if (!hasAttribute(*v.window->control(n), "BOXED")) {
       g->setStyleSheet(QStringLiteral("QGroupBox { border: none; }"));
       g->setProperty("tolveUnboxed", true);
+    } else {
+      styleGroupBox(g);
     }
     auto* group = new QButtonGroup(g);
     group->setExclusive(false);

@@ -1,0 +1,25 @@
+#pragma once
+// Text in a place narrower than the text at the window's font (structures
+// were drawn for narrower faces): drawn condensed, scaled across down to
+// kNarrowestPercent of its width, and only then cut at the place's edge, so
+// it never runs into its neighbour and stays readable.
+//
+//   drawFitted(painter, cell, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Company Name"));
+#include <QFontMetrics>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace tolve::ui::qt {
+
+inline constexpr int kNarrowestPercent = 75;
+
+// The width `text` takes drawn in `room` pixels: its own width, condensed as
+// far as kNarrowestPercent when that is what it takes. An "&" marking an
+// access key counts when `mnemonic` is false.
+int fittedWidth(const QFontMetrics& fm, const QString& text, int room, bool mnemonic = false);
+// Draws `text` in `r` with `flags` (alignment, Qt::TextShowMnemonic...), condensed when needed.
+void drawFitted(QPainter& p, const QRect& r, int flags, const QString& text);
+
+}  // namespace tolve::ui::qt
