@@ -47,6 +47,34 @@ class TextFit : public DesktopTest {
       }
     }
   }
+  // Texts whose line a group box's border runs through, added to `cut`.
+  void throughBorders(ui::Window& w, std::vector<std::string>& cut) {
+    for (int g : w.order()) {
+      auto* box = qobject_cast<QGroupBox*>(widget(w, g));
+      if (!box || !w.isVisible(g) || box->property("tolveUnboxed").toBool()) continue;
+      // The border's top line as drawn: the first row darker than the box's
+      // inside, three quarters across (clear of the title).
+      const QImage drawn = box->grab().toImage();
+      const int x = drawn.width() * 3 / 4, inside = qGray(drawn.pixel(x, drawn.height() / 2));
+      int line = 0;
+      while (line < drawn.height() / 2 && qGray(drawn.pixel(x, line)) > inside - 8) ++line;
+      if (line >= drawn.height() / 2) continue;  // no border drawn
+      const int border = box->geometry().top() + line;
+      for (int n : w.order()) {
+        QWidget* c = widget(w, n);
+        if (!c || n == g || !w.isVisible(n) || c->parentWidget() != box->parentWidget()) continue;
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(c)) text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
+        if (text.trimmed().isEmpty() || !box->geometry().contains(c->geometry().center())) continue;
+        // The text's line: its height, centred in its control.
+        const int top = c->geometry().center().y() - c->fontMetrics().height() / 2;
+        if (top <= border && border < top + c->fontMetrics().height())
+          cut.push_back(w.name() + " " + w.control(n)->use + " \"" + text.toStdString() +
+                        "\" runs through the border of " + w.control(g)->use);
+      }
+    }
+  }
 };
 
 // Every text the structures give is readable at the default font: no prompt,
@@ -114,6 +142,7 @@ TEST_F(TextFit, EveryTextFitsItsControl) {
         }
       }
       runsInto(*w, cut);
+      throughBorders(*w, cut);
       ui::CloseWindowStructure(*w);
     }
   }
