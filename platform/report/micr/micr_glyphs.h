@@ -2,13 +2,19 @@
 // The magnetic-ink E-13B characters of the check's MICR line, drawn as vector
 // outlines: the ten digits and the transit, amount, on-us and dash symbols.
 //
-// The characters are laid out on a grid of 0.013 inch squares, 9 squares
-// (0.117 inch) high, and every character, the blank included, takes one cell
-// of 0.125 inch (eight to the inch). Those figures hold at the size the
-// reports print the line in (18 points); another size scales the whole line
-// in proportion. Letters stand for the symbols: "A" transit, "B" amount,
-// "C" on-us, "D" dash. Any other character draws nothing and still takes
-// its cell, so the positions of a MICR line never shift.
+// Each character is the union of rectangles on the standard's grid of
+// 0.013 inch squares, its corners rounded as the standard's characters are;
+// digits, transit and amount stand 9 squares (0.117 inch) high, the on-us and
+// dash symbols shorter, and a character is 4 to 7 squares wide. Every
+// character, the blank included, takes one cell of 0.125 inch (eight to the
+// inch) with its right ink edge at the same place in the cell. Those figures
+// hold at the size the reports print the line in (18 points); another size
+// scales the whole line in proportion. Letters stand for the symbols: "A"
+// transit, "B" amount, "C" on-us, "D" dash. Any other character draws nothing
+// and still takes its cell, so the positions of a MICR line never shift.
+//
+//   registerMicrFaces();  // once, at start
+//   page.items.push_back(TextRun{x, y, 8000, 271, "C000123C A123456789A", Font{"MICR 013 BT", 18}});
 #include <string_view>
 
 #include <QPainterPath>
