@@ -254,7 +254,7 @@ void MicrGlyphs::draw(QPainter& painter, double x, double y, std::string_view te
 
 void registerMicrFaces() {
   auto glyphs = std::make_shared<const MicrGlyphs>();
-  for (std::string_view face : {"MICR 012 BT", "MICR 013 BT", "MICR 010 BT"}) registerGlyphProvider(face, glyphs);
+  for (std::string_view face : micr::kFaces) registerGlyphProvider(face, glyphs);
 }
 
 }  // namespace tolve::report

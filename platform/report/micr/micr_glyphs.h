@@ -15,6 +15,7 @@
 //
 //   registerMicrFaces();  // once, at start
 //   page.items.push_back(TextRun{x, y, 8000, 271, "C000123C A123456789A", Font{"MICR 013 BT", 18}});
+#include <array>
 #include <string_view>
 
 #include <QPainterPath>
@@ -35,6 +36,9 @@ constexpr double kBaseline = 200;
 // right edges follow one another at exactly one pitch.
 constexpr double kRightEdge = 108;
 
+// The faces the program names for its MICR line.
+inline constexpr std::array<std::string_view, 3> kFaces = {"MICR 012 BT", "MICR 013 BT", "MICR 010 BT"};
+
 // The outline of one character in its cell, in thousandths at the nominal
 // size, the cell's top left at (0, 0). Empty for a character without a glyph.
 const QPainterPath& outline(char c);
@@ -50,8 +54,8 @@ class MicrGlyphs : public GlyphProvider {
             Rgb color) const override;
 };
 
-// Registers the E-13B glyphs for the MICR faces the program names:
-// "MICR 012 BT", "MICR 013 BT" and "MICR 010 BT". Safe to call again.
+// Registers the E-13B glyphs for the MICR faces the program names
+// (micr::kFaces). Safe to call again.
 void registerMicrFaces();
 
 }  // namespace tolve::report
