@@ -21,10 +21,10 @@ namespace {
 // 250 thousandths at 18 points), 8 units to the thousandth.
 constexpr int kUnitsPerEm = 2000;
 constexpr double kUnitsPerThousandth = kUnitsPerEm / (micr::kNominalPointSize * 1000.0 / 72.0);
-constexpr int kAscentUnits = static_cast<int>(micr::kBaseline * kUnitsPerThousandth);  // the line's top
+constexpr int kAscentUnits = static_cast<int>(micr::kBaseline.inThousandths() * kUnitsPerThousandth);
 constexpr int kDescentUnits = kUnitsPerEm - kAscentUnits;
-constexpr int kPitchUnits = static_cast<int>(micr::kPitch * kUnitsPerThousandth);
-constexpr int kGlyphHeightUnits = static_cast<int>(micr::kHeight * kUnitsPerThousandth);
+constexpr int kPitchUnits = static_cast<int>(micr::kPitch.inThousandths() * kUnitsPerThousandth);
+constexpr int kGlyphHeightUnits = static_cast<int>(micr::kHeight.inThousandths() * kUnitsPerThousandth);
 
 // The characters with an E-13B glyph, in glyph order after the missing glyph
 // and the blank.
@@ -95,7 +95,7 @@ Glyph glyphOf(char c) {
   Glyph g;
   const QPainterPath& path = micr::outline(c);
   auto toUnits = [](QPointF p) {
-    return QPointF(p.x() * kUnitsPerThousandth, (micr::kBaseline - p.y()) * kUnitsPerThousandth);
+    return QPointF(p.x() * kUnitsPerThousandth, (micr::kBaseline.inThousandths() - p.y()) * kUnitsPerThousandth);
   };
   auto add = [&](QPointF p, bool onCurve) {
     Point q{static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y())), onCurve};

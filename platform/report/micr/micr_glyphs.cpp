@@ -164,8 +164,12 @@ QPainterPath buildOutline(char c) {
   if (s.widthSquares <= 0) return path;
   path.setFillRule(Qt::WindingFill);
   // From the grid (squares, y upwards) to the cell (thousandths, y downwards).
-  const double left = kRightEdge - s.widthSquares * kGrid;
-  auto place = [&](double x, double y) { return QPointF(left + x * kGrid, kBaseline - y * kGrid); };
+  const double squareThousandths = kSquare.inThousandths();
+  const double left = kRightEdge.inThousandths() - s.widthSquares * squareThousandths;
+  const double baseline = kBaseline.inThousandths();
+  auto place = [&](double x, double y) {
+    return QPointF(left + x * squareThousandths, baseline - y * squareThousandths);
+  };
   // A quarter circle as one cubic: its handles this share of the radius long.
   constexpr double kArcHandle = 0.5522847498;
   for (const std::vector<LatticePoint>& loop : contoursOf(s)) {
@@ -225,7 +229,7 @@ double scaleFor(double pointSize) { return pointSize > 0 ? pointSize / micr::kNo
 }  // namespace
 
 double MicrGlyphs::advance(std::string_view text, double pointSize) const {
-  return static_cast<double>(text.size()) * micr::kPitch * scaleFor(pointSize);
+  return static_cast<double>(text.size()) * micr::kPitch.inThousandths() * scaleFor(pointSize);
 }
 
 double MicrGlyphs::lineHeight(double pointSize) const {
@@ -245,7 +249,7 @@ void MicrGlyphs::draw(QPainter& painter, double x, double y, std::string_view te
     const QPainterPath& glyph = micr::outline(text[i]);
     if (glyph.isEmpty()) continue;
     QTransform place;
-    place.translate(x + static_cast<double>(i) * micr::kPitch * scale, y);
+    place.translate(x + static_cast<double>(i) * micr::kPitch.inThousandths() * scale, y);
     place.scale(scale, scale);
     painter.drawPath(place.map(glyph));
   }

@@ -21,26 +21,28 @@
 #include <QPainterPath>
 
 #include "platform/report/render.h"
+#include "platform/values/distance.h"
 
 namespace tolve::report {
 
 namespace micr {
-// Sizes in thousandths of an inch at the nominal point size.
+// The geometry of the line at the nominal point size.
 constexpr double kNominalPointSize = 18;
-constexpr double kGrid = 13;     // one square of the character grid
-constexpr double kPitch = 125;   // one character cell
-constexpr double kHeight = 117;  // a digit's height, 9 squares
+constexpr Distance kSquare = Distance::thousandths(13);   // one square of the character grid
+constexpr Distance kPitch = Distance::thousandths(125);   // one character cell
+constexpr Distance kHeight = Distance::thousandths(117);  // a digit's height, 9 squares
 // From the top of the line to the foot of the characters.
-constexpr double kBaseline = 200;
+constexpr Distance kBaseline = Distance::thousandths(200);
 // The right edge of every character stands this far into its cell, so that
 // right edges follow one another at exactly one pitch.
-constexpr double kRightEdge = 108;
+constexpr Distance kRightEdge = Distance::thousandths(108);
 
 // The faces the program names for its MICR line.
 inline constexpr std::array<std::string_view, 3> kFaces = {"MICR 012 BT", "MICR 013 BT", "MICR 010 BT"};
 
-// The outline of one character in its cell, in thousandths at the nominal
-// size, the cell's top left at (0, 0). Empty for a character without a glyph.
+// The outline of one character in its cell, in thousandths of an inch at the
+// nominal size, the cell's top left at (0, 0). Empty for a character without
+// a glyph.
 const QPainterPath& outline(char c);
 // Whether the character is one of the fourteen E-13B characters.
 bool hasGlyph(char c);

@@ -31,7 +31,7 @@ double pxPerThousandth(double emPx) { return emPx / 250.0; }
 QPainterPath printedText(const std::string& text, double emPx) {
   QPainterPath all;
   for (size_t i = 0; i < text.size(); ++i)
-    all.addPath(micr::outline(text[i]).translated(micr::kPitch * static_cast<double>(i), 0));
+    all.addPath(micr::outline(text[i]).translated(micr::kPitch.inThousandths() * static_cast<double>(i), 0));
   return QTransform::fromScale(pxPerThousandth(emPx), pxPerThousandth(emPx)).map(all);
 }
 
@@ -79,7 +79,7 @@ TEST(MicrScreenFont, HoldsThePrintedOutlinesAtThePrintedPitch) {
   ASSERT_TRUE(font.isValid());
   EXPECT_EQ(font.familyName(), kMicrScreenFamily);
   EXPECT_DOUBLE_EQ(font.ascent() + font.descent(), kEmPx);
-  const double pitchPx = micr::kPitch * pxPerThousandth(kEmPx);
+  const double pitchPx = micr::kPitch.inThousandths() * pxPerThousandth(kEmPx);
   const QSize cell(static_cast<int>(pitchPx), static_cast<int>(kEmPx));
 
   for (char c : std::string("0123456789ABCD")) {

@@ -106,7 +106,7 @@ double pearson(const std::vector<double>& a, const std::vector<double>& b) {
 // count for their coverage, so edges and areas come to a fraction of a pixel.
 Measured measure(const QImage& img, size_t i, const Reference& ref) {
   const double cellLeftPx = (kLineLeftThousandths + kPitchThousandths * static_cast<double>(i)) * kPxPerThousandth;
-  const double baselinePx = (kLineTopThousandths + micr::kBaseline) * kPxPerThousandth;
+  const double baselinePx = (kLineTopThousandths + micr::kBaseline.inThousandths()) * kPxPerThousandth;
   const int x0 = static_cast<int>(std::floor(cellLeftPx));
   const int x1 = static_cast<int>(std::floor(cellLeftPx + kPitchThousandths * kPxPerThousandth));
   std::vector<double> columns(img.width(), 0), rows(img.height(), 0);
@@ -171,7 +171,7 @@ void writeMontage(const QImage& line, const std::vector<Measured>& table) {
     p.setPen(QColor(190, 215, 240));
     for (size_t i = 0; i < references().size(); ++i) {
       const double cell = (kLineLeftThousandths + kPitchThousandths * static_cast<double>(i)) * kPxPerThousandth;
-      const double baseline = (kLineTopThousandths + micr::kBaseline) * kPxPerThousandth;
+      const double baseline = (kLineTopThousandths + micr::kBaseline.inThousandths()) * kPxPerThousandth;
       const double field = cell + (kRightEdgeSquares - 7) * kSquarePx;
       for (int k = 0; k <= 7; ++k)
         p.drawLine(QPointF(field + k * kSquarePx, baseline), QPointF(field + k * kSquarePx, baseline - 9 * kSquarePx));
