@@ -81,8 +81,8 @@ Shape shapeOf(char c) {
 }
 
 // Quarter squares: every edge of a shape lies on this lattice.
-constexpr int kSteps = 4;
-constexpr int kRowsOfSteps = 9 * kSteps;
+constexpr int kStepsPerSquare = 4;
+constexpr int kRowsOfSteps = 9 * kStepsPerSquare;
 
 struct LatticePoint {
   int x, y;
@@ -94,10 +94,10 @@ struct LatticePoint {
 // on the quarter-square lattice, y upwards, each loop with the ink on its right
 // (so outer loops run clockwise and holes the other way, as a nonzero fill wants).
 std::vector<std::vector<LatticePoint>> contoursOf(const Shape& s) {
-  const int columns = static_cast<int>(std::lround(s.widthSquares * kSteps));
+  const int columns = static_cast<int>(std::lround(s.widthSquares * kStepsPerSquare));
   auto inked = [&](int i, int j) {
     if (i < 0 || j < 0 || i >= columns || j >= kRowsOfSteps) return false;
-    const double x = (i + 0.5) / kSteps, y = (j + 0.5) / kSteps;
+    const double x = (i + 0.5) / kStepsPerSquare, y = (j + 0.5) / kStepsPerSquare;
     for (const GridRect& r : s.rects)
       if (x > r.x0 && x < r.x1 && y > r.y0 && y < r.y1) return true;
     return false;
@@ -154,7 +154,7 @@ std::vector<std::vector<LatticePoint>> contoursOf(const Shape& s) {
 
 double radiusAt(const Shape& s, LatticePoint p) {
   for (const GridCorner& c : s.corners)
-    if (std::lround(c.x * kSteps) == p.x && std::lround(c.y * kSteps) == p.y) return c.radiusSquares;
+    if (std::lround(c.x * kStepsPerSquare) == p.x && std::lround(c.y * kStepsPerSquare) == p.y) return c.radiusSquares;
   return s.cornerRadiusSquares;
 }
 
@@ -187,9 +187,11 @@ QPainterPath buildOutline(char c) {
       const LatticePoint& b = loop[(k + 1) % n];
       const double inLength = std::hypot(p.x - a.x, p.y - a.y), outLength = std::hypot(b.x - p.x, b.y - p.y);
       // A rounding never reaches past the middle of either side it joins.
-      const double radius = std::min({radiusAt(s, p), inLength / kSteps / 2, outLength / kSteps / 2});
-      turns.push_back({static_cast<double>(p.x) / kSteps, static_cast<double>(p.y) / kSteps, (p.x - a.x) / inLength,
-                       (p.y - a.y) / inLength, (b.x - p.x) / outLength, (b.y - p.y) / outLength, radius});
+      const double radius =
+          std::min({radiusAt(s, p), inLength / kStepsPerSquare / 2, outLength / kStepsPerSquare / 2});
+      turns.push_back({static_cast<double>(p.x) / kStepsPerSquare, static_cast<double>(p.y) / kStepsPerSquare,
+                       (p.x - a.x) / inLength, (p.y - a.y) / inLength, (b.x - p.x) / outLength,
+                       (b.y - p.y) / outLength, radius});
     }
     auto arrive = [](const Turn& t) { return std::pair{t.px - t.radius * t.inX, t.py - t.radius * t.inY}; };
     auto leave = [](const Turn& t) { return std::pair{t.px + t.radius * t.outX, t.py + t.radius * t.outY}; };

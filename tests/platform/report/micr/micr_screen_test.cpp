@@ -141,7 +141,8 @@ TEST_F(MicrEntryOnScreen, ShowsTheCharactersTheCheckPrints) {
   EXPECT_NEAR(shown.width(), expected.width(), 2);
   EXPECT_NEAR(shown.height(), expected.height(), 2);
   EXPECT_GT(overlap(shot, shown, printed, expected), 0.9);
-  if (qEnvironmentVariableIsSet("TOLVE_KEEP_PNG_DIR")) shot.save(qEnvironmentVariable("TOLVE_KEEP_PNG_DIR") + "/micr_entry.png");
+  if (qEnvironmentVariableIsSet("TOLVE_KEEP_PNG_DIR"))
+    shot.save(qEnvironmentVariable("TOLVE_KEEP_PNG_DIR") + "/micr_entry.png");
 }
 
 }  // namespace
