@@ -448,18 +448,10 @@ int AskSearchAction(int tagSet, bool tagsExist) {
   }
   int result = ActionCancel;
   w.run([&] {
-    switch (ui::CurrentEvent()) {
-      case ui::Event::OpenWindow:
-        ui::SelectControl(*w, kEdit);
-        break;
-      case ui::Event::Accepted: {
-        const int c = ui::CurrentEventControl();
-        result = c == kEdit ? ActionEdit : c == kSelect ? ActionSelect : c == kUnselect ? ActionUnselect : ActionCancel;
-        w.close();
-        break;
-      }
-      default:
-        break;
+    if (ui::CurrentEvent() == ui::Event::OpenWindow) ui::SelectControl(*w, kEdit);
+    if (const int c = ui::AcceptedControl()) {
+      result = c == kEdit ? ActionEdit : c == kSelect ? ActionSelect : c == kUnselect ? ActionUnselect : ActionCancel;
+      w.close();
     }
   });
   return result;
