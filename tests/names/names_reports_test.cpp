@@ -13,6 +13,7 @@
 #include "platform/report/printer.h"
 #include "platform/ui/window.h"
 #include "platform/values/picture.h"
+#include "shell/walk/walking_procedure.h"
 #include "tests/support/gui_app.h"
 
 namespace tolve::testing {
@@ -219,9 +220,9 @@ TEST_F(NamesReports, ThePercentageStopsAtAHundredOrStaysAtNoughtAndAllPrint) {
     Script script;
     script.on(c.report)
         .wait(1)
-        .check([&](ui::Window& w) { EXPECT_EQ(w.property(3, ui::PropText), c.early); })
+        .check([&](ui::Window& w) { EXPECT_EQ(w.property(kProgressWindowControls.progressText, ui::PropText), c.early); })
         .wait(20)
-        .check([&](ui::Window& w) { EXPECT_EQ(w.property(3, ui::PropText), c.late); });
+        .check([&](ui::Window& w) { EXPECT_EQ(w.property(kProgressWindowControls.progressText, ui::PropText), c.late); });
     print(c.report, script);
     EXPECT_EQ(response(), ResponseCompleted);
     ASSERT_EQ(printer->jobs.size(), 1u);
