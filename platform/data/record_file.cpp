@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -698,6 +700,20 @@ static void configure(sqlite3* db) {
   sqlite3_create_collation_v2(db, "TOLVE", SQLITE_UTF8, nullptr, collate, nullptr);
 }
 
+// Waiting for another station's lock: the lock is tried every millisecond
+// until the wait is over. A station holding a file commits in short batches
+// with a short pause between them (walks, processes); a waiting station must
+// find that pause, which SQLite's own back-off (up to 100 ms between tries)
+// would mostly miss.
+static int waitForLock(void* p, int tries) {
+  auto& im = *static_cast<RecordFile::Impl*>(p);
+  const auto now = std::chrono::steady_clock::now();
+  if (tries == 0) im.busySince = now;
+  if (now - im.busySince >= std::chrono::milliseconds(im.busyMillis)) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return 1;
+}
+
 // Opens the connection and checks the file; keys are checked unless `forBuild`.
 static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forBuild) {
   const std::string path = file.path();
@@ -766,6 +782,8 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
         im.watchedInTransaction = false;
       },
       &impl);
+  impl.busyMillis = kBusyMillis;
+  sqlite3_busy_handler(db, waitForLock, &impl);
   sqlite3_commit_hook(
       db,
       [](void* p) {
@@ -1324,9 +1342,9 @@ int RecordFile::empty() {
 // ---- Locks, streams, transactions ----------------------------------------------------------
 
 static int beginImmediate(RecordFile::Impl& im, int millis) {
-  sqlite3_busy_timeout(im.db, millis);
+  im.busyMillis = millis;
   const int rc = execSql(im.db, "BEGIN IMMEDIATE");
-  sqlite3_busy_timeout(im.db, kBusyMillis);
+  im.busyMillis = kBusyMillis;
   return rc;
 }
 

@@ -867,6 +867,7 @@ void BrowseList::tagAll(bool tag) {
       if (verdict == RecordSkip) continue;
       if (tag) SetTag_(tagTable_, file_.recordPointer(), tagValue_ ? tagValue_->text() : std::string());
       else ClrTag_(tagTable_, file_.recordPointer());
+      if (walk.stopped()) break;
       if (++walked % kTimerEvery == 0) ui::DispatchPendingTimers();
     }
     walk.finish();
