@@ -9,6 +9,7 @@
 #include <thread>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -714,6 +715,24 @@ static int waitForLock(void* p, int tries) {
   return 1;
 }
 
+// Each connection's page cache and memory mapping (measured with
+// bench/compare; see bench/README.md): TOLVE_SQLITE_CACHE_KIB and
+// TOLVE_SQLITE_MMAP_MIB override them for such measurements.
+constexpr int kCacheKiB = 16 * 1024;
+constexpr int kMmapMiB = 256;
+
+static void setCacheAndMapping(sqlite3* db) {
+  auto setting = [](const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+  };
+  const std::string cache = "PRAGMA cache_size=-" + std::to_string(setting("TOLVE_SQLITE_CACHE_KIB", kCacheKiB));
+  const std::string mmap =
+      "PRAGMA mmap_size=" + std::to_string(static_cast<int64_t>(setting("TOLVE_SQLITE_MMAP_MIB", kMmapMiB)) << 20);
+  execSql(db, cache.c_str());
+  execSql(db, mmap.c_str());
+}
+
 // Opens the connection and checks the file; keys are checked unless `forBuild`.
 static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forBuild) {
   const std::string path = file.path();
@@ -763,6 +782,7 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
     }
     execSql(db, "PRAGMA synchronous=FULL");
   }
+  setCacheAndMapping(db);
   if (!forBuild) {
     const std::string keys = metaValue(db, "keys", rc);
     if (rc != SQLITE_OK || keys != schema.keys ||
@@ -875,6 +895,7 @@ int RecordFile::close() {
   impl_->cursor.reset();
   std::erase(threadTransaction, this);
   impl_->finalizeAll();
+  impl_->readScope = false;
   if (!sqlite3_get_autocommit(impl_->db)) execSql(impl_->db, "ROLLBACK");
   sqlite3_close_v2(impl_->db);
   impl_->db = nullptr;
@@ -895,6 +916,7 @@ int RecordFile::build() {
     if (rc) return rc;
   }
   Impl& im = *impl_;
+  im.endReadScope();
   const Schema schema = schemaOf(*this, im);
   im.finalizeAll();
   auto finish = [&](int code, int rc) {
@@ -967,6 +989,15 @@ int64_t RecordFile::records() {
   if (rc != SQLITE_ROW) impl_->sqliteError(rc, "RECORDS");
   else setError(kNoError, label_, "RECORDS");
   return n;
+}
+
+uint64_t RecordFile::changeCount() {
+  if (!impl_->db) return 0;
+  sqlite3_stmt* s = impl_->statement("PRAGMA data_version");
+  if (!s) return 0;
+  const uint64_t others = sqlite3_step(s) == SQLITE_ROW ? static_cast<uint64_t>(sqlite3_column_int64(s, 0)) : 0;
+  sqlite3_reset(s);
+  return (others << 32) + impl_->generation + 1;
 }
 
 void RecordFile::watch() { impl_->watchNext = true; }
@@ -1230,6 +1261,7 @@ int RecordFile::add() {
   Impl& im = *impl_;
   if (!im.db) return setError(kFileNotOpen, label_, "ADD");
   if (im.readOnly) return setError(kAccessDenied, label_, "ADD");
+  im.endReadScope();
   im.resolve();
   std::vector<size_t> columns;
   std::vector<SqlValue> values;
@@ -1260,6 +1292,7 @@ int RecordFile::put() {
   if (!im.db) return setError(kFileNotOpen, label_, "PUT");
   if (!current_) return setError(kRecordNotAvailable, label_, "PUT");
   if (im.readOnly) return setError(kAccessDenied, label_, "PUT");
+  im.endReadScope();
   im.resolve();
   const bool known = im.stored.rec == current_ && im.stored.cells.size() == fields_.size() &&
                      im.stored.secrets.size() == fields_.size();
@@ -1308,6 +1341,7 @@ int RecordFile::erase() {
   if (!im.db) return setError(kFileNotOpen, label_, "DELETE");
   if (!current_) return setError(kRecordNotAvailable, label_, "DELETE");
   if (im.readOnly) return setError(kAccessDenied, label_, "DELETE");
+  im.endReadScope();
   const bool check = im.watched && im.watchedRec == current_;
   sqlite3_stmt* s = im.statement(check ? "DELETE FROM rec WHERE rec=?1 AND ver=?2" : "DELETE FROM rec WHERE rec=?1");
   if (!s) return errorCode();
@@ -1330,6 +1364,7 @@ int RecordFile::empty() {
   Impl& im = *impl_;
   if (!im.db) return setError(kFileNotOpen, label_, "EMPTY");
   if (im.readOnly) return setError(kAccessDenied, label_, "EMPTY");
+  im.endReadScope();
   // AUTOINCREMENT keeps the highest pointer ever given, so none comes back.
   const int rc = execSql(im.db, "DELETE FROM rec");
   if (rc != SQLITE_OK) return im.sqliteError(rc, "EMPTY");
@@ -1341,7 +1376,28 @@ int RecordFile::empty() {
 
 // ---- Locks, streams, transactions ----------------------------------------------------------
 
+void RecordFile::Impl::endReadScope() {
+  if (!readScope) return;
+  readScope = false;
+  if (db && !sqlite3_get_autocommit(db)) execSql(db, "COMMIT");
+}
+
+ReadTransaction::ReadTransaction(std::initializer_list<RecordFile*> files) {
+  for (RecordFile* f : files) {
+    RecordFile::Impl& im = f->impl();
+    if (!im.db || im.readScope || !sqlite3_get_autocommit(im.db)) continue;
+    if (execSql(im.db, "BEGIN") != SQLITE_OK) continue;
+    im.readScope = true;
+    begun_.push_back(f);
+  }
+}
+
+ReadTransaction::~ReadTransaction() {
+  for (RecordFile* f : begun_) f->impl().endReadScope();
+}
+
 static int beginImmediate(RecordFile::Impl& im, int millis) {
+  im.endReadScope();
   im.busyMillis = millis;
   const int rc = execSql(im.db, "BEGIN IMMEDIATE");
   im.busyMillis = kBusyMillis;
@@ -1351,6 +1407,7 @@ static int beginImmediate(RecordFile::Impl& im, int millis) {
 int RecordFile::lock(int seconds) {
   Impl& im = *impl_;
   if (!im.db) return setError(kFileNotOpen, label_, "LOCK");
+  im.endReadScope();
   if (!sqlite3_get_autocommit(im.db)) {
     im.holds.push_back(false);  // inside a transaction already: it holds the file
     return setError(kNoError, label_, "LOCK");
@@ -1429,6 +1486,7 @@ int logout(int seconds, const std::vector<RecordFile*>& files) {
       undo();
       return setError(kFileNotOpen, f->label(), "LOGOUT");
     }
+    im.endReadScope();
     if (!sqlite3_get_autocommit(im.db)) {
       undo();
       return setError(kTransactionActive, f->label(), "LOGOUT");
@@ -1475,6 +1533,32 @@ int rollback() {
     RecordFile::Impl& im = f->impl();
     if (!im.db || sqlite3_get_autocommit(im.db)) continue;
     execSql(im.db, "ROLLBACK");
+    ++im.generation;
+  }
+  return setError(kNoError, {}, "ROLLBACK");
+}
+
+int markTransaction() {
+  if (threadTransaction.empty()) return setError(kNoTransaction, {}, "MARK");
+  for (RecordFile* f : threadTransaction) {
+    RecordFile::Impl& im = f->impl();
+    if (!im.db || sqlite3_get_autocommit(im.db)) continue;
+    // One mark at a time: the one before is merged into the transaction.
+    execSql(im.db, "RELEASE tolve_mark");
+    const int rc = execSql(im.db, "SAVEPOINT tolve_mark");
+    if (rc != SQLITE_OK) return im.sqliteError(rc, "MARK");
+  }
+  return setError(kNoError, {}, "MARK");
+}
+
+int rollbackToMark() {
+  if (threadTransaction.empty()) return setError(kNoTransaction, {}, "ROLLBACK");
+  for (RecordFile* f : threadTransaction) {
+    RecordFile::Impl& im = f->impl();
+    if (!im.db || sqlite3_get_autocommit(im.db)) continue;
+    execSql(im.db, "ROLLBACK TO tolve_mark");
+    // The records are as they were at the mark: put() no longer knows what is stored.
+    im.stored.rec = 0;
     ++im.generation;
   }
   return setError(kNoError, {}, "ROLLBACK");

@@ -98,6 +98,11 @@ struct RecordFile::Impl {
   // Nested holds (lock/stream) of this file: true when that level began the transaction.
   std::vector<bool> holds;
   bool inThreadTransaction = false;
+  // A ReadTransaction of this connection is open (it began the transaction).
+  bool readScope = false;
+  // Ends an open read transaction before a write: the write then takes the
+  // file's newest state, never upgrades an older snapshot.
+  void endReadScope();
   // Waiting for another station's lock (record_file.cpp, waitForLock).
   int busyMillis = 2000;
   std::chrono::steady_clock::time_point busySince;

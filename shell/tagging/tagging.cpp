@@ -270,6 +270,35 @@ std::vector<int64_t> TaggedPointers(int table, size_t limit, bool& complete) {
   return out;
 }
 
+std::vector<int64_t> TaggedAmong(int table, const std::vector<int64_t>& pointers) {
+  std::vector<int64_t> out;
+  if (table == 0 || pointers.empty()) return out;
+  OpenTagFile();
+  {
+    data::Filter f;
+    f.sql = TagFile_.column(TagFile_.Usr) + "=? AND " + TagFile_.column(TagFile_.Tbl) + "=? AND " +
+            TagFile_.column(TagFile_.Ptr) + " IN (";
+    f.params = {int64_t{TagUserNumber()}, int64_t{table}};
+    for (size_t i = 0; i < pointers.size(); ++i) {
+      f.sql += i ? ",?" : "?";
+      f.params.emplace_back(pointers[i]);
+    }
+    f.sql += ")";
+    data::View v(TagFile_);
+    v.setOrder(&TagFile_.PtrKey);
+    v.setFilter(std::move(f));
+    v.open();
+    // The rows come in batches while the file reads ahead.
+    TagFile_.send("QUICKSCAN=on");
+    while (v.next() == data::kNoError) out.push_back(TagFile_.Ptr.value());
+    TagFile_.send("QUICKSCAN=off");
+    TagFile_.clear();
+  }
+  CloseTagFile();
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 long CountTags(int table) {
   if (table == 0) return 0;
   if (table != CachedTagTable) {

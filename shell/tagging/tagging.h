@@ -50,6 +50,10 @@ int64_t NextTagged(int table);
 // at most `limit` tags; nothing (and `complete` false) when it has more.
 std::vector<int64_t> TaggedPointers(int table, size_t limit, bool& complete);
 
+// Those of `pointers` (in ascending order) that are tagged in a table, read in
+// one query (a list's page).
+std::vector<int64_t> TaggedAmong(int table, const std::vector<int64_t>& pointers);
+
 // The number of tags of a table; asked again for the same table it answers
 // from the count cache.
 long CountTags(int table);
