@@ -9,7 +9,6 @@
 #include <thread>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -715,22 +714,15 @@ static int waitForLock(void* p, int tries) {
   return 1;
 }
 
-// Each connection's page cache and memory mapping (measured with
-// bench/compare; see bench/README.md): TOLVE_SQLITE_CACHE_KIB and
-// TOLVE_SQLITE_MMAP_MIB override them for such measurements.
+// Each connection's page cache: 16 MB (SQLite's default is 2 MB). Measured on
+// the 1,000,000-name file (bench/data, medians of three): a page down from the
+// middle 94 us at 2 MB, 74 us at 16 MB; 64 MB gained nothing more. Memory
+// mapping (256 MB) changed nothing measurable, and would turn a read error of
+// the disk into a crash: it stays off.
 constexpr int kCacheKiB = 16 * 1024;
-constexpr int kMmapMiB = 256;
 
-static void setCacheAndMapping(sqlite3* db) {
-  auto setting = [](const char* name, int fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::atoi(v) : fallback;
-  };
-  const std::string cache = "PRAGMA cache_size=-" + std::to_string(setting("TOLVE_SQLITE_CACHE_KIB", kCacheKiB));
-  const std::string mmap =
-      "PRAGMA mmap_size=" + std::to_string(static_cast<int64_t>(setting("TOLVE_SQLITE_MMAP_MIB", kMmapMiB)) << 20);
-  execSql(db, cache.c_str());
-  execSql(db, mmap.c_str());
+static void setCache(sqlite3* db) {
+  execSql(db, ("PRAGMA cache_size=-" + std::to_string(kCacheKiB)).c_str());
 }
 
 // Opens the connection and checks the file; keys are checked unless `forBuild`.
@@ -782,7 +774,7 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
     }
     execSql(db, "PRAGMA synchronous=FULL");
   }
-  setCacheAndMapping(db);
+  setCache(db);
   if (!forBuild) {
     const std::string keys = metaValue(db, "keys", rc);
     if (rc != SQLITE_OK || keys != schema.keys ||
