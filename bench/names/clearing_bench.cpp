@@ -6,7 +6,8 @@
 //   PrintContactReport recorded for the preview (not printed) with 500
 //   contacts among 100,000 and among 1,000,000 names, beside a SELECT of the
 //   same 500 rows.
-// The files are built once under /tmp/tolve-names-clearing-bench and kept.
+// The files are built once under bench::dataRoot() and kept; the pairs join
+// bench/compare's table (names_bench holds this file beside names_bench.cpp).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -36,8 +37,8 @@ constexpr int64_t kClearNames = 100000, kClearMatches = 1000, kReportContacts = 
 
 // A names file of `n` names in a folder of its own, left closed.
 void namesFolder(const std::string& kind, int64_t n) {
-  bench::useFolders("/tmp/tolve-names-clearing-bench/" + kind + "-" + std::to_string(n),
-                    "/tmp/tolve-names-clearing-bench/settings");
+  bench::useFolders(bench::dataRoot() + "/tolve-names-clearing-bench/" + kind + "-" + std::to_string(n),
+                    bench::dataRoot() + "/tolve-names-clearing-bench/settings");
   PLF.create();
   bench::fillRecords(MAIL, n, [](bench::Lcg& r, int64_t) {
     MAIL.FirstName = bench::word(r, 2);
@@ -106,7 +107,8 @@ double timedExec(const std::string& sql, int64_t value = 0) {
   return std::chrono::duration<double>(end - start).count();
 }
 
-void BM_ClearOldContacts(benchmark::State& state) {
+void BM_ClearOldContacts100000_Ours(benchmark::State& state) {
+  state.counters["goal"] = 5;
   namesFolder("clear", kClearNames);
   for (auto _ : state) {
     setPastContacts(kClearNames, kClearMatches);
@@ -114,7 +116,7 @@ void BM_ClearOldContacts(benchmark::State& state) {
   }
 }
 
-void BM_Sqlite_ClearOldContacts(benchmark::State& state) {
+void BM_ClearOldContacts100000_Plain(benchmark::State& state) {
   namesFolder("clear", kClearNames);
   const std::string day = col(MAIL.ContDay);
   for (auto _ : state) {
@@ -127,7 +129,8 @@ void BM_Sqlite_ClearOldContacts(benchmark::State& state) {
   }
 }
 
-void BM_ClearUpline(benchmark::State& state) {
+void BM_ClearUpline100000_Ours(benchmark::State& state) {
+  state.counters["goal"] = 5;
   namesFolder("clear", kClearNames);
   for (auto _ : state) {
     setMarks(kClearNames, kClearMatches);
@@ -135,7 +138,7 @@ void BM_ClearUpline(benchmark::State& state) {
   }
 }
 
-void BM_Sqlite_ClearUpline(benchmark::State& state) {
+void BM_ClearUpline100000_Plain(benchmark::State& state) {
   namesFolder("clear", kClearNames);
   const std::string mark = col(MAIL.FromWhat);
   for (auto _ : state) {
@@ -146,8 +149,7 @@ void BM_Sqlite_ClearUpline(benchmark::State& state) {
 }
 
 // The contact report made page by page for the preview, which is left at once.
-void BM_PrintContactReport(benchmark::State& state) {
-  const int64_t n = state.range(0);
+void contactReport(benchmark::State& state, int64_t n) {
   namesFolder("report", n);
   setPastContacts(n, kReportContacts);
   auto printer = report::FakePrinter::install();
@@ -159,8 +161,7 @@ void BM_PrintContactReport(benchmark::State& state) {
   if (!printer->jobs.empty()) state.SkipWithError("the report was printed");
 }
 
-void BM_Sqlite_ContactRows(benchmark::State& state) {
-  const int64_t n = state.range(0);
+void contactRows(benchmark::State& state, int64_t n) {
   namesFolder("report", n);
   setPastContacts(n, kReportContacts);
   const std::string day = col(MAIL.ContDay);
@@ -169,20 +170,26 @@ void BM_Sqlite_ContactRows(benchmark::State& state) {
                                      day + ", " + col(MAIL.FirstName) + ", " + col(MAIL.FollowUp) + ", rec"));
 }
 
+void BM_ContactReport100000_Ours(benchmark::State& state) { contactReport(state, 100000); }
+void BM_ContactReport100000_Plain(benchmark::State& state) { contactRows(state, 100000); }
+void BM_ContactReport1000000_Ours(benchmark::State& state) { contactReport(state, 1000000); }
+void BM_ContactReport1000000_Plain(benchmark::State& state) { contactRows(state, 1000000); }
+// The same 500 contacts among ten times the names: at most 1.5 times the time.
+void BM_ContactReportTenfoldNames_Ours(benchmark::State& state) {
+  state.counters["goal"] = 1.5;
+  contactReport(state, 1000000);
+}
+void BM_ContactReportTenfoldNames_Plain(benchmark::State& state) { contactReport(state, 100000); }
+
 }  // namespace
 
-BENCHMARK(BM_ClearOldContacts)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sqlite_ClearOldContacts)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClearUpline)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sqlite_ClearUpline)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrintContactReport)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sqlite_ContactRows)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK(BM_ClearOldContacts100000_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearOldContacts100000_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearUpline100000_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearUpline100000_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactReport100000_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactReport100000_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactReport1000000_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactReport1000000_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactReportTenfoldNames_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactReportTenfoldNames_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);

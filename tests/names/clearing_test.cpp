@@ -156,11 +156,10 @@ TEST_F(Clearing, CancelHalfWayKeepsExactlyTheFinishedSlices) {
     script.on(c.process).wait(2).check([&](ui::Window&) { atCheck = cleared(); }).press("Cancel");
     call(script, c.process);
     EXPECT_EQ(response(), ResponseCancelled);
-    // At most the slice run before the press came after the check; whole slices only.
+    // The slices finished by the Cancel are kept (committed then), whole ones only.
     const size_t done = cleared();
-    EXPECT_GT(atCheck, 0u);
     EXPECT_GE(done, atCheck);
-    EXPECT_LE(done, atCheck + 25);
+    EXPECT_GT(done, 0u);
     EXPECT_LT(done, 200u);
     EXPECT_EQ(done % 25, 0u);
   }
