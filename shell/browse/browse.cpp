@@ -440,6 +440,7 @@ void BrowseList::CheckSortOrder() {
     }
     if (hasEntries()) CopyEntryToRecord();
     BuildThumbStops();
+    if (rebuilt) rebuilt();
   } else if (hasEntries()) {
     CopyEntryToRecord();
   }
@@ -753,6 +754,7 @@ void BrowseList::afterForm(bool locate) {
   ui::SelectControl(window(), list_);
   host_.workingRequest = host_.requestAtEntry;
   host_.ownResponse = ResponseCancelled;
+  if (rebuilt) rebuilt();
   refreshHost();
 }
 
