@@ -51,6 +51,7 @@ class ChecksTest : public ShellTest {
     return addRecords(CHECKS, checks, [](const Check& c) {
       CHECKS.FirstName = c.first;
       CHECKS.LastName = c.last;
+      CHECKS.CheckName = c.first + " " + c.last;
       CHECKS.Amount.setText(c.amount);
       CHECKS.Done = c.done;
       CHECKS.State = c.state;
