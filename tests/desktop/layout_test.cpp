@@ -74,5 +74,20 @@ TEST_F(Layout, TheMainWindowFillsAMaximisedFrame) {
                                                       << " of " << client.width();
 }
 
+// The word-processor button on a desktop with no word processor: a short
+// message names the setting to change, instead of nothing happening.
+TEST_F(Layout, AWordProcessorThatDoesNotStartIsReported) {
+  RegisterStartWindows(registry);
+  const std::string path = qEnvironmentVariable("PATH").toStdString();
+  ::setenv("PATH", (dir_ / "no-programs").c_str(), 1);
+  play({{"MainMenu", [&](ui::Window& w) { click(w, w.find("?ToolWordProcessor")); }},
+        {"message", {}, "OK"},
+        {"MainMenu", [&](ui::Window& w) { frame(w)->close(); }}},
+       [] { CallProcedure("MainMenu"); });
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("\"WordProcessor\""), std::string::npos) << messages[0];
+}
+
 }  // namespace
 }  // namespace tolve::testing
