@@ -8,21 +8,25 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/writes/record_writes.h"
+#include "windows/SelectClient.h"
 
 namespace tolve {
 
 namespace {
 
-enum Control : int { kList = 4, kSelect = 6, kInsert = 7, kClose = 8, kSheet = 9 };
+namespace ctl = win::SelectClient;
 
 class SelectClient : public SelectBrowse {
  public:
-  SelectClient() : SelectBrowse("SelectClient", MAIL, kList, kSelect) {
+  SelectClient() : SelectBrowse("SelectClient", MAIL, ctl::List, ctl::Select) {
     BrowseList& b = list();
-    b.setSheet(kSheet);
-    const std::pair<data::Key*, int> orders[] = {{&MAIL.KeyFirstName, 11}, {&MAIL.KeyLastName, 13},
-                                                 {&MAIL.KeyCompanyName, 15}, {&MAIL.KeyCity, 17},
-                                                 {&MAIL.KeyState, 19}, {&MAIL.KeyZip, 21}};
+    b.setSheet(ctl::Sheet);
+    const std::pair<data::Key*, int> orders[] = {{&MAIL.KeyFirstName, ctl::MAI_FirstName},
+                                                 {&MAIL.KeyLastName, ctl::MAI_LastName},
+                                                 {&MAIL.KeyCompanyName, ctl::MAI_CompanyName},
+                                                 {&MAIL.KeyCity, ctl::MAI_City},
+                                                 {&MAIL.KeyState, ctl::MAI_State},
+                                                 {&MAIL.KeyZip, ctl::MAI_Zip}};
     int tab = 0;
     for (const auto& [key, entry] : orders) {
       BrowseOrder& o = b.addOrder(key, ++tab);
@@ -37,7 +41,7 @@ class SelectClient : public SelectBrowse {
     b.addColumn(MAIL.Zip, "@s12");
     b.addColumn(MAIL.HomePhone, "@P(###)-###-####P");
     b.addColumn(MAIL.WorkPhone, "@P(###)-###-####P");
-    b.buttons.close = kClose;
+    b.buttons.close = ctl::Close;
     b.updateForm = "UpdateMAIL";
   }
 
@@ -51,11 +55,11 @@ class SelectClient : public SelectBrowse {
   int HandleEvent() override {
     const ui::Event e = ui::CurrentEvent();
     const int control = ui::CurrentEventControl();
-    if (control == kList && e == ui::Event::AlertKey && ui::CurrentKeyCode() == ui::KeyInsert) {
-      ui::PostEvent(*window(), ui::Event::Accepted, kInsert);
+    if (control == ctl::List && e == ui::Event::AlertKey && ui::CurrentKeyCode() == ui::KeyInsert) {
+      ui::PostEvent(*window(), ui::Event::Accepted, ctl::Insert);
       return 0;
     }
-    if (control == kInsert && e == ui::Event::Accepted) {
+    if (control == ctl::Insert && e == ui::Event::Accepted) {
       // A new client through the names form; the list then shows it. When
       // nothing was added the buffer holds the highlighted client again.
       list().ReadSelectedRecord();

@@ -16,13 +16,14 @@
 #include "shell/reports/print_preview.h"
 #include "shell/reports/report_texts.h"
 #include "shell/reports/window_guard.h"
+#include "windows/ReportPreviewKit.h"
 
 namespace tolve {
 
 namespace {
 
 constexpr const char* kKitWindow = "ReportPreviewKit";
-constexpr int kTextFileRadio = 3, kOk = 6, kCancel = 7;
+namespace ctl = win::ReportPreviewKit;
 constexpr int kToPrinter = 1, kToTextFile = 2;
 
 // Asks where the chosen pages go: kToPrinter, kToTextFile (the text file was
@@ -34,14 +35,14 @@ int AskOutput(bool textOffered, LongVariable& copies, const std::function<bool()
   std::unique_ptr<ui::Window> w = ui::LoadWindow(kKitWindow, {.inOrder = {&output, &copies}});
   WindowGuard guard{w};
   ui::OpenWindowStructure(*w);
-  if (!textOffered) ui::SetProperty(*w, kTextFileRadio, ui::PropHide, 1L);
+  if (!textOffered) ui::SetProperty(*w, ctl::ToTextFile, ui::PropHide, 1L);
   ui::DisplayControls(*w, 0, 0);
   int answer = 0;
   ui::BeginEventLoop(*w);
   if (!w->isOpen()) return 0;
   do {
     if (ui::CurrentEvent() == ui::Event::Accepted) {
-      if (ui::CurrentEventControl() == kOk) {
+      if (ui::CurrentEventControl() == ctl::KitOk) {
         ui::UpdateFromControls(0, 0);
         if (output.value() == kToTextFile && textOffered) {
           if (writeText()) {
@@ -52,7 +53,7 @@ int AskOutput(bool textOffered, LongVariable& copies, const std::function<bool()
           answer = kToPrinter;
           ui::PostEvent(*w, ui::Event::CloseWindow);
         }
-      } else if (ui::CurrentEventControl() == kCancel) {
+      } else if (ui::CurrentEventControl() == ctl::KitCancel) {
         answer = 0;
         ui::PostEvent(*w, ui::Event::CloseWindow);
       }
