@@ -31,9 +31,8 @@ constexpr const char* kPrintLabel = "PrintWindow";
 
 // Preview window controls.
 namespace ctl = win::PrintPreview;
-// Controls the preview makes at run time.
-constexpr int kPageBox = 101, kPageImage = 102, kMeasureImage = 100;
-constexpr int kThumbBox = 104, kThumbImage = 204;
+constexpr int kPageBox = PreviewPageBox, kPageImage = PreviewPageImage, kMeasureImage = PreviewMeasureImage;
+constexpr int kThumbBox = PreviewThumbBox, kThumbImage = PreviewThumbImage;
 // Print window controls.
 namespace printing = win::PrintPreview::PrintWindow;
 

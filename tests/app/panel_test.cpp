@@ -38,9 +38,9 @@ TEST_F(PanelTest, ThreeListsScrollLocateAndTagEachOnItsOwn) {
     EXPECT_EQ(highlighted(w, panel::ChecksList, 1), "Gus");
     EXPECT_EQ(highlighted(w, panel::InvoicesList, 1), "Max");
     // The details show the highlighted records.
-    EXPECT_EQ(w.property(81, ui::PropScreenText).substr(0, 11), "Cara Street");
-    EXPECT_EQ(w.property(107, ui::PropScreenText).substr(0, 7), "Pay Gus");
-    EXPECT_EQ(w.property(122, ui::PropScreenText).find("20") != std::string::npos, true);
+    EXPECT_EQ(w.property(panel::MAI_Address, ui::PropScreenText).substr(0, 11), "Cara Street");
+    EXPECT_EQ(w.property(panel::CHE_PayTo, ui::PropScreenText).substr(0, 7), "Pay Gus");
+    EXPECT_EQ(w.property(panel::ORD_InvoiceNumber_2, ui::PropScreenText).find("20") != std::string::npos, true);
   });
   // Paging the names past the first page leaves the others where they are.
   s.scroll(panel::NamesList, Event::PageDown);
@@ -104,7 +104,7 @@ TEST_F(PanelTest, TabsChangeEachListsOrderAndLocators) {
   s.check([](ui::Window& w) { EXPECT_EQ(highlighted(w, panel::InvoicesList, 1), "Max"); });
   // Date: a typed character goes into the Date entry; its date locates.
   s.selectTab(panel::InvoicesSheet, kDateTab);
-  s.check([](ui::Window& w) { EXPECT_TRUE(text::isBlank(w.property(123, ui::PropScreenText))); });
+  s.check([](ui::Window& w) { EXPECT_TRUE(text::isBlank(w.property(panel::ORD_OrderDate, ui::PropScreenText))); });
   s.typeKeys(panel::InvoicesList, "1");
   s.check([](ui::Window& w) {
     EXPECT_EQ(w.focus(), panel::Loc_DateTyped);

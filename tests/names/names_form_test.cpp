@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "names_fixture.h"
+#include "windows/Phones.h"
+#include "windows/SelectClient.h"
 
 namespace tolve::testing {
 namespace {
@@ -258,8 +260,8 @@ TEST_F(NamesForm, PhonesShowsTheNumbersReadOnlyAndDials) {
         EXPECT_EQ(shown(w, "MAI:Phone2"), "Work Phone");
         EXPECT_TRUE(w.hasProperty(w.find("MAI:WorkPhone"), ui::PropReadOnly));
       })
-      .press(16)
-      .press(3);
+      .press(win::Phones::DialWork)
+      .press(win::Phones::Close);
   call(script, "Phones");
   EXPECT_EQ(response(), ResponseCancelled);
   ASSERT_EQ(links.size(), 1u);
@@ -277,15 +279,15 @@ TEST_F(NamesForm, SelectClientReturnsTheChosenClientAndAddsThroughTheForm) {
   ReleaseFile(MAIL);
   Script script;
   script.on("SelectClient")
-      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, 4, static_cast<int>(w.propertyInt(4, ui::PropSelected)), 1), "Mia"); })
+      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, win::SelectClient::List, static_cast<int>(w.propertyInt(win::SelectClient::List, ui::PropSelected)), 1), "Mia"); })
       .press("&Insert")
       .check([](ui::Window&) { EXPECT_EQ(std::string(MAIL.LastName.trimmed()), "Lopez"); })  // nothing added
       .press("&Insert");
   script.on("UpdateMAIL").press(form::Cancel).answerMessage(ui::ButtonYes);
   script.on("UpdateMAIL").type("MAI:FirstName", "Bea").type("MAI:LastName", "Nash").press(form::OK);
   script.on("SelectClient")
-      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, 4, static_cast<int>(w.propertyInt(4, ui::PropSelected)), 1), "Bea"); })
-      .doubleClickRow(4, 1);
+      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, win::SelectClient::List, static_cast<int>(w.propertyInt(win::SelectClient::List, ui::PropSelected)), 1), "Bea"); })
+      .doubleClickRow(win::SelectClient::List, 1);
   call(script, "SelectClient", RequestSelect);
   EXPECT_EQ(response(), ResponseCompleted);
   EXPECT_EQ(std::string(MAIL.FirstName.trimmed()), "Bea");
@@ -296,7 +298,7 @@ TEST_F(NamesForm, SelectClientReturnsTheChosenClientAndAddsThroughTheForm) {
 TEST_F(NamesForm, SelectClientOutsideSelectModeChoosesNothing) {
   addNames({{"Carl", "Ames", "", "", "", ""}});
   Script script;
-  script.on("SelectClient").check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(6)); }).doubleClickRow(4, 1).press("Close");
+  script.on("SelectClient").check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(win::SelectClient::Select)); }).doubleClickRow(win::SelectClient::List, 1).press("Close");
   call(script, "SelectClient");
   EXPECT_EQ(response(), ResponseCancelled);
 }

@@ -8,6 +8,7 @@
 #include "form_fixture.h"
 #include "platform/ui/window.h"
 #include "shell/process/process.h"
+#include "windows/ProgressWindow.h"
 
 namespace tolve::testing {
 namespace {
@@ -151,7 +152,7 @@ TEST_F(Processes, CancelHalfWayLeavesExactlyTheFinishedSlicesChanged) {
   std::string percentAtCancel;
   TestBlankStates::onCancel = [&](ui::Window& w) {
     atCancel = blanked();
-    percentAtCancel = ui::GetProperty(w, 3, ui::PropText);
+    percentAtCancel = ui::GetProperty(w, win::ProgressWindow::Progress_PctText, ui::PropText);
   };
   Script script;
   script.on("TestBlankStates").wait(200).press("Cancel");
