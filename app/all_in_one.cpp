@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "names/names.h"
 #include "platform/os/links.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/date.h"
@@ -233,11 +234,7 @@ class AllInOne : public Browse {
     b.addOrder(&MAIL.KeyLastName, 2).locatorEntry = ctl::MAI_LastName;
     b.addOrder(&MAIL.KeyCompanyName, 3).locatorEntry = ctl::MAI_CompanyName;
     b.addOrder(&MAIL.ApointDate, 4).filter = appointmentFilter();
-    b.addTagColumn();
-    b.addColumn(MAIL.FirstName, "@s15",
-                [] { return appointmentIcon(appointmentDayOfBuffer(), date::today()); });
-    b.addColumn(MAIL.LastName, "@s15");
-    b.addColumn(MAIL.CompanyName, "@s30");
+    AddNamesColumns(b, [] { return appointmentIcon(appointmentDayOfBuffer(), date::today()); });
     for (Variable* v : std::initializer_list<Variable*>{
              &MAIL.Address, &MAIL.City, &MAIL.State, &MAIL.Zip, &MAIL.Date, &MAIL.AccessDate, &MAIL.Phone1,
              &MAIL.HomePhone, &MAIL.Phone2, &MAIL.WorkPhone, &MAIL.Phone3, &MAIL.Fax, &MAIL.WebSite, &MAIL.EMail,
@@ -246,7 +243,6 @@ class AllInOne : public Browse {
     b.iconFiles = {"~blueb.ico", "~boxempty.ico", "~check.ico", "~greenb.ico", "~redb.ico"};
     b.untaggedIcon = kIconUntagged;
     b.taggedIcon = kIconTagged;
-    b.setTagging(NamesTagTable, MAIL.FirstName);
     b.buttons.insert = ctl::NamesInsert;
     b.buttons.change = ctl::NamesChange;
     b.buttons.remove = ctl::NamesDelete;

@@ -55,10 +55,6 @@ BrowseDynaLbls::BrowseDynaLbls() : SelectBrowse("BrowseDynaLbls", DYNALBLS, brow
   b.addColumn(DYNALBLS.LabelHeight, "@n7.3");
   b.addColumn(DYNALBLS.TopMargin, "@n-7.3");
   b.addColumn(DYNALBLS.LeftMargin, "@n-7.3");
-  b.buttons.insert = browse::Insert;
-  b.buttons.change = browse::Change;
-  b.buttons.remove = browse::Delete;
-  b.buttons.close = browse::Close;
   b.updateForm = "UpdateDynaLbls";
   // Every record read is shown; its type's text is made for the Type column.
   b.judge = [this] {

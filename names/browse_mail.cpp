@@ -1,6 +1,5 @@
 // BrowseMAIL: the names list, in six orders with tagging, and the hub from
 // which the other areas are reached.
-#include "names/bind_fields.h"
 #include "names/names.h"
 #include "names/names_procedures.h"
 #include "platform/ui/runtime.h"
@@ -32,10 +31,7 @@ class BrowseMAIL : public Browse {
     int tab = 0;
     for (const auto& [key, entry] : orders) b.addOrder(key, ++tab).locatorEntry = entry;
     b.order(1).stops = ThumbStops::Kind::Text;
-    b.addTagColumn();
-    b.addColumn(MAIL.FirstName, "@s15", [] { return ContactIconOfBuffer(); });
-    b.addColumn(MAIL.LastName, "@s15");
-    b.addColumn(MAIL.CompanyName, "@s30");
+    AddNamesColumns(b, [] { return ContactIconOfBuffer(); });
     b.addColumn(MAIL.City, "@s25");
     b.addColumn(MAIL.State, "@s2");
     b.addColumn(MAIL.Zip, "@s12");
@@ -48,20 +44,6 @@ class BrowseMAIL : public Browse {
     b.iconFiles = {"~Blueb.ico", "~Check.ico", "~Greenb.Ico", "~Greenb.ico", "~Redb.ico", "~boxempty.ico"};
     b.untaggedIcon = 6;
     b.taggedIcon = 2;
-    b.setTagging(NamesTagTable, MAIL.FirstName);
-    b.buttons.insert = ctl::Insert;
-    b.buttons.change = ctl::Change;
-    b.buttons.remove = ctl::Delete;
-    b.buttons.copy = ctl::Copy;
-    b.buttons.search = ctl::Search;
-    b.buttons.close = ctl::Close;
-    b.buttons.tag = ctl::Tag;
-    b.buttons.untag = ctl::Untag;
-    b.buttons.tagAll = ctl::TagAll;
-    b.buttons.untagAll = ctl::UntagAll;
-    b.buttons.nextTagged = ctl::NextTagged;
-    b.buttons.previousTagged = ctl::PreviousTagged;
-    b.buttons.showTagged = ctl::ShowTagged;
     b.updateForm = "UpdateMAILSearch";
     b.searchForm = "UpdateMAILSearch";
 
@@ -90,12 +72,6 @@ class BrowseMAIL : public Browse {
   }
 
  protected:
-  std::unique_ptr<ui::Window> LoadProcedureWindow() override {
-    auto w = Browse::LoadProcedureWindow();
-    BindFileFields(*w, MAIL);
-    return w;
-  }
-
   int HandleEvent() override {
     const ui::Event e = ui::CurrentEvent();
     const int control = ui::CurrentEventControl();
@@ -114,6 +90,14 @@ class BrowseMAIL : public Browse {
 };
 
 }  // namespace
+
+void AddNamesColumns(BrowseList& b, std::function<int()> firstNameIcon) {
+  b.addTagColumn();
+  b.addColumn(MAIL.FirstName, "@s15", std::move(firstNameIcon));
+  b.addColumn(MAIL.LastName, "@s15");
+  b.addColumn(MAIL.CompanyName, "@s30");
+  b.setTagging(NamesTagTable, MAIL.FirstName);
+}
 
 void RegisterBrowseMAIL(ui::Registry& registry) { registerProcedure<BrowseMAIL>(registry, "BrowseMAIL"); }
 

@@ -3,11 +3,14 @@
 // form), AddlNotes, UpdateMAILSearch, SelectClient and Phones, with the pieces
 // of their handling that others may use.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/ui/registry.h"
 
 namespace tolve {
+
+class BrowseList;
 
 // Registers the names procedures.
 void RegisterNamesProcedures(ui::Registry& registry);
@@ -24,6 +27,11 @@ bool DialNumber(std::string_view number);
 // told in a short message.
 bool OpenWebSiteOfBuffer();
 bool StartEmailOfBuffer();
+
+// The names list's columns as the names list and the control panel show
+// them: the tag column, first name (@s15, with `firstNameIcon`), last name
+// (@s15) and company name (@s30), tagged in the names tag set by first name.
+void AddNamesColumns(BrowseList& list, std::function<int()> firstNameIcon);
 
 // The first-name icon of the names list for the record in the MAIL buffer
 // against today: 4 contact to come, 3 appointment to come, 1 due today,

@@ -1,6 +1,5 @@
 // SelectClient: the check and invoice forms choose the client here; its
 // insert adds a names record through the names form.
-#include "names/bind_fields.h"
 #include "names/names_procedures.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/runtime.h"
@@ -41,17 +40,12 @@ class SelectClient : public SelectBrowse {
     b.addColumn(MAIL.Zip, "@s12");
     b.addColumn(MAIL.HomePhone, "@P(###)-###-####P");
     b.addColumn(MAIL.WorkPhone, "@P(###)-###-####P");
-    b.buttons.close = ctl::Close;
+    // Its insert keeps the highlighted client when nothing is added (HandleEvent).
+    b.buttons.insert = BrowseList::Buttons::kNone;
     b.updateForm = "UpdateMAIL";
   }
 
  protected:
-  std::unique_ptr<ui::Window> LoadProcedureWindow() override {
-    auto w = SelectBrowse::LoadProcedureWindow();
-    BindFileFields(*w, MAIL);
-    return w;
-  }
-
   int HandleEvent() override {
     const ui::Event e = ui::CurrentEvent();
     const int control = ui::CurrentEventControl();

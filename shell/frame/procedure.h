@@ -79,6 +79,7 @@ class Procedure {
 
   // ---- The frame's routines ----
   // Loads the window (the resource named after the procedure, with Bindings()).
+  // Forms and browses then bind their file's fields (BindFileFields).
   virtual std::unique_ptr<ui::Window> LoadProcedureWindow();
   // The variables bound to the window's controls.
   virtual ui::Bindings Bindings() { return {}; }
@@ -163,5 +164,10 @@ void registerProcedure(ui::Registry& registry, std::string name) {
     procedure.run();
   });
 }
+
+// Binds each control of `w` that uses a field of `file` by the file's prefix
+// ("MAI:FirstName" for MAIL) and has no variable yet to that field, as forms
+// and browses do for their own file.
+void BindFileFields(ui::Window& w, data::RecordFile& file);
 
 }  // namespace tolve

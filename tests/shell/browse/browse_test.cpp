@@ -559,5 +559,28 @@ TEST_F(BrowseSkeleton, AnEmptyFileShowsAnEmptyListAndOffersOnlyAdd) {
   EXPECT_EQ(items, (Names{"&Add", "&Open~", "&Delete~", "-", "&Select~"}));
 }
 
+// The test browse states none of its buttons: each binds from its label. A
+// procedure that keeps one out states only that.
+class TestBrowseWithoutInsert : public TestBrowse {
+ public:
+  TestBrowseWithoutInsert() { list().buttons.insert = BrowseList::Buttons::kNone; }
+};
+
+TEST_F(BrowseSkeleton, StandardButtonsBindFromTheirLabelsUnlessTheProcedureKeepsOneOut) {
+  for (bool withInsert : {true, false}) {
+    SCOPED_TRACE(withInsert);
+    if (withInsert) registerProcedure<TestBrowse>(registry, "TestBrowse");
+    else registerProcedure<TestBrowseWithoutInsert>(registry, "TestBrowse");
+    Script script;
+    script.on("TestBrowse").rightClickRow(win::TestBrowse::List, 1).answerPopup(0);
+    run(script, RequestSelect);
+    ASSERT_EQ(script.popups().size(), 1u);
+    Names items;
+    for (const ui::PopupItem& i : script.popups()[0].items) items.push_back(i.separator ? "-" : i.text);
+    EXPECT_EQ(items, withInsert ? (Names{"&Add", "&Open", "&Delete", "-", "&Select"})
+                                : (Names{"&Open", "&Delete", "-", "&Select"}));
+  }
+}
+
 }  // namespace
 }  // namespace tolve::testing

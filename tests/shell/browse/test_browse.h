@@ -26,18 +26,6 @@ class TestBrowse : public SelectBrowse {
     b.addColumn(MAIL.LastName);
     b.addColumn(MAIL.CompanyName);
     b.setTagging(NamesTagTable, MAIL.FirstName);
-    b.buttons.insert = win::TestBrowse::Insert;
-    b.buttons.change = win::TestBrowse::Change;
-    b.buttons.remove = win::TestBrowse::Delete;
-    b.buttons.tag = win::TestBrowse::Tag;
-    b.buttons.untag = win::TestBrowse::Untag;
-    b.buttons.tagAll = win::TestBrowse::TagAll;
-    b.buttons.untagAll = win::TestBrowse::UntagAll;
-    b.buttons.nextTagged = win::TestBrowse::NextTagged;
-    b.buttons.previousTagged = win::TestBrowse::PreviousTagged;
-    b.buttons.showTagged = win::TestBrowse::ShowTagged;
-    b.buttons.close = win::TestBrowse::Close;
-    b.buttons.search = win::TestBrowse::Search;
     b.updateForm = "TestUpdate";
     b.searchForm = "TestSearch";
     callsOnAccepted(win::TestBrowse::Call, "Elsewhere");

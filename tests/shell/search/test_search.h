@@ -65,9 +65,6 @@ class TestSearchBrowse : public Browse {
     b.addColumn(MAIL.FirstName);
     b.addColumn(MAIL.LastName);
     b.setTagging(NamesTagTable, MAIL.FirstName);
-    b.buttons.showTagged = win::TestSearchBrowse::ShowTagged;
-    b.buttons.search = win::TestSearchBrowse::Search;
-    b.buttons.close = win::TestSearchBrowse::Close;
     b.searchForm = "TestSearch";
   }
 };
