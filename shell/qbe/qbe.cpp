@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/ui/modal_window.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/date.h"
 #include "platform/values/text.h"
@@ -348,41 +349,36 @@ void fitMatchTypeWindow(ui::Window& w, SearchFieldKind kind) {
 
 int AskMatchType(SearchFieldKind kind, int current) {
   StringVariable caption(50);
-  auto w = ui::LoadWindow(kResource, {.byLabel = {{"QBE:MatchCaption", &caption}}}, "P1$WINDOW");
+  ui::ModalWindow w(kResource, {.byLabel = {{"QBE:MatchCaption", &caption}}}, "P1$WINDOW");
   int result = current;
-  ui::OpenWindowStructure(*w);
+  w.open();
   fitMatchTypeWindow(*w, kind);
   caption = MatchTypeCaption(current);
   ui::DisplayControls(*w, 0, 0);
-  ui::BeginEventLoop(*w);
-  if (w->isOpen()) {
-    int skip = 0;
-    do {
-      skip = 0;
-      switch (ui::CurrentEvent()) {
-        case ui::Event::OpenWindow:
-          if (validType(current)) ui::SelectControl(*w, matchType::MatchType0 + current);
-          break;
-        case ui::Event::Accepted:
-          if (ui::CurrentEventControl() == matchType::QBE_MatchCaption) {
-            for (int t = 0; t < kMatchTypes; ++t)
-              if (text::compareNoCase(caption.text(), kTypes[t].caption) == 0) result = t;
-          } else if (ui::CurrentEventControl() == matchType::OK) {
-            skip = -1;
-          } else if (ui::CurrentEventControl() == matchType::Cancel) {
-            ui::PostEvent(*w, ui::Event::CloseWindow);
-          }
-          break;
-        case ui::Event::CloseWindow:
-        case ui::Event::CloseDown:
-          result = -1;
-          break;
-        default:
-          break;
-      }
-    } while (!ui::AwaitNextEvent(*w, skip));
-  }
-  ui::DisposeWindow(w);
+  w.run([&] {
+    switch (ui::CurrentEvent()) {
+      case ui::Event::OpenWindow:
+        if (validType(current)) ui::SelectControl(*w, matchType::MatchType0 + current);
+        break;
+      case ui::Event::Accepted:
+        if (ui::CurrentEventControl() == matchType::QBE_MatchCaption) {
+          for (int t = 0; t < kMatchTypes; ++t)
+            if (text::compareNoCase(caption.text(), kTypes[t].caption) == 0) result = t;
+        } else if (ui::CurrentEventControl() == matchType::OK) {
+          return -1;
+        } else if (ui::CurrentEventControl() == matchType::Cancel) {
+          w.close();
+        }
+        break;
+      case ui::Event::CloseWindow:
+      case ui::Event::CloseDown:
+        result = -1;
+        break;
+      default:
+        break;
+    }
+    return 0;
+  });
   return result;
 }
 
@@ -401,50 +397,46 @@ bool AskUpperLimit(std::string_view picture, const Variable& lower, Variable& up
               : text::compare(text::upper(high->text()), text::upper(low->text())) < 0)
     high->setText(low->text());
 
-  auto w = ui::LoadWindow(kResource, {.byLabel = {{"QBE:Lower", low.get()}, {"QBE:Upper", high.get()}}}, "P21$WINDOW");
+  ui::ModalWindow w(kResource, {.byLabel = {{"QBE:Lower", low.get()}, {"QBE:Upper", high.get()}}}, "P21$WINDOW");
   if (!picture.empty()) {
     ui::SetProperty(*w, limits::QBE_Lower, ui::PropPicture, picture);
     ui::SetProperty(*w, limits::QBE_Upper, ui::PropPicture, picture);
   }
   bool ok = false;
-  ui::OpenWindowStructure(*w);
+  w.open();
   ui::DisplayControls(*w, 0, 0);
-  ui::BeginEventLoop(*w);
-  if (w->isOpen()) {
-    do {
-      switch (ui::CurrentEvent()) {
-        case ui::Event::OpenWindow:
-          ui::SelectControl(*w, limits::QBE_Upper);
-          break;
-        case ui::Event::Accepted: {
-          const int c = ui::CurrentEventControl();
-          if (c == limits::QBE_Upper || c == limits::OK) {
-            if (!above()) {
-              ui::SoundBeep(150, 16);
-              ui::SelectControl(*w, limits::QBE_Upper);
-            } else if (c == limits::OK) {
-              upper.setText(high->text());
-              ok = true;
-              ui::PostEvent(*w, ui::Event::CloseWindow);
-            }
-          } else if (c == limits::Cancel) {
-            ui::PostEvent(*w, ui::Event::CloseWindow);
+  w.run([&] {
+    switch (ui::CurrentEvent()) {
+      case ui::Event::OpenWindow:
+        ui::SelectControl(*w, limits::QBE_Upper);
+        break;
+      case ui::Event::Accepted: {
+        const int c = ui::CurrentEventControl();
+        if (c == limits::QBE_Upper || c == limits::OK) {
+          if (!above()) {
+            ui::SoundBeep(150, 16);
+            ui::SelectControl(*w, limits::QBE_Upper);
+          } else if (c == limits::OK) {
+            upper.setText(high->text());
+            ok = true;
+            w.close();
           }
-          break;
+        } else if (c == limits::Cancel) {
+          w.close();
         }
-        default:
-          break;
+        break;
       }
-    } while (!ui::AwaitNextEvent(*w, 0));
-  }
-  ui::DisposeWindow(w);
+      default:
+        break;
+    }
+  });
   return ok;
 }
 
 int AskSearchAction(int tagSet, bool tagsExist) {
   if (tagSet == 0) return ActionEdit;
-  auto w = ui::LoadWindow(kResource, {}, "P14$WINDOW");
-  ui::OpenWindowStructure(*w);
+  ui::ModalWindow w(kResource, {}, "P14$WINDOW");
+  w.open();
   if (!tagsExist) {
     const ui::ControlPosition select = ui::GetControlPosition(*w, action::Select);
     const ui::ControlPosition unselect = ui::GetControlPosition(*w, action::Unselect);
@@ -458,28 +450,13 @@ int AskSearchAction(int tagSet, bool tagsExist) {
     ui::SetProperty(*w, 0, ui::PropXPos, ui::GetPropertyInt(*w, 0, ui::PropXPos) + narrower / 2);
   }
   int result = ActionCancel;
-  ui::BeginEventLoop(*w);
-  if (w->isOpen()) {
-    do {
-      switch (ui::CurrentEvent()) {
-        case ui::Event::OpenWindow:
-          ui::SelectControl(*w, action::Edit);
-          break;
-        case ui::Event::Accepted: {
-          const int c = ui::CurrentEventControl();
-          result = c == action::Edit ? ActionEdit : c == action::Select ? ActionSelect : c == action::Unselect ? ActionUnselect : ActionCancel;
-          ui::PostEvent(*w, ui::Event::CloseWindow);
-          break;
-        }
-        case ui::Event::CloseWindow:
-        case ui::Event::CloseDown:
-          break;
-        default:
-          break;
-      }
-    } while (!ui::AwaitNextEvent(*w, 0));
-  }
-  ui::DisposeWindow(w);
+  w.run([&] {
+    if (ui::CurrentEvent() == ui::Event::OpenWindow) ui::SelectControl(*w, action::Edit);
+    if (const int c = ui::AcceptedControl()) {
+      result = c == action::Edit ? ActionEdit : c == action::Select ? ActionSelect : c == action::Unselect ? ActionUnselect : ActionCancel;
+      w.close();
+    }
+  });
   return result;
 }
 
