@@ -22,14 +22,8 @@ class BrowseMAIL : public Browse {
     useResizer(WindowResizer::EverythingScales);
     BrowseList& b = list();
     b.setSheet(ctl::Sheet);
-    const std::pair<data::Key*, int> orders[] = {{&MAIL.KeyFirstName, ctl::MAI_FirstName},
-                                                 {&MAIL.KeyLastName, ctl::MAI_LastName},
-                                                 {&MAIL.KeyCompanyName, ctl::MAI_CompanyName},
-                                                 {&MAIL.KeyCity, ctl::MAI_City},
-                                                 {&MAIL.KeyState, ctl::MAI_State},
-                                                 {&MAIL.KeyZip, ctl::MAI_Zip}};
-    int tab = 0;
-    for (const auto& [key, entry] : orders) b.addOrder(key, ++tab).locatorEntry = entry;
+    AddNamesOrders(b, {ctl::MAI_FirstName, ctl::MAI_LastName, ctl::MAI_CompanyName, ctl::MAI_City, ctl::MAI_State,
+                       ctl::MAI_Zip});
     b.order(1).stops = ThumbStops::Kind::Text;
     AddNamesColumns(b, [] { return ContactIconOfBuffer(); });
     b.addColumn(MAIL.City, "@s25");
@@ -90,6 +84,17 @@ class BrowseMAIL : public Browse {
 };
 
 }  // namespace
+
+void AddNamesOrders(BrowseList& b, const NamesLocators& entries) {
+  const std::pair<data::Key*, int> orders[] = {{&MAIL.KeyFirstName, entries.firstName},
+                                               {&MAIL.KeyLastName, entries.lastName},
+                                               {&MAIL.KeyCompanyName, entries.companyName},
+                                               {&MAIL.KeyCity, entries.city},
+                                               {&MAIL.KeyState, entries.state},
+                                               {&MAIL.KeyZip, entries.zip}};
+  int tab = 0;
+  for (const auto& [key, entry] : orders) b.addOrder(key, ++tab).locatorEntry = entry;
+}
 
 void AddNamesColumns(BrowseList& b, std::function<int()> firstNameIcon) {
   b.addTagColumn();

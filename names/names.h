@@ -33,6 +33,13 @@ bool StartEmailOfBuffer();
 // (@s15) and company name (@s30), tagged in the names tag set by first name.
 void AddNamesColumns(BrowseList& list, std::function<int()> firstNameIcon);
 
+// The names list's six orders, one per tab of its sheet: first name, last
+// name, company, city, state and zip, each located by its entry of the window.
+struct NamesLocators {
+  int firstName, lastName, companyName, city, state, zip;
+};
+void AddNamesOrders(BrowseList& list, const NamesLocators& entries);
+
 // The first-name icon of the names list for the record in the MAIL buffer
 // against today: 4 contact to come, 3 appointment to come, 1 due today,
 // 5 overdue, 0 none.

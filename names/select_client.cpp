@@ -1,5 +1,6 @@
 // SelectClient: the check and invoice forms choose the client here; its
 // insert adds a names record through the names form.
+#include "names/names.h"
 #include "names/names_procedures.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/runtime.h"
@@ -20,18 +21,9 @@ class SelectClient : public SelectBrowse {
   SelectClient() : SelectBrowse("SelectClient", MAIL, ctl::List, ctl::Select) {
     BrowseList& b = list();
     b.setSheet(ctl::Sheet);
-    const std::pair<data::Key*, int> orders[] = {{&MAIL.KeyFirstName, ctl::MAI_FirstName},
-                                                 {&MAIL.KeyLastName, ctl::MAI_LastName},
-                                                 {&MAIL.KeyCompanyName, ctl::MAI_CompanyName},
-                                                 {&MAIL.KeyCity, ctl::MAI_City},
-                                                 {&MAIL.KeyState, ctl::MAI_State},
-                                                 {&MAIL.KeyZip, ctl::MAI_Zip}};
-    int tab = 0;
-    for (const auto& [key, entry] : orders) {
-      BrowseOrder& o = b.addOrder(key, ++tab);
-      o.locatorEntry = entry;
-      o.stops = ThumbStops::Kind::Text;
-    }
+    AddNamesOrders(b, {ctl::MAI_FirstName, ctl::MAI_LastName, ctl::MAI_CompanyName, ctl::MAI_City, ctl::MAI_State,
+                       ctl::MAI_Zip});
+    for (int order = 1; order <= 6; ++order) b.order(order).stops = ThumbStops::Kind::Text;
     b.addColumn(MAIL.FirstName, "@s15");
     b.addColumn(MAIL.LastName, "@s15");
     b.addColumn(MAIL.CompanyName, "@s30");
