@@ -17,7 +17,6 @@ class UpdateMAIL : public Form {
   void ProcedureSettings() override;
   void CompleteForm() override;
   int HandleEvent() override;
-  int PutRecord() override;
 
  private:
   void recomputeMoreNotes();

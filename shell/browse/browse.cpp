@@ -8,6 +8,7 @@
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
+#include "shell/frame/bind_fields.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
 #include "shell/warnings/standard_warning.h"
@@ -472,6 +473,7 @@ void BrowseList::CheckSortOrder() {
     }
     if (hasEntries()) CopyEntryToRecord();
     BuildThumbStops();
+    if (rebuilt) rebuilt();
   } else if (hasEntries()) {
     CopyEntryToRecord();
   }
@@ -804,6 +806,7 @@ void BrowseList::afterForm(bool locate) {
   ui::SelectControl(window(), list_);
   host_.workingRequest = host_.requestAtEntry;
   host_.ownResponse = ResponseCancelled;
+  if (rebuilt) rebuilt();
   refreshHost();
 }
 

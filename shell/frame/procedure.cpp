@@ -3,7 +3,6 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/modal_window.h"
 #include "platform/ui/window.h"
-#include "platform/values/text.h"
 #include "shell/dictionary/globals.h"
 #include "shell/files/open_data_file.h"
 #include "shell/positions/window_position.h"
@@ -87,15 +86,6 @@ void Procedure::run() {
 
 std::unique_ptr<ui::Window> Procedure::LoadProcedureWindow() {
   return ui::LoadWindow(name_, Bindings(), windowLabel_);
-}
-
-void BindFileFields(ui::Window& w, data::RecordFile& file) {
-  for (const ui::Control& c : w.controls()) {
-    if (c.separator || c.variable || c.use.empty() || c.use[0] == '?') continue;
-    const size_t colon = c.use.find(':');
-    if (colon == std::string::npos || text::compareNoCase(c.use.substr(0, colon), file.prefix()) != 0) continue;
-    if (data::Field* f = file.findField(c.use)) w.bind(c.number, f->variable);
-  }
 }
 
 void Procedure::OpenFiles() {

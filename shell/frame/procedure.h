@@ -79,7 +79,7 @@ class Procedure {
 
   // ---- The frame's routines ----
   // Loads the window (the resource named after the procedure, with Bindings()).
-  // Forms and browses then bind their file's fields (BindFileFields).
+  // Forms and browses then bind their file's fields (shell/frame/bind_fields.h).
   virtual std::unique_ptr<ui::Window> LoadProcedureWindow();
   // The variables bound to the window's controls.
   virtual ui::Bindings Bindings() { return {}; }
@@ -164,10 +164,5 @@ void registerProcedure(ui::Registry& registry, std::string name) {
     procedure.run();
   });
 }
-
-// Binds each control of `w` that uses a field of `file` by the file's prefix
-// ("MAI:FirstName" for MAIL) and has no variable yet to that field, as forms
-// and browses do for their own file.
-void BindFileFields(ui::Window& w, data::RecordFile& file);
 
 }  // namespace tolve
