@@ -54,7 +54,6 @@ class DesktopTest : public NamesTest {
   void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   QWidget* widget(ui::Window& w, int control) { return backend->widget(w, control); }
   QWidget* frame(ui::Window& w) { return backend->frame(w); }
-  QWidget* widget(ui::Window& w, std::string_view use) { return backend->widget(w, w.find(use)); }
 
   std::optional<ui::qt::QtBackend> backend;
   std::vector<std::string> messages;  // the texts of the message boxes shown

@@ -5,11 +5,14 @@
 
 #include "platform/ui/qt/list_view.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "windows/S_QBE_RSC.h"
+#include "windows/UpdateMAILSearch.h"
 
 namespace tolve::testing {
 namespace {
 
 const std::string kSearch = "UpdateMAILSearch";
+namespace search = win::UpdateMAILSearch;
 const std::string kAction = "S_QBE_RSC/P14$WINDOW";
 
 class Keys : public DesktopTest {
@@ -22,9 +25,9 @@ class Keys : public DesktopTest {
               {"Mia", "Lopez", "", "", "", ""}});
   }
   // Clicks into an entry and types after what it holds.
-  void typeInto(ui::Window& w, std::string_view use, const QString& text) {
-    auto* entry = qobject_cast<QLineEdit*>(widget(w, use));
-    ASSERT_NE(entry, nullptr) << use;
+  void typeInto(ui::Window& w, int control, const QString& text) {
+    auto* entry = qobject_cast<QLineEdit*>(widget(w, control));
+    ASSERT_NE(entry, nullptr) << control;
     QTest::mouseClick(entry, Qt::LeftButton);
     entry->end(false);
     type(text);
@@ -32,15 +35,15 @@ class Keys : public DesktopTest {
 };
 
 TEST_F(Keys, EscOnAChangedNamesFormAsksBeforeTheChangeIsLost) {
-  play({{"BrowseMAIL", [&](ui::Window& w) { click(w, browse::kOpen); }},
+  play({{"BrowseMAIL", [&](ui::Window& w) { click(w, browse::Change); }},
         {"UpdateMAIL",
          [&](ui::Window& w) {
-           typeInto(w, "MAI:CompanyName", "Acme");
+           typeInto(w, form::MAI_CompanyName, "Acme");
            key(Qt::Key_Escape);
          }},
         {"message", {}, "No"},  // not cancelled: the form stays with the change
-        {"UpdateMAIL", [&](ui::Window& w) { click(w, form::kOk); }},
-        {"BrowseMAIL", [&](ui::Window& w) { click(w, browse::kClose); }}},
+        {"UpdateMAIL", [&](ui::Window& w) { click(w, form::OK); }},
+        {"BrowseMAIL", [&](ui::Window& w) { click(w, browse::Close); }}},
        [] { CallProcedure("BrowseMAIL"); });
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.front(), "Are you sure you want to cancel?");
@@ -50,19 +53,19 @@ TEST_F(Keys, EscOnAChangedNamesFormAsksBeforeTheChangeIsLost) {
 
 TEST_F(Keys, AltBSearchesWhatWasJustTyped) {
   bool asked = false;
-  play({{"BrowseMAIL", [&](ui::Window& w) { click(w, browse::kSearch); }},
+  play({{"BrowseMAIL", [&](ui::Window& w) { click(w, browse::Search); }},
         {kSearch,
          [&](ui::Window& w) {
-           typeInto(w, "MAI:FirstName", "Carla");
+           typeInto(w, search::MAI_FirstName, "Carla");
            key(Qt::Key_B, Qt::AltModifier);
          }},
         {kAction,
          [&](ui::Window& w) {
            asked = true;
-           click(w, w.find("?Cancel"));
+           click(w, win::S_QBE_RSC::P14_WINDOW::Cancel);
          }},
-        {kSearch, [&](ui::Window& w) { click(w, w.find("?Cancel")); }},
-        {"BrowseMAIL", [&](ui::Window& w) { click(w, browse::kClose); }}},
+        {kSearch, [&](ui::Window& w) { click(w, search::Cancel); }},
+        {"BrowseMAIL", [&](ui::Window& w) { click(w, browse::Close); }}},
        [] { CallProcedure("BrowseMAIL"); });
   EXPECT_TRUE(asked) << "the search did not begin";
   EXPECT_TRUE(messages.empty()) << messages.front();
@@ -75,13 +78,13 @@ TEST_F(Keys, RightClickThenDeleteDeletesTheRowClicked) {
            ASSERT_EQ(highlighted(w), 1);
            kept = rowName(w, 1);
            clicked = rowName(w, 3);
-           auto* list = static_cast<ui::qt::ListView*>(widget(w, browse::kList));
-           click(w, browse::kList, Qt::RightButton, list->rowRect(3).center());
+           auto* list = static_cast<ui::qt::ListView*>(widget(w, browse::List));
+           click(w, browse::List, Qt::RightButton, list->rowRect(3).center());
          }},
         // The record the popup acts on (the details beside the list show it) is the row clicked.
         {"popup", [&](ui::Window&) { detailed = std::string(text::trim(MAIL.LastName.text())); }, "Delete"},
         {"message", {}, "OK"},
-        {"BrowseMAIL", [&](ui::Window& w) { click(w, browse::kClose); }}},
+        {"BrowseMAIL", [&](ui::Window& w) { click(w, browse::Close); }}},
        [] { CallProcedure("BrowseMAIL"); });
   auto last = [](const std::string& name) { return name.substr(name.find(' ') + 1); };
   EXPECT_EQ(detailed, last(clicked));

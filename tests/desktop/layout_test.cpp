@@ -4,11 +4,15 @@
 
 #include "app/start_windows.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "windows/MainMenu.h"
+#include "windows/S_QBE_RSC.h"
+#include "windows/UpdateMAILSearch.h"
 
 namespace tolve::testing {
 namespace {
 
 const std::string kSearch = "UpdateMAILSearch";
+namespace search = win::UpdateMAILSearch;
 
 class Layout : public DesktopTest {
  protected:
@@ -26,28 +30,31 @@ class Layout : public DesktopTest {
 
 TEST_F(Layout, CentredWindowsOpenCentredOnTheirScreen) {
   std::map<std::string, int> off;
-  auto measure = [&](ui::Window& w) {
-    // Given the time a loaded window manager may take to carry it out.
-    waitUntil([&] { return offCentre(frame(w)) <= 2; }, std::chrono::seconds(3));
-    off[w.property(0, ui::PropText)] = offCentre(frame(w));
-    click(w, w.find("?Cancel"));
+  // Measured, then left by its Cancel button.
+  auto measure = [&](int cancel) {
+    return [&, cancel](ui::Window& w) {
+      // Given the time a loaded window manager may take to carry it out.
+      waitUntil([&] { return offCentre(frame(w)) <= 2; }, std::chrono::seconds(3));
+      off[w.property(0, ui::PropText)] = offCentre(frame(w));
+      click(w, cancel);
+    };
   };
-  play({{"BrowseMAIL", [&](ui::Window& w) { click(w, browse::kSearch); }},
+  play({{"BrowseMAIL", [&](ui::Window& w) { click(w, browse::Search); }},
         {kSearch,
          [&](ui::Window& w) {
-           QTest::mouseClick(widget(w, "MAI:FirstName"), Qt::LeftButton);
+           QTest::mouseClick(widget(w, search::MAI_FirstName), Qt::LeftButton);
            type("Carla");
-           click(w, w.find("?BeginSearch"));
+           click(w, search::BeginSearch);
          }},
-        {"S_QBE_RSC/P14$WINDOW", measure},
+        {"S_QBE_RSC/P14$WINDOW", measure(win::S_QBE_RSC::P14_WINDOW::Cancel)},
         {kSearch,
          [&](ui::Window& w) {
-           QTest::mouseClick(widget(w, "MAI:FirstName"), Qt::LeftButton);
-           click(w, w.find("?SearchType"));
+           QTest::mouseClick(widget(w, search::MAI_FirstName), Qt::LeftButton);
+           click(w, search::SearchType);
          }},
-        {"S_QBE_RSC/P1$WINDOW", measure},
-        {kSearch, [&](ui::Window& w) { click(w, w.find("?Cancel")); }},
-        {"BrowseMAIL", [&](ui::Window& w) { click(w, browse::kClose); }}},
+        {"S_QBE_RSC/P1$WINDOW", measure(win::S_QBE_RSC::Cancel)},
+        {kSearch, [&](ui::Window& w) { click(w, search::Cancel); }},
+        {"BrowseMAIL", [&](ui::Window& w) { click(w, browse::Close); }}},
        [] { CallProcedure("BrowseMAIL"); });
   ASSERT_EQ(off.size(), 2u);
   for (const auto& [caption, pixels] : off) EXPECT_LE(pixels, 2) << caption;
@@ -66,7 +73,7 @@ TEST_F(Layout, TheMainWindowFillsAMaximisedFrame) {
         {"MainMenu",
          [&](ui::Window& w) {
            client = backend->client(w)->geometry();
-           product = widget(w, "PLF:ProductName")->geometry();
+           product = widget(w, win::MainMenu::PLF_ProductName)->geometry();
          }}},
        [] { CallProcedure("MainMenu"); });
   // The product name spans from x 92 to 394 of 404 dialog units.
@@ -80,7 +87,7 @@ TEST_F(Layout, AWordProcessorThatDoesNotStartIsReported) {
   RegisterStartWindows(registry);
   const std::string path = qEnvironmentVariable("PATH").toStdString();
   ::setenv("PATH", (dir_ / "no-programs").c_str(), 1);
-  play({{"MainMenu", [&](ui::Window& w) { click(w, w.find("?ToolWordProcessor")); }},
+  play({{"MainMenu", [&](ui::Window& w) { click(w, win::MainMenu::ToolWordProcessor); }},
         {"message", {}, "OK"},
         {"MainMenu", [&](ui::Window& w) { frame(w)->close(); }}},
        [] { CallProcedure("MainMenu"); });

@@ -24,14 +24,14 @@ TEST_F(Positions, TwentyReopeningsLeaveTheNamesFormWhereItWas) {
   for (int i = 0; i < 20; ++i) {
     steps.push_back({"BrowseMAIL", [&, i](ui::Window& w) {
                        if (i > 0) stored.push_back(ini("UpdateMAIL", "XPosit") + "," + ini("UpdateMAIL", "YPosit"));
-                       click(w, browse::kOpen);
+                       click(w, browse::Change);
                      }});
     steps.push_back({"UpdateMAIL", [&](ui::Window& w) {
                        places.push_back(frame(w)->geometry());
-                       click(w, form::kCancel);
+                       click(w, form::Cancel);
                      }});
   }
-  steps.push_back({"BrowseMAIL", [&](ui::Window& w) { click(w, browse::kClose); }});
+  steps.push_back({"BrowseMAIL", [&](ui::Window& w) { click(w, browse::Close); }});
   play(steps, [] { CallProcedure("BrowseMAIL"); });
   ASSERT_EQ(places.size(), 20u);
   for (size_t i = 1; i < places.size(); ++i) EXPECT_EQ(places[i], places[0]) << "opening " << i + 1;
