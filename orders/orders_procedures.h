@@ -1,0 +1,8 @@
+#pragma once
+// The registration of each orders procedure (orders.cpp calls them all).
+#include "platform/ui/registry.h"
+#include "shell/frame/procedure.h"
+
+namespace tolve {
+
+}  // namespace tolve
