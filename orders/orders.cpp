@@ -5,7 +5,8 @@
 namespace tolve {
 
 void RegisterOrdersProcedures(ui::Registry& registry) {
-  (void)registry;
+  RegisterSelectCompany(registry);
+  RegisterUpdateOrders(registry);
 }
 
 }  // namespace tolve

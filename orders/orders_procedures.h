@@ -5,4 +5,7 @@
 
 namespace tolve {
 
+void RegisterSelectCompany(ui::Registry& registry);
+void RegisterUpdateOrders(ui::Registry& registry);
+
 }  // namespace tolve

@@ -260,6 +260,18 @@ void Form::CompleteForm() {
   }
 }
 
+int Form::PutRecord() {
+  const RecordCopy mine(file_);
+  const int result = PutRecordOf(*routines_, recall_.empty() ? 0 : 1);
+  if (result != 2 || !mergesOnConflict_) return result;
+  for (const data::Field& f : file_.fields()) {
+    if (f.kind == data::FieldKind::Blob) continue;
+    const std::string own = mine.value(f.index);
+    if (own != saved_.value(f.index)) f.variable->setText(own);
+  }
+  return result;
+}
+
 void Form::CheckUnsavedChanges() {
   keepOpen = false;
   if (ownResponse == ResponseCompleted) return;

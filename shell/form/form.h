@@ -69,6 +69,10 @@ class Form : public Procedure {
   void setTabSheet(int control) { sheets_.push_back(control); }
   // The notes form compares only on a change request when closing.
   void setCompareOnChangeOnly(bool v) { compareOnChangeOnly_ = v; }
+  // When another station changed the record before the save (write result 2),
+  // the fields this user changed go back on top of that station's version,
+  // so that neither station's work is lost when the user saves again.
+  void keepOwnChangesOnConflict() { mergesOnConflict_ = true; }
   // The window cannot be made smaller than its design size.
   void fixMinimumSize() { fixedMinimum_ = true; }
 
@@ -89,7 +93,7 @@ class Form : public Procedure {
   virtual void RecallPreviousValue();
 
   // The file's routines.
-  virtual int PutRecord() { return PutRecordOf(*routines_, recall_.empty() ? 0 : 1); }
+  virtual int PutRecord();
   virtual int DeleteRecord() { return DeleteRecordOf(*routines_); }
 
   // The frame.
@@ -122,6 +126,7 @@ class Form : public Procedure {
   std::vector<int> sheets_;
   bool compareOnChangeOnly_ = false;
   bool fixedMinimum_ = false;
+  bool mergesOnConflict_ = false;
   RecordCopy saved_;
   int64_t primed_ = 0;   // the record an auto-numbered insert added at open
   int64_t opened_ = 0;   // the current record when the form opened (change)

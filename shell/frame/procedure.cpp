@@ -88,7 +88,13 @@ void Procedure::run() {
 }
 
 std::unique_ptr<ui::Window> Procedure::LoadProcedureWindow() {
-  return ui::LoadWindow(name_, Bindings(), windowLabel_);
+  auto w = ui::LoadWindow(name_, Bindings(), windowLabel_);
+  for (data::RecordFile* file : boundFiles_)
+    for (const ui::Control& c : w->controls()) {
+      if (c.separator || c.variable || c.use.empty() || c.use[0] == '?') continue;
+      if (data::Field* f = file->findField(c.use)) w->bind(c.number, f->variable);
+    }
+  return w;
 }
 
 void Procedure::OpenFiles() {
