@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/data/error.h"
+#include "platform/ui/modal_window.h"
 #include "platform/ui/runtime.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/files/open_data_file.h"
@@ -79,37 +80,34 @@ void DecrementTagCount(int table) {
 
 // A progress window of the resource, run on a timer until `step` says the walk
 // is over or Cancel is pressed (when `cancellable`).
-void RunProgress(std::unique_ptr<ui::Window>& w, const std::string& what, bool cancellable,
+void RunProgress(std::unique_ptr<ui::Window>& loaded, const std::string& what, bool cancellable,
                  const std::function<bool()>& step) {
-  ui::OpenWindowStructure(*w);
+  ui::ModalWindow w(std::move(loaded));
+  w.open();
   ui::SetProperty(*w, kUserText, ui::PropText, what);
   ui::SetProperty(*w, kBar, ui::PropRangeLow, 0L);
   ui::SetProperty(*w, kBar, ui::PropRangeHigh, 100L);
   if (!cancellable) ui::SetProperty(*w, kCancel, ui::PropHide, 1L);
   ui::SetProperty(*w, 0, ui::PropTimer, 1L);
-  ui::BeginEventLoop(*w);
   bool ended = false;
-  if (w->isOpen()) {
-    do {
-      switch (ui::CurrentEvent()) {
-        case ui::Event::Timer:
-          if (!ended && step()) {
-            ended = true;
-            ui::PostEvent(*w, ui::Event::CloseWindow);
-          }
-          break;
-        case ui::Event::Accepted:
-          if (ui::CurrentEventControl() == kCancel && cancellable && !ended) {
-            ended = true;
-            ui::PostEvent(*w, ui::Event::CloseWindow);
-          }
-          break;
-        default:
-          break;
-      }
-    } while (!ui::AwaitNextEvent(*w, 0));
-  }
-  ui::DisposeWindow(w);
+  w.run([&] {
+    switch (ui::CurrentEvent()) {
+      case ui::Event::Timer:
+        if (!ended && step()) {
+          ended = true;
+          w.close();
+        }
+        break;
+      case ui::Event::Accepted:
+        if (ui::CurrentEventControl() == kCancel && cancellable && !ended) {
+          ended = true;
+          w.close();
+        }
+        break;
+      default:
+        break;
+    }
+  });
 }
 
 void RecountTags(int table) {
