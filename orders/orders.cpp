@@ -7,6 +7,8 @@ namespace tolve {
 void RegisterOrdersProcedures(ui::Registry& registry) {
   RegisterSelectCompany(registry);
   RegisterUpdateOrders(registry);
+  RegisterInvoiceBrowse(registry);
+  RegisterInventory(registry);
 }
 
 }  // namespace tolve

@@ -7,5 +7,7 @@ namespace tolve {
 
 void RegisterSelectCompany(ui::Registry& registry);
 void RegisterUpdateOrders(ui::Registry& registry);
+void RegisterInvoiceBrowse(ui::Registry& registry);
+void RegisterInventory(ui::Registry& registry);
 
 }  // namespace tolve

@@ -85,7 +85,8 @@ void Procedure::run() {
 }
 
 std::unique_ptr<ui::Window> Procedure::LoadProcedureWindow() {
-  auto w = ui::LoadWindow(name_, Bindings(), windowLabel_);
+  auto w = windowResource_.empty() ? ui::LoadWindow(name_, Bindings(), windowLabel_)
+                                    : ui::LoadWindow(windowResource_, Bindings(), windowLabel_, name_);
   for (data::RecordFile* file : boundFiles_)
     for (const ui::Control& c : w->controls()) {
       if (c.separator || c.variable || c.use.empty() || c.use[0] == '?') continue;

@@ -39,6 +39,7 @@ TEST_F(CompanyChoice, TheSelectButtonSetsTheSenderAndOpensTheInvoiceList) {
       .answerPopup(0)
       .selectRow(1, 1)
       .press("&Press Here After Selection");
+  script.on("InvoiceBrowse").press("Close");
   call(script, "SelectCompany", RequestSelect);
   ASSERT_EQ(script.popups().size(), 1u);
   const auto& items = script.popups()[0].items;
@@ -48,9 +49,8 @@ TEST_F(CompanyChoice, TheSelectButtonSetsTheSenderAndOpensTheInvoiceList) {
   EXPECT_TRUE(items[2].enabled);
   EXPECT_EQ(response(), ResponseCompleted);
   EXPECT_EQ(chosen(), "Acme Supply|1 Main St|Peoria IL 61602|3095551234|0|0.06500");
-  EXPECT_EQ(calls, Rows{"InvoiceBrowse(0)"});
   // The window closed by itself after the invoice list.
-  EXPECT_EQ(script.opened(), Rows{"SelectCompany"});
+  EXPECT_EQ(script.opened(), (Rows{"SelectCompany", "InvoiceBrowse"}));
 }
 
 TEST_F(CompanyChoice, TheFocusOnTheSelectButtonAlreadySetsTheSender) {

@@ -126,7 +126,7 @@ class OrdersTest : public ShellTest {
     return read(dataPath(name)) + read(dataPath(name + "-wal"));
   }
 
-  static constexpr int32_t kToday = 80000;  // 1 January 2020 is day 80 358; any fixed day will do
+  static constexpr int32_t kToday = 80000;  // 9 January 2020
   std::vector<std::string> calls;
 };
 
