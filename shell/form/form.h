@@ -69,12 +69,12 @@ class Form : public Procedure {
   void setTabSheet(int control) { sheets_.push_back(control); }
   // The notes form compares only on a change request when closing.
   void setCompareOnChangeOnly(bool v) { compareOnChangeOnly_ = v; }
-  // When another station changed the record before the save (write result 2),
-  // the fields this user changed go back on top of that station's version,
-  // so that neither station's work is lost when the user saves again.
-  void keepOwnChangesOnConflict() { mergesOnConflict_ = true; }
   // The window cannot be made smaller than its design size.
   void fixMinimumSize() { fixedMinimum_ = true; }
+  // When another station changed the record meanwhile, the fields this user
+  // changed go back on top of the other station's version (re-read after
+  // the warning), so that saving again loses neither station's work.
+  void keepOwnChangesOnConflict() { keepOwnChanges_ = true; }
 
   // ---- Routines a form may depart in ----
   // The form's defaults for a new record (before the copy is taken).
@@ -126,7 +126,7 @@ class Form : public Procedure {
   std::vector<int> sheets_;
   bool compareOnChangeOnly_ = false;
   bool fixedMinimum_ = false;
-  bool mergesOnConflict_ = false;
+  bool keepOwnChanges_ = false;
   RecordCopy saved_;
   int64_t primed_ = 0;   // the record an auto-numbered insert added at open
   int64_t opened_ = 0;   // the current record when the form opened (change)
