@@ -27,6 +27,7 @@
 #include "shell/files/open_data_file.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
+#include "windows/PostChecks.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ using bench::Lcg;
 using bench::word;
 
 constexpr int kPrinted = 1000;
-constexpr int kList = PostChecks::kList;
+constexpr int kList = win::PostChecks::List;
 constexpr int kSteps = 20;
 
 void fillCheck(Lcg& r, int64_t i) {

@@ -89,12 +89,12 @@ class ChecksRender : public ChecksTest {
 
 TEST_F(ChecksRender, TheListShowsTheUnprintedChecksTheirTotalAndTheMicrLine) {
   render("PostChecks", 0, [&](ui::Window& w) {
-    auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, List::kList));
+    auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, checksList::List));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->rows().size(), 2u);
     EXPECT_EQ(list->rows()[0].cells[1].trimmed().toStdString(), "Anna");
     EXPECT_EQ(list->rows()[1].cells[1].trimmed().toStdString(), "Carl");
-    auto* total = qobject_cast<QLineEdit*>(backend.widget(w, List::kTotal));
+    auto* total = qobject_cast<QLineEdit*>(backend.widget(w, checksList::Loc_ChecksToPrintTotal));
     ASSERT_NE(total, nullptr);
     EXPECT_EQ(total->text().trimmed().toStdString(), "$100,250.00");
     expectGlyphs(w, "CHE:Transit", "071000013");
@@ -108,7 +108,7 @@ TEST_F(ChecksRender, TheFormShowsTheCheckWithItsMicrEntriesInTheGlyphs) {
   ASSERT_EQ(CHECKS.getByPointer(1), 0);
   ReleaseFile(CHECKS);
   render("UpdateChecks", RequestChange, [&](ui::Window& w) {
-    auto* first = qobject_cast<QLineEdit*>(backend.widget(w, Field::kFirstName));
+    auto* first = qobject_cast<QLineEdit*>(backend.widget(w, checkForm::CHE_FirstName));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->text().trimmed().toStdString(), "Anna");
     expectGlyphs(w, "CHE:Transit", "071000013");
