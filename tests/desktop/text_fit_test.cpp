@@ -118,6 +118,10 @@ TEST_F(TextFit, EveryTextFitsItsControl) {
             const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
             if (icon && text + icon + 2 * frame + 2 > b->width()) continue;
             const int room = b->width() - 2 * frame - 2;
+            // A button tall enough for two lines takes them.
+            const QRect inside = b->rect().adjusted(frame + 1, frame + 1, -frame - 1, -frame - 1);
+            const QRect lines = fm.boundingRect(inside, Qt::AlignCenter | Qt::TextWordWrap, shown);
+            if (inside.height() >= 2 * fm.height() && inside.contains(lines)) continue;
             report(n, shown, fittedWidth(fm, shown, room) + 2 * frame + 2, b->width());
           } else {
             // Beside the check's or radio's mark.
@@ -137,6 +141,8 @@ TEST_F(TextFit, EveryTextFitsItsControl) {
           for (int col = 1; col <= list->headers().size(); ++col) {
             const QString h = list->headers()[col - 1];
             const int room = list->headerTextRect(col).width();
+            // Columns running on past the list's edge are for its horizontal scrolling.
+            if (list->columnsRunOn() && list->headerTextRect(col).right() >= list->viewport()->width()) continue;
             if (!h.isEmpty()) report(n, h, fittedWidth(fm, h, room), room);
           }
         }

@@ -128,7 +128,7 @@ std::vector<QRect> ListView::cellRects(int top, int height) const {
   if (columns_.back().width <= 0 && headers_.size() == static_cast<qsizetype>(columns_.size()) &&
       !headers_.back().isEmpty())
     lastNeed = fittedWidth(fontMetrics(), headers_.back(), 0) + 4;
-  const bool giveWay = fixed > 0 && lastNeed > 0 && fixed + lastNeed > width;
+  const bool giveWay = !columnsRunOn_ && fixed > 0 && lastNeed > 0 && fixed + lastNeed > width;
   const long share = std::max(0, width - lastNeed);
   for (size_t i = 0; i < columns_.size(); ++i) {
     const int own = giveWay ? static_cast<int>(columns_[i].width * share / fixed) : columns_[i].width;

@@ -45,6 +45,10 @@ class ListView : public QAbstractScrollArea {
 
   void setColumns(std::vector<ListColumn> columns);
   void setHeaders(QStringList headers);                  // empty: no header line
+  // Columns wider than the list together run on past its edge (HSCROLL)
+  // instead of giving way to the last one.
+  void setColumnsRunOn(bool on) { columnsRunOn_ = on; }
+  bool columnsRunOn() const { return columnsRunOn_; }
   const QStringList& headers() const { return headers_; }
   // Where a column's header text is drawn (column 1-based), in the viewport.
   QRect headerTextRect(int column) const;
@@ -85,6 +89,7 @@ class ListView : public QAbstractScrollArea {
 
   std::vector<ListColumn> columns_;
   QStringList headers_;
+  bool columnsRunOn_ = false;
   std::vector<ListRow> rows_;
   std::vector<QIcon> icons_;
   int selected_ = 0;

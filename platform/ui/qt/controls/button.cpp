@@ -37,7 +37,11 @@ class FittedButton : public QPushButton {
     p.drawControl(QStyle::CE_PushButton, o);
     if (!o.icon.isNull()) return;
     p.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::ButtonText));
-    drawFitted(p, contents, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, text);
+    // A button tall enough for more lines takes them; else the line is condensed.
+    const int wrapped = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextWordWrap;
+    const QRect lines = fontMetrics().boundingRect(contents, wrapped, text);
+    if (contents.height() >= 2 * fontMetrics().height() && contents.contains(lines)) p.drawText(contents, wrapped, text);
+    else drawFitted(p, contents, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, text);
   }
 };
 

@@ -29,6 +29,7 @@ class ListAdapter : public ControlAdapter {
       return combo;
     }
     auto* list = new ListView(parent);
+    list->setColumnsRunOn(hasAttribute(*v.window->control(n), "HSCROLL"));
     list->onScroll = [&v, n](ListScroll s) {
       static const Event events[] = {Event::ScrollUp, Event::ScrollDown, Event::PageUp,
                                      Event::PageDown, Event::ScrollTop,  Event::ScrollBottom};
