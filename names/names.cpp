@@ -16,6 +16,9 @@ void RegisterNamesProcedures(ui::Registry& registry) {
   RegisterPhones(registry);
   RegisterNamesReports(registry);
   RegisterClearingProcesses(registry);
+  RegisterMLMPanel(registry);
+  RegisterSponsor(registry);
+  RegisterViewP2Upline(registry);
 }
 
 }  // namespace tolve

@@ -13,5 +13,9 @@ void RegisterSelectClient(ui::Registry& registry);
 void RegisterPhones(ui::Registry& registry);
 void RegisterNamesReports(ui::Registry& registry);
 void RegisterClearingProcesses(ui::Registry& registry);
+// The distributor network: the panel, the sponsor list, the upline view.
+void RegisterMLMPanel(ui::Registry& registry);
+void RegisterSponsor(ui::Registry& registry);
+void RegisterViewP2Upline(ui::Registry& registry);
 
 }  // namespace tolve

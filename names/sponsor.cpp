@@ -1,0 +1,63 @@
+// Sponsor: the user chooses the sponsor of the next new distributor. The
+// choice is left in the globals SponsorLevel, SponsorIDNumber and SponsorName,
+// which the names form's sponsor button copies into a new record.
+#include "names/bind_fields.h"
+#include "names/names_procedures.h"
+#include "platform/values/text.h"
+#include "shell/browse/browse.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+
+namespace tolve {
+
+namespace {
+
+class Sponsor : public SelectBrowse {
+ public:
+  enum Control : int { kList = 1, kSheet = 3, kFirstNameEntry = 6, kLastNameEntry = 9, kSelect = 14 };
+
+  Sponsor() : SelectBrowse("Sponsor", MAIL, kList, /*selectButton=*/0) {
+    usesFile(PLF);
+    useResizer(WindowResizer::ByControlType);
+    fixMinimumSize();
+    BrowseList& b = list();
+    b.setSheet(kSheet);
+    b.addOrder(&MAIL.KeyFirstName, 1).locatorEntry = kFirstNameEntry;
+    BrowseOrder& last = b.addOrder(&MAIL.KeyLastName, 2);
+    last.locatorEntry = kLastNameEntry;
+    last.stops = ThumbStops::Kind::Text;
+    b.addOrder(nullptr, 3).locator = LocatorKind::None;
+    b.addOrder(&MAIL.KeyFirstName, 4).stops = ThumbStops::Kind::Text;
+    b.addColumn(MAIL.FirstName, "@s15");
+    b.addColumn(MAIL.LastName, "@s15");
+    b.addColumn(MAIL.IDNumber, "@s15");
+    b.addColumn(MAIL.Level, "@n4");
+  }
+
+ protected:
+  std::unique_ptr<ui::Window> LoadProcedureWindow() override {
+    auto w = SelectBrowse::LoadProcedureWindow();
+    BindFileFields(*w, MAIL);
+    return w;
+  }
+
+  int HandleEvent() override {
+    if (ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == kSelect) {
+      // The highlighted entry is in the buffer (an empty list leaves it blank).
+      Globals& g = globals();
+      g.SponsorLevel = std::to_string(MAIL.Level.value());
+      g.SponsorIDNumber = MAIL.IDNumber.text();
+      g.SponsorName = std::string(text::trimRight(MAIL.FirstName.text())) + " " + MAIL.LastName.text();
+      list().ReadSelectedRecord();
+      closeWithResponse(ResponseCancelled);
+      return 0;
+    }
+    return SelectBrowse::HandleEvent();
+  }
+};
+
+}  // namespace
+
+void RegisterSponsor(ui::Registry& registry) { registerProcedure<Sponsor>(registry, "Sponsor"); }
+
+}  // namespace tolve
