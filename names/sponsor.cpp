@@ -1,7 +1,7 @@
 // Sponsor: the user chooses the sponsor of the next new distributor. The
 // choice is left in the globals SponsorLevel, SponsorIDNumber and SponsorName,
 // which the names form's sponsor button copies into a new record.
-#include "names/bind_fields.h"
+#include "shell/frame/bind_fields.h"
 #include "names/names_procedures.h"
 #include "platform/values/text.h"
 #include "shell/browse/browse.h"
