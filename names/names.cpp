@@ -19,6 +19,8 @@ void RegisterNamesProcedures(ui::Registry& registry) {
   RegisterMLMPanel(registry);
   RegisterSponsor(registry);
   RegisterViewP2Upline(registry);
+  RegisterBrowseLevels(registry);
+  RegisterGenealogySearch(registry);
 }
 
 }  // namespace tolve
