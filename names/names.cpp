@@ -21,6 +21,7 @@ void RegisterNamesProcedures(ui::Registry& registry) {
   RegisterViewP2Upline(registry);
   RegisterBrowseLevels(registry);
   RegisterGenealogySearch(registry);
+  RegisterNetworkReports(registry);
 }
 
 }  // namespace tolve

@@ -20,5 +20,6 @@ void RegisterSponsor(ui::Registry& registry);
 void RegisterViewP2Upline(ui::Registry& registry);
 void RegisterBrowseLevels(ui::Registry& registry);
 void RegisterGenealogySearch(ui::Registry& registry);
+void RegisterNetworkReports(ui::Registry& registry);
 
 }  // namespace tolve
