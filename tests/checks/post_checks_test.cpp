@@ -21,14 +21,14 @@ TEST_F(PostChecksList, OneExactTotalOfEveryUnprintedCheckInEveryOrder) {
   Script script;
   auto& list = script.on("PostChecks");
   for (int tab = 1; tab <= 6; ++tab)
-    list.selectTab(List::kSheet, tab).check([tab](ui::Window& w) {
+    list.selectTab(checksList::Sheet, tab).check([tab](ui::Window& w) {
       EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$105,000.16") << "tab " << tab;
     });
-  list.selectTab(List::kSheet, 1).check([](ui::Window& w) {
+  list.selectTab(checksList::Sheet, 1).check([](ui::Window& w) {
     EXPECT_EQ(listed(w), (Rows{"Anna Cole", "Bob Ames", "Cy Berg"}));
     EXPECT_EQ(cellText(w, 1, 5), "$60,000.10");
   });
-  list.press(List::kClose);
+  list.press(checksList::Close);
   call(script, "PostChecks");
 }
 
@@ -37,10 +37,10 @@ TEST_F(PostChecksList, AnEmptyListTotalsZeroAndOffersOnlyAdding) {
   script.on("PostChecks")
       .check([](ui::Window& w) {
         EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$0.00");
-        for (int c : {List::kChange, List::kDelete, List::kTag, List::kUntag, List::kTagAll, List::kUntagAll})
+        for (int c : {checksList::Change, checksList::Delete, checksList::Tag, checksList::Untag, checksList::TagAll, checksList::UntagAll})
           EXPECT_NE(w.propertyInt(c, ui::PropDisabled), 0) << c;
       })
-      .press(List::kClose);
+      .press(checksList::Close);
   call(script, "PostChecks");
 }
 
@@ -49,19 +49,19 @@ TEST_F(PostChecksList, TheTotalFollowsTheFormAndTagsAreGoneOnReopening) {
   {
     Script script;
     script.on("PostChecks")
-        .press(List::kTag)
+        .press(checksList::Tag)
         .check([](ui::Window& w) { EXPECT_EQ(cellText(w, 1, 1), "X"); })
-        .press(List::kInsert)
+        .press(checksList::Insert)
         .check([](ui::Window& w) { EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$35.50"); })
-        .press(List::kClose);
-    script.on("UpdateChecks").type("CHE:FirstName", "Cy").type("CHE:Amount", "5.50").press(Field::kOk);
+        .press(checksList::Close);
+    script.on("UpdateChecks").type("CHE:FirstName", "Cy").type("CHE:Amount", "5.50").press(checkForm::OK);
     call(script, "PostChecks");
     EXPECT_EQ(CountTags(ChecksToPrintTagTable), 1);
   }
   Script script;
   script.on("PostChecks")
       .check([](ui::Window& w) { EXPECT_EQ(cellText(w, 1, 1), ""); })
-      .press(List::kClose);
+      .press(checksList::Close);
   call(script, "PostChecks");
   EXPECT_EQ(CountTags(ChecksToPrintTagTable), 0);
 }
