@@ -6,8 +6,8 @@
 #include "names/names_procedures.h"
 #include "shell/browse/browse.h"
 #include "shell/dictionary/dictionary.h"
-#include "shell/frame/bind_fields.h"
 #include "shell/tagging/tagging.h"
+#include "windows/BrowseLevels.h"
 
 namespace tolve {
 
@@ -22,18 +22,17 @@ data::Filter LevelFilter() {
   return f;
 }
 
+namespace ctl = win::BrowseLevels;
+
 class BrowseLevels : public Browse {
  public:
-  enum Control : int { kList = 1, kSheet = 2, kSearch = 3, kLevelEntry = 6, kDial = 23, kShowTagged = 24,
-                       kPrintGenealogy = 25, kHelp = 29, kClose = 30 };
-
-  BrowseLevels() : Browse("BrowseLevels", MAIL, kList) {
+  BrowseLevels() : Browse("BrowseLevels", MAIL, ctl::List) {
     clearsTagsOnEntry();
     BrowseList& b = list();
-    b.setSheet(kSheet);
+    b.setSheet(ctl::Sheet);
     BrowseOrder& levels = b.addOrder(&MAIL.KeyLevel, 1);
     levels.filter = LevelFilter();
-    levels.locatorEntry = kLevelEntry;
+    levels.locatorEntry = ctl::MAI_Level;
     levels.stops = ThumbStops::Kind::Number;
     b.addColumn(MAIL.Level, "@n2");
     b.addColumn(MAIL.FirstName, "@s15");
@@ -53,20 +52,10 @@ class BrowseLevels : public Browse {
                         static_cast<Variable*>(&MAIL.L10)})
       b.addHotField(*v);
     b.setTagging(GenealogyTagTable, MAIL.FirstName);
-    b.buttons.search = kSearch;
-    b.buttons.showTagged = kShowTagged;
-    b.buttons.close = kClose;
     b.searchForm = "GenealogySearch";
-    callsOnAccepted(kDial, "Phones");
-    callsOnAccepted(kPrintGenealogy, "PrintGenealogy");
-    callsOnAccepted(kHelp, "HelpBrowse");
-  }
-
- protected:
-  std::unique_ptr<ui::Window> LoadProcedureWindow() override {
-    auto w = Browse::LoadProcedureWindow();
-    BindFileFields(*w, MAIL);
-    return w;
+    callsOnAccepted(ctl::Dial, "Phones");
+    callsOnAccepted(ctl::PrintGenealogy, "PrintGenealogy");
+    callsOnAccepted(ctl::Help, "HelpBrowse");
   }
 };
 

@@ -5,19 +5,20 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/search/search_form.h"
 #include "shell/tagging/tagging.h"
+#include "windows/GenealogySearch.h"
 
 namespace tolve {
 
 namespace {
 
+namespace ctl = win::GenealogySearch;
+
 class GenealogySearch : public SearchForm {
  public:
-  enum Control : int { kCompanyId = 2, kSearchType = 3, kBeginSearch = 4, kOk = 5, kCancel = 6 };
-
   GenealogySearch() : SearchForm("GenealogySearch", MAIL, Variant::EditsInPlace) {
-    setButtons(kOk, kCancel, kSearchType, kBeginSearch);
-    setFirstField(kCompanyId);
-    criterion(kCompanyId, SearchFieldKind::String);
+    setButtons(ctl::OK, ctl::Cancel, ctl::SearchType, ctl::BeginSearch);
+    setFirstField(ctl::MAI_Tab4);
+    criterion(ctl::MAI_Tab4, SearchFieldKind::String);
     setTagging(GenealogyTagTable, MAIL.FirstName);
     setRecallFields({&MAIL.Tab4});
     setUnsavedChanges(UnsavedChanges::Saving);

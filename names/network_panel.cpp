@@ -6,6 +6,7 @@
 #include "shell/dictionary/globals.h"
 #include "shell/warnings/standard_warning.h"
 #include "shell/writes/record_writes.h"
+#include "windows/MLMPanel.h"
 
 namespace tolve {
 
@@ -42,22 +43,21 @@ int MarkUpline() {
 
 namespace {
 
+namespace ctl = win::MLMPanel;
+
 class MLMPanel : public PlainWindow {
  public:
-  enum Control : int { kDownlineOnScreen = 1, kSponsor = 2, kSearchUpline = 3, kView = 4, kClearViewAbove = 5,
-                       kClose = 6 };
-
   MLMPanel() : PlainWindow("MLMPanel") {
     usesFile(MAIL);
-    callsOnAccepted(kSponsor, "Sponsor");
-    callsOnAccepted(kDownlineOnScreen, "BrowseLevels");
-    onAccepted(kSearchUpline, [this] {
+    callsOnAccepted(ctl::Sponsor, "Sponsor");
+    callsOnAccepted(ctl::DownlineOnScreen, "BrowseLevels");
+    onAccepted(ctl::SearchUpline, [this] {
       PrepareCall();
       MarkUpline();
     });
-    callsOnAccepted(kView, "ViewP2Upline");
-    callsOnAccepted(kClearViewAbove, "ClearUpline");
-    closesOnAccepted(kClose, ResponseCancelled);
+    callsOnAccepted(ctl::View, "ViewP2Upline");
+    callsOnAccepted(ctl::ClearViewAbove, "ClearUpline");
+    closesOnAccepted(ctl::Close, ResponseCancelled);
   }
 };
 

@@ -1,30 +1,30 @@
 // Sponsor: the user chooses the sponsor of the next new distributor. The
 // choice is left in the globals SponsorLevel, SponsorIDNumber and SponsorName,
 // which the names form's sponsor button copies into a new record.
-#include "shell/frame/bind_fields.h"
 #include "names/names_procedures.h"
 #include "platform/values/text.h"
 #include "shell/browse/browse.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
+#include "windows/Sponsor.h"
 
 namespace tolve {
 
 namespace {
 
+namespace ctl = win::Sponsor;
+
 class Sponsor : public SelectBrowse {
  public:
-  enum Control : int { kList = 1, kSheet = 3, kFirstNameEntry = 6, kLastNameEntry = 9, kSelect = 14 };
-
-  Sponsor() : SelectBrowse("Sponsor", MAIL, kList, /*selectButton=*/0) {
+  Sponsor() : SelectBrowse("Sponsor", MAIL, ctl::List, /*selectButton=*/0) {
     usesFile(PLF);
     useResizer(WindowResizer::ByControlType);
     fixMinimumSize();
     BrowseList& b = list();
-    b.setSheet(kSheet);
-    b.addOrder(&MAIL.KeyFirstName, 1).locatorEntry = kFirstNameEntry;
+    b.setSheet(ctl::Sheet);
+    b.addOrder(&MAIL.KeyFirstName, 1).locatorEntry = ctl::MAI_FirstName;
     BrowseOrder& last = b.addOrder(&MAIL.KeyLastName, 2);
-    last.locatorEntry = kLastNameEntry;
+    last.locatorEntry = ctl::MAI_LastName;
     last.stops = ThumbStops::Kind::Text;
     b.addOrder(nullptr, 3).locator = LocatorKind::None;
     b.addOrder(&MAIL.KeyFirstName, 4).stops = ThumbStops::Kind::Text;
@@ -35,14 +35,8 @@ class Sponsor : public SelectBrowse {
   }
 
  protected:
-  std::unique_ptr<ui::Window> LoadProcedureWindow() override {
-    auto w = SelectBrowse::LoadProcedureWindow();
-    BindFileFields(*w, MAIL);
-    return w;
-  }
-
   int HandleEvent() override {
-    if (ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == kSelect) {
+    if (ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == ctl::Select) {
       // The highlighted entry is in the buffer (an empty list leaves it blank).
       Globals& g = globals();
       g.SponsorLevel = std::to_string(MAIL.Level.value());

@@ -4,20 +4,21 @@
 #include "names/network.h"
 #include "shell/browse/browse.h"
 #include "shell/dictionary/dictionary.h"
+#include "windows/ViewP2Upline.h"
 
 namespace tolve {
 
 namespace {
 
+namespace ctl = win::ViewP2Upline;
+
 class ViewP2Upline : public Browse {
  public:
-  enum Control : int { kList = 1, kPrintReport = 3, kSheet = 4, kClose = 6 };
-
-  ViewP2Upline() : Browse("ViewP2Upline", MAIL, kList) {
+  ViewP2Upline() : Browse("ViewP2Upline", MAIL, ctl::List) {
     useResizer(WindowResizer::ByControlType);
     fixMinimumSize();
     BrowseList& b = list();
-    b.setSheet(kSheet);
+    b.setSheet(ctl::Sheet);
     b.addOrder(&MAIL.KeyLevel, 1).filter = UplineFilter();
     b.addColumn(MAIL.Level, "@n4");
     // The "Level 1" column holds nothing of a record: it stays blank.
@@ -25,8 +26,7 @@ class ViewP2Upline : public Browse {
     b.addColumn(MAIL.FirstName, "@s15");
     b.addColumn(MAIL.LastName, "@s15");
     b.addColumn(MAIL.IDNumber, "@s15");
-    b.buttons.close = kClose;
-    callsOnAccepted(kPrintReport, "PrintUplineReport");
+    callsOnAccepted(ctl::PrintReport, "PrintUplineReport");
   }
 
  private:
