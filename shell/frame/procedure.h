@@ -80,6 +80,8 @@ class Procedure {
   // The window resizer with its strategy (WindowResizer::EverythingScales or
   // ByControlType): the controls are laid out anew at each EVENT:Sized.
   void useResizer(int strategy);
+  // The window cannot be made smaller than its design size.
+  void fixMinimumSize() { fixedMinimum_ = true; }
   // Procedures that keep no window position (reports, processes).
   void keepNoPosition() { keepsPosition_ = false; }
 
@@ -140,6 +142,7 @@ class Procedure {
   int startControl_ = 1;
   int resizerStrategy_ = 0;
   bool keepsPosition_ = true;
+  bool fixedMinimum_ = false;
   bool exiting_ = false;
 };
 

@@ -105,7 +105,14 @@ TEST_F(TextFit, EveryTextFitsItsControl) {
           // A prompt's access key shows underlined, without its "&".
           QString shown = l->text();
           if (l->buddy()) shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
-          report(n, shown, fittedWidth(fm, shown, l->contentsRect().width()), l->contentsRect().width());
+          // A place tall enough for more lines takes them.
+          const QRect room = l->contentsRect();
+          // (the last line's descenders may touch its edge)
+          const QRect lines = fm.boundingRect(room, Qt::TextWordWrap, shown);
+          if (room.height() >= 2 * fm.height() && lines.width() <= room.width() &&
+              lines.height() <= room.height() + fm.descent())
+            continue;
+          report(n, shown, fittedWidth(fm, shown, room.width()), room.width());
         } else if (auto* b = qobject_cast<QAbstractButton*>(c); b && !b->text().isEmpty()) {
           QString shown = b->text();
           shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));

@@ -115,26 +115,41 @@ std::vector<QRect> ListView::cellRects(int top, int height) const {
   // Column edges: fixed widths left to right, a 0 width takes the rest.
   const int width = viewport()->width();
   std::vector<QRect> rects;
-  int x = 0;
   if (columns_.empty()) {
     rects.emplace_back(0, top, width, height);
     return rects;
   }
-  // Where the fixed columns would leave the last one too little for its
-  // heading, they give way in proportion.
-  long fixed = 0;
-  for (const ListColumn& c : columns_) fixed += std::max(0, c.width);
-  int lastNeed = 0;
-  if (columns_.back().width <= 0 && headers_.size() == static_cast<qsizetype>(columns_.size()) &&
-      !headers_.back().isEmpty())
-    lastNeed = fittedWidth(fontMetrics(), headers_.back(), 0) + 4;
-  const bool giveWay = !columnsRunOn_ && fixed > 0 && lastNeed > 0 && fixed + lastNeed > width;
-  const long share = std::max(0, width - lastNeed);
+  std::vector<int> widths;
+  int used = 0;
+  for (const ListColumn& c : columns_) {
+    widths.push_back(std::max(0, c.width));
+    used += std::max(0, c.width);
+  }
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (columns_[i].width <= 0) widths[i] = std::max(0, width - used);
+  // A column narrower than its heading takes room from those wider than
+  // theirs, in proportion, where the list has that room (not when its
+  // columns run on past its edge).
+  if (!columnsRunOn_ && headers_.size() == static_cast<qsizetype>(columns_.size())) {
+    std::vector<int> need(columns_.size(), 0);
+    long deficit = 0, surplus = 0;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      const QString& h = headers_[static_cast<qsizetype>(i)];
+      need[i] = h.isEmpty() ? 0 : fittedWidth(fontMetrics(), h, 0) + 4;
+      deficit += std::max(0, need[i] - widths[i]);
+      surplus += std::max(0, widths[i] - need[i]);
+    }
+    if (deficit > 0 && surplus >= deficit) {
+      for (size_t i = 0; i < columns_.size(); ++i) {
+        if (widths[i] < need[i]) widths[i] = need[i];
+        else widths[i] -= static_cast<int>((widths[i] - need[i]) * deficit / surplus);
+      }
+    }
+  }
+  int x = 0;
   for (size_t i = 0; i < columns_.size(); ++i) {
-    const int own = giveWay ? static_cast<int>(columns_[i].width * share / fixed) : columns_[i].width;
-    int w = columns_[i].width > 0 ? own : std::max(0, width - x);
-    rects.emplace_back(x, top, w, height);
-    x += w;
+    rects.emplace_back(x, top, widths[i], height);
+    x += widths[i];
   }
   return rects;
 }

@@ -31,7 +31,15 @@ class FittedLabel : public QLabel {
       return QLabel::paintEvent(e);
     QPainter p(this);
     p.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
-    drawFitted(p, room, static_cast<int>(alignment()) | flags | Qt::TextSingleLine, text());
+    // A place tall enough for more lines takes them; else the line is condensed.
+    const int wrapped = static_cast<int>(alignment()) | flags | Qt::TextWordWrap;
+    // (the last line's descenders may touch its edge)
+    const QRect lines = fontMetrics().boundingRect(room, wrapped, text());
+    if (room.height() >= 2 * fontMetrics().height() && lines.width() <= room.width() &&
+        lines.height() <= room.height() + fontMetrics().descent())
+      p.drawText(room, wrapped, text());
+    else
+      drawFitted(p, room, static_cast<int>(alignment()) | flags | Qt::TextSingleLine, text());
   }
 };
 
