@@ -130,7 +130,7 @@ int RaiseLevelCounters() {
   int rc = data::logout(kTransactionWait, {&MAIL});
   if (rc != 0) {
     SaveErrorState();
-    StandardWarning(34, "Update", "MAIL");
+    StandardWarning(Warning::TransactionFramingError, "Update", "MAIL");
     return -1;
   }
   std::set<int64_t> visited;
@@ -166,7 +166,7 @@ int RaiseLevelCounters() {
     SaveErrorState();  // rolls the walk back: no counter is raised
     if (start != 0) PointAtRecord(MAIL, start);
     caller.restore(MAIL);
-    StandardWarningWithText(15, "MAIL");
+    StandardWarningWithText(Warning::UpdateError, "MAIL");
     return -1;
   }
   rc = data::commit();
@@ -174,7 +174,7 @@ int RaiseLevelCounters() {
   caller.restore(MAIL);
   if (rc != 0) {
     SaveErrorState();
-    StandardWarningWithText(15, "MAIL");
+    StandardWarningWithText(Warning::UpdateError, "MAIL");
     return -1;
   }
   if (!atMaximum.empty()) {

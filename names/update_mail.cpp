@@ -43,15 +43,15 @@ void UpdateMAIL::SetLateDefaults() { MAIL.Date = date::today(); }
 void UpdateMAIL::BeforeStore() { MAIL.AccessDate = date::today(); }
 
 void UpdateMAIL::ProcedureSettings() {
-  const char* status = workingRequest == RequestInsert   ? "Adding a MAIL Record"
-                       : workingRequest == RequestChange ? "Changing a MAIL Record"
+  const char* status = workingRequest == Request::Insert   ? "Adding a MAIL Record"
+                       : workingRequest == Request::Change ? "Changing a MAIL Record"
                                                          : "";
   if (*status) ui::SetProperty(*window(), 0, ui::PropStatusZoneText, status, 1);
 }
 
 void UpdateMAIL::CompleteForm() {
-  const int request = requestAtEntry;
-  if (request == RequestInsert || request == RequestChange) {
+  const Request request = requestAtEntry;
+  if (request == Request::Insert || request == Request::Change) {
     // A sponsor identity holds 12 characters: a longer number could never be
     // found from the people this one sponsors.
     if (text::trim(MAIL.IDNumber.text()).size() > kMaxIdentityLength) {
@@ -63,7 +63,7 @@ void UpdateMAIL::CompleteForm() {
     }
   }
   Form::CompleteForm();
-  if (request == RequestInsert && ownResponse == ResponseCompleted) RaiseLevelCounters();
+  if (request == Request::Insert && ownResponse == Response::Completed) RaiseLevelCounters();
 }
 
 void UpdateMAIL::recomputeMoreNotes() {
@@ -107,7 +107,7 @@ int UpdateMAIL::HandleEvent() {
       case ctl::WebSite: OpenWebSiteOfBuffer(); return 0;
       case ctl::SendEmail: return 0;
       case ctl::SponsorCopy: copySponsor(); return 0;
-      case ctl::ZipLookup: callProcedure("ZipCode", RequestSelect); return 0;
+      case ctl::ZipLookup: callProcedure("ZipCode", Request::Select); return 0;
       case ctl::AreaCodes: callProcedure("AreaCodes"); return 0;
       case ctl::BankInformation: callProcedure("BankInformation"); return 0;
       case ctl::Help: callProcedure("HelpBrowse"); return 0;

@@ -1,6 +1,6 @@
 #pragma once
 // UpdateMAIL: the form of one names record (the MAIL buffer), called with
-// RequestInsert, RequestChange or RequestDelete.
+// Request::Insert, Request::Change or Request::Delete.
 #include "shell/dictionary/dictionary.h"
 #include "shell/form/form.h"
 

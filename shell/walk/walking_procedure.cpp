@@ -50,7 +50,7 @@ void WalkingProcedure::start() {
   view_ = std::make_unique<data::View>(file_);
   view_->setOrder(order_);
   view_->setFilter(filter_);
-  if (view_->open() != 0) StandardWarningNoText(36);
+  if (view_->open() != 0) StandardWarningNoText(Warning::ViewOpenError);
   anyTags_ = test_ != RecordTest::TaggedWhenAny || FirstTagged(tagTable_) != 0;
   if (!readNextToPrint()) {
     NothingToWalk();
@@ -64,7 +64,7 @@ bool WalkingProcedure::readNext() {
   const int rc = view_ && view_->isOpen() ? view_->next() : data::kFileNotOpen;
   if (rc != 0) {
     if (rc != data::kRecordNotAvailable) {
-      StandardWarningWithText(35, file_.label());
+      StandardWarningWithText(Warning::RecordRetrievalError, file_.label());
       readFailed_ = true;
     }
     endMark_ = true;

@@ -21,7 +21,7 @@ class PrintChecks : public ChecksTest {
     ChecksTest::SetUp();
     registry.registerProcedure("BrowseDynaLbls", [] {
       Definition().load();
-      globals().ProcedureResponse = ResponseCompleted;
+      globals().ProcedureResponse = Response::Completed;
     });
     printer = report::FakePrinter::install();
     globals().CheckPayeeName = "Prairie Goods Co";
@@ -80,7 +80,7 @@ TEST_F(PrintChecks, TaggedUnprintedChecksPrintInLastNameOrderAndArePostedOnceAft
   Script script;
   choose(script, false, 2);
   call(script, "PrintTaggedChecks");
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   ASSERT_EQ(printer->jobs.size(), 1u);
   EXPECT_EQ(printer->jobs[0].settings.copies, 2);
   EXPECT_EQ(printedNames(), (Rows{"Ames", "Berg", "Cole"}));

@@ -50,7 +50,7 @@ class NamesRender : public NamesTest {
     NamesTest::TearDown();
   }
   // Runs the procedure, checks its window once, then closes it by its close box.
-  void render(const char* name, long request, const std::function<void(ui::Window&)>& check) {
+  void render(const char* name, Request request, const std::function<void(ui::Window&)>& check) {
     bool checked = false;
     backend.setWaitHook([&](ui::Window& w) {
       if (w.name() == name && !checked) {
@@ -70,7 +70,7 @@ class NamesRender : public NamesTest {
 };
 
 TEST_F(NamesRender, TheNamesListShowsItsRows) {
-  render("BrowseMAIL", 0, [&](ui::Window& w) {
+  render("BrowseMAIL", Request::None, [&](ui::Window& w) {
     auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, browse::List));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->rows().size(), 4u);
@@ -95,7 +95,7 @@ TEST_F(NamesRender, TheNamesFormShowsItsFields) {
   MAIL.Phone1 = "Home Phone";
   ASSERT_EQ(MAIL.put(), 0);
   ReleaseFile(MAIL);
-  render("UpdateMAIL", RequestChange, [&](ui::Window& w) {
+  render("UpdateMAIL", Request::Change, [&](ui::Window& w) {
     const std::pair<const char*, const char*> fields[] = {{"MAI:FirstName", "Mia"},
                                                           {"MAI:LastName", "Lopez"},
                                                           {"MAI:CompanyName", "Lopez & Co"},
