@@ -16,8 +16,9 @@ namespace ctl = win::PostChecks;
 
 data::Filter PostChecks::UnprintedFilter() {
   data::Filter f;
-  // Compared exactly: a lower-case "y" is not the printed mark.
-  f.sql = CHECKS.column(CHECKS.Done) + " <> ? COLLATE BINARY";
+  // Compared as the program compares text, without regard to case: a "y"
+  // marks a check printed as "Y" does.
+  f.sql = CHECKS.column(CHECKS.Done) + " <> ?";
   f.params.emplace_back(std::string("Y"));
   return f;
 }

@@ -12,11 +12,12 @@ using ui::headless::Script;
 using PostChecksList = ChecksTest;
 
 TEST_F(PostChecksList, OneExactTotalOfEveryUnprintedCheckInEveryOrder) {
-  // Printed ("Y") checks are left out; any other flag is listed and counted;
-  // a check without state or number is in the total in those orders too.
+  // Printed ("Y" or "y") checks are left out; any other flag is listed and
+  // counted; a check without state or number is in the total in those orders too.
   addChecks({{.first = "Anna", .last = "Cole", .amount = "60000.10", .state = "IL", .number = "5"},
              {.first = "Bob", .last = "Ames", .amount = "45000.05", .done = "N"},
-             {.first = "Cy", .last = "Berg", .amount = "0.01", .done = "y", .state = "WI", .number = "7", .id = 3},
+             {.first = "Cy", .last = "Berg", .amount = "0.01", .done = "N", .state = "WI", .number = "7", .id = 3},
+             {.first = "Eve", .last = "Eck", .amount = "7.00", .done = "y", .state = "WI", .number = "8", .id = 5},
              {.first = "Dee", .last = "Dunn", .amount = "999.99", .done = "Y", .state = "IL", .id = 4}});
   Script script;
   auto& list = script.on("PostChecks");

@@ -58,10 +58,12 @@ TEST_F(CheckForm, NewChecksAreNumberedOneAboveTheHighestAndACancelLeavesNothing)
 }
 
 TEST_F(CheckForm, TheClientChosenFillsTheCheckAndAListClosedWithoutAChoiceChangesNothing) {
-  addClient();
   addChecks({{.first = "Kept", .amount = "10.00", .id = 1}});
-  // Closed without a choice: the check stays as it was.
-  {
+  // Closed without a choice, on an empty client list and on a full one: the
+  // check stays as it was.
+  for (bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "no clients" : "a client");
+    if (!empty) addClient();
     Script script;
     script.on("PostChecks").press(checksList::Change).press(checksList::Close);
     script.on("UpdateChecks").press(checkForm::SelectClient).press(checkForm::OK);
