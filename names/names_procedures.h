@@ -13,5 +13,7 @@ void RegisterSelectClient(ui::Registry& registry);
 void RegisterPhones(ui::Registry& registry);
 void RegisterNamesReports(ui::Registry& registry);
 void RegisterClearingProcesses(ui::Registry& registry);
+void RegisterContactForms(ui::Registry& registry);
+void RegisterContactLists(ui::Registry& registry);
 
 }  // namespace tolve

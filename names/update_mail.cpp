@@ -13,7 +13,7 @@
 
 namespace tolve {
 
-UpdateMAIL::UpdateMAIL() : Form("UpdateMAIL", MAIL) {
+UpdateMAIL::UpdateMAIL() : NamesForm("UpdateMAIL") {
   usesFile(PLF);
   usesFile(PAYEE);
   usesFile(ZIP);
@@ -22,27 +22,7 @@ UpdateMAIL::UpdateMAIL() : Form("UpdateMAIL", MAIL) {
   setTabSheet(kSheet);
   setUnsavedChanges(UnsavedChanges::Confirming);
   useResizer(WindowResizer::EverythingScales);
-}
-
-void UpdateMAIL::SetDefaults() {
-  MAIL.Letters.clear();
-  MAIL.Phone1 = "Home Phone";
-  MAIL.Phone2 = "Work Phone";
-  MAIL.Phone3 = "Fax";
-  MAIL.Phone4 = "Cell Phone";
-  MAIL.Phone5 = "Voice Mail";
-}
-
-// After the saved copy: a new record then always counts as changed.
-void UpdateMAIL::SetLateDefaults() { MAIL.Date = date::today(); }
-
-void UpdateMAIL::BeforeStore() { MAIL.AccessDate = date::today(); }
-
-void UpdateMAIL::ProcedureSettings() {
-  const char* status = workingRequest == RequestInsert   ? "Adding a MAIL Record"
-                       : workingRequest == RequestChange ? "Changing a MAIL Record"
-                                                         : "";
-  if (*status) ui::SetProperty(*window(), 0, ui::PropStatusZoneText, status, 1);
+  setNotesControls(kMoreNotes, kAddlNotes);
 }
 
 void UpdateMAIL::CompleteForm() {
@@ -62,26 +42,6 @@ void UpdateMAIL::CompleteForm() {
   if (request == RequestInsert && ownResponse == ResponseCompleted) RaiseLevelCounters();
 }
 
-int UpdateMAIL::PutRecord() {
-  const RecordCopy mine(MAIL);
-  const int result = Form::PutRecord();
-  if (result != 2) return result;
-  // Another station changed the record: its version is in the buffer now.
-  // The fields this user changed go back on top of it, so that neither
-  // station's work is lost when the user saves again.
-  for (const data::Field& f : MAIL.fields()) {
-    if (f.kind == data::FieldKind::Blob) continue;
-    const std::string own = mine.value(f.index);
-    if (own != savedCopy().value(f.index)) f.variable->setText(own);
-  }
-  return result;
-}
-
-void UpdateMAIL::recomputeMoreNotes() {
-  MAIL.Check1 = text::trim(MAIL.Notes3.text()).empty() ? "" : "X";
-  ui::DisplayControls(*window(), kMoreNotes, kMoreNotes);
-}
-
 void UpdateMAIL::copySponsor() {
   Globals& g = globals();
   MAIL.SponsorID = g.SponsorIDNumber.text().substr(0, MAIL.SponsorID.size());
@@ -99,11 +59,6 @@ void UpdateMAIL::copySponsor() {
 int UpdateMAIL::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
-  if (control == kMoreNotes && e != ui::Event::None) {
-    // The box follows the notes; it cannot be set against them by hand.
-    recomputeMoreNotes();
-    return 0;
-  }
   if (control == kSendEmail && e == ui::Event::Selected) {
     StartEmailOfBuffer();
     return 0;
@@ -122,14 +77,10 @@ int UpdateMAIL::HandleEvent() {
       case kAreaCodes: callProcedure("AreaCodes"); return 0;
       case kBankInformation: callProcedure("BankInformation"); return 0;
       case kHelp: callProcedure("HelpBrowse"); return 0;
-      case kAddlNotes:
-        callProcedure("AddlNotes");
-        recomputeMoreNotes();
-        return 0;
       default: break;
     }
   }
-  return Form::HandleEvent();
+  return NamesForm::HandleEvent();
 }
 
 }  // namespace tolve

@@ -2,11 +2,11 @@
 // UpdateMAIL: the form of one names record (the MAIL buffer), called with
 // RequestInsert, RequestChange or RequestDelete.
 #include "shell/dictionary/dictionary.h"
-#include "shell/form/form.h"
+#include "names/names_form.h"
 
 namespace tolve {
 
-class UpdateMAIL : public Form {
+class UpdateMAIL : public NamesForm {
  public:
   enum Control : int {
     kSheet = 1, kFirstName = 5, kDialCell = 37, kDialFax = 38, kDialHome = 39, kDialBeeper = 40, kDialWork = 41,
@@ -16,16 +16,10 @@ class UpdateMAIL : public Form {
   UpdateMAIL();
 
  protected:
-  void SetDefaults() override;
-  void SetLateDefaults() override;
-  void BeforeStore() override;
-  void ProcedureSettings() override;
   void CompleteForm() override;
   int HandleEvent() override;
-  int PutRecord() override;
 
  private:
-  void recomputeMoreNotes();
   void copySponsor();
 };
 

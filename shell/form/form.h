@@ -69,8 +69,6 @@ class Form : public Procedure {
   void setTabSheet(int control) { sheets_.push_back(control); }
   // The notes form compares only on a change request when closing.
   void setCompareOnChangeOnly(bool v) { compareOnChangeOnly_ = v; }
-  // The window cannot be made smaller than its design size.
-  void fixMinimumSize() { fixedMinimum_ = true; }
 
   // ---- Routines a form may depart in ----
   // The form's defaults for a new record (before the copy is taken).
@@ -121,7 +119,6 @@ class Form : public Procedure {
   std::vector<Variable*> recall_;
   std::vector<int> sheets_;
   bool compareOnChangeOnly_ = false;
-  bool fixedMinimum_ = false;
   RecordCopy saved_;
   int64_t primed_ = 0;   // the record an auto-numbered insert added at open
   int64_t opened_ = 0;   // the current record when the form opened (change)

@@ -76,6 +76,8 @@ class Procedure {
   void useResizer(int strategy, bool handlesSized = true);
   // Procedures that keep no window position (reports, processes).
   void keepNoPosition() { keepsPosition_ = false; }
+  // The window cannot be made smaller than its design size.
+  void fixMinimumSize() { fixedMinimum_ = true; }
 
   // ---- The frame's routines ----
   // Loads the window (the resource named after the procedure, with Bindings()).
@@ -132,6 +134,7 @@ class Procedure {
   int resizerStrategy_ = 0;
   bool handlesSized_ = false;
   bool keepsPosition_ = true;
+  bool fixedMinimum_ = false;
   bool exiting_ = false;
 };
 
