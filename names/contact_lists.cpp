@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "names/bind_fields.h"
+#include "shell/frame/bind_fields.h"
 #include "names/names.h"
 #include "names/names_procedures.h"
 #include "platform/ui/runtime.h"

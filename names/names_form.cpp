@@ -9,7 +9,7 @@
 
 namespace tolve {
 
-NamesForm::NamesForm(std::string name) : Form(std::move(name), MAIL) {}
+NamesForm::NamesForm(std::string name) : Form(std::move(name), MAIL) { keepOwnChangesOnConflict(); }
 
 void NamesForm::SetDefaults() {
   MAIL.Letters.clear();
@@ -30,21 +30,6 @@ void NamesForm::ProcedureSettings() {
                        : workingRequest == RequestChange ? "Changing a MAIL Record"
                                                          : "";
   if (*status) ui::SetProperty(*window(), 0, ui::PropStatusZoneText, status, 1);
-}
-
-int NamesForm::PutRecord() {
-  const RecordCopy mine(MAIL);
-  const int result = Form::PutRecord();
-  if (result != 2) return result;
-  // Another station changed the record: its version is in the buffer now.
-  // The fields this user changed go back on top of it, so that neither
-  // station's work is lost when the user saves again.
-  for (const data::Field& f : MAIL.fields()) {
-    if (f.kind == data::FieldKind::Blob) continue;
-    const std::string own = mine.value(f.index);
-    if (own != savedCopy().value(f.index)) f.variable->setText(own);
-  }
-  return result;
 }
 
 void NamesForm::recomputeMoreNotes() {

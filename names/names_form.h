@@ -35,7 +35,6 @@ class NamesForm : public Form {
   void SetLateDefaults() override;
   void BeforeStore() override;
   void ProcedureSettings() override;
-  int PutRecord() override;
   int HandleEvent() override;
 
  private:

@@ -472,6 +472,7 @@ void BrowseList::CheckSortOrder() {
     }
     if (hasEntries()) CopyEntryToRecord();
     BuildThumbStops();
+    if (rebuilt) rebuilt();
   } else if (hasEntries()) {
     CopyEntryToRecord();
   }
@@ -804,6 +805,7 @@ void BrowseList::afterForm(bool locate) {
   ui::SelectControl(window(), list_);
   host_.workingRequest = host_.requestAtEntry;
   host_.ownResponse = ResponseCancelled;
+  if (rebuilt) rebuilt();
   refreshHost();
 }
 

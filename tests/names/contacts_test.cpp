@@ -34,8 +34,12 @@ class Contacts : public NamesTest {
   }
 
   struct Dated {
+    Dated(std::string f, int32_t c = 0, std::string a = {}, std::string t = {}, std::string m = {},
+          std::string p = {})
+        : first(std::move(f)), contDay(c), appointment(std::move(a)), time(std::move(t)), am(std::move(m)),
+          pm(std::move(p)) {}
     std::string first;
-    int32_t contDay = 0;
+    int32_t contDay;
     std::string appointment, time, am, pm;
   };
   void addDated(const std::vector<Dated>& names) {
