@@ -189,6 +189,26 @@ TEST_F(Contacts, DeleteThroughThePopupRemovesTheWholeNameAndAnEmptyListStillAdds
   EXPECT_EQ(rows({"FirstName"}), Rows{"Dee"});
 }
 
+// The contact key starts with MAI:ContDate, which only an import fills: such
+// a contact is listed after the others, a name without a contact day never.
+TEST_F(Contacts, ContactsListedInContactKeyOrderWhateverTheirFirstKeyPart) {
+  addRecords(MAIL, std::vector<std::pair<const char*, int32_t>>{{"Imported", kToday - 5}, {"Later", kToday + 3},
+                                                                  {"Sooner", kToday + 1}, {"None", 0}},
+             [](const std::pair<const char*, int32_t>& n) {
+               MAIL.FirstName = n.first;
+               MAIL.ContDay = n.second;
+               MAIL.ContDate = std::string(n.first) == "Imported" || std::string(n.first) == "None" ? "B" : "";
+             });
+  Script script;
+  script.on("CheckContacts")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(listRows(w, 1), (Rows{day(kToday + 1) + "[2]", day(kToday + 3) + "[2]", day(kToday - 5) + "[3]"}));
+      })
+      .press("?Close");
+  call(script, "CheckContacts");
+  EXPECT_TRUE(script.finished()) << script.leftOver();
+}
+
 TEST_F(Contacts, EmailAndWebGoThroughTheCheckedOpeners) {
   addRecords(MAIL, std::vector<int>{1}, [](int) {
     MAIL.FirstName = "Ann";
