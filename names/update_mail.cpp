@@ -10,19 +10,22 @@
 #include "platform/values/decimal.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/globals.h"
+#include "windows/UpdateMAIL.h"
 
 namespace tolve {
+
+namespace ctl = win::UpdateMAIL;
 
 UpdateMAIL::UpdateMAIL() : NamesForm("UpdateMAIL") {
   usesFile(PLF);
   usesFile(PAYEE);
   usesFile(ZIP);
-  setButtons(kOk, kCancel);
-  setFirstField(kFirstName);
-  setTabSheet(kSheet);
+  setButtons(ctl::OK, ctl::Cancel);
+  setFirstField(ctl::MAI_FirstName);
+  setTabSheet(ctl::Sheet);
   setUnsavedChanges(UnsavedChanges::Confirming);
   useResizer(WindowResizer::EverythingScales);
-  setNotesControls(kMoreNotes, kAddlNotes);
+  setNotesControls(ctl::MAI_Check1, ctl::AddlNotes);
 }
 
 void UpdateMAIL::CompleteForm() {
@@ -34,7 +37,7 @@ void UpdateMAIL::CompleteForm() {
       ui::ShowMessage("The ID Number can be at most 12 characters long, so that the names this distributor "
                       "sponsors can refer to it.|Please shorten it before saving.",
                       "", ui::IconWarning, ui::ButtonOk);
-      ui::SelectControl(*window(), kIdNumber);
+      ui::SelectControl(*window(), ctl::MAI_IDNumber);
       return;
     }
   }
@@ -59,24 +62,24 @@ void UpdateMAIL::copySponsor() {
 int UpdateMAIL::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
-  if (control == kSendEmail && e == ui::Event::Selected) {
+  if (control == ctl::SendEmail && e == ui::Event::Selected) {
     StartEmailOfBuffer();
     return 0;
   }
   if (e == ui::Event::Accepted) {
     switch (control) {
-      case kDialHome: DialNumber(MAIL.HomePhone.text()); return 0;
-      case kDialWork: DialNumber(MAIL.WorkPhone.text()); return 0;
-      case kDialFax: DialNumber(MAIL.Fax.text()); return 0;
-      case kDialCell: DialNumber(MAIL.CellPhone.text()); return 0;
-      case kDialBeeper: DialNumber(MAIL.Beeper.text()); return 0;
-      case kWebSite: OpenWebSiteOfBuffer(); return 0;
-      case kSendEmail: return 0;
-      case kSponsorCopy: copySponsor(); return 0;
-      case kZipLookup: callProcedure("ZipCode", RequestSelect); return 0;
-      case kAreaCodes: callProcedure("AreaCodes"); return 0;
-      case kBankInformation: callProcedure("BankInformation"); return 0;
-      case kHelp: callProcedure("HelpBrowse"); return 0;
+      case ctl::DialHome: DialNumber(MAIL.HomePhone.text()); return 0;
+      case ctl::DialWork: DialNumber(MAIL.WorkPhone.text()); return 0;
+      case ctl::DialFax: DialNumber(MAIL.Fax.text()); return 0;
+      case ctl::DialCell: DialNumber(MAIL.CellPhone.text()); return 0;
+      case ctl::DialBeeper: DialNumber(MAIL.Beeper.text()); return 0;
+      case ctl::WebSite: OpenWebSiteOfBuffer(); return 0;
+      case ctl::SendEmail: return 0;
+      case ctl::SponsorCopy: copySponsor(); return 0;
+      case ctl::ZipLookup: callProcedure("ZipCode", RequestSelect); return 0;
+      case ctl::AreaCodes: callProcedure("AreaCodes"); return 0;
+      case ctl::BankInformation: callProcedure("BankInformation"); return 0;
+      case ctl::Help: callProcedure("HelpBrowse"); return 0;
       default: break;
     }
   }

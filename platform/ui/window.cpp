@@ -331,6 +331,12 @@ int Window::find(std::string_view use) const {
   return 0;
 }
 
+int Window::require(std::string_view use) const {
+  const int number = find(use);
+  if (number == 0) throw StructureError(name_, 0, "no control uses \"" + std::string(use) + "\"");
+  return number;
+}
+
 int Window::findByText(std::string_view wanted) const {
   for (const Control& c : controls_) {
     if (c.separator) continue;

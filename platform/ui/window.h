@@ -96,6 +96,9 @@ class Window {
   // The number of the control with this USE label ("?OkButton" or "OkButton",
   // "MAI:FirstName", any case), 0 when none.
   int find(std::string_view use) const;
+  // The same for a control a skeleton cannot do without in any structure it
+  // serves; throws StructureError when the window has none.
+  int require(std::string_view use) const;
   // The number of the control whose text is this (with or without its "&"), 0 when none.
   int findByText(std::string_view text) const;
   // Binds (or unbinds with nullptr) a variable to a control after loading.

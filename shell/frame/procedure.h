@@ -81,6 +81,7 @@ class Procedure {
 
   // ---- The frame's routines ----
   // Loads the window (the resource named after the procedure, with Bindings()).
+  // Forms and browses then bind their file's fields (shell/frame/bind_fields.h).
   virtual std::unique_ptr<ui::Window> LoadProcedureWindow();
   // The variables bound to the window's controls.
   virtual ui::Bindings Bindings() { return {}; }
