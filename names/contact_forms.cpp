@@ -1,8 +1,7 @@
 // UpdateContacts and UpdateAppointments: one form of a whole names record on
 // three tabs (contact, name and address, appointment), built twice: the two
-// window structures differ only in which tab comes first. The controls the
-// handling needs are found by their labels when the window is loaded.
-#include <stdexcept>
+// window structures differ only in which tab comes first, and so in their
+// controls' numbers.
 #include <string>
 
 #include "names/names.h"
@@ -12,37 +11,45 @@
 #include "shell/calendar/calendar.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
+#include "windows/UpdateAppointments.h"
+#include "windows/UpdateContacts.h"
 
 namespace tolve {
 
 namespace {
 
+// The controls the handling names, in one window or the other.
+struct Controls {
+  int ok, cancel, help, firstTabPanel, sheet, datesSheet, moreNotes, addlNotes, contactCalendar,
+      appointmentCalendar, payTo, monthlyAmount;
+};
+
+namespace contacts = win::UpdateContacts;
+namespace appointments = win::UpdateAppointments;
+constexpr Controls kContactsWindow{contacts::OK, contacts::Cancel, contacts::Help, contacts::FirstTabPanel,
+                                   contacts::Sheet, contacts::DatesSheet, contacts::MAI_Check1, contacts::AddlNotes,
+                                   contacts::ContactCalendar, contacts::AppointmentCalendar, contacts::MAI_PayTo,
+                                   contacts::MAI_MonthlyAmount};
+constexpr Controls kAppointmentsWindow{
+    appointments::OK, appointments::Cancel, appointments::Help, appointments::FirstTabPanel,
+    appointments::Sheet, appointments::DatesSheet, appointments::MAI_Check1, appointments::AddlNotes,
+    appointments::ContactCalendar, appointments::AppointmentCalendar, appointments::MAI_PayTo,
+    appointments::MAI_MonthlyAmount};
+
 class ContactForm : public NamesForm {
  public:
-  explicit ContactForm(std::string name) : NamesForm(std::move(name)) {
+  ContactForm(std::string name, const Controls& controls) : NamesForm(std::move(name)), controls_(controls) {
     usesFile(PAYEE);
+    setButtons(controls.ok, controls.cancel);
+    // The frame of the first tab: selecting it brings that tab to the front.
+    setFirstField(controls.firstTabPanel);
+    setTabSheet(controls.sheet);
+    setTabSheet(controls.datesSheet);
     setUnsavedChanges(UnsavedChanges::Confirming);
+    setNotesControls(controls.moreNotes, controls.addlNotes);
   }
 
  protected:
-  std::unique_ptr<ui::Window> LoadProcedureWindow() override {
-    auto w = NamesForm::LoadProcedureWindow();
-    auto at = [&w, this](std::string_view label) {
-      const int n = w->find(label);
-      if (n == 0) throw std::logic_error(name() + ": the window has no control " + std::string(label));
-      return n;
-    };
-    controls_ = {at("?ContactCalendar"), at("?AppointmentCalendar"), at("MAI:PayTo"), at("MAI:MonthlyAmount"),
-                 at("?Help")};
-    setButtons(at("?OK"), at("?Cancel"));
-    // The frame of the first tab: selecting it brings that tab to the front.
-    setFirstField(at("?FirstTabPanel"));
-    setTabSheet(at("?Sheet"));
-    setTabSheet(at("?DatesSheet"));
-    setNotesControls(at("MAI:Check1"), at("?AddlNotes"));
-    return w;
-  }
-
   int HandleEvent() override {
     const ui::Event e = ui::CurrentEvent();
     const int control = ui::CurrentEventControl();
@@ -90,16 +97,15 @@ class ContactForm : public NamesForm {
     RefreshWindow();
   }
 
-  struct Controls {
-    int contactCalendar = 0, appointmentCalendar = 0, payTo = 0, monthlyAmount = 0, help = 0;
-  } controls_;
+  const Controls& controls_;
 };
 
 }  // namespace
 
 void RegisterContactForms(ui::Registry& registry) {
-  for (const char* name : {"UpdateContacts", "UpdateAppointments"})
-    registry.registerProcedure(name, [name] { ContactForm(name).run(); });
+  registry.registerProcedure("UpdateContacts", [] { ContactForm("UpdateContacts", kContactsWindow).run(); });
+  registry.registerProcedure("UpdateAppointments",
+                             [] { ContactForm("UpdateAppointments", kAppointmentsWindow).run(); });
 }
 
 }  // namespace tolve

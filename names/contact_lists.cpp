@@ -2,12 +2,9 @@
 // the names that carry a contact day or an appointment date, marked coming,
 // today or past against today as each row is read; and the add lists
 // (AddContacts, AddAppointments): every name, in three orders, to give one a
-// contact or an appointment. The controls the handling needs are found by
-// their labels when the window is loaded; the list is control 1 of each.
-#include <stdexcept>
+// contact or an appointment.
 #include <string>
 
-#include "shell/frame/bind_fields.h"
 #include "names/names.h"
 #include "names/names_procedures.h"
 #include "platform/ui/runtime.h"
@@ -16,12 +13,14 @@
 #include "shell/browse/browse.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
+#include "windows/AddAppointments.h"
+#include "windows/AddContacts.h"
+#include "windows/CheckAppointments.h"
+#include "windows/CheckContacts.h"
 
 namespace tolve {
 
 namespace {
-
-constexpr int kList = 1;
 
 // The marks of a dated row (the list's icons 1..3).
 enum DateMark : int { kNoMark = 0, kToday = 1, kComing = 2, kPast = 3 };
@@ -36,13 +35,8 @@ int dateMark(int64_t day) {
   return kNoMark;
 }
 
-int controlOf(const ui::Window& w, const std::string& procedure, std::string_view label) {
-  const int n = w.find(label);
-  if (n == 0) throw std::logic_error(procedure + ": the window has no control " + std::string(label));
-  return n;
-}
-
-// What tells the two dated lists apart.
+// What tells the two dated lists apart: the procedures they call and their
+// windows' controls (the standard buttons bind by their labels).
 struct DatedList {
   const char* name;
   const char* form;
@@ -50,17 +44,26 @@ struct DatedList {
   const char* clearing;
   const char* report;
   bool appointments;
+  int list, sheet, email, web, clearOld, addNew, phones, printReport;
 };
 
+namespace contacts = win::CheckContacts;
+namespace appointments = win::CheckAppointments;
 constexpr DatedList kContacts{"CheckContacts", "UpdateContacts", "AddContacts", "ClearOldContacts",
-                              "PrintContactReport", false};
+                              "PrintContactReport", false, contacts::List, contacts::Sheet, contacts::Email,
+                              contacts::WebSite, contacts::ClearOld, contacts::AddNew, contacts::Phones,
+                              contacts::Report};
 constexpr DatedList kAppointments{"CheckAppointments", "UpdateAppointments", "AddAppointments",
-                                  "ClearOldAppointments", "PrintAppointmentReport", true};
+                                  "ClearOldAppointments", "PrintAppointmentReport", true, appointments::List,
+                                  appointments::Sheet, appointments::Email, appointments::WebSite,
+                                  appointments::ClearOld, appointments::AddNew, appointments::Phones,
+                                  appointments::Report};
 
 class DatedNamesList : public Browse {
  public:
-  explicit DatedNamesList(const DatedList& kind) : Browse(kind.name, MAIL, kList), kind_(kind) {
+  explicit DatedNamesList(const DatedList& kind) : Browse(kind.name, MAIL, kind.list), kind_(kind) {
     BrowseList& b = list();
+    b.setSheet(kind.sheet);
     BrowseOrder& o = b.addOrder(kind.appointments ? &MAIL.ApointDate : &MAIL.KeyContact, 1);
     o.locator = LocatorKind::Step;
     o.filter = kind.appointments ? AppointmentFilter() : ContactFilter();
@@ -87,37 +90,23 @@ class DatedNamesList : public Browse {
                         static_cast<Variable*>(&MAIL.AppointmentSubject)})
       b.addHotField(*v);
     b.updateForm = kind.form;
+    callsOnAccepted(kind.phones, "Phones");
+    callsOnAccepted(kind.printReport, kind.report);
   }
 
  protected:
-  std::unique_ptr<ui::Window> LoadProcedureWindow() override {
-    auto w = Browse::LoadProcedureWindow();
-    BindFileFields(*w, MAIL);
-    auto at = [&](std::string_view label) { return controlOf(*w, name(), label); };
-    BrowseList& b = list();
-    b.setSheet(at("?Sheet"));
-    b.buttons.insert = at("?Insert");
-    b.buttons.change = at("?Change");
-    b.buttons.remove = at("?Delete");
-    b.buttons.close = at("?Close");
-    controls_ = {at("?Email"), at("?WebSite"), at("?ClearOld"), at("?AddNew")};
-    callsOnAccepted(at("?Phones"), "Phones");
-    callsOnAccepted(at("?Report"), kind_.report);
-    return w;
-  }
-
   int HandleEvent() override {
     const int control = ui::CurrentEventControl();
     if (ui::CurrentEvent() == ui::Event::Accepted && control != 0) {
-      if (control == controls_.email || control == controls_.web) {
+      if (control == kind_.email || control == kind_.web) {
         PrepareCall();
-        if (control == controls_.web) OpenWebSiteOfBuffer();
+        if (control == kind_.web) OpenWebSiteOfBuffer();
         else StartEmailOfBuffer();
         return 0;
       }
-      if (control == controls_.clearOld || control == controls_.addNew) {
+      if (control == kind_.clearOld || control == kind_.addNew) {
         // The list closes afterwards: its caller gets control back at once.
-        callProcedure(control == controls_.clearOld ? kind_.clearing : kind_.addList);
+        callProcedure(control == kind_.clearOld ? kind_.clearing : kind_.addList);
         ownResponse = ResponseCancelled;
         ui::PostEvent(*window(), ui::Event::CloseWindow);
         return 0;
@@ -128,43 +117,36 @@ class DatedNamesList : public Browse {
 
  private:
   const DatedList& kind_;
-  struct {
-    int email = 0, web = 0, clearOld = 0, addNew = 0;
-  } controls_;
 };
 
+namespace add = win::AddContacts;
+static_assert(add::List == win::AddAppointments::List && add::Sheet == win::AddAppointments::Sheet &&
+                  add::MAI_FirstName == win::AddAppointments::MAI_FirstName &&
+                  add::MAI_LastName == win::AddAppointments::MAI_LastName &&
+                  add::MAI_CompanyName == win::AddAppointments::MAI_CompanyName,
+              "the add lists' windows number their controls alike");
+
 // Every name, by first name, last name or company name, to open a dated
-// form on.
+// form on. The two add lists' windows differ only in their texts.
 class AddToNamesList : public Browse {
  public:
-  AddToNamesList(const char* name, const char* form) : Browse(name, MAIL, kList) {
+  AddToNamesList(const char* name, const char* form) : Browse(name, MAIL, add::List) {
     useResizer(WindowResizer::ByControlType);
     fixMinimumSize();
     BrowseList& b = list();
+    b.setSheet(add::Sheet);
     int tab = 0;
-    for (data::Key* key : {&MAIL.KeyFirstName, &MAIL.KeyLastName, &MAIL.KeyCompanyName})
-      b.addOrder(key, ++tab).stops = ThumbStops::Kind::Text;
+    for (const auto& [key, entry] : {std::pair{&MAIL.KeyFirstName, add::MAI_FirstName},
+                                     std::pair{&MAIL.KeyLastName, add::MAI_LastName},
+                                     std::pair{&MAIL.KeyCompanyName, add::MAI_CompanyName}}) {
+      BrowseOrder& o = b.addOrder(key, ++tab);
+      o.stops = ThumbStops::Kind::Text;
+      o.locatorEntry = entry;
+    }
     b.addColumn(MAIL.FirstName, "@s15");
     b.addColumn(MAIL.LastName, "@s15");
     b.addColumn(MAIL.CompanyName, "@s30");
     b.updateForm = form;
-  }
-
- protected:
-  std::unique_ptr<ui::Window> LoadProcedureWindow() override {
-    auto w = Browse::LoadProcedureWindow();
-    BindFileFields(*w, MAIL);
-    auto at = [&](std::string_view label) { return controlOf(*w, name(), label); };
-    BrowseList& b = list();
-    b.setSheet(at("?Sheet"));
-    b.order(1).locatorEntry = at("MAI:FirstName");
-    b.order(2).locatorEntry = at("MAI:LastName");
-    b.order(3).locatorEntry = at("MAI:CompanyName");
-    b.buttons.insert = at("?Insert");
-    b.buttons.change = at("?Change");
-    b.buttons.remove = at("?Delete");
-    b.buttons.close = at("?Close");
-    return w;
   }
 };
 

@@ -137,13 +137,13 @@ TEST_F(Contacts, ContactsGivenThroughTheAddListAreMarkedAgainstTodayEverywhere) 
   Script names;
   names.on("BrowseMAIL")
       .check([](ui::Window& w) {
-        ui::ListSource* s = w.listSource(browse::kList);
+        ui::ListSource* s = w.listSource(browse::List);
         ASSERT_EQ(s->rows(), 3);
         EXPECT_EQ(s->icon(1, 2), 5);  // Ann: overdue
         EXPECT_EQ(s->icon(2, 2), 4);  // Bob: contact to come
         EXPECT_EQ(s->icon(3, 2), 1);  // Cy: today
       })
-      .press(browse::kClose);
+      .press(browse::Close);
   call(names, "BrowseMAIL");
 
   // Clearing the old contacts closes the list; only Ann's went.
