@@ -288,7 +288,7 @@ TEST_F(Contacts, AppointmentsListOnlyRealDatesInDateAndTimeOrderWithTheirMarks) 
 }
 
 TEST_F(Contacts, AnAppointmentDateIsStoredAsItsDayNumberAndACancelledCalendarKeepsIt) {
-  addDated({{"Ann", 0, ""}});
+  addDated({{"Ann", kToday + 7, ""}});
   Script script;
   script.on("AddAppointments").doubleClickRow("?List", 1).press("Close");
   script.on("UpdateAppointments")
@@ -305,7 +305,7 @@ TEST_F(Contacts, AnAppointmentDateIsStoredAsItsDayNumberAndACancelledCalendarKee
   call(script, "AddAppointments");
   EXPECT_TRUE(script.finished()) << script.leftOver();
   EXPECT_EQ(rows({"FirstName", "AppointmentDate", "AppointmentTime", "AM", "PM", "ContDay"}),
-            Rows{"Ann|" + std::to_string(kToday + 2) + "|09:30||1|0"});
+            Rows{"Ann|" + std::to_string(kToday + 2) + "|09:30||1|" + std::to_string(kToday + 7)});
 }
 
 // ---- The form -------------------------------------------------------------------------
