@@ -18,6 +18,12 @@ void RegisterNamesProcedures(ui::Registry& registry) {
   RegisterClearingProcesses(registry);
   RegisterContactForms(registry);
   RegisterContactLists(registry);
+  RegisterMLMPanel(registry);
+  RegisterSponsor(registry);
+  RegisterViewP2Upline(registry);
+  RegisterBrowseLevels(registry);
+  RegisterGenealogySearch(registry);
+  RegisterNetworkReports(registry);
 }
 
 }  // namespace tolve

@@ -80,10 +80,10 @@ class Procedure {
   // The window resizer with its strategy (WindowResizer::EverythingScales or
   // ByControlType); `handlesSized` false leaves EVENT:Sized to the runtime.
   void useResizer(int strategy, bool handlesSized = true);
-  // Procedures that keep no window position (reports, processes).
-  void keepNoPosition() { keepsPosition_ = false; }
   // The window cannot be made smaller than its design size.
   void fixMinimumSize() { fixedMinimum_ = true; }
+  // Procedures that keep no window position (reports, processes).
+  void keepNoPosition() { keepsPosition_ = false; }
 
   // ---- The frame's routines ----
   // Loads the window (the resource named after the procedure, with Bindings()).
