@@ -45,7 +45,9 @@ TEST_F(InvoiceList, TabsOrderAndFilterTheOrders) {
       .check([](ui::Window& w) { EXPECT_EQ(names(w), (Rows{"Cy", "Dee"})); })
       .selectTab(ctl::Sheet, kFirstNameTab)
       .type(ctl::ORD_FirstName, "D")
-      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, ctl::List, w.propertyInt(ctl::List, ui::PropSelected), 2), "Dee"); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(cellText(w, ctl::List, w.propertyInt(ctl::List, ui::PropSelected), 2), "Dee");
+      })
       .press(ctl::Close);
   call(script, "InvoiceBrowse");
   EXPECT_EQ(response(), ResponseCancelled);
@@ -80,7 +82,8 @@ TEST_F(InvoiceList, AnEmptyFileOffersOnlyAddAndListsTheNewOrder) {
   Script script;
   script.on("InvoiceBrowse")
       .check([](ui::Window& w) {
-        for (int c : {ctl::Change, ctl::Delete, ctl::Tag, ctl::TagAll, ctl::ORD_FirstName}) EXPECT_FALSE(w.isUsable(c)) << c;
+        for (int c : {ctl::Change, ctl::Delete, ctl::Tag, ctl::TagAll, ctl::ORD_FirstName})
+          EXPECT_FALSE(w.isUsable(c)) << c;
       })
       .key(ctl::List, ui::KeyInsert)
       .check([](ui::Window& w) {
