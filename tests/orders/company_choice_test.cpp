@@ -88,5 +88,33 @@ TEST_F(CompanyChoice, AddEndsTheChoiceWithoutChangingTheSender) {
   EXPECT_EQ(chosen(), "|||||0.00000");
 }
 
+TEST_F(CompanyChoice, OpenAndDeleteCallTheCompanyFormOnTheHighlightedCompany) {
+  registry.registerProcedure("UpdateCompany", [this] {
+    calls.push_back("UpdateCompany(" + std::to_string(globals().ProcedureRequest.value()) + ") " +
+                    std::string(text::trimRight(COMPANY.CompanyName.text())));
+    globals().ProcedureRequest = 0;
+    globals().ProcedureResponse = ResponseCancelled;
+  });
+  struct Case {
+    const char* procedure;
+    int list;
+    const char* button;
+    int32_t request;
+  };
+  for (const Case& c : {Case{"SelectCompany", win::SelectCompany::List, "Open", RequestChange},
+                        Case{"SelectCompany", win::SelectCompany::List, "&Delete", RequestDelete},
+                        Case{"SelectInvComp", win::SelectInvComp::List, "Open", RequestChange},
+                        Case{"SelectInvComp", win::SelectInvComp::List, "&Delete", RequestDelete}}) {
+    SCOPED_TRACE(std::string(c.procedure) + " " + c.button);
+    calls.clear();
+    Script script;
+    script.on(c.procedure).selectRow(c.list, 2).press(c.button).press("Close");
+    call(script, c.procedure, RequestSelect);
+    EXPECT_EQ(calls, Rows{"UpdateCompany(" + std::to_string(c.request) + ") Best Goods"});
+    EXPECT_EQ(response(), ResponseCancelled);
+    EXPECT_EQ(chosen(), "|||||0.00000");  // neither chooses the sender
+  }
+}
+
 }  // namespace
 }  // namespace tolve::testing
