@@ -78,7 +78,16 @@ int64_t AppointmentDayOfBuffer() { return dayNumberOf(MAIL.AppointmentDate.text(
 data::Filter ContactFilter(int64_t before) {
   data::Filter f;
   const std::string day = MAIL.column(MAIL.ContDay);
-  f.sql = day + " > ?";
+  // The key values from ("", day 1) on: implied by a day above 0, and it lets
+  // the contact key's index (whose first component, MAI:ContDate, is nearly
+  // always blank) seek past the names without a contact instead of reading
+  // through them. The whole key's width makes SQLite seek on all of it.
+  f.sql = "(" + MAIL.column(MAIL.ContDate) + ", " + day + ", " + MAIL.column(MAIL.FirstName) + ", " +
+          MAIL.column(MAIL.FollowUp) + ") >= (?, ?, ?, ?) AND " + day + " > ?";
+  f.params.emplace_back(std::string());
+  f.params.emplace_back(int64_t{1});
+  f.params.emplace_back(std::string());
+  f.params.emplace_back(std::string());
   f.params.emplace_back(int64_t{0});
   if (before > 0) {
     f.sql += " AND " + day + " < ?";
@@ -130,7 +139,7 @@ int RaiseLevelCounters() {
   int rc = data::logout(kTransactionWait, {&MAIL});
   if (rc != 0) {
     SaveErrorState();
-    StandardWarning(34, "Update", "MAIL");
+    StandardWarning(Warning::TransactionFramingError, "Update", "MAIL");
     return -1;
   }
   std::set<int64_t> visited;
@@ -166,7 +175,7 @@ int RaiseLevelCounters() {
     SaveErrorState();  // rolls the walk back: no counter is raised
     if (start != 0) PointAtRecord(MAIL, start);
     caller.restore(MAIL);
-    StandardWarningWithText(15, "MAIL");
+    StandardWarningWithText(Warning::UpdateError, "MAIL");
     return -1;
   }
   rc = data::commit();
@@ -174,7 +183,7 @@ int RaiseLevelCounters() {
   caller.restore(MAIL);
   if (rc != 0) {
     SaveErrorState();
-    StandardWarningWithText(15, "MAIL");
+    StandardWarningWithText(Warning::UpdateError, "MAIL");
     return -1;
   }
   if (!atMaximum.empty()) {

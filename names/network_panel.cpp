@@ -30,7 +30,7 @@ int MarkUpline() {
     if (text::trimRight(MAIL.FromWhat.text()) == "X") continue;  // marked by an earlier search
     MAIL.FromWhat = "X";
     if (MAIL.put() != 0) {
-      StandardWarningWithText(15, MAIL.label());
+      StandardWarningWithText(Warning::UpdateError, MAIL.label());
       marked = -1;
       break;
     }
@@ -57,7 +57,7 @@ class MLMPanel : public PlainWindow {
     });
     callsOnAccepted(ctl::View, "ViewP2Upline");
     callsOnAccepted(ctl::ClearViewAbove, "ClearUpline");
-    closesOnAccepted(ctl::Close, ResponseCancelled);
+    closesOnAccepted(ctl::Close, Response::Cancelled);
   }
 };
 

@@ -5,7 +5,7 @@
 //                      in the genealogy set when it holds any, else every name;
 //   PrintUplineReport  a block per name marked as an upline, by level.
 // Each runs the list-report skeleton (ReportDestination, the progress window,
-// PrintPreview); nothing to print ends quietly with ResponseCancelled.
+// PrintPreview); nothing to print ends quietly with Response::Cancelled.
 //
 //   CallProcedure("PrintGenealogy");
 #include "shell/reports/list_report.h"

@@ -43,7 +43,7 @@ class Sponsor : public SelectBrowse {
       g.SponsorIDNumber = MAIL.IDNumber.text();
       g.SponsorName = std::string(text::trimRight(MAIL.FirstName.text())) + " " + MAIL.LastName.text();
       list().ReadSelectedRecord();
-      closeWithResponse(ResponseCancelled);
+      closeWithResponse(Response::Cancelled);
       return 0;
     }
     return SelectBrowse::HandleEvent();

@@ -15,13 +15,13 @@
 // that field; a form binds its other variables through Bindings() by label.
 //
 // Requests:
-//  - RequestInsert: PrimeNewRecord (defaults; an auto-numbered form adds the
+//  - Request::Insert: PrimeNewRecord (defaults; an auto-numbered form adds the
 //    record at once so its number is taken), then OK adds (or rewrites the
 //    numbered record). A duplicate on a unique key shows warning 24 with the
 //    key's label and keeps the form open with the user's input.
-//  - RequestChange: OK writes through the file's Put routine when the record
+//  - Request::Change: OK writes through the file's Put routine when the record
 //    or a memo differs from the copy taken at open.
-//  - RequestDelete: no window; warning 32 asks, the file's Delete routine
+//  - Request::Delete: no window; warning 32 asks, the file's Delete routine
 //    deletes (warning 18 offers to try again).
 //  - no request: the form edits the buffer in place and writes nothing.
 // Closing runs CheckUnsavedChanges in the form's variant.
@@ -39,8 +39,8 @@ namespace tolve {
 class Form : public Procedure {
  public:
   enum class UnsavedChanges {
-    Confirming,  // warning 23: Yes closes without saving, No stays
-    Saving,      // warning 33: Yes saves through OK, No closes, Cancel stays
+    Confirming,  // Warning::ConfirmCancel: Yes closes without saving, No stays
+    Saving,      // Warning::SaveChanges: Yes saves through OK, No closes, Cancel stays
     Silent,      // closes without asking
   };
 
@@ -51,7 +51,7 @@ class Form : public Procedure {
   // Form state, beside the frame's locals.
   bool keepOpen = false;
   bool changed = false;
-  int writeResult = 0;
+  WriteResult writeResult = WriteResult::Done;
   std::string actionText;  // "Record will be Added" / "Record will be Changed"
 
  protected:
@@ -91,8 +91,8 @@ class Form : public Procedure {
   virtual void RecallPreviousValue();
 
   // The file's routines.
-  virtual int PutRecord();
-  virtual int DeleteRecord() { return DeleteRecordOf(*routines_); }
+  virtual WriteResult PutRecord();
+  virtual WriteResult DeleteRecord() { return DeleteRecordOf(*routines_); }
 
   // The frame.
   std::unique_ptr<ui::Window> LoadProcedureWindow() override;

@@ -59,7 +59,7 @@ void WalkingProcedure::start() {
     anyTags_ = test_ != RecordTest::TaggedWhenAny || FirstTagged(tagTable_) != 0;
   }
   view_->setFilter(filter);
-  if (view_->open() != 0) StandardWarningNoText(36);
+  if (view_->open() != 0) StandardWarningNoText(Warning::ViewOpenError);
   if (!readNextToPrint()) {
     NothingToWalk();
     return;
@@ -72,7 +72,7 @@ bool WalkingProcedure::readNext() {
   const int rc = view_ && view_->isOpen() ? view_->next() : data::kFileNotOpen;
   if (rc != 0) {
     if (rc != data::kRecordNotAvailable) {
-      StandardWarningWithText(35, file_.label());
+      StandardWarningWithText(Warning::RecordRetrievalError, file_.label());
       readFailed_ = true;
     }
     endMark_ = true;

@@ -99,7 +99,7 @@ TEST_F(TextFit, EveryTextFitsItsControl) {
       };
       for (int n : w->order()) {
         QWidget* c = widget(*w, n);
-        if (!c) continue;
+        if (!c || w->propertyInt(n, ui::PropHide) != 0) continue;  // a hidden control shows nothing
         const QFontMetrics fm(c->font());
         if (auto* l = qobject_cast<QLabel*>(c); l && !l->text().isEmpty()) {
           // A prompt's access key shows underlined, without its "&".

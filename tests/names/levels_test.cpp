@@ -72,7 +72,7 @@ TEST_F(Levels, OnlyDistributorsWithALevelLocatedByLevelWithTheirCounts) {
       .check([&](ui::Window& w) { byEntry = highlightedFirst(w); })
       .press("Close");
   call(script, "BrowseLevels");
-  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(names, (Rows{"Cleo", "Ann", "Dan", "Eve"}));
   EXPECT_EQ(levels, (Rows{" 1", " 2", " 3", " 5"}));
   EXPECT_EQ(phone, "(309)-555-0101");

@@ -78,7 +78,7 @@ TEST_F(NetworkReports, TheGenealogyGroupsByLevelInSponsorThenDateOrder) {
   const auto p = add({{"Cleo", 2, "Bob", 80002}, {"Ann", 1, "", 80000}, {"Dan", 2, "Ann", 80009},
                       {"Eve", 2, "Bob", 80001}, {"Bob", 1, "", 79000}, {"Fay", 3, "Eve", 80003}});
   print("PrintGenealogy");
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   ASSERT_EQ(printer->jobs.size(), 1u);
   // One header per level, then that level's names.
   EXPECT_EQ(column(kGenealogyLeft + 573), (Rows{" 1", " 2", " 3"}));
@@ -100,7 +100,7 @@ TEST_F(NetworkReports, TheGenealogyGroupsByLevelInSponsorThenDateOrder) {
 TEST_F(NetworkReports, TheUplineReportPrintsTheMarkedNamesOnly) {
   add({{"Cleo", 3, "Bob", 80000, "X"}, {"Ann", 1, "", 80000, "X"}, {"Dan", 4, "Cleo"}, {"Bob", 2, "Ann", 80000, "X"}});
   print("PrintUplineReport");
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   ASSERT_EQ(printer->jobs.size(), 1u);
   EXPECT_EQ(column(kUplineLeft + 52), (Rows{"Ann", "Bob", "Cleo"}));
   EXPECT_EQ(column(kUplineLeft + 2552)[0], "(309)-555-0101");
@@ -116,7 +116,7 @@ TEST_F(NetworkReports, TheUplineReportPrintsTheMarkedNamesOnly) {
   }
   ReleaseFile(MAIL);
   print("PrintUplineReport");
-  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(printer->jobs.size(), 1u);
 }
 
@@ -158,7 +158,7 @@ TEST_F(NetworkReports, BothReportsPrintedToPdfFilesWithTheirHeadingsOnEveryPage)
     script.on("ReportDestination/PrintOptions").press("Print To FIle").type("Opt:OutputFile", pdf).press("OK");
     script.on("ReportDestination").press("OK");
     call(script, c.report);
-    EXPECT_EQ(response(), ResponseCompleted);
+    EXPECT_EQ(response(), Response::Completed);
     const std::vector<std::string> pages = pdfPages(pdf);
     ASSERT_EQ(pages.size(), 2u);
     for (const std::string& page : pages)

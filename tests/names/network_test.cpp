@@ -92,7 +92,7 @@ TEST_F(Network, ClosingTheSponsorListWithoutSelectKeepsTheEarlierChoice) {
   Script script;
   script.on("Sponsor").selectRow("?List", 1).close();
   call(script, "Sponsor");
-  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(std::string(text::trim(globals().SponsorLevel.text())) + "|" +
                 std::string(text::trim(globals().SponsorIDNumber.text())) + "|" +
                 std::string(text::trim(globals().SponsorName.text())),
@@ -103,7 +103,7 @@ TEST_F(Network, ClosingTheSponsorListWithoutSelectKeepsTheEarlierChoice) {
   Script empty;
   empty.on("Sponsor").selectTab("?Sheet", 4).press("Select");
   call(empty, "Sponsor");
-  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(std::string(text::trim(globals().SponsorLevel.text())) + "|" +
                 std::string(text::trim(globals().SponsorIDNumber.text())) + "|" +
                 std::string(text::trim(globals().SponsorName.text())),
@@ -125,7 +125,7 @@ TEST_F(Network, ASponsorIdentityTooLongToFollowIsRefusedByTheNamesForm) {
       })
       .press("OK");
   MAIL.clear();
-  call(script, "UpdateMAIL", RequestInsert);
+  call(script, "UpdateMAIL", Request::Insert);
   EXPECT_EQ(got, "|0|");
   EXPECT_EQ(rows({"FirstName", "SponsorID", "Level"}), Rows{"Dan||0"});
 }
@@ -162,7 +162,7 @@ TEST_F(Network, SearchUplineMarksExactlyTheSponsorsAbove) {
     Script script;
     script.on("MLMPanel").press("Search Upline").press("Close");
     call(script, "MLMPanel");
-    EXPECT_EQ(response(), ResponseCancelled);
+    EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_TRUE(script.messages().empty());
     EXPECT_EQ(marked(), c.marked);
     // The starting distributor is back in the buffer, as the file holds it.
