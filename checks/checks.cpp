@@ -1,15 +1,19 @@
 #include "checks/checks.h"
 
+#include "checks/bank_information.h"
 #include "checks/clear_blank_check_numbers.h"
 #include "checks/post_checks.h"
+#include "checks/post_monthly_drafts.h"
 #include "checks/print_tagged_checks.h"
 #include "checks/update_checks.h"
 
 namespace tolve {
 
 void RegisterChecksProcedures(ui::Registry& registry) {
+  registerProcedure<BankInformation>(registry, "BankInformation");
   registerProcedure<ClearBlankCheckNumbers>(registry, "ClearBlankCheckNumbers");
   registerProcedure<PostChecks>(registry, "PostChecks");
+  registerProcedure<PostMonthlyDrafts>(registry, "PostMonthlyDrafts");
   registerProcedure<UpdateChecks>(registry, "UpdateChecks");
   registerProcedure<PrintTaggedChecks>(registry, "PrintTaggedChecks");
 }

@@ -200,7 +200,11 @@ void Form::dropPrimedRecord() {
 }
 
 void Form::CompleteForm() {
-  if (requestAtEntry != RequestInsert && requestAtEntry != RequestChange) return;
+  if (requestAtEntry != RequestInsert && requestAtEntry != RequestChange) {
+    // The caller stores what was typed in its buffer.
+    if (closesWithoutRequest_) closeWithResponse(ResponseCancelled);
+    return;
+  }
   if (!recall_.empty()) recallCopy().take(file_);
   BeforeStore();
 
