@@ -186,8 +186,10 @@ std::vector<Record> parseWindows(std::string_view text, std::string_view where);
 
 // Loads a window of a procedure: the first WINDOW of its file, or the one with
 // LABEL(label). Throws StructureError when the resource is missing or malformed.
+// `name` names the window when it is not `procedure` (procedures that share
+// one structure).
 std::unique_ptr<Window> LoadWindow(std::string_view procedure, const Bindings& bindings = {},
-                                   std::string_view label = {});
+                                   std::string_view label = {}, std::string_view name = {});
 // Loads from text (tests, generated structures).
 std::unique_ptr<Window> LoadWindowFromText(std::string_view text, std::string_view name,
                                            const Bindings& bindings = {}, std::string_view label = {});

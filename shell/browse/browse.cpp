@@ -570,7 +570,8 @@ void BrowseList::HandleListClick() {
       if (b) add(ui::GetProperty(w, b, ui::PropText), b, b != buttons.insert && !hasEntries());
     if (buttons.select) {
       if (!menu.empty()) menu += "|-";
-      add("&Select", buttons.select, !(hasEntries() && selectMode()));
+      // The select button's own text ("&Select", "&Press Here After Selection"...).
+      add(ui::GetProperty(w, buttons.select, ui::PropText), buttons.select, !(hasEntries() && selectMode()));
     }
     if (!extraPopupItems.empty()) {
       if (!menu.empty()) menu += "|-";
