@@ -73,7 +73,14 @@ void UpdateMAIL::recomputeMoreNotes() {
 
 void UpdateMAIL::copySponsor() {
   Globals& g = globals();
-  MAIL.SponsorID = g.SponsorIDNumber.text().substr(0, MAIL.SponsorID.size());
+  // An identity cut to fit would link to a sponsor no upline walk can find.
+  if (text::trim(g.SponsorIDNumber.text()).size() > kMaxIdentityLength) {
+    ui::ShowMessage("The chosen sponsor's ID Number is longer than 12 characters, so it cannot be kept as the "
+                    "Sponsor ID.|Please shorten the sponsor's ID Number and choose the sponsor again.",
+                    "", ui::IconWarning, ui::ButtonOk);
+    return;
+  }
+  MAIL.SponsorID = g.SponsorIDNumber.text();
   ui::DisplayControls(*window(), 0, 0);
   int64_t level = 0;
   const std::string stored = g.SponsorLevel.text();

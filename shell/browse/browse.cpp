@@ -20,9 +20,6 @@ namespace tolve {
 namespace {
 
 constexpr size_t kLocatorWidth = 30;
-// Show-tagged-only narrows the view in SQL to the set's records while the set
-// has at most this many tags (a bound parameter each).
-constexpr size_t kMaxTagsInQuery = 5000;
 // Walks through the whole view let timers run every so many records (a
 // fraction of a millisecond apart).
 constexpr long kTimerEvery = 32;
@@ -175,21 +172,7 @@ void BrowseList::Open() {
 data::Filter BrowseList::viewFilter() {
   BrowseOrder* o = current();
   data::Filter f = o ? o->filter : data::Filter();
-  if (showTaggedOnly_ && tagTable_ != 0) {
-    bool complete = false;
-    std::vector<int64_t> tagged = TaggedPointers(tagTable_, kMaxTagsInQuery, complete);
-    if (complete) {
-      // The record pointer column is the table's own; the pointers are bound.
-      std::string in = tagged.empty() ? std::string("0") : "rec IN (";
-      for (size_t i = 0; i < tagged.size(); ++i) {
-        in += i ? ",?" : "?";
-        f.params.emplace_back(tagged[i]);
-      }
-      if (!tagged.empty()) in += ")";
-      // The order's own parameters come first, in the order of the conditions.
-      f.sql = f.sql.empty() ? in : "(" + f.sql + ") AND " + in;
-    }
-  }
+  if (showTaggedOnly_ && tagTable_ != 0) NarrowToTagged(f, tagTable_);
   return f;
 }
 

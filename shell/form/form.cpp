@@ -98,10 +98,6 @@ void Form::OpenProcedure() {
     ExitProcedure();
   }
 
-  if (fixedMinimum_) {
-    ui::SetProperty(*window(), 0, ui::PropMinWidth, ui::GetPropertyInt(*window(), 0, ui::PropWidth));
-    ui::SetProperty(*window(), 0, ui::PropMinHeight, ui::GetPropertyInt(*window(), 0, ui::PropHeight));
-  }
   OpenProcedureWindow();
   if (!recall_.empty()) {
     for (const ui::Control& c : window()->controls())

@@ -74,8 +74,6 @@ class Form : public Procedure {
   // Called with no request, OK closes the window (ResponseCancelled) and
   // leaves what was typed in the buffer for the caller to store.
   void closesOnOkWithoutRequest() { closesWithoutRequest_ = true; }
-  // The window cannot be made smaller than its design size.
-  void fixMinimumSize() { fixedMinimum_ = true; }
   // When another station changed the record meanwhile, the fields this user
   // changed go back on top of the other station's version (re-read after
   // the warning), so that saving again loses neither station's work.
@@ -130,7 +128,6 @@ class Form : public Procedure {
   std::vector<Variable*> recall_;
   std::vector<int> sheets_;
   bool compareOnChangeOnly_ = false;
-  bool fixedMinimum_ = false;
   bool keepOwnChanges_ = false;
   bool closesWithoutRequest_ = false;
   RecordCopy saved_;

@@ -101,6 +101,10 @@ void Procedure::OpenFiles() {
 }
 
 void Procedure::OpenProcedureWindow() {
+  if (fixedMinimum_) {
+    ui::SetProperty(*window_, 0, ui::PropMinWidth, ui::GetPropertyInt(*window_, 0, ui::PropWidth));
+    ui::SetProperty(*window_, 0, ui::PropMinHeight, ui::GetPropertyInt(*window_, 0, ui::PropHeight));
+  }
   ui::OpenWindowStructure(*window_);
   windowOpened = true;
   if (resizerStrategy_ != 0) resizer.Setup(*window_, resizerStrategy_);

@@ -80,6 +80,8 @@ class Procedure {
   // The window resizer with its strategy (WindowResizer::EverythingScales or
   // ByControlType); `handlesSized` false leaves EVENT:Sized to the runtime.
   void useResizer(int strategy, bool handlesSized = true);
+  // The window cannot be made smaller than its design size.
+  void fixMinimumSize() { fixedMinimum_ = true; }
   // Procedures that keep no window position (reports, processes).
   void keepNoPosition() { keepsPosition_ = false; }
 
@@ -141,6 +143,7 @@ class Procedure {
   int resizerStrategy_ = 0;
   bool handlesSized_ = false;
   bool keepsPosition_ = true;
+  bool fixedMinimum_ = false;
   bool exiting_ = false;
 };
 

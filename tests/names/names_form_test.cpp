@@ -226,7 +226,7 @@ TEST_F(NamesForm, TheSponsorCopyTakesTheLastChosenSponsor) {
   };
   const Case cases[] = {
       {"", "", "", "|1|"},  // nothing chosen in this run
-      {"ABCDEFGHIJKLMNO", "3", "Ann Top", "ABCDEFGHIJKL|4|Ann Top"},
+      {"ABCDEFGHIJKL", "3", "Ann Top", "ABCDEFGHIJKL|4|Ann Top"},
   };
   for (const Case& c : cases) {
     globals().SponsorIDNumber = c.id;

@@ -113,5 +113,46 @@ TEST_F(NamesRender, TheNamesFormShowsItsFields) {
   });
 }
 
+TEST_F(NamesRender, TheLevelsBrowseShowsItsRowsAndCounts) {
+  addRecords(MAIL, std::vector<int>{1, 2}, [](int level) {
+    MAIL.FirstName = level == 1 ? "Lena" : "Omar";
+    MAIL.LastName = "Network";
+    MAIL.Level = level;
+    MAIL.Tab4 = "ACME";
+    MAIL.L2.setText("12.00");
+  });
+  render("BrowseLevels", 0, [&](ui::Window& w) {
+    auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, w.find("?List")));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rows().size(), 2u);
+    EXPECT_EQ(list->rows()[0].cells[1].trimmed().toStdString(), "Lena");
+    EXPECT_EQ(list->rows()[1].cells[1].trimmed().toStdString(), "Omar");
+    const QImage shot = shoot(backend.frame(w), shots, "BrowseLevels.png");
+    ASSERT_FALSE(shot.isNull());
+    QWidget* count = backend.widget(w, w.find("MAI:L2"));
+    ASSERT_NE(count, nullptr);
+    const QRect place(count->mapTo(backend.frame(w), QPoint(0, 0)), count->size());
+    EXPECT_GT(ink(shot, place), 10) << "the count of level 2";
+    QWidget* rows = list;
+    EXPECT_GT(ink(shot, QRect(rows->mapTo(backend.frame(w), QPoint(0, 0)), rows->size())), 100);
+  });
+}
+
+TEST_F(NamesRender, TheNetworkPanelShowsItsButtonsOnTheWallpaper) {
+  AcquireFile(MAIL);
+  render("MLMPanel", 0, [&](ui::Window& w) {
+    const QImage shot = shoot(backend.frame(w), shots, "MLMPanel.png");
+    ASSERT_FALSE(shot.isNull());
+    for (const char* use : {"?Sponsor", "?DownlineOnScreen", "?SearchUpline", "?View", "?ClearViewAbove", "?Close"}) {
+      QWidget* b = backend.widget(w, w.find(use));
+      ASSERT_NE(b, nullptr) << use;
+      EXPECT_TRUE(b->isVisible()) << use;
+    }
+    // The stone wallpaper shows around the buttons.
+    EXPECT_GT(ink(shot, QRect(0, 0, shot.width(), 4)), shot.width());
+  });
+  ReleaseFile(MAIL);
+}
+
 }  // namespace
 }  // namespace tolve::testing

@@ -777,6 +777,54 @@ int main(int argc, char** argv) {
     std::printf("%sflashlight.gif\n", qPrintable(pics));
   }
 
+  // ---- The network panel and its windows ----
+  {
+    // The panel's wallpaper: grey stones set in mortar.
+    QImage stone = canvas(122, 278, QColor(0x9A, 0x96, 0x8E));
+    paint(stone, [](QPainter& p) {
+      p.setPen(QPen(QColor(0x6E, 0x6A, 0x63), 2));
+      unsigned seed = 7;
+      auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+      for (int row = 0; row < 14; ++row)
+        for (int col = -1; col < 4; ++col) {
+          const double x = col * 36 + (row % 2) * 18 + next() % 6, y = row * 20 + next() % 4;
+          const int shade = 0xA8 + static_cast<int>(next() % 0x28);
+          p.setBrush(QColor(shade, shade - 4, shade - 12));
+          p.drawRoundedRect(QRectF(x, y, 32 + next() % 5, 17), 6, 6);
+        }
+    });
+    ok &= save(stone, pics + "Stone.bmp", "BMP");
+
+    auto tree = [](QPainter& p, bool upward) {
+      // Three people linked as a tree; the upward one has its path marked.
+      const QPointF top(16, 7), left(8, 25), right(24, 25);
+      p.setPen(QPen(upward ? kRed : kInk, 2));
+      p.drawLine(top, left);
+      p.setPen(QPen(kInk, 2));
+      p.drawLine(top, right);
+      person(p, top + QPointF(0, -2), 10, upward ? kRed : kSky);
+      person(p, left + QPointF(0, -2), 10, upward ? kRed : kGreen);
+      person(p, right + QPointF(0, -2), 10, kGreen);
+    };
+    const Icon network[] = {
+        {"Sponsor.ico", [](QPainter& p) {
+           person(p, QPointF(12, 12), 16, kSky);
+           p.setPen(QPen(kGold, 3));
+           p.drawLine(QPointF(22, 22), QPointF(30, 22));
+           p.drawLine(QPointF(26, 18), QPointF(26, 26));
+         }},
+        {"zilla.ico", [tree](QPainter& p) { tree(p, false); }},
+        {"Upline.ico", [tree](QPainter& p) { tree(p, true); }},
+        {"View.ico", [](QPainter& p) {
+           p.setPen(QPen(kInk, 3));
+           p.setBrush(kSky.lighter(160));
+           p.drawEllipse(QPointF(13, 13), 8, 8);
+           p.drawLine(QPointF(19, 19), QPointF(28, 28));
+         }},
+    };
+    for (const Icon& i : network) ok &= save(icon(i.draw), pics + i.name, "ICO");
+  }
+
   QFile wav(root.filePath(QStringLiteral("sounds/Chimes.wav")));
   ok &= wav.open(QIODevice::WriteOnly) && wav.write(chime()) > 0;
   return ok ? 0 : 1;
