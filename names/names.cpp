@@ -16,6 +16,8 @@ void RegisterNamesProcedures(ui::Registry& registry) {
   RegisterPhones(registry);
   RegisterNamesReports(registry);
   RegisterClearingProcesses(registry);
+  RegisterContactForms(registry);
+  RegisterContactLists(registry);
   RegisterMLMPanel(registry);
   RegisterSponsor(registry);
   RegisterViewP2Upline(registry);

@@ -13,6 +13,8 @@ void RegisterSelectClient(ui::Registry& registry);
 void RegisterPhones(ui::Registry& registry);
 void RegisterNamesReports(ui::Registry& registry);
 void RegisterClearingProcesses(ui::Registry& registry);
+void RegisterContactForms(ui::Registry& registry);
+void RegisterContactLists(ui::Registry& registry);
 // The distributor network: the panel, the sponsor list, the upline view, the
 // levels browse, the genealogy search and the two network reports.
 void RegisterMLMPanel(ui::Registry& registry);

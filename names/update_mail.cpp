@@ -16,7 +16,7 @@ namespace tolve {
 
 namespace ctl = win::UpdateMAIL;
 
-UpdateMAIL::UpdateMAIL() : Form("UpdateMAIL", MAIL) {
+UpdateMAIL::UpdateMAIL() : NamesForm("UpdateMAIL") {
   usesFile(PLF);
   usesFile(PAYEE);
   usesFile(ZIP);
@@ -25,28 +25,7 @@ UpdateMAIL::UpdateMAIL() : Form("UpdateMAIL", MAIL) {
   setTabSheet(ctl::Sheet);
   setUnsavedChanges(UnsavedChanges::Confirming);
   useResizer(WindowResizer::EverythingScales);
-  keepOwnChangesOnConflict();
-}
-
-void UpdateMAIL::SetDefaults() {
-  MAIL.Letters.clear();
-  MAIL.Phone1 = "Home Phone";
-  MAIL.Phone2 = "Work Phone";
-  MAIL.Phone3 = "Fax";
-  MAIL.Phone4 = "Cell Phone";
-  MAIL.Phone5 = "Voice Mail";
-}
-
-// After the saved copy: a new record then always counts as changed.
-void UpdateMAIL::SetLateDefaults() { MAIL.Date = date::today(); }
-
-void UpdateMAIL::BeforeStore() { MAIL.AccessDate = date::today(); }
-
-void UpdateMAIL::ProcedureSettings() {
-  const char* status = workingRequest == RequestInsert   ? "Adding a MAIL Record"
-                       : workingRequest == RequestChange ? "Changing a MAIL Record"
-                                                         : "";
-  if (*status) ui::SetProperty(*window(), 0, ui::PropStatusZoneText, status, 1);
+  setNotesControls(ctl::MAI_Check1, ctl::AddlNotes);
 }
 
 void UpdateMAIL::CompleteForm() {
@@ -64,11 +43,6 @@ void UpdateMAIL::CompleteForm() {
   }
   Form::CompleteForm();
   if (request == RequestInsert && ownResponse == ResponseCompleted) RaiseLevelCounters();
-}
-
-void UpdateMAIL::recomputeMoreNotes() {
-  MAIL.Check1 = text::trim(MAIL.Notes3.text()).empty() ? "" : "X";
-  ui::DisplayControls(*window(), ctl::MAI_Check1, ctl::MAI_Check1);
 }
 
 void UpdateMAIL::copySponsor() {
@@ -95,11 +69,6 @@ void UpdateMAIL::copySponsor() {
 int UpdateMAIL::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
-  if (control == ctl::MAI_Check1 && e != ui::Event::None) {
-    // The box follows the notes; it cannot be set against them by hand.
-    recomputeMoreNotes();
-    return 0;
-  }
   if (control == ctl::SendEmail && e == ui::Event::Selected) {
     StartEmailOfBuffer();
     return 0;
@@ -118,14 +87,10 @@ int UpdateMAIL::HandleEvent() {
       case ctl::AreaCodes: callProcedure("AreaCodes"); return 0;
       case ctl::BankInformation: callProcedure("BankInformation"); return 0;
       case ctl::Help: callProcedure("HelpBrowse"); return 0;
-      case ctl::AddlNotes:
-        callProcedure("AddlNotes");
-        recomputeMoreNotes();
-        return 0;
       default: break;
     }
   }
-  return Form::HandleEvent();
+  return NamesForm::HandleEvent();
 }
 
 }  // namespace tolve

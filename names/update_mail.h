@@ -2,24 +2,19 @@
 // UpdateMAIL: the form of one names record (the MAIL buffer), called with
 // RequestInsert, RequestChange or RequestDelete.
 #include "shell/dictionary/dictionary.h"
-#include "shell/form/form.h"
+#include "names/names_form.h"
 
 namespace tolve {
 
-class UpdateMAIL : public Form {
+class UpdateMAIL : public NamesForm {
  public:
   UpdateMAIL();
 
  protected:
-  void SetDefaults() override;
-  void SetLateDefaults() override;
-  void BeforeStore() override;
-  void ProcedureSettings() override;
   void CompleteForm() override;
   int HandleEvent() override;
 
  private:
-  void recomputeMoreNotes();
   void copySponsor();
 };
 

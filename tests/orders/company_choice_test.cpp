@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "orders_fixture.h"
+#include "windows/SelectCompany.h"
+#include "windows/SelectInvComp.h"
 
 namespace tolve::testing {
 namespace {
@@ -31,13 +33,13 @@ TEST_F(CompanyChoice, TheSelectButtonSetsTheSenderAndOpensTheInvoiceList) {
   Script script;
   script.on("SelectCompany")
       .check([](ui::Window& w) {
-        EXPECT_EQ(column(w, 1, 1), (Rows{"Acme Supply", "Best Goods"}));
-        EXPECT_EQ(cellText(w, 1, 1, 4), "3,095,551,234");
-        EXPECT_EQ(cellText(w, 1, 2, 6), "0.103");
+        EXPECT_EQ(column(w, win::SelectCompany::List, 1), (Rows{"Acme Supply", "Best Goods"}));
+        EXPECT_EQ(cellText(w, win::SelectCompany::List, 1, 4), "3,095,551,234");
+        EXPECT_EQ(cellText(w, win::SelectCompany::List, 2, 6), "0.103");
       })
-      .rightClickRow(1, 2)
+      .rightClickRow(win::SelectCompany::List, 2)
       .answerPopup(0)
-      .selectRow(1, 1)
+      .selectRow(win::SelectCompany::List, 1)
       .press("&Press Here After Selection");
   script.on("InvoiceBrowse").press("Close");
   call(script, "SelectCompany", RequestSelect);
@@ -55,7 +57,7 @@ TEST_F(CompanyChoice, TheSelectButtonSetsTheSenderAndOpensTheInvoiceList) {
 
 TEST_F(CompanyChoice, TheFocusOnTheSelectButtonAlreadySetsTheSender) {
   Script script;
-  script.on("SelectCompany").selectRow(1, 2).focus(3).press("Close");
+  script.on("SelectCompany").selectRow(win::SelectCompany::List, 2).focus(win::SelectCompany::Select).press("Close");
   call(script, "SelectCompany", RequestSelect);
   EXPECT_EQ(response(), ResponseCancelled);
   EXPECT_EQ(chosen(), "Best Goods|2 Oak Ave|Chicago IL 60601|3125550000|3125550001|0.10250");
@@ -70,7 +72,7 @@ TEST_F(CompanyChoice, AnEmptyFileGivesABlankSenderWithoutTax) {
   globals().SalesTaxRate.setText("0.05");
   Script script;
   script.on("SelectInvComp")
-      .check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(3)); })  // "&Delete"
+      .check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(win::SelectInvComp::Delete)); })
       .press("&Press Here After Selection");
   call(script, "SelectInvComp", RequestSelect);
   EXPECT_EQ(chosen(), "|||0|0|0.00000");
@@ -79,11 +81,39 @@ TEST_F(CompanyChoice, AnEmptyFileGivesABlankSenderWithoutTax) {
 
 TEST_F(CompanyChoice, AddEndsTheChoiceWithoutChangingTheSender) {
   Script script;
-  script.on("SelectCompany").selectRow(1, 2).press("Add");
+  script.on("SelectCompany").selectRow(win::SelectCompany::List, 2).press("Add");
   call(script, "SelectCompany", RequestSelect);
   EXPECT_EQ(response(), ResponseCancelled);
   EXPECT_EQ(calls, Rows{"CompanyName(0)"});
   EXPECT_EQ(chosen(), "|||||0.00000");
+}
+
+TEST_F(CompanyChoice, OpenAndDeleteCallTheCompanyFormOnTheHighlightedCompany) {
+  registry.registerProcedure("UpdateCompany", [this] {
+    calls.push_back("UpdateCompany(" + std::to_string(globals().ProcedureRequest.value()) + ") " +
+                    std::string(text::trimRight(COMPANY.CompanyName.text())));
+    globals().ProcedureRequest = 0;
+    globals().ProcedureResponse = ResponseCancelled;
+  });
+  struct Case {
+    const char* procedure;
+    int list;
+    const char* button;
+    int32_t request;
+  };
+  for (const Case& c : {Case{"SelectCompany", win::SelectCompany::List, "Open", RequestChange},
+                        Case{"SelectCompany", win::SelectCompany::List, "&Delete", RequestDelete},
+                        Case{"SelectInvComp", win::SelectInvComp::List, "Open", RequestChange},
+                        Case{"SelectInvComp", win::SelectInvComp::List, "&Delete", RequestDelete}}) {
+    SCOPED_TRACE(std::string(c.procedure) + " " + c.button);
+    calls.clear();
+    Script script;
+    script.on(c.procedure).selectRow(c.list, 2).press(c.button).press("Close");
+    call(script, c.procedure, RequestSelect);
+    EXPECT_EQ(calls, Rows{"UpdateCompany(" + std::to_string(c.request) + ") Best Goods"});
+    EXPECT_EQ(response(), ResponseCancelled);
+    EXPECT_EQ(chosen(), "|||||0.00000");  // neither chooses the sender
+  }
 }
 
 }  // namespace

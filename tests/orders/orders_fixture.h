@@ -23,11 +23,12 @@
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
 #include "tests/support/shell/probe.h"
+#include "windows/UpdateOrders.h"
 
 namespace tolve::testing {
 
 using Rows = std::vector<std::string>;
-using Form = UpdateOrders;
+namespace form = win::UpdateOrders;
 
 class OrdersTest : public ShellTest {
  protected:

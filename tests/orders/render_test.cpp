@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "orders_fixture.h"
+#include "windows/InvoiceBrowse.h"
 #include "platform/ui/qt/list_view.h"
 #include "platform/ui/qt/qt_backend.h"
 #include "tests/support/gui_app.h"
@@ -98,7 +99,7 @@ TEST_F(OrdersRender, TheInvoiceFormShowsTheOrder) {
 
 TEST_F(OrdersRender, TheInvoiceListShowsItsRows) {
   render("InvoiceBrowse", 0, [&](ui::Window& w) {
-    auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, 16));
+    auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, win::InvoiceBrowse::List));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->rows().size(), 2u);
     EXPECT_EQ(list->rows()[0].cells[1].trimmed().toStdString(), "Anna");

@@ -777,6 +777,85 @@ int main(int argc, char** argv) {
     std::printf("%sflashlight.gif\n", qPrintable(pics));
   }
 
+  // ---- The contacts and appointments windows ----
+  {
+    const Icon icons[] = {
+        {"Calendar.ico", [](QPainter& p) { calendar(p, QRectF(3, 3, 26, 26)); }},
+        {"Erase02.ico",
+         [](QPainter& p) {
+           // An eraser over a struck-out line.
+           p.setPen(QPen(kInk.lighter(150), 1.5));
+           p.drawLine(QPointF(3, 27), QPointF(29, 27));
+           p.translate(16, 15);
+           p.rotate(-35);
+           p.setPen(QPen(kInk, 1.2));
+           p.setBrush(kRed.lighter(130));
+           p.drawRoundedRect(QRectF(-12, -6, 14, 12), 2, 2);
+           p.setBrush(kPaper);
+           p.drawRoundedRect(QRectF(2, -6, 10, 12), 2, 2);
+         }},
+        {"Phone07.ico",
+         [](QPainter& p) {
+           // A handset above its base.
+           p.setPen(QPen(kInk, 1.4));
+           p.setBrush(kGreen);
+           p.drawRoundedRect(QRectF(5, 16, 22, 13), 3, 3);
+           QPainterPath handset;
+           handset.moveTo(3, 12);
+           handset.cubicTo(6, 3, 26, 3, 29, 12);
+           handset.lineTo(24, 14);
+           handset.cubicTo(20, 9, 12, 9, 8, 14);
+           handset.closeSubpath();
+           p.drawPath(handset);
+           p.setBrush(Qt::white);
+           for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(11 + i * 5, 22.5), 1.5, 1.5);
+         }},
+    };
+    for (const Icon& i : icons) ok &= save(icon(i.draw), pics + i.name, "ICO");
+
+    // The lists' picture buttons, 48 by 40.
+    const std::pair<const char*, Draw> buttons[] = {
+        {"email.gif", [](QPainter& p) { envelope(p, QRectF(6, 8, 36, 24), kPaper); }},
+        {"www.gif",
+         [](QPainter& p) {
+           p.setPen(QPen(kInk, 1.2));
+           p.setBrush(kSky);
+           p.drawEllipse(QPointF(24, 16), 12, 12);
+           p.setBrush(Qt::NoBrush);
+           p.setPen(QPen(kGreen, 1.4));
+           p.drawEllipse(QPointF(24, 16), 5, 12);
+           p.drawLine(QPointF(12, 16), QPointF(36, 16));
+           p.setPen(kInk);
+           QFont f = p.font();
+           f.setBold(true);
+           f.setPixelSize(9);
+           p.setFont(f);
+           p.drawText(QRectF(0, 29, 48, 11), Qt::AlignCenter, QStringLiteral("www"));
+         }},
+        {"webpress.gif",
+         [](QPainter& p) {
+           // A printer with a page coming out.
+           p.setPen(QPen(kInk, 1.2));
+           p.setBrush(Qt::white);
+           p.drawRect(QRectF(15, 4, 18, 14));
+           p.setBrush(QColor(0x9A, 0xA4, 0xB0));
+           p.drawRoundedRect(QRectF(7, 16, 34, 14), 3, 3);
+           p.setBrush(Qt::white);
+           p.drawRect(QRectF(14, 26, 20, 11));
+           p.setPen(QPen(kInk.lighter(150), 1));
+           for (int l = 0; l < 2; ++l) p.drawLine(QPointF(17, 30 + l * 3), QPointF(31, 30 + l * 3));
+           p.setBrush(kGreen);
+           p.setPen(Qt::NoPen);
+           p.drawEllipse(QPointF(36, 20), 1.5, 1.5);
+         }},
+    };
+    for (const auto& [name, draw] : buttons) {
+      QImage img = canvas(48, 40, Qt::transparent);
+      paint(img, draw);
+      ok &= tolve::art::writeGif(img, pics + name);
+    }
+  }
+
   // ---- The network panel and its windows ----
   {
     // The panel's wallpaper: grey stones set in mortar.
