@@ -11,7 +11,9 @@
 #include "shell/frame/bind_fields.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
+#include "platform/ui/keys.h"
 #include "shell/warnings/standard_warning.h"
+#include "shell/writes/record_writes.h"
 
 namespace tolve {
 
@@ -1129,6 +1131,30 @@ void SelectBrowse::OpenProcedure() {
   const int select = list().buttons.select;
   if (select && requestAtEntry != Request::Select && hideOutsideSelect_)
     ui::SetProperty(*window(), select, ui::PropHide, 1L);
+}
+
+void SelectBrowse::insertsKeepingChoice(int insertButton) {
+  keepingInsert_ = insertButton;
+  list().buttons.insert = BrowseList::Buttons::kNone;
+}
+
+int SelectBrowse::HandleEvent() {
+  if (keepingInsert_ != 0) {
+    const ui::Event e = ui::CurrentEvent();
+    const int control = ui::CurrentEventControl();
+    if (control == list().listControl() && e == ui::Event::AlertKey && ui::CurrentKeyCode() == ui::KeyInsert) {
+      ui::PostEvent(*window(), ui::Event::Accepted, keepingInsert_);
+      return 0;
+    }
+    if (control == keepingInsert_ && e == ui::Event::Accepted) {
+      list().ReadSelectedRecord();
+      const RecordCopy before(list().file());
+      list().InsertViaForm();
+      if (globals().ProcedureResponse.value() != Response::Completed) before.restore(list().file());
+      return 0;
+    }
+  }
+  return Browse::HandleEvent();
 }
 
 }  // namespace tolve

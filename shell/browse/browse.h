@@ -299,10 +299,17 @@ class SelectBrowse : public Browse {
   SelectBrowse(std::string name, data::RecordFile& file, int list, int selectButton, bool hideOutsideSelect = false);
 
  protected:
+  // The insert button (and the Insert key on the list) adds a record through
+  // the list's update form; when nothing was added the buffer holds the
+  // highlighted record again, so that a later choice is not lost.
+  void insertsKeepingChoice(int insertButton);
+
   void OpenProcedure() override;
+  int HandleEvent() override;
 
  private:
   bool hideOutsideSelect_;
+  int keepingInsert_ = 0;
 };
 
 }  // namespace tolve

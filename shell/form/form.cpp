@@ -196,7 +196,11 @@ void Form::dropPrimedRecord() {
 }
 
 void Form::CompleteForm() {
-  if (requestAtEntry != Request::Insert && requestAtEntry != Request::Change) return;
+  if (requestAtEntry != Request::Insert && requestAtEntry != Request::Change) {
+    // The caller stores what was typed in its buffer.
+    if (closesWithoutRequest_) closeWithResponse(Response::Cancelled);
+    return;
+  }
   if (!recall_.empty()) recallCopy().take(file_);
   BeforeStore();
 
