@@ -1,5 +1,6 @@
 #include "platform/data/record_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +9,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
+#include "platform/data/key_guard.h"
 #include "platform/data/record_file_impl.h"
 #include "platform/os/secret.h"
 #include "platform/values/text.h"
@@ -385,7 +388,7 @@ int RecordFile::Impl::load(const Row& row) {
               // Never the sealed text or garbage: blank, and the read reports it.
               f.variable->clear();
               rc = kProtectedUnreadable;
-              secretMessage = f.label + ": " + why.message;
+              secretMessage = f.label + ": " + detail::unreadableMessage(why);
               loadedSecrets[i].state = detail::SecretState::Unreadable;
               break;
             }
@@ -692,6 +695,27 @@ static int countIndexes(sqlite3* db, const std::vector<Key*>& keys) {
 
 // ---- Opening ---------------------------------------------------------------------------------
 
+// The permissions of a data file in `folder`: its owner's alone, or also its
+// group's where the folder is shared through its group (set-group-ID); never others'.
+static mode_t dataFileMode(const std::string& folder) {
+  struct stat st {};
+  const bool shared = ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && (st.st_mode & S_ISGID) != 0;
+  return shared ? 0660 : 0600;
+}
+
+// Narrows the permissions of a data file made before files were private, and
+// of its WAL and shared-memory files, to dataFileMode() (where this user owns them).
+static void withdrawWiderAccess(const std::string& path) {
+  const mode_t allowed = dataFileMode(dataFolder());
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string p = path + suffix;
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 0777 & ~allowed) != 0)
+      ::chmod(p.c_str(), st.st_mode & allowed);
+  }
+}
+
 static void configure(sqlite3* db) {
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyMillis);
@@ -740,6 +764,7 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
     if (rc != SQLITE_OK) return fail(kInvalidRecordDeclaration, rc);
   }
   if (!impl.readOnly) {
+    withdrawWiderAccess(path);
     rc = execSql(db, "PRAGMA journal_mode=WAL");
     if (rc != SQLITE_OK) {
       const int p = rc & 0xFF;
@@ -806,6 +831,23 @@ int RecordFile::create() {
   static std::atomic<int> counter = 0;
   const std::string temp = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
   const Schema schema = schemaOf(*this, *impl_);
+  // The file is made with its final permissions before SQLite writes a byte to
+  // it; SQLite gives its WAL and shared-memory files the same.
+  {
+    const mode_t mode = dataFileMode(folder);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+      const int err = errno;
+      return setError(err == EACCES || err == EPERM || err == EROFS ? kAccessDenied : kFileSystemError, label_,
+                      "CREATE", std::to_string(err), std::strerror(err));
+    }
+    const int changed = ::fchmod(fd, mode);  // the umask may have taken bits the mode needs
+    ::close(fd);
+    if (changed != 0) {
+      ::remove(temp.c_str());
+      return setError(kFileSystemError, label_, "CREATE", std::to_string(errno), std::strerror(errno));
+    }
+  }
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](int rc2) {
@@ -1104,15 +1146,22 @@ std::string secretText(const Field& f) {
   return f.kind == FieldKind::Memo ? f.variable->text() : std::string(text::trimRight(f.variable->text()));
 }
 
-// The stored value of a protected field: blank, or its clear text sealed.
-// False when the seal failed.
-bool sealedValue(const std::string& clearText, SqlValue& out) {
+// The stored value of a protected field: blank, or its clear text sealed under
+// the folder's key (`keyId`, found at the first value to seal). False, with
+// `why`, when the seal failed.
+bool sealedValue(RecordFile& file, sqlite3* db, const std::string& clearText, std::optional<std::string>& keyId,
+                 SqlValue& out, std::string& why) {
   if (text::isBlank(clearText)) {
     out = std::string();
     return true;
   }
-  auto sealed = os::sealSecret(clearText);
-  if (!sealed) return false;
+  if (!keyId && !(keyId = detail::sealingKey(file, db, why))) return false;
+  os::SecretError error;
+  auto sealed = os::sealSecret(clearText, &error, *keyId);
+  if (!sealed) {
+    why = error.message;
+    return false;
+  }
   out = std::move(*sealed);
   return true;
 }
@@ -1146,9 +1195,11 @@ bool secretChanged(const detail::Secret& was, const std::string& clearText) {
 
 // The values of a write: every field, or (put) those whose value differs from
 // the stored record; protected fields sealed. `columns` gets the fields'
-// places, `secrets` the clear text of protected ones. False when a seal failed.
+// places, `secrets` the clear text of protected ones. False, with `why`, when a
+// seal failed.
 bool writeValues(RecordFile& file, RecordFile::Impl& impl, const detail::Stored* stored, std::vector<size_t>& columns,
-                 std::vector<SqlValue>& out, std::vector<std::string>& secrets) {
+                 std::vector<SqlValue>& out, std::vector<std::string>& secrets, std::string& why) {
+  std::optional<std::string> keyId;
   columns.clear();
   out.clear();
   secrets.clear();
@@ -1158,7 +1209,7 @@ bool writeValues(RecordFile& file, RecordFile::Impl& impl, const detail::Stored*
       std::string clearText = secretText(f);
       if (stored && !secretChanged(stored->secrets[i], clearText)) continue;
       SqlValue v;
-      if (!sealedValue(clearText, v)) return false;
+      if (!sealedValue(file, impl.db, clearText, keyId, v, why)) return false;
       columns.push_back(i);
       out.push_back(std::move(v));
       secrets.push_back(std::move(clearText));
@@ -1216,7 +1267,9 @@ int RecordFile::add() {
   std::vector<size_t> columns;
   std::vector<SqlValue> values;
   std::vector<std::string> secrets;
-  if (!writeValues(*this, im, nullptr, columns, values, secrets)) return setError(kProtectedUnwritable, label_, "ADD");
+  std::string why;
+  if (!writeValues(*this, im, nullptr, columns, values, secrets, why))
+    return setError(kProtectedUnwritable, label_, "ADD", {}, why);
   sqlite3_stmt* s = im.statement(im.insertSql);
   if (!s) return errorCode();
   for (size_t k = 0; k < values.size(); ++k) bindColumn(fields_[columns[k]], s, static_cast<int>(k) + 1, values[k]);
@@ -1248,8 +1301,9 @@ int RecordFile::put() {
   std::vector<size_t> columns;
   std::vector<SqlValue> values;
   std::vector<std::string> secrets;
-  if (!writeValues(*this, im, known ? &im.stored : nullptr, columns, values, secrets))
-    return setError(kProtectedUnwritable, label_, "PUT");
+  std::string why;
+  if (!writeValues(*this, im, known ? &im.stored : nullptr, columns, values, secrets, why))
+    return setError(kProtectedUnwritable, label_, "PUT", {}, why);
   const bool check = im.watched && im.watchedRec == current_;
   const size_t n = columns.size();
   std::string sql = "UPDATE rec SET ";
