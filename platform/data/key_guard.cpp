@@ -118,13 +118,6 @@ void eachDataFile(const std::string& folder, Visit visit) {
 
 }  // namespace
 
-std::string dataFolderPath() {
-  std::error_code ec;
-  const std::string& folder = dataFolder();
-  const std::filesystem::path p = std::filesystem::absolute(folder.empty() ? "." : folder, ec);
-  return (ec ? std::filesystem::path(folder) : p.lexically_normal()).string();
-}
-
 std::optional<std::string> sealingKey(RecordFile& file, sqlite3* db, std::string& why) {
   const std::string folder = dataFolderPath();
   const std::string keyFile = os::secretKeyFile();

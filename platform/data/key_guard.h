@@ -27,7 +27,4 @@ std::optional<std::string> sealingKey(RecordFile& file, sqlite3* db, std::string
 // The message for a protected value that did not open, naming the data folder.
 std::string unreadableMessage(const os::SecretError& error);
 
-// The data folder as an absolute path (the current directory when none is set).
-std::string dataFolderPath();
-
 }  // namespace tolve::data::detail

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
@@ -112,6 +113,15 @@ void setDataFolder(std::string folder) {
   folderSetting() = std::move(folder);
 }
 const std::string& dataFolder() { return folderSetting(); }
+
+std::string dataFolderPath() {
+  std::error_code ec;
+  const std::string& folder = dataFolder();
+  const std::filesystem::path p = std::filesystem::absolute(folder.empty() ? "." : folder, ec);
+  std::string out = (ec ? std::filesystem::path(folder) : p.lexically_normal()).string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
 
 // ---- Positions ------------------------------------------------------------------
 
