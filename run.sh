@@ -10,4 +10,4 @@ if [ -x build/tools/mkplf/tolve-mkplf ] && [ ! -f data/PLF.TPS ]; then
   build/tools/mkplf/tolve-mkplf resources/product/product.txt data/PLF.TPS
 fi
 cd data
-exec ../build/shell/main/tolve "$@"
+exec ../build/app/tolve "$@"

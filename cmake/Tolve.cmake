@@ -1,14 +1,33 @@
 # Helpers shared by the per-folder build files.
 
-# tolve_library(<name> [DEPS <targets>...])
+# _tolve_sources(<out> <globs>...)
+# The files matching the globs under the calling folder, leaving out every
+# subfolder that holds a CMakeLists.txt of its own (that folder builds them).
+function(_tolve_sources out)
+  set(globs)
+  foreach(g ${ARGN})
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${g})
+  endforeach()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${globs})
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file ${own_lists})
+    get_filename_component(dir ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${dir}/")
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# tolve_library(<name> [DEPS <targets>...] [EXCLUDE_DIRS <dirs>...] [EXCLUDE_FILES <files>...])
 # A static library of every .cpp under the calling folder (subfolders that
 # hold a CMakeLists.txt of their own are left to it).
 function(tolve_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE_DIRS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE_DIRS;EXCLUDE_FILES" ${ARGN})
+  _tolve_sources(sources *.cpp *.h)
   foreach(dir ${ARG_EXCLUDE_DIRS})
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+  endforeach()
+  foreach(file ${ARG_EXCLUDE_FILES})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -16,13 +35,15 @@ function(tolve_library name)
 endfunction()
 
 # tolve_test(<name> [DEPS <targets>...])
-# One test program of every .cpp under the calling folder, each GoogleTest case a CTest test.
+# One test program of every .cpp under the calling folder (subfolders that hold
+# a CMakeLists.txt of their own are another program), each GoogleTest case a
+# CTest test. Every test program holds the test resource set (tests/resources).
 function(tolve_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  _tolve_sources(sources *.cpp)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tolve_test_resources GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE TOLVE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

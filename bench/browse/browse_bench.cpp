@@ -45,7 +45,7 @@ std::string namesFolder(int64_t n) {
   return folder;
 }
 
-// The test browse's window (resources/windows/TestBrowse.win): list 5, first
+// The test browse's window (tests/resources/windows/TestBrowse.win): list 5, first
 // names with thumb stops on tab 1, last names on tab 2, tagging.
 class BenchBrowse : public Browse {
  public:

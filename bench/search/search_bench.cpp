@@ -28,7 +28,7 @@ using namespace tolve;
 constexpr int kNames = 50000;
 const char* kFolder = "/tmp/tolve-search-bench";
 
-// The test search form's window (resources/windows/TestSearch.win).
+// The test search form's window (tests/resources/windows/TestSearch.win).
 class BenchSearch : public SearchForm {
  public:
   BenchSearch() : SearchForm("TestSearch", MAIL, Variant::HandsOver) {

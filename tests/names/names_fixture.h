@@ -20,7 +20,7 @@
 #include "shell/files/open_data_file.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell/probe.h"
 #include "tests/support/temp_dir.h"
 
 namespace tolve::testing {

@@ -1,0 +1,336 @@
+#include "app/all_in_one.h"
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "platform/os/links.h"
+#include "platform/ui/runtime.h"
+#include "platform/values/date.h"
+#include "platform/values/picture.h"
+#include "platform/values/text.h"
+#include "platform/values/variable.h"
+#include "shell/browse/browse.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+#include "shell/frame/procedure.h"
+#include "shell/resizer/window_resizer.h"
+#include "shell/tagging/tagging.h"
+
+namespace tolve {
+
+namespace controlpanel {
+
+int appointmentIcon(int32_t appointment, int32_t today) {
+  if (appointment <= 0) return 0;
+  if (appointment > today) return kIconLater;
+  if (appointment == today) return kIconToday;
+  return kIconEarlier;
+}
+
+namespace {
+
+// A filter: the records whose text field is blank (checks not yet printed,
+// orders not yet printed).
+data::Filter blankFilter(data::RecordFile& file, StringVariable& field) {
+  data::Filter f;
+  f.predicate = [&field] { return text::isBlank(field.value()); };
+  f.sql = file.column(field) + " = ?";
+  f.params.emplace_back(std::string());
+  return f;
+}
+
+// The appointment date of the name in the buffer: a text holding a day
+// number. Text that is no number (an import may leave one) is no date; a
+// number past every day stays later than any day.
+int32_t appointmentDayOfBuffer() {
+  const Decimal d = MAIL.AppointmentDate.number();
+  if (d <= Decimal(0)) return 0;
+  constexpr int64_t kLatest = std::numeric_limits<int32_t>::max();
+  return d >= Decimal(kLatest) ? static_cast<int32_t>(kLatest) : static_cast<int32_t>(d.toInt());
+}
+
+// The names that have an appointment: its day number above 0.
+data::Filter appointmentFilter() {
+  data::Filter f;
+  f.predicate = [] { return appointmentDayOfBuffer() > 0; };
+  return f;
+}
+
+// The invoice list: on the Date tab a typed character goes into the Date
+// entry (nothing is located until that entry is accepted), and the order-date
+// field shows blank, ready for a date to be typed.
+class InvoiceList : public BrowseList {
+ public:
+  InvoiceList(Procedure& host, int list, StringVariable& dateTyped)
+      : BrowseList(host, ORDERS, list), dateTyped_(dateTyped) {}
+
+  bool onDateTab() const { return currentOrder() == kDateTab; }
+
+  void IncrementalLocator() override {
+    if (!onDateTab()) {
+      BrowseList::IncrementalLocator();
+      return;
+    }
+    const char ch = ui::CurrentKeyChar();
+    const int code = ui::CurrentKeyCode();
+    if (ch == 0 || ch == ' ' || code == ui::KeySpace || code == ui::KeyBackspace) return;
+    ui::SelectControl(window(), kInvoicesDateEntry);
+    dateTyped_ = std::string(1, ch);
+    ui::DisplayControls(window(), kInvoicesDateEntry, kInvoicesDateEntry);
+  }
+
+  void Refresh() override {
+    BrowseList::Refresh();
+    if (!onDateTab()) return;
+    // The highlighted invoice's date is the tab's locator value.
+    if (hasEntries()) CopyEntryToRecord();
+    order(kDateTab).locatorText = ORDERS.OrderDate.value() != 0 ? ORDERS.OrderDate.text() : std::string();
+    ORDERS.OrderDate = 0;
+    ui::SetProperty(window(), kInvoicesDateEntry, ui::PropDisabled, hasEntries() ? 0L : 1L);
+  }
+
+  // The Date entry accepted: a valid date locates the first order on or after it.
+  void DateEntryAccepted() {
+    const std::string typed(text::trim(dateTyped_.value()));
+    if (typed.empty()) return;
+    const std::optional<int32_t> day = picture::deformatDate(typed, "@d1");
+    if (!day || *day == 0) {
+      ui::SoundBeep();
+      ui::SelectControl(window(), kInvoicesDateEntry);
+      return;
+    }
+    ORDERS.OrderDate = *day;
+    locateMode = 2;
+    LocateRecord();
+    dateTyped_.clear();
+    ui::SelectControl(window(), listControl());
+    PostNewSelectionOnce();
+  }
+
+ private:
+  StringVariable& dateTyped_;
+};
+
+class AllInOne : public Browse {
+ public:
+  AllInOne()
+      : Browse("AllInOne", CHECKS, kChecksList), names_(*this, MAIL, kNamesList),
+        invoices_(*this, kInvoicesList, dateTyped_) {
+    usesFile(MAIL);
+    usesFile(ORDERS);
+    addList(names_);
+    addList(invoices_);
+    setStartControl(kNamesList);
+    useResizer(WindowResizer::ByControlType);
+    declareNames();
+    declareChecks();
+    declareInvoices();
+    for (auto [control, name, request] : std::vector<std::tuple<int, const char*, int32_t>>{
+             {kBrowseNames, "BrowseMAIL", 0},
+             {kPrintTaggedReport, "PrintTaggedNames", 0},
+             {kPrintTaggedLabels, "LabelSortWindow", 0},
+             {kMLMPanel, "MLMPanel", 0},
+             {kNamesInvoice, "SelectCompany", RequestSelect},
+             {kCheckAppointments, "CheckAppointments", 0},
+             {kDialPhone, "Phones", 0},
+             {kImportExport, "ImportWindow", 0},
+             {kCorvane, "Corvane", 0},
+             {kPostChecks, "PostChecks", 0},
+             {kPrintedChecks, "PrintedChecks", 0},
+             {kMonthlyDrafts, "MonthlyDrafts", 0},
+             {kPrintChecks, "PrintChecksAllsForm", 0},
+             {kInvoiceBrowse, "SelectCompany", RequestSelect},
+             {kPrintUnprintedInvoices, "SelectInvComp", RequestSelect},
+         })
+      callsOnAccepted(control, name, request);
+  }
+
+ protected:
+  ui::Bindings Bindings() override {
+    ui::Bindings b;
+    b.byLabel = {{"Loc:Today", &today_}, {"Loc:DateTyped", &dateTyped_}};
+    auto bind = [&b](const char* prefix, data::RecordFile& file, std::initializer_list<Variable*> fields) {
+      for (Variable* v : fields)
+        if (v != &ORDERS.Shipping)  // kept in the entries, not shown
+          b.byLabel.emplace_back(std::string(prefix) + file.fieldOf(*v)->label, v);
+    };
+    bind("MAI:", MAIL,
+         {&MAIL.FirstName, &MAIL.LastName, &MAIL.CompanyName, &MAIL.Address, &MAIL.City, &MAIL.State, &MAIL.Zip,
+          &MAIL.Phone1, &MAIL.HomePhone, &MAIL.Phone2, &MAIL.WorkPhone, &MAIL.Phone3, &MAIL.Fax, &MAIL.EMail,
+          &MAIL.WebSite, &MAIL.Date, &MAIL.AccessDate});
+    bind("CHE:", CHECKS,
+         {&CHECKS.FirstName, &CHECKS.LastName, &CHECKS.CompanyName, &CHECKS.CheckName, &CHECKS.Address,
+          &CHECKS.CkCityStateAddress, &CHECKS.CheckNumber, &CHECKS.CheckDate, &CHECKS.PayTo, &CHECKS.Amount,
+          &CHECKS.BankName, &CHECKS.BankAddress, &CHECKS.BankCityStateZip, &CHECKS.Transit, &CHECKS.AccountNumber});
+    bind("ORD:", ORDERS, invoiceFields());
+    return b;
+  }
+
+  void PrepareProcedure() override { today_ = date::today(); }
+
+  void PrepareCall() override {
+    // The three highlighted records, current in their buffers for the callee.
+    names_.ReadSelectedRecord();
+    list().ReadSelectedRecord();
+    invoices_.ReadSelectedRecord();
+  }
+
+  int HandleEvent() override {
+    const ui::Event e = ui::CurrentEvent();
+    const int ctl = ui::CurrentEventControl();
+    // Procedures that print or post set force refresh around their call and
+    // whenever they get the focus.
+    const bool printing = ctl == kPrintChecks || ctl == kPrintUnprintedInvoices || ctl == kInvoicesChange;
+    if (e == ui::Event::Selected && printing) forceRefresh = true;
+    if (e == ui::Event::NewSelection && ctl == kNamesList) {
+      // The names list's popup adds Cop&y, greyed while there is nothing to copy.
+      names_.extraPopupItems = {{names_.entries() > 0 ? "Cop&y" : "~Cop&y", kNamesCopy}};
+    }
+    if (e == ui::Event::Accepted) {
+      if (printing) forceRefresh = true;
+      switch (ctl) {
+        case kChecksList:
+          forceRefresh = true;
+          return 0;
+        case kInvoicesDateEntry:
+          invoices_.DateEntryAccepted();
+          return 0;
+        case kSendEMail:
+          PrepareCall();
+          (void)os::openMailLink(MAIL.EMail.value());
+          return 0;
+        case kWebPage:
+          PrepareCall();
+          (void)os::openWebLink(MAIL.WebSite.value());
+          return 0;
+        case kChecksClose:
+        case kInvoicesClose:
+          PrepareCall();
+          closeWithResponse(ResponseCancelled);
+          return 0;
+        default:
+          break;
+      }
+    }
+    const int skip = Browse::HandleEvent();
+    if (e == ui::Event::Accepted && (printing || ctl == kInvoiceBrowse)) forceRefresh = true;
+    if (e == ui::Event::NewSelection && ctl == kInvoicesSheet) forceRefresh = true;
+    return skip;
+  }
+
+ private:
+  void declareNames() {
+    BrowseList& b = names_;
+    b.setSheet(kNamesSheet);
+    b.addOrder(&MAIL.KeyFirstName, 1).locatorEntry = kNamesFirstNameEntry;
+    b.addOrder(&MAIL.KeyLastName, 2).locatorEntry = kNamesLastNameEntry;
+    b.addOrder(&MAIL.KeyCompanyName, 3).locatorEntry = kNamesCompanyEntry;
+    b.addOrder(&MAIL.ApointDate, 4).filter = appointmentFilter();
+    b.addTagColumn();
+    b.addColumn(MAIL.FirstName, "@s15",
+                [] { return appointmentIcon(appointmentDayOfBuffer(), date::today()); });
+    b.addColumn(MAIL.LastName, "@s15");
+    b.addColumn(MAIL.CompanyName, "@s30");
+    for (Variable* v : std::initializer_list<Variable*>{
+             &MAIL.Address, &MAIL.City, &MAIL.State, &MAIL.Zip, &MAIL.Date, &MAIL.AccessDate, &MAIL.Phone1,
+             &MAIL.HomePhone, &MAIL.Phone2, &MAIL.WorkPhone, &MAIL.Phone3, &MAIL.Fax, &MAIL.WebSite, &MAIL.EMail,
+             &MAIL.AppointmentDate, &MAIL.AppointmentTime, &MAIL.AM, &MAIL.PM})
+      b.addHotField(*v);
+    b.iconFiles = {"~blueb.ico", "~boxempty.ico", "~check.ico", "~greenb.ico", "~redb.ico"};
+    b.untaggedIcon = kIconUntagged;
+    b.taggedIcon = kIconTagged;
+    b.setTagging(NamesTagTable, MAIL.FirstName);
+    b.buttons.insert = kNamesInsert;
+    b.buttons.change = kNamesChange;
+    b.buttons.remove = kNamesDelete;
+    b.buttons.copy = kNamesCopy;
+    b.buttons.search = kNamesSearch;
+    b.buttons.tag = kTag;
+    b.buttons.untag = kUntag;
+    b.buttons.tagAll = kTagAll;
+    b.buttons.untagAll = kUntagAll;
+    b.buttons.previousTagged = kPreviousTagged;
+    b.buttons.nextTagged = kNextTagged;
+    b.buttons.showTagged = kShowTagged;
+    b.updateForm = "UpdateMAIL";
+    b.searchForm = "UpdateMAILSearch";
+    b.quickScanHints = false;
+  }
+
+  void declareChecks() {
+    BrowseList& b = list();
+    b.setSheet(kChecksSheet);
+    const std::pair<data::Key*, int> orders[] = {{&CHECKS.KeyFirstName, kChecksFirstNameEntry},
+                                                 {&CHECKS.KeyLastName, kChecksLastNameEntry},
+                                                 {&CHECKS.KeyCompanyName, kChecksCompanyEntry}};
+    int tab = 0;
+    for (auto [key, entry] : orders) {
+      BrowseOrder& o = b.addOrder(key, ++tab);
+      o.locatorEntry = entry;
+      o.filter = blankFilter(CHECKS, CHECKS.Done);
+    }
+    b.addColumn(CHECKS.FirstName, "@S15");
+    b.addColumn(CHECKS.LastName, "@S15");
+    b.addColumn(CHECKS.CompanyName, "@S40");
+    for (Variable* v : std::initializer_list<Variable*>{
+             &CHECKS.CheckName, &CHECKS.Address, &CHECKS.CkCityStateAddress, &CHECKS.CheckNumber, &CHECKS.CheckDate,
+             &CHECKS.PayTo, &CHECKS.Amount, &CHECKS.BankName, &CHECKS.BankAddress, &CHECKS.BankCityStateZip,
+             &CHECKS.Transit, &CHECKS.AccountNumber})
+      b.addHotField(*v);
+    b.buttons.insert = kChecksInsert;
+    b.buttons.change = kChecksChange;
+    b.buttons.remove = kChecksDelete;
+    b.updateForm = "UpdateChecks";
+    b.quickScanHints = false;
+  }
+
+  static std::initializer_list<Variable*> invoiceFields() {
+    static const std::initializer_list<Variable*> fields = {
+        &ORDERS.FirstName, &ORDERS.LastName, &ORDERS.Company, &ORDERS.OrderDate, &ORDERS.Disc1, &ORDERS.Disc2,
+        &ORDERS.Disc3, &ORDERS.Disc4, &ORDERS.Disc5, &ORDERS.Disc6, &ORDERS.Q1, &ORDERS.Q2, &ORDERS.Q3, &ORDERS.Q4,
+        &ORDERS.Q5, &ORDERS.Q6, &ORDERS.P1, &ORDERS.P2, &ORDERS.P3, &ORDERS.P4, &ORDERS.P5, &ORDERS.P6,
+        &ORDERS.SubTotal, &ORDERS.Total, &ORDERS.Taxable, &ORDERS.ShippingType, &ORDERS.Speed, &ORDERS.Tax,
+        &ORDERS.Shipping, &ORDERS.InvoiceNumber, &ORDERS.PaymentType, &ORDERS.Paid, &ORDERS.Balance};
+    return fields;
+  }
+
+  void declareInvoices() {
+    BrowseList& b = invoices_;
+    b.setSheet(kInvoicesSheet);
+    b.addOrder(&ORDERS.KeyFirstName, kUnprintedTab).filter = blankFilter(ORDERS, ORDERS.Printed);
+    b.addOrder(&ORDERS.KeyFirstName, kFirstNameTab).locatorEntry = kInvoicesFirstNameEntry;
+    b.addOrder(&ORDERS.KeyLastName, kLastNameTab).locatorEntry = kInvoicesLastNameEntry;
+    b.addOrder(&ORDERS.KeyCompany, kCompanyTab).locatorEntry = kInvoicesCompanyEntry;
+    b.addOrder(&ORDERS.KeyOrderDate, kDateTab);  // its entry is the panel's own (DateEntryAccepted)
+    b.addOrder(&ORDERS.KeyInvoiceNumber, kNumberTab).locatorEntry = kInvoicesNumberEntry;
+    b.addColumn(ORDERS.FirstName, "@s15");
+    b.addColumn(ORDERS.LastName, "@s15");
+    b.addColumn(ORDERS.Company, "@s30");
+    // The details frame's fields, the item prices among them, come from the entry.
+    for (Variable* v : invoiceFields()) b.addHotField(*v);
+    b.buttons.insert = kInvoicesInsert;
+    b.buttons.change = kInvoicesChange;
+    b.buttons.remove = kInvoicesDelete;
+    b.updateForm = "UpdateOrders";
+    b.quickScanHints = false;
+  }
+
+  LongVariable today_;
+  StringVariable dateTyped_{10};
+  BrowseList names_;
+  InvoiceList invoices_;
+};
+
+}  // namespace
+
+}  // namespace controlpanel
+
+void RegisterPopupProcedures(ui::Registry& registry) {
+  registerProcedure<controlpanel::AllInOne>(registry, "AllInOne");
+}
+
+}  // namespace tolve

@@ -1,0 +1,19 @@
+// Program entry: the Qt backend, the data folder (the current directory), the
+// procedures built so far, then the whole run.
+#include <QApplication>
+
+#include "app/procedures.h"
+#include "platform/data/record_file.h"
+#include "platform/report/micr/micr_glyphs.h"
+#include "platform/ui/qt/qt_backend.h"
+#include "platform/ui/registry.h"
+#include "shell/start/program.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  tolve::ui::qt::QtBackend backend;
+  tolve::data::setDataFolder({});
+  tolve::report::registerMicrFaces();  // the MICR line is drawn by our own glyphs
+  tolve::RegisterProgramProcedures(tolve::ui::procedures());
+  return tolve::RunProgram(backend);
+}

@@ -1,0 +1,194 @@
+#include "labels/dynalbls_procedures.h"
+
+#include <string>
+
+#include "platform/report/printer.h"
+#include "platform/ui/runtime.h"
+#include "platform/values/text.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+#include "shell/labels/label_definition.h"
+
+namespace tolve {
+
+namespace {
+
+// BrowseDynaLbls controls.
+constexpr int kList = 1, kInsert = 2, kChange = 3, kDelete = 4, kSheet = 5, kPrint = 9, kClose = 10;
+
+// UpdateDynaLbls controls.
+constexpr int kPaperDrop = 8, kCustomGroup = 9, kPaperWidth = 11, kPaperHeight = 13, kLabelWidth = 15,
+              kLabelHeight = 17, kTopMargin = 19, kLeftMargin = 21, kPrinterName = 22, kXAdj = 24, kYAdj = 26,
+              kChoosePrinter = 28, kOk = 29, kCancel = 30;
+
+Decimal inches(int thousandths) { return Decimal::fromUnits(thousandths, 3); }
+
+data::Filter typeFilter(int type) {
+  data::Filter f;
+  f.predicate = [type] { return DYNALBLS.LabelType.value() == type; };
+  f.sql = DYNALBLS.column(DYNALBLS.LabelType) + " = ?";
+  f.params.emplace_back(static_cast<int64_t>(type));
+  return f;
+}
+
+}  // namespace
+
+// ---- BrowseDynaLbls ----
+
+BrowseDynaLbls::BrowseDynaLbls() : SelectBrowse("BrowseDynaLbls", DYNALBLS, kList, kPrint) {
+  BrowseList& b = list();
+  b.setSheet(kSheet);
+  b.addOrder(&DYNALBLS.LabelNameKey, 1).stops = ThumbStops::Kind::Text;
+  BrowseOrder& dot = b.addOrder(&DYNALBLS.LabelTypeNameKey, 2);
+  dot.filter = typeFilter(1);
+  dot.stops = ThumbStops::Kind::Number;
+  BrowseOrder& laser = b.addOrder(&DYNALBLS.LabelTypeNameKey, 3);
+  laser.filter = typeFilter(2);
+  laser.stops = ThumbStops::Kind::Number;
+  b.addColumn(DYNALBLS.LabelName, "@s33");
+  b.addColumn(typeText_, "@s6");
+  b.addColumn(DYNALBLS.PaperName, "@s20");
+  b.addColumn(DYNALBLS.PaperWidth, "@n7.3");
+  b.addColumn(DYNALBLS.PaperHeight, "@n7.3");
+  b.addColumn(DYNALBLS.LabelWidth, "@n7.3");
+  b.addColumn(DYNALBLS.LabelHeight, "@n7.3");
+  b.addColumn(DYNALBLS.TopMargin, "@n-7.3");
+  b.addColumn(DYNALBLS.LeftMargin, "@n-7.3");
+  b.buttons.insert = kInsert;
+  b.buttons.change = kChange;
+  b.buttons.remove = kDelete;
+  b.buttons.close = kClose;
+  b.updateForm = "UpdateDynaLbls";
+  // Every record read is shown; its type's text is made for the Type column.
+  b.judge = [this] {
+    const long type = DYNALBLS.LabelType.value();
+    typeText_ = type == 1 ? "DotMtx" : type == 2 ? "Laser" : "";
+    return RecordTake;
+  };
+}
+
+int BrowseDynaLbls::HandleEvent() {
+  // The list's right-click menu names Print, greyed unless a definition can be chosen.
+  if (ui::CurrentEvent() == ui::Event::NewSelection && ui::CurrentEventControl() == kList &&
+      ui::CurrentKeyCode() == ui::KeyMouseRightClick) {
+    ui::SetCurrentKeyCode(0);
+    const bool any = list().entries() > 0;
+    std::string menu = any ? "&Insert|&Change|&Delete|-|" : "&Insert|~&Change|~&Delete|-|";
+    menu += any && requestAtEntry == RequestSelect ? "&Print" : "~&Print";
+    static constexpr int kTargets[] = {kInsert, kChange, kDelete, kPrint};
+    const int chosen = ui::PopupMenu(menu);
+    if (chosen >= 1 && chosen <= 4) ui::PostEvent(*window(), ui::Event::Accepted, kTargets[chosen - 1]);
+    return 0;
+  }
+  return SelectBrowse::HandleEvent();
+}
+
+// ---- UpdateDynaLbls ----
+
+UpdateDynaLbls::UpdateDynaLbls() : Form("UpdateDynaLbls", DYNALBLS) {
+  setButtons(kOk, kCancel);
+  setFirstField(2);
+  setUnsavedChanges(UnsavedChanges::Silent);
+}
+
+void UpdateDynaLbls::SetDefaults() {
+  DynalblsFile& d = DYNALBLS;
+  d.LabelName = "New Label Definition";
+  d.PaperName = "1    8.5x11";
+  d.LabelType = 1;
+  d.PaperWidth = inches(3600);
+  d.PaperHeight = inches(11000);
+  d.LabelWidth = inches(3500);
+  d.LabelHeight = inches(1000);
+  d.TopMargin = inches(0);
+  d.LeftMargin = inches(0);
+}
+
+void UpdateDynaLbls::ShowActionText() {
+  if (workingRequest == RequestInsert) ui::SetProperty(*window(), 0, ui::PropText, "Adding a DynaLbls Record");
+  else if (workingRequest == RequestChange) ui::SetProperty(*window(), 0, ui::PropText, "Changing a DynaLbls Record");
+}
+
+void UpdateDynaLbls::ProcedureSettings() {
+  Form::ProcedureSettings();
+  paperChosen(true);
+  ui::DisplayControls(*window(), 0, 0);
+}
+
+void UpdateDynaLbls::paperChosen(bool opening) {
+  DynalblsFile& d = DYNALBLS;
+  const int code = PaperCodeOf(d.PaperName.value());
+  Decimal width, height;
+  if (!PaperSizeOfCode(code, width, height)) return;  // an unknown code changes nothing
+  ui::SetProperty(*window(), kCustomGroup, ui::PropHide, code == 256 ? 0L : 1L);
+  // A custom paper's size is the user's: opening the definition keeps it.
+  if (code == 256 && opening) return;
+  d.PaperWidth = width;
+  d.PaperHeight = height;
+}
+
+void UpdateDynaLbls::choosePrinter() {
+  report::PrinterTarget& target = report::PrinterTarget::instance();
+  ui::PrinterChoice current;
+  current.printer = target.printerName();
+  current.copies = target.copies();
+  current.collate = target.collate();
+  std::optional<ui::PrinterChoice> chosen = ui::PrinterDialog("Choose a Printer...", current);
+  if (!chosen) return;
+  // The printer chosen becomes the program's current printer too.
+  target.setPrinterName(chosen->printer);
+  DYNALBLS.PrinterName = target.printerName().substr(0, 30);
+  ui::DisplayControls(*window(), kPrinterName, kPrinterName);
+}
+
+void UpdateDynaLbls::keepInRange(int control) {
+  DynalblsFile& d = DYNALBLS;
+  DecimalVariable* v = nullptr;
+  int low = 0, high = 0;
+  switch (control) {
+    case kPaperWidth: v = &d.PaperWidth; low = 250; high = 16000; break;
+    case kPaperHeight: v = &d.PaperHeight; low = 250; high = 16000; break;
+    case kLabelWidth: v = &d.LabelWidth; low = 250; high = 16000; break;
+    case kLabelHeight: v = &d.LabelHeight; low = 250; high = 16000; break;
+    case kTopMargin: v = &d.TopMargin; low = 0; high = 5000; break;
+    case kLeftMargin: v = &d.LeftMargin; low = 0; high = 2500; break;
+    case kXAdj: v = &d.XPrintAdj; low = -3000; high = 3000; break;
+    case kYAdj: v = &d.YPrintAdj; low = -3000; high = 3000; break;
+    default: return;
+  }
+  const int t = Thousandths(v->value());
+  if (t < low) *v = inches(low);
+  else if (t > high) *v = inches(high);
+  else return;
+  ui::DisplayControls(*window(), control, control);
+}
+
+int UpdateDynaLbls::HandleEvent() {
+  const int control = ui::CurrentEventControl();
+  switch (ui::CurrentEvent()) {
+    case ui::Event::NewSelection:
+      if (control == kPaperDrop) {
+        ui::UpdateFromControls(kPaperDrop, kPaperDrop);
+        paperChosen(false);
+        ui::DisplayControls(*window(), 0, 0);
+      }
+      break;
+    case ui::Event::Selected:
+      // The printer is chosen as the "..." button gets the focus.
+      if (control == kChoosePrinter) choosePrinter();
+      break;
+    case ui::Event::Accepted:
+      keepInRange(control);
+      break;
+    default:
+      break;
+  }
+  return Form::HandleEvent();
+}
+
+void RegisterLabelDefinitionProcedures(ui::Registry& registry) {
+  registerProcedure<BrowseDynaLbls>(registry, "BrowseDynaLbls");
+  registerProcedure<UpdateDynaLbls>(registry, "UpdateDynaLbls");
+}
+
+}  // namespace tolve

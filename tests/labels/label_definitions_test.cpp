@@ -1,0 +1,190 @@
+// The label and paper definitions' form and browse: priming, the paper list and
+// custom sizes kept on reopening, the printer chosen, and choosing a definition
+// for a report.
+#include "platform/report/printer.h"
+#include "platform/ui/runtime.h"
+#include "platform/ui/window.h"
+#include "platform/values/text.h"
+#include "labels/dynalbls_procedures.h"
+#include "shell/labels/label_definition.h"
+#include "shell/registry/procedure_registry.h"
+#include "tests/support/shell/stock_fixture.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+
+class LabelsTest : public StockTest {
+ protected:
+  void SetUp() override {
+    StockTest::SetUp();
+    RegisterLabelDefinitionProcedures(procedures);
+    ui::installRegistry(&procedures);
+  }
+  // Adds a definition straight to the file.
+  void add(const std::string& name, int type) {
+    if (!DYNALBLS.isOpen()) {
+      DYNALBLS.create();
+      ASSERT_EQ(DYNALBLS.open(), 0);
+    }
+    Definition d;
+    d.load();
+    DYNALBLS.LabelName = name;
+    DYNALBLS.LabelType = type;
+    ASSERT_EQ(DYNALBLS.add(), 0);
+  }
+  // The stored definition of that name (the buffer holds it).
+  bool find(const std::string& name) {
+    if (!DYNALBLS.isOpen() && DYNALBLS.open() != 0) return false;
+    DYNALBLS.clear();
+    DYNALBLS.LabelName = name;
+    return DYNALBLS.get(DYNALBLS.LabelNameKey) == 0;
+  }
+  void call(const char* name, int32_t request) {
+    globals().ProcedureRequest = request;
+    CallProcedure(name);
+  }
+  static bool hidden(ui::Window& w, int control) { return ui::GetPropertyInt(w, control, ui::PropHide) != 0; }
+
+  ui::Registry procedures;
+};
+
+std::string inches(const Decimal& d) { return d.toString(); }
+
+TEST_F(LabelsTest, FormPrimesANewDefinitionAndKeepsACustomPaperSizeWhenReopened) {
+  DYNALBLS.clear();
+  Script script;
+  script.on("UpdateDynaLbls")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(ui::GetProperty(w, 0, ui::PropText), "Adding a DynaLbls Record");
+        EXPECT_TRUE(hidden(w, 9));
+        // The primed paper is letter: its size replaces the primed width.
+        EXPECT_EQ(inches(DYNALBLS.PaperWidth.value()), "8.500");
+        EXPECT_EQ(inches(DYNALBLS.PaperHeight.value()), "11.000");
+      })
+      .selectRow(8, 4)
+      .check([](ui::Window& w) { EXPECT_FALSE(hidden(w, 9)); })
+      .type(11, "4")
+      .type(13, "6.5")
+      .type(24, "-0.125")
+      .press("OK");
+  expectOk(ui::headless::run(script, [&] { call("UpdateDynaLbls", RequestInsert); }));
+  EXPECT_EQ(response(), ResponseCompleted);
+  ASSERT_TRUE(find("New Label Definition"));
+  EXPECT_EQ(DYNALBLS.LabelType.value(), 1);
+  EXPECT_EQ(std::string(DYNALBLS.PaperName.trimmed()), "256  Custom");
+  EXPECT_EQ(inches(DYNALBLS.PaperWidth.value()), "4.000");
+  EXPECT_EQ(inches(DYNALBLS.PaperHeight.value()), "6.500");
+  EXPECT_EQ(inches(DYNALBLS.LabelWidth.value()), "3.500");
+  EXPECT_EQ(inches(DYNALBLS.LabelHeight.value()), "1.000");
+  EXPECT_EQ(inches(DYNALBLS.XPrintAdj.value()), "-0.125");
+  DYNALBLS.close();
+
+  // Reopened: the custom size stays; another paper replaces it and hides it.
+  ASSERT_TRUE(find("New Label Definition"));
+  Script change;
+  change.on("UpdateDynaLbls")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(ui::GetProperty(w, 0, ui::PropText), "Changing a DynaLbls Record");
+        EXPECT_FALSE(hidden(w, 9));
+        EXPECT_EQ(inches(DYNALBLS.PaperWidth.value()), "4.000");
+        EXPECT_EQ(inches(DYNALBLS.PaperHeight.value()), "6.500");
+      })
+      .press("OK");
+  expectOk(ui::headless::run(change, [&] { call("UpdateDynaLbls", RequestChange); }));
+  ASSERT_TRUE(find("New Label Definition"));
+  EXPECT_EQ(inches(DYNALBLS.PaperWidth.value()), "4.000");
+
+  Script legal;
+  legal.on("UpdateDynaLbls")
+      .selectRow(8, 2)
+      .check([](ui::Window& w) { EXPECT_TRUE(hidden(w, 9)); })
+      .press("OK");
+  expectOk(ui::headless::run(legal, [&] { call("UpdateDynaLbls", RequestChange); }));
+  ASSERT_TRUE(find("New Label Definition"));
+  EXPECT_EQ(std::string(DYNALBLS.PaperName.trimmed()), "5    8.5x14");
+  EXPECT_EQ(inches(DYNALBLS.PaperWidth.value()), "8.500");
+  EXPECT_EQ(inches(DYNALBLS.PaperHeight.value()), "14.000");
+}
+
+TEST_F(LabelsTest, FormTakesThePrinterChosenOnTheButtonAndKeepsSizesInRange) {
+  DYNALBLS.clear();
+  ui::PrinterChoice writer;
+  writer.printer = "Fake Label Writer";
+  Script script;
+  script.on("UpdateDynaLbls")
+      .type(15, "0")
+      .type(21, "2.9")
+      .focus("...")
+      .answerPrinter(writer)
+      .check([](ui::Window&) { EXPECT_EQ(std::string(DYNALBLS.PrinterName.trimmed()), "Fake Label Writer"); })
+      .press("Help")
+      .press("OK");
+  expectOk(ui::headless::run(script, [&] { call("UpdateDynaLbls", RequestInsert); }));
+  ASSERT_TRUE(find("New Label Definition"));
+  EXPECT_EQ(std::string(DYNALBLS.PrinterName.trimmed()), "Fake Label Writer");
+  EXPECT_EQ(inches(DYNALBLS.LabelWidth.value()), "0.250");
+  EXPECT_EQ(inches(DYNALBLS.LeftMargin.value()), "2.500");
+  // The printer chosen is the program's current printer too.
+  EXPECT_EQ(report::PrinterTarget::instance().printerName(), "Fake Label Writer");
+}
+
+TEST_F(LabelsTest, BrowseChoosesADefinitionOnlyInSelectMode) {
+  add("Avery 5160", 2);
+  add("Continuous 1 Across", 1);
+  add("Envelopes", 2);
+  DYNALBLS.close();
+  {
+    SCOPED_TRACE("select: the laser tab, the second row");
+    Script script;
+    script.on("BrowseDynaLbls")
+        .selectTab(5, 3)
+        .check([](ui::Window& w) {
+          ui::ListSource* list = w.listSource(1);
+          ASSERT_NE(list, nullptr);
+          ASSERT_EQ(list->rows(), 2);
+          EXPECT_EQ(text::trimRight(list->cell(1, 1)), "Avery 5160");
+          EXPECT_EQ(text::trimRight(list->cell(1, 2)), "Laser");
+        })
+        .selectRow(1, 2)
+        .press("&Print");
+    expectOk(ui::headless::run(script, [&] { call("BrowseDynaLbls", RequestSelect); }));
+    EXPECT_EQ(response(), ResponseCompleted);
+    EXPECT_EQ(std::string(DYNALBLS.LabelName.trimmed()), "Envelopes");
+  }
+  {
+    SCOPED_TRACE("browsing: Print greyed, the menu says so, Close cancels");
+    Script script;
+    script.on("BrowseDynaLbls")
+        .selectTab(5, 2)
+        .check([](ui::Window& w) {
+          EXPECT_EQ(w.listSource(1)->rows(), 1);
+          EXPECT_EQ(text::trimRight(w.listSource(1)->cell(1, 2)), "DotMtx");
+          EXPECT_NE(ui::GetPropertyInt(w, 9, ui::PropDisabled), 0);
+        })
+        .rightClickRow(1, 1)
+        .answerPopup(0)
+        .press("Close");
+    expectOk(ui::headless::run(script, [&] { call("BrowseDynaLbls", 0); }));
+    EXPECT_EQ(response(), ResponseCancelled);
+    ASSERT_EQ(script.popups().size(), 1u);
+    std::string menu;
+    for (const ui::PopupItem& item : script.popups()[0].items) menu += (item.enabled ? "" : "~") + item.text + "|";
+    EXPECT_EQ(menu, "&Insert|&Change|&Delete||~&Print|");
+  }
+}
+
+TEST_F(LabelsTest, PrintOnAnEmptyListReturnsAClearedDefinition) {
+  DYNALBLS.clear();
+  DYNALBLS.LabelName = "Left Over";
+  Script script;
+  script.on("BrowseDynaLbls").press("&Print");
+  expectOk(ui::headless::run(script, [&] { call("BrowseDynaLbls", RequestSelect); }));
+  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(std::string(DYNALBLS.LabelName.trimmed()), "");
+  EXPECT_EQ(PaperCodeOf(DYNALBLS.PaperName.value()), 0);
+}
+
+}  // namespace
+}  // namespace tolve::testing

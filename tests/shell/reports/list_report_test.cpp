@@ -1,0 +1,236 @@
+// The list-report skeleton end to end on a names fixture: destination,
+// record tests on tags, progress, cancel, preview and what reaches the printer.
+#include <filesystem>
+
+#include "fixture.h"
+#include "platform/ui/window.h"
+#include "platform/values/text.h"
+#include "shell/files/open_data_file.h"
+#include "shell/reports/list_report.h"
+#include "shell/tagging/tagging.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+
+// A list report of MAIL in last-name order (tests/resources/reports/TestListReport.rpt).
+class TestListReport : public ListReport {
+ public:
+  explicit TestListReport(RecordTest test = RecordTest::All, Total total = Total::FileRecords, int64_t estimate = 0)
+      : ListReport("TestListReport", MAIL) {
+    setOrder(&MAIL.KeyLastName);
+    setRecordTest(test, NamesTagTable);
+    setTotal(total, estimate);
+    setPreviewCaption("Test Caption");
+  }
+
+ protected:
+  report::ReportBindings ReportBindings() override {
+    return {.inOrder = {&MAIL.FirstName, &MAIL.LastName, &MAIL.City, &MAIL.State}, .byLabel = {}};
+  }
+};
+
+class ListReportTest : public ReportsTest {
+ protected:
+  void SetUp() override {
+    ReportsTest::SetUp();
+    ClearTaggingData();
+    pointers = addNames(27);
+  }
+  void tag(std::initializer_list<int> numbers) {
+    for (int n : numbers) SetTag_(NamesTagTable, pointers[static_cast<size_t>(n)], "X");
+  }
+  ui::headless::Outcome run(Script& script, ListReport::RecordTest test = ListReport::RecordTest::All,
+                            ListReport::Total total = ListReport::Total::FileRecords, int64_t estimate = 0) {
+    return ui::headless::run(script, [&] {
+      TestListReport r(test, total, estimate);
+      r.run();
+    });
+  }
+  // The last names printed in a job, in order.
+  static std::vector<std::string> lastNames(const report::FakePrinter::Job& job) {
+    std::vector<std::string> out;
+    for (const report::Page& p : job.pages)
+      for (const report::PageItem& item : p.items)
+        if (const auto* run = std::get_if<report::TextRun>(&item); run && run->text.rfind("Last", 0) == 0)
+          out.push_back(std::string(text::trimRight(run->text)));
+    return out;
+  }
+  static std::vector<std::string> names(std::initializer_list<int> numbers) {
+    std::vector<std::string> out;
+    for (int n : numbers) out.push_back((n < 10 ? "Last0" : "Last") + std::to_string(n));
+    return out;
+  }
+  std::vector<int64_t> pointers;
+};
+
+TEST_F(ListReportTest, TaggedRecordsPrintInKeyOrderWithTheChosenCopies) {
+  tag({20, 3, 11, 27});
+  Script script;
+  script.on("ReportDestination").press("Print Report").press("Options");
+  script.on("ReportDestination/PrintOptions").type(2, "2").press("Collate").press("OK");
+  script.on("ReportDestination").press("OK");
+  expectOk(run(script, ListReport::RecordTest::Tagged));
+  EXPECT_EQ(response(), ResponseCompleted);
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  const auto& job = printer->jobs[0];
+  EXPECT_EQ(lastNames(job), names({3, 11, 20, 27}));
+  EXPECT_EQ(job.settings.copies, 2);
+  EXPECT_TRUE(job.settings.collate);
+  EXPECT_EQ(FileUsers(MAIL), 0);
+  EXPECT_FALSE(MAIL.isOpen());
+}
+
+TEST_F(ListReportTest, EveryRecordOnPagesOfTenNumberedByThePreview) {
+  // The preview's Print: what it leaves in the queue reaches the printer, in the copies chosen.
+  Script script;
+  script.on("ReportDestination").press("Options");
+  script.on("ReportDestination/PrintOptions").type(2, "3").press("OK");
+  script.on("ReportDestination").press("OK");
+  script.on("PrintPreview")
+      .check([](ui::Window& w) { EXPECT_EQ(w.property(0, ui::PropText), "Test Caption"); })
+      .press("?NextPage")
+      .press("Del")
+      .press("Print");
+  script.on("PrintPreview/PrintWindow").press("OK");
+  expectOk(run(script));
+  EXPECT_EQ(response(), ResponseCompleted);
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  EXPECT_EQ(printer->jobs[0].settings.copies, 3);
+  EXPECT_FALSE(printer->jobs[0].settings.collate);
+  const auto& pages = printer->jobs[0].pages;
+  ASSERT_EQ(pages.size(), 2u);  // 27 names, ten a page; page 2 deleted
+  EXPECT_EQ(lastNames(printer->jobs[0]).front(), "Last01");
+  EXPECT_EQ(lastNames(printer->jobs[0]).back(), "Last27");
+  EXPECT_NE(report::pageText(pages[1]).find("Page 3 of 3"), std::string::npos);
+}
+
+TEST_F(ListReportTest, PreviewLeftWithoutPrintingPrintsNothingYetCompletes) {
+  Script script;
+  script.on("ReportDestination").press("OK");
+  script.on("PrintPreview").press("Exit");
+  expectOk(run(script));
+  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_TRUE(printer->jobs.empty());
+}
+
+TEST_F(ListReportTest, TagsOnlyWhenAnyOtherwiseEveryRecord) {
+  struct Case {
+    bool tagged;
+    size_t expected;
+  };
+  for (const Case& c : {Case{false, 27}, Case{true, 2}}) {
+    SCOPED_TRACE(c.tagged);
+    printer->jobs.clear();
+    NewTag_(NamesTagTable);
+    if (c.tagged) tag({8, 9});
+    Script script;
+    script.on("ReportDestination").press("Print Report").press("OK");
+    expectOk(run(script, ListReport::RecordTest::TaggedWhenAny));
+    ASSERT_EQ(printer->jobs.size(), 1u);
+    EXPECT_EQ(lastNames(printer->jobs[0]).size(), c.expected);
+  }
+}
+
+TEST_F(ListReportTest, NothingToPrintEndsQuietlyAndCancelled) {
+  Script script;
+  script.on("ReportDestination").press("Print Report").press("OK");
+  expectOk(run(script, ListReport::RecordTest::Tagged));  // no tags at all
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_TRUE(printer->jobs.empty());
+  EXPECT_TRUE(script.messages().empty());
+}
+
+TEST_F(ListReportTest, CancelInTheDestinationOpensNothing) {
+  Script script;
+  script.on("ReportDestination").press("Cancel");
+  expectOk(run(script));
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(script.opened(), std::vector<std::string>{"ReportDestination"});
+  EXPECT_EQ(globals().FileUseCount["MAIL"].value(), 0);
+  EXPECT_FALSE(MAIL.isOpen());
+}
+
+TEST_F(ListReportTest, CancelInTheProgressWindowStopsWithoutAQuestion) {
+  Script script;
+  script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("TestListReport").wait(1).press("Cancel");
+  expectOk(run(script));
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_TRUE(printer->jobs.empty());
+  EXPECT_TRUE(script.messages().empty());
+  EXPECT_FALSE(MAIL.isOpen());
+}
+
+TEST_F(ListReportTest, ProgressShowsTheWholePercentageAndStopsAtAHundred) {
+  // 200 records; the first is read on opening, then 25 a tick.
+  ASSERT_EQ(MAIL.open(), 0);
+  for (int i = 0; i < 173; ++i) {
+    MAIL.clear();
+    MAIL.LastName = "Zed";
+    ASSERT_EQ(MAIL.add(), 0);
+  }
+  MAIL.close();
+  struct Case {
+    ListReport::Total total;
+    int64_t estimate;
+    const char* opened;     // 1 record read
+    const char* ticked;     // after a hundredth: two ticks, 51 records read
+  };
+  const Case cases[] = {
+      {ListReport::Total::FileRecords, 0, "0% Completed", " 25% Completed"},
+      {ListReport::Total::FileBytes, 0, "0% Completed", " 25% Completed"},
+      {ListReport::Total::Constant, 20, "  5% Completed", "100% Completed"},
+      {ListReport::Total::Constant, 0, "0% Completed", "0% Completed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ticked);
+    Script script;
+    script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("TestListReport")
+        .check([&](ui::Window& w) {
+          EXPECT_EQ(w.property(0, ui::PropText), "Generating Report");
+          EXPECT_EQ(w.property(3, ui::PropText), c.opened);
+        })
+        .wait(1)
+        .check([&](ui::Window& w) { EXPECT_EQ(w.property(3, ui::PropText), c.ticked); })
+        .press("Cancel");
+    expectOk(run(script, ListReport::RecordTest::All, c.total, c.estimate));
+  }
+}
+
+TEST_F(ListReportTest, PrintToFileWritesAPdf) {
+  const std::string pdf = path("names.pdf");
+  Script script;
+  script.on("ReportDestination").press("Print Report").press("Options");
+  script.on("ReportDestination/PrintOptions").press("Print To FIle").type(5, pdf).press("OK");
+  script.on("ReportDestination").press("OK");
+  expectOk(run(script));
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  EXPECT_TRUE(printer->jobs[0].settings.toFile);
+  EXPECT_EQ(printer->jobs[0].pages.size(), 3u);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+}
+
+TEST_F(ListReportTest, AFailedPrintIsReported) {
+  // The printer fails to start; print to file without a file name.
+  for (bool toFile : {false, true}) {
+    SCOPED_TRACE(toFile);
+    printer->failToStart = !toFile;
+    Script script;
+    script.on("ReportDestination").press("Print Report");
+    if (toFile) {
+      script.on("ReportDestination").press("Options");
+      script.on("ReportDestination/PrintOptions").press("Print To FIle").press("OK");
+    }
+    script.on("ReportDestination").press("OK");
+    script.on("").answerMessage(ui::ButtonOk, "could not be printed");
+    expectOk(run(script));
+    EXPECT_EQ(script.messages().size(), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace tolve::testing

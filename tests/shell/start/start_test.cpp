@@ -1,0 +1,139 @@
+// Program start and close-down: the first procedure starts on blank data with
+// the business name loaded; the session unwinds through the splash window's
+// close-down; a fatal stop ends the run with a non-zero code.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/os/file_system.h"
+#include "shell/files/open_data_file.h"
+#include "shell/registry/procedure_registry.h"
+#include "shell/start/program.h"
+#include "tests/support/shell/probe.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+
+constexpr const char* kWindow =
+    "WINDOW \"Test\" AT(10,10,200,100)\n"
+    "  BUTTON \"&Close\" AT(10,10,40,14) USE(?Close)\n"
+    "END\n";
+
+// A splash window whose close-down runs the main window, as the program's does.
+class HandsOver : public Probe {
+ public:
+  HandsOver() : Probe("Splash", kWindow) {}
+
+ protected:
+  void CloseDownProcedure() override { CallProcedure("MainMenu"); }
+};
+
+using Start = ShellTest;
+
+TEST_F(Start, TheFirstProcedureStartsOnBlankDataWithTheBusinessName) {
+  tolve::ini::put("tolve.INI", "Settings", "BusinessName", "Acme Supplies");
+  MAIL.FirstName = "Anna";
+  CHECKS.Amount.setNumber(Decimal(12));
+  globals().ProcedureRequest = RequestDelete;
+  globals().ProcedureResponse = ResponseCompleted;
+  globals().LastCheckNumber = "1001";
+  globals().FileUseCount["MAIL"] = 3;
+
+  bool ran = false;
+  registry.registerProcedure("Splash", [&] {
+    ran = true;
+    EXPECT_EQ(globals().ProcedureRequest.value(), 0);
+    EXPECT_EQ(globals().ProcedureResponse.value(), 0);
+    EXPECT_EQ(std::string(globals().BusinessName.trimmed()), "Acme Supplies");
+    EXPECT_TRUE(MAIL.FirstName.isBlankOrZero());
+    EXPECT_TRUE(CHECKS.Amount.isBlankOrZero());
+    EXPECT_TRUE(globals().LastCheckNumber.isBlankOrZero());
+    EXPECT_EQ(globals().FileUseCount["MAIL"].value(), 0);
+  });
+  Script script;
+  ui::headless::Backend backend(script);
+  EXPECT_EQ(RunProgram(backend), 0);
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(Start, TheSessionEndsWhenTheMainWindowClosesInsideTheSplashCloseDown) {
+  registry.registerProcedure("Splash", [] {
+    HandsOver splash;
+    splash.run();
+  });
+  registerProbe(registry, "MainMenu", kWindow, [](Probe& p) {
+    p.usesFile(CONFIG);
+    p.closesOnAccepted(1, ResponseCancelled);
+  });
+  Script script;
+  script.on("Splash").close();
+  script.on("MainMenu").press("&Close");
+  ui::headless::Backend backend(script);
+  EXPECT_EQ(RunProgram(backend), 0);
+  EXPECT_TRUE(script.finished()) << script.leftOver();
+  EXPECT_EQ(script.opened(), (std::vector<std::string>{"Splash", "MainMenu"}));
+  EXPECT_TRUE(ui::OpenWindows().empty());
+  EXPECT_FALSE(CONFIG.isOpen());
+  EXPECT_EQ(FileUsers(CONFIG), 0);
+}
+
+TEST_F(Start, AFatalStopEndsTheRunWithANonZeroCode) {
+  registry.registerProcedure("Splash", [] {
+    registerProbe(ui::procedures(), "NeedsPlf", kWindow, [](Probe& p) { p.usesFile(PLF); });
+    CallProcedure("NeedsPlf");
+    ADD_FAILURE() << "the program went on after a file that cannot be opened";
+  });
+  Script script;
+  script.on("").answerMessage(ui::ButtonOk, "PLF").answerMessage(ui::ButtonOk, "File Creation Error!");
+  ui::headless::Backend backend(script);
+  EXPECT_NE(RunProgram(backend), 0);
+  EXPECT_EQ(script.messages().size(), 2u);  // the warning, then the text the program ends with
+  EXPECT_TRUE(ui::OpenWindows().empty());
+}
+
+TEST_F(Start, WithoutASplashWindowTheRunSaysSoAndEnds) {
+  Script script;
+  script.on("").answerMessage(ui::ButtonOk, "This part of the program is not built yet.");
+  ui::headless::Backend backend(script);
+  EXPECT_EQ(RunProgram(backend), 0);
+  EXPECT_TRUE(script.finished());
+}
+
+// Stations cannot share a data folder safely on a network file system: the
+// program refuses it before anything opens, naming the folder and the reason.
+TEST_F(Start, ADataFolderOnANetworkFileSystemIsRefused) {
+  os::setFileSystemProbeForTesting([](const std::string&) { return os::FileSystemProbe{0x6969, ""}; });
+  bool ran = false;
+  registry.registerProcedure("Splash", [&] { ran = true; });
+  Script script;
+  script.on("").answerMessage(ui::ButtonOk, data::dataFolderPath());
+  ui::headless::Backend backend(script);
+  const int code = RunProgram(backend);
+  os::setFileSystemProbeForTesting({});
+  EXPECT_NE(code, 0);
+  EXPECT_FALSE(ran);
+  ASSERT_EQ(script.messages().size(), 1u);
+  EXPECT_NE(script.messages()[0].request.text.find("network file system (NFS)"), std::string::npos);
+}
+
+TEST_F(Start, ASettingsFileTooLargeToReadIsReportedAndTheProgramGoesOn) {
+  std::filesystem::create_directories(ini::settingsFolder());
+  std::ofstream(ini::settingsFolder() / "tolve.INI")
+      << "[Settings]\nBusinessName=Acme\n; " << std::string(ini::kMaxFileBytes, 'x') << "\n";
+  bool ran = false;
+  registry.registerProcedure("Splash", [&] {
+    ran = true;
+    EXPECT_TRUE(globals().BusinessName.isBlankOrZero());
+  });
+  Script script;
+  script.on("").answerMessage(ui::ButtonOk, "is larger than 1 MB");
+  ui::headless::Backend backend(script);
+  EXPECT_EQ(RunProgram(backend), 0);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(script.finished()) << script.leftOver();
+}
+
+}  // namespace
+}  // namespace tolve::testing

@@ -1,0 +1,407 @@
+// The special-stock skeleton end to end on the fake printer: the definition
+// applied to the report, labels flowing across then down, direct printing page
+// by page, the preview kit, and write-back only for what was printed.
+#include <filesystem>
+#include <fstream>
+
+#include "platform/report/printer.h"
+#include "platform/report/report_loader.h"
+#include "shell/stock/preview_kit.h"
+#include "shell/labels/label_definition.h"
+#include "tests/support/shell/stock_fixture.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+using Variant = SpecialStockReport::Variant;
+
+ui::PrinterChoice laser(int copies = 1, bool collate = false) {
+  ui::PrinterChoice c;
+  c.printer = "Fake Laser";
+  c.copies = copies;
+  c.collate = collate;
+  return c;
+}
+
+// The printer dialog and the preview question.
+void choose(Script& s, bool preview, ui::PrinterChoice choice = laser()) {
+  s.on("").answerPrinter(choice).answerMessage(preview ? ui::ButtonYes : ui::ButtonNo, "PREVIEW");
+}
+
+report::ReportBindings labelBindings() {
+  return {.inOrder = {&MAIL.FirstName, &MAIL.LastName, &MAIL.Address, &MAIL.City, &MAIL.State, &MAIL.Zip},
+          .byLabel = {}};
+}
+
+// ---- The definition applied to the report ----
+
+TEST_F(StockTest, DefinitionSetsPaperAreaLabelAndShiftsEveryControl) {
+  struct Case {
+    Definition def;
+    int paperW, paperH;  // thousandths of an inch
+  };
+  Definition letter;
+  Definition custom;
+  custom.paper = "256  Custom";
+  custom.paperWidth = "4";
+  custom.paperHeight = "6.5";
+  custom.labelWidth = "3.5";
+  custom.labelHeight = "1.25";
+  custom.xAdj = "0.25";
+  custom.yAdj = "-0.1";
+  Definition a4;
+  a4.paper = "9    A4";
+  a4.paperWidth = "8.25";
+  a4.paperHeight = "11.688";
+  a4.top = "0";
+  a4.left = "0.3";
+  a4.xAdj = "-0.05";
+  int a4w = 0, a4h = 0;
+  ASSERT_TRUE(report::paperSizeOf(9, a4w, a4h));
+  for (const Case& c : {Case{letter, 8500, 11000}, Case{custom, 4000, 6500}, Case{a4, a4w, a4h}}) {
+    SCOPED_TRACE(c.def.paper);
+    auto r = report::LoadReport("TestStockLabels", labelBindings());
+    std::vector<std::pair<int, int>> before;
+    for (int n = 1; n <= 6; ++n) before.emplace_back(r->control(n)->x, r->control(n)->y);
+    c.def.load();
+    ApplyLabelDefinition(*r, DYNALBLS, -2);
+    const report::ReportLayout& l = r->layout();
+    // A paper code keeps its own size; custom paper takes the definition's.
+    EXPECT_EQ(l.paperCode, PaperCodeOf(c.def.paper));
+    EXPECT_NEAR(l.paperWidth, c.paperW, 1);
+    EXPECT_NEAR(l.paperHeight, c.paperH, 1);
+    const int left = Thousandths(DYNALBLS.LeftMargin.value()), top = Thousandths(DYNALBLS.TopMargin.value());
+    EXPECT_EQ(l.area.x, left);
+    EXPECT_EQ(l.area.y, top);
+    EXPECT_EQ(l.area.width, Thousandths(DYNALBLS.PaperWidth.value()) - left);
+    EXPECT_EQ(l.area.height, Thousandths(DYNALBLS.PaperHeight.value()) - top);
+    EXPECT_EQ(r->detail(-2)->width, Thousandths(DYNALBLS.LabelWidth.value()));
+    EXPECT_EQ(r->detail(-2)->height, Thousandths(DYNALBLS.LabelHeight.value()));
+    const int dx = Thousandths(DYNALBLS.XPrintAdj.value()), dy = Thousandths(DYNALBLS.YPrintAdj.value());
+    for (int n = 1; n <= 6; ++n) {
+      EXPECT_EQ(r->control(n)->x, before[n - 1].first + dx) << n;
+      EXPECT_EQ(r->control(n)->y, before[n - 1].second + dy) << n;
+    }
+  }
+}
+
+TEST(PaperList, CodesAndSizes) {
+  EXPECT_EQ(PaperCodeOf("1    8.5x11"), 1);
+  EXPECT_EQ(PaperCodeOf("256  Custom"), 256);
+  EXPECT_EQ(PaperCodeOf(""), 0);
+  Decimal w, h;
+  ASSERT_TRUE(PaperSizeOfCode(9, w, h));
+  EXPECT_EQ(w.toString(), "8.250");
+  EXPECT_EQ(h.toString(), "11.688");
+  EXPECT_FALSE(PaperSizeOfCode(7, w, h));
+}
+
+// ---- Printing ----
+
+TEST_F(StockTest, LabelsFlowAcrossThenDownOntoASecondPageMovedByTheShift) {
+  addNames(35);
+  definition.xAdj = "0.1";
+  definition.yAdj = "0.05";
+  Script script;
+  choose(script, false);
+  TestStockLabels r(Variant::A);
+  expectOk(run(script, r));
+  EXPECT_EQ(response(), ResponseCompleted);
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  const auto& pages = printer->jobs[0].pages;
+  ASSERT_EQ(pages.size(), 2u);  // 3 across, 10 down: 30 to a page
+  auto first = places(pages[0], "Last");
+  ASSERT_EQ(first.size(), 30u);
+  // Left margin 0.125, top 0.5, label 2.75 x 1, the last name at (1300, 100) in
+  // the label, shifted by (100, 50).
+  EXPECT_EQ(first["Last01"], std::make_pair(1525, 650));
+  EXPECT_EQ(first["Last02"], std::make_pair(4275, 650));
+  EXPECT_EQ(first["Last03"], std::make_pair(7025, 650));
+  EXPECT_EQ(first["Last04"], std::make_pair(1525, 1650));
+  EXPECT_EQ(first["Last30"], std::make_pair(7025, 9650));
+  auto second = places(pages[1], "Last");
+  ASSERT_EQ(second.size(), 5u);
+  EXPECT_EQ(second["Last31"], std::make_pair(1525, 650));
+  EXPECT_EQ(second["Last35"], std::make_pair(4275, 1650));
+  // Printed directly to the end: every record written back once.
+  EXPECT_EQ(r.writeBacks.size(), 35u);
+}
+
+TEST_F(StockTest, PagesGoToThePrinterAsTheyAreMadeOnlyWhenNotRecorded) {
+  addNames(35);
+  for (Variant v : {Variant::B, Variant::A}) {
+    SCOPED_TRACE(v == Variant::B ? "B" : "A");
+    printer->jobs.clear();
+    Script script;
+    choose(script, false);
+    TestStockLabels r(v);
+    // What the printer held when the first label of page 2 was printed.
+    size_t pagesAtPage2 = 99;
+    int band = 0;
+    r.afterBand = [&] {
+      if (++band == 31) pagesAtPage2 = printer->jobs.empty() ? 0 : printer->jobs[0].pages.size();
+    };
+    expectOk(run(script, r));
+    EXPECT_EQ(pagesAtPage2, v == Variant::B ? 1u : 0u);
+    ASSERT_EQ(printer->jobs.size(), 1u);
+    EXPECT_EQ(printer->jobs[0].pages.size(), 2u);
+    EXPECT_TRUE(printer->jobs[0].finished);
+    EXPECT_EQ(r.writeBacks.size(), 35u);
+  }
+}
+
+TEST_F(StockTest, PreviewClosedWithoutPrintingWritesNothingBack) {
+  addNames(35);
+  Script script;
+  choose(script, true);
+  script.on("PrintPreview").press(2);
+  TestStockLabels r(Variant::A);
+  expectOk(run(script, r));
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_TRUE(printer->jobs.empty());
+  EXPECT_TRUE(r.writeBacks.empty());
+}
+
+TEST_F(StockTest, PrintingFromThePreviewWritesBackOncePerPrintedRecord) {
+  auto pointers = addNames(35);
+  {
+    SCOPED_TRACE("all pages, two copies the printer makes");
+    Script script;
+    choose(script, true, laser(2));
+    script.on("PrintPreview").press(1);
+    script.on("PrintPreview/PrintWindow").press("OK");
+    script.on("ReportPreviewKit").press("OK");
+    TestStockLabels r(Variant::B);
+    expectOk(run(script, r));
+    EXPECT_EQ(response(), ResponseCompleted);
+    ASSERT_EQ(printer->jobs.size(), 1u);
+    EXPECT_EQ(printer->jobs[0].pages.size(), 2u);
+    EXPECT_EQ(printer->jobs[0].settings.copies, 2);
+    ASSERT_EQ(r.writeBacks.size(), 35u);
+    for (const auto& [pointer, calls] : r.writeBacks) EXPECT_EQ(calls, 1) << pointer;
+  }
+  {
+    SCOPED_TRACE("page 2 only");
+    printer->jobs.clear();
+    Script script;
+    choose(script, true);
+    script.on("PrintPreview").press(1);
+    script.on("PrintPreview/PrintWindow").press("Range of Pages").type("?Print:From", "2").type("?Print:To", "2").press("OK");
+    script.on("ReportPreviewKit").press("OK");
+    TestStockLabels r(Variant::A);
+    expectOk(run(script, r));
+    ASSERT_EQ(printer->jobs.size(), 1u);
+    EXPECT_EQ(printer->jobs[0].pages.size(), 1u);
+    std::map<int64_t, int> expected;
+    for (int n = 31; n <= 35; ++n) expected[pointers[n]] = 1;
+    EXPECT_EQ(r.writeBacks, expected);
+  }
+}
+
+TEST_F(StockTest, AFailedPrintWritesNothingBackAndSaysSo) {
+  addNames(5);
+  printer->failToStart = true;
+  Script script;
+  choose(script, false);
+  script.on("").answerMessage(ui::ButtonOk, "could not be printed");
+  TestStockLabels r(Variant::A);
+  expectOk(run(script, r));
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_TRUE(r.writeBacks.empty());
+}
+
+TEST_F(StockTest, CopiesThePrinterCannotMakeRepeatThePages) {
+  addNames(35);
+  printer->makesCopies = false;
+  Script script;
+  // The printer makes no copies: the dialog's copies are not kept...
+  choose(script, false, laser(3));
+  TestStockLabels r(Variant::A);
+  expectOk(run(script, r));
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  EXPECT_EQ(printer->jobs[0].pages.size(), 2u);
+
+  // ...and copies asked in the preview are printed by repeating the pages.
+  printer->jobs.clear();
+  Script again;
+  choose(again, true);
+  again.on("PrintPreview").press(1);
+  again.on("PrintPreview/PrintWindow").press("OK");
+  again.on("ReportPreviewKit").type("?Kit:Copies", "2").press("OK");
+  TestStockLabels r2(Variant::A);
+  expectOk(run(again, r2));
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  EXPECT_EQ(printer->jobs[0].pages.size(), 4u);
+  EXPECT_EQ(printer->jobs[0].settings.copies, 1);
+  EXPECT_EQ(r2.writeBacks.size(), 35u);
+  for (const auto& [pointer, calls] : r2.writeBacks) EXPECT_EQ(calls, 1) << pointer;
+  EXPECT_EQ(report::PrinterTarget::instance().copies(), 1);
+}
+
+TEST_F(StockTest, PaperThePrinterLacksEndsWithoutPrinting) {
+  addNames(3);
+  printer->papers = {1, 5};
+  definition.paper = "9    A4";
+  Script script;
+  choose(script, false);
+  script.on("TestStockLabels").answerMessage(ui::ButtonOk, "Does not support paper type:");
+  TestStockLabels r(Variant::A);
+  expectOk(run(script, r));
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_TRUE(printer->jobs.empty());
+  ASSERT_FALSE(script.messages().empty());
+  EXPECT_NE(script.messages().back().request.text.find("Fake Laser"), std::string::npos);
+}
+
+TEST_F(StockTest, TheDefinitionsPrinterPrintsAndThePreviousOneComesBack) {
+  addNames(3);
+  definition.printer = "Fake Label Writer";
+  Script script;
+  choose(script, false);
+  TestStockLabels r(Variant::B);
+  expectOk(run(script, r));
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  EXPECT_EQ(printer->jobs[0].settings.printerName, "Fake Label Writer");
+  EXPECT_EQ(report::PrinterTarget::instance().printerName(), "Fake Laser");
+}
+
+TEST_F(StockTest, CancelsBeforeTheRunAndNothingToPrint) {
+  {
+    SCOPED_TRACE("no definition chosen: no dialog at all");
+    addNames(3);
+    definitionChosen = false;
+    Script script;
+    TestStockLabels r(Variant::A);
+    expectOk(run(script, r));
+    EXPECT_EQ(response(), ResponseCancelled);
+  }
+  {
+    SCOPED_TRACE("printer dialog cancelled");
+    definitionChosen = true;
+    Script script;
+    script.on("").answerPrinter(std::nullopt);
+    TestStockLabels r(Variant::A);
+    expectOk(run(script, r));
+    EXPECT_EQ(response(), ResponseCancelled);
+  }
+  {
+    SCOPED_TRACE("an empty file: the nothing-to-preview note");
+    MAIL.open();
+    MAIL.empty();
+    MAIL.close();
+    Script script;
+    choose(script, true);
+    script.on("").answerMessage(ui::ButtonOk, "Nothing to Preview.");
+    TestStockLabels r(Variant::A);
+    expectOk(run(script, r));
+    EXPECT_EQ(response(), ResponseCancelled);
+  }
+  EXPECT_TRUE(printer->jobs.empty());
+}
+
+TEST_F(StockTest, CancelDuringTheRunAsksAndCanPreviewThePagesMadeSoFar) {
+  addNames(70);
+  struct Case {
+    const char* name;
+    bool preview;
+    bool esc;            // Esc in place of the Cancel button
+    int partialAnswer;   // 0: not asked
+    size_t pagesPrinted;
+  };
+  for (const Case& c : {Case{"previewing, yes: the pages so far", true, false, ui::ButtonYes, 2},
+                        Case{"previewing, no: nothing", true, false, ui::ButtonNo, 0},
+                        Case{"previewing, ignore: the run goes on to the end", true, true, ui::ButtonIgnore, 3},
+                        Case{"printing, Esc: nothing", false, true, 0, 0}}) {
+    SCOPED_TRACE(c.name);
+    printer->jobs.clear();
+    Script script;
+    choose(script, c.preview);
+    TestStockLabels r(Variant::A);
+    // Cancel once page 1 is recorded (25 labels a tick, 30 to a page).
+    auto& progress = script.on("TestStockLabels").wait(2);
+    if (c.esc) progress.key(0, ui::KeyEsc);
+    else progress.press("Cancel");
+    progress.answerMessage(ui::ButtonYes, "Are you sure you want to CANCEL this Report?");
+    if (c.partialAnswer) progress.answerMessage(c.partialAnswer, "Preview Report generated so far?");
+    if (c.pagesPrinted) {
+      script.on("PrintPreview").press(1);
+      script.on("PrintPreview/PrintWindow").press("OK");
+      script.on("ReportPreviewKit").press("OK");
+    }
+    expectOk(run(script, r));
+    if (c.partialAnswer == ui::ButtonIgnore) {
+      EXPECT_EQ(r.recordsPerTick, 1);
+    }
+    if (c.pagesPrinted) {
+      ASSERT_EQ(printer->jobs.size(), 1u);
+      EXPECT_EQ(printer->jobs[0].pages.size(), c.pagesPrinted);
+      // The records on the printed pages: all of them when the run went on,
+      // else page 1 and what page 2 held when the run stopped.
+      if (c.pagesPrinted == 3) {
+        EXPECT_EQ(r.writeBacks.size(), 70u);
+      } else {
+        EXPECT_GE(r.writeBacks.size(), 31u);
+        EXPECT_LT(r.writeBacks.size(), 70u);
+      }
+      for (const auto& [pointer, calls] : r.writeBacks) EXPECT_EQ(calls, 1) << pointer;
+      EXPECT_EQ(response(), ResponseCompleted);
+    } else {
+      EXPECT_TRUE(printer->jobs.empty());
+      EXPECT_TRUE(r.writeBacks.empty());
+      EXPECT_EQ(response(), ResponseCancelled);
+    }
+  }
+}
+
+// ---- The kit ----
+
+TEST_F(StockTest, TextOutputWritesEachPagesTextsTopToBottomLeftToRight) {
+  addNames(4);
+  Script script;
+  choose(script, true);
+  const std::string out = path("labels.txt");
+  script.on("PrintPreview").press(1);
+  script.on("PrintPreview/PrintWindow").press("OK");
+  script.on("ReportPreviewKit").press("&Text File").press("OK").answerFile(out);
+  TestStockLabels r(Variant::A);
+  expectOk(run(script, r));
+  // Text output is no print: nothing is written back.
+  EXPECT_TRUE(printer->jobs.empty());
+  EXPECT_TRUE(r.writeBacks.empty());
+  std::ifstream f(out, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string row1 = "First1 Last01 First2 Last02 First3 Last03\n";
+  const std::string row2 = "1 Main Street 1 Main Street 1 Main Street\n";
+  EXPECT_EQ(text.rfind(row1 + row2, 0), 0u) << text;
+  EXPECT_NE(text.find("First4 Last04\n"), std::string::npos) << text;
+}
+
+TEST(RepeatPagesForCopies, RepeatsOnlyWhatThePrinterCannotMake) {
+  auto printer = report::FakePrinter::install();
+  struct Case {
+    bool makesCopies, toFile, collate;
+    int copies;
+    std::vector<std::string> expected;
+    int targetCopies;
+  };
+  const std::vector<std::string> pages = {"p1", "p2"};
+  for (const Case& c : {Case{true, false, false, 3, {"p1", "p2"}, 3},
+                        Case{false, false, true, 2, {"p1", "p2", "p1", "p2"}, 1},
+                        Case{false, false, false, 2, {"p1", "p1", "p2", "p2"}, 1},
+                        Case{true, true, true, 2, {"p1", "p2", "p1", "p2"}, 1},
+                        Case{false, false, false, 1, {"p1", "p2"}, 1}}) {
+    printer->makesCopies = c.makesCopies;
+    report::PrinterTarget& t = report::PrinterTarget::instance();
+    t.setPrintToFile(c.toFile);
+    t.setCopies(c.copies);
+    std::vector<std::string> queue = pages;
+    RepeatPagesForCopies(queue, c.copies, c.collate);
+    EXPECT_EQ(queue, c.expected);
+    EXPECT_EQ(t.copies(), c.targetCopies);
+  }
+  report::PrinterTarget::instance().reset();
+}
+
+}  // namespace
+}  // namespace tolve::testing
