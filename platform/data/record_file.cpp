@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -732,13 +733,31 @@ static void configure(sqlite3* db) {
   sqlite3_create_collation_v2(db, "TOLVE", SQLITE_UTF8, nullptr, collate, nullptr);
 }
 
+// Why the file system keeps this process from using a data file (`write`: for
+// writing too), naming the folder or the file; "" when it does not.
+static std::string accessProblem(const std::string& path, bool write) {
+  const std::string folder = dataFolderPath();
+  const int mode = R_OK | (write ? W_OK : 0);
+  if (::access(dataFolder().empty() ? "." : dataFolder().c_str(), mode | X_OK) != 0) {
+    const int e = errno;
+    if (e == EACCES || e == EROFS)
+      return std::string("Access denied: the data folder ") + folder + " cannot be " +
+             (e == EROFS ? "written (it is on a read-only disk)" : write ? "written by this user" : "read by this user") +
+             ". Stations need to read and write the folder itself, not only its files.";
+  }
+  if (::access(path.c_str(), mode) != 0 && (errno == EACCES || errno == EROFS))
+    return "Access denied: the data file " + path + " cannot be " + (write ? "written" : "read") +
+           " by this user (data folder " + folder + ").";
+  return {};
+}
+
 // Opens the connection and checks the file; keys are checked unless `forBuild`.
 static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forBuild) {
   const std::string path = file.path();
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    const int code = errno == EACCES ? kAccessDenied : kFileNotFound;
-    return setError(code, file.label(), "OPEN");
+    if (errno == EACCES) return setError(kAccessDenied, file.label(), "OPEN", {}, accessProblem(path, false));
+    return setError(kFileNotFound, file.label(), "OPEN");
   }
   const Schema schema = schemaOf(file, impl);
   impl.readOnly = (mode & 0x0F) == 0;
@@ -747,13 +766,26 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
   // once: SQLite's own locking of each call is not needed.
   int rc = sqlite3_open_v2(path.c_str(), &db,
                            (impl.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
-  auto fail = [&](int code, int sqliteCode) {
-    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(sqliteCode);
+  auto failWith = [&](int code, int sqliteCode, const std::string& message) {
     if (db) sqlite3_close_v2(db);
+    db = nullptr;
     impl.db = nullptr;
     return setError(code, file.label(), "OPEN", sqliteCode ? std::to_string(sqliteCode) : "", message);
   };
-  if (rc != SQLITE_OK) return fail((rc & 0xFF) == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_PERM ? kAccessDenied : kFileSystemError, rc);
+  auto fail = [&](int code, int sqliteCode) {
+    return failWith(code, sqliteCode, db ? sqlite3_errmsg(db) : sqlite3_errstr(sqliteCode));
+  };
+  // A refusal by the file system: access denied, naming the folder or the file.
+  auto denied = [&](int sqliteCode) {
+    const std::string why = accessProblem(path, !impl.readOnly);
+    return why.empty() ? -1 : failWith(kAccessDenied, sqliteCode, why);
+  };
+  const std::string name = file.storageName();
+  const std::string leftAsItWas = " It was left as it was.";
+  if (rc != SQLITE_OK) {
+    if (const int code = denied(rc); code >= 0) return code;
+    return fail((rc & 0xFF) == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_PERM ? kAccessDenied : kFileSystemError, rc);
+  }
   configure(db);
   // A file of ours: the format, this layout, and the keys as declared. Nothing
   // is written to a file before it is known to be ours.
@@ -761,23 +793,42 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
   if (rc != SQLITE_OK) {
     const int p = rc & 0xFF;
     if (p == SQLITE_BUSY) return fail(kFileLocked, rc);
+    if (p == SQLITE_IOERR || p == SQLITE_CANTOPEN || p == SQLITE_READONLY || p == SQLITE_PERM)
+      if (const int code = denied(rc); code >= 0) return code;
     if (p == SQLITE_IOERR || p == SQLITE_CANTOPEN) return fail(kFileSystemError, rc);
-    return fail(kInvalidRecordDeclaration, rc == SQLITE_NOTFOUND ? 0 : rc);
+    return failWith(kInvalidRecordDeclaration, rc == SQLITE_NOTFOUND ? 0 : rc,
+                    name + " is not a data file of this program (another program's file, or damaged)." + leftAsItWas);
+  }
+  if (format != std::to_string(kFormatVersion)) {
+    const bool newer = !format.empty() && std::all_of(format.begin(), format.end(), ::isdigit) &&
+                       format.size() < 10 && std::stoi(format) > kFormatVersion;
+    return failWith(kInvalidRecordDeclaration, 0,
+                    newer ? name + " was made by a newer version of this program (file format " + format +
+                                "; this version reads format " + std::to_string(kFormatVersion) + ")." + leftAsItWas
+                          : name + " is not a data file of this program (another program's file, or damaged)." +
+                                leftAsItWas);
   }
   const std::string layout = metaValue(db, "layout", rc);
-  if (rc != SQLITE_OK || format != std::to_string(kFormatVersion) || layout != schema.layout)
-    return fail(kInvalidRecordDeclaration, 0);
+  if (rc != SQLITE_OK || layout != schema.layout)
+    return failWith(kInvalidRecordDeclaration, 0,
+                    name + " holds records of another layout than this version's " + file.label() +
+                        " (made by another version of this program, or another program)." + leftAsItWas);
   {
     sqlite3_stmt* s = nullptr;
     rc = sqlite3_prepare_v2(db, ("SELECT " + impl.columnList + " FROM rec LIMIT 0").c_str(), -1, &s, nullptr);
     sqlite3_finalize(s);
-    if (rc != SQLITE_OK) return fail(kInvalidRecordDeclaration, rc);
+    if (rc != SQLITE_OK)
+      return failWith(kInvalidRecordDeclaration, rc,
+                      name + " holds records of another layout than this version's " + file.label() + "." +
+                          leftAsItWas);
   }
   if (!impl.readOnly) {
     withdrawWiderAccess(path);
     rc = execSql(db, "PRAGMA journal_mode=WAL");
     if (rc != SQLITE_OK) {
       const int p = rc & 0xFF;
+      if (p != SQLITE_BUSY)
+        if (const int code = denied(rc); code >= 0) return code;
       return fail(p == SQLITE_BUSY ? kFileLocked : p == SQLITE_READONLY ? kAccessDenied : kFileSystemError, rc);
     }
     execSql(db, "PRAGMA synchronous=FULL");

@@ -49,8 +49,10 @@ std::string WarningErrorDescription() {
   std::string d;
   if (code == data::kFileSystemError) {
     d = fileText + " (" + (saved ? std::to_string(s.SavedFileErrorCode) : trimRight(data::fileErrorCode())) + ")";
-  } else if ((code == data::kProtectedUnreadable || code == data::kProtectedUnwritable) && !fileText.empty()) {
-    // What to do about the key (which file, which folder) is the point: shown whole.
+  } else if ((code == data::kProtectedUnreadable || code == data::kProtectedUnwritable ||
+              code == data::kInvalidRecordDeclaration || code == data::kAccessDenied) &&
+             !fileText.empty() && fileText.find(' ') != std::string::npos) {
+    // The driver's own account (which key, folder or file, and why) is the point: shown whole.
     return text + " (" + std::to_string(code) + "): " + fileText;
   } else {
     d = text + " (" + std::to_string(code) + ")";
