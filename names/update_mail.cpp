@@ -57,10 +57,22 @@ void UpdateMAIL::CompleteForm() {
       ui::SelectControl(*window(), kIdNumber);
       return;
     }
+    // One identity, one name: sponsor lookups by ID number must find one name.
+    if (const std::string holder = IdentityHolder(ownRecord()); !holder.empty()) {
+      ui::ShowMessage("The ID Number " + std::string(text::trim(MAIL.IDNumber.text())) + " is already held by " +
+                          holder + ". Each name needs its own ID Number, so that the names it sponsors find it." +
+                          "|Please change it, or clear it, before saving.",
+                      "", ui::IconWarning, ui::ButtonOk);
+      ui::SelectControl(*window(), kIdNumber);
+      return;
+    }
   }
+  counterReport_.clear();
   Form::CompleteForm();
-  if (request == RequestInsert && ownResponse == ResponseCompleted) RaiseLevelCounters();
+  if (ownResponse == ResponseCompleted) ReportCountersAtMaximum(counterReport_);
 }
+
+int UpdateMAIL::StoreWithNewRecord() { return RaiseLevelCounters(counterReport_); }
 
 int UpdateMAIL::PutRecord() {
   const RecordCopy mine(MAIL);
@@ -104,10 +116,6 @@ int UpdateMAIL::HandleEvent() {
     recomputeMoreNotes();
     return 0;
   }
-  if (control == kSendEmail && e == ui::Event::Selected) {
-    StartEmailOfBuffer();
-    return 0;
-  }
   if (e == ui::Event::Accepted) {
     switch (control) {
       case kDialHome: DialNumber(MAIL.HomePhone.text()); return 0;
@@ -116,7 +124,7 @@ int UpdateMAIL::HandleEvent() {
       case kDialCell: DialNumber(MAIL.CellPhone.text()); return 0;
       case kDialBeeper: DialNumber(MAIL.Beeper.text()); return 0;
       case kWebSite: OpenWebSiteOfBuffer(); return 0;
-      case kSendEmail: return 0;
+      case kSendEmail: StartEmailOfBuffer(); return 0;  // a press only: tabbing onto it opens nothing
       case kSponsorCopy: copySponsor(); return 0;
       case kZipLookup: callProcedure("ZipCode", RequestSelect); return 0;
       case kAreaCodes: callProcedure("AreaCodes"); return 0;

@@ -1,6 +1,9 @@
 #pragma once
 // UpdateMAIL: the form of one names record (the MAIL buffer), called with
 // RequestInsert, RequestChange or RequestDelete.
+#include <string>
+#include <vector>
+
 #include "shell/dictionary/dictionary.h"
 #include "shell/form/form.h"
 
@@ -23,10 +26,13 @@ class UpdateMAIL : public Form {
   void CompleteForm() override;
   int HandleEvent() override;
   int PutRecord() override;
+  int StoreWithNewRecord() override;
 
  private:
   void recomputeMoreNotes();
   void copySponsor();
+
+  std::vector<std::string> counterReport_;  // the upline's counters found at their maximum
 };
 
 }  // namespace tolve

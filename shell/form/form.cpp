@@ -195,19 +195,30 @@ void Form::dropPrimedRecord() {
   user.restore(file_);
 }
 
+int64_t Form::ownRecord() const { return requestAtEntry == RequestChange ? opened_ : primed_; }
+
+// Seconds an add waits for another station to finish writing the file.
+constexpr int kAddTransactionSeconds = 2;
+
 void Form::CompleteForm() {
   if (requestAtEntry != RequestInsert && requestAtEntry != RequestChange) return;
   if (!recall_.empty()) recallCopy().take(file_);
   BeforeStore();
 
   if (requestAtEntry == RequestInsert) {
-    int rc;
-    if (primed_ != 0) {
-      rc = PointAtRecord(file_, primed_);
-      if (rc == 0) rc = file_.put();
-    } else {
-      rc = file_.add();
+    // The new record and what is stored with it stand or fall together.
+    const bool transaction = routines_->transaction;
+    int rc = transaction ? data::logout(kAddTransactionSeconds, {&file_}) : 0;
+    if (rc == 0) {
+      if (primed_ != 0) {
+        rc = PointAtRecord(file_, primed_);
+        if (rc == 0) rc = file_.put();
+      } else {
+        rc = file_.add();
+      }
     }
+    if (rc == 0) rc = StoreWithNewRecord();
+    if (rc == 0 && transaction) rc = data::commit();
     if (rc == 0) {
       ownResponse = ResponseCompleted;
       ui::PostEvent(*window(), ui::Event::CloseWindow);
