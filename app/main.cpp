@@ -4,6 +4,7 @@
 
 #include "app/procedures.h"
 #include "platform/data/record_file.h"
+#include "platform/report/micr/micr_font.h"
 #include "platform/report/micr/micr_glyphs.h"
 #include "platform/ui/qt/qt_backend.h"
 #include "platform/ui/registry.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   tolve::ui::qt::QtBackend backend;
   tolve::data::setDataFolder({});
   tolve::report::registerMicrFaces();  // the MICR line is drawn by our own glyphs
+  tolve::report::installMicrScreenFont();  // and shown on screen in the same shapes
   tolve::RegisterProgramProcedures(tolve::ui::procedures());
   return tolve::RunProgram(backend);
 }

@@ -21,7 +21,8 @@ constexpr int kPaperDrop = 8, kCustomGroup = 9, kPaperWidth = 11, kPaperHeight =
               kLabelHeight = 17, kTopMargin = 19, kLeftMargin = 21, kPrinterName = 22, kXAdj = 24, kYAdj = 26,
               kChoosePrinter = 28, kOk = 29, kCancel = 30;
 
-Decimal inches(int thousandths) { return Decimal::fromUnits(thousandths, 3); }
+constexpr Distance thou(int n) { return Distance::thousandths(n); }
+Decimal inches(int thousandths) { return thou(thousandths).inInchesDecimal(); }
 
 data::Filter typeFilter(int type) {
   data::Filter f;
@@ -144,21 +145,21 @@ void UpdateDynaLbls::choosePrinter() {
 void UpdateDynaLbls::keepInRange(int control) {
   DynalblsFile& d = DYNALBLS;
   DecimalVariable* v = nullptr;
-  int low = 0, high = 0;
+  Distance low, high;
   switch (control) {
-    case kPaperWidth: v = &d.PaperWidth; low = 250; high = 16000; break;
-    case kPaperHeight: v = &d.PaperHeight; low = 250; high = 16000; break;
-    case kLabelWidth: v = &d.LabelWidth; low = 250; high = 16000; break;
-    case kLabelHeight: v = &d.LabelHeight; low = 250; high = 16000; break;
-    case kTopMargin: v = &d.TopMargin; low = 0; high = 5000; break;
-    case kLeftMargin: v = &d.LeftMargin; low = 0; high = 2500; break;
-    case kXAdj: v = &d.XPrintAdj; low = -3000; high = 3000; break;
-    case kYAdj: v = &d.YPrintAdj; low = -3000; high = 3000; break;
+    case kPaperWidth: v = &d.PaperWidth; low = thou(250); high = thou(16000); break;
+    case kPaperHeight: v = &d.PaperHeight; low = thou(250); high = thou(16000); break;
+    case kLabelWidth: v = &d.LabelWidth; low = thou(250); high = thou(16000); break;
+    case kLabelHeight: v = &d.LabelHeight; low = thou(250); high = thou(16000); break;
+    case kTopMargin: v = &d.TopMargin; low = thou(0); high = thou(5000); break;
+    case kLeftMargin: v = &d.LeftMargin; low = thou(0); high = thou(2500); break;
+    case kXAdj: v = &d.XPrintAdj; low = thou(-3000); high = thou(3000); break;
+    case kYAdj: v = &d.YPrintAdj; low = thou(-3000); high = thou(3000); break;
     default: return;
   }
-  const int t = Thousandths(v->value());
-  if (t < low) *v = inches(low);
-  else if (t > high) *v = inches(high);
+  const Distance t = Inches(v->value());
+  if (t < low) *v = low.inInchesDecimal();
+  else if (t > high) *v = high.inInchesDecimal();
   else return;
   ui::DisplayControls(*window(), control, control);
 }

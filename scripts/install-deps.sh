@@ -8,7 +8,8 @@ packages=(
   libsqlite3-dev sqlite3 libjpeg-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
-  poppler-utils clang libclang-rt-14-dev
+  poppler-utils qpdf clang libclang-rt-14-dev
+  libcups2-dev cups cups-filters printer-driver-cups-pdf
 )
 
 missing=()

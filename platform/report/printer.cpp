@@ -1,14 +1,13 @@
 #include "platform/report/printer.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 #include "platform/report/render.h"
 #include "platform/values/text.h"
@@ -18,12 +17,8 @@ namespace {
 
 QString toQString(std::string_view cp1252) { return QString::fromStdString(text::toUtf8(cp1252)); }
 
-QPageSize pageSizeFor(const Page& page) {
-  return QPageSize(QSizeF(page.width / 1000.0, page.height / 1000.0), QPageSize::Inch, QString(),
-                   QPageSize::ExactMatch);
-}
-
-// Painting pages on a paged device (PDF writer or printer).
+// Painting pages on a paged device (PDF writer or printer), each at its true
+// size from the paper's top left, whatever the paper it lies on.
 class PaintSession : public PrintSession {
  public:
   bool addPage(const Page& page) override {
@@ -42,7 +37,9 @@ class PaintSession : public PrintSession {
       }
       started_ = true;
     }
-    QRectF target(0, 0, device()->width(), device()->height());
+    const QPaintDevice* d = device();
+    QRectF target(0, 0, Distance::thousandths(page.width).inInches() * d->logicalDpiX(),
+                  Distance::thousandths(page.height).inInches() * d->logicalDpiY());
     renderPage(painter_, page, target);
     return true;
   }
@@ -65,10 +62,10 @@ class PaintSession : public PrintSession {
 
 class PdfSession : public PaintSession {
  public:
-  PdfSession(const std::string& fileName, const std::string& title)
-      : fileName_(fileName), writer_(QString::fromStdString(text::toUtf8(fileName))) {
+  PdfSession(const std::string& fileName, const PrintJob& job)
+      : fileName_(fileName), job_(job), writer_(QString::fromStdString(text::toUtf8(fileName))) {
     writer_.setResolution(1200);
-    writer_.setTitle(toQString(title));
+    writer_.setTitle(toQString(job.title));
     writer_.setCreator(QStringLiteral("Tolve"));
     writer_.setPageMargins(QMarginsF(0, 0, 0, 0));
   }
@@ -77,93 +74,15 @@ class PdfSession : public PaintSession {
  protected:
   QPaintDevice* device() override { return &writer_; }
   void setPageSize(const Page& page) override {
-    writer_.setPageLayout(QPageLayout(pageSizeFor(page), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer_.setPageLayout(QPageLayout(pageSizeForJob(job_, page), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
   }
   bool newPage() override { return writer_.newPage(); }
   std::string beginError() const override { return "The file " + fileName_ + " could not be written."; }
 
  private:
   std::string fileName_;
+  PrintJob job_;
   QPdfWriter writer_;
-};
-
-class QtPrinterSession : public PaintSession {
- public:
-  explicit QtPrinterSession(const PrintJob& job) : printer_(QPrinter::HighResolution) {
-    printer_.setPrinterName(toQString(job.printerName));
-    printer_.setFullPage(true);
-    printer_.setCopyCount(std::max(1, job.copies));
-    printer_.setCollateCopies(job.collate);
-    printer_.setDocName(toQString(job.title));
-    name_ = job.printerName;
-    if (job.paperCode == 256 && job.paperWidth > 0 && job.paperHeight > 0)
-      fixedSize_ = QPageSize(QSizeF(job.paperWidth / 10.0, job.paperHeight / 10.0), QPageSize::Millimeter);
-    else if (job.paperCode == 1) fixedSize_ = QPageSize(QPageSize::Letter);
-    else if (job.paperCode == 5) fixedSize_ = QPageSize(QPageSize::Legal);
-    else if (job.paperCode == 9) fixedSize_ = QPageSize(QPageSize::A4);
-  }
-  ~QtPrinterSession() override { finish(); }
-  bool valid() const { return printer_.isValid() && printer_.outputFormat() == QPrinter::NativeFormat; }
-
- protected:
-  QPaintDevice* device() override { return &printer_; }
-  void setPageSize(const Page& page) override {
-    printer_.setPageSize(fixedSize_.isValid() ? fixedSize_ : pageSizeFor(page));
-    printer_.setPageMargins(QMarginsF(0, 0, 0, 0));
-  }
-  bool newPage() override { return printer_.newPage(); }
-  std::string beginError() const override { return "The printer " + name_ + " could not be opened."; }
-
- private:
-  QPrinter printer_;
-  QPageSize fixedSize_;
-  std::string name_;
-};
-
-class QtPrintBackend : public PrintBackend {
- public:
-  std::vector<std::string> printers() const override {
-    std::vector<std::string> out;
-    for (const QString& n : QPrinterInfo::availablePrinterNames()) out.push_back(text::fromUtf8(n.toStdString()));
-    return out;
-  }
-  std::string defaultPrinter() const override {
-    return text::fromUtf8(QPrinterInfo::defaultPrinterName().toStdString());
-  }
-  bool supportsCopies(const std::string& printer) const override {
-    QPrinterInfo info = QPrinterInfo::printerInfo(toQString(printer));
-    if (info.isNull()) return false;
-    QPrinter p(info);
-    return p.supportsMultipleCopies();
-  }
-  std::string paperName(const std::string& printer, int code) const override {
-    QPrinterInfo info = QPrinterInfo::printerInfo(toQString(printer));
-    if (info.isNull()) return {};
-    if (code == 256) return info.supportsCustomPageSizes() ? "Custom" : "";
-    QPageSize wanted = code == 1 ? QPageSize(QPageSize::Letter)
-                       : code == 5 ? QPageSize(QPageSize::Legal)
-                       : code == 9 ? QPageSize(QPageSize::A4)
-                                   : QPageSize();
-    if (!wanted.isValid()) return {};
-    for (const QPageSize& s : info.supportedPageSizes())
-      if (s.id() == wanted.id()) return text::fromUtf8(s.name().toStdString());
-    return {};
-  }
-  std::unique_ptr<PrintSession> begin(const PrintJob& job, std::string& error) override {
-    // Qt falls back to writing a PDF when it finds no printer; a job for a
-    // printer must reach that printer or fail.
-    std::vector<std::string> all = printers();
-    if (std::find(all.begin(), all.end(), job.printerName) == all.end()) {
-      error = job.printerName.empty() ? "No printer is installed." : "The printer " + job.printerName + " is not available.";
-      return nullptr;
-    }
-    auto s = std::make_unique<QtPrinterSession>(job);
-    if (!s->valid()) {
-      error = job.printerName.empty() ? "No printer is installed." : "The printer " + job.printerName + " is not available.";
-      return nullptr;
-    }
-    return s;
-  }
 };
 
 // Repeats each page for copies the printer does not make, uncollated; used
@@ -178,10 +97,33 @@ class RepeatingSession : public PrintSession {
   }
   bool finish() override { return inner_->finish(); }
   std::string error() const override { return inner_->error(); }
+  int jobId() const override { return inner_->jobId(); }
 
  private:
   std::unique_ptr<PrintSession> inner_;
   int copies_;
+};
+
+// Tells the target of a job that finished well.
+class NotingSession : public PrintSession {
+ public:
+  NotingSession(std::unique_ptr<PrintSession> inner, std::function<void(int)> done)
+      : inner_(std::move(inner)), done_(std::move(done)) {}
+  bool addPage(const Page& page) override { return inner_->addPage(page); }
+  bool finish() override {
+    const bool ok = inner_->finish();
+    if (ok && done_) {
+      done_(inner_->jobId());
+      done_ = nullptr;
+    }
+    return ok;
+  }
+  std::string error() const override { return inner_->error(); }
+  int jobId() const override { return inner_->jobId(); }
+
+ private:
+  std::unique_ptr<PrintSession> inner_;
+  std::function<void(int)> done_;
 };
 
 // A file job that tells the backend what was written once it is finished.
@@ -212,24 +154,52 @@ class FileSession : public PrintSession {
 
 }  // namespace
 
-bool paperSizeOf(int code, int& width, int& height) {
+std::optional<PaperSize> paperSizeOf(int code) {
   switch (code) {
-    case 1: width = 8500; height = 11000; return true;
-    case 5: width = 8500; height = 14000; return true;
-    case 9: width = 8250; height = 11688; return true;
-    default: return false;
+    case PaperLetter: return PaperSize{Distance::thousandths(8500), Distance::thousandths(11000)};
+    case PaperLegal: return PaperSize{Distance::thousandths(8500), Distance::thousandths(14000)};
+    case PaperA4: return PaperSize{Distance::thousandths(8250), Distance::thousandths(11688)};
+    default: return std::nullopt;
   }
 }
 
-std::unique_ptr<PrintSession> beginPdf(const std::string& fileName, const std::string& title, std::string& error) {
+QPageSize pageSizeForJob(const PrintJob& job, const Page& page) {
+  int code = job.paperCode;
+  // Qt rounds a size in inches up to whole points; one in points stays as it is.
+  auto exact = [](Distance w, Distance h) {
+    return QPageSize(QSizeF(w.inPoints(), h.inPoints()), QPageSize::Point, QString(), QPageSize::ExactMatch);
+  };
+  if (code == PaperCustom && job.paperWidth > Distance() && job.paperHeight > Distance())
+    return exact(job.paperWidth, job.paperHeight);
+  if (!standardPaperSizeOf(code))
+    code = paperCodeOfSize(Distance::thousandths(page.width), Distance::thousandths(page.height));
+  switch (code) {
+    case PaperLetter: return QPageSize(QPageSize::Letter);
+    case PaperLegal: return QPageSize(QPageSize::Legal);
+    case PaperA4: return QPageSize(QPageSize::A4);
+    default: break;
+  }
+  return exact(Distance::thousandths(page.width), Distance::thousandths(page.height));
+}
+
+std::optional<PaperSize> standardPaperSizeOf(int code) {
+  if (code == PaperA4) return PaperSize{Distance::millimetres(210), Distance::millimetres(297)};
+  return paperSizeOf(code);
+}
+
+PaperCode paperCodeOfSize(Distance width, Distance height) {
+  for (PaperCode code : {PaperLetter, PaperLegal, PaperA4})
+    if (paperSizeOf(code) == PaperSize{width, height}) return code;
+  return PaperNone;
+}
+
+std::unique_ptr<PrintSession> beginPdf(const std::string& fileName, const PrintJob& job, std::string& error) {
   if (text::isBlank(fileName)) {
     error = "No file name was given for the output.";
     return nullptr;
   }
-  return std::make_unique<PdfSession>(fileName, title);
+  return std::make_unique<PdfSession>(fileName, job);
 }
-
-std::shared_ptr<PrintBackend> makeQtPrintBackend() { return std::make_shared<QtPrintBackend>(); }
 
 PrinterTarget& PrinterTarget::instance() {
   static PrinterTarget target;
@@ -245,7 +215,7 @@ std::string PrinterTarget::printerName() const {
 
 PrintBackend& PrinterTarget::backend() const {
   if (!backend_) {
-    backend_ = makeQtPrintBackend();
+    backend_ = makeCupsPrintBackend();
     printerName_ = backend_->defaultPrinter();
   }
   return *backend_;
@@ -253,7 +223,12 @@ PrintBackend& PrinterTarget::backend() const {
 
 void PrinterTarget::setBackend(std::shared_ptr<PrintBackend> backend) {
   backend_ = std::move(backend);
+  lastJob_.reset();
   reset();
+}
+
+void PrinterTarget::noteJob(const PrintJob& job, int id) {
+  lastJob_ = job.toFile ? JobSent{{}, 0, job.fileName} : JobSent{job.printerName, id, {}};
 }
 
 void PrinterTarget::reset() {
@@ -262,30 +237,30 @@ void PrinterTarget::reset() {
   printToFile_ = false;
   printFileName_.clear();
   paperSize_ = 0;
-  paperWidth_ = paperHeight_ = 0;
+  paperWidth_ = paperHeight_ = Distance();
   printerName_ = backend().defaultPrinter();
 }
 
-bool PrinterTarget::setPrinterName(std::string_view name) {
+std::optional<std::string> PrinterTarget::match(std::string_view name) const {
   std::string wanted(text::trim(name));
   PrintBackend& b = backend();
-  if (wanted.empty()) {
-    printerName_ = b.defaultPrinter();
-    return true;
-  }
+  if (wanted.empty()) return b.defaultPrinter();
   std::vector<std::string> all = b.printers();
   for (const std::string& p : all)
-    if (text::compareNoCase(p, wanted) == 0 && p.size() == wanted.size()) {
-      printerName_ = p;
-      return true;
-    }
+    if (text::compareNoCase(p, wanted) == 0 && p.size() == wanted.size()) return p;
   for (const std::string& p : all)
-    if (p.size() >= wanted.size() && text::upper(p.substr(0, wanted.size())) == text::upper(wanted)) {
-      printerName_ = p;
-      return true;
-    }
-  return false;
+    if (p.size() >= wanted.size() && text::upper(p.substr(0, wanted.size())) == text::upper(wanted)) return p;
+  return std::nullopt;
 }
+
+bool PrinterTarget::setPrinterName(std::string_view name) {
+  std::optional<std::string> found = match(name);
+  if (!found) return false;
+  printerName_ = *found;
+  return true;
+}
+
+bool PrinterTarget::hasPrinter(std::string_view name) const { return match(name).has_value(); }
 
 void PrinterTarget::setCopies(int copies) { copies_ = std::max(1, copies); }
 
@@ -307,8 +282,8 @@ std::string PrinterTarget::property(int prop) const {
     case PropPrintToFile: return printToFile_ ? "1" : "0";
     case PropPrintFileName: return printFileName_;
     case PropPaperSize: return std::to_string(paperSize_);
-    case PropPaperWidth: return std::to_string(paperWidth_);
-    case PropPaperHeight: return std::to_string(paperHeight_);
+    case PropPaperWidth: return std::to_string(paperWidth_.inTenthsOfMillimetre());
+    case PropPaperHeight: return std::to_string(paperHeight_.inTenthsOfMillimetre());
     default: return {};
   }
 }
@@ -336,8 +311,8 @@ void PrinterTarget::setProperty(int prop, std::string_view value) {
     case PropPrintToFile: printToFile_ = toInt(value) != 0; break;
     case PropPrintFileName: setPrintFileName(value); break;
     case PropPaperSize: paperSize_ = toInt(value); break;
-    case PropPaperWidth: paperWidth_ = toInt(value); break;
-    case PropPaperHeight: paperHeight_ = toInt(value); break;
+    case PropPaperWidth: paperWidth_ = Distance::tenthsOfMillimetre(toInt(value)); break;
+    case PropPaperHeight: paperHeight_ = Distance::tenthsOfMillimetre(toInt(value)); break;
     default: break;
   }
 }
@@ -359,19 +334,22 @@ PrintJob PrinterTarget::job(std::string_view title) const {
 std::unique_ptr<PrintSession> PrinterTarget::begin(std::string_view title, std::string& error) {
   PrintBackend& b = backend();
   PrintJob j = job(title);
+  std::unique_ptr<PrintSession> s;
   if (j.toFile) {
-    auto pdf = beginPdf(j.fileName, j.title, error);
+    auto pdf = beginPdf(j.fileName, j, error);
     if (!pdf) return nullptr;
-    return std::make_unique<FileSession>(std::move(pdf), j, b);
-  }
-  if (j.copies > 1 && !b.supportsCopies(j.printerName)) {
+    s = std::make_unique<FileSession>(std::move(pdf), j, b);
+  } else if (j.copies > 1 && !b.supportsCopies(j.printerName)) {
     int copies = j.copies;
     j.copies = 1;
-    auto s = b.begin(j, error);
+    s = b.begin(j, error);
     if (!s) return nullptr;
-    return std::make_unique<RepeatingSession>(std::move(s), copies);
+    s = std::make_unique<RepeatingSession>(std::move(s), copies);
+  } else {
+    s = b.begin(j, error);
+    if (!s) return nullptr;
   }
-  return b.begin(j, error);
+  return std::make_unique<NotingSession>(std::move(s), [this, j](int id) { noteJob(j, id); });
 }
 
 bool PrinterTarget::printPages(const std::vector<Page>& pages, std::string_view title, std::string& error) {
@@ -381,7 +359,7 @@ bool PrinterTarget::printPages(const std::vector<Page>& pages, std::string_view 
   // Copies the output cannot make itself are made by repeating the pages.
   int repeat = 1;
   if (j.toFile) {
-    session = beginPdf(j.fileName, j.title, error);
+    session = beginPdf(j.fileName, j, error);
     repeat = j.copies;
   } else {
     if (j.copies > 1 && !b.supportsCopies(j.printerName)) {
@@ -409,6 +387,7 @@ bool PrinterTarget::printPages(const std::vector<Page>& pages, std::string_view 
     error = session->error();
     return false;
   }
+  noteJob(j, session->jobId());
   if (j.toFile) {
     std::vector<Page> written;
     written.reserve(order.size());

@@ -1,14 +1,31 @@
 #pragma once
 // The printer target: one program-wide object holding the printer, copies,
 // collation, print to file and paper that the report procedures set before a
-// report prints. Jobs go to a backend: the Qt printer (to CUPS) for people, a
-// FakePrinter for tests. Print to file always writes PDF.
+// report prints. Jobs go to a backend: CUPS for people, a FakePrinter for
+// tests. Print to file always writes PDF.
+//
+// A job counts as printed only when its output said so: for CUPS, when the
+// server created the job and accepted its document (the job id is kept in
+// lastJob()); a job the server refuses fails with its message. Pages are laid
+// on the paper at their true size; the PDF page and the paper asked of the
+// printer are the standard size of the paper code (A4 is 210 x 297 mm, though
+// reports keep it as 8.25 x 11.688 in).
+//
+//   PrinterTarget& t = PrinterTarget::instance();
+//   if (!t.hasPrinter("Office Laser")) { /* say so before printing */ }
+//   t.setPrinterName("Office Laser");
+//   std::string error;
+//   if (t.printPages(pages, "Names", error)) showJob(t.lastJob()->id);
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/report/page.h"
+#include "platform/values/distance.h"
+
+class QPageSize;
 
 namespace tolve::report {
 
@@ -19,15 +36,37 @@ enum Prop : int {
   PropCollate = 0x7A03,
   PropPrintToFile = 0x7A04,
   PropPrintFileName = 0x7A05,
-  PropPaperSize = 0x7A06,    // paper code: 1 letter, 5 legal, 9 A4, 256 custom
-  PropPaperWidth = 0x7A07,   // tenths of a millimetre (custom paper)
-  PropPaperHeight = 0x7A08,  // tenths of a millimetre (custom paper)
+  PropPaperSize = 0x7A06,    // a PaperCode
+  PropPaperWidth = 0x7A07,   // tenths of a millimetre as text (custom paper)
+  PropPaperHeight = 0x7A08,  // tenths of a millimetre as text (custom paper)
   PropFlushPreview = 0x7A09,
 };
 
-// Paper code to size in thousandths of an inch; false for an unknown code
-// (256, custom, has no size of its own).
-bool paperSizeOf(int code, int& width, int& height);
+// Paper codes as reports, label definitions and the printer properties hold
+// them (as numbers: a code this list lacks is kept as it is).
+enum PaperCode : int {
+  PaperNone = 0,  // as the pages say
+  PaperLetter = 1,
+  PaperLegal = 5,
+  PaperA4 = 9,
+  PaperCustom = 256,
+};
+
+struct PaperSize {
+  Distance width, height;
+  friend bool operator==(const PaperSize&, const PaperSize&) = default;
+};
+
+// The size a paper code stands for, as reports and label definitions keep it
+// (A4 as 8.25 x 11.688 in); nothing for an unknown code or custom paper,
+// which has no size of its own.
+std::optional<PaperSize> paperSizeOf(int code);
+// The standard paper a code names (Letter, Legal, A4): the size a printer is
+// asked for and a PDF page is given. Nothing for custom or unknown codes.
+std::optional<PaperSize> standardPaperSizeOf(int code);
+// The code whose kept size is exactly this (a page recorded on Letter, Legal
+// or A4); PaperNone when none is.
+PaperCode paperCodeOfSize(Distance width, Distance height);
 
 // What one print job asks for.
 struct PrintJob {
@@ -36,8 +75,8 @@ struct PrintJob {
   bool collate = false;
   bool toFile = false;
   std::string fileName;      // the PDF file when toFile
-  int paperCode = 0;         // 0: as the pages say
-  int paperWidth = 0, paperHeight = 0;  // tenths of a millimetre, custom paper
+  int paperCode = PaperNone;
+  Distance paperWidth, paperHeight;  // custom paper
   std::string title;
 };
 
@@ -49,6 +88,15 @@ class PrintSession {
   // Ends the job; false when anything of it failed.
   virtual bool finish() = 0;
   virtual std::string error() const = 0;
+  // The printer's number for the finished job (0: none, as for a file).
+  virtual int jobId() const { return 0; }
+};
+
+// What the last job that printed reached.
+struct JobSent {
+  std::string printer;   // empty for a file
+  int id = 0;            // the printer's job id; 0 when it gave none
+  std::string fileName;  // the PDF file when printed to file
 };
 
 class PrintBackend {
@@ -66,11 +114,16 @@ class PrintBackend {
   virtual void fileWritten(const PrintJob&, const std::vector<Page>&) {}
 };
 
-// A PDF file of pages.
-std::unique_ptr<PrintSession> beginPdf(const std::string& fileName, const std::string& title, std::string& error);
+// A PDF file of pages, each on its paper (see pageSizeForJob).
+std::unique_ptr<PrintSession> beginPdf(const std::string& fileName, const PrintJob& job, std::string& error);
 
-// The printer of people: QPrinter, through CUPS.
-std::shared_ptr<PrintBackend> makeQtPrintBackend();
+// The printer of people: the CUPS server (CUPS_SERVER, else the system's),
+// its jobs rendered to PDF by the one renderer and sent through libcups.
+std::shared_ptr<PrintBackend> makeCupsPrintBackend();
+// The Qt page size for a page of a job: the job's paper when the target set
+// one, else the standard paper the page's size is kept for (Letter, Legal,
+// A4), else the page's own size.
+QPageSize pageSizeForJob(const PrintJob& job, const Page& page);
 
 class PrinterTarget {
  public:
@@ -86,6 +139,8 @@ class PrinterTarget {
   // name begins with it; empty selects the default printer. False, with the
   // printer unchanged, when no printer matches.
   bool setPrinterName(std::string_view name);
+  // Whether setPrinterName would find a printer for the name.
+  bool hasPrinter(std::string_view name) const;
 
   int copies() const { return copies_; }
   void setCopies(int copies);  // below 1 counts as 1
@@ -97,10 +152,10 @@ class PrinterTarget {
   void setPrintFileName(std::string_view name);
   int paperSize() const { return paperSize_; }
   void setPaperSize(int code) { paperSize_ = code; }
-  int paperWidth() const { return paperWidth_; }     // tenths of a millimetre
-  void setPaperWidth(int w) { paperWidth_ = w; }
-  int paperHeight() const { return paperHeight_; }
-  void setPaperHeight(int h) { paperHeight_ = h; }
+  Distance paperWidth() const { return paperWidth_; }
+  void setPaperWidth(Distance w) { paperWidth_ = w; }
+  Distance paperHeight() const { return paperHeight_; }
+  void setPaperHeight(Distance h) { paperHeight_ = h; }
 
   bool supportsCopies() const;
   std::string paperName(int paperCode) const;
@@ -120,6 +175,9 @@ class PrinterTarget {
   // repeating the pages. False with `error` set when the job failed.
   bool printPages(const std::vector<Page>& pages, std::string_view title, std::string& error);
 
+  // The last job that printed since the backend was set; nothing before one.
+  const std::optional<JobSent>& lastJob() const { return lastJob_; }
+
   // Back to one copy, no collation, no file, the default printer and paper.
   void reset();
 
@@ -132,7 +190,10 @@ class PrinterTarget {
   bool printToFile_ = false;
   std::string printFileName_;
   int paperSize_ = 0;
-  int paperWidth_ = 0, paperHeight_ = 0;
+  Distance paperWidth_, paperHeight_;
+  std::optional<JobSent> lastJob_;
+  void noteJob(const PrintJob& job, int id);
+  std::optional<std::string> match(std::string_view name) const;
 };
 
 }  // namespace tolve::report

@@ -10,6 +10,7 @@
 #include <QPen>
 #include <QRectF>
 
+#include "platform/values/distance.h"
 #include "platform/values/text.h"
 
 namespace tolve::report {
@@ -120,8 +121,7 @@ QString fontFamily(std::string_view face) {
 
 QFont qtFont(const Font& font) {
   QFont f(fontFamily(font.face));
-  // One point is 1000/72 thousandths of an inch.
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size * 1000.0 / 72.0))));
+  f.setPixelSize(std::max(1, Distance::pointsOf(font.size).inThousandths()));
   f.setBold(font.bold);
   f.setItalic(font.italic);
   f.setUnderline(font.underline);
@@ -181,8 +181,10 @@ void renderPage(QPainter& p, const Page& page, const QRectF& target) {
 }
 
 QImage renderImage(const Page& page, double dotsPerInch) {
-  int w = std::max(1, static_cast<int>(std::lround(page.width * dotsPerInch / 1000.0)));
-  int h = std::max(1, static_cast<int>(std::lround(page.height * dotsPerInch / 1000.0)));
+  const double inchesWide = Distance::thousandths(page.width).inInches();
+  const double inchesHigh = Distance::thousandths(page.height).inInches();
+  int w = std::max(1, static_cast<int>(std::lround(inchesWide * dotsPerInch)));
+  int h = std::max(1, static_cast<int>(std::lround(inchesHigh * dotsPerInch)));
   QImage img(w, h, QImage::Format_RGB32);
   img.fill(Qt::white);
   int dpm = static_cast<int>(std::lround(dotsPerInch / 0.0254));

@@ -48,10 +48,9 @@ Report::~Report() { close(); }
 
 void Report::setPaper(int code) {
   layout_.paperCode = code;
-  int w = 0, h = 0;
-  if (paperSizeOf(code, w, h)) {
-    layout_.paperWidth = w;
-    layout_.paperHeight = h;
+  if (std::optional<PaperSize> size = paperSizeOf(code)) {
+    layout_.paperWidth = size->width;
+    layout_.paperHeight = size->height;
   }
 }
 
@@ -307,9 +306,11 @@ void Report::draw(const Band& band, int bx, int by, int bandHeight) {
         if (!img.loadFromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())))) break;
         int w = c.width, h = c.height;
         if (w <= 0 || h <= 0) {
+          // An image without a resolution is taken at 96 dots to the inch.
           double dpiX = img.dotsPerMeterX() > 0 ? img.dotsPerMeterX() * 0.0254 : 96.0;
           double dpiY = img.dotsPerMeterY() > 0 ? img.dotsPerMeterY() * 0.0254 : 96.0;
-          int nw = lround0(img.width() * 1000.0 / dpiX), nh = lround0(img.height() * 1000.0 / dpiY);
+          int nw = Distance::inchesOf(img.width() / dpiX).inThousandths();
+          int nh = Distance::inchesOf(img.height() / dpiY).inThousandths();
           if (w <= 0 && h <= 0) { w = nw; h = nh; }
           else if (w <= 0) w = nh > 0 ? lround0(double(nw) * h / nh) : nw;
           else h = nw > 0 ? lround0(double(nh) * w / nw) : nh;
@@ -326,8 +327,8 @@ void Report::draw(const Band& band, int bx, int by, int bandHeight) {
 
 bool Report::startPage() {
   page_.emplace();
-  page_->width = layout_.paperWidth;
-  page_->height = layout_.paperHeight;
+  page_->width = layout_.paperWidth.inThousandths();
+  page_->height = layout_.paperHeight.inThousandths();
   ++pageNumber_;
   cursorY_ = layout_.area.y;
   column_ = 0;
@@ -500,10 +501,10 @@ bool Report::setProperty(int prop, std::string_view value) {
       setPaper(n);
       return true;
     case PropPaperWidth:
-      layout_.paperWidth = lround0(n * 1000.0 / 254.0);
+      layout_.paperWidth = Distance::tenthsOfMillimetre(n);
       return true;
     case PropPaperHeight:
-      layout_.paperHeight = lround0(n * 1000.0 / 254.0);
+      layout_.paperHeight = Distance::tenthsOfMillimetre(n);
       return true;
     case PropCopies:
       layout_.copies = std::max(1, n);
@@ -519,8 +520,8 @@ bool Report::setProperty(int prop, std::string_view value) {
 std::string Report::property(int prop) const {
   switch (prop) {
     case PropPaperSize: return std::to_string(layout_.paperCode);
-    case PropPaperWidth: return std::to_string(lround0(layout_.paperWidth * 254.0 / 1000.0));
-    case PropPaperHeight: return std::to_string(lround0(layout_.paperHeight * 254.0 / 1000.0));
+    case PropPaperWidth: return std::to_string(layout_.paperWidth.inTenthsOfMillimetre());
+    case PropPaperHeight: return std::to_string(layout_.paperHeight.inTenthsOfMillimetre());
     case PropCopies: return std::to_string(layout_.copies);
     case PropCollate: return layout_.collate ? "1" : "0";
     default: return {};

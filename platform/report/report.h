@@ -14,6 +14,7 @@
 
 #include "platform/report/page.h"
 #include "platform/values/decimal.h"
+#include "platform/values/distance.h"
 #include "platform/values/variable.h"
 
 namespace tolve::report {
@@ -82,8 +83,9 @@ struct Group {
 };
 
 struct ReportLayout {
-  int paperCode = 1;                  // 1 letter, 5 legal, 9 A4, 256 custom
-  int paperWidth = 8500, paperHeight = 11000;  // thousandths; set from the code unless custom
+  int paperCode = 1;                  // a PaperCode
+  Distance paperWidth = Distance::thousandths(8500);   // set from the code unless custom
+  Distance paperHeight = Distance::thousandths(11000);
   Rect area{500, 500, 7500, 10000};   // where details flow
   Font font;                          // the default font
   std::optional<Band> form;           // printed first on every page, under everything

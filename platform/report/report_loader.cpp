@@ -98,8 +98,8 @@ class Loader {
       layout.paperCode = static_cast<int>(number(report, p->arg(0), "paper"));
       if (layout.paperCode == 256) {
         if (p->args.size() != 3) fail(report.line, "PAPER(256) needs a width and a height");
-        layout.paperWidth = static_cast<int>(number(report, p->arg(1), "paper width"));
-        layout.paperHeight = static_cast<int>(number(report, p->arg(2), "paper height"));
+        layout.paperWidth = Distance::thousandths(number(report, p->arg(1), "paper width"));
+        layout.paperHeight = Distance::thousandths(number(report, p->arg(2), "paper height"));
       }
     }
     if (const Attribute* t = report.attribute("TITLE")) layout.title = t->arg(0);

@@ -1,5 +1,6 @@
 #include "shell/labels/label_definition.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/report/printer.h"
@@ -21,37 +22,39 @@ int PaperCodeOf(std::string_view paperName) {
 }
 
 bool PaperSizeOfCode(int code, Decimal& width, Decimal& height) {
-  int w = 8500, h = 11000;  // custom paper starts at letter size
-  if (code != 256 && !report::paperSizeOf(code, w, h)) return false;
-  width = Decimal::fromUnits(w, 3);
-  height = Decimal::fromUnits(h, 3);
+  // Custom paper starts at letter size.
+  std::optional<report::PaperSize> size = report::paperSizeOf(code == report::PaperCustom ? report::PaperLetter : code);
+  if (!size) return false;
+  width = size->width.inInchesDecimal();
+  height = size->height.inInchesDecimal();
   return true;
 }
-
-int Thousandths(const Decimal& inches) { return static_cast<int>(inches.rounded(3).units()); }
 
 void ApplyLabelDefinition(report::Report& report, const DynalblsFile& def, int detailBand) {
   const int code = PaperCodeOf(def.PaperName.value());
   report.setProperty(report::PropPaperSize, std::to_string(code));
-  if (code == 256) {
-    // Tenths of a millimetre, as the printer takes them.
-    const Decimal tenthsMm = Decimal(254);
-    report.setProperty(report::PropPaperWidth, std::to_string((def.PaperWidth.value() * tenthsMm).rounded(0).units()));
-    report.setProperty(report::PropPaperHeight, std::to_string((def.PaperHeight.value() * tenthsMm).rounded(0).units()));
+  if (code == report::PaperCustom) {
+    // The printer property takes tenths of a millimetre.
+    report.setProperty(report::PropPaperWidth, std::to_string(Inches(def.PaperWidth.value()).inTenthsOfMillimetre()));
+    report.setProperty(report::PropPaperHeight, std::to_string(Inches(def.PaperHeight.value()).inTenthsOfMillimetre()));
   }
-  const int left = Thousandths(def.LeftMargin.value());
-  const int top = Thousandths(def.TopMargin.value());
-  report.setPartProperty(0, ui::PropXPos, std::to_string(left));
-  report.setPartProperty(0, ui::PropYPos, std::to_string(top));
-  report.setPartProperty(0, ui::PropWidth, std::to_string(Thousandths(def.PaperWidth.value()) - left));
-  report.setPartProperty(0, ui::PropHeight, std::to_string(Thousandths(def.PaperHeight.value()) - top));
-  report.setPartProperty(detailBand, ui::PropWidth, std::to_string(Thousandths(def.LabelWidth.value())));
-  report.setPartProperty(detailBand, ui::PropHeight, std::to_string(Thousandths(def.LabelHeight.value())));
+  // The report's parts are placed in thousandths of an inch.
+  auto set = [&](int part, ui::Prop prop, Distance d) {
+    report.setPartProperty(part, prop, std::to_string(d.inThousandths()));
+  };
+  const Distance left = Inches(def.LeftMargin.value());
+  const Distance top = Inches(def.TopMargin.value());
+  set(0, ui::PropXPos, left);
+  set(0, ui::PropYPos, top);
+  set(0, ui::PropWidth, Inches(def.PaperWidth.value()) - left);
+  set(0, ui::PropHeight, Inches(def.PaperHeight.value()) - top);
+  set(detailBand, ui::PropWidth, Inches(def.LabelWidth.value()));
+  set(detailBand, ui::PropHeight, Inches(def.LabelHeight.value()));
 
   // Every control moves by the shift; the bands keep their places, so all that
   // is printed moves by exactly the shift.
-  const int dx = Thousandths(def.XPrintAdj.value());
-  const int dy = Thousandths(def.YPrintAdj.value());
+  const int dx = Inches(def.XPrintAdj.value()).inThousandths();
+  const int dy = Inches(def.YPrintAdj.value()).inThousandths();
   if (dx == 0 && dy == 0) return;
   report::ReportLayout& layout = report.layout();
   auto shiftBand = [&](report::Band& band) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/values/decimal.h"
+#include "platform/values/distance.h"
 
 namespace tolve {
 
@@ -33,7 +34,7 @@ bool PaperSizeOfCode(int code, Decimal& width, Decimal& height);
 // paper check are the report's business.
 void ApplyLabelDefinition(report::Report& report, const DynalblsFile& def, int detailBand);
 
-// Inches with three decimals to thousandths of an inch.
-int Thousandths(const Decimal& inches);
+// A length the definition keeps in inches (three decimals).
+inline Distance Inches(const Decimal& inches) { return Distance::inches(inches); }
 
 }  // namespace tolve

@@ -5,6 +5,7 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/reports/print_preview.h"
+#include "shell/reports/print_status.h"
 #include "shell/reports/report_destination.h"
 
 namespace tolve {
@@ -59,7 +60,10 @@ void ListReport::CloseDownProcedure() {
     if (ok && destination == DestinationView) {
       printed = PrintPreview(pages_, caption_) == PreviewPrint;
     }
-    if (ok && printed) ok = report_->setProperty(report::PropFlushPreview, "1");
+    if (ok && printed) {
+      ok = report_->setProperty(report::PropFlushPreview, "1");
+      if (ok) ShowPrintedJob();
+    }
     if (!ok)
       ui::ShowMessage("The report could not be printed.|" + report_->error(), name(), ui::IconHand, ui::ButtonOk);
   }

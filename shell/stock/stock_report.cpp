@@ -13,6 +13,7 @@
 #include "shell/files/open_data_file.h"
 #include "shell/labels/label_definition.h"
 #include "shell/registry/procedure_registry.h"
+#include "shell/reports/print_status.h"
 #include "shell/reports/report_texts.h"
 #include "shell/stock/preview_kit.h"
 #include "shell/tagging/tagging.h"
@@ -65,6 +66,18 @@ void SpecialStockReport::OpenProcedure() {
   CallProcedure("BrowseDynaLbls");
   g.ProcedureRequest = request;
   if (g.ProcedureResponse.value() != ResponseCompleted) ExitProcedure();
+
+  // A definition that names a printer not installed here prints on the
+  // current printer: say so now, while the printer dialog can still stop it.
+  const std::string named(text::trim(DYNALBLS.PrinterName.value()));
+  if (!named.empty() && !target.hasPrinter(named)) {
+    const std::string current = target.printerName();
+    ui::ShowMessage("The printer " + named + " that the label definition names is not installed.|" +
+                        (current.empty() ? std::string("No printer is installed.")
+                                         : "The report will print on " + current +
+                                               " unless you choose another printer next."),
+                    "Printer Not Found", ui::IconExclamation, ui::ButtonOk);
+  }
 
   savedPrinter_ = {target.printerName(), target.printToFile(), target.printFileName(), target.copies()};
   printerSaved_ = true;
@@ -246,6 +259,7 @@ bool SpecialStockReport::flushPages() {
     reportFailure("The report could not be printed.");
     return false;
   }
+  ShowPrintedJob();
   writeBack(printing);
   return true;
 }
@@ -323,6 +337,7 @@ void SpecialStockReport::endPrinting() {
     response_ = ResponseCancelled;
     return;
   }
+  ShowPrintedJob();
   std::set<int> printing;
   for (int p = 1; p <= report_->pagesFinished(); ++p) printing.insert(p);
   writeBack(printing);

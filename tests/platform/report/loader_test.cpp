@@ -112,12 +112,12 @@ TEST_F(ReportTest, BindingByLabelAndPaperFromTheStructure) {
       "REPORT LABEL(Other)\nEND\n",
       "test", ReportBindings{{}, {{"nam:name", &name}}});
   EXPECT_EQ(l.paperCode, 256);
-  EXPECT_EQ(l.paperWidth, 4000);
-  EXPECT_EQ(l.paperHeight, 6000);
+  EXPECT_EQ(l.paperWidth, Distance::inches(4));
+  EXPECT_EQ(l.paperHeight, Distance::inches(6));
   EXPECT_EQ(l.details.at(0).controls.at(0).variable, &name);
   EXPECT_TRUE(parseReport("REPORT\nEND\nREPORT LABEL(Other) PAPER(9)\nEND\n", "t", {}, "other").paperCode == 9);
   Report r(parseReport("REPORT PAPER(5)\nEND\n", "t"));
-  EXPECT_EQ(r.layout().paperHeight, 14000);
+  EXPECT_EQ(r.layout().paperHeight, Distance::inches(14));
 }
 
 TEST_F(ReportTest, MalformedStructuresAreRefusedWithTheirLine) {

@@ -61,8 +61,8 @@ TEST_F(ReportTest, PropertiesByNumberReachTheJob) {
   EXPECT_EQ(job.copies, 3);
   EXPECT_TRUE(job.collate);
   EXPECT_EQ(job.paperCode, 256);
-  EXPECT_EQ(job.paperWidth, 1016);
-  EXPECT_EQ(job.paperHeight, 2794);
+  EXPECT_EQ(job.paperWidth, Distance::inches(4));
+  EXPECT_EQ(job.paperHeight, Distance::inches(11));
   EXPECT_EQ(job.title, "Labels");
   EXPECT_EQ(printer->jobs[0].pages.size(), 1u) << "a printer that makes copies gets the pages once";
 
@@ -253,8 +253,8 @@ namespace {
 
 // The people's backend: print to file needs no printer; a job for a printer
 // that is not there fails instead of going anywhere else.
-TEST_F(ReportTest, QtBackendWritesFilesAndRefusesMissingPrinters) {
-  auto qt = makeQtPrintBackend();
+TEST_F(ReportTest, CupsBackendWritesFilesAndRefusesMissingPrinters) {
+  auto qt = makeCupsPrintBackend();
   PrinterTarget::instance().setBackend(qt);
   auto& target = PrinterTarget::instance();
   Page page;

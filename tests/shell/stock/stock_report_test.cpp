@@ -57,8 +57,9 @@ TEST_F(StockTest, DefinitionSetsPaperAreaLabelAndShiftsEveryControl) {
   a4.top = "0";
   a4.left = "0.3";
   a4.xAdj = "-0.05";
-  int a4w = 0, a4h = 0;
-  ASSERT_TRUE(report::paperSizeOf(9, a4w, a4h));
+  std::optional<report::PaperSize> a4size = report::paperSizeOf(report::PaperA4);
+  ASSERT_TRUE(a4size);
+  const int a4w = a4size->width.inThousandths(), a4h = a4size->height.inThousandths();
   for (const Case& c : {Case{letter, 8500, 11000}, Case{custom, 4000, 6500}, Case{a4, a4w, a4h}}) {
     SCOPED_TRACE(c.def.paper);
     auto r = report::LoadReport("TestStockLabels", labelBindings());
@@ -69,16 +70,16 @@ TEST_F(StockTest, DefinitionSetsPaperAreaLabelAndShiftsEveryControl) {
     const report::ReportLayout& l = r->layout();
     // A paper code keeps its own size; custom paper takes the definition's.
     EXPECT_EQ(l.paperCode, PaperCodeOf(c.def.paper));
-    EXPECT_NEAR(l.paperWidth, c.paperW, 1);
-    EXPECT_NEAR(l.paperHeight, c.paperH, 1);
-    const int left = Thousandths(DYNALBLS.LeftMargin.value()), top = Thousandths(DYNALBLS.TopMargin.value());
+    EXPECT_NEAR(l.paperWidth.inThousandths(), c.paperW, 1);
+    EXPECT_NEAR(l.paperHeight.inThousandths(), c.paperH, 1);
+    const int left = Inches(DYNALBLS.LeftMargin.value()).inThousandths(), top = Inches(DYNALBLS.TopMargin.value()).inThousandths();
     EXPECT_EQ(l.area.x, left);
     EXPECT_EQ(l.area.y, top);
-    EXPECT_EQ(l.area.width, Thousandths(DYNALBLS.PaperWidth.value()) - left);
-    EXPECT_EQ(l.area.height, Thousandths(DYNALBLS.PaperHeight.value()) - top);
-    EXPECT_EQ(r->detail(-2)->width, Thousandths(DYNALBLS.LabelWidth.value()));
-    EXPECT_EQ(r->detail(-2)->height, Thousandths(DYNALBLS.LabelHeight.value()));
-    const int dx = Thousandths(DYNALBLS.XPrintAdj.value()), dy = Thousandths(DYNALBLS.YPrintAdj.value());
+    EXPECT_EQ(l.area.width, Inches(DYNALBLS.PaperWidth.value()).inThousandths() - left);
+    EXPECT_EQ(l.area.height, Inches(DYNALBLS.PaperHeight.value()).inThousandths() - top);
+    EXPECT_EQ(r->detail(-2)->width, Inches(DYNALBLS.LabelWidth.value()).inThousandths());
+    EXPECT_EQ(r->detail(-2)->height, Inches(DYNALBLS.LabelHeight.value()).inThousandths());
+    const int dx = Inches(DYNALBLS.XPrintAdj.value()).inThousandths(), dy = Inches(DYNALBLS.YPrintAdj.value()).inThousandths();
     for (int n = 1; n <= 6; ++n) {
       EXPECT_EQ(r->control(n)->x, before[n - 1].first + dx) << n;
       EXPECT_EQ(r->control(n)->y, before[n - 1].second + dy) << n;
@@ -264,6 +265,44 @@ TEST_F(StockTest, TheDefinitionsPrinterPrintsAndThePreviousOneComesBack) {
   ASSERT_EQ(printer->jobs.size(), 1u);
   EXPECT_EQ(printer->jobs[0].settings.printerName, "Fake Label Writer");
   EXPECT_EQ(report::PrinterTarget::instance().printerName(), "Fake Laser");
+}
+
+// A definition naming a printer that is not installed: the user hears of it
+// before the printer dialog, which can still stop the run; left alone, the
+// report prints on the printer the message names.
+TEST_F(StockTest, APrinterTheDefinitionNamesButIsNotThereIsSaidBeforeTheDialog) {
+  addNames(3);
+  definition.printer = "Office Checks";
+  {
+    Script script;
+    script.on("").answerMessage(ui::ButtonOk, "Office Checks").answerPrinter(std::nullopt);
+    TestStockLabels r(Variant::B);
+    expectOk(run(script, r));
+    EXPECT_EQ(response(), ResponseCancelled);
+    EXPECT_TRUE(printer->jobs.empty());
+    ASSERT_EQ(script.messages().size(), 1u);
+    const std::string& text = script.messages()[0].request.text;
+    EXPECT_NE(text.find("not installed"), std::string::npos) << text;
+    EXPECT_NE(text.find("will print on Fake Laser"), std::string::npos) << text;
+  }
+  Script script;
+  script.on("").answerMessage(ui::ButtonOk, "Office Checks");
+  choose(script, false);
+  TestStockLabels r(Variant::B);
+  expectOk(run(script, r));
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  EXPECT_EQ(printer->jobs[0].settings.printerName, "Fake Laser");
+
+  // A printer that is there is chosen without a word.
+  printer->jobs.clear();
+  definition.printer = "Fake Label";
+  Script quiet;
+  choose(quiet, false);
+  TestStockLabels r2(Variant::B);
+  expectOk(run(quiet, r2));
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  EXPECT_EQ(printer->jobs[0].settings.printerName, "Fake Label Writer");
+  EXPECT_EQ(quiet.messages().size(), 1u) << "only the preview question";
 }
 
 TEST_F(StockTest, CancelsBeforeTheRunAndNothingToPrint) {

@@ -139,7 +139,7 @@ TEST_F(MicrGlyphsTest, CharactersHaveTheStandardHeightAndWidth) {
       EXPECT_LT(ink->height(), kHeightPx - 0.013 * kDpi) << c;
     } else {
       EXPECT_NEAR(ink->height(), kHeightPx, kHeightPx * 0.02) << c;
-      EXPECT_NEAR(ink->bottom, (kTop + micr::kBaseline) * kPx, 0.5) << c;
+      EXPECT_NEAR(ink->bottom, (kTop + micr::kBaseline.inThousandths()) * kPx, 0.5) << c;
     }
     // Everything inside the line's field.
     EXPECT_GE(ink->top, kTop * kPx);
@@ -211,7 +211,7 @@ TEST_F(MicrGlyphsTest, FacesOfTheReportsAndFormsUseTheGlyphs) {
   QImage img = renderImage(page, kDpi);
   auto ink = inkIn(img, 0, img.width());
   ASSERT_TRUE(ink);
-  EXPECT_NEAR(ink->right, (kLeft + 8000 - 125 + micr::kRightEdge) * kPx, 0.5);
+  EXPECT_NEAR(ink->right, (kLeft + 8000 - 125 + micr::kRightEdge.inThousandths()) * kPx, 0.5);
   int red = 0, black = 0;
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) {
