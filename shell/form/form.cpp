@@ -206,8 +206,9 @@ void Form::CompleteForm() {
   BeforeStore();
 
   if (requestAtEntry == RequestInsert) {
-    // The new record and what is stored with it stand or fall together.
-    const bool transaction = routines_->transaction;
+    // The new record and what is stored with it stand or fall together (in the
+    // caller's transaction when one is under way).
+    const bool transaction = routines_->transaction && !data::inTransaction();
     int rc = transaction ? data::logout(kAddTransactionSeconds, {&file_}) : 0;
     if (rc == 0) {
       if (primed_ != 0) {
