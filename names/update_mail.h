@@ -25,7 +25,6 @@ class UpdateMAIL : public Form {
   void ProcedureSettings() override;
   void CompleteForm() override;
   int HandleEvent() override;
-  int PutRecord() override;
   int StoreWithNewRecord() override;
 
  private:

@@ -1,9 +1,9 @@
 // The browse skeleton on names files of 10,000 and 1,000,000 records: opening
-// a browse, a page down (and back), locating a typed name and a thumb drag
-// cost the same on both; show-tagged-only with 100 tags reads only the tagged
-// records. Tag all over 100,000 names beside a plain SQLite insert of the same
-// tag rows in one transaction.
-// The files are built once under /tmp/tolve-browse-bench (some minutes) and kept.
+// a browse, a page down (and back), locating a typed name and a thumb drag,
+// each beside plain SQLite reading the same visible rows and columns;
+// show-tagged-only with 100 tags reads only the tagged records. Tag all over
+// 100,000 names beside one plain INSERT ... SELECT of the same tag rows.
+// The files are built once under bench::dataRoot() (some minutes) and kept.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bench/support/bench_data.h"
 #include "platform/ui/headless/headless.h"
@@ -32,7 +33,7 @@ using bench::word;
 
 // The data folder of a names file of n records, built when missing.
 std::string namesFolder(int64_t n) {
-  const std::string folder = "/tmp/tolve-browse-bench/" + std::to_string(n);
+  const std::string folder = bench::dataRoot() + "/tolve-browse-bench/" + std::to_string(n);
   bench::useFolders(folder);
   bench::fillRecords(MAIL, n, [](Lcg& r, int64_t) {
     MAIL.FirstName = word(r, 2);
@@ -84,8 +85,61 @@ void inBrowse(int64_t n, const std::function<void(BrowseList&)>& body) {
   if (!outcome.ok) std::fprintf(stderr, "browse failed: %s\n", outcome.failure.c_str());
 }
 
+// ---- The compared pairs: the browse beside plain SQLite reading the same
+// visible rows and columns (the pointer and the three columns shown) ----
+
+// Plain keyset queries of a page in first-name order on the browse's own connection.
+struct PlainPage {
+  sqlite3_stmt* first = nullptr;  // the first page
+  sqlite3_stmt* after = nullptr;  // the page after a row
+  sqlite3_stmt* before = nullptr; // the page before a row
+  sqlite3_stmt* from = nullptr;   // the page from a typed value
+  std::string name;
+  int64_t rec = 0;
+  int rows;
+  explicit PlainPage(int rowsShown) : rows(rowsShown) {
+    const std::string f = MAIL.column(MAIL.FirstName);
+    const std::string cols = "SELECT rec," + f + "," + MAIL.column(MAIL.LastName) + "," +
+                             MAIL.column(MAIL.CompanyName) + " FROM rec ";
+    const std::string limit = " LIMIT " + std::to_string(rows);
+    auto prepare = [&](const std::string& tail, sqlite3_stmt*& st) {
+      if (sqlite3_prepare_v2(MAIL.handle(), (cols + tail + limit).c_str(), -1, &st, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(MAIL.handle()));
+    };
+    prepare("ORDER BY " + f + ",rec", first);
+    prepare("WHERE (" + f + ",rec)>(?1,?2) ORDER BY " + f + ",rec", after);
+    prepare("WHERE (" + f + ",rec)<(?1,?2) ORDER BY " + f + " DESC,rec DESC", before);
+    prepare("WHERE " + f + ">=?1 ORDER BY " + f + ",rec", from);
+  }
+  ~PlainPage() {
+    for (sqlite3_stmt* st : {first, after, before, from}) sqlite3_finalize(st);
+  }
+  // Reads the rows; the anchor becomes the last row read.
+  int read(sqlite3_stmt* st) {
+    int n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      rec = sqlite3_column_int64(st, 0);
+      name.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+      benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
+      benchmark::DoNotOptimize(sqlite3_column_text(st, 3));
+      ++n;
+    }
+    sqlite3_reset(st);
+    return n;
+  }
+  int page(sqlite3_stmt* st) {
+    sqlite3_bind_text(st, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 2, rec);
+    return read(st);
+  }
+  int locate(const char* value) {
+    sqlite3_bind_text(from, 1, value, -1, SQLITE_STATIC);
+    return read(from);
+  }
+};
+
 // Opening: the first refresh of a fresh list (view, page, thumb stops).
-void BM_OpenBrowse(benchmark::State& state) {
+void BM_BrowseOpen_Ours(benchmark::State& state) {
   inBrowse(state.range(0), [&](BrowseList& l) {
     for (auto _ : state) {
       l.Open();
@@ -93,10 +147,19 @@ void BM_OpenBrowse(benchmark::State& state) {
       if (l.entries() == 0) state.SkipWithError("empty list");
     }
   });
+  state.counters["goal"] = 2;
+}
+
+void BM_BrowseOpen_Plain(benchmark::State& state) {
+  inBrowse(state.range(0), [&](BrowseList& l) {
+    PlainPage p(l.entries());
+    for (auto _ : state)
+      if (p.read(p.first) == 0) state.SkipWithError("empty list");
+  });
 }
 
 // A page down and back up, from the middle of the file.
-void BM_PageDownAndUp(benchmark::State& state) {
+void BM_BrowsePageDownAndUp_Ours(benchmark::State& state) {
   inBrowse(state.range(0), [&](BrowseList& l) {
     MAIL.FirstName = "Mor";
     l.locateMode = 2;
@@ -106,22 +169,48 @@ void BM_PageDownAndUp(benchmark::State& state) {
       l.Scroll(ui::Event::PageUp);
     }
   });
+  state.counters["goal"] = 2;
 }
 
-// Locating what was typed (a locate of a key value).
-void BM_Locate(benchmark::State& state) {
+void BM_BrowsePageDownAndUp_Plain(benchmark::State& state) {
   inBrowse(state.range(0), [&](BrowseList& l) {
-    const char* names[] = {"Gil", "Kalin", "Pet", "Ros", "Anbel", "Yor"};
-    size_t i = 0;
+    PlainPage p(l.entries());
+    p.locate("Mor");
     for (auto _ : state) {
-      MAIL.FirstName = names[i++ % 6];
-      l.locateMode = 2;
-      l.LocateRecord();
+      const std::string name = p.name;
+      const int64_t rec = p.rec;
+      p.page(p.after);
+      p.name = name, p.rec = rec;
+      p.page(p.before);
+      p.name = name, p.rec = rec;
     }
   });
 }
 
-void BM_ThumbDrag(benchmark::State& state) {
+const char* kTyped[] = {"Gil", "Kalin", "Pet", "Ros", "Anbel", "Yor"};
+
+// Locating what was typed (a locate of a key value).
+void BM_BrowseLocate_Ours(benchmark::State& state) {
+  inBrowse(state.range(0), [&](BrowseList& l) {
+    size_t i = 0;
+    for (auto _ : state) {
+      MAIL.FirstName = kTyped[i++ % 6];
+      l.locateMode = 2;
+      l.LocateRecord();
+    }
+  });
+  state.counters["goal"] = 2;
+}
+
+void BM_BrowseLocate_Plain(benchmark::State& state) {
+  inBrowse(state.range(0), [&](BrowseList& l) {
+    PlainPage p(l.entries());
+    size_t i = 0;
+    for (auto _ : state) p.locate(kTyped[i++ % 6]);
+  });
+}
+
+void BM_BrowseThumb_Ours(benchmark::State& state) {
   inBrowse(state.range(0), [&](BrowseList& l) {
     long p = 2;
     for (auto _ : state) {
@@ -129,6 +218,19 @@ void BM_ThumbDrag(benchmark::State& state) {
       l.HandleThumbDrag();
       p = p % 97 + 2;
     }
+  });
+  state.counters["goal"] = 2;
+}
+
+// The page at each thumb stop's value.
+void BM_BrowseThumb_Plain(benchmark::State& state) {
+  inBrowse(state.range(0), [&](BrowseList& l) {
+    std::vector<std::string> stops;
+    BrowseOrder& o = l.order(1);
+    for (int p = 2; p < 99; ++p) stops.push_back(o.thumbStops.stop(p));
+    PlainPage page(l.entries());
+    size_t i = 0;
+    for (auto _ : state) page.locate(stops[i++ % stops.size()].c_str());
   });
 }
 
@@ -151,7 +253,7 @@ void BM_ShowTagged100(benchmark::State& state) {
 }
 
 // Tag all over the names, from an empty tag set.
-void BM_TagAll(benchmark::State& state) {
+void BM_TagAll_Ours(benchmark::State& state) {
   inBrowse(state.range(0), [&](BrowseList& l) {
     for (auto _ : state) {
       state.PauseTiming();
@@ -162,6 +264,7 @@ void BM_TagAll(benchmark::State& state) {
     state.counters["tags"] = static_cast<double>(CountTags(NamesTagTable));
     NewTag_(NamesTagTable);
   });
+  state.counters["goal"] = 2;
 }
 
 // For comparison: the same walk through the view reading every record, tagging nothing.
@@ -181,9 +284,9 @@ void BM_WalkOnly(benchmark::State& state) {
   });
 }
 
-// The same tag rows inserted by plain SQLite in one transaction, into a table
-// of the tag file's shape (its two keys).
-void BM_TagAllPlainInsert(benchmark::State& state) {
+// The same tag rows by one plain INSERT ... SELECT of the names' pointers and
+// tag values into a table of the tag file's shape (its two keys).
+void BM_TagAll_Plain(benchmark::State& state) {
   const int64_t n = state.range(0);
   const std::string path = namesFolder(n) + "/plain-tags.db";
   for (auto _ : state) {
@@ -191,37 +294,25 @@ void BM_TagAllPlainInsert(benchmark::State& state) {
     std::filesystem::remove(path);
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                 "CREATE TABLE tags(rec INTEGER PRIMARY KEY AUTOINCREMENT, usr, tbl, ptr, val);"
-                 "CREATE UNIQUE INDEX ptrkey ON tags(usr, tbl, ptr);"
-                 "CREATE INDEX valkey ON tags(usr, tbl, val, rec);",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* names = nullptr;
-    std::string mail = namesFolder(n) + "/MAIL.TPS";
     sqlite3_create_collation(db, "TOLVE", SQLITE_UTF8, nullptr, [](void*, int na, const void* a, int nb, const void* b) {
       return text::compareNoCase(std::string_view(static_cast<const char*>(a), static_cast<size_t>(na)),
                                  std::string_view(static_cast<const char*>(b), static_cast<size_t>(nb)));
     });
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                 "CREATE TABLE tags(rec INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL DEFAULT 1,"
+                 " usr INTEGER, tbl INTEGER, ptr INTEGER, val TEXT COLLATE TOLVE);"
+                 "CREATE UNIQUE INDEX ptrkey ON tags(usr, tbl, ptr);"
+                 "CREATE INDEX valkey ON tags(usr, tbl, val, rec);",
+                 nullptr, nullptr, nullptr);
+    const std::string mail = namesFolder(n) + "/MAIL.TPS";
     if (sqlite3_exec(db, ("ATTACH '" + mail + "' AS m").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
       state.SkipWithError("attach failed");
     state.ResumeTiming();
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (sqlite3_prepare_v2(db, "SELECT rec, F_FIRSTNAME FROM m.rec ORDER BY F_FIRSTNAME, rec", -1, &names,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_exec(db,
+                     "INSERT INTO tags(usr, tbl, ptr, val) SELECT 0, 1, rec, substr(F_FIRSTNAME, 1, 10) FROM m.rec",
+                     nullptr, nullptr, nullptr) != SQLITE_OK)
       state.SkipWithError(sqlite3_errmsg(db));
-    sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO tags(usr, tbl, ptr, val) VALUES (0, 1, ?, ?)", -1, &ins, nullptr);
-    while (sqlite3_step(names) == SQLITE_ROW) {
-      sqlite3_bind_int64(ins, 1, sqlite3_column_int64(names, 0));
-      sqlite3_bind_text(ins, 2, reinterpret_cast<const char*>(sqlite3_column_text(names, 1)),
-                        std::min(10, sqlite3_column_bytes(names, 1)), SQLITE_TRANSIENT);
-      sqlite3_step(ins);
-      sqlite3_reset(ins);
-    }
-    sqlite3_finalize(ins);
-    sqlite3_finalize(names);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     state.PauseTiming();
     sqlite3_close(db);
     std::filesystem::remove(path);
@@ -233,13 +324,18 @@ void BM_TagAllPlainInsert(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OpenBrowse)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PageDownAndUp)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Locate)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ThumbDrag)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ShowTagged100)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TagAll)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+#define SIZES ->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_BrowseOpen_Ours) SIZES;
+BENCHMARK(BM_BrowseOpen_Plain) SIZES;
+BENCHMARK(BM_BrowsePageDownAndUp_Ours) SIZES;
+BENCHMARK(BM_BrowsePageDownAndUp_Plain) SIZES;
+BENCHMARK(BM_BrowseLocate_Ours) SIZES;
+BENCHMARK(BM_BrowseLocate_Plain) SIZES;
+BENCHMARK(BM_BrowseThumb_Ours) SIZES;
+BENCHMARK(BM_BrowseThumb_Plain) SIZES;
+BENCHMARK(BM_ShowTagged100) SIZES;
+BENCHMARK(BM_TagAll_Ours)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagAll_Plain)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkOnly)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TagAllPlainInsert)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

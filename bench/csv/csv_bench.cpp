@@ -109,13 +109,13 @@ void run(const std::string& command) {
   if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
 }
 
-void BM_EngineExport(benchmark::State& state) {
+void BM_CsvExport100000_Ours(benchmark::State& state) {
   const std::string path = (dir().path / "engine_out.csv").string();
   for (auto _ : state) exportNames(path);
   state.counters["bytes"] = static_cast<double>(fs::file_size(path));
 }
 
-void BM_Sqlite3CsvOutput(benchmark::State& state) {
+void BM_CsvExport100000_Plain(benchmark::State& state) {
   const std::string db = namesDatabase();
   const std::string out = (dir().path / "sqlite_out.csv").string();
   for (auto _ : state) run("sqlite3 -csv '" + db + "' 'SELECT * FROM names' > '" + out + "'");
@@ -137,7 +137,7 @@ void store(Variable& target, std::string_view field) {
   target.setText(field.substr(from, i - from));
 }
 
-void BM_EngineImport(benchmark::State& state) {
+void BM_CsvImport100000_Ours(benchmark::State& state) {
   const std::string path = (dir().path / "engine_in.csv").string();
   exportNames(path);
   Name n;
@@ -158,7 +158,7 @@ void BM_EngineImport(benchmark::State& state) {
   if (lines != kNames) throw std::runtime_error("lines lost");
 }
 
-void BM_Sqlite3Import(benchmark::State& state) {
+void BM_CsvImport100000_Plain(benchmark::State& state) {
   const std::string csv = (dir().path / "sqlite_in.csv").string();
   run("sqlite3 -csv '" + namesDatabase() + "' 'SELECT * FROM names' > '" + csv + "'");
   const std::string db = (dir().path / "import.db").string();
@@ -172,10 +172,10 @@ void BM_Sqlite3Import(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_EngineExport)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sqlite3CsvOutput)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineImport)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sqlite3Import)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvExport100000_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvExport100000_Plain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvImport100000_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvImport100000_Plain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

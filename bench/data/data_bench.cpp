@@ -1,6 +1,6 @@
 // Paging a names file through the driver beside the same rows read by a plain
 // SQLite query on the same connection, on 10,000 and 1,000,000 records.
-// The files are built once in /tmp/tolve-data-bench (a few minutes) and kept.
+// The files are built once under bench::dataRoot() (a few minutes) and kept.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -48,7 +48,6 @@ class Names : public RecordFile {
   Key& KeyIdNumber = key("KEYIDNUMBER", {IdNumber}, Dup | Optional);
 };
 
-const char* kFolder = "/tmp/tolve-data-bench";
 
 using bench::Lcg;
 using bench::word;
@@ -74,7 +73,7 @@ Names& namesFile(int64_t n) {
   static std::map<int64_t, std::unique_ptr<Names>> files;
   auto& slot = files[n];
   if (slot) return *slot;
-  bench::useFolders(kFolder);
+  bench::useFolders(bench::dataRoot() + "/tolve-data-bench");
   slot = std::make_unique<Names>(std::string("NAMES").append(std::to_string(n)));
   Names& f = *slot;
   bench::fillRecords(f, n, [&f](Lcg& r, int64_t i) { fill(f, r, i); });
@@ -125,7 +124,7 @@ sqlite3_stmt* prepare(Names& f, const char* tail) {
 
 constexpr int kPage = 20;
 
-void BM_FirstPage_Driver(benchmark::State& state) {
+void BM_FirstPage_Ours(benchmark::State& state) {
   Names& f = namesFile(state.range(0));
   View v(f);
   v.setOrder(&f.KeyLastName);
@@ -148,7 +147,7 @@ void BM_FirstPage_Plain(benchmark::State& state) {
 }
 
 // As a browse pages down: reset to the page's last entry, read it again, then a page.
-void BM_PageDownFromMiddle_Driver(benchmark::State& state) {
+void BM_PageDownFromMiddle_Ours(benchmark::State& state) {
   Names& f = namesFile(state.range(0));
   const std::string position = middlePosition(f, state.range(0));
   View v(f);
@@ -178,7 +177,7 @@ void BM_PageDownFromMiddle_Plain(benchmark::State& state) {
   sqlite3_finalize(s);
 }
 
-void BM_PreviousPage_Driver(benchmark::State& state) {
+void BM_PreviousPage_Ours(benchmark::State& state) {
   Names& f = namesFile(state.range(0));
   const std::string position = middlePosition(f, state.range(0));
   View v(f);
@@ -209,7 +208,7 @@ void BM_PreviousPage_Plain(benchmark::State& state) {
 }
 
 // A locator: the first record at or after a typed value.
-void BM_LocateByKey_Driver(benchmark::State& state) {
+void BM_LocateByKey_Ours(benchmark::State& state) {
   Names& f = namesFile(state.range(0));
   const char* values[] = {"Cor", "Korstapet", "Mor", "Quian", "Wilyor"};
   size_t i = 0;
@@ -241,7 +240,7 @@ void dropAdded(Names& f, int64_t n) {
   sqlite3_finalize(s);
 }
 
-void BM_Add10000_Driver(benchmark::State& state) {
+void BM_Add10000_Ours(benchmark::State& state) {
   Names& f = namesFile(state.range(0));
   Lcg r;
   for (auto _ : state) {
@@ -297,15 +296,15 @@ void BM_Add10000_Plain(benchmark::State& state) {
 }
 
 #define SIZES ->Arg(10000)->Arg(1000000)
-BENCHMARK(BM_FirstPage_Driver) SIZES;
+BENCHMARK(BM_FirstPage_Ours) SIZES;
 BENCHMARK(BM_FirstPage_Plain) SIZES;
-BENCHMARK(BM_PageDownFromMiddle_Driver) SIZES;
+BENCHMARK(BM_PageDownFromMiddle_Ours) SIZES;
 BENCHMARK(BM_PageDownFromMiddle_Plain) SIZES;
-BENCHMARK(BM_PreviousPage_Driver) SIZES;
+BENCHMARK(BM_PreviousPage_Ours) SIZES;
 BENCHMARK(BM_PreviousPage_Plain) SIZES;
-BENCHMARK(BM_LocateByKey_Driver) SIZES;
+BENCHMARK(BM_LocateByKey_Ours) SIZES;
 BENCHMARK(BM_LocateByKey_Plain) SIZES;
-BENCHMARK(BM_Add10000_Driver) SIZES->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Add10000_Ours) SIZES->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Add10000_Plain) SIZES->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

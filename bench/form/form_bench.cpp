@@ -3,7 +3,7 @@
 // program runs it: timer slices on the headless backend, each slice's writes
 // in one transaction. Two slice sizes: one names record per tick (1000 bytes,
 // as the upline clearing runs) and 25 records per tick.
-// The file is built once in /tmp/tolve-form-bench and kept.
+// The file is built once under bench::dataRoot() and kept.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -24,7 +24,7 @@ namespace {
 using namespace tolve;
 
 constexpr int kNames = 100000;
-const char* kFolder = "/tmp/tolve-form-bench";
+std::string folder() { return bench::dataRoot() + "/tolve-form-bench"; }
 
 class ClearMarks : public Process {
  public:
@@ -43,7 +43,7 @@ void prepare() {
   static bool done = false;
   if (done) return;
   done = true;
-  bench::useFolders(kFolder, std::string(kFolder) + "/settings");
+  bench::useFolders(folder(), folder() + "/settings");
   AcquireFile(MAIL);
   if (MAIL.records() == kNames) return;
   // One record through the driver, then copied 100,000 times in SQL with
@@ -181,6 +181,51 @@ void BM_PlainUpdate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The compared pair: the process at 25 records per tick, beside plain SQLite
+// changing the same field row by row in one transaction.
+void BM_Process100000_Ours(benchmark::State& state) {
+  prepare();
+  for (auto _ : state) {
+    state.PauseTiming();
+    markAll();
+    state.ResumeTiming();
+    ui::headless::Script script;
+    auto outcome = ui::headless::run(script, [] {
+      ClearMarks p(false);
+      p.run();
+    });
+    if (!outcome.ok || globals().ProcedureResponse.value() != ResponseCompleted)
+      state.SkipWithError(outcome.failure.c_str());
+  }
+  state.counters["goal"] = 3;
+}
+BENCHMARK(BM_Process100000_Ours)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Process100000_Plain(benchmark::State& state) {
+  prepare();
+  sqlite3* db = MAIL.handle();
+  const std::string update = "UPDATE rec SET " + MAIL.column(MAIL.FromWhat) + "='', ver=ver+1 WHERE rec=?1";
+  for (auto _ : state) {
+    state.PauseTiming();
+    markAll();
+    state.ResumeTiming();
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_stmt* put = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rec FROM rec ORDER BY rec", -1, &rows, nullptr);
+    sqlite3_prepare_v2(db, update.c_str(), -1, &put, nullptr);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+      sqlite3_bind_int64(put, 1, sqlite3_column_int64(rows, 0));
+      if (sqlite3_step(put) != SQLITE_DONE) state.SkipWithError("update failed");
+      sqlite3_reset(put);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(rows);
+    sqlite3_finalize(put);
+  }
+}
+BENCHMARK(BM_Process100000_Plain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -2,9 +2,11 @@
 // 1,000,000 names: opening the window, paging down, and locating a typed first
 // name; beside them the same rows read by plain SQLite queries on the same
 // file (a first page, keyset pages, a page from a located key value).
-// The file is built once under /tmp/tolve-names-bench (some minutes) and kept.
+// The file is built once under bench::dataRoot() (some minutes) and kept.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <QGuiApplication>
 
 #include <chrono>
 #include <cstdio>
@@ -37,7 +39,8 @@ using bench::word;
 void namesFolder() {
   static bool ready = false;
   if (ready) return;
-  bench::useFolders("/tmp/tolve-names-bench/" + std::to_string(kNames), "/tmp/tolve-names-bench/settings");
+  bench::useFolders(bench::dataRoot() + "/tolve-names-bench/" + std::to_string(kNames),
+                    bench::dataRoot() + "/tolve-names-bench/settings");
   PLF.create();
   const char* states[] = {"IL", "TX", "CA", "NY", "MA", "CO"};
   bench::fillRecords(MAIL, kNames, [&](Lcg& r, int64_t) {
@@ -82,27 +85,29 @@ double runBrowse(const std::function<void(ui::headless::WindowScript&)>& steps) 
 }
 
 // The window opened on the first page and closed again.
-void BM_BrowseMAIL_Open(benchmark::State& state) {
+void BM_NamesListOpen1000000_Ours(benchmark::State& state) {
   namesFolder();
   for (auto _ : state) state.SetIterationTime(runBrowse({}));
 }
 
 // 20 pages down from the top.
-void BM_BrowseMAIL_PageDown20(benchmark::State& state) {
+void BM_NamesListPageDown20x1000000_Ours(benchmark::State& state) {
   namesFolder();
   for (auto _ : state)
     state.SetIterationTime(runBrowse([](ui::headless::WindowScript& s) {
       for (int i = 0; i < kSteps; ++i) s.scroll(kList, ui::Event::PageDown);
     }));
+  state.counters["goal"] = 3;
 }
 
 // 20 first names typed into the locator entry, each locating its page.
-void BM_BrowseMAIL_Locate20(benchmark::State& state) {
+void BM_NamesListLocate20x1000000_Ours(benchmark::State& state) {
   namesFolder();
   for (auto _ : state)
     state.SetIterationTime(runBrowse([](ui::headless::WindowScript& s) {
       for (int i = 0; i < kSteps; ++i) s.type(kFirstNameEntry, kLocated[i % 10]);
     }));
+  state.counters["goal"] = 3;
 }
 
 // ---- The same rows by plain SQLite queries on the same file ----
@@ -154,12 +159,12 @@ struct Plain {
 
 constexpr int kRowsPerPage = 12;  // what the list shows in the headless run
 
-void BM_Sqlite_FirstPage(benchmark::State& state) {
+void BM_NamesListOpen1000000_Plain(benchmark::State& state) {
   Plain p(kRowsPerPage);
   for (auto _ : state) benchmark::DoNotOptimize(p.read(p.first));
 }
 
-void BM_Sqlite_PageDown20(benchmark::State& state) {
+void BM_NamesListPageDown20x1000000_Plain(benchmark::State& state) {
   Plain p(kRowsPerPage);
   for (auto _ : state) {
     p.read(p.first);
@@ -171,7 +176,7 @@ void BM_Sqlite_PageDown20(benchmark::State& state) {
   }
 }
 
-void BM_Sqlite_Locate20(benchmark::State& state) {
+void BM_NamesListLocate20x1000000_Plain(benchmark::State& state) {
   Plain p(kRowsPerPage);
   for (auto _ : state)
     for (int i = 0; i < kSteps; ++i) {
@@ -182,10 +187,18 @@ void BM_Sqlite_Locate20(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BrowseMAIL_Open)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BrowseMAIL_PageDown20)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BrowseMAIL_Locate20)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sqlite_FirstPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Sqlite_PageDown20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Sqlite_Locate20)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_NamesListOpen1000000_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NamesListPageDown20x1000000_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NamesListLocate20x1000000_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NamesListOpen1000000_Plain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NamesListPageDown20x1000000_Plain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NamesListLocate20x1000000_Plain)->Unit(benchmark::kMicrosecond);
+// The reports measure their texts through the fonts: a GUI application, offscreen.
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -71,7 +71,7 @@ ReportLayout layout(Buffer& b) {
   return r;
 }
 
-void BM_NamesReportToPdf(benchmark::State& state) {
+void BM_NamesReportToPdf_Ours(benchmark::State& state) {
   const int names = static_cast<int>(state.range(0));
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "tolve-report-bench";
   std::filesystem::create_directories(dir);
@@ -107,7 +107,7 @@ void BM_NamesReportToPdf(benchmark::State& state) {
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_NamesReportToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NamesReportToPdf_Ours)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // 50,000 names on the headless backend, as the program runs it (a pause for
 // the progress window every 100 records): a criterion that matches nothing
 // reads the whole file; a keyed "Begins with" reads only its range (a fifth of the file).
-// The file is built once in /tmp/tolve-search-bench and kept.
+// The file is built once under bench::dataRoot() and kept.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,7 +26,7 @@ namespace {
 using namespace tolve;
 
 constexpr int kNames = 50000;
-const char* kFolder = "/tmp/tolve-search-bench";
+std::string folder() { return bench::dataRoot() + "/tolve-search-bench"; }
 
 // The test search form's window (tests/resources/windows/TestSearch.win).
 class BenchSearch : public SearchForm {
@@ -44,7 +44,7 @@ void prepare() {
   static bool done = false;
   if (done) return;
   done = true;
-  bench::useFolders(kFolder, std::string(kFolder) + "/settings");
+  bench::useFolders(folder(), folder() + "/settings");
   bench::fillRecords(MAIL, kNames, [](bench::Lcg&, int64_t i) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "First%06d", static_cast<int>((i * 7919) % kNames));

@@ -23,6 +23,11 @@ std::string word(Lcg& r, int parts) {
   return w;
 }
 
+std::string dataRoot() {
+  const char* root = std::getenv("TOLVE_BENCH_DATA");
+  return root && *root ? std::string(root) : std::string("/tmp");
+}
+
 void useFolders(const std::string& dataFolder, const std::string& settingsFolder) {
   std::filesystem::create_directories(dataFolder);
   if (!settingsFolder.empty()) {

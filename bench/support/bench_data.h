@@ -1,6 +1,6 @@
 #pragma once
-// What the benchmarks share to build their data: folders kept under /tmp
-// between runs, a repeatable stream of made-up words, and a record file filled
+// What the benchmarks share to build their data: folders kept between runs
+// under dataRoot(), a repeatable stream of made-up words, and a record file filled
 // to a given size once and reused.
 #include <cstdint>
 #include <functional>
@@ -18,6 +18,10 @@ struct Lcg {
 
 // A capitalised word of `parts` syllables drawn from `r`.
 std::string word(Lcg& r, int parts);
+
+// Where the benchmarks keep their data between runs: $TOLVE_BENCH_DATA
+// (bench/compare sets build/bench-data), else /tmp.
+std::string dataRoot();
 
 // Makes `dataFolder` and uses it as the data folder; with `settingsFolder`,
 // that folder is made too and is the settings folder (TOLVE_CONFIG_DIR).

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -751,6 +753,31 @@ static std::string accessProblem(const std::string& path, bool write) {
   return {};
 }
 
+// Waiting for another station's lock: the lock is tried every millisecond
+// until the wait is over. A station holding a file commits in short batches
+// with a short pause between them (walks, processes); a waiting station must
+// find that pause, which SQLite's own back-off (up to 100 ms between tries)
+// would mostly miss.
+static int waitForLock(void* p, int tries) {
+  auto& im = *static_cast<RecordFile::Impl*>(p);
+  const auto now = std::chrono::steady_clock::now();
+  if (tries == 0) im.busySince = now;
+  if (now - im.busySince >= std::chrono::milliseconds(im.busyMillis)) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return 1;
+}
+
+// Each connection's page cache: 16 MB (SQLite's default is 2 MB). Measured on
+// the 1,000,000-name file (bench/data, medians of three): a page down from the
+// middle 94 us at 2 MB, 74 us at 16 MB; 64 MB gained nothing more. Memory
+// mapping (256 MB) changed nothing measurable, and would turn a read error of
+// the disk into a crash: it stays off.
+constexpr int kCacheKiB = 16 * 1024;
+
+static void setCache(sqlite3* db) {
+  execSql(db, ("PRAGMA cache_size=-" + std::to_string(kCacheKiB)).c_str());
+}
+
 // Opens the connection and checks the file; keys are checked unless `forBuild`.
 static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forBuild) {
   const std::string path = file.path();
@@ -833,6 +860,7 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
     }
     execSql(db, "PRAGMA synchronous=FULL");
   }
+  setCache(db);
   if (!forBuild) {
     const std::string keys = metaValue(db, "keys", rc);
     if (rc != SQLITE_OK || keys != schema.keys ||
@@ -852,6 +880,8 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
         im.watchedInTransaction = false;
       },
       &impl);
+  impl.busyMillis = kBusyMillis;
+  sqlite3_busy_handler(db, waitForLock, &impl);
   sqlite3_commit_hook(
       db,
       [](void* p) {
@@ -960,6 +990,7 @@ int RecordFile::close() {
   impl_->cursor.reset();
   std::erase(threadTransaction, this);
   impl_->finalizeAll();
+  impl_->readScope = false;
   if (!sqlite3_get_autocommit(impl_->db)) execSql(impl_->db, "ROLLBACK");
   sqlite3_close_v2(impl_->db);
   impl_->db = nullptr;
@@ -980,6 +1011,7 @@ int RecordFile::build() {
     if (rc) return rc;
   }
   Impl& im = *impl_;
+  im.endReadScope();
   const Schema schema = schemaOf(*this, im);
   im.finalizeAll();
   auto finish = [&](int code, int rc) {
@@ -1052,6 +1084,15 @@ int64_t RecordFile::records() {
   if (rc != SQLITE_ROW) impl_->sqliteError(rc, "RECORDS");
   else setError(kNoError, label_, "RECORDS");
   return n;
+}
+
+uint64_t RecordFile::changeCount() {
+  if (!impl_->db) return 0;
+  sqlite3_stmt* s = impl_->statement("PRAGMA data_version");
+  if (!s) return 0;
+  const uint64_t others = sqlite3_step(s) == SQLITE_ROW ? static_cast<uint64_t>(sqlite3_column_int64(s, 0)) : 0;
+  sqlite3_reset(s);
+  return (others << 32) + impl_->generation + 1;
 }
 
 void RecordFile::watch() { impl_->watchNext = true; }
@@ -1324,6 +1365,7 @@ int RecordFile::add() {
   Impl& im = *impl_;
   if (!im.db) return setError(kFileNotOpen, label_, "ADD");
   if (im.readOnly) return setError(kAccessDenied, label_, "ADD");
+  im.endReadScope();
   im.resolve();
   std::vector<size_t> columns;
   std::vector<SqlValue> values;
@@ -1356,6 +1398,7 @@ int RecordFile::put() {
   if (!im.db) return setError(kFileNotOpen, label_, "PUT");
   if (!current_) return setError(kRecordNotAvailable, label_, "PUT");
   if (im.readOnly) return setError(kAccessDenied, label_, "PUT");
+  im.endReadScope();
   im.resolve();
   const bool known = im.stored.rec == current_ && im.stored.cells.size() == fields_.size() &&
                      im.stored.secrets.size() == fields_.size();
@@ -1405,6 +1448,7 @@ int RecordFile::erase() {
   if (!im.db) return setError(kFileNotOpen, label_, "DELETE");
   if (!current_) return setError(kRecordNotAvailable, label_, "DELETE");
   if (im.readOnly) return setError(kAccessDenied, label_, "DELETE");
+  im.endReadScope();
   const bool check = im.watched && im.watchedRec == current_;
   sqlite3_stmt* s = im.statement(check ? "DELETE FROM rec WHERE rec=?1 AND ver=?2" : "DELETE FROM rec WHERE rec=?1");
   if (!s) return errorCode();
@@ -1427,6 +1471,7 @@ int RecordFile::empty() {
   Impl& im = *impl_;
   if (!im.db) return setError(kFileNotOpen, label_, "EMPTY");
   if (im.readOnly) return setError(kAccessDenied, label_, "EMPTY");
+  im.endReadScope();
   // AUTOINCREMENT keeps the highest pointer ever given, so none comes back.
   const int rc = execSql(im.db, "DELETE FROM rec");
   if (rc != SQLITE_OK) return im.sqliteError(rc, "EMPTY");
@@ -1438,16 +1483,38 @@ int RecordFile::empty() {
 
 // ---- Locks, streams, transactions ----------------------------------------------------------
 
+void RecordFile::Impl::endReadScope() {
+  if (!readScope) return;
+  readScope = false;
+  if (db && !sqlite3_get_autocommit(db)) execSql(db, "COMMIT");
+}
+
+ReadTransaction::ReadTransaction(std::initializer_list<RecordFile*> files) {
+  for (RecordFile* f : files) {
+    RecordFile::Impl& im = f->impl();
+    if (!im.db || im.readScope || !sqlite3_get_autocommit(im.db)) continue;
+    if (execSql(im.db, "BEGIN") != SQLITE_OK) continue;
+    im.readScope = true;
+    begun_.push_back(f);
+  }
+}
+
+ReadTransaction::~ReadTransaction() {
+  for (RecordFile* f : begun_) f->impl().endReadScope();
+}
+
 static int beginImmediate(RecordFile::Impl& im, int millis) {
-  sqlite3_busy_timeout(im.db, millis);
+  im.endReadScope();
+  im.busyMillis = millis;
   const int rc = execSql(im.db, "BEGIN IMMEDIATE");
-  sqlite3_busy_timeout(im.db, kBusyMillis);
+  im.busyMillis = kBusyMillis;
   return rc;
 }
 
 int RecordFile::lock(int seconds) {
   Impl& im = *impl_;
   if (!im.db) return setError(kFileNotOpen, label_, "LOCK");
+  im.endReadScope();
   if (!sqlite3_get_autocommit(im.db)) {
     im.holds.push_back(false);  // inside a transaction already: it holds the file
     return setError(kNoError, label_, "LOCK");
@@ -1526,6 +1593,7 @@ int logout(int seconds, const std::vector<RecordFile*>& files) {
       undo();
       return setError(kFileNotOpen, f->label(), "LOGOUT");
     }
+    im.endReadScope();
     if (!sqlite3_get_autocommit(im.db)) {
       undo();
       return setError(kTransactionActive, f->label(), "LOGOUT");
@@ -1572,6 +1640,32 @@ int rollback() {
     RecordFile::Impl& im = f->impl();
     if (!im.db || sqlite3_get_autocommit(im.db)) continue;
     execSql(im.db, "ROLLBACK");
+    ++im.generation;
+  }
+  return setError(kNoError, {}, "ROLLBACK");
+}
+
+int markTransaction() {
+  if (threadTransaction.empty()) return setError(kNoTransaction, {}, "MARK");
+  for (RecordFile* f : threadTransaction) {
+    RecordFile::Impl& im = f->impl();
+    if (!im.db || sqlite3_get_autocommit(im.db)) continue;
+    // One mark at a time: the one before is merged into the transaction.
+    execSql(im.db, "RELEASE tolve_mark");
+    const int rc = execSql(im.db, "SAVEPOINT tolve_mark");
+    if (rc != SQLITE_OK) return im.sqliteError(rc, "MARK");
+  }
+  return setError(kNoError, {}, "MARK");
+}
+
+int rollbackToMark() {
+  if (threadTransaction.empty()) return setError(kNoTransaction, {}, "ROLLBACK");
+  for (RecordFile* f : threadTransaction) {
+    RecordFile::Impl& im = f->impl();
+    if (!im.db || sqlite3_get_autocommit(im.db)) continue;
+    execSql(im.db, "ROLLBACK TO tolve_mark");
+    // The records are as they were at the mark: put() no longer knows what is stored.
+    im.stored.rec = 0;
     ++im.generation;
   }
   return setError(kNoError, {}, "ROLLBACK");

@@ -216,6 +216,10 @@ class RecordFile {
   void clear();                              // blanks and zeros, memos and blobs emptied
   int64_t recordPointer() const { return current_; }  // pointer of the record last read or added; 0 none
   int64_t records();                         // number of records (0 on error)
+  // A number that differs whenever the file was changed since it was last
+  // asked, by this station or another (0 when closed): what was derived from
+  // the file's records may be kept while it stays the same.
+  uint64_t changeCount();
 
   // -- Reading --
   int get(const Key& key);                   // first record whose key equals the buffer's values (35)
@@ -321,6 +325,11 @@ class View {
   int skip(int count);                // moves the cursor only: buffer and current record stay
   std::string position() const;       // of the record last read ("" before the first)
   int reget(std::string_view position);  // the file's reget
+  // The exact sum of a number field over every record the filter takes, in
+  // any order and whatever the cursor: one query when the filter is SQL only,
+  // else a walk testing the predicate (the buffer is kept either way). The
+  // view need not be open; its file must be.
+  int sum(const Variable& field, Decimal& total);
   void watch() { file_.watch(); }
 
   struct Impl;  // internals (record_file_impl.h)
@@ -329,6 +338,30 @@ class View {
   RecordFile& file_;
   std::unique_ptr<Impl> impl_;
   friend class RecordFile;
+};
+
+// ---- Read transactions ------------------------------------------------------
+
+// The reads of a scope in one read transaction of each file: one snapshot,
+// and the file's locks taken once instead of at every statement. A list's
+// page fill reads so; what other stations wrote shows at the next scope.
+// Nothing is held for writing: a write, lock() or logout() of the file ends
+// the read transaction first. A file already in a transaction (or closed) is
+// left as it is.
+//
+//   {
+//     ReadTransaction reading({&MAIL, &TagFile_});
+//     for (int i = 0; i < rows && view.next() == 0; ++i) show();
+//   }
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(std::initializer_list<RecordFile*> files);
+  ~ReadTransaction();
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  std::vector<RecordFile*> begun_;
 };
 
 // ---- Transactions -----------------------------------------------------------
@@ -340,6 +373,11 @@ int logout(int seconds, std::initializer_list<RecordFile*> files);
 int logout(int seconds, const std::vector<RecordFile*>& files);
 int commit();      // 57 when none is active
 int rollback();    // 57 when none is active
+// A mark in the thread's transaction: rollbackToMark() undoes the writes made
+// after the last mark and keeps the transaction with those before it (57 when
+// none is active).
+int markTransaction();
+int rollbackToMark();
 bool inTransaction();
 
 }  // namespace tolve::data

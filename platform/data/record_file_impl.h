@@ -2,6 +2,7 @@
 // Internals shared by record_file.cpp and view.cpp.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -97,6 +98,14 @@ struct RecordFile::Impl {
   // Nested holds (lock/stream) of this file: true when that level began the transaction.
   std::vector<bool> holds;
   bool inThreadTransaction = false;
+  // A ReadTransaction of this connection is open (it began the transaction).
+  bool readScope = false;
+  // Ends an open read transaction before a write: the write then takes the
+  // file's newest state, never upgrades an older snapshot.
+  void endReadScope();
+  // Waiting for another station's lock (record_file.cpp, waitForLock).
+  int busyMillis = 2000;
+  std::chrono::steady_clock::time_point busySince;
 
   std::map<std::string, sqlite3_stmt*> statements;
   std::string columnList;  // "rec, ver, f_A, f_B, ..."

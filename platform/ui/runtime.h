@@ -2,7 +2,8 @@
 // The window runtime: opening windows, their nested modal event loops, posted
 // events, properties, the accept-all pass, timers and the runtime's dialogs.
 //
-// A procedure's loop:
+// A procedure's loop, the steps that ModalWindow (modal_window.h) takes for a
+// pop-up and the frame for a procedure's window:
 //   auto window = LoadWindow("Phones", {.inOrder = {&number}});
 //   OpenWindowStructure(*window);
 //   BeginEventLoop(*window);

@@ -205,7 +205,9 @@ int BrowseList::FilterRecord() {
 
 void BrowseList::FillListEntry() {
   Entry e;
-  const bool tagged = tagTable_ != 0 && IsTagged(tagTable_, file_.recordPointer());
+  e.pointer = file_.recordPointer();
+  e.tagPending = tagTable_ != 0 && deferTags_;
+  const bool tagged = tagTable_ != 0 && !deferTags_ && IsTagged(tagTable_, e.pointer);
   e.mark = tagged ? "X" : "";
   for (const BrowseColumn& c : columns_) {
     if (!c.field) {
@@ -231,8 +233,36 @@ void BrowseList::CopyEntryToRecord() {
   mark_ = e.mark;
 }
 
+void BrowseList::setMark(Entry& e, bool tagged) {
+  e.mark = tagged ? "X" : "";
+  for (size_t i = 0; i < columns_.size() && i < e.cells.size(); ++i)
+    if (!columns_[i].field) {
+      e.cells[i] = e.mark;
+      e.icons[i] = tagged ? taggedIcon : untaggedIcon;
+    }
+}
+
+// The tag marks of the entries just read, in one query.
+void BrowseList::markTags() {
+  deferTags_ = false;
+  std::vector<int64_t> pointers;
+  for (const Entry& e : queue_)
+    if (e.tagPending) pointers.push_back(e.pointer);
+  if (pointers.empty()) return;
+  std::sort(pointers.begin(), pointers.end());
+  const std::vector<int64_t> tagged = TaggedAmong(tagTable_, pointers);
+  for (Entry& e : queue_)
+    if (e.tagPending) {
+      e.tagPending = false;
+      setMark(e, std::binary_search(tagged.begin(), tagged.end(), e.pointer));
+    }
+}
+
 void BrowseList::FillPage() {
   if (closing_) return;
+  // One snapshot for the page: the rows and their tags.
+  data::ReadTransaction reading({&file_, &TagFile_});
+  deferTags_ = tagTable_ != 0;
   if (rowsToRead_ > 1) {
     send(true);
     quickScan_ = true;
@@ -256,6 +286,7 @@ void BrowseList::FillPage() {
     }
     const int verdict = FilterRecord();
     if (verdict == RecordStop) {
+      markTags();
       if (!queue_.empty()) {
         const int keep = highlighted_;
         highlighted_ = forward_ ? entries() : 1;
@@ -274,6 +305,7 @@ void BrowseList::FillPage() {
     }
     --rowsToRead_;
   }
+  markTags();
   if (quickScan_) {
     send(false);
     quickScan_ = false;
@@ -440,6 +472,7 @@ void BrowseList::CheckSortOrder() {
     }
     if (hasEntries()) CopyEntryToRecord();
     BuildThumbStops();
+    if (rebuilt) rebuilt();
   } else if (hasEntries()) {
     CopyEntryToRecord();
   }
@@ -463,8 +496,25 @@ void BrowseList::BuildThumbStops() {
   Variable* k = o->keyField();
   if (o->stops == ThumbStops::Kind::None || !k) {
     o->thumbStops.clear();
+    o->stopsChange = 0;
     return;
   }
+  // The stops depend on the order's first and last records alone: they are
+  // kept while the file and the list's filter stay as they were (a judge of
+  // the procedure's own may change its mind: its lists build them each time).
+  std::string filter;
+  if (!judge) {
+    const data::Filter f = viewFilter();
+    filter = f.sql + (showTaggedOnly_ ? "|tagged" : "");
+    for (const data::SqlValue& v : f.params) {
+      if (const auto* i = std::get_if<int64_t>(&v)) filter += "|" + std::to_string(*i);
+      else if (const auto* t = std::get_if<std::string>(&v)) filter += "|'" + *t;
+    }
+  }
+  const uint64_t change = file_.changeCount();
+  if (!judge && change != 0 && o->stopsChange == change && o->stopsFilter == filter) return;
+  o->stopsChange = 0;
+  data::ReadTransaction reading({&file_, &TagFile_});
   send(true);
   auto edge = [&](bool fromEnd, std::string& value) {
     OpenViewInOrder();
@@ -492,6 +542,8 @@ void BrowseList::BuildThumbStops() {
     const double lo = std::strtod(low.c_str(), nullptr), hi = std::strtod(high.c_str(), nullptr);
     o->thumbStops.buildNumbers(lo, hi, k->places());
   }
+  o->stopsChange = change;
+  o->stopsFilter = std::move(filter);
 }
 
 // ---- Clicks, scrolling and keys --------------------------------------------------------
@@ -753,6 +805,7 @@ void BrowseList::afterForm(bool locate) {
   ui::SelectControl(window(), list_);
   host_.workingRequest = host_.requestAtEntry;
   host_.ownResponse = ResponseCancelled;
+  if (rebuilt) rebuilt();
   refreshHost();
 }
 
@@ -823,12 +876,7 @@ void BrowseList::TagSelected() {
   if (!hasEntries() || tagTable_ == 0 || selectedRecordGone()) return;
   SetTag_(tagTable_, file_.recordPointer(), tagValue_ ? tagValue_->text() : std::string());
   Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
-  e.mark = "X";
-  for (size_t i = 0; i < columns_.size(); ++i)
-    if (!columns_[i].field) {
-      e.cells[i] = e.mark;
-      e.icons[i] = taggedIcon;
-    }
+  setMark(e, true);
   mark_ = e.mark;
   ui::SetProperty(window(), list_, ui::PropSelected, static_cast<long>(highlighted_));
   ui::SelectControl(window(), list_);
@@ -839,12 +887,7 @@ void BrowseList::UntagSelected() {
   if (!hasEntries() || tagTable_ == 0 || selectedRecordGone()) return;
   ClrTag_(tagTable_, file_.recordPointer());
   Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
-  e.mark.clear();
-  for (size_t i = 0; i < columns_.size(); ++i)
-    if (!columns_[i].field) {
-      e.cells[i].clear();
-      e.icons[i] = untaggedIcon;
-    }
+  setMark(e, false);
   mark_.clear();
   ui::SetProperty(window(), list_, ui::PropSelected, static_cast<long>(highlighted_));
   ui::SelectControl(window(), list_);
@@ -867,6 +910,7 @@ void BrowseList::tagAll(bool tag) {
       if (verdict == RecordSkip) continue;
       if (tag) SetTag_(tagTable_, file_.recordPointer(), tagValue_ ? tagValue_->text() : std::string());
       else ClrTag_(tagTable_, file_.recordPointer());
+      if (walk.stopped()) break;
       if (++walked % kTimerEvery == 0) ui::DispatchPendingTimers();
     }
     walk.finish();

@@ -57,6 +57,8 @@ struct BrowseOrder {
   // State.
   std::string locatorText;        // what was typed, at most 30 characters
   ThumbStops thumbStops;
+  uint64_t stopsChange = 0;       // the file's change count the stops were built at (0: not built)
+  std::string stopsFilter;        // the filter they were built under
   Variable* keyField() const;     // the key's first field, nullptr in record order
 };
 
@@ -99,6 +101,9 @@ class BrowseList : public ui::ListSource {
   bool quickScanHints = true;   // "QUICKSCAN=on/off" around reads of several records
   // The procedure's own judgement of a record read (after show-tagged-only).
   std::function<int()> judge;
+  // Runs whenever the list is rebuilt: a new order, a forced refresh, after a
+  // form call (a figure over the whole view follows the list).
+  std::function<void()> rebuilt;
 
   // ---- Use by the procedure ----
   int listControl() const { return list_; }
@@ -173,6 +178,8 @@ class BrowseList : public ui::ListSource {
     std::vector<int> icons;            // per column
     std::vector<std::string> values;   // per kept field, as text
     std::string position;              // the view position of the record
+    int64_t pointer = 0;               // the record's pointer
+    bool tagPending = false;           // its tag mark is read with its page's (markTags)
   };
 
   ui::Window& window() const;
@@ -191,6 +198,8 @@ class BrowseList : public ui::ListSource {
   void pressButton(int control);
   void walkTagged(bool forward);
   void tagAll(bool tag);
+  void setMark(Entry& e, bool tagged);
+  void markTags();
   bool retrievalFailed(int code);
   data::Filter viewFilter();
   void refreshHost();
@@ -216,6 +225,7 @@ class BrowseList : public ui::ListSource {
   bool addToList_ = true;
   bool skipFirst_ = false;
   bool quickScan_ = false;
+  bool deferTags_ = false;              // FillPage reads the page's tags in one query
   std::string savedPosition_;
   std::string locatePosition_;          // a position LocateRecord's mode 3 takes instead of the buffer's
   int currentOrder_ = 0, previousOrder_ = 0;

@@ -1,9 +1,9 @@
 #include "shell/calculator/calculator.h"
 
 #include <cmath>
-#include <memory>
 #include <string>
 
+#include "platform/ui/modal_window.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/text.h"
 #include "platform/values/variable.h"
@@ -14,13 +14,8 @@ Decimal Calculator(std::string_view title, const Decimal& start, bool flatButton
   calculator::Engine engine(start);
   StringVariable display(16);
   StringVariable memory(16);
-  std::unique_ptr<ui::Window> w =
-      ui::LoadWindow("Calculator", {.byLabel = {{"Calc:Display", &display}, {"Calc:Memory", &memory}}});
-  struct Guard {
-    std::unique_ptr<ui::Window>& w;
-    ~Guard() { ui::DisposeWindow(w); }
-  } guard{w};
-  ui::OpenWindowStructure(*w);
+  ui::ModalWindow w("Calculator", {.byLabel = {{"Calc:Display", &display}, {"Calc:Memory", &memory}}});
+  w.open();
   const std::string caption(text::trimRight(title));
   if (!caption.empty()) ui::SetProperty(*w, 0, ui::PropText, caption);
   if (flatButtons) {
@@ -30,23 +25,20 @@ Decimal Calculator(std::string_view title, const Decimal& start, bool flatButton
       if (w->property(n, ui::PropIcon).empty()) ui::SetProperty(*w, n, ui::PropIcon, "Blank.ico");
     }
   }
-  ui::BeginEventLoop(*w);
-  if (w->isOpen()) {
+  w.run([&] {
+    display = engine.display();
+    memory = engine.memoryText();
+    ui::DisplayControls(*w, 0, 0);
     int skip = 0;
-    do {
+    if (const int key = ui::AcceptedControl()) {
+      if (!engine.press(key)) skip = -1;  // Exit
+      if (auto copied = engine.takeClipboard()) ui::SetClipboardText(*copied);
       display = engine.display();
       memory = engine.memoryText();
       ui::DisplayControls(*w, 0, 0);
-      skip = 0;
-      if (const int key = ui::AcceptedControl()) {
-        if (!engine.press(key)) skip = -1;  // Exit
-        if (auto copied = engine.takeClipboard()) ui::SetClipboardText(*copied);
-        display = engine.display();
-        memory = engine.memoryText();
-        ui::DisplayControls(*w, 0, 0);
-      }
-    } while (!ui::AwaitNextEvent(*w, skip));
-  }
+    }
+    return skip;
+  });
   const calculator::Number value = engine.value();
   if (value.exact) return *value.exact;
   if (!std::isfinite(value.real)) return Decimal();  // "Error" reads as 0

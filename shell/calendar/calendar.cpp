@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/ui/keys.h"
+#include "platform/ui/modal_window.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/date.h"
 #include "platform/values/picture.h"
@@ -103,26 +103,19 @@ class CalendarWindow {
       b.byLabel.emplace_back("Cal:Row" + std::to_string(row) + part[i % 3], &parts_[i]);
     }
     b.byLabel.emplace_back("Cal:Highlighted", &shownDate_);
-    window_ = ui::LoadWindow("Calendar", b);
-    struct Guard {
-      std::unique_ptr<ui::Window>& w;
-      ~Guard() { ui::DisposeWindow(w); }
-    } guard{window_};
-    ui::Window& w = *window_;
-    ui::OpenWindowStructure(w);
+    ui::ModalWindow modal("Calendar", b);
+    window_ = &*modal;
+    modal.open();
     const std::string caption(text::trimRight(title));
-    if (!keepCaption && !caption.empty()) ui::SetProperty(w, 0, ui::PropText, caption);
-    for (int key : kAlertKeys) ui::AlertKey(w, 0, key);
+    if (!keepCaption && !caption.empty()) ui::SetProperty(*window_, 0, ui::PropText, caption);
+    for (int key : kAlertKeys) ui::AlertKey(*window_, 0, key);
     refill();
-    ui::BeginEventLoop(w);
-    if (w.isOpen()) {
-      int skip = 0;
-      do {
-        showDate();
-        skip = handle();
-        showDate();  // what the user sees while the calendar waits
-      } while (!ui::AwaitNextEvent(w, skip));
-    }
+    modal.run([this] {
+      showDate();
+      const int skip = handle();
+      showDate();  // what the user sees while the calendar waits
+      return skip;
+    });
     return result_.value_or(highlighted_);
   }
 
@@ -242,7 +235,7 @@ class CalendarWindow {
       StringVariable(14), StringVariable(2), StringVariable(2), StringVariable(14), StringVariable(2),
       StringVariable(2), StringVariable(14)};
   LongVariable shownDate_;
-  std::unique_ptr<ui::Window> window_;
+  ui::Window* window_ = nullptr;  // the calendar window while run() shows it
 };
 
 }  // namespace

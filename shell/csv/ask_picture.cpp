@@ -1,6 +1,7 @@
 // The picture window of the comma-separated engine.
 #include <string>
 
+#include "platform/ui/modal_window.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
 #include "shell/csv/csv_engine.h"
@@ -23,11 +24,10 @@ bool acceptable(const StringVariable& picture) {
 std::string AskPicture(std::string_view current) {
   StringVariable picture(30);
   picture = current;
-  auto window = ui::LoadWindow("S_IMPEXP_RSC", {.inOrder = {&picture}}, "P15$WINDOW");
-  ui::OpenWindowStructure(*window);
-  ui::BeginEventLoop(*window);
+  ui::ModalWindow window("S_IMPEXP_RSC", {.inOrder = {&picture}}, "P15$WINDOW");
+  window.open();
   bool confirmed = false;
-  do {
+  window.run([&] {
     switch (ui::CurrentEvent()) {
       case ui::Event::Accepted:
         switch (ui::AcceptedControl()) {
@@ -39,7 +39,7 @@ std::string AskPicture(std::string_view current) {
             confirmed = acceptable(picture);
             break;
           case kCancel:
-            ui::PostEvent(ui::Event::CloseWindow);
+            window.close();
             break;
           default:
             break;
@@ -52,8 +52,8 @@ std::string AskPicture(std::string_view current) {
       default:
         break;
     }
-  } while (!ui::AwaitNextEvent(confirmed ? -1 : 0));
-  ui::DisposeWindow(window);
+    return confirmed ? -1 : 0;
+  });
   return confirmed ? std::string(picture.trimmed()) : std::string();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/frame/procedure.h"
 
 #include "platform/ui/keys.h"
+#include "platform/ui/modal_window.h"
 #include "platform/ui/window.h"
 #include "shell/dictionary/globals.h"
 #include "shell/files/open_data_file.h"
@@ -64,14 +65,10 @@ void Procedure::run() {
 
     OpenProcedure();
     if (window_ && window_->isOpen()) {
-      ui::BeginEventLoop(*window_);
-      if (window_->isOpen()) {
-        int skip = 0;
-        do {
-          HandleCommonEvent();
-          skip = HandleEvent();
-        } while (!ui::AwaitNextEvent(*window_, skip));
-      }
+      ui::RunEventLoop(*window_, [this] {
+        HandleCommonEvent();
+        return HandleEvent();
+      });
     }
     ExitProcedure();
   } catch (const Unwind& unwind) {

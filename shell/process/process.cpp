@@ -9,6 +9,8 @@ namespace tolve {
 namespace {
 
 constexpr int kTransactionSeconds = 2;
+// How long the slices' writes may share one transaction.
+constexpr auto kTransactionTime = std::chrono::milliseconds(250);
 
 }  // namespace
 
@@ -16,6 +18,14 @@ Process::Process(std::string name, data::RecordFile& file)
     : WalkingProcedure(std::move(name), file, kProgressWindowControls) {
   usesFile(file);
   setTickLimit(TickLimit::AmountRead);
+}
+
+Process::~Process() { commitSlices(); }
+
+int Process::commitSlices() {
+  if (!framed_) return 0;
+  framed_ = false;
+  return data::commit();
 }
 
 void Process::setMeasure(Measure measure, Total total, int64_t perCycle, int64_t constant) {
@@ -52,12 +62,18 @@ void Process::failed() {
 }
 
 bool Process::BeginSlice() {
-  framed_ = sliceTransaction_ && !data::inTransaction();
-  if (framed_ && data::logout(kTransactionSeconds, {&file()}) != 0) {
-    framed_ = false;
+  if (framed_) {
+    data::markTransaction();  // an exception in this slice undoes this slice alone
+    return true;
+  }
+  if (!sliceTransaction_ || data::inTransaction()) return true;
+  if (data::logout(kTransactionSeconds, {&file()}) != 0) {
     failed();
     return false;
   }
+  framed_ = true;
+  framedAt_ = std::chrono::steady_clock::now();
+  data::markTransaction();
   return true;
 }
 
@@ -67,10 +83,11 @@ bool Process::WalkRecord() {
     rc = ProcessRecord();
   } catch (...) {
     // Leaving the procedure from within the action: the unfinished slice is
-    // not kept, as after a crash, and no transaction is left open behind it.
+    // not kept, as after a crash, the finished ones are, and no transaction
+    // is left open behind it.
     if (framed_) {
-      framed_ = false;
-      data::rollback();
+      data::rollbackToMark();
+      commitSlices();
     }
     throw;
   }
@@ -80,7 +97,7 @@ bool Process::WalkRecord() {
   if (framed_) {
     const int code = data::errorCode();
     const std::string fileCode = data::fileErrorCode(), fileText = data::fileErrorText();
-    data::commit();
+    commitSlices();
     data::setError(code, file().label(), action_ == Action::Put ? "PUT" : "DELETE", fileCode, fileText);
   }
   failed();
@@ -88,7 +105,8 @@ bool Process::WalkRecord() {
 }
 
 void Process::EndSlice(bool atEnd) {
-  if (framed_ && data::commit() != 0) {
+  const bool due = atEnd || std::chrono::steady_clock::now() - framedAt_ >= kTransactionTime;
+  if (framed_ && due && commitSlices() != 0) {
     failed();
     return;
   }
@@ -99,6 +117,11 @@ void Process::EndSlice(bool atEnd) {
 }
 
 void Process::finish(int32_t response, const char* shownText) {
+  // Cancel, a failure or the end: what finished is kept.
+  if (commitSlices() != 0 && response == ResponseCompleted) {
+    failed();
+    return;
+  }
   ownResponse = response;
   endWalk();
   if (shownText) {

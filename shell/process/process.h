@@ -13,11 +13,14 @@
 //     int ProcessRecord() override { MAIL.FromWhat = ""; return MAIL.put(); }
 //   };
 //
-// The plain writes of one slice share one transaction, committed at the end
-// of the slice: a Cancel (or a crash) leaves exactly the finished slices
-// changed. A failed write or delete keeps the records of the slice changed
-// before it (the failed one is unchanged), is reported with warning 31 and
-// ends the run cancelled, never with "Process Completed".
+// The plain writes of the slices share one transaction for at most a quarter
+// of a second of work, committed after the slice that reaches that bound: a
+// Cancel, the end or a failure commits what finished; a crash loses at most
+// that quarter second, and another station waits no longer than that for the
+// file. A failed write or delete keeps the records changed before it (the
+// failed one is unchanged), is reported with warning 31 and ends the run
+// cancelled, never with "Process Completed".
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +38,7 @@ class Process : public WalkingProcedure {
   enum class Action { Put, Delete };
 
   Process(std::string name, data::RecordFile& file);
+  ~Process() override;
 
   // The process's own names for the walk's counters.
   int64_t& recordsToProcess = recordTotal;
@@ -73,11 +77,13 @@ class Process : public WalkingProcedure {
  private:
   void finish(int32_t response, const char* shownText);
   void failed();  // warning 31, the run ends cancelled
+  int commitSlices();  // commits the open transaction, if any
 
   std::string text_;
   Action action_ = Action::Put;
   bool sliceTransaction_ = true;
-  bool framed_ = false;  // the slice in progress is in its own transaction
+  bool framed_ = false;  // the slices are in a transaction of their own
+  std::chrono::steady_clock::time_point framedAt_;
 };
 
 }  // namespace tolve

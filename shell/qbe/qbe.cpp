@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/ui/modal_window.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/date.h"
 #include "platform/values/text.h"
@@ -345,41 +346,36 @@ void fitMatchTypeWindow(ui::Window& w, SearchFieldKind kind) {
 
 int AskMatchType(SearchFieldKind kind, int current) {
   StringVariable caption(50);
-  auto w = ui::LoadWindow(kResource, {.byLabel = {{"QBE:MatchCaption", &caption}}}, "P1$WINDOW");
+  ui::ModalWindow w(kResource, {.byLabel = {{"QBE:MatchCaption", &caption}}}, "P1$WINDOW");
   int result = current;
-  ui::OpenWindowStructure(*w);
+  w.open();
   fitMatchTypeWindow(*w, kind);
   caption = MatchTypeCaption(current);
   ui::DisplayControls(*w, 0, 0);
-  ui::BeginEventLoop(*w);
-  if (w->isOpen()) {
-    int skip = 0;
-    do {
-      skip = 0;
-      switch (ui::CurrentEvent()) {
-        case ui::Event::OpenWindow:
-          if (validType(current)) ui::SelectControl(*w, current + 2);
-          break;
-        case ui::Event::Accepted:
-          if (ui::CurrentEventControl() == kOption) {
-            for (int t = 0; t < kMatchTypes; ++t)
-              if (text::compareNoCase(caption.text(), kTypes[t].caption) == 0) result = t;
-          } else if (ui::CurrentEventControl() == kOk) {
-            skip = -1;
-          } else if (ui::CurrentEventControl() == kCancel) {
-            ui::PostEvent(*w, ui::Event::CloseWindow);
-          }
-          break;
-        case ui::Event::CloseWindow:
-        case ui::Event::CloseDown:
-          result = -1;
-          break;
-        default:
-          break;
-      }
-    } while (!ui::AwaitNextEvent(*w, skip));
-  }
-  ui::DisposeWindow(w);
+  w.run([&] {
+    switch (ui::CurrentEvent()) {
+      case ui::Event::OpenWindow:
+        if (validType(current)) ui::SelectControl(*w, current + 2);
+        break;
+      case ui::Event::Accepted:
+        if (ui::CurrentEventControl() == kOption) {
+          for (int t = 0; t < kMatchTypes; ++t)
+            if (text::compareNoCase(caption.text(), kTypes[t].caption) == 0) result = t;
+        } else if (ui::CurrentEventControl() == kOk) {
+          return -1;
+        } else if (ui::CurrentEventControl() == kCancel) {
+          w.close();
+        }
+        break;
+      case ui::Event::CloseWindow:
+      case ui::Event::CloseDown:
+        result = -1;
+        break;
+      default:
+        break;
+    }
+    return 0;
+  });
   return result;
 }
 
@@ -398,50 +394,46 @@ bool AskUpperLimit(std::string_view picture, const Variable& lower, Variable& up
               : text::compare(text::upper(high->text()), text::upper(low->text())) < 0)
     high->setText(low->text());
 
-  auto w = ui::LoadWindow(kResource, {.byLabel = {{"QBE:Lower", low.get()}, {"QBE:Upper", high.get()}}}, "P21$WINDOW");
+  ui::ModalWindow w(kResource, {.byLabel = {{"QBE:Lower", low.get()}, {"QBE:Upper", high.get()}}}, "P21$WINDOW");
   if (!picture.empty()) {
     ui::SetProperty(*w, kLowerEntry, ui::PropPicture, picture);
     ui::SetProperty(*w, kUpperEntry, ui::PropPicture, picture);
   }
   bool ok = false;
-  ui::OpenWindowStructure(*w);
+  w.open();
   ui::DisplayControls(*w, 0, 0);
-  ui::BeginEventLoop(*w);
-  if (w->isOpen()) {
-    do {
-      switch (ui::CurrentEvent()) {
-        case ui::Event::OpenWindow:
-          ui::SelectControl(*w, kUpperEntry);
-          break;
-        case ui::Event::Accepted: {
-          const int c = ui::CurrentEventControl();
-          if (c == kUpperEntry || c == kLimitOk) {
-            if (!above()) {
-              ui::SoundBeep(150, 16);
-              ui::SelectControl(*w, kUpperEntry);
-            } else if (c == kLimitOk) {
-              upper.setText(high->text());
-              ok = true;
-              ui::PostEvent(*w, ui::Event::CloseWindow);
-            }
-          } else if (c == kLimitCancel) {
-            ui::PostEvent(*w, ui::Event::CloseWindow);
+  w.run([&] {
+    switch (ui::CurrentEvent()) {
+      case ui::Event::OpenWindow:
+        ui::SelectControl(*w, kUpperEntry);
+        break;
+      case ui::Event::Accepted: {
+        const int c = ui::CurrentEventControl();
+        if (c == kUpperEntry || c == kLimitOk) {
+          if (!above()) {
+            ui::SoundBeep(150, 16);
+            ui::SelectControl(*w, kUpperEntry);
+          } else if (c == kLimitOk) {
+            upper.setText(high->text());
+            ok = true;
+            w.close();
           }
-          break;
+        } else if (c == kLimitCancel) {
+          w.close();
         }
-        default:
-          break;
+        break;
       }
-    } while (!ui::AwaitNextEvent(*w, 0));
-  }
-  ui::DisposeWindow(w);
+      default:
+        break;
+    }
+  });
   return ok;
 }
 
 int AskSearchAction(int tagSet, bool tagsExist) {
   if (tagSet == 0) return ActionEdit;
-  auto w = ui::LoadWindow(kResource, {}, "P14$WINDOW");
-  ui::OpenWindowStructure(*w);
+  ui::ModalWindow w(kResource, {}, "P14$WINDOW");
+  w.open();
   if (!tagsExist) {
     const ui::ControlPosition select = ui::GetControlPosition(*w, kSelect);
     const ui::ControlPosition unselect = ui::GetControlPosition(*w, kUnselect);
@@ -455,28 +447,13 @@ int AskSearchAction(int tagSet, bool tagsExist) {
     ui::SetProperty(*w, 0, ui::PropXPos, ui::GetPropertyInt(*w, 0, ui::PropXPos) + narrower / 2);
   }
   int result = ActionCancel;
-  ui::BeginEventLoop(*w);
-  if (w->isOpen()) {
-    do {
-      switch (ui::CurrentEvent()) {
-        case ui::Event::OpenWindow:
-          ui::SelectControl(*w, kEdit);
-          break;
-        case ui::Event::Accepted: {
-          const int c = ui::CurrentEventControl();
-          result = c == kEdit ? ActionEdit : c == kSelect ? ActionSelect : c == kUnselect ? ActionUnselect : ActionCancel;
-          ui::PostEvent(*w, ui::Event::CloseWindow);
-          break;
-        }
-        case ui::Event::CloseWindow:
-        case ui::Event::CloseDown:
-          break;
-        default:
-          break;
-      }
-    } while (!ui::AwaitNextEvent(*w, 0));
-  }
-  ui::DisposeWindow(w);
+  w.run([&] {
+    if (ui::CurrentEvent() == ui::Event::OpenWindow) ui::SelectControl(*w, kEdit);
+    if (const int c = ui::AcceptedControl()) {
+      result = c == kEdit ? ActionEdit : c == kSelect ? ActionSelect : c == kUnselect ? ActionUnselect : ActionCancel;
+      w.close();
+    }
+  });
   return result;
 }
 

@@ -6,18 +6,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <optional>
 
 #include "platform/report/page.h"
 #include "platform/report/render.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/modal_window.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/text.h"
 #include "platform/values/variable.h"
 #include "shell/dictionary/globals.h"
 #include "shell/reports/report_texts.h"
-#include "shell/reports/window_guard.h"
 
 namespace tolve {
 
@@ -122,7 +121,7 @@ class Preview {
 
   std::vector<std::string>& queue_;
   std::vector<bool> marks_;
-  std::unique_ptr<ui::Window> w_;
+  ui::Window* w_ = nullptr;  // the preview window while run() shows it
   PictureCache pictures_;
   long current_ = 1;
   long count_ = 0;
@@ -360,17 +359,14 @@ bool Preview::selected(long page, int choice) const {
 void Preview::askPrintRange() {
   choice_ = AllPages;
   confirmed_ = false;
-  std::unique_ptr<ui::Window> pw = ui::LoadWindow(kPreview, {.inOrder = {&to_, &from_, &choice_}}, kPrintLabel);
-  WindowGuard guard{pw};
-  ui::OpenWindowStructure(*pw);
+  ui::ModalWindow pw(kPreview, {.inOrder = {&to_, &from_, &choice_}}, kPrintLabel);
+  pw.open();
   if (marked_ != 0) {
     ui::SetProperty(*pw, kMarkedOnly, ui::PropDisabled, 0L);
     ui::SetProperty(*pw, kUnmarkedOnly, ui::PropDisabled, 0L);
   }
   for (int spin : {kTo, kFrom}) ui::SetProperty(*pw, spin, ui::PropRangeHigh, count_);
-  ui::BeginEventLoop(*pw);
-  if (!pw->isOpen()) return;
-  do {
+  pw.run([&] {
     switch (ui::CurrentEvent()) {
       case ui::Event::Rejected: {
         const int c = ui::CurrentEventControl();
@@ -393,10 +389,10 @@ void Preview::askPrintRange() {
             break;
           }
           confirmed_ = true;
-          ui::PostEvent(*pw, ui::Event::CloseWindow);
+          pw.close();
         } else if (ui::CurrentEventControl() == kPrintCancel) {
           confirmed_ = false;
-          ui::PostEvent(*pw, ui::Event::CloseWindow);
+          pw.close();
         }
         break;
       default:
@@ -406,7 +402,7 @@ void Preview::askPrintRange() {
     ui::SetProperty(*pw, kTo, ui::PropDisabled, range ? 0L : 1L);
     ui::SetProperty(*pw, kFrom, ui::PropDisabled, range ? 0L : 1L);
     ui::DisplayControls(*pw, 0, 0);
-  } while (!ui::AwaitNextEvent(*pw, 0));
+  });
   if (confirmed_ && choice_.value() != AllPages) dropUnselectedPages(static_cast<int>(choice_.value()));
 }
 
@@ -469,10 +465,10 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
   down_ = 1;
   from_ = 1;
   to_ = 1;
-  w_ = ui::LoadWindow(kPreview, {.inOrder = {&across_, &down_}});
-  WindowGuard guard{w_};
+  ui::ModalWindow preview(kPreview, {.inOrder = {&across_, &down_}});
+  w_ = &*preview;
   ui::SetMouseCursor(ui::CursorWait);
-  ui::OpenWindowStructure(*w_);
+  preview.open();
   const std::string_view shown = text::trimRight(caption);
   if (!keepCaption && !shown.empty()) ui::SetProperty(*w_, 0, ui::PropText, shown);
   ui::SetProperty(*w_, 0, ui::PropMinWidth, 315L);
@@ -485,120 +481,117 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
   ui::SetMouseCursor(ui::CursorArrow);
   ui::DisplayControls(*w_, 0, 0);
   refresh();
-  ui::BeginEventLoop(*w_);
-  if (w_->isOpen()) {
-    do {
-      const int control = ui::CurrentEventControl();
-      switch (ui::CurrentEvent()) {
-        case ui::Event::Accepted:
-          switch (control) {
-            case kPrint:
-              askPrintRange();
-              if (confirmed_) ui::PostEvent(*w_, ui::Event::CloseWindow);
-              else refresh();
-              break;
-            case kExit:
-              ui::PostEvent(*w_, ui::Event::CloseWindow);
-              break;
-            case kZoom:
-              zoomMenu();
-              break;
-            case kJump:
-              current_ = JumpToPage(static_cast<int>(current_), static_cast<int>(count_));
-              refresh();
-              break;
-            case kLast:
-              current_ = count_;
-              ui::PostEvent(*w_, ui::Event::Accepted, kNext);
-              break;
-            case kNext:
-              if (!zoomed()) {
-                if (current_ + slots_ <= count_) current_ += slots_;
-              } else if (current_ < count_) {
-                ++current_;
-              }
-              refresh();
-              break;
-            case kPrevious:
-              if (!zoomed()) current_ = std::max(1L, current_ - slots_);
-              else if (current_ > 1) --current_;
-              refresh();
-              break;
-            case kFirst:
-              current_ = 1;
-              ui::PostEvent(*w_, ui::Event::Accepted, kPrevious);
-              break;
-            case kLayout: {
-              long across = across_.value(), down = down_.value();
-              ReportDisplayLayout(across, down);
-              across_ = across;
-              down_ = down;
-              ui::DisplayControls(*w_, 0, 0);
-              refresh();
-              break;
+  preview.run([&] {
+    const int control = ui::CurrentEventControl();
+    switch (ui::CurrentEvent()) {
+      case ui::Event::Accepted:
+        switch (control) {
+          case kPrint:
+            askPrintRange();
+            if (confirmed_) preview.close();
+            else refresh();
+            break;
+          case kExit:
+            preview.close();
+            break;
+          case kZoom:
+            zoomMenu();
+            break;
+          case kJump:
+            current_ = JumpToPage(static_cast<int>(current_), static_cast<int>(count_));
+            refresh();
+            break;
+          case kLast:
+            current_ = count_;
+            ui::PostEvent(*w_, ui::Event::Accepted, kNext);
+            break;
+          case kNext:
+            if (!zoomed()) {
+              if (current_ + slots_ <= count_) current_ += slots_;
+            } else if (current_ < count_) {
+              ++current_;
             }
-            case kDelete:
-              if (onePageShown()) {
-                deleteCurrentPage();
-                refresh();
-              }
-              break;
-            case kMark:
-              if (onePageShown()) toggleMark();
-              break;
-            case kAcross:
-            case kDown:
-              // A value typed into a spin box acts like its arrows.
+            refresh();
+            break;
+          case kPrevious:
+            if (!zoomed()) current_ = std::max(1L, current_ - slots_);
+            else if (current_ > 1) --current_;
+            refresh();
+            break;
+          case kFirst:
+            current_ = 1;
+            ui::PostEvent(*w_, ui::Event::Accepted, kPrevious);
+            break;
+          case kLayout: {
+            long across = across_.value(), down = down_.value();
+            ReportDisplayLayout(across, down);
+            across_ = across;
+            down_ = down;
+            ui::DisplayControls(*w_, 0, 0);
+            refresh();
+            break;
+          }
+          case kDelete:
+            if (onePageShown()) {
+              deleteCurrentPage();
+              refresh();
+            }
+            break;
+          case kMark:
+            if (onePageShown()) toggleMark();
+            break;
+          case kAcross:
+          case kDown:
+            // A value typed into a spin box acts like its arrows.
+            zoom_ = Zoom::None;
+            refresh();
+            break;
+          default:
+            break;
+        }
+        break;
+      case ui::Event::NewSelection:
+        if (control == kAcross || control == kDown) {
+          zoom_ = Zoom::None;
+          refresh();
+        }
+        break;
+      case ui::Event::Rejected:
+        if (control == kAcross || control == kDown) {
+          clampSpin(control);
+          zoom_ = Zoom::None;
+          refresh();
+        }
+        break;
+      case ui::Event::Sized:
+        refresh();
+        break;
+      case ui::Event::AlertKey:
+        switch (ui::CurrentKeyCode()) {
+          case ui::KeyPgUp: ui::PostEvent(*w_, ui::Event::Accepted, kPrevious); break;
+          case ui::KeyPgDn: ui::PostEvent(*w_, ui::Event::Accepted, kNext); break;
+          case ui::KeyUp: scroll(-kScrollDown, 0); break;
+          case ui::KeyDown: scroll(kScrollDown, 0); break;
+          case ui::KeyLeft: scroll(0, -kScrollAcross); break;
+          case ui::KeyRight: scroll(0, kScrollAcross); break;
+          case ui::KeyMouseLeftClick:
+            if (control == kPageImage) {
               zoom_ = Zoom::None;
               refresh();
-              break;
-            default:
-              break;
-          }
-          break;
-        case ui::Event::NewSelection:
-          if (control == kAcross || control == kDown) {
-            zoom_ = Zoom::None;
-            refresh();
-          }
-          break;
-        case ui::Event::Rejected:
-          if (control == kAcross || control == kDown) {
-            clampSpin(control);
-            zoom_ = Zoom::None;
-            refresh();
-          }
-          break;
-        case ui::Event::Sized:
-          refresh();
-          break;
-        case ui::Event::AlertKey:
-          switch (ui::CurrentKeyCode()) {
-            case ui::KeyPgUp: ui::PostEvent(*w_, ui::Event::Accepted, kPrevious); break;
-            case ui::KeyPgDn: ui::PostEvent(*w_, ui::Event::Accepted, kNext); break;
-            case ui::KeyUp: scroll(-kScrollDown, 0); break;
-            case ui::KeyDown: scroll(kScrollDown, 0); break;
-            case ui::KeyLeft: scroll(0, -kScrollAcross); break;
-            case ui::KeyRight: scroll(0, kScrollAcross); break;
-            case ui::KeyMouseLeftClick:
-              if (control == kPageImage) {
-                zoom_ = Zoom::None;
-                refresh();
-              } else if (control >= kThumbImage && control < kThumbImage + slots_) {
-                current_ += control - kThumbImage;
-                zoom_ = Zoom::PageWidth;
-                refresh();
-              }
-              break;
-            default:
-              break;
-          }
-          break;
-        default:
-          break;
-      }
-    } while (!ui::AwaitNextEvent(*w_, 0));
-  }
+            } else if (control >= kThumbImage && control < kThumbImage + slots_) {
+              current_ += control - kThumbImage;
+              zoom_ = Zoom::PageWidth;
+              refresh();
+            }
+            break;
+          default:
+            break;
+        }
+        break;
+      default:
+        break;
+    }
+  });
   const int result = confirmed_ ? PreviewPrint : PreviewNoPrint;
   globals().ProcedureResponse = result;
   return result;
@@ -616,29 +609,25 @@ int PrintPreview(std::vector<std::string>& pages, std::string_view caption, bool
 int JumpToPage(int currentPage, int pageCount) {
   LongVariable page;
   page = currentPage;
-  std::unique_ptr<ui::Window> w = ui::LoadWindow("JumpToPage", {.inOrder = {&page}});
-  WindowGuard guard{w};
-  ui::OpenWindowStructure(*w);
+  ui::ModalWindow w("JumpToPage", {.inOrder = {&page}});
+  w.open();
   ui::SetProperty(*w, 2, ui::PropRangeLow, 1L);
   ui::SetProperty(*w, 2, ui::PropRangeHigh, static_cast<long>(std::max(1, pageCount)));
   ui::DisplayControls(*w, 0, 0);
   int result = currentPage;
-  ui::BeginEventLoop(*w);
-  if (w->isOpen()) {
-    do {
-      if (ui::CurrentEvent() == ui::Event::Rejected && ui::CurrentEventControl() == 2) {
-        page = ui::RejectCode() == ui::RejectRangeHigh ? std::max(1, pageCount) : 1;
-        ui::DisplayControls(*w, 2, 2);
-      } else if (ui::CurrentEvent() == ui::Event::Accepted) {
-        if (ui::CurrentEventControl() == 3) {
-          result = static_cast<int>(std::clamp<int64_t>(page.value(), 1, std::max(1, pageCount)));
-          ui::PostEvent(*w, ui::Event::CloseWindow);
-        } else if (ui::CurrentEventControl() == 4) {
-          ui::PostEvent(*w, ui::Event::CloseWindow);
-        }
+  w.run([&] {
+    if (ui::CurrentEvent() == ui::Event::Rejected && ui::CurrentEventControl() == 2) {
+      page = ui::RejectCode() == ui::RejectRangeHigh ? std::max(1, pageCount) : 1;
+      ui::DisplayControls(*w, 2, 2);
+    } else if (ui::CurrentEvent() == ui::Event::Accepted) {
+      if (ui::CurrentEventControl() == 3) {
+        result = static_cast<int>(std::clamp<int64_t>(page.value(), 1, std::max(1, pageCount)));
+        w.close();
+      } else if (ui::CurrentEventControl() == 4) {
+        w.close();
       }
-    } while (!ui::AwaitNextEvent(*w, 0));
-  }
+    }
+  });
   return result;
 }
 
@@ -646,22 +635,18 @@ void ReportDisplayLayout(long& across, long& down) {
   LongVariable a, d;
   a = across;
   d = down;
-  std::unique_ptr<ui::Window> w = ui::LoadWindow("ReportDisplayLayout", {.inOrder = {&a, &d}});
-  WindowGuard guard{w};
-  ui::OpenWindowStructure(*w);
+  ui::ModalWindow w("ReportDisplayLayout", {.inOrder = {&a, &d}});
+  w.open();
   ui::DisplayControls(*w, 0, 0);
-  ui::BeginEventLoop(*w);
-  if (w->isOpen()) {
-    do {
-      const int c = ui::CurrentEventControl();
-      if (ui::CurrentEvent() == ui::Event::Rejected && (c == 5 || c == 6)) {
-        (c == 5 ? a : d) = ui::RejectCode() == ui::RejectRangeHigh ? 10 : 1;
-        ui::DisplayControls(*w, c, c);
-      } else if (ui::CurrentEvent() == ui::Event::Accepted && c == 4) {
-        ui::PostEvent(*w, ui::Event::CloseWindow);
-      }
-    } while (!ui::AwaitNextEvent(*w, 0));
-  }
+  w.run([&] {
+    const int c = ui::CurrentEventControl();
+    if (ui::CurrentEvent() == ui::Event::Rejected && (c == 5 || c == 6)) {
+      (c == 5 ? a : d) = ui::RejectCode() == ui::RejectRangeHigh ? 10 : 1;
+      ui::DisplayControls(*w, c, c);
+    } else if (ui::CurrentEvent() == ui::Event::Accepted && c == 4) {
+      w.close();
+    }
+  });
   across = std::clamp<long>(a.value(), 1, 10);
   down = std::clamp<long>(d.value(), 1, 10);
 }

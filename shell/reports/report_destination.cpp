@@ -1,13 +1,12 @@
 #include "shell/reports/report_destination.h"
 
-#include <memory>
 #include <string>
 
 #include "platform/report/printer.h"
+#include "platform/ui/modal_window.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/text.h"
 #include "platform/values/variable.h"
-#include "shell/reports/window_guard.h"
 
 namespace tolve {
 
@@ -50,15 +49,11 @@ void showPrinter(ui::Window& w, Choices& c) {
 }
 
 void ShowPrintOptions(Choices& c) {
-  std::unique_ptr<ui::Window> w = ui::LoadWindow(
-      kResource, {.inOrder = {&c.copies, &c.collate, &c.outputFile, &c.printerName, &c.printToFile}},
-      kOptionsLabel);
-  WindowGuard guard{w};
-  ui::OpenWindowStructure(*w);
+  ui::ModalWindow w(kResource, {.inOrder = {&c.copies, &c.collate, &c.outputFile, &c.printerName, &c.printToFile}},
+                    kOptionsLabel);
+  w.open();
   showPrinter(*w, c);
-  ui::BeginEventLoop(*w);
-  if (!w->isOpen()) return;
-  do {
+  w.run([&] {
     if (ui::CurrentEvent() == ui::Event::Rejected) rejected(*w);
     if (ui::CurrentEvent() == ui::Event::Accepted) {
       switch (ui::CurrentEventControl()) {
@@ -71,7 +66,7 @@ void ShowPrintOptions(Choices& c) {
         case kOptionsOk:
         case kOptionsCancel:
           // Both only close: the values take effect with OK of the first window.
-          ui::PostEvent(*w, ui::Event::CloseWindow);
+          w.close();
           break;
         case kSelectPrinter: {
           report::PrinterTarget& target = report::PrinterTarget::instance();
@@ -87,7 +82,7 @@ void ShowPrintOptions(Choices& c) {
       }
     }
     showPrinter(*w, c);
-  } while (!ui::AwaitNextEvent(*w, 0));
+  });
 }
 
 }  // namespace
@@ -96,40 +91,36 @@ int ReportDestination() {
   Choices c;
   c.destination = DestinationView;
   c.copies = 1;
-  std::unique_ptr<ui::Window> w = ui::LoadWindow(kResource, {.inOrder = {&c.destination, &c.printerName}});
-  WindowGuard guard{w};
-  ui::OpenWindowStructure(*w);
+  ui::ModalWindow w(kResource, {.inOrder = {&c.destination, &c.printerName}});
+  w.open();
   showPrinter(*w, c);
-  ui::BeginEventLoop(*w);
-  if (w->isOpen()) {
-    do {
-      if (ui::CurrentEvent() == ui::Event::Accepted) {
-        switch (ui::CurrentEventControl()) {
-          case kOk: {
-            report::PrinterTarget& target = report::PrinterTarget::instance();
-            target.setCollate(c.collate.value() != 0);
-            target.setCopies(static_cast<int>(c.copies.value()));
-            // Print to file left off sends this report to the printer, whatever
-            // an earlier report chose: the target is the whole program's.
-            target.setPrintToFile(c.printToFile.value() != 0);
-            if (c.printToFile.value() != 0) target.setPrintFileName(text::trimRight(c.outputFile.value()));
-            ui::PostEvent(*w, ui::Event::CloseWindow);
-            break;
-          }
-          case kCancel:
-            c.destination = DestinationCancel;
-            ui::PostEvent(*w, ui::Event::CloseWindow);
-            break;
-          case kOptions:
-            ShowPrintOptions(c);
-            break;
-          default:
-            break;
+  w.run([&] {
+    if (ui::CurrentEvent() == ui::Event::Accepted) {
+      switch (ui::CurrentEventControl()) {
+        case kOk: {
+          report::PrinterTarget& target = report::PrinterTarget::instance();
+          target.setCollate(c.collate.value() != 0);
+          target.setCopies(static_cast<int>(c.copies.value()));
+          // Print to file left off sends this report to the printer, whatever
+          // an earlier report chose: the target is the whole program's.
+          target.setPrintToFile(c.printToFile.value() != 0);
+          if (c.printToFile.value() != 0) target.setPrintFileName(text::trimRight(c.outputFile.value()));
+          w.close();
+          break;
         }
+        case kCancel:
+          c.destination = DestinationCancel;
+          w.close();
+          break;
+        case kOptions:
+          ShowPrintOptions(c);
+          break;
+        default:
+          break;
       }
-      showPrinter(*w, c);
-    } while (!ui::AwaitNextEvent(*w, 0));
-  }
+    }
+    showPrinter(*w, c);
+  });
   const int result = static_cast<int>(c.destination.value());
   return result == DestinationPrint || result == DestinationCancel ? result : DestinationView;
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/ui/keys.h"
+#include "platform/ui/modal_window.h"
 #include "platform/values/picture.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
@@ -139,13 +140,10 @@ void SearchForm::RunCriteriaWindow() {
   ui::SetProperty(w, 0, ui::PropText, "Enter Search Criteria");
   result_ = kBackToCriteria;
 
-  ui::BeginEventLoop(w);
-  if (!w.isOpen()) return;
-  int skip = 0;
-  do {
+  ui::RunEventLoop(w, [this] {
     HandleCommonEvent();
-    skip = foundMode_ ? foundEvent() : criteriaEvent();
-  } while (!ui::AwaitNextEvent(w, skip));
+    return foundMode_ ? foundEvent() : criteriaEvent();
+  });
 }
 
 int SearchForm::criteriaEvent() {
@@ -571,13 +569,9 @@ void SearchForm::endTagBatch() {
 bool SearchForm::progressPause() {
   endTagBatch();
   if (!progress_ || !progress_->isOpen()) return true;
-  ui::Window& p = *progress_;
   bool cancelled = false;
-  ui::BeginEventLoop(p);
-  if (!p.isOpen()) return true;
-  int skip = 0;
-  do {
-    skip = 0;
+  ui::RunEventLoop(*progress_, [&] {
+    int skip = 0;
     switch (ui::CurrentEvent()) {
       case ui::Event::Timer:
         skip = -1;
@@ -597,7 +591,8 @@ bool SearchForm::progressPause() {
       default:
         break;
     }
-  } while (!ui::AwaitNextEvent(p, skip));
+    return skip;
+  });
   return !cancelled;
 }
 

@@ -10,12 +10,12 @@
 #include "platform/report/page.h"
 #include "platform/report/printer.h"
 #include "platform/report/report.h"
+#include "platform/ui/modal_window.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/text.h"
 #include "platform/values/variable.h"
 #include "shell/reports/print_preview.h"
 #include "shell/reports/report_texts.h"
-#include "shell/reports/window_guard.h"
 
 namespace tolve {
 
@@ -31,33 +31,29 @@ constexpr int kToPrinter = 1, kToTextFile = 2;
 int AskOutput(bool textOffered, LongVariable& copies, const std::function<bool()>& writeText) {
   LongVariable output;
   output = kToPrinter;
-  std::unique_ptr<ui::Window> w = ui::LoadWindow(kKitWindow, {.inOrder = {&output, &copies}});
-  WindowGuard guard{w};
-  ui::OpenWindowStructure(*w);
+  ui::ModalWindow w(kKitWindow, {.inOrder = {&output, &copies}});
+  w.open();
   if (!textOffered) ui::SetProperty(*w, kTextFileRadio, ui::PropHide, 1L);
   ui::DisplayControls(*w, 0, 0);
   int answer = 0;
-  ui::BeginEventLoop(*w);
-  if (!w->isOpen()) return 0;
-  do {
-    if (ui::CurrentEvent() == ui::Event::Accepted) {
-      if (ui::CurrentEventControl() == kOk) {
-        ui::UpdateFromControls(0, 0);
-        if (output.value() == kToTextFile && textOffered) {
-          if (writeText()) {
-            answer = kToTextFile;
-            ui::PostEvent(*w, ui::Event::CloseWindow);
-          }
-        } else {
-          answer = kToPrinter;
-          ui::PostEvent(*w, ui::Event::CloseWindow);
+  w.run([&] {
+    if (ui::CurrentEvent() != ui::Event::Accepted) return;
+    if (ui::CurrentEventControl() == kOk) {
+      ui::UpdateFromControls(0, 0);
+      if (output.value() == kToTextFile && textOffered) {
+        if (writeText()) {
+          answer = kToTextFile;
+          w.close();
         }
-      } else if (ui::CurrentEventControl() == kCancel) {
-        answer = 0;
-        ui::PostEvent(*w, ui::Event::CloseWindow);
+      } else {
+        answer = kToPrinter;
+        w.close();
       }
+    } else if (ui::CurrentEventControl() == kCancel) {
+      answer = 0;
+      w.close();
     }
-  } while (!ui::AwaitNextEvent(*w, 0));
+  });
   return answer;
 }
 

@@ -1,11 +1,14 @@
 #include "shell/tagging/tagging.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 
 #include "platform/data/error.h"
+#include "platform/ui/modal_window.h"
 #include "platform/ui/runtime.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/files/open_data_file.h"
@@ -19,6 +22,15 @@ constexpr int kBar = 1, kUserText = 2, kPctText = 3, kCancel = 4;
 constexpr int kCountStep = 100;   // records read per counting step
 constexpr int kClearStep = 10;    // deletions per clearing step
 constexpr int kQuiet = 50;        // deletions done before a window opens
+
+// A walk's writes share one transaction for at most kBatchTime; between two
+// batches the walk pauses kBatchPause, long enough for a waiting station (it
+// tries the lock every millisecond) to take its turn.
+constexpr auto kBatchTime = std::chrono::milliseconds(200);
+constexpr auto kBatchPause = std::chrono::milliseconds(3);
+// A write that meets another station's lock waits the driver's wait this many
+// times before it is reported.
+constexpr int kLockTries = 2;
 
 int CachedTagTable = 0;
 long CachedTagCount = 0;
@@ -34,8 +46,30 @@ void Cursor(std::string_view cursor) {
 void OpenTagFile() { AcquireFile(TagFile_); }
 void CloseTagFile() { ReleaseFile(TagFile_); }
 
-void CheckTagWrite(int code, std::string_view operation) {
-  if (code == data::kNoError) return;
+TagWalk* activeWalk = nullptr;
+
+// A write to the tag file, tried again while another station holds the file.
+int WriteTag(const std::function<int()>& write) {
+  int code = data::kNoError;
+  for (int i = 0; i < kLockTries; ++i)
+    if ((code = write()) != data::kFileLocked) break;
+  return code;
+}
+
+// True when the write succeeded. A file another station kept locked is
+// reported (once per walk) and the tag stays as it was; any other failure ends
+// the program.
+bool CheckTagWrite(int code, std::string_view operation) {
+  if (code == data::kNoError) return true;
+  if (code == data::kFileLocked) {
+    const bool reported = activeWalk && activeWalk->stopped();
+    if (activeWalk) activeWalk->stop();
+    if (!reported && ui::CurrentBackend())
+      ui::ShowMessage("The tag file is in use at another station and stayed locked; the tags were not all changed. "
+                      "Please try again in a moment. (" + std::string(operation) + ")",
+                      "Tagging", ui::IconExclamation, ui::ButtonOk);
+    return false;
+  }
   std::string text = "Error #" + std::to_string(code) + " - " + data::errorTextFor(code) + " (" +
                      std::string(operation) + ")";
   if (ui::CurrentBackend()) {
@@ -79,37 +113,34 @@ void DecrementTagCount(int table) {
 
 // A progress window of the resource, run on a timer until `step` says the walk
 // is over or Cancel is pressed (when `cancellable`).
-void RunProgress(std::unique_ptr<ui::Window>& w, const std::string& what, bool cancellable,
+void RunProgress(std::unique_ptr<ui::Window>& loaded, const std::string& what, bool cancellable,
                  const std::function<bool()>& step) {
-  ui::OpenWindowStructure(*w);
+  ui::ModalWindow w(std::move(loaded));
+  w.open();
   ui::SetProperty(*w, kUserText, ui::PropText, what);
   ui::SetProperty(*w, kBar, ui::PropRangeLow, 0L);
   ui::SetProperty(*w, kBar, ui::PropRangeHigh, 100L);
   if (!cancellable) ui::SetProperty(*w, kCancel, ui::PropHide, 1L);
   ui::SetProperty(*w, 0, ui::PropTimer, 1L);
-  ui::BeginEventLoop(*w);
   bool ended = false;
-  if (w->isOpen()) {
-    do {
-      switch (ui::CurrentEvent()) {
-        case ui::Event::Timer:
-          if (!ended && step()) {
-            ended = true;
-            ui::PostEvent(*w, ui::Event::CloseWindow);
-          }
-          break;
-        case ui::Event::Accepted:
-          if (ui::CurrentEventControl() == kCancel && cancellable && !ended) {
-            ended = true;
-            ui::PostEvent(*w, ui::Event::CloseWindow);
-          }
-          break;
-        default:
-          break;
-      }
-    } while (!ui::AwaitNextEvent(*w, 0));
-  }
-  ui::DisposeWindow(w);
+  w.run([&] {
+    switch (ui::CurrentEvent()) {
+      case ui::Event::Timer:
+        if (!ended && step()) {
+          ended = true;
+          w.close();
+        }
+        break;
+      case ui::Event::Accepted:
+        if (ui::CurrentEventControl() == kCancel && cancellable && !ended) {
+          ended = true;
+          w.close();
+        }
+        break;
+      default:
+        break;
+    }
+  });
 }
 
 void RecountTags(int table) {
@@ -148,32 +179,34 @@ void RecountTags(int table) {
 
 void SetTag_(int table, int64_t pointer, std::string_view value) {
   if (table == 0 || pointer == 0) return;
+  if (activeWalk && activeWalk->stopped()) return;
   OpenTagFile();
   // One tag per record: the add is refused (duplicate key, nothing written)
   // when the record is tagged already, and the tag then takes the new value.
   FillTagKey(table, pointer);
   TagFile_.Val = value.substr(0, 10);
-  const int added = TagFile_.add();
+  const int added = WriteTag([] { return TagFile_.add(); });
   if (added == data::kDuplicateKey && TagFile_.get(TagFile_.PtrKey) == data::kNoError) {
     TagFile_.Val = value.substr(0, 10);
-    CheckTagWrite(TagFile_.put(), "SetTag_/PUT");
-  } else {
-    CheckTagWrite(added, "SetTag_/ADD");
+    CheckTagWrite(WriteTag([] { return TagFile_.put(); }), "SetTag_/PUT");
+  } else if (CheckTagWrite(added, "SetTag_/ADD")) {
     IncrementTagCount(table);
   }
   CloseTagFile();
+  if (activeWalk) activeWalk->wrote();
 }
 
 void ClrTag_(int table, int64_t pointer) {
   if (table == 0 || pointer == 0) return;
+  if (activeWalk && activeWalk->stopped()) return;
   OpenTagFile();
   FillTagKey(table, pointer);
-  if (TagFile_.get(TagFile_.PtrKey) == data::kNoError) {
-    CheckTagWrite(TagFile_.erase(), "ClrTag_/DELETE");
+  if (TagFile_.get(TagFile_.PtrKey) == data::kNoError &&
+      CheckTagWrite(WriteTag([] { return TagFile_.erase(); }), "ClrTag_/DELETE"))
     DecrementTagCount(table);
-  }
   TagFile_.clear();
   CloseTagFile();
+  if (activeWalk) activeWalk->wrote();
 }
 
 bool IsTagged(int table, int64_t pointer) {
@@ -235,6 +268,35 @@ std::vector<int64_t> TaggedPointers(int table, size_t limit, bool& complete) {
   return out;
 }
 
+std::vector<int64_t> TaggedAmong(int table, const std::vector<int64_t>& pointers) {
+  std::vector<int64_t> out;
+  if (table == 0 || pointers.empty()) return out;
+  OpenTagFile();
+  {
+    data::Filter f;
+    f.sql = TagFile_.column(TagFile_.Usr) + "=? AND " + TagFile_.column(TagFile_.Tbl) + "=? AND " +
+            TagFile_.column(TagFile_.Ptr) + " IN (";
+    f.params = {int64_t{TagUserNumber()}, int64_t{table}};
+    for (size_t i = 0; i < pointers.size(); ++i) {
+      f.sql += i ? ",?" : "?";
+      f.params.emplace_back(pointers[i]);
+    }
+    f.sql += ")";
+    data::View v(TagFile_);
+    v.setOrder(&TagFile_.PtrKey);
+    v.setFilter(std::move(f));
+    v.open();
+    // The rows come in batches while the file reads ahead.
+    TagFile_.send("QUICKSCAN=on");
+    while (v.next() == data::kNoError) out.push_back(TagFile_.Ptr.value());
+    TagFile_.send("QUICKSCAN=off");
+    TagFile_.clear();
+  }
+  CloseTagFile();
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 long CountTags(int table) {
   if (table == 0) return 0;
   if (table != CachedTagTable) {
@@ -275,22 +337,23 @@ void NewTag_(int table) {
     CheckTagWrite(TagFile_.unlock(), "NewTag_/TryQuick/UNLOCK");
   }
 
-  // SlowButSure: delete the set's tags one by one, in one transaction.
+  // SlowButSure: delete the set's tags one by one, in batches of a bounded time.
   const long total = CountTags(table);
   Cursor("Wait");
-  const bool locked = TagFile_.lock(1) == data::kNoError;
-  const bool streaming = TagFile_.stream() == data::kNoError;
+  TagWalk walk("NewTag_/SlowButSure/DELETE");
   TagFile_.clear();
   TagFile_.Usr = TagUserNumber();
   TagFile_.Tbl = table;
   TagFile_.setKeyOrderAt(TagFile_.ValKey);
   long deleted = 0;
-  // One step: up to 10 deletions; true when the set is empty.
+  // One step: up to 10 deletions; true when the set is empty (or another
+  // station kept the file locked: the rest of the set stays).
   auto step = [&]() {
     for (int i = 0; i < kClearStep; ++i) {
       if (TagRecordOutside(table, TagFile_.next())) return true;
-      CheckTagWrite(TagFile_.erase(), "NewTag_/SlowButSure/DELETE");
+      if (!CheckTagWrite(WriteTag([] { return TagFile_.erase(); }), "NewTag_/SlowButSure/DELETE")) return true;
       ++deleted;
+      walk.wrote();
     }
     return false;
   };
@@ -310,12 +373,11 @@ void NewTag_(int table) {
     });
   }
   TagFile_.clear();
-  // The deletions are committed by whichever of the two began the transaction.
-  if (streaming) CheckTagWrite(TagFile_.flush(), "NewTag_/SlowButSure/DELETE");
-  if (locked) CheckTagWrite(TagFile_.unlock(), "NewTag_/SlowButSure/DELETE");
+  const bool complete = ended && !walk.stopped();
+  walk.finish();
   // A cancelled clearing leaves the rest of the set: the count is what remains.
   CachedTagTable = table;
-  CachedTagCount = ended ? 0 : std::max(0L, total - deleted);
+  CachedTagCount = complete ? 0 : std::max(0L, total - deleted);
   Cursor("");
 }
 
@@ -328,14 +390,29 @@ void ClearTaggingData() {
   }
 }
 
-TagWalk::TagWalk(std::string_view operation) : operation_(operation) {
+TagWalk::TagWalk(std::string_view operation) : operation_(operation), outer_(activeWalk) {
   OpenTagFile();
+  activeWalk = this;
+  begin();
+}
+
+void TagWalk::begin() {
   streaming_ = TagFile_.stream() == data::kNoError;
+  began_ = std::chrono::steady_clock::now();
+}
+
+void TagWalk::wrote() {
+  if (finished_ || !streaming_ || std::chrono::steady_clock::now() - began_ < kBatchTime) return;
+  streaming_ = false;
+  if (!CheckTagWrite(TagFile_.flush(), operation_)) return;
+  std::this_thread::sleep_for(kBatchPause);
+  begin();
 }
 
 void TagWalk::finish() {
   if (finished_) return;
   finished_ = true;
+  activeWalk = outer_;
   const int code = streaming_ ? TagFile_.flush() : data::kNoError;
   streaming_ = false;
   CloseTagFile();
@@ -344,6 +421,7 @@ void TagWalk::finish() {
 
 TagWalk::~TagWalk() {
   if (finished_) return;
+  activeWalk = outer_;
   if (streaming_) TagFile_.flush();
   CloseTagFile();
 }

@@ -5,13 +5,16 @@
 // reused, so a deleted record's tag can never mark a record added later.
 //
 // Every operation with a table argument does nothing (false, 0) for table 0,
-// and those with a pointer likewise for pointer 0. A failed write to the tag
-// file ends the program: "Error #<code> - <text> (<operation>)" in a box titled
+// and those with a pointer likewise for pointer 0. A write that meets another
+// station's lock waits and is tried again; when the file stays locked the user
+// is told and the tag stays as it was. Any other failed write to the tag file
+// ends the program: "Error #<code> - <text> (<operation>)" in a box titled
 // "Halt", then FatalStop.
 //
 // Walks over many tags show the progress windows of the resource S_TAG_RSC
 // (resources/windows/S_TAG_RSC.win): "Counting Tags" while counting more than
 // 100 tags, "Clearing Tags" (with Cancel) while clearing more than 50.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,6 +50,10 @@ int64_t NextTagged(int table);
 // at most `limit` tags; nothing (and `complete` false) when it has more.
 std::vector<int64_t> TaggedPointers(int table, size_t limit, bool& complete);
 
+// Those of `pointers` (in ascending order) that are tagged in a table, read in
+// one query (a list's page).
+std::vector<int64_t> TaggedAmong(int table, const std::vector<int64_t>& pointers);
+
 // The number of tags of a table; asked again for the same table it answers
 // from the count cache.
 long CountTags(int table);
@@ -54,9 +61,16 @@ long CountTags(int table);
 // Start-up (and tests): the count cache and listing state cleared.
 void ClearTaggingData();
 
-// A bulk tagging walk (tag all, untag all): the tag file is taken once and its
-// writes go into one transaction, committed when the walk ends.
-// `operation` names the walk's writes in the halt message ("SetTag_/ADD").
+// A bulk tagging walk (tag all, untag all, clearing a set): the tag file is
+// taken once and the walk's writes go into transactions of at most a fifth of
+// a second each, with a short pause between them, so another station's tag
+// write waits no longer than that. What was written before a failure or an
+// exception is kept. `operation` names the walk's writes in the messages
+// ("SetTag_/ADD").
+//
+//   TagWalk walk("SetTag_/ADD");
+//   while (more() && !walk.stopped()) SetTag_(NamesTagTable, next(), value);
+//   walk.finish();
 class TagWalk {
  public:
   explicit TagWalk(std::string_view operation);
@@ -65,11 +79,22 @@ class TagWalk {
   TagWalk& operator=(const TagWalk&) = delete;
   // Commits the walk's writes; a failed commit ends the program.
   void finish();
+  // After each write of the walk (SetTag_ and ClrTag_ call it): commits the
+  // batch once it has held the file long enough.
+  void wrote();
+  // Another station kept the file locked: the user was told, and the walk's
+  // further writes are not tried.
+  bool stopped() const { return stopped_; }
+  void stop() { stopped_ = true; }
 
  private:
+  void begin();
   std::string operation_;
+  TagWalk* outer_;
   bool streaming_ = false;
   bool finished_ = false;
+  bool stopped_ = false;
+  std::chrono::steady_clock::time_point began_;
 };
 
 }  // namespace tolve

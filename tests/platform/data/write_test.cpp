@@ -238,5 +238,36 @@ TEST_F(WriteTest, StreamGathersWritesAndLocksHoldOtherStationsOff) {
   EXPECT_EQ(other.records(), 50);
 }
 
+
+// A read transaction reads one snapshot; a write of the station ends it first
+// (so it writes on the newest state, never failing on an older snapshot),
+// and what another station wrote shows once the scope is over.
+TEST_F(WriteTest, AReadTransactionIsOneSnapshotAndAWriteEndsIt) {
+  People a, b;
+  createOpen(a);
+  ASSERT_EQ(b.open(), 0);
+  const int64_t anna = addPerson(a, "Anna", "Oslo");
+  {
+    ReadTransaction reading({&a});
+    ASSERT_EQ(a.getByPointer(anna), 0);
+    addPerson(b, "Bert");  // another station writes meanwhile
+    EXPECT_EQ(a.records(), 1);  // the snapshot
+    a.City = "Bergen";
+    EXPECT_EQ(a.put(), 0) << errorText();  // ends the read transaction, then writes
+    EXPECT_EQ(a.records(), 2);
+    EXPECT_EQ(logout(1, {&a}), 0);  // nothing is held: a transaction may begin
+    EXPECT_EQ(commit(), 0);
+  }
+  {
+    ReadTransaction reading({&a});
+    EXPECT_EQ(a.records(), 2);
+    addPerson(b, "Carl");
+    EXPECT_EQ(a.records(), 2);
+  }
+  EXPECT_EQ(a.records(), 3);  // the next scope sees it
+  ASSERT_EQ(b.getByPointer(anna), 0);
+  EXPECT_EQ(b.City.text(), std::string("Bergen    "));
+}
+
 }  // namespace
 }  // namespace tolve::data::testing

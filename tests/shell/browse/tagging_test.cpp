@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "browse_fixture.h"
 #include "platform/ui/runtime.h"
@@ -175,6 +179,124 @@ TEST_F(Tagging, AFailedWriteToTheTagFileEndsTheProgram) {
   EXPECT_NE(script.messages()[0].request.text.find("(SetTag_/ADD)"), std::string::npos)
       << script.messages()[0].request.text;
   EXPECT_FALSE(IsTagged(NamesTagTable, 2));
+}
+
+
+// Two stations (two processes on one data folder): each runs a long tag walk
+// while the other tags single names. A walk commits in short batches, so a
+// single write waits for one batch at most, never for the whole walk: both
+// finish, nothing is lost, nothing halts.
+TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
+  constexpr int64_t kWalk = 150000, kSingles = 150;
+  constexpr int kWalkA = 1, kSinglesB = 2, kWalkB = 3, kSinglesA = 4;
+  SetTag_(kSinglesA, kSingles + 1, "made");  // the file exists before the stations start
+  ASSERT_EQ(FileUsers(TagFile_), 0);
+  // Each returns its duration in milliseconds: the walk's whole, the longest single write.
+  auto walk = [](int table) {
+    const auto t0 = Clock::now();
+    TagWalk w("SetTag_/ADD");
+    for (int64_t p = 1; p <= kWalk && !w.stopped(); ++p) SetTag_(table, p, "W");
+    w.finish();
+    return std::chrono::duration_cast<milliseconds>(Clock::now() - t0).count();
+  };
+  // The singles go on for about as long as the other station's walk.
+  auto singles = [](int table) {
+    Clock::duration longest{};
+    for (int64_t p = 1; p <= kSingles; ++p) {
+      const auto t0 = Clock::now();
+      SetTag_(table, p, "S");
+      longest = std::max(longest, Clock::now() - t0);
+      std::this_thread::sleep_for(milliseconds(12));
+    }
+    return std::chrono::duration_cast<milliseconds>(longest).count();
+  };
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int code = 0;
+    int64_t times[2] = {0, 0};  // the longest single, the walk
+    try {
+      times[0] = singles(kSinglesB);
+      times[1] = walk(kWalkB);
+    } catch (const ProgramHalt&) {
+      code = 3;
+    } catch (...) {
+      code = 4;
+    }
+    if (::write(pipeEnds[1], times, sizeof times) != sizeof times) code = 6;
+    ::_exit(code);
+  }
+  bool halted = false;
+  int64_t walkA = 0, longestA = 0;
+  try {
+    walkA = walk(kWalkA);
+    longestA = singles(kSinglesA);
+  } catch (const ProgramHalt&) {
+    halted = true;
+  }
+  int64_t timesB[2] = {0, 0};
+  EXPECT_EQ(::read(pipeEnds[0], timesB, sizeof timesB), static_cast<ssize_t>(sizeof timesB));
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_FALSE(halted);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the other station halted";
+  EXPECT_LT(timesB[0], walkA / 2) << "a single write waited for most of the other station's walk";
+  EXPECT_LT(longestA, timesB[1] / 2) << "a single write waited for most of the other station's walk";
+
+  AcquireFile(TagFile_);
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(TagFile_.handle(),
+                               ("SELECT count(*) FROM rec WHERE " + TagFile_.column(TagFile_.Tbl) + "=?1").c_str(), -1,
+                               &s, nullptr),
+            SQLITE_OK);
+  auto count = [&](int table) {
+    sqlite3_bind_int(s, 1, table);
+    sqlite3_step(s);
+    const int64_t n = sqlite3_column_int64(s, 0);
+    sqlite3_reset(s);
+    return n;
+  };
+  EXPECT_EQ(count(kWalkA), kWalk);
+  EXPECT_EQ(count(kWalkB), kWalk);
+  EXPECT_EQ(count(kSinglesB), kSingles);
+  EXPECT_EQ(count(kSinglesA), kSingles + 1);
+  sqlite3_finalize(s);
+  ReleaseFile(TagFile_);
+}
+
+// A single tag write that meets a lock held past every wait is reported in a
+// message, and the program goes on with the tag unchanged.
+TEST_F(Tagging, AWriteThatStaysLockedIsReportedNotHalted) {
+  SetTag_(NamesTagTable, 1, "first");
+  TagFile other;  // another station's connection
+  ASSERT_EQ(other.open(), 0);
+  ASSERT_EQ(other.lock(1), 0);
+  Script script;
+  script.on("").answerMessage(ui::ButtonOk, "in use at another station");
+  bool halted = false;
+  auto outcome = ui::headless::run(script, [&] {
+    try {
+      SetTag_(NamesTagTable, 2, "second");
+    } catch (const ProgramHalt&) {
+      halted = true;
+    }
+  });
+  other.unlock();
+  other.close();
+  expectOk(outcome);
+  EXPECT_FALSE(halted);
+  ASSERT_EQ(script.messages().size(), 1u);
+  EXPECT_NE(script.messages()[0].request.text.find("(SetTag_/ADD)"), std::string::npos);
+  EXPECT_FALSE(IsTagged(NamesTagTable, 2));
+  SetTag_(NamesTagTable, 2, "second");  // the lock is gone: the write goes through
+  EXPECT_TRUE(IsTagged(NamesTagTable, 2));
 }
 
 }  // namespace

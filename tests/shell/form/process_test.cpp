@@ -30,7 +30,8 @@ class TestBlankStates : public Process {
   static inline bool takeNone = false;
   static inline int64_t bytesPerCycle = 0;          // 0: 25 records a tick
   static inline std::vector<int>* perTick = nullptr;  // records changed by each tick
-  static inline std::function<void(ui::Window&)> onCancel;  // just before Cancel is handled
+  // Just before Cancel is handled, with the number of records changed so far.
+  static inline std::function<void(ui::Window&, int)> onCancel;
   TestBlankStates() : Process("TestBlankStates", ZIP) {
     setText("Blanking States");
     setOrder(&ZIP.KeyCity);
@@ -52,7 +53,8 @@ class TestBlankStates : public Process {
 
  protected:
   int HandleEvent() override {
-    if (onCancel && ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == 4) onCancel(*window());
+    if (onCancel && ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == 4)
+      onCancel(*window(), changed_);
     const bool tick = ui::CurrentEvent() == ui::Event::Timer;
     const int before = changed_;
     const int skip = Process::HandleEvent();
@@ -147,10 +149,10 @@ class Processes : public FormTest {
 
 TEST_F(Processes, CancelHalfWayLeavesExactlyTheFinishedSlicesChanged) {
   fillZips(10000);
-  std::pair<int, bool> atCancel;
+  int atCancel = 0;
   std::string percentAtCancel;
-  TestBlankStates::onCancel = [&](ui::Window& w) {
-    atCancel = blanked();
+  TestBlankStates::onCancel = [&](ui::Window& w, int changed) {
+    atCancel = changed;
     percentAtCancel = ui::GetProperty(w, 3, ui::PropText);
   };
   Script script;
@@ -159,7 +161,7 @@ TEST_F(Processes, CancelHalfWayLeavesExactlyTheFinishedSlicesChanged) {
   EXPECT_EQ(response(), ResponseCancelled);
 
   const auto [count, prefix] = blanked();
-  EXPECT_EQ(count, atCancel.first);  // nothing after the Cancel
+  EXPECT_EQ(count, atCancel);  // every change before the Cancel, nothing after it
   EXPECT_TRUE(prefix);
   EXPECT_GT(count, 0);
   EXPECT_LT(count, 10000);
