@@ -10,16 +10,19 @@
 #include "platform/values/decimal.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/globals.h"
+#include "windows/UpdateMAIL.h"
 
 namespace tolve {
+
+namespace ctl = win::UpdateMAIL;
 
 UpdateMAIL::UpdateMAIL() : Form("UpdateMAIL", MAIL) {
   usesFile(PLF);
   usesFile(PAYEE);
   usesFile(ZIP);
-  setButtons(kOk, kCancel);
-  setFirstField(kFirstName);
-  setTabSheet(kSheet);
+  setButtons(ctl::OK, ctl::Cancel);
+  setFirstField(ctl::MAI_FirstName);
+  setTabSheet(ctl::Sheet);
   setUnsavedChanges(UnsavedChanges::Confirming);
   useResizer(WindowResizer::EverythingScales);
   keepOwnChangesOnConflict();
@@ -55,7 +58,7 @@ void UpdateMAIL::CompleteForm() {
       ui::ShowMessage("The ID Number can be at most 12 characters long, so that the names this distributor "
                       "sponsors can refer to it.|Please shorten it before saving.",
                       "", ui::IconWarning, ui::ButtonOk);
-      ui::SelectControl(*window(), kIdNumber);
+      ui::SelectControl(*window(), ctl::MAI_IDNumber);
       return;
     }
     // One identity, one name: sponsor lookups by ID number must find one name.
@@ -64,7 +67,7 @@ void UpdateMAIL::CompleteForm() {
                           holder + ". Each name needs its own ID Number, so that the names it sponsors find it." +
                           "|Please change it, or clear it, before saving.",
                       "", ui::IconWarning, ui::ButtonOk);
-      ui::SelectControl(*window(), kIdNumber);
+      ui::SelectControl(*window(), ctl::MAI_IDNumber);
       return;
     }
   }
@@ -77,7 +80,7 @@ int UpdateMAIL::StoreWithNewRecord() { return RaiseLevelCounters(counterReport_)
 
 void UpdateMAIL::recomputeMoreNotes() {
   MAIL.Check1 = text::trim(MAIL.Notes3.text()).empty() ? "" : "X";
-  ui::DisplayControls(*window(), kMoreNotes, kMoreNotes);
+  ui::DisplayControls(*window(), ctl::MAI_Check1, ctl::MAI_Check1);
 }
 
 void UpdateMAIL::copySponsor() {
@@ -97,26 +100,26 @@ void UpdateMAIL::copySponsor() {
 int UpdateMAIL::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
-  if (control == kMoreNotes && e != ui::Event::None) {
+  if (control == ctl::MAI_Check1 && e != ui::Event::None) {
     // The box follows the notes; it cannot be set against them by hand.
     recomputeMoreNotes();
     return 0;
   }
   if (e == ui::Event::Accepted) {
     switch (control) {
-      case kDialHome: DialNumber(MAIL.HomePhone.text()); return 0;
-      case kDialWork: DialNumber(MAIL.WorkPhone.text()); return 0;
-      case kDialFax: DialNumber(MAIL.Fax.text()); return 0;
-      case kDialCell: DialNumber(MAIL.CellPhone.text()); return 0;
-      case kDialBeeper: DialNumber(MAIL.Beeper.text()); return 0;
-      case kWebSite: OpenWebSiteOfBuffer(); return 0;
-      case kSendEmail: StartEmailOfBuffer(); return 0;  // a press only: tabbing onto it opens nothing
-      case kSponsorCopy: copySponsor(); return 0;
-      case kZipLookup: callProcedure("ZipCode", RequestSelect); return 0;
-      case kAreaCodes: callProcedure("AreaCodes"); return 0;
-      case kBankInformation: callProcedure("BankInformation"); return 0;
-      case kHelp: callProcedure("HelpBrowse"); return 0;
-      case kAddlNotes:
+      case ctl::DialHome: DialNumber(MAIL.HomePhone.text()); return 0;
+      case ctl::DialWork: DialNumber(MAIL.WorkPhone.text()); return 0;
+      case ctl::DialFax: DialNumber(MAIL.Fax.text()); return 0;
+      case ctl::DialCell: DialNumber(MAIL.CellPhone.text()); return 0;
+      case ctl::DialBeeper: DialNumber(MAIL.Beeper.text()); return 0;
+      case ctl::WebSite: OpenWebSiteOfBuffer(); return 0;
+      case ctl::SendEmail: StartEmailOfBuffer(); return 0;  // a press only: tabbing onto it opens nothing
+      case ctl::SponsorCopy: copySponsor(); return 0;
+      case ctl::ZipLookup: callProcedure("ZipCode", RequestSelect); return 0;
+      case ctl::AreaCodes: callProcedure("AreaCodes"); return 0;
+      case ctl::BankInformation: callProcedure("BankInformation"); return 0;
+      case ctl::Help: callProcedure("HelpBrowse"); return 0;
+      case ctl::AddlNotes:
         callProcedure("AddlNotes");
         recomputeMoreNotes();
         return 0;

@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include "names_fixture.h"
+#include "windows/Phones.h"
+#include "windows/SelectClient.h"
 
 namespace tolve::testing {
 namespace {
@@ -34,7 +36,7 @@ class NamesForm : public NamesTest {
                       const std::string& expectMessage = {}) {
     Script script;
     auto& s = script.on("UpdateMAIL");
-    s.type("MAI:FirstName", first).type("MAI:IDNumber", id).type("MAI:SponsorID", sponsorId).press(form::kOk);
+    s.type("MAI:FirstName", first).type("MAI:IDNumber", id).type("MAI:SponsorID", sponsorId).press(form::OK);
     if (!expectMessage.empty()) s.answerMessage(ui::ButtonOk, expectMessage);
     MAIL.clear();
     call(script, "UpdateMAIL", RequestInsert);
@@ -62,9 +64,9 @@ TEST_F(NamesForm, AddingADistributorRaisesTheUplineOnce) {
 
   // Changing a distributor and visiting the contacts raise nothing more.
   Script script;
-  script.on("BrowseMAIL").type(browse::kFirstNameEntry, "New").press(browse::kContacts).press(browse::kOpen);
-  script.on("UpdateMAIL").type("MAI:Note1", "met at the fair").press(form::kOk);
-  script.on("BrowseMAIL").press(browse::kClose);
+  script.on("BrowseMAIL").type(browse::MAI_FirstName, "New").press(browse::ContactsIcon).press(browse::Change);
+  script.on("UpdateMAIL").type("MAI:Note1", "met at the fair").press(form::OK);
+  script.on("BrowseMAIL").press(browse::Close);
   registry.registerProcedure("CheckContacts", [] { globals().ProcedureResponse = ResponseCancelled; });
   call(script, "BrowseMAIL");
   EXPECT_EQ(levels("Low"), "1.00|0.00|0.00|0.00");
@@ -107,13 +109,13 @@ TEST_F(NamesForm, ANameIsNeverSavedWithoutItsUplinesCounters) {
       .type("MAI:FirstName", "New")
       .type("MAI:IDNumber", "N1")
       .type("MAI:SponsorID", "L1")
-      .press(form::kOk)
+      .press(form::OK)
       .answerMessage(ui::ButtonOk, "Error")
       .check([](ui::Window&) {
         EXPECT_EQ(stationRows<MailFile>({"FirstName", "L1"}), (std::vector<std::string>{"Low|0.00"}));
         ASSERT_EQ(sqlite3_exec(MAIL.handle(), "DROP TRIGGER block", nullptr, nullptr, nullptr), SQLITE_OK);
       })
-      .press(form::kOk);
+      .press(form::OK);
   MAIL.clear();
   call(script, "UpdateMAIL", RequestInsert);
   ReleaseFile(MAIL);
@@ -127,28 +129,28 @@ TEST_F(NamesForm, ANameIsNeverSavedWithoutItsUplinesCounters) {
 TEST_F(NamesForm, AnIdentityAnotherNameHoldsIsRefused) {
   addDistributor("Ann", "A1", "");
   Script script;
-  script.on("BrowseMAIL").press(browse::kCopy);
+  script.on("BrowseMAIL").press(browse::Copy);
   script.on("UpdateMAIL")
       .type("MAI:FirstName", "Annie")
-      .press(form::kOk)
+      .press(form::OK)
       .answerMessage(ui::ButtonOk, "The ID Number A1 is already held by Ann.")
       .type("MAI:IDNumber", "a1")  // without regard to case
-      .press(form::kOk)
+      .press(form::OK)
       .answerMessage(ui::ButtonOk, "already held by Ann")
       .type("MAI:IDNumber", "A2")
-      .press(form::kOk);
-  script.on("BrowseMAIL").press(browse::kClose);
+      .press(form::OK);
+  script.on("BrowseMAIL").press(browse::Close);
   call(script, "BrowseMAIL");
   EXPECT_EQ(rows({"FirstName", "IDNumber"}), (Rows{"Ann|A1", "Annie|A2"}));
   // A name keeps its own identity when changed; a blank one is never a clash.
   addDistributor("Bo", "", "");
   addDistributor("Cy", "", "");
   Script change;
-  change.on("BrowseMAIL").type(browse::kFirstNameEntry, "Ann").press(browse::kOpen);
-  change.on("UpdateMAIL").type("MAI:Note1", "kept").press(form::kOk);
-  change.on("BrowseMAIL").type(browse::kFirstNameEntry, "Bo").press(browse::kOpen);
-  change.on("UpdateMAIL").type("MAI:Note1", "kept").press(form::kOk);
-  change.on("BrowseMAIL").press(browse::kClose);
+  change.on("BrowseMAIL").type(browse::MAI_FirstName, "Ann").press(browse::Change);
+  change.on("UpdateMAIL").type("MAI:Note1", "kept").press(form::OK);
+  change.on("BrowseMAIL").type(browse::MAI_FirstName, "Bo").press(browse::Change);
+  change.on("UpdateMAIL").type("MAI:Note1", "kept").press(form::OK);
+  change.on("BrowseMAIL").press(browse::Close);
   call(change, "BrowseMAIL");
   EXPECT_EQ(rows({"FirstName", "Note1"}), (Rows{"Ann|kept", "Annie|", "Bo|kept", "Cy|"}));
 }
@@ -158,10 +160,10 @@ TEST_F(NamesForm, AnIdentityLongerThanASponsorIdentityIsRefused) {
   script.on("UpdateMAIL")
       .type("MAI:FirstName", "Long")
       .type("MAI:IDNumber", "1234567890123")
-      .press(form::kOk)
+      .press(form::OK)
       .answerMessage(ui::ButtonOk, "at most 12 characters")
       .type("MAI:IDNumber", "123456789012")
-      .press(form::kOk);
+      .press(form::OK);
   MAIL.clear();
   call(script, "UpdateMAIL", RequestInsert);
   EXPECT_EQ(response(), ResponseCompleted);
@@ -171,9 +173,9 @@ TEST_F(NamesForm, AnIdentityLongerThanASponsorIdentityIsRefused) {
 TEST_F(NamesForm, ANewNameLeftUntouchedStillAsksBeforeClosingAndAddsNothing) {
   Script script;
   script.on("UpdateMAIL")
-      .press(form::kMoreNotes)  // the box follows the notes, which are blank
-      .check([](ui::Window& w) { EXPECT_FALSE(w.isChecked(form::kMoreNotes)); })
-      .press(form::kCancel)
+      .press(form::MAI_Check1)  // the box follows the notes, which are blank
+      .check([](ui::Window& w) { EXPECT_FALSE(w.isChecked(form::MAI_Check1)); })
+      .press(form::Cancel)
       .answerMessage(ui::ButtonYes);
   MAIL.clear();
   call(script, "UpdateMAIL", RequestInsert);
@@ -184,8 +186,8 @@ TEST_F(NamesForm, ANewNameLeftUntouchedStillAsksBeforeClosingAndAddsNothing) {
 TEST_F(NamesForm, AnOpenedNameLeftUntouchedClosesWithoutAQuestion) {
   addNames({{"Anna", "Smith", "", "", "", ""}});
   Script script;
-  script.on("BrowseMAIL").press(browse::kOpen).press(browse::kClose);
-  script.on("UpdateMAIL").press(form::kCancel);
+  script.on("BrowseMAIL").press(browse::Change).press(browse::Close);
+  script.on("UpdateMAIL").press(form::Cancel);
   call(script, "BrowseMAIL");
   EXPECT_TRUE(script.messages().empty());
 }
@@ -193,7 +195,7 @@ TEST_F(NamesForm, AnOpenedNameLeftUntouchedClosesWithoutAQuestion) {
 TEST_F(NamesForm, TwoStationsChangeOneNameAndNeitherChangeIsLost) {
   addNames({{"Anna", "Smith", "Smith Bakery", "Peoria", "IL", "61602"}});
   Script script;
-  script.on("BrowseMAIL").press(browse::kOpen).press(browse::kClose);
+  script.on("BrowseMAIL").press(browse::Change).press(browse::Close);
   script.on("UpdateMAIL")
       .type("MAI:City", "Chicago")
       .check([](ui::Window&) {
@@ -204,14 +206,14 @@ TEST_F(NamesForm, TwoStationsChangeOneNameAndNeitherChangeIsLost) {
         station.CompanyName = "Smith Bakery & Cafe";
         ASSERT_EQ(station.put(), 0);
       })
-      .press(form::kOk)
+      .press(form::OK)
       .answerMessage(ui::ButtonOk, "changed by another station")
       .check([](ui::Window& w) {
         // The other station's change and this user's, together on screen.
         EXPECT_EQ(shown(w, "MAI:CompanyName"), "Smith Bakery & Cafe");
         EXPECT_EQ(shown(w, "MAI:City"), "Chicago");
       })
-      .press(form::kOk);
+      .press(form::OK);
   call(script, "BrowseMAIL");
   EXPECT_EQ(rows({"CompanyName", "City"}), Rows{"Smith Bakery & Cafe|Chicago"});
 }
@@ -239,8 +241,8 @@ TEST_F(NamesForm, BothNotesButtonsCloseAndKeepTheNotes) {
 TEST_F(NamesForm, CancellingTheFormDiscardsTheNotesWithTheRest) {
   addNames({{"Anna", "Smith", "", "", "", ""}});
   Script script;
-  script.on("BrowseMAIL").press(browse::kOpen).press(browse::kClose);
-  script.on("UpdateMAIL").press(form::kNotes).press(form::kCancel).answerMessage(ui::ButtonYes);
+  script.on("BrowseMAIL").press(browse::Change).press(browse::Close);
+  script.on("UpdateMAIL").press(form::AddlNotes).press(form::Cancel).answerMessage(ui::ButtonYes);
   script.on("AddlNotes").type("MAI:Notes3", "not kept").press("Close");
   call(script, "BrowseMAIL");
   EXPECT_EQ(rows({"Notes3", "Check1"}), Rows{"|"});
@@ -252,20 +254,20 @@ TEST_F(NamesForm, DialWebAndEmailUseTheFieldsAsTheyAreWhenPressed) {
       .type("MAI:FirstName", "Nina")
       .type("MAI:LastName", "Smith")
       .type("MAI:HomePhone", "(309) 555-0101")
-      .press(form::kDialHome)
+      .press(form::DialHome)
       .type("MAI:CellPhone", "555-0199; rm")
-      .press(form::kDialCell)
+      .press(form::DialCell)
       .answerMessage(ui::ButtonOk)  // a number with other characters is refused
       .type("MAI:WebSite", "  example.com/shop  ")
-      .press(form::kWeb)
+      .press(form::WebSite)
       .type("MAI:WebSite", "javascript:alert(1)")
-      .press(form::kWeb)
+      .press(form::WebSite)
       .answerMessage(ui::ButtonOk)
       .type("MAI:EMail", "nina@example.com")
-      .focus(form::kEmail)  // tabbing onto the button opens nothing
+      .focus(form::SendEmail)  // tabbing onto the button opens nothing
       .check([&](ui::Window&) { EXPECT_EQ(links.size(), 2u); })
-      .press(form::kEmail)
-      .press(form::kCancel)
+      .press(form::SendEmail)
+      .press(form::Cancel)
       .answerMessage(ui::ButtonYes);
   MAIL.clear();
   call(script, "UpdateMAIL", RequestInsert);
@@ -294,11 +296,11 @@ TEST_F(NamesForm, TheSponsorCopyTakesTheLastChosenSponsor) {
     std::string got;
     Script script;
     script.on("UpdateMAIL")
-        .press(form::kSponsorCopy)
+        .press(form::SponsorCopy)
         .check([&got](ui::Window& w) {
           got = shown(w, "MAI:SponsorID") + "|" + shown(w, "MAI:Level") + "|" + shown(w, "MAI:Sponsor");
         })
-        .press(form::kCancel)
+        .press(form::Cancel)
         .answerMessage(ui::ButtonYes);
     MAIL.clear();
     call(script, "UpdateMAIL", RequestInsert);
@@ -319,8 +321,8 @@ TEST_F(NamesForm, PhonesShowsTheNumbersReadOnlyAndDials) {
         EXPECT_EQ(shown(w, "MAI:Phone2"), "Work Phone");
         EXPECT_TRUE(w.hasProperty(w.find("MAI:WorkPhone"), ui::PropReadOnly));
       })
-      .press(16)
-      .press(3);
+      .press(win::Phones::DialWork)
+      .press(win::Phones::Close);
   call(script, "Phones");
   EXPECT_EQ(response(), ResponseCancelled);
   ASSERT_EQ(links.size(), 1u);
@@ -338,15 +340,15 @@ TEST_F(NamesForm, SelectClientReturnsTheChosenClientAndAddsThroughTheForm) {
   ReleaseFile(MAIL);
   Script script;
   script.on("SelectClient")
-      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, 4, static_cast<int>(w.propertyInt(4, ui::PropSelected)), 1), "Mia"); })
+      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, win::SelectClient::List, static_cast<int>(w.propertyInt(win::SelectClient::List, ui::PropSelected)), 1), "Mia"); })
       .press("&Insert")
       .check([](ui::Window&) { EXPECT_EQ(std::string(MAIL.LastName.trimmed()), "Lopez"); })  // nothing added
       .press("&Insert");
-  script.on("UpdateMAIL").press(form::kCancel).answerMessage(ui::ButtonYes);
-  script.on("UpdateMAIL").type("MAI:FirstName", "Bea").type("MAI:LastName", "Nash").press(form::kOk);
+  script.on("UpdateMAIL").press(form::Cancel).answerMessage(ui::ButtonYes);
+  script.on("UpdateMAIL").type("MAI:FirstName", "Bea").type("MAI:LastName", "Nash").press(form::OK);
   script.on("SelectClient")
-      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, 4, static_cast<int>(w.propertyInt(4, ui::PropSelected)), 1), "Bea"); })
-      .doubleClickRow(4, 1);
+      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, win::SelectClient::List, static_cast<int>(w.propertyInt(win::SelectClient::List, ui::PropSelected)), 1), "Bea"); })
+      .doubleClickRow(win::SelectClient::List, 1);
   call(script, "SelectClient", RequestSelect);
   EXPECT_EQ(response(), ResponseCompleted);
   EXPECT_EQ(std::string(MAIL.FirstName.trimmed()), "Bea");
@@ -357,7 +359,7 @@ TEST_F(NamesForm, SelectClientReturnsTheChosenClientAndAddsThroughTheForm) {
 TEST_F(NamesForm, SelectClientOutsideSelectModeChoosesNothing) {
   addNames({{"Carl", "Ames", "", "", "", ""}});
   Script script;
-  script.on("SelectClient").check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(6)); }).doubleClickRow(4, 1).press("Close");
+  script.on("SelectClient").check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(win::SelectClient::Select)); }).doubleClickRow(win::SelectClient::List, 1).press("Close");
   call(script, "SelectClient");
   EXPECT_EQ(response(), ResponseCancelled);
 }

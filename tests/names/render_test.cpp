@@ -71,7 +71,7 @@ class NamesRender : public NamesTest {
 
 TEST_F(NamesRender, TheNamesListShowsItsRows) {
   render("BrowseMAIL", 0, [&](ui::Window& w) {
-    auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, browse::kList));
+    auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, browse::List));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->rows().size(), 4u);
     const char* firsts[] = {"Anna", "Carl", "Mia", "Zoe"};

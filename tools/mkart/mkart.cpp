@@ -637,6 +637,65 @@ int main(int argc, char** argv) {
     };
     for (const Icon& i : others) ok &= save(icon(i.draw), pics + i.name, "ICO");
 
+    // The orders area: the invoice form's calculator and memo, the lists'
+    // delete, the tag walks and the inventory form.
+    auto arrow = [](bool forward) {
+      return [forward](QPainter& p) {
+        p.setPen(QPen(kInk, 1.5));
+        p.setBrush(kGreen);
+        QPolygonF t;
+        if (forward) t << QPointF(8, 6) << QPointF(8, 26) << QPointF(22, 16);
+        else t << QPointF(24, 6) << QPointF(24, 26) << QPointF(10, 16);
+        p.drawPolygon(t);
+        p.setBrush(kInk);
+        p.drawRect(forward ? QRectF(23, 6, 3, 20) : QRectF(6, 6, 3, 20));
+      };
+    };
+    const Icon orders[] = {
+        {"Calc.ico",
+         [](QPainter& p) {
+           p.setPen(QPen(kInk, 1.2));
+           p.setBrush(QColor(0x9A, 0xA4, 0xB0));
+           p.drawRoundedRect(QRectF(6, 2, 20, 28), 2, 2);
+           p.setBrush(QColor(0xDD, 0xEB, 0xF7));
+           p.drawRect(QRectF(9, 5, 14, 6));
+           p.setBrush(Qt::white);
+           for (int row = 0; row < 3; ++row)
+             for (int col = 0; col < 3; ++col) p.drawRect(QRectF(9 + col * 5, 14 + row * 5, 3.5, 3.5));
+         }},
+        {"NOTE13.ICO",
+         [page](QPainter& p) {
+           page(p, QRectF(4, 3, 20, 26));
+           p.setPen(QPen(kGold.darker(130), 1));
+           p.setBrush(kGold);
+           p.drawRect(QRectF(16, 14, 13, 13));
+         }},
+        {"NOTE15.ICO",
+         [page](QPainter& p) {
+           page(p, QRectF(4, 3, 20, 26));
+           p.setPen(QPen(kRed, 3.5, Qt::SolidLine, Qt::RoundCap));
+           p.drawLine(QPointF(15, 15), QPointF(28, 28));
+           p.drawLine(QPointF(28, 15), QPointF(15, 28));
+         }},
+        {"Vcrprior.ico", arrow(false)},
+        {"Vcrnext.ico", arrow(true)},
+        {"DAVAZAD.ICO",
+         [](QPainter& p) {
+           // A box of stock with a price tag.
+           p.setPen(QPen(kInk, 1.2));
+           p.setBrush(kGold.lighter(115));
+           p.drawRect(QRectF(3, 10, 20, 18));
+           p.drawLine(QPointF(3, 10), QPointF(9, 4));
+           p.drawLine(QPointF(23, 10), QPointF(29, 4));
+           p.drawLine(QPointF(9, 4), QPointF(29, 4));
+           p.drawLine(QPointF(29, 4), QPointF(29, 22));
+           p.drawLine(QPointF(23, 28), QPointF(29, 22));
+           p.setBrush(Qt::white);
+           p.drawEllipse(QPointF(13, 19), 4, 4);
+         }},
+    };
+    for (const Icon& i : orders) ok &= save(icon(i.draw), pics + i.name, "ICO");
+
     // ---- Cursors ----
     // The windows' arrow, with a shadow that lifts it off the window.
     ok &= saveCursor(icon([](QPainter& p) {
