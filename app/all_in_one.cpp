@@ -108,7 +108,7 @@ class InvoiceList : public BrowseList {
       return;
     }
     ORDERS.OrderDate = *day;
-    locateMode = 2;
+    locateMode = Locate::KeyValue;
     LocateRecord();
     dateTyped_.clear();
     ui::SelectControl(window(), listControl());
@@ -133,22 +133,22 @@ class AllInOne : public Browse {
     declareNames();
     declareChecks();
     declareInvoices();
-    for (auto [control, name, request] : std::vector<std::tuple<int, const char*, int32_t>>{
-             {ctl::BrowseNames, "BrowseMAIL", 0},
-             {ctl::PrintTaggedReport, "PrintTaggedNames", 0},
-             {ctl::PrintTaggedLabels, "LabelSortWindow", 0},
-             {ctl::MLMPanel, "MLMPanel", 0},
-             {ctl::NamesInvoice, "SelectCompany", RequestSelect},
-             {ctl::CheckAppointments, "CheckAppointments", 0},
-             {ctl::DialPhone, "Phones", 0},
-             {ctl::ImportExport, "ImportWindow", 0},
-             {ctl::Corvane, "Corvane", 0},
-             {ctl::PostChecks, "PostChecks", 0},
-             {ctl::PrintedChecks, "PrintedChecks", 0},
-             {ctl::MonthlyDrafts, "MonthlyDrafts", 0},
-             {ctl::PrintChecks, "PrintChecksAllsForm", 0},
-             {ctl::InvoiceBrowse, "SelectCompany", RequestSelect},
-             {ctl::PrintUnprintedInvoices, "SelectInvComp", RequestSelect},
+    for (auto [control, name, request] : std::vector<std::tuple<int, const char*, Request>>{
+             {ctl::BrowseNames, "BrowseMAIL", Request::None},
+             {ctl::PrintTaggedReport, "PrintTaggedNames", Request::None},
+             {ctl::PrintTaggedLabels, "LabelSortWindow", Request::None},
+             {ctl::MLMPanel, "MLMPanel", Request::None},
+             {ctl::NamesInvoice, "SelectCompany", Request::Select},
+             {ctl::CheckAppointments, "CheckAppointments", Request::None},
+             {ctl::DialPhone, "Phones", Request::None},
+             {ctl::ImportExport, "ImportWindow", Request::None},
+             {ctl::Corvane, "Corvane", Request::None},
+             {ctl::PostChecks, "PostChecks", Request::None},
+             {ctl::PrintedChecks, "PrintedChecks", Request::None},
+             {ctl::MonthlyDrafts, "MonthlyDrafts", Request::None},
+             {ctl::PrintChecks, "PrintChecksAllsForm", Request::None},
+             {ctl::InvoiceBrowse, "SelectCompany", Request::Select},
+             {ctl::PrintUnprintedInvoices, "SelectInvComp", Request::Select},
          })
       callsOnAccepted(control, name, request);
   }
@@ -214,7 +214,7 @@ class AllInOne : public Browse {
         case ctl::ChecksClose:
         case ctl::InvoicesClose:
           PrepareCall();
-          closeWithResponse(ResponseCancelled);
+          closeWithResponse(Response::Cancelled);
           return 0;
         default:
           break;

@@ -120,7 +120,7 @@ MainMenu::MainMenu() : PlainWindow("MainMenu") {
   callsOnAccepted(menu::BrowseRegister, "PrintedChecks");
   callsOnAccepted(menu::BrowseDrafts, "MonthlyDrafts");
   callsOnAccepted(menu::BrowseBlankChecks, "PrintBlankCkeckBrowse");
-  callsOnAccepted(menu::BrowseInvoice, "SelectCompany", RequestSelect);
+  callsOnAccepted(menu::BrowseInvoice, "SelectCompany", Request::Select);
   callsOnAccepted(menu::BrowseCards, "BrowsePrintBusinessCards");
   callsOnAccepted(menu::BrowseZipCodes, "ZipCode");
   callsOnAccepted(menu::BrowseAreaCodes, "AreaCodes");
@@ -137,11 +137,11 @@ MainMenu::MainMenu() : PlainWindow("MainMenu") {
   callsOnAccepted(menu::ToolDrafts, "MonthlyDrafts");
   onAccepted(menu::ToolBlankChecks, [this] {
     // The blank checks are renumbered from zero before their list opens.
-    globals().ProcedureRequest = 0;
+    globals().ProcedureRequest = Request::None;
     CallProcedure("ClearBlankCheckNumbers");
     callProcedure("PrintBlankCkeckBrowse");
   });
-  callsOnAccepted(menu::ToolInvoice, "SelectCompany", RequestSelect);
+  callsOnAccepted(menu::ToolInvoice, "SelectCompany", Request::Select);
   callsOnAccepted(menu::ToolZipCodes, "ZipCode");
   callsOnAccepted(menu::ToolAreaCodes, "AreaCodes");
   callsOnAccepted(menu::ToolImportExport, "ImportWindow");
@@ -156,10 +156,10 @@ MainMenu::MainMenu() : PlainWindow("MainMenu") {
   callsOnAccepted(menu::PasswordData, "Password");
   callsOnAccepted(menu::ControlPanel, "AllInOne");
   callsOnAccepted(menu::CorvaneOpt, "Corvane");
-  callsOnAccepted(menu::InvoiceButton, "SelectCompany", RequestSelect);
+  callsOnAccepted(menu::InvoiceButton, "SelectCompany", Request::Select);
   onAccepted(menu::Close, [this] {
     PrepareCall();
-    closeWithResponse(ResponseCancelled);
+    closeWithResponse(Response::Cancelled);
   });
 
   // Picture regions.
@@ -182,7 +182,7 @@ void MainMenu::ProcedureSettings() {
 
 void MainMenu::regionCalls(int control, std::string name) {
   onAccepted(control, [name = std::move(name)] {
-    globals().ProcedureRequest = 0;
+    globals().ProcedureRequest = Request::None;
     CallProcedure(name);
   });
 }

@@ -93,7 +93,7 @@ void PostChecks::computeTotal() {
   ui::SetMouseCursor(ui::CursorArrow);
   if (rc != data::kNoError) {
     SaveErrorState();
-    StandardWarningWithText(35, "Checks");
+    StandardWarningWithText(Warning::RecordRetrievalError, "Checks");
     ui::PostEvent(*window(), ui::Event::CloseWindow);
     return;
   }

@@ -74,8 +74,9 @@ int UpdateChecks::HandleEvent() {
       case ctl::SelectClient:
       case ctl::PostMonthlyDraft:
         // A list closed without a choice leaves the check as it was.
-        callProcedure(control == ctl::SelectClient ? "SelectClient" : "PostMonthlyDrafts", RequestSelect);
-        if (globals().ProcedureResponse.value() == ResponseCompleted) copyClient();
+        if (callProcedure(control == ctl::SelectClient ? "SelectClient" : "PostMonthlyDrafts", Request::Select) ==
+            Response::Completed)
+          copyClient();
         return 0;
       case ctl::Help: callProcedure("HelpBrowse"); return 0;
       case ctl::CHE_MonthlyAmount:

@@ -1,12 +1,12 @@
 #pragma once
 // UpdateChecks: the form of one check or draft (the CHECKS buffer), called
-// with RequestInsert, RequestChange or RequestDelete. A new check is numbered
+// with Request::Insert, Request::Change or Request::Delete. A new check is numbered
 // one above the highest check ID and stored as the form opens (cancelling
 // takes it back); "Select Client" and "Post Monthly Draft" fill the check
 // from the client chosen, and only from a client actually chosen.
 //
-//   globals().ProcedureRequest = RequestInsert;
-//   CallProcedure("UpdateChecks");   // ResponseCompleted: the check is stored
+//   globals().ProcedureRequest = Request::Insert;
+//   CallProcedure("UpdateChecks");   // Response::Completed: the check is stored
 #include "shell/form/form.h"
 
 namespace tolve {

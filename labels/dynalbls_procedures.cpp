@@ -71,7 +71,7 @@ int BrowseDynaLbls::HandleEvent() {
     ui::SetCurrentKeyCode(0);
     const bool any = list().entries() > 0;
     std::string menu = any ? "&Insert|&Change|&Delete|-|" : "&Insert|~&Change|~&Delete|-|";
-    menu += any && requestAtEntry == RequestSelect ? "&Print" : "~&Print";
+    menu += any && requestAtEntry == Request::Select ? "&Print" : "~&Print";
     static constexpr int kTargets[] = {browse::Insert, browse::Change, browse::Delete, browse::Print};
     const int chosen = ui::PopupMenu(menu);
     if (chosen >= 1 && chosen <= 4) ui::PostEvent(*window(), ui::Event::Accepted, kTargets[chosen - 1]);
@@ -102,8 +102,8 @@ void UpdateDynaLbls::SetDefaults() {
 }
 
 void UpdateDynaLbls::ShowActionText() {
-  if (workingRequest == RequestInsert) ui::SetProperty(*window(), 0, ui::PropText, "Adding a DynaLbls Record");
-  else if (workingRequest == RequestChange) ui::SetProperty(*window(), 0, ui::PropText, "Changing a DynaLbls Record");
+  if (workingRequest == Request::Insert) ui::SetProperty(*window(), 0, ui::PropText, "Adding a DynaLbls Record");
+  else if (workingRequest == Request::Change) ui::SetProperty(*window(), 0, ui::PropText, "Changing a DynaLbls Record");
 }
 
 void UpdateDynaLbls::ProcedureSettings() {

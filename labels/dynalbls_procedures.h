@@ -2,10 +2,10 @@
 // The label and paper definitions' browse and form.
 //
 // BrowseDynaLbls lists the definitions on three tabs (all by name, dot matrix,
-// laser). Called with RequestSelect its Print button (or a double click)
-// ends it with ResponseCompleted and the chosen definition in the DYNALBLS
+// laser). Called with Request::Select its Print button (or a double click)
+// ends it with Response::Completed and the chosen definition in the DYNALBLS
 // buffer (cleared when the list is empty); Close ends it with
-// ResponseCancelled. UpdateDynaLbls adds, changes or deletes one definition.
+// Response::Cancelled. UpdateDynaLbls adds, changes or deletes one definition.
 #include "platform/ui/registry.h"
 #include "platform/values/variable.h"
 #include "shell/browse/browse.h"

@@ -27,20 +27,20 @@ class AddlNotes : public Form {
  protected:
   void OpenProcedure() override {
     // Notes are never added or deleted on their own.
-    if (workingRequest == RequestInsert || workingRequest == RequestDelete) {
-      StandardWarningNoText(workingRequest == RequestInsert ? 19 : 21);
-      ownResponse = ResponseCancelled;
+    if (workingRequest == Request::Insert || workingRequest == Request::Delete) {
+      StandardWarningNoText(workingRequest == Request::Insert ? Warning::InsertNotAllowed : Warning::DeleteNotAllowed);
+      ownResponse = Response::Cancelled;
       ExitProcedure();
     }
     Form::OpenProcedure();
   }
   void CompleteForm() override {
-    if (requestAtEntry == RequestChange) {
+    if (requestAtEntry == Request::Change) {
       Form::CompleteForm();
       return;
     }
     // Called to edit the buffer in place: "Close" leaves with the memo as typed.
-    closeWithResponse(ResponseCancelled);
+    closeWithResponse(Response::Cancelled);
   }
 };
 

@@ -47,11 +47,11 @@ class BrowseMAIL : public Browse {
     callsOnAccepted(ctl::CheckRegister, "PrintedChecks");
     callsOnAccepted(ctl::DraftsIcon, "MonthlyDrafts");
     callsOnAccepted(ctl::MonthlyDrafts, "MonthlyDrafts");
-    callsOnAccepted(ctl::InvoiceIcon, "SelectCompany", RequestSelect);
-    callsOnAccepted(ctl::Invoices, "SelectCompany", RequestSelect);
+    callsOnAccepted(ctl::InvoiceIcon, "SelectCompany", Request::Select);
+    callsOnAccepted(ctl::Invoices, "SelectCompany", Request::Select);
     callsOnAccepted(ctl::HelpIcon, "HelpBrowse");
     callsOnAccepted(ctl::Help, "HelpBrowse");
-    callsOnAccepted(ctl::EnvelopeIcon, "SelectCompanyEnvelope", RequestSelect);
+    callsOnAccepted(ctl::EnvelopeIcon, "SelectCompanyEnvelope", Request::Select);
     callsOnAccepted(ctl::AppointmentsIcon, "CheckAppointments");
     // Returning from the contacts raises no level counter: they are raised
     // once, when a distributor is added.

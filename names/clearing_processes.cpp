@@ -43,7 +43,7 @@ int ClearOldAppointments::ProcessRecord() {
   MAIL.AM = "";
   MAIL.PM = "";
   MAIL.AppointmentNotes = "";
-  return PutMAILRecord(0);
+  return PutMAILRecord(0) == WriteResult::Done ? 0 : 1;
 }
 
 ClearOldContacts::ClearOldContacts() : Process("ClearOldContacts", MAIL) {

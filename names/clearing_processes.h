@@ -1,6 +1,6 @@
 #pragma once
 // The names list's housekeeping, each a process over MAIL that closes at once
-// (ResponseCancelled, nothing written) when it finds nothing to clear:
+// (Response::Cancelled, nothing written) when it finds nothing to clear:
 //   ClearOldAppointments  blanks the appointments dated before today (type,
 //                         date, time, subject, AM, PM, notes), each written
 //                         through PutMAILRecord;

@@ -8,7 +8,7 @@
 //                           order, with its type, subject, date, time and
 //                           AM/PM boxes.
 // Each runs the list-report skeleton (ReportDestination, the progress window,
-// PrintPreview); nothing to print ends quietly with ResponseCancelled.
+// PrintPreview); nothing to print ends quietly with Response::Cancelled.
 //
 //   CallProcedure("PrintContactReport");
 #include "shell/reports/list_report.h"

@@ -22,7 +22,7 @@ class Phones : public PlainWindow {
     onAccepted(ctl::DialFax, [] { DialNumber(MAIL.Fax.text()); });
     onAccepted(ctl::DialCell, [] { DialNumber(MAIL.CellPhone.text()); });
     onAccepted(ctl::DialBeeper, [] { DialNumber(MAIL.Beeper.text()); });
-    closesOnAccepted(ctl::Close, ResponseCancelled);
+    closesOnAccepted(ctl::Close, Response::Cancelled);
   }
 
  protected:
@@ -31,7 +31,7 @@ class Phones : public PlainWindow {
     BindFileFields(*w, MAIL);
     return w;
   }
-  void CloseDownProcedure() override { ownResponse = ResponseCancelled; }
+  void CloseDownProcedure() override { ownResponse = Response::Cancelled; }
 };
 
 }  // namespace

@@ -51,7 +51,7 @@ class SelectClient : public SelectBrowse {
       list().ReadSelectedRecord();
       const RecordCopy before(MAIL);
       list().InsertViaForm();
-      if (globals().ProcedureResponse.value() != ResponseCompleted) before.restore(MAIL);
+      if (globals().ProcedureResponse.value() != Response::Completed) before.restore(MAIL);
       return 0;
     }
     return SelectBrowse::HandleEvent();

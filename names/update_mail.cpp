@@ -16,7 +16,7 @@ namespace tolve {
 
 namespace ctl = win::UpdateMAIL;
 
-UpdateMAIL::UpdateMAIL() : Form("UpdateMAIL", MAIL) {
+UpdateMAIL::UpdateMAIL() : NamesForm("UpdateMAIL") {
   usesFile(PLF);
   usesFile(PAYEE);
   usesFile(ZIP);
@@ -25,33 +25,12 @@ UpdateMAIL::UpdateMAIL() : Form("UpdateMAIL", MAIL) {
   setTabSheet(ctl::Sheet);
   setUnsavedChanges(UnsavedChanges::Confirming);
   useResizer(WindowResizer::EverythingScales);
-  keepOwnChangesOnConflict();
-}
-
-void UpdateMAIL::SetDefaults() {
-  MAIL.Letters.clear();
-  MAIL.Phone1 = "Home Phone";
-  MAIL.Phone2 = "Work Phone";
-  MAIL.Phone3 = "Fax";
-  MAIL.Phone4 = "Cell Phone";
-  MAIL.Phone5 = "Voice Mail";
-}
-
-// After the saved copy: a new record then always counts as changed.
-void UpdateMAIL::SetLateDefaults() { MAIL.Date = date::today(); }
-
-void UpdateMAIL::BeforeStore() { MAIL.AccessDate = date::today(); }
-
-void UpdateMAIL::ProcedureSettings() {
-  const char* status = workingRequest == RequestInsert   ? "Adding a MAIL Record"
-                       : workingRequest == RequestChange ? "Changing a MAIL Record"
-                                                         : "";
-  if (*status) ui::SetProperty(*window(), 0, ui::PropStatusZoneText, status, 1);
+  setNotesControls(ctl::MAI_Check1, ctl::AddlNotes);
 }
 
 void UpdateMAIL::CompleteForm() {
-  const int request = requestAtEntry;
-  if (request == RequestInsert || request == RequestChange) {
+  const Request request = requestAtEntry;
+  if (request == Request::Insert || request == Request::Change) {
     // A sponsor identity holds 12 characters: a longer number could never be
     // found from the people this one sponsors.
     if (text::trim(MAIL.IDNumber.text()).size() > kMaxIdentityLength) {
@@ -73,19 +52,23 @@ void UpdateMAIL::CompleteForm() {
   }
   counterReport_.clear();
   Form::CompleteForm();
-  if (ownResponse == ResponseCompleted) ReportCountersAtMaximum(counterReport_);
+  if (ownResponse == Response::Completed) ReportCountersAtMaximum(counterReport_);
 }
 
-int UpdateMAIL::StoreWithNewRecord() { return RaiseLevelCounters(counterReport_); }
-
-void UpdateMAIL::recomputeMoreNotes() {
-  MAIL.Check1 = text::trim(MAIL.Notes3.text()).empty() ? "" : "X";
-  ui::DisplayControls(*window(), ctl::MAI_Check1, ctl::MAI_Check1);
+int UpdateMAIL::StoreWithNewRecord() {
+  return RaiseLevelCounters(counterReport_);
 }
 
 void UpdateMAIL::copySponsor() {
   Globals& g = globals();
-  MAIL.SponsorID = g.SponsorIDNumber.text().substr(0, MAIL.SponsorID.size());
+  // An identity cut to fit would link to a sponsor no upline walk can find.
+  if (text::trim(g.SponsorIDNumber.text()).size() > kMaxIdentityLength) {
+    ui::ShowMessage("The chosen sponsor's ID Number is longer than 12 characters, so it cannot be kept as the "
+                    "Sponsor ID.|Please shorten the sponsor's ID Number and choose the sponsor again.",
+                    "", ui::IconWarning, ui::ButtonOk);
+    return;
+  }
+  MAIL.SponsorID = g.SponsorIDNumber.text();
   ui::DisplayControls(*window(), 0, 0);
   int64_t level = 0;
   const std::string stored = g.SponsorLevel.text();
@@ -100,11 +83,6 @@ void UpdateMAIL::copySponsor() {
 int UpdateMAIL::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
-  if (control == ctl::MAI_Check1 && e != ui::Event::None) {
-    // The box follows the notes; it cannot be set against them by hand.
-    recomputeMoreNotes();
-    return 0;
-  }
   if (e == ui::Event::Accepted) {
     switch (control) {
       case ctl::DialHome: DialNumber(MAIL.HomePhone.text()); return 0;
@@ -115,18 +93,14 @@ int UpdateMAIL::HandleEvent() {
       case ctl::WebSite: OpenWebSiteOfBuffer(); return 0;
       case ctl::SendEmail: StartEmailOfBuffer(); return 0;  // a press only: tabbing onto it opens nothing
       case ctl::SponsorCopy: copySponsor(); return 0;
-      case ctl::ZipLookup: callProcedure("ZipCode", RequestSelect); return 0;
+      case ctl::ZipLookup: callProcedure("ZipCode", Request::Select); return 0;
       case ctl::AreaCodes: callProcedure("AreaCodes"); return 0;
       case ctl::BankInformation: callProcedure("BankInformation"); return 0;
       case ctl::Help: callProcedure("HelpBrowse"); return 0;
-      case ctl::AddlNotes:
-        callProcedure("AddlNotes");
-        recomputeMoreNotes();
-        return 0;
       default: break;
     }
   }
-  return Form::HandleEvent();
+  return NamesForm::HandleEvent();
 }
 
 }  // namespace tolve

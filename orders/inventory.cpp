@@ -7,6 +7,9 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/form/form.h"
+#include "windows/InventoryFileBrowse.h"
+#include "windows/LookUp.h"
+#include "windows/UpdateINVENTOR.h"
 
 namespace tolve {
 
@@ -43,18 +46,17 @@ constexpr LookUpMember kLookUps[] = {
 
 class LookUp : public SelectBrowse {
  public:
-  enum Control : int { kList = 1, kSelect = 2, kSheet = 4, kClose = 11 };
-  explicit LookUp(const LookUpMember& m) : SelectBrowse(m.name, INVENTOR, kList, kSelect, true), member_(m) {
+  explicit LookUp(const LookUpMember& m)
+      : SelectBrowse(m.name, INVENTOR, win::LookUp::List, win::LookUp::Select, true), member_(m) {
     setWindowResource("LookUp");
     bindsFileFields(INVENTOR);  // the tabs' entries show the highlighted item
-    DeclareInventoryList(list(), kSheet, LocatorKind::Step);
-    list().buttons.close = kClose;
+    DeclareInventoryList(list(), win::LookUp::Sheet, LocatorKind::Step);
   }
 
  protected:
   void ProcedureSettings() override {
     ui::Window& w = *window();
-    ui::SetProperty(w, kList, ui::PropColor, member_.listColor);
+    ui::SetProperty(w, win::LookUp::List, ui::PropColor, member_.listColor);
     if (member_.textColor >= 0) ui::SetProperty(w, 0, ui::PropFontColor, member_.textColor);
     if (*member_.icon) ui::SetProperty(w, 0, ui::PropIcon, member_.icon);
   }
@@ -65,36 +67,30 @@ class LookUp : public SelectBrowse {
 
 // ---- The inventory list and form ----------------------------------------------------------
 
+namespace ctl = win::InventoryFileBrowse;
+
 class InventoryFileBrowse : public SelectBrowse {
  public:
-  enum Control : int {
-    kList = 1, kSelect, kInsert, kChange, kDelete, kSheet = 7, kItemEntry = 10, kDiscEntry = 13, kClose = 14
-  };
-  InventoryFileBrowse() : SelectBrowse("InventoryFileBrowse", INVENTOR, kList, kSelect, true) {
+  InventoryFileBrowse() : SelectBrowse("InventoryFileBrowse", INVENTOR, ctl::List, ctl::Select, true) {
     bindsFileFields(INVENTOR);
     BrowseList& b = list();
-    DeclareInventoryList(b, kSheet, LocatorKind::Incremental, kItemEntry, kDiscEntry);
-    b.buttons.insert = kInsert;
-    b.buttons.change = kChange;
-    b.buttons.remove = kDelete;
-    b.buttons.close = kClose;
+    DeclareInventoryList(b, ctl::Sheet, LocatorKind::Incremental, ctl::INV_Item, ctl::INV_Disc);
     b.updateForm = "UpdateINVENTOR";
   }
 };
 
 class UpdateINVENTOR : public Form {
  public:
-  enum Control : int { kItem = 4, kOk = 10, kCancel = 11 };
   UpdateINVENTOR() : Form("UpdateINVENTOR", INVENTOR) {
-    setButtons(kOk, kCancel);
-    setFirstField(kItem);
+    setButtons(win::UpdateINVENTOR::OK, win::UpdateINVENTOR::Cancel);
+    setFirstField(win::UpdateINVENTOR::INV_Item);
     setUnsavedChanges(UnsavedChanges::Silent);
   }
 
  protected:
   void ProcedureSettings() override {
-    if (workingRequest == RequestInsert) ui::SetProperty(*window(), 0, ui::PropText, "Adding a INVENTOR Record");
-    else if (workingRequest == RequestChange) ui::SetProperty(*window(), 0, ui::PropText, "Changing a INVENTOR Record");
+    if (workingRequest == Request::Insert) ui::SetProperty(*window(), 0, ui::PropText, "Adding a INVENTOR Record");
+    else if (workingRequest == Request::Change) ui::SetProperty(*window(), 0, ui::PropText, "Changing a INVENTOR Record");
   }
 };
 

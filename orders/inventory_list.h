@@ -3,7 +3,7 @@
 // the inventory list: the item-number and description orders (one tab each,
 // text thumb stops on both) and the item, description and price columns.
 //
-//   DeclareInventoryList(list(), kSheet, LocatorKind::Step);
+//   DeclareInventoryList(list(), ctl::Sheet, LocatorKind::Step);
 #include "shell/browse/browse.h"
 
 namespace tolve {

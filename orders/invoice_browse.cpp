@@ -8,16 +8,14 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/tagging/tagging.h"
+#include "windows/InvoiceBrowse.h"
 
 namespace tolve {
 
 namespace {
 
-enum Control : int {
-  kSheet = 1, kFirstNameEntry = 4, kLastNameEntry = 7, kCompanyEntry = 10, kOrderDateEntry = 13, kList = 16,
-  kCompanyNames, kInventoryFile, kPrintTaggedReport, kPrintShippingLabels, kPrintUnprinted, kPrintTagged,
-  kTag, kUntag, kTagAll, kUntagAll, kPreviousTagged, kNextTagged, kShowTagged, kInsert, kChange, kDelete, kClose
-};
+namespace ctl = win::InvoiceBrowse;
+
 enum Tab : int { kFirstNameTab = 1, kLastNameTab, kCompanyTab, kOrderDateTab, kUnprintedTab, kWithBalanceTab };
 
 // The orders not yet printed: a blank printed mark.
@@ -45,16 +43,16 @@ data::Filter withBalanceFilter() {
 
 class InvoiceBrowse : public Browse {
  public:
-  InvoiceBrowse() : Browse("InvoiceBrowse", ORDERS, kList) {
+  InvoiceBrowse() : Browse("InvoiceBrowse", ORDERS, ctl::List) {
     bindsFileFields(ORDERS);
     useResizer(WindowResizer::EverythingScales);
     clearsTagsOnEntry();
     BrowseList& b = list();
-    b.setSheet(kSheet);
-    b.addOrder(&ORDERS.KeyFirstName, kFirstNameTab).locatorEntry = kFirstNameEntry;
-    b.addOrder(&ORDERS.KeyLastName, kLastNameTab).locatorEntry = kLastNameEntry;
-    b.addOrder(&ORDERS.KeyCompany, kCompanyTab).locatorEntry = kCompanyEntry;
-    b.addOrder(&ORDERS.KeyOrderDate, kOrderDateTab).locatorEntry = kOrderDateEntry;
+    b.setSheet(ctl::Sheet);
+    b.addOrder(&ORDERS.KeyFirstName, kFirstNameTab).locatorEntry = ctl::ORD_FirstName;
+    b.addOrder(&ORDERS.KeyLastName, kLastNameTab).locatorEntry = ctl::ORD_LastName;
+    b.addOrder(&ORDERS.KeyCompany, kCompanyTab).locatorEntry = ctl::ORD_Company;
+    b.addOrder(&ORDERS.KeyOrderDate, kOrderDateTab).locatorEntry = ctl::ORD_OrderDate;
     b.addOrder(&ORDERS.KeyFirstName, kUnprintedTab).filter = unprintedFilter();
     b.addOrder(&ORDERS.KeyFirstName, kWithBalanceTab).filter = withBalanceFilter();
     b.addTagColumn();
@@ -68,25 +66,14 @@ class InvoiceBrowse : public Browse {
     b.untaggedIcon = 1;
     b.taggedIcon = 2;
     b.setTagging(InvoicesTagTable, ORDERS.FirstName);
-    b.buttons.insert = kInsert;
-    b.buttons.change = kChange;
-    b.buttons.remove = kDelete;
-    b.buttons.close = kClose;
-    b.buttons.tag = kTag;
-    b.buttons.untag = kUntag;
-    b.buttons.tagAll = kTagAll;
-    b.buttons.untagAll = kUntagAll;
-    b.buttons.nextTagged = kNextTagged;
-    b.buttons.previousTagged = kPreviousTagged;
-    b.buttons.showTagged = kShowTagged;
     b.updateForm = "UpdateOrders";
 
-    callsOnAccepted(kCompanyNames, "CompanyName");
-    callsOnAccepted(kInventoryFile, "InventoryFileBrowse");
-    callsOnAccepted(kPrintTaggedReport, "PrintInvoiceSummary");
-    callsOnAccepted(kPrintShippingLabels, "PrintOrderShippingLabels");
-    callsOnAccepted(kPrintUnprinted, "PrintUnprintedInvoices");
-    callsOnAccepted(kPrintTagged, "PrintTaggedInvoices", RequestSelect);
+    callsOnAccepted(ctl::CompanyNames, "CompanyName");
+    callsOnAccepted(ctl::InventoryFile, "InventoryFileBrowse");
+    callsOnAccepted(ctl::PrintTaggedReport, "PrintInvoiceSummary");
+    callsOnAccepted(ctl::PrintShippingLabels, "PrintOrderShippingLabels");
+    callsOnAccepted(ctl::PrintUnprinted, "PrintUnprintedInvoices");
+    callsOnAccepted(ctl::PrintTagged, "PrintTaggedInvoices", Request::Select);
   }
 };
 

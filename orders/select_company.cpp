@@ -10,20 +10,27 @@
 #include "shell/browse/browse.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
+#include "windows/SelectCompany.h"
+#include "windows/SelectInvComp.h"
 
 namespace tolve {
 
 namespace {
 
-// The two procedures' controls, and what follows the choice.
+// The two procedures' own controls, and what follows the choice ("Delete"
+// and "Close" bind by their labels).
 struct CompanyChoice {
   const char* name;
   const char* followUp;
-  int list, remove, open, add, close, select;
+  int list, open, add, select;
 };
 
-constexpr CompanyChoice kSelectCompany{"SelectCompany", "InvoiceBrowse", 1, 4, 5, 6, 7, 3};
-constexpr CompanyChoice kSelectInvComp{"SelectInvComp", "PrintUnprintedInvoices", 1, 3, 4, 5, 6, 7};
+constexpr CompanyChoice kSelectCompany{"SelectCompany", "InvoiceBrowse", win::SelectCompany::List,
+                                       win::SelectCompany::Open, win::SelectCompany::Add,
+                                       win::SelectCompany::Select};
+constexpr CompanyChoice kSelectInvComp{"SelectInvComp", "PrintUnprintedInvoices", win::SelectInvComp::List,
+                                       win::SelectInvComp::Open, win::SelectInvComp::Add,
+                                       win::SelectInvComp::Select};
 
 class SelectCompanyBrowse : public SelectBrowse {
  public:
@@ -37,8 +44,6 @@ class SelectCompanyBrowse : public SelectBrowse {
     b.addColumn(COMPANY.Phone, "@n-15.0");
     b.addColumn(COMPANY.Fax, "@n-15.0");
     b.addColumn(COMPANY.SalesTax, "@n-5.3");
-    b.buttons.remove = c.remove;
-    b.buttons.close = c.close;
     b.updateForm = "UpdateCompany";
   }
 
@@ -54,19 +59,19 @@ class SelectCompanyBrowse : public SelectBrowse {
       if (control == choice_.select) {
         copyCompany();
         callProcedure(choice_.followUp);
-        ownResponse = ResponseCompleted;
+        ownResponse = Response::Completed;
         ui::PostEvent(*window(), ui::Event::CloseWindow);
         return 0;
       }
       if (control == choice_.open) {
-        callProcedure("UpdateCompany", RequestChange);
+        callProcedure("UpdateCompany", Request::Change);
         return 0;
       }
       if (control == choice_.add) {
         // The window closes once the companies list returns, without a choice.
         ui::PostEvent(*window(), ui::Event::CloseWindow);
         callProcedure("CompanyName");
-        ownResponse = ResponseCancelled;
+        ownResponse = Response::Cancelled;
         return 0;
       }
     }

@@ -9,23 +9,41 @@
 #include "shell/calculator/calculator.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
+#include "windows/MemoWindow.h"
+#include "windows/UpdateOrders.h"
 
 namespace tolve {
 
 namespace {
 
-// The line a price entry belongs to, 0 for another control.
-int lineOfPrice(int control) {
+namespace ctl = win::UpdateOrders;
+
+// The controls of an invoice line: its lookup button and its entries.
+struct LineControls {
+  int lookUp, item, description, quantity, price, total;
+};
+
+constexpr LineControls kLines[kOrderLines] = {
+    {ctl::LookUp1, ctl::ORD_ItemNo1, ctl::ORD_Disc1, ctl::ORD_Q1, ctl::ORD_P1, ctl::ORD_T1},
+    {ctl::LookUp2, ctl::ORD_ItemNo2, ctl::ORD_Disc2, ctl::ORD_Q2, ctl::ORD_P2, ctl::ORD_T2},
+    {ctl::LookUp3, ctl::ORD_ItemNo3, ctl::ORD_Disc3, ctl::ORD_Q3, ctl::ORD_P3, ctl::ORD_T3},
+    {ctl::LookUp4, ctl::ORD_ItemNo4, ctl::ORD_Disc4, ctl::ORD_Q4, ctl::ORD_P4, ctl::ORD_T4},
+    {ctl::LookUp5, ctl::ORD_ItemNo5, ctl::ORD_Disc5, ctl::ORD_Q5, ctl::ORD_P5, ctl::ORD_T5},
+    {ctl::LookUp6, ctl::ORD_ItemNo6, ctl::ORD_Disc6, ctl::ORD_Q6, ctl::ORD_P6, ctl::ORD_T6},
+    {ctl::LookUp7, ctl::ORD_ItemNo7, ctl::ORD_Disc7, ctl::ORD_Q7, ctl::ORD_P7, ctl::ORD_T7},
+    {ctl::LookUp8, ctl::ORD_ItemNo8, ctl::ORD_Disc8, ctl::ORD_Q8, ctl::ORD_P8, ctl::ORD_T8},
+};
+
+// The line (1..8) whose control `member` of LineControls is `control`, 0 for none.
+int lineWith(int LineControls::*member, int control) {
   for (int n = 1; n <= kOrderLines; ++n)
-    if (control == UpdateOrders::priceEntry(n)) return n;
+    if (kLines[n - 1].*member == control) return n;
   return 0;
 }
 
-bool isQuantity(int control) {
-  for (int n = 1; n <= kOrderLines; ++n)
-    if (control == UpdateOrders::quantityEntry(n)) return true;
-  return false;
-}
+int lineOfPrice(int control) { return lineWith(&LineControls::price, control); }
+bool isQuantity(int control) { return lineWith(&LineControls::quantity, control) != 0; }
+bool isLineTotal(int control) { return lineWith(&LineControls::total, control) != 0; }
 
 void tellRefusal(const std::string& message) { ui::ShowMessage(message, "Invoice", ui::IconExclamation, ui::ButtonOk); }
 
@@ -34,8 +52,8 @@ void tellRefusal(const std::string& message) { ui::ShowMessage(message, "Invoice
 UpdateOrders::UpdateOrders() : Form("UpdateOrders", ORDERS) {
   usesFile(INVENTOR);
   usesFile(MAIL);
-  setButtons(kOk, kCancel);
-  setFirstField(kCompany);
+  setButtons(ctl::OK, ctl::Cancel);
+  setFirstField(ctl::ORD_Company);
   setAutoNumber(ORDERS.KeyInvoiceNumber, ORDERS.InvoiceNumber);
   setUnsavedChanges(UnsavedChanges::Saving);
   keepOwnChangesOnConflict();
@@ -51,8 +69,8 @@ void UpdateOrders::compute(int control, bool tell) {
   OrderStep step;
   int line = lineOfPrice(control);
   if (line != 0) step = OrderStep::Line;
-  else if (control == kShipping || control == kTotal) step = OrderStep::Total;
-  else if (control == kPaid) step = OrderStep::Balance;
+  else if (control == ctl::ORD_Shipping || control == ctl::ORD_Total) step = OrderStep::Total;
+  else if (control == ctl::ORD_Paid) step = OrderStep::Balance;
   else return;
   OrderAmounts amounts = OrderAmounts::ofBuffer();
   const std::string refused = ComputeOrder(amounts, globals().SalesTaxRate.number(), step, line);
@@ -68,7 +86,7 @@ void UpdateOrders::compute(int control, bool tell) {
 }
 
 void UpdateOrders::chooseClient() {
-  callProcedure("SelectClient", RequestSelect);
+  callProcedure("SelectClient", Request::Select);
   // Whatever the answer: "Close" leaves the highlighted client in the buffer too.
   ORDERS.FirstName = MAIL.FirstName.text();
   ORDERS.LastName = MAIL.LastName.text();
@@ -82,12 +100,12 @@ void UpdateOrders::chooseClient() {
 }
 
 void UpdateOrders::lookUpItem(int line) {
-  callProcedure("LookUp" + std::to_string(line), RequestSelect);
-  const int item = lookUpButton(line) + 1;
-  window()->control(item)->variable->setText(INVENTOR.Item.text());
-  window()->control(item + 1)->variable->setText(INVENTOR.Disc.text());
-  window()->control(priceEntry(line))->variable->setNumber(INVENTOR.Price.number());
-  ui::DisplayControls(*window(), item, priceEntry(line));
+  callProcedure("LookUp" + std::to_string(line), Request::Select);
+  const LineControls& c = kLines[line - 1];
+  window()->control(c.item)->variable->setText(INVENTOR.Item.text());
+  window()->control(c.description)->variable->setText(INVENTOR.Disc.text());
+  window()->control(c.price)->variable->setNumber(INVENTOR.Price.number());
+  ui::DisplayControls(*window(), c.item, c.price);
 }
 
 void UpdateOrders::shippingFromCalculator() {
@@ -104,7 +122,7 @@ void UpdateOrders::shippingFromCalculator() {
     return;
   }
   ORDERS.Shipping = shown;
-  ui::DisplayControls(*window(), kShipping, kShipping);
+  ui::DisplayControls(*window(), ctl::ORD_Shipping, ctl::ORD_Shipping);
 }
 
 // An amount typed past its field: say which field and how much it holds.
@@ -112,10 +130,10 @@ bool UpdateOrders::rejectedAmount(int control) {
   if (ui::RejectCode() != ui::RejectOverflow) return false;
   std::string message;
   if (isQuantity(control)) message = QuantityRefusal();
-  else if (control == kTax || control == kShipping)
-    message = std::string(control == kTax ? "The tax" : "The shipping") + " can be at most 999.99.";
+  else if (control == ctl::ORD_Tax || control == ctl::ORD_Shipping)
+    message = std::string(control == ctl::ORD_Tax ? "The tax" : "The shipping") + " can be at most 999.99.";
   else if (lineOfPrice(control)) message = "A price can be at most 99,999.99.";
-  else if (control == kSubTotal || control == kTotal || (control > kLookUp1 && control < kSubTotal))
+  else if (control == ctl::ORD_SubTotal || control == ctl::ORD_Total || isLineTotal(control))
     message = "This amount can be at most 99,999.99.";
   else return false;
   tellRefusal(message);
@@ -132,13 +150,13 @@ int UpdateOrders::HandleEvent() {
   if (e == ui::Event::Selected || e == ui::Event::Accepted) compute(control, e == ui::Event::Accepted);
   if (e == ui::Event::Accepted) {
     switch (control) {
-      case kSelectClient: chooseClient(); return 0;
-      case kCalculator: shippingFromCalculator(); return 0;
-      case kMemo: callProcedure("MemoWindow"); return 0;
+      case ctl::SelectClient: chooseClient(); return 0;
+      case ctl::Calculator: shippingFromCalculator(); return 0;
+      case ctl::Memo: callProcedure("MemoWindow"); return 0;
       default: break;
     }
     for (int n = 1; n <= kOrderLines; ++n)
-      if (control == lookUpButton(n)) {
+      if (control == kLines[n - 1].lookUp) {
         lookUpItem(n);
         return 0;
       }
@@ -152,11 +170,10 @@ namespace {
 
 class MemoWindow : public PlainWindow {
  public:
-  enum Control : int { kMemoText = 1, kOkButton = 3 };
   MemoWindow() : PlainWindow("MemoWindow") {
     usesFile(ORDERS);
     bindsFileFields(ORDERS);
-    closesOnAccepted(kOkButton, ResponseCancelled);
+    closesOnAccepted(win::MemoWindow::Ok, Response::Cancelled);
   }
 };
 

@@ -162,7 +162,7 @@ void BM_BrowseOpen_Plain(benchmark::State& state) {
 void BM_BrowsePageDownAndUp_Ours(benchmark::State& state) {
   inBrowse(state.range(0), [&](BrowseList& l) {
     MAIL.FirstName = "Mor";
-    l.locateMode = 2;
+    l.locateMode = BrowseList::Locate::KeyValue;
     l.LocateRecord();
     for (auto _ : state) {
       l.Scroll(ui::Event::PageDown);
@@ -195,7 +195,7 @@ void BM_BrowseLocate_Ours(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) {
       MAIL.FirstName = kTyped[i++ % 6];
-      l.locateMode = 2;
+      l.locateMode = BrowseList::Locate::KeyValue;
       l.LocateRecord();
     }
   });

@@ -98,7 +98,7 @@ void BM_ChecksToPdf1000_Ours(benchmark::State& state) {
     d.LabelHeight.setText("10.427");
     d.TopMargin.setText("0.125");
     d.LeftMargin.setText("0.25");
-    globals().ProcedureResponse = ResponseCompleted;
+    globals().ProcedureResponse = Response::Completed;
   });
   ui::installRegistry(&registry);
   globals().CheckPayeeName = "Prairie Goods Co";

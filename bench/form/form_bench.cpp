@@ -99,7 +99,7 @@ void BM_ProcessClearsMarks(benchmark::State& state) {
       ClearMarks p(bytes);
       p.run();
     });
-    if (!outcome.ok || globals().ProcedureResponse.value() != ResponseCompleted)
+    if (!outcome.ok || globals().ProcedureResponse.value() != Response::Completed)
       state.SkipWithError(outcome.failure.c_str());
   }
   state.SetLabel(bytes ? "one record per tick" : "25 records per tick");
@@ -195,7 +195,7 @@ void BM_Process100000_Ours(benchmark::State& state) {
       ClearMarks p(false);
       p.run();
     });
-    if (!outcome.ok || globals().ProcedureResponse.value() != ResponseCompleted)
+    if (!outcome.ok || globals().ProcedureResponse.value() != Response::Completed)
       state.SkipWithError(outcome.failure.c_str());
   }
   state.counters["goal"] = 3;

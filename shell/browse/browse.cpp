@@ -18,16 +18,13 @@ namespace tolve {
 namespace {
 
 constexpr size_t kLocatorWidth = 30;
-// Show-tagged-only narrows the view in SQL to the set's records while the set
-// has at most this many tags (a bound parameter each).
-constexpr size_t kMaxTagsInQuery = 5000;
 // Walks through the whole view let timers run every so many records (a
 // fraction of a millisecond apart).
 constexpr long kTimerEvery = 32;
 
 // The browse's two file warnings: a failed read, and a view that would not open.
-void RecordRetrievalError(std::string_view file) { StandardWarningWithText(35, file); }
-void ViewOpenError() { StandardWarningNoText(36); }
+void RecordRetrievalError(std::string_view file) { StandardWarningWithText(Warning::RecordRetrievalError, file); }
+void ViewOpenError() { StandardWarningNoText(Warning::ViewOpenError); }
 
 bool isBlankValue(const Variable& v) {
   switch (v.type()) {
@@ -91,7 +88,7 @@ BrowseOrder* BrowseList::current() {
   return &orders_[static_cast<size_t>(currentOrder_) - 1];
 }
 
-bool BrowseList::selectMode() const { return host_.requestAtEntry == RequestSelect; }
+bool BrowseList::selectMode() const { return host_.requestAtEntry == Request::Select; }
 
 int BrowseList::visibleRows() const {
   return std::max(1, static_cast<int>(ui::GetPropertyInt(window(), list_, ui::PropVisibleRows)));
@@ -173,21 +170,7 @@ void BrowseList::Open() {
 data::Filter BrowseList::viewFilter() {
   BrowseOrder* o = current();
   data::Filter f = o ? o->filter : data::Filter();
-  if (showTaggedOnly_ && tagTable_ != 0) {
-    bool complete = false;
-    std::vector<int64_t> tagged = TaggedPointers(tagTable_, kMaxTagsInQuery, complete);
-    if (complete) {
-      // The record pointer column is the table's own; the pointers are bound.
-      std::string in = tagged.empty() ? std::string("0") : "rec IN (";
-      for (size_t i = 0; i < tagged.size(); ++i) {
-        in += i ? ",?" : "?";
-        f.params.emplace_back(tagged[i]);
-      }
-      if (!tagged.empty()) in += ")";
-      // The order's own parameters come first, in the order of the conditions.
-      f.sql = f.sql.empty() ? in : "(" + f.sql + ") AND " + in;
-    }
-  }
+  if (showTaggedOnly_ && tagTable_ != 0) NarrowToTagged(f, tagTable_);
   return f;
 }
 
@@ -316,22 +299,20 @@ void BrowseList::FillPage() {
 
 void BrowseList::RefillList() {
   ui::SetMouseCursor("Wait");
-  if (refillMode == 1) {
+  if (refillMode == Refill::FromView) {
     savedPosition_ = view_.position();
     view_.reset(savedPosition_);
-    refillMode = 3;
   } else if (!queue_.empty()) {
     const int row = highlighted_ >= 1 && highlighted_ <= entries() ? highlighted_ : entries();
     savedPosition_ = queue_[static_cast<size_t>(row) - 1].position;
     view_.reset(queue_.front().position);
-    refillMode = 5;
   } else {
     savedPosition_.clear();
     OpenViewInOrder();
   }
   queue_.clear();
   rowsToRead_ = visibleRows();
-  forward_ = refillMode != 4;
+  forward_ = refillMode != Refill::Backward;
   FillPage();
   if (!savedPosition_.empty() && rowsToRead_ > 0 && !closing_) {
     if (queue_.empty()) OpenViewInOrder();
@@ -350,7 +331,7 @@ void BrowseList::RefillList() {
           break;
         }
     } else {
-      highlighted_ = refillMode == 4 ? entries() : 1;
+      highlighted_ = refillMode == Refill::Backward ? entries() : 1;
     }
     ui::SetProperty(w, list_, ui::PropSelected, static_cast<long>(highlighted_));
     CopyEntryToRecord();
@@ -363,7 +344,7 @@ void BrowseList::RefillList() {
     enableRecordButtons(false);
   }
   ui::SetMouseCursor("");
-  refillMode = 0;
+  refillMode = Refill::Page;
 }
 
 void BrowseList::clearRecord() {
@@ -379,17 +360,16 @@ void BrowseList::enableRecordButtons(bool enable) {
 }
 
 void BrowseList::LocateRecord() {
-  if (locateMode == 1) locateMode = 3;
   BrowseOrder* o = current();
   view_.close();
   view_.setOrder(o ? o->key : nullptr);
   view_.setFilter(viewFilter());
   if (view_.open() != data::kNoError) ViewOpenError();
   int rc = data::kNoError;
-  if (locateMode == 3 && !locatePosition_.empty()) {
+  if (locateMode == Locate::Record && !locatePosition_.empty()) {
     savedPosition_ = std::move(locatePosition_);
     rc = view_.reset(savedPosition_);
-  } else if (locateMode == 3 || !o || !o->key) {
+  } else if (locateMode == Locate::Record || !o || !o->key) {
     savedPosition_ = o && o->key ? file_.position(*o->key) : file_.recordPosition();
     rc = view_.reset(savedPosition_);
   } else {
@@ -403,10 +383,10 @@ void BrowseList::LocateRecord() {
   rowsToRead_ = 1;
   forward_ = true;
   FillPage();
-  refillMode = rowsToRead_ > 0 ? 4 : 1;
+  refillMode = rowsToRead_ > 0 ? Refill::Backward : Refill::FromView;
   RefillList();
   PostNewSelectionOnce();
-  locateMode = 0;
+  locateMode = Locate::KeyValue;
 }
 
 void BrowseList::ReadSelectedRecord() {
@@ -456,11 +436,10 @@ void BrowseList::CheckSortOrder() {
     if (previousOrder_ == 0) {
       if (selectMode()) {
         // The caller's very record when the buffer holds one, else its key value.
-        locateMode = file_.recordPointer() != 0 ? 3 : 2;
+        locateMode = file_.recordPointer() != 0 ? Locate::Record : Locate::KeyValue;
         LocateRecord();
       } else {
         queue_.clear();
-        refillMode = 3;
         RefillList();
         PostNewSelectionOnce();
       }
@@ -468,7 +447,7 @@ void BrowseList::CheckSortOrder() {
       // A new order finds the key value; a refresh finds the very record
       // again by its entry's position (its neighbour when it has gone).
       if (!changed && hasEntries()) locatePosition_ = queue_[static_cast<size_t>(highlighted_) - 1].position;
-      locateMode = changed ? 2 : 3;
+      locateMode = changed ? Locate::KeyValue : Locate::Record;
       LocateRecord();
     }
     if (hasEntries()) CopyEntryToRecord();
@@ -683,7 +662,7 @@ void BrowseList::HandleThumbDrag() {
     if (!o || o->thumbStops.empty() || !o->key) return;
     for (const data::KeyComponent& k : o->key->components()) k.variable->clear();
     o->keyField()->setText(o->thumbStops.stop(static_cast<int>(p)));
-    locateMode = 2;
+    locateMode = Locate::KeyValue;
     LocateRecord();
   }
 }
@@ -735,7 +714,7 @@ void BrowseList::IncrementalLocator() {
   // The typed text alone: later key components start from their lowest.
   for (const data::KeyComponent& c : o->key->components()) c.variable->clear();
   k->setText(t);
-  locateMode = 2;
+  locateMode = Locate::KeyValue;
   LocateRecord();
 }
 
@@ -757,7 +736,7 @@ void BrowseList::StepLocator() {
   if (!begins()) {
     for (const data::KeyComponent& kc : o->key->components()) kc.variable->clear();
     k->setText(std::string(1, ch));
-    locateMode = 2;
+    locateMode = Locate::KeyValue;
     LocateRecord();
   } else {
     ui::SetProperty(window(), list_, ui::PropSelected, static_cast<long>(highlighted_));
@@ -774,7 +753,7 @@ void BrowseList::EntryLocator() {
   const std::string typed = k->text();
   for (const data::KeyComponent& c : o->key->components()) c.variable->clear();
   k->setText(typed);
-  locateMode = 2;
+  locateMode = Locate::KeyValue;
   LocateRecord();
   o->locatorText = std::string(text::trimRight(typed)).substr(0, kLocatorWidth);
   ui::SelectControl(window(), list_);
@@ -783,12 +762,11 @@ void BrowseList::EntryLocator() {
 
 // ---- The update and search forms -----------------------------------------------------
 
-void BrowseList::CallUpdateForm(int32_t request) {
+void BrowseList::CallUpdateForm(Request request) {
   view_.close();
   host_.workingRequest = request;
   globals().ProcedureRequest = request;
-  CallProcedure(updateForm);
-  host_.ownResponse = static_cast<int32_t>(globals().ProcedureResponse.value());
+  host_.ownResponse = CallProcedure(updateForm);
   OpenViewInOrder();
 }
 
@@ -796,17 +774,16 @@ void BrowseList::CallUpdateForm(int32_t request) {
 // else the page around the highlighted entry.
 void BrowseList::afterForm(bool locate) {
   if (locate) {
-    locateMode = 3;
+    locateMode = Locate::Record;
     LocateRecord();
   } else {
-    refillMode = 2;
     RefillList();
   }
   BuildThumbStops();
   PostNewSelectionOnce();
   ui::SelectControl(window(), list_);
   host_.workingRequest = host_.requestAtEntry;
-  host_.ownResponse = ResponseCancelled;
+  host_.ownResponse = Response::Cancelled;
   if (rebuilt) rebuilt();
   refreshHost();
 }
@@ -814,23 +791,23 @@ void BrowseList::afterForm(bool locate) {
 void BrowseList::InsertViaForm() {
   file_.getByPointer(0);
   file_.clear();
-  CallUpdateForm(RequestInsert);
-  afterForm(host_.ownResponse == ResponseCompleted);
+  CallUpdateForm(Request::Insert);
+  afterForm(host_.ownResponse == Response::Completed);
 }
 
 void BrowseList::CopyViaForm() {
-  CallUpdateForm(RequestInsert);
-  afterForm(host_.ownResponse == ResponseCompleted);
+  CallUpdateForm(Request::Insert);
+  afterForm(host_.ownResponse == Response::Completed);
 }
 
 void BrowseList::ChangeViaForm() {
-  CallUpdateForm(RequestChange);
-  afterForm(host_.ownResponse == ResponseCompleted);
+  CallUpdateForm(Request::Change);
+  afterForm(host_.ownResponse == Response::Completed);
 }
 
 void BrowseList::DeleteViaForm() {
-  CallUpdateForm(RequestDelete);
-  if (host_.ownResponse == ResponseCompleted && highlighted_ >= 1 && highlighted_ <= entries()) {
+  CallUpdateForm(Request::Delete);
+  if (host_.ownResponse == Response::Completed && highlighted_ >= 1 && highlighted_ <= entries()) {
     queue_.erase(queue_.begin() + (highlighted_ - 1));
     if (highlighted_ > entries()) highlighted_ = entries();
   }
@@ -838,31 +815,30 @@ void BrowseList::DeleteViaForm() {
 }
 
 void BrowseList::SearchViaForm() {
-  globals().ProcedureRequest = RequestSearch;
+  globals().ProcedureRequest = Request::Search;
   CallProcedure(searchForm);
   for (;;) {
-    host_.ownResponse = static_cast<int32_t>(globals().ProcedureResponse.value());
-    globals().ProcedureResponse = 0;
-    const int32_t r = host_.ownResponse;
-    if (r == ResponseCompleted) {
-      locateMode = 3;
+    host_.ownResponse = globals().ProcedureResponse.value();
+    globals().ProcedureResponse = Response::None;
+    const Response r = host_.ownResponse;
+    if (r == Response::Completed) {
+      locateMode = Locate::Record;
       LocateRecord();
       BuildThumbStops();
       PostNewSelectionOnce();
       ui::SelectControl(window(), list_);
-    } else if (r < 0) {
+    } else if (TaggedCount(r) > 0) {
       if (showTaggedOnly_) {
         forceRefresh = true;
       } else {
         pressButton(buttons.showTagged);
         return;
       }
-    } else if (r == ResponseEditFound) {
-      globals().ProcedureRequest = RequestChange;
+    } else if (r == Response::EditFound) {
+      globals().ProcedureRequest = Request::Change;
       CallProcedure(searchForm);
       continue;
     } else {
-      refillMode = 2;
       RefillList();
       BuildThumbStops();
       PostNewSelectionOnce();
@@ -954,7 +930,7 @@ void BrowseList::walkTagged(bool forward) {
     return;
   }
   // The very record found, also among records with equal keys.
-  locateMode = 3;
+  locateMode = Locate::Record;
   LocateRecord();
 }
 
@@ -966,7 +942,7 @@ void BrowseList::ToggleShowTagged() {
   showTaggedOnly_ = !showTaggedOnly_;
   if (buttons.showTagged)
     ui::SetProperty(w, buttons.showTagged, ui::PropText, showTaggedOnly_ ? "Sho&w All" : "Sho&w Tagged");
-  locateMode = 3;
+  locateMode = Locate::Record;
   LocateRecord();
   ui::SelectControl(w, list_);
 }
@@ -1031,11 +1007,11 @@ bool BrowseList::HandleEvent(int& skip) {
     ReadSelectedRecord();
     if (selectedRecordGone()) return true;
     if (!hasEntries()) clearRecord();
-    host_.ownResponse = ResponseCompleted;
+    host_.ownResponse = Response::Completed;
     ui::PostEvent(window(), ui::Event::CloseWindow);
   } else if (is(b.close)) {
     ReadSelectedRecord();
-    host_.ownResponse = ResponseCancelled;
+    host_.ownResponse = Response::Cancelled;
     ui::PostEvent(window(), ui::Event::CloseWindow);
   } else {
     return false;
@@ -1091,7 +1067,7 @@ void Browse::bindStandardButtons(const ui::Window& w) {
   }
 }
 
-void Browse::callsOnAccepted(int control, std::string name, int32_t request) {
+void Browse::callsOnAccepted(int control, std::string name, Request request) {
   calls_.push_back({control, {std::move(name), request}});
 }
 
@@ -1151,7 +1127,7 @@ SelectBrowse::SelectBrowse(std::string name, data::RecordFile& file, int list, i
 void SelectBrowse::OpenProcedure() {
   Browse::OpenProcedure();
   const int select = list().buttons.select;
-  if (select && requestAtEntry != RequestSelect && hideOutsideSelect_)
+  if (select && requestAtEntry != Request::Select && hideOutsideSelect_)
     ui::SetProperty(*window(), select, ui::PropHide, 1L);
 }
 

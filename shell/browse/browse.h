@@ -158,7 +158,7 @@ class BrowseList : public ui::ListSource {
   virtual void StepLocator();
   virtual void EntryLocator();
   virtual void BuildThumbStops();
-  virtual void CallUpdateForm(int32_t request);
+  virtual void CallUpdateForm(Request request);
   virtual void InsertViaForm();
   virtual void ChangeViaForm();
   virtual void CopyViaForm();
@@ -172,9 +172,19 @@ class BrowseList : public ui::ListSource {
   virtual void GoToPreviousTagged();
   virtual void ToggleShowTagged();
 
-  // Locate and refill modes.
-  int locateMode = 0;   // 2 at the key value in the buffer, 3 at the very record in the buffer
-  int refillMode = 0;
+  // Where the next LocateRecord finds its record, and how the next
+  // RefillList reads its page; each goes back to its first mode after use.
+  enum class Locate {
+    KeyValue,  // at the key value in the buffer (the file position in an order without a key)
+    Record,    // at the very record in the buffer
+  };
+  enum class Refill {
+    Page,      // around the page shown (from the top when it is empty), keeping the highlighted record
+    FromView,  // forward from where the view stands, the record found first
+    Backward,  // backward from where the view stands, the record found last
+  };
+  Locate locateMode = Locate::KeyValue;
+  Refill refillMode = Refill::Page;
 
   // ui::ListSource
   int rows() const override { return entries(); }
@@ -260,7 +270,7 @@ class Browse : public Procedure {
   // A further list of the window (its BrowseList is kept by the procedure).
   void addList(BrowseList& other) { lists_.push_back(&other); }
   // A control that calls another procedure with the highlighted record.
-  void callsOnAccepted(int control, std::string name, int32_t request = 0);
+  void callsOnAccepted(int control, std::string name, Request request = Request::None);
   // A browse that empties its tag set when it opens.
   void clearsTagsOnEntry() { clearsTags_ = true; }
 
@@ -275,14 +285,14 @@ class Browse : public Procedure {
   void bindStandardButtons(const ui::Window& w);
   std::unique_ptr<BrowseList> own_;
   std::vector<BrowseList*> lists_;
-  std::vector<std::pair<int, std::pair<std::string, int32_t>>> calls_;
+  std::vector<std::pair<int, std::pair<std::string, Request>>> calls_;
   bool clearsTags_ = false;
   friend class BrowseList;
 };
 
 // A browse that lets its caller choose a record: in select mode (called with
-// RequestSelect) it opens on the caller's record and its select button (or a
-// double click, or the popup's "&Select") ends it with ResponseCompleted and
+// Request::Select) it opens on the caller's record and its select button (or a
+// double click, or the popup's "&Select") ends it with Response::Completed and
 // the chosen record, re-read, in the file's buffer.
 class SelectBrowse : public Browse {
  public:

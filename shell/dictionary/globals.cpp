@@ -36,7 +36,9 @@ void FileUseCounts::clear() {
 }
 
 void Globals::clear() {
-  Variable* all[] = {&ProcedureRequest, &ProcedureResponse, &NavigationRequest, &ReturnCompanyName,
+  ProcedureRequest.clear();
+  ProcedureResponse.clear();
+  Variable* all[] = {&NavigationRequest, &ReturnCompanyName,
                      &ReturnAddress,    &ReturnCityStateZip, &ReturnPhone,      &ReturnFax,
                      &SalesTaxRate,     &SponsorLevel,       &SponsorIDNumber,  &SponsorName,
                      &LastCheckNumber,  &ImageFileName,      &BusinessName,     &CheckID,

@@ -11,18 +11,45 @@
 
 namespace tolve {
 
-// ProcedureRequest values.
-constexpr int32_t RequestInsert = 1;
-constexpr int32_t RequestChange = 2;
-constexpr int32_t RequestDelete = 3;
-constexpr int32_t RequestSelect = 4;
-constexpr int32_t RequestSearch = 8;
+// What a caller asks of the procedure it calls (ProcedureRequest).
+enum class Request : int32_t {
+  None = 0,
+  Insert = 1,
+  Change = 2,
+  Delete = 3,
+  Select = 4,
+  Search = 8,
+};
 
-// ProcedureResponse values; a search form that tagged or untagged n records
-// leaves -n instead.
-constexpr int32_t ResponseCompleted = 1;
-constexpr int32_t ResponseCancelled = 2;
-constexpr int32_t ResponseEditFound = 11;
+// How a called procedure ended (ProcedureResponse). A search form that tagged
+// or untagged n records leaves TaggedResponse(n) instead.
+enum class Response : int32_t {
+  None = 0,
+  Completed = 1,
+  Cancelled = 2,
+  EditFound = 11,
+};
+
+//   globals().ProcedureResponse = TaggedResponse(3);
+//   TaggedCount(globals().ProcedureResponse.value());   // 3
+constexpr Response TaggedResponse(int64_t records) { return static_cast<Response>(-records); }
+constexpr int64_t TaggedCount(Response r) { return static_cast<int32_t>(r) < 0 ? -static_cast<int64_t>(r) : 0; }
+
+// A global that holds one code of an enum; start-up leaves it at the code 0.
+template <class Code>
+class CodeGlobal {
+ public:
+  Code value() const { return value_; }
+  CodeGlobal& operator=(Code code) {
+    value_ = code;
+    return *this;
+  }
+  friend bool operator==(const CodeGlobal& g, Code code) { return g.value_ == code; }
+  void clear() { value_ = Code{}; }
+
+ private:
+  Code value_{};
+};
 
 // One use counter per data file: the number of open procedures using it.
 class FileUseCounts {
@@ -49,8 +76,8 @@ struct Globals {
   Globals& operator=(const Globals&) = delete;
 
   // Call protocol.
-  LongVariable ProcedureRequest;
-  LongVariable ProcedureResponse;
+  CodeGlobal<Request> ProcedureRequest;
+  CodeGlobal<Response> ProcedureResponse;
   LongVariable NavigationRequest;
 
   // The company chosen in the company select browses: the sender of invoices and labels.

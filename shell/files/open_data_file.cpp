@@ -19,8 +19,8 @@ bool opened(int code) { return code == data::kNoError || code == data::kFileAlre
 
 // Creates a missing file and opens it; returns only with the file open.
 void CreateMissingFile(data::RecordFile& file, int mode) {
-  if (file.create() != data::kNoError) StandardWarningWithText(4, file.label());  // ends the program
-  if (!opened(file.open(mode))) StandardWarningWithText(5, file.label());       // ends the program
+  if (file.create() != data::kNoError) StandardWarningWithText(Warning::FileCreationError, file.label());  // ends the program
+  if (!opened(file.open(mode))) StandardWarningWithText(Warning::CreatedFileOpenError, file.label());       // ends the program
 }
 
 }  // namespace
@@ -41,21 +41,21 @@ void OpenDataFile(data::RecordFile& file, bool createIfMissing, int openMode) {
         CreateMissingFile(file, openMode);
         return;
       }
-      StandardWarningWithText(4, file.label());  // ends the program
+      StandardWarningWithText(Warning::FileCreationError, file.label());  // ends the program
       break;
     case data::kKeyFileMustBeRebuilt:
-      StandardWarningWithText(2, file.label());  // No ends the program
-      if (file.build() != data::kNoError) StandardWarningWithText(3, file.label());  // ends the program
+      StandardWarningWithText(Warning::InvalidKey, file.label());  // No ends the program
+      if (file.build() != data::kNoError) StandardWarningWithText(Warning::KeyRebuildError, file.label());  // ends the program
       file.open(openMode);
       break;
     case data::kInvalidRecordDeclaration:
-      StandardWarningWithText(1, file.label());  // ends the program
+      StandardWarningWithText(Warning::InvalidFile, file.label());  // ends the program
       break;
     default:
       break;
   }
   if (data::errorCode() != data::kNoError && !file.isOpen()) {
-    if (StandardWarningWithText(30, file.label()) != 0) FatalStop("Disk Error");
+    if (StandardWarningWithText(Warning::FileAccessError, file.label()) != 0) FatalStop("Disk Error");
   }
   // A file the warnings let through unopened would be used closed: never go on so.
   if (!file.isOpen()) FatalStop("Disk Error");

@@ -58,11 +58,11 @@ std::unique_ptr<ui::Window> Form::LoadProcedureWindow() {
   return w;
 }
 
-int Form::PutRecord() {
+WriteResult Form::PutRecord() {
   if (!keepOwnChanges_) return PutRecordOf(*routines_, recall_.empty() ? 0 : 1);
   const RecordCopy mine(file_);
-  const int result = PutRecordOf(*routines_, recall_.empty() ? 0 : 1);
-  if (result != 2) return result;
+  const WriteResult result = PutRecordOf(*routines_, recall_.empty() ? 0 : 1);
+  if (result != WriteResult::ChangedElsewhere) return result;
   for (const data::Field& f : file_.fields()) {
     if (f.kind == data::FieldKind::Blob) continue;
     const std::string own = mine.value(f.index);
@@ -87,21 +87,17 @@ void Form::OpenProcedure() {
   takeSavedCopy();
   opened_ = file_.recordPointer();
 
-  if (workingRequest == RequestInsert) {
-    ownResponse = ResponseCompleted;
+  if (workingRequest == Request::Insert) {
+    ownResponse = Response::Completed;
     PrimeNewRecord();
-    if (ownResponse == ResponseCancelled) ExitProcedure();
-    ownResponse = ResponseCancelled;
+    if (ownResponse == Response::Cancelled) ExitProcedure();
+    ownResponse = Response::Cancelled;
     SetLateDefaults();
-  } else if (workingRequest == RequestDelete) {
+  } else if (workingRequest == Request::Delete) {
     deleteDialogue();
     ExitProcedure();
   }
 
-  if (fixedMinimum_) {
-    ui::SetProperty(*window(), 0, ui::PropMinWidth, ui::GetPropertyInt(*window(), 0, ui::PropWidth));
-    ui::SetProperty(*window(), 0, ui::PropMinHeight, ui::GetPropertyInt(*window(), 0, ui::PropHeight));
-  }
   OpenProcedureWindow();
   if (!recall_.empty()) {
     for (const ui::Control& c : window()->controls())
@@ -110,28 +106,28 @@ void Form::OpenProcedure() {
   }
   ProcedureSettings();
 
-  if (workingRequest == RequestInsert) actionText = "Record will be Added";
-  else if (workingRequest == RequestChange) actionText = "Record will be Changed";
+  if (workingRequest == Request::Insert) actionText = "Record will be Added";
+  else if (workingRequest == Request::Change) actionText = "Record will be Changed";
   else actionText.clear();
   if (!actionText.empty()) ShowActionText();
 }
 
 void Form::deleteDialogue() {
-  int warning = 32;
+  Warning warning = Warning::ConfirmDelete;
   int expected = ui::ButtonOk;
   for (;;) {
     if (StandardWarningNoText(warning) != expected) return;
-    ownResponse = ResponseCancelled;
-    int result;
+    ownResponse = Response::Cancelled;
+    WriteResult result;
     {
       WaitCursor wait;
       result = DeleteRecord();
     }
-    if (result == 0) {
-      ownResponse = ResponseCompleted;
+    if (result == WriteResult::Done) {
+      ownResponse = Response::Completed;
       return;
     }
-    warning = 18;
+    warning = Warning::DeleteRetry;
     expected = ui::ButtonYes;
   }
 }
@@ -143,10 +139,10 @@ void Form::PrimeNewRecord() {
   for (;;) {
     for (int i = 0; i < kNumberingTries; ++i) {
       if (numberAndAdd()) return;
-      if (ownResponse == ResponseCancelled) return;  // the numbering key could not be read
+      if (ownResponse == Response::Cancelled) return;  // the numbering key could not be read
     }
-    if (StandardWarningNoText(25) != ui::ButtonRetry) {
-      ownResponse = ResponseCancelled;
+    if (StandardWarningNoText(Warning::AutoIncrementError) != ui::ButtonRetry) {
+      ownResponse = Response::Cancelled;
       return;
     }
   }
@@ -164,8 +160,8 @@ bool Form::numberAndAdd() {
     // The numbering key cannot be read: nothing is added and the form does
     // not open.
     SaveErrorState();
-    StandardWarningWithText(35, routines_->displayName);
-    ownResponse = ResponseCancelled;
+    StandardWarningWithText(Warning::RecordRetrievalError, routines_->displayName);
+    ownResponse = Response::Cancelled;
     return false;
   }
   saved_.restore(file_);
@@ -194,22 +190,22 @@ void Form::dropPrimedRecord() {
   if (rc == 0) rc = file_.erase();
   if (rc != 0 && rc != data::kRecordNotFound) {
     SaveErrorState();
-    StandardWarningWithText(17, routines_->displayName);
+    StandardWarningWithText(Warning::DeleteError, routines_->displayName);
   }
   user.restore(file_);
 }
 
-int64_t Form::ownRecord() const { return requestAtEntry == RequestChange ? opened_ : primed_; }
+int64_t Form::ownRecord() const { return requestAtEntry == Request::Change ? opened_ : primed_; }
 
 // Seconds an add waits for another station to finish writing the file.
 constexpr int kAddTransactionSeconds = 2;
 
 void Form::CompleteForm() {
-  if (requestAtEntry != RequestInsert && requestAtEntry != RequestChange) return;
+  if (requestAtEntry != Request::Insert && requestAtEntry != Request::Change) return;
   if (!recall_.empty()) recallCopy().take(file_);
   BeforeStore();
 
-  if (requestAtEntry == RequestInsert) {
+  if (requestAtEntry == Request::Insert) {
     // The new record and what is stored with it stand or fall together (in the
     // caller's transaction when one is under way).
     const bool transaction = routines_->transaction && !data::inTransaction();
@@ -225,49 +221,49 @@ void Form::CompleteForm() {
     if (rc == 0) rc = StoreWithNewRecord();
     if (rc == 0 && transaction) rc = data::commit();
     if (rc == 0) {
-      ownResponse = ResponseCompleted;
+      ownResponse = Response::Completed;
       ui::PostEvent(*window(), ui::Event::CloseWindow);
       return;
     }
     SaveErrorState();
     const data::Key* dup = rc == data::kDuplicateKey ? DuplicateKeyOf(file_, primed_) : nullptr;
-    if (dup) StandardWarningWithText(24, file_.prefix() + ":" + dup->label());
-    else StandardWarningNoText(14);
+    if (dup) StandardWarningWithText(Warning::DuplicateKey, file_.prefix() + ":" + dup->label());
+    else StandardWarningNoText(Warning::InsertError);
     selectFirstField();
     return;
   }
 
   for (;;) {
-    ownResponse = ResponseCancelled;
+    ownResponse = Response::Cancelled;
     {
       WaitCursor wait;
       changed = recordChanged();
-      writeResult = 0;
+      writeResult = WriteResult::Done;
       if (changed) {
         // The write goes to the record the form opened on, also when another
         // read of the same file moved the current record meanwhile.
-        if (opened_ != 0 && PointAtRecord(file_, opened_) != 0) writeResult = -1;
-        if (writeResult == 0) writeResult = PutRecord();
-        else {
+        if (opened_ == 0 || PointAtRecord(file_, opened_) == 0) {
+          writeResult = PutRecord();
+        } else {
           SaveErrorState();
-          StandardWarningWithText(15, routines_->displayName);
-          writeResult = 1;
+          StandardWarningWithText(Warning::UpdateError, routines_->displayName);
+          writeResult = WriteResult::Failed;
         }
       }
     }
-    if (writeResult == 0) {
-      ownResponse = ResponseCompleted;
+    if (writeResult == WriteResult::Done) {
+      ownResponse = Response::Completed;
       ui::PostEvent(*window(), ui::Event::CloseWindow);
       return;
     }
-    if (writeResult == 2) {
+    if (writeResult == WriteResult::ChangedElsewhere) {
       redisplayAndSelectFirst();
       return;
     }
-    const int answer = StandardWarningNoText(16);
+    const int answer = StandardWarningNoText(Warning::ChangeRetry);
     if (answer == ui::ButtonYes) continue;
     if (answer == ui::ButtonNo) {
-      ownResponse = ResponseCancelled;
+      ownResponse = Response::Cancelled;
       ui::PostEvent(*window(), ui::Event::CloseWindow);
       return;
     }
@@ -278,17 +274,17 @@ void Form::CompleteForm() {
 
 void Form::CheckUnsavedChanges() {
   keepOpen = false;
-  if (ownResponse == ResponseCompleted) return;
-  const bool compares = compareOnChangeOnly_ ? workingRequest == RequestChange
-                                             : workingRequest == RequestInsert || workingRequest == RequestChange;
+  if (ownResponse == Response::Completed) return;
+  const bool compares = compareOnChangeOnly_ ? workingRequest == Request::Change
+                                             : workingRequest == Request::Insert || workingRequest == Request::Change;
   changed = compares && recordChanged();
   if (changed && unsaved_ == UnsavedChanges::Confirming) {
-    if (StandardWarningNoText(23) != ui::ButtonYes) {
+    if (StandardWarningNoText(Warning::ConfirmCancel) != ui::ButtonYes) {
       selectFirstField();
       keepOpen = true;
     }
   } else if (changed && unsaved_ == UnsavedChanges::Saving) {
-    const int answer = StandardWarningNoText(33);
+    const int answer = StandardWarningNoText(Warning::SaveChanges);
     if (answer == ui::ButtonYes) {
       ui::PostEvent(*window(), ui::Event::Accepted, ok_);
       keepOpen = true;
@@ -297,7 +293,7 @@ void Form::CheckUnsavedChanges() {
       keepOpen = true;
     }
   }
-  if (!keepOpen && requestAtEntry == RequestInsert && ownResponse != ResponseCompleted) dropPrimedRecord();
+  if (!keepOpen && requestAtEntry == Request::Insert && ownResponse != Response::Completed) dropPrimedRecord();
 }
 
 void Form::RecallPreviousValue() {
@@ -339,12 +335,12 @@ int Form::HandleEvent() {
       }
     }
     if (e == ui::Event::Accepted && control == ok_ && ok_ != 0) {
-      if (requestAtEntry == RequestInsert || requestAtEntry == RequestChange) ui::SelectControl(*window(), 0);
+      if (requestAtEntry == Request::Insert || requestAtEntry == Request::Change) ui::SelectControl(*window(), 0);
       else ui::PostEvent(*window(), ui::Event::Completed);
       return 0;
     }
     if (e == ui::Event::Accepted && control == cancel_ && cancel_ != 0) {
-      ownResponse = ResponseCancelled;
+      ownResponse = Response::Cancelled;
       ui::PostEvent(*window(), ui::Event::CloseWindow);
       return 0;
     }

@@ -15,13 +15,13 @@
 // that field; a form binds its other variables through Bindings() by label.
 //
 // Requests:
-//  - RequestInsert: PrimeNewRecord (defaults; an auto-numbered form adds the
+//  - Request::Insert: PrimeNewRecord (defaults; an auto-numbered form adds the
 //    record at once so its number is taken), then OK adds (or rewrites the
 //    numbered record). A duplicate on a unique key shows warning 24 with the
 //    key's label and keeps the form open with the user's input.
-//  - RequestChange: OK writes through the file's Put routine when the record
+//  - Request::Change: OK writes through the file's Put routine when the record
 //    or a memo differs from the copy taken at open.
-//  - RequestDelete: no window; warning 32 asks, the file's Delete routine
+//  - Request::Delete: no window; warning 32 asks, the file's Delete routine
 //    deletes (warning 18 offers to try again).
 //  - no request: the form edits the buffer in place and writes nothing.
 // Closing runs CheckUnsavedChanges in the form's variant.
@@ -39,8 +39,8 @@ namespace tolve {
 class Form : public Procedure {
  public:
   enum class UnsavedChanges {
-    Confirming,  // warning 23: Yes closes without saving, No stays
-    Saving,      // warning 33: Yes saves through OK, No closes, Cancel stays
+    Confirming,  // Warning::ConfirmCancel: Yes closes without saving, No stays
+    Saving,      // Warning::SaveChanges: Yes saves through OK, No closes, Cancel stays
     Silent,      // closes without asking
   };
 
@@ -51,7 +51,7 @@ class Form : public Procedure {
   // Form state, beside the frame's locals.
   bool keepOpen = false;
   bool changed = false;
-  int writeResult = 0;
+  WriteResult writeResult = WriteResult::Done;
   std::string actionText;  // "Record will be Added" / "Record will be Changed"
 
  protected:
@@ -69,8 +69,6 @@ class Form : public Procedure {
   void setTabSheet(int control) { sheets_.push_back(control); }
   // The notes form compares only on a change request when closing.
   void setCompareOnChangeOnly(bool v) { compareOnChangeOnly_ = v; }
-  // The window cannot be made smaller than its design size.
-  void fixMinimumSize() { fixedMinimum_ = true; }
   // When another station changed the record meanwhile, the fields this user
   // changed go back on top of the other station's version (re-read after
   // the warning), so that saving again loses neither station's work.
@@ -98,8 +96,8 @@ class Form : public Procedure {
   virtual void RecallPreviousValue();
 
   // The file's routines.
-  virtual int PutRecord();
-  virtual int DeleteRecord() { return DeleteRecordOf(*routines_); }
+  virtual WriteResult PutRecord();
+  virtual WriteResult DeleteRecord() { return DeleteRecordOf(*routines_); }
 
   // The frame.
   std::unique_ptr<ui::Window> LoadProcedureWindow() override;
@@ -133,7 +131,6 @@ class Form : public Procedure {
   std::vector<Variable*> recall_;
   std::vector<int> sheets_;
   bool compareOnChangeOnly_ = false;
-  bool fixedMinimum_ = false;
   bool keepOwnChanges_ = false;
   RecordCopy saved_;
   int64_t primed_ = 0;   // the record an auto-numbered insert added at open

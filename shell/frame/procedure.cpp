@@ -32,7 +32,8 @@ void Procedure::useResizer(int strategy, bool handlesSized) {
 }
 
 void Procedure::resetLocals() {
-  workingRequest = requestAtEntry = ownResponse = 0;
+  workingRequest = requestAtEntry = Request::None;
+  ownResponse = Response::None;
   filesOpened = windowOpened = refreshedOnce = forceRefresh = false;
   filesAcquired_ = 0;
   exiting_ = false;
@@ -56,11 +57,11 @@ void Procedure::run() {
   };
   try {
     Globals& g = globals();
-    workingRequest = requestAtEntry = static_cast<int32_t>(g.ProcedureRequest.value());
-    ownResponse = ResponseCancelled;
+    workingRequest = requestAtEntry = g.ProcedureRequest.value();
+    ownResponse = Response::Cancelled;
     forceRefresh = false;
-    g.ProcedureRequest = 0;
-    g.ProcedureResponse = 0;
+    g.ProcedureRequest = Request::None;
+    g.ProcedureResponse = Response::None;
     // A right click that opened this procedure is not its own.
     if (ui::CurrentKeyCode() == ui::KeyMouseRightClick) ui::SetCurrentKeyCode(0);
 
@@ -101,6 +102,10 @@ void Procedure::OpenFiles() {
 }
 
 void Procedure::OpenProcedureWindow() {
+  if (fixedMinimum_) {
+    ui::SetProperty(*window_, 0, ui::PropMinWidth, ui::GetPropertyInt(*window_, 0, ui::PropWidth));
+    ui::SetProperty(*window_, 0, ui::PropMinHeight, ui::GetPropertyInt(*window_, 0, ui::PropHeight));
+  }
   ui::OpenWindowStructure(*window_);
   windowOpened = true;
   if (resizerStrategy_ != 0) resizer.Setup(*window_, resizerStrategy_);
@@ -135,7 +140,7 @@ void Procedure::ExitProcedure() {
       ui::CloseWindowStructure(*window_);
     }
     CloseDownProcedure();
-    globals().ProcedureResponse = ownResponse != 0 ? ownResponse : ResponseCancelled;
+    globals().ProcedureResponse = ownResponse != Response::None ? ownResponse : Response::Cancelled;
   }
   throw Unwind{this};
 }
@@ -191,16 +196,16 @@ void Procedure::HandleCommonEvent() {
   }
 }
 
-bool Procedure::callProcedure(std::string_view name, int32_t request) {
+Response Procedure::callProcedure(std::string_view name, Request request) {
   PrepareCall();
   globals().ProcedureRequest = request;
-  bool built = CallProcedure(name);
+  const Response response = CallProcedure(name);
   workingRequest = requestAtEntry;
   RefreshWindow();
-  return built;
+  return response;
 }
 
-void Procedure::closeWithResponse(int32_t response) {
+void Procedure::closeWithResponse(Response response) {
   ownResponse = response;
   ui::PostEvent(*window_, ui::Event::CloseWindow);
 }
@@ -209,11 +214,11 @@ void Procedure::closeWithResponse(int32_t response) {
 
 void PlainWindow::onAccepted(int control, std::function<void()> action) { accepted_[control] = std::move(action); }
 
-void PlainWindow::callsOnAccepted(int control, std::string name, int32_t request) {
+void PlainWindow::callsOnAccepted(int control, std::string name, Request request) {
   onAccepted(control, [this, name = std::move(name), request] { callProcedure(name, request); });
 }
 
-void PlainWindow::closesOnAccepted(int control, int32_t response) {
+void PlainWindow::closesOnAccepted(int control, Response response) {
   onAccepted(control, [this, response] { closeWithResponse(response); });
 }
 

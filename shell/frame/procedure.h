@@ -17,7 +17,7 @@
 //     Phones() : PlainWindow("Phones") {
 //       usesFile(MAIL);
 //       onAccepted(3, [this] { callProcedure("AreaCodes"); });
-//       closesOnAccepted(5, ResponseCancelled);
+//       closesOnAccepted(5, Response::Cancelled);
 //     }
 //   };
 //   registerProcedure<Phones>(registry, "Phones");
@@ -32,6 +32,7 @@
 #include "platform/data/record_file.h"
 #include "platform/ui/registry.h"
 #include "platform/ui/runtime.h"
+#include "shell/dictionary/globals.h"
 #include "shell/resizer/window_resizer.h"
 
 namespace tolve {
@@ -53,9 +54,9 @@ class Procedure {
   ui::Window* window() const { return window_.get(); }
 
   // Frame locals, the same in every skeleton.
-  int32_t workingRequest = 0;   // the request being carried out
-  int32_t requestAtEntry = 0;   // ProcedureRequest at entry
-  int32_t ownResponse = 0;      // left in ProcedureResponse on exit
+  Request workingRequest = Request::None;  // the request being carried out
+  Request requestAtEntry = Request::None;  // ProcedureRequest at entry
+  Response ownResponse = Response::None;   // left in ProcedureResponse on exit
   bool filesOpened = false;
   bool windowOpened = false;
   bool refreshedOnce = false;
@@ -80,6 +81,8 @@ class Procedure {
   // The window resizer with its strategy (WindowResizer::EverythingScales or
   // ByControlType); `handlesSized` false leaves EVENT:Sized to the runtime.
   void useResizer(int strategy, bool handlesSized = true);
+  // The window cannot be made smaller than its design size.
+  void fixMinimumSize() { fixedMinimum_ = true; }
   // Procedures that keep no window position (reports, processes).
   void keepNoPosition() { keepsPosition_ = false; }
 
@@ -118,10 +121,10 @@ class Procedure {
   // ---- Helpers for the handling ----
   // Calls another procedure from a control: PrepareCall, the request for the
   // callee, the call, then workingRequest back to requestAtEntry and a refresh.
-  // Returns whether the procedure was built (ProcedureResponse says how it ended).
-  bool callProcedure(std::string_view name, int32_t request = 0);
+  // Returns how it ended (its ProcedureResponse; Cancelled when it is not built).
+  Response callProcedure(std::string_view name, Request request = Request::None);
   // Closes the window with this response (EVENT:CloseWindow is posted).
-  void closeWithResponse(int32_t response);
+  void closeWithResponse(Response response);
 
   WindowResizer resizer;
 
@@ -141,6 +144,7 @@ class Procedure {
   int resizerStrategy_ = 0;
   bool handlesSized_ = false;
   bool keepsPosition_ = true;
+  bool fixedMinimum_ = false;
   bool exiting_ = false;
 };
 
@@ -154,9 +158,9 @@ class PlainWindow : public Procedure {
   // The handling of a control's EVENT:Accepted.
   void onAccepted(int control, std::function<void()> action);
   // A control that calls a procedure (callProcedure with the request).
-  void callsOnAccepted(int control, std::string name, int32_t request = 0);
+  void callsOnAccepted(int control, std::string name, Request request = Request::None);
   // A control that closes the window with this response.
-  void closesOnAccepted(int control, int32_t response);
+  void closesOnAccepted(int control, Response response);
 
   int HandleEvent() override;
 

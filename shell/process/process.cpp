@@ -52,13 +52,13 @@ void Process::ShowProgress() {
 
 // An empty view ends the run at once, cancelled and without "Process
 // Completed"; so does Cancel, keeping the slices already done.
-void Process::NothingToWalk() { finish(ResponseCancelled, nullptr); }
-void Process::CancelPressed() { finish(ResponseCancelled, nullptr); }
+void Process::NothingToWalk() { finish(Response::Cancelled, nullptr); }
+void Process::CancelPressed() { finish(Response::Cancelled, nullptr); }
 
 void Process::failed() {
   SaveErrorState();
-  StandardWarning(31, action_ == Action::Put ? "Put" : "Delete", "Process:View");
-  finish(ResponseCancelled, nullptr);
+  StandardWarning(Warning::ProcessWriteError, action_ == Action::Put ? "Put" : "Delete", "Process:View");
+  finish(Response::Cancelled, nullptr);
 }
 
 bool Process::BeginSlice() {
@@ -112,13 +112,13 @@ void Process::EndSlice(bool atEnd) {
   }
   if (!atEnd) return;
   // A read that failed was reported: the run did not reach its end.
-  if (readFailed()) finish(ResponseCancelled, nullptr);
-  else finish(ResponseCompleted, "Process Completed");
+  if (readFailed()) finish(Response::Cancelled, nullptr);
+  else finish(Response::Completed, "Process Completed");
 }
 
-void Process::finish(int32_t response, const char* shownText) {
+void Process::finish(Response response, const char* shownText) {
   // Cancel, a failure or the end: what finished is kept.
-  if (commitSlices() != 0 && response == ResponseCompleted) {
+  if (commitSlices() != 0 && response == Response::Completed) {
     failed();
     return;
   }

@@ -75,7 +75,7 @@ class Process : public WalkingProcedure {
   void ShowProgress() override;
 
  private:
-  void finish(int32_t response, const char* shownText);
+  void finish(Response response, const char* shownText);
   void failed();  // warning 31, the run ends cancelled
   int commitSlices();  // commits the open transaction, if any
 

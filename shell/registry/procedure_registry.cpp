@@ -4,13 +4,13 @@
 
 namespace tolve {
 
-bool CallProcedure(std::string_view name) {
-  if (ui::procedures().call(name)) return true;
+Response CallProcedure(std::string_view name) {
+  if (ui::procedures().call(name)) return globals().ProcedureResponse.value();
   // Not built: the call ends as if the user had cancelled it, and the request
   // meant for it does not stay behind for the next procedure.
-  globals().ProcedureRequest = 0;
-  globals().ProcedureResponse = ResponseCancelled;
-  return false;
+  globals().ProcedureRequest = Request::None;
+  globals().ProcedureResponse = Response::Cancelled;
+  return Response::Cancelled;
 }
 
 }  // namespace tolve

@@ -7,11 +7,16 @@
 #include <string_view>
 
 #include "platform/ui/registry.h"
+#include "shell/dictionary/globals.h"
 
 namespace tolve {
 
-// Calls the procedure. When it is not built, shows the runtime's message and
-// leaves ProcedureResponse = ResponseCancelled; returns whether it ran.
-bool CallProcedure(std::string_view name);
+// Calls the procedure and returns how it ended (what it left in
+// ProcedureResponse). When it is not built, shows the runtime's message and
+// answers Response::Cancelled.
+//
+//   globals().ProcedureRequest = Request::Change;
+//   if (CallProcedure("UpdateMAIL") == Response::Completed) ...
+Response CallProcedure(std::string_view name);
 
 }  // namespace tolve

@@ -72,7 +72,7 @@ void ListReport::CloseDownProcedure() {
   report_->close();
   report_.reset();
   pages_.clear();
-  ownResponse = completed_ && reportOpened_ ? ResponseCompleted : ResponseCancelled;
+  ownResponse = completed_ && reportOpened_ ? Response::Completed : Response::Cancelled;
 }
 
 }  // namespace tolve

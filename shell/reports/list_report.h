@@ -20,8 +20,8 @@
 //   };
 //
 // The report is resources/reports/<name>.rpt. On return ProcedureResponse is
-// ResponseCompleted when the report was made to the end (printed or not),
-// ResponseCancelled otherwise.
+// Response::Completed when the report was made to the end (printed or not),
+// Response::Cancelled otherwise.
 #include <cstdint>
 #include <memory>
 #include <string>

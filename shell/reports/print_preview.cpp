@@ -25,6 +25,9 @@ namespace tolve {
 
 namespace {
 
+// The preview's result as the response it leaves: printing completes the call.
+Response ResponseOf(int result) { return result == PreviewPrint ? Response::Completed : Response::Cancelled; }
+
 constexpr const char* kPreview = "PrintPreview";
 constexpr const char* kPrintLabel = "PrintWindow";
 
@@ -594,7 +597,7 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
     }
   });
   const int result = confirmed_ ? PreviewPrint : PreviewNoPrint;
-  globals().ProcedureResponse = result;
+  globals().ProcedureResponse = ResponseOf(result);
   return result;
 }
 
@@ -603,7 +606,7 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
 int PrintPreview(std::vector<std::string>& pages, std::string_view caption, bool keepCaption, int startZoom) {
   Preview preview(pages);
   const int result = preview.run(caption, keepCaption, startZoom);
-  globals().ProcedureResponse = result;
+  globals().ProcedureResponse = ResponseOf(result);
   return result;
 }
 

@@ -20,7 +20,7 @@ namespace {
 constexpr int kRecordsPerPause = 100;
 
 // Where the search window was when "&Edit This" ended a search that edits in
-// place: the form called next with RequestChange opens there.
+// place: the form called next with Request::Change opens there.
 struct EditWindowPos {
   long x = 0, y = 0;
 };
@@ -85,21 +85,20 @@ Variable* SearchForm::variableOf(int control) const {
 // ---- Opening ----------------------------------------------------------------------
 
 void SearchForm::OpenProcedure() {
-  if (workingRequest == RequestSearch) {
+  if (workingRequest == Request::Search) {
     for (const auto& [control, kind] : kinds_)
       if (!variableOf(control))
         throw std::logic_error(name() + ": criterion " + std::to_string(control) + " is bound to no variable");
     OpenFiles();
     PrepareProcedure();
     RunCriteriaWindow();
-    ownResponse = result_ == kTagged ? static_cast<int32_t>(-found_) : ResponseCancelled;
+    ownResponse = result_ == Outcome::Tagged ? TaggedResponse(found_) : Response::Cancelled;
     ExitProcedure();
   }
   if (variant_ == Variant::HandsOver) {
     // Every other request is the update form's; its answer is ours.
     globals().ProcedureRequest = workingRequest;
-    CallProcedure(updateForm_);
-    ownResponse = static_cast<int32_t>(globals().ProcedureResponse.value());
+    ownResponse = CallProcedure(updateForm_);
     ExitProcedure();
   }
   Form::OpenProcedure();
@@ -112,7 +111,7 @@ void SearchForm::ProcedureSettings() {
   if (beginSearch_) ui::SetProperty(w, beginSearch_, ui::PropHide, 1L);
   if (ok_) ui::SetProperty(w, ok_, ui::PropDefault, 1L);
   EditWindowPos& pos = editWindowPositions()[name()];
-  if (workingRequest == RequestChange && (pos.x != 0 || pos.y != 0)) {
+  if (workingRequest == Request::Change && (pos.x != 0 || pos.y != 0)) {
     ui::SetProperty(w, 0, ui::PropXPos, pos.x);
     ui::SetProperty(w, 0, ui::PropYPos, pos.y);
   }
@@ -137,7 +136,7 @@ void SearchForm::RunCriteriaWindow() {
     if (!c.separator && c.variable) c.variable->clear();
   ui::DisplayControls(w, 0, 0);
   ui::SetProperty(w, 0, ui::PropText, "Enter Search Criteria");
-  result_ = kBackToCriteria;
+  result_ = Outcome::BackToCriteria;
 
   ui::RunEventLoop(w, [this] {
     HandleCommonEvent();
@@ -156,10 +155,10 @@ int SearchForm::criteriaEvent() {
       if (control == searchType_ && searchType_) {
         ChooseMatchType();
       } else if (control == beginSearch_ && beginSearch_) {
-        result_ = 0;
+        result_ = Outcome::None;
         BeginSearch();
-        if (result_ == kTagged) return -1;
-        if (result_ == kBackToCriteria) backToCriteria();
+        if (result_ == Outcome::Tagged) return -1;
+        if (result_ == Outcome::BackToCriteria) backToCriteria();
       } else if (control == cancel_ && cancel_) {
         ui::PostEvent(*window(), ui::Event::CloseWindow);
       }
@@ -173,7 +172,7 @@ int SearchForm::criteriaEvent() {
     case ui::Event::CloseWindow:
     case ui::Event::CloseDown:
       // The window is closed by ExitProcedure, which keeps its position.
-      result_ = kBackToCriteria;
+      result_ = Outcome::BackToCriteria;
       return -1;
     default:
       return 0;
@@ -322,7 +321,7 @@ void SearchForm::BeginSearch() {
   if (!match) {
     if (tagging) closeSearchProgress();
     ui::ShowMessage("There are no matching records!", {}, ui::IconExclamation, ui::ButtonOk);
-    result_ = kBackToCriteria;
+    result_ = Outcome::BackToCriteria;
     return;
   }
   if (action_ == ActionEdit) {
@@ -334,7 +333,7 @@ void SearchForm::BeginSearch() {
     match = FindNextMatch();
   }
   endTagBatch();
-  result_ = kTagged;
+  result_ = Outcome::Tagged;
   closeSearchProgress();
 }
 
@@ -474,7 +473,7 @@ int SearchForm::foundEvent() {
         } else {
           leaveFoundMode();
           ui::ShowMessage("There are no more matching records!", {}, ui::IconExclamation, ui::ButtonOk);
-          result_ = kBackToCriteria;
+          result_ = Outcome::BackToCriteria;
           backToCriteria();
         }
       } else if (control == cancel_) {
@@ -485,7 +484,7 @@ int SearchForm::foundEvent() {
     case ui::Event::CloseDown:
       // Back to the criteria; the window stays open.
       leaveFoundMode();
-      result_ = kBackToCriteria;
+      result_ = Outcome::BackToCriteria;
       backToCriteria();
       return 1;
     default:
@@ -503,24 +502,24 @@ void SearchForm::EditFoundRecord() {
     leaveFoundMode();
     ui::ShowMessage("This record is no longer in the file.|" + data::errorTextFor(rc), {}, ui::IconExclamation,
                     ui::ButtonOk);
-    result_ = kBackToCriteria;
+    result_ = Outcome::BackToCriteria;
     backToCriteria();
     return;
   }
   leaveFoundMode();
-  result_ = kEditFound;
+  result_ = Outcome::EditFound;
   ui::Window& w = *window();
   if (variant_ == Variant::EditsInPlace) {
     editWindowPositions()[name()] = {ui::GetPropertyInt(w, 0, ui::PropXPos), ui::GetPropertyInt(w, 0, ui::PropYPos)};
-    ownResponse = ResponseEditFound;
+    ownResponse = Response::EditFound;
     ExitProcedure();
   }
   SaveWindowPosition("tolve.INI", name(), w);
   ui::CloseWindowStructure(w);
   windowOpened = false;
-  globals().ProcedureRequest = RequestChange;
+  globals().ProcedureRequest = Request::Change;
   CallProcedure(updateForm_);
-  ownResponse = ResponseCancelled;
+  ownResponse = Response::Cancelled;
   ExitProcedure();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The search-form skeleton: a form over one data file whose controls, called
-// with RequestSearch, become query-by-example criteria. The user types values,
+// with Request::Search, become query-by-example criteria. The user types values,
 // chooses a match type for each ("&Search Type" or a right click), presses
 // "&Begin Search" and then steps through the matching records ("&Edit This" /
 // "&Find Next") or tags (or untags) every match in the form's tag set.
@@ -18,17 +18,17 @@
 //   };
 //
 // Variants:
-//  - HandsOver: any request other than RequestSearch goes to the update form
+//  - HandsOver: any request other than Request::Search goes to the update form
 //    (its response is the search form's); "&Edit This" closes the search
-//    window and calls the update form with RequestChange on the found record,
-//    and the search ends with ResponseCancelled.
+//    window and calls the update form with Request::Change on the found record,
+//    and the search ends with Response::Cancelled.
 //  - EditsInPlace: with another request the procedure is an ordinary form
 //    (Form) on the same window, its search buttons hidden; "&Edit This" ends
-//    the search with ResponseEditFound, and the caller calls it again with
-//    RequestChange (the window opens where the search window was).
+//    the search with Response::EditFound, and the caller calls it again with
+//    Request::Change (the window opens where the search window was).
 // A Select or Unselect run ends with minus the number of records tagged or
-// untagged; a cancelled or closed search with ResponseCancelled. A search
-// never ends with ResponseCompleted.
+// untagged; a cancelled or closed search with Response::Cancelled. A search
+// never ends with Response::Completed.
 //
 // The record offered by "&Edit This" is read again under watch, so a change
 // another station made before the edit is shown and one made during it makes
@@ -55,8 +55,13 @@ namespace tolve {
 class SearchForm : public Form {
  public:
   enum class Variant { HandsOver, EditsInPlace };
-  // Results of the criteria window.
-  static constexpr int kBackToCriteria = 10, kEditFound = 11, kTagged = 12;
+  // How a search in the criteria window ended.
+  enum class Outcome {
+    None,            // no search ended yet
+    BackToCriteria,  // nothing found, cancelled or closed: the criteria again
+    EditFound,       // the record found goes to the form
+    Tagged,          // the records found were tagged or untagged
+  };
 
   SearchForm(std::string name, data::RecordFile& file, Variant variant);
   ~SearchForm() override;
@@ -145,7 +150,7 @@ class SearchForm : public Form {
   std::map<int, Saved> saved_;
   RecordCopy savedRecord_;
   int selected_ = 0;
-  int result_ = 0;
+  Outcome result_ = Outcome::None;
   bool foundMode_ = false;
   std::vector<int> madeReadOnly_;
   std::string searchTypeText_, beginSearchText_;

@@ -62,11 +62,11 @@ void SpecialStockReport::OpenProcedure() {
 
   // The definition first: the user may also make or change one on the way.
   Globals& g = globals();
-  const int32_t request = static_cast<int32_t>(g.ProcedureRequest.value());
-  g.ProcedureRequest = RequestSelect;
-  CallProcedure("BrowseDynaLbls");
+  const Request request = g.ProcedureRequest.value();
+  g.ProcedureRequest = Request::Select;
+  const Response definition = CallProcedure("BrowseDynaLbls");
   g.ProcedureRequest = request;
-  if (g.ProcedureResponse.value() != ResponseCompleted) ExitProcedure();
+  if (definition != Response::Completed) ExitProcedure();
 
   // A definition that names a printer not installed here prints on the
   // current printer: say so now, while the printer dialog can still stop it.
@@ -110,9 +110,9 @@ void SpecialStockReport::OpenProcedure() {
     default: ExitProcedure();
   }
 
-  g.ProcedureRequest = 0;
-  g.ProcedureResponse = 0;
-  response_ = ResponseCancelled;
+  g.ProcedureRequest = Request::None;
+  g.ProcedureResponse = Response::None;
+  response_ = Response::Cancelled;
   if (usesTags()) {
     AcquireFile(TagFile_);
     acquired_.push_back(&TagFile_);
@@ -153,7 +153,7 @@ void SpecialStockReport::ApplyLabelDefinition() {
                         " " + def.PaperName.value(),
                     texts.DynLblErrTitle, ui::IconExclamation, ui::ButtonOk);
     aborted_ = true;
-    response_ = ResponseCancelled;
+    response_ = Response::Cancelled;
     ExitProcedure();
   }
   tolve::ApplyLabelDefinition(*report_, def, detailBand_);
@@ -176,7 +176,7 @@ bool SpecialStockReport::WalkRecord() {
   if (!report_->printBand(detailBand_)) {
     failed_ = true;
     reportFailure("The report could not be made.");
-    response_ = ResponseCancelled;
+    response_ = Response::Cancelled;
     endWalk();
     return false;
   }
@@ -188,7 +188,7 @@ bool SpecialStockReport::WalkRecord() {
 void SpecialStockReport::EndSlice(bool atEnd) {
   if (!atEnd) return;
   completed_ = true;
-  response_ = ResponseCompleted;
+  response_ = Response::Completed;
   endWalk();
 }
 
@@ -205,18 +205,18 @@ void SpecialStockReport::CancelPressed() {
     switch (ui::ShowMessage(texts.CancelPrvwPartialText, texts.CancelPrvwPartialTitle, ui::IconQuestion,
                             ui::ButtonYes | ui::ButtonNo | ui::ButtonIgnore, ui::ButtonNo)) {
       case ui::ButtonYes:
-        response_ = ResponseCompleted;
+        response_ = Response::Completed;
         partialPreview = true;
         break;
       case ui::ButtonIgnore:
         cancelRequested = false;  // goes on, a record at a time
         return;
       default:
-        response_ = ResponseCancelled;
+        response_ = Response::Cancelled;
         break;
     }
   } else {
-    response_ = ResponseCancelled;
+    response_ = Response::Cancelled;
   }
   endWalk();
 }
@@ -271,7 +271,7 @@ void SpecialStockReport::writeBack(const std::set<int>& pagesPrinted) {
   for (const auto& [pointer, page] : printed_) {
     if (!pagesPrinted.count(page) || !done.insert(pointer).second) continue;
     if (file().getByPointer(pointer) != 0) {
-      StandardWarningWithText(35, file().label());
+      StandardWarningWithText(Warning::RecordRetrievalError, file().label());
       continue;
     }
     WriteBackPrinted();
@@ -283,12 +283,12 @@ void SpecialStockReport::writeBack(const std::set<int>& pagesPrinted) {
 bool SpecialStockReport::finishRecordedPages(bool previewing) {
   if (!report_->endPage()) {
     reportFailure("The report could not be made.");
-    response_ = ResponseCancelled;
+    response_ = Response::Cancelled;
     return false;
   }
   if (pages_.empty()) {
     note(previewing);
-    response_ = ResponseCancelled;
+    response_ = Response::Cancelled;
     return false;
   }
   report_->setProperty(report::PropCopies, std::to_string(copiesWanted));
@@ -297,52 +297,52 @@ bool SpecialStockReport::finishRecordedPages(bool previewing) {
 }
 
 void SpecialStockReport::endPreviewing() {
-  if ((response_ == ResponseCompleted && completed_) || partialPreview) {
+  if ((response_ == Response::Completed && completed_) || partialPreview) {
     if (!finishRecordedPages(true)) return;
     ReportPreviewOptions options;
     options.initialZoom = zoom_;
     if (variant_ == Variant::A) options.textOutputFile = kTextOutputFile;
     const int result = ShowReportPreview(pages_, *report_, options);
-    globals().ProcedureResponse = result;
-    response_ = result == ReportPreviewPrint && flushPages() ? ResponseCompleted : ResponseCancelled;
+    globals().ProcedureResponse = result == ReportPreviewPrint ? Response::Completed : Response::Cancelled;
+    response_ = result == ReportPreviewPrint && flushPages() ? Response::Completed : Response::Cancelled;
   } else if (!reportOpened) {
     note(true);
-    response_ = ResponseCancelled;
+    response_ = Response::Cancelled;
   }
 }
 
 void SpecialStockReport::endPrinting() {
   if (!reportOpened) {
     if (!failed_) note(false);
-    response_ = ResponseCancelled;
+    response_ = Response::Cancelled;
     return;
   }
   if (queueBound_) {
     if (!completed_) {  // cancelled or failed: the recorded pages go unprinted
-      response_ = ResponseCancelled;
+      response_ = Response::Cancelled;
       return;
     }
     if (!finishRecordedPages(false)) return;
-    response_ = flushPages() ? ResponseCompleted : ResponseCancelled;
+    response_ = flushPages() ? Response::Completed : Response::Cancelled;
     return;
   }
   // Printed page by page: closing the report ends the print job.
   if (failed_) {
     report_->close();
-    response_ = ResponseCancelled;
+    response_ = Response::Cancelled;
     return;
   }
   const bool ok = report_->endPage() && report_->close();
   if (!ok) {
     reportFailure("The report could not be printed.");
-    response_ = ResponseCancelled;
+    response_ = Response::Cancelled;
     return;
   }
   ShowPrintedJob();
   std::set<int> printing;
   for (int p = 1; p <= report_->pagesFinished(); ++p) printing.insert(p);
   writeBack(printing);
-  if (!completed_) response_ = ResponseCancelled;
+  if (!completed_) response_ = Response::Cancelled;
 }
 
 void SpecialStockReport::restorePrinter() {
@@ -378,7 +378,7 @@ void SpecialStockReport::CloseDownProcedure() {
     std::filesystem::current_path(savedDirectory_, ec);
   }
   ui::SetMouseCursor(ui::CursorArrow);
-  ownResponse = response_ == ResponseCompleted ? ResponseCompleted : ResponseCancelled;
+  ownResponse = response_ == Response::Completed ? Response::Completed : Response::Cancelled;
 }
 
 }  // namespace tolve

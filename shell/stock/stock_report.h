@@ -135,7 +135,7 @@ class SpecialStockReport : public WalkingProcedure {
   bool queueBound_ = false;  // pages recorded (else printed page by page)
   std::vector<std::string> recordedPages_;  // the queue as recorded, page 1 first
   bool failed_ = false;    // a page could not be made
-  int response_ = 0;
+  Response response_ = Response::None;
 };
 
 }  // namespace tolve

@@ -274,6 +274,23 @@ std::vector<int64_t> TaggedPointers(int table, size_t limit, bool& complete) {
   return out;
 }
 
+bool NarrowToTagged(data::Filter& filter, int table, size_t* count) {
+  bool complete = false;
+  const std::vector<int64_t> tagged = TaggedPointers(table, kMaxTagsInQuery, complete);
+  if (!complete) return false;
+  if (count) *count = tagged.size();
+  // The record pointer column is the table's own; the pointers are bound,
+  // after the filter's own parameters, in the order of the conditions.
+  std::string in = tagged.empty() ? std::string("0") : "rec IN (";
+  for (size_t i = 0; i < tagged.size(); ++i) {
+    in += i ? ",?" : "?";
+    filter.params.emplace_back(tagged[i]);
+  }
+  if (!tagged.empty()) in += ")";
+  filter.sql = filter.sql.empty() ? in : "(" + filter.sql + ") AND " + in;
+  return true;
+}
+
 std::vector<int64_t> TaggedAmong(int table, const std::vector<int64_t>& pointers) {
   std::vector<int64_t> out;
   if (table == 0 || pointers.empty()) return out;

@@ -70,7 +70,7 @@ void SaveErrorState() {
   if (data::inTransaction()) data::rollback();
 }
 
-bool WarningFor(int number, std::string_view nameText, std::string_view extraText,
+bool WarningFor(Warning number, std::string_view nameText, std::string_view extraText,
                 std::string_view errorDescription, long errorCode, WarningContent& out) {
   using namespace ui;
   const std::string name = trimRight(nameText);
@@ -87,71 +87,71 @@ bool WarningFor(int number, std::string_view nameText, std::string_view extraTex
     b.defaultButton = def;
   };
   switch (number) {
-    case 1:
+    case Warning::InvalidFile:
       b.caption = "Invalid File";
       b.text = "Error: (" + error + ") accessing " + name + ".  Press OK to end this application.";
       out.haltText = "Invalid File!";
       break;
-    case 2:
+    case Warning::InvalidKey:
       b.caption = "Invalid Key";
       b.text = name + " key file is invalid.  Do you want to rebuild the key?";
       ask(ButtonYes + ButtonNo, ButtonYes);
       out.haltText = "Invalid Key!";
       out.haltUnless = ButtonYes;
       break;
-    case 3:
+    case Warning::KeyRebuildError:
       b.caption = "Key Rebuild Error";
       b.text = "Error: (" + error + ") repairing key for " + name + ".  Press OK to end this application.";
       out.haltText = "Error Rebuilding Key!";
       break;
-    case 4:
+    case Warning::FileCreationError:
       b.caption = "File Creation Error";
       b.text = "Error: (" + error + ") creating " + name + ".  Press OK to end this application.";
       out.haltText = "File Creation Error!";
       break;
-    case 5:
+    case Warning::CreatedFileOpenError:
       b.caption = "File Creation Error";
       b.text = "Error: (" + error + ") opening created file:" + name + ".  Press OK to end this application.";
       out.haltText = "File Creation Error!";
       break;
-    case 6:
+    case Warning::ProcedureNotDefined:
       b.caption = "Procedure not defined";
       b.text = "The Procedure " + name + " has not been defined.";
       break;
-    case 7:
+    case Warning::KeyedReadError:
       b.text = "Unable to read keyed record.  Error: " + error + ".  Insert Aborted";
       break;
-    case 8:
+    case Warning::MustBeLower:
       b.caption = "Range Error";
       b.text = "The value of " + name + " must be lower than " + extra + ".";
       break;
-    case 9:
+    case Warning::MustBeHigher:
       b.caption = "Range Error";
       b.text = "The value of " + name + " must be higher than " + extra + ".";
       break;
-    case 10:
+    case Warning::MustBeBetween:
       b.caption = "Range Error";
       b.text = "The value of " + name + " must be between " + extra + ".";
       break;
-    case 11:
+    case Warning::NotInFile:
       b.caption = "Field Contents Error";
       b.text = "The value for " + name + " must be found in the " + extra + " file.";
       break;
-    case 12:
+    case Warning::RestrictedUpdate:
       b.caption = "Referential Integrity Update Error";
       b.text = "This record is referenced from the file " + name +
                ".  Linking field(s) have been restricted from change and have been reset to original values.";
       break;
-    case 13:
+    case Warning::RestrictedDelete:
       b.caption = "Referential Integrity Delete Error";
       b.text = "This record is referenced from the file " + name +
                ".  This record cannot be deleted while these references exist.";
       break;
-    case 14:
+    case Warning::InsertError:
       b.caption = "Record Insert Error";
       b.text = "An error was experienced during the update of record.  Error: " + error + ".";
       break;
-    case 15:
+    case Warning::UpdateError:
       b.caption = "Update Operation Error";
       if (errorCode == 0 || errorCode == data::kRecordChanged)
         b.text = "This record was changed by another station.";
@@ -159,72 +159,72 @@ bool WarningFor(int number, std::string_view nameText, std::string_view extraTex
         b.text = "An error (" + error +
                  ") was experienced when attempting to update a record from the file.  Probable Cause: " + name + ".";
       break;
-    case 16:
+    case Warning::ChangeRetry:
       b.caption = "Record Update Error";
       b.text = "An error was experienced changing this record.  Do you want to try to save again?";
       b.buttons = ButtonYes + ButtonNo + ButtonCancel;
       b.defaultButton = ButtonCancel;
       break;
-    case 17:
+    case Warning::DeleteError:
       b.caption = "Delete Operation Error";
       b.text = "An error (" + error + ") was experienced when attempting to delete a record from the file " + name + ".";
       break;
-    case 18:
+    case Warning::DeleteRetry:
       b.caption = "Record Update Error";
       b.text = "An error was experienced deleting this record.  Do you want to try to save again?";
       b.buttons = ButtonYes + ButtonNo + ButtonCancel;
       b.defaultButton = ButtonCancel;
       break;
-    case 19:
+    case Warning::InsertNotAllowed:
       b.caption = "Invalid Request";
       b.text = "This procedure was called to insert a record, however inserts are not allowed for this procedure.  "
                "Press OK to return to the calling procedure";
       break;
-    case 20:
+    case Warning::ChangeNotAllowed:
       b.caption = "Invalid Request";
       b.text = "This procedure was called to change a record, however changes are not allowed for this procedure.  "
                "Press OK to return to the calling procedure";
       break;
-    case 21:
+    case Warning::DeleteNotAllowed:
       b.caption = "Invalid Request";
       b.text = "This procedure was called to delete a record, however deletions are not allowed for this procedure.  "
                "Press OK to return to the calling procedure";
       break;
-    case 22:
+    case Warning::FileCreationNotAllowed:
       b.caption = "File Creation Not Allowed";
       b.text = "The File " + name +
                " was not found, and creation of the file is not allowed.  Press OK to end this application.";
       out.haltText = "File Creation Error!";
       break;
-    case 23:
+    case Warning::ConfirmCancel:
       b.caption = "Update Cancelled";
       b.text = "Are you sure you want to cancel?";
       ask(ButtonYes + ButtonNo, ButtonNo);
       break;
-    case 24:
+    case Warning::DuplicateKey:
       b.caption = "Duplicate Key Error";
       b.text = "Adding this record creates a duplicate entry for the key:" + name;
       break;
-    case 25:
+    case Warning::AutoIncrementError:
       b.caption = "Auto Increment Error";
       b.text = "Attempts to automatically number this record have failed.  Error: " + error + ".";
       b.buttons = ButtonRetry + ButtonCancel;
       b.defaultButton = ButtonCancel;
       break;
-    case 26:
+    case Warning::FileLoadError:
       b.caption = "File Load Error";
       b.text = name + " File Load Error.  Error: " + error + ".";
       break;
-    case 27:
+    case Warning::ConfirmStopLoading:
       b.caption = "Cancel Request";
       b.text = "Are you certain you want to stop loading " + name + "?";
       ask(ButtonOk + ButtonCancel, ButtonCancel);
       break;
-    case 28:
+    case Warning::FileLoadEmpty:
       b.caption = "File Load Error";
       b.text = name + " File Load Error.  The file you've requested contains no text.";
       break;
-    case 29:
+    case Warning::WrapAround:
       if (name == "Down") {
         b.caption = "End of File Error";
         b.text = "The end of the viewed file was encountered.  Do you want to start again from the beginning?";
@@ -234,12 +234,12 @@ bool WarningFor(int number, std::string_view nameText, std::string_view extraTex
       }
       ask(ButtonYes + ButtonNo, ButtonYes);
       break;
-    case 30:
+    case Warning::FileAccessError:
       b.caption = "File Access Error";
       b.text = "File (" + name + ") could not be opened.  Error: " + error + ".";
       out.haltText = "Disk Error";
       break;
-    case 31:
+    case Warning::ProcessWriteError:
       if (name == "Put") {
         b.caption = "Process PUT Error";
         b.text = "An error was experienced when making changes to the " + extra + " file.  Error: " + error;
@@ -248,36 +248,36 @@ bool WarningFor(int number, std::string_view nameText, std::string_view extraTex
         b.text = "An error was experienced when deleting a record from the " + extra + " file.  Error: " + error;
       }
       break;
-    case 32:
+    case Warning::ConfirmDelete:
       b.caption = "Confirm Delete";
       b.text = "You've selected to delete the highlighted record.  Press OK to confirm deletion of this record.";
       ask(ButtonOk + ButtonCancel, ButtonCancel);
       break;
-    case 33:
+    case Warning::SaveChanges:
       b.caption = "Update Cancelled";
       b.text = "Do you want to save the changes to this record?";
       ask(ButtonYes + ButtonNo + ButtonCancel, ButtonNo);
       break;
-    case 34:
+    case Warning::TransactionFramingError:
       b.caption = "Transaction Framing Error";
       b.text = "Error: (" + error + ") attempting to frame the " + lower(name) + " transaction on " + extra + ".  " +
                name + " transaction cancelled.";
       break;
-    case 35:
+    case Warning::RecordRetrievalError:
       b.caption = "Record Retrieval Error";
       b.text = "Error: (" + error + ") attempting to access a record from the " + name +
                " file.  Returning to previous window.";
       break;
-    case 36:
+    case Warning::ViewOpenError:
       b.caption = "View Open Error";
       b.text = "Error: (" + error + ") attempting to open the current VIEW. Filter and Range Limits ignored.";
       break;
-    case 37:
+    case Warning::RecordAdded:
       b.caption = "Record Added";
       b.text = "This record has been added to the file. Do you want to add another record?";
       ask(ButtonYes + ButtonNo, ButtonYes);
       break;
-    case 38:
+    case Warning::RecordChangedElsewhere:
       b.caption = "Record Was Not Updated";
       b.text = "This record was changed by another station. Those changes will now be displayed. Use the Ditto "
                "Button or Ctrl+' to recall your changes.";
@@ -288,7 +288,7 @@ bool WarningFor(int number, std::string_view nameText, std::string_view extraTex
   return true;
 }
 
-int StandardWarning(int number, std::string_view nameText, std::string_view extraText) {
+int StandardWarning(Warning number, std::string_view nameText, std::string_view extraText) {
   const std::string description = WarningErrorDescription();
   const long code = reportedCode();
   WarningContent w;
@@ -300,8 +300,8 @@ int StandardWarning(int number, std::string_view nameText, std::string_view extr
   return answer;
 }
 
-int StandardWarningWithText(int number, std::string_view nameText) { return StandardWarning(number, nameText, {}); }
+int StandardWarningWithText(Warning number, std::string_view nameText) { return StandardWarning(number, nameText, {}); }
 
-int StandardWarningNoText(int number) { return StandardWarning(number, {}, {}); }
+int StandardWarningNoText(Warning number) { return StandardWarning(number, {}, {}); }
 
 }  // namespace tolve

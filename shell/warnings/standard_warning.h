@@ -4,12 +4,14 @@
 // everywhere, and the saved error state that keeps a failed operation's error
 // for the next warning while its transaction is rolled back.
 //
-//   SaveErrorState();                                  // after a failed put
-//   StandardWarningWithText(15, "Zip");                // reports the saved error
+//   SaveErrorState();                                       // after a failed put
+//   StandardWarningWithText(Warning::UpdateError, "Zip");   // reports the saved error
 //
-// A warning whose table entry ends the program (1, 2 answered No, 3, 4, 5, 22,
-// 30) shows its box, then the halt text ("Invalid File!", "Disk Error"...), and
-// ends the program through FatalStop: it does not return.
+// A warning whose table entry ends the program (InvalidFile, InvalidKey
+// answered No, KeyRebuildError, FileCreationError, CreatedFileOpenError,
+// FileCreationNotAllowed, FileAccessError) shows its box, then the halt text
+// ("Invalid File!", "Disk Error"...), and ends the program through FatalStop:
+// it does not return.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,13 +20,55 @@
 
 namespace tolve {
 
-// Shows warning `number` (1-38) with its caption, text, buttons, default button
+// The standard warnings; the numbers are the ones the warnings have always had.
+enum class Warning : int {
+  InvalidFile = 1,              // ends the program
+  InvalidKey = 2,               // "rebuild the key?"; No ends the program
+  KeyRebuildError = 3,          // ends the program
+  FileCreationError = 4,        // ends the program
+  CreatedFileOpenError = 5,     // ends the program
+  ProcedureNotDefined = 6,
+  KeyedReadError = 7,           // "Insert Aborted"
+  MustBeLower = 8,              // range errors
+  MustBeHigher = 9,
+  MustBeBetween = 10,
+  NotInFile = 11,               // a value that must be found in another file
+  RestrictedUpdate = 12,        // referential integrity
+  RestrictedDelete = 13,
+  InsertError = 14,
+  UpdateError = 15,
+  ChangeRetry = 16,             // "try to save again?"
+  DeleteError = 17,
+  DeleteRetry = 18,             // "try to save again?"
+  InsertNotAllowed = 19,
+  ChangeNotAllowed = 20,
+  DeleteNotAllowed = 21,
+  FileCreationNotAllowed = 22,  // ends the program
+  ConfirmCancel = 23,
+  DuplicateKey = 24,
+  AutoIncrementError = 25,      // Retry or Cancel
+  FileLoadError = 26,
+  ConfirmStopLoading = 27,
+  FileLoadEmpty = 28,
+  WrapAround = 29,              // end (or beginning) of the viewed file: start again?
+  FileAccessError = 30,         // ends the program
+  ProcessWriteError = 31,       // name "Put" or "Delete"
+  ConfirmDelete = 32,
+  SaveChanges = 33,
+  TransactionFramingError = 34,
+  RecordRetrievalError = 35,
+  ViewOpenError = 36,
+  RecordAdded = 37,             // "add another record?"
+  RecordChangedElsewhere = 38,  // another station's version is shown; Ditto recalls ours
+};
+
+// Shows warning `number` with its caption, text, buttons, default button
 // and icon. `nameText` and `extraText` fill the text's places. Returns the
 // value of the button pressed (ButtonOk, ButtonYes...); 0 for a number that does
 // not exist (nothing is shown then).
-int StandardWarning(int number, std::string_view nameText, std::string_view extraText);
-int StandardWarningWithText(int number, std::string_view nameText);
-int StandardWarningNoText(int number);
+int StandardWarning(Warning number, std::string_view nameText, std::string_view extraText);
+int StandardWarningWithText(Warning number, std::string_view nameText);
+int StandardWarningNoText(Warning number);
 
 // Keeps the current error (code, text, and the driver's code and message) for
 // the next standard warning, then rolls back the active transaction (the
@@ -57,7 +101,7 @@ struct WarningContent {
   std::string haltText;
   int haltUnless = 0;
 };
-bool WarningFor(int number, std::string_view nameText, std::string_view extraText,
+bool WarningFor(Warning number, std::string_view nameText, std::string_view extraText,
                 std::string_view errorDescription, long errorCode, WarningContent& out);
 
 }  // namespace tolve

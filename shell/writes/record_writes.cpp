@@ -31,11 +31,11 @@ std::vector<FileRoutines> buildTable() {
 }
 
 // A delete or write that did not happen: the error kept (the transaction
-// rolled back) and the warning shown; 1 for the caller.
-int failed(int warning, std::string_view name, std::string_view extra = {}) {
+// rolled back) and the warning shown.
+WriteResult failed(Warning warning, std::string_view name, std::string_view extra = {}) {
   SaveErrorState();
   StandardWarning(warning, name, extra);
-  return 1;
+  return WriteResult::Failed;
 }
 
 }  // namespace
@@ -58,13 +58,13 @@ const FileRoutines* RoutinesFor(const data::RecordFile& file) {
 
 void PrepareEditOf(const FileRoutines&) {}
 
-int DeleteRecordOf(const FileRoutines& r) {
+WriteResult DeleteRecordOf(const FileRoutines& r) {
   data::RecordFile& file = *r.file;
   // The record the caller read. Without one there is nothing to delete: a
   // position taken now would name whichever record happens to be first.
   const int64_t pointer = file.recordPointer();
   const std::string position = r.deleteKey ? file.position(*r.deleteKey) : file.recordPosition();
-  if (r.transaction && data::logout(kTransactionSeconds, {&file}) != 0) return failed(34, "Delete", r.displayName);
+  if (r.transaction && data::logout(kTransactionSeconds, {&file}) != 0) return failed(Warning::TransactionFramingError, "Delete", r.displayName);
   // Re-read the record as it is on disk now, and delete it only when the
   // re-read found that very record.
   int rc = pointer == 0 ? data::setError(data::kRecordNotAvailable, file.label(), "DELETE") : file.reget(position);
@@ -72,33 +72,33 @@ int DeleteRecordOf(const FileRoutines& r) {
   if (rc == 0) rc = file.erase();
   // A failed commit leaves the record there as well.
   if (rc == 0 && r.transaction) rc = data::commit();
-  return rc == 0 ? 0 : failed(17, r.displayName);
+  return rc == 0 ? WriteResult::Done : failed(Warning::DeleteError, r.displayName);
 }
 
-int PutRecordOf(const FileRoutines& r, int offerRecall) {
+WriteResult PutRecordOf(const FileRoutines& r, int offerRecall) {
   data::RecordFile& file = *r.file;
-  if (r.transaction && data::logout(kTransactionSeconds, {&file}) != 0) return failed(34, "Update", r.displayName);
+  if (r.transaction && data::logout(kTransactionSeconds, {&file}) != 0) return failed(Warning::TransactionFramingError, "Update", r.displayName);
   SavedRecordPosition() = file.position();
   const std::string position = file.position();  // kept whole: the global is padded
   if (file.put() == 0) {
     // A failed commit: nothing was written.
-    if (r.transaction && data::commit() != 0) return failed(15, r.displayName);
-    return 0;
+    if (r.transaction && data::commit() != 0) return failed(Warning::UpdateError, r.displayName);
+    return WriteResult::Done;
   }
-  if (data::errorCode() != data::kRecordChanged) return failed(15, r.displayName);
+  if (data::errorCode() != data::kRecordChanged) return failed(Warning::UpdateError, r.displayName);
   SaveErrorState();
-  if (offerRecall != 0) StandardWarningNoText(38);
-  else StandardWarningWithText(15, "Record Changed by Another Station");
+  if (offerRecall != 0) StandardWarningNoText(Warning::RecordChangedElsewhere);
+  else StandardWarningWithText(Warning::UpdateError, "Record Changed by Another Station");
   // Load the other station's version, watched again, so the next write
   // succeeds unless the record changes once more.
   file.watch();
   file.reget(position);
-  return 2;
+  return WriteResult::ChangedElsewhere;
 }
 
 #define TOLVE_FILE_ROUTINES(F)                                                        \
-  int Delete##F##Record() { return DeleteRecordOf(*RoutinesFor(F)); }                  \
-  int Put##F##Record(int offerRecall) { return PutRecordOf(*RoutinesFor(F), offerRecall); } \
+  WriteResult Delete##F##Record() { return DeleteRecordOf(*RoutinesFor(F)); }                  \
+  WriteResult Put##F##Record(int offerRecall) { return PutRecordOf(*RoutinesFor(F), offerRecall); } \
   void PrepareEdit##F() { PrepareEditOf(*RoutinesFor(F)); }
 TOLVE_FOR_EACH_WRITTEN_FILE(TOLVE_FILE_ROUTINES)
 #undef TOLVE_FILE_ROUTINES

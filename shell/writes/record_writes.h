@@ -6,10 +6,11 @@
 // the named entry points (DeleteMAILRecord, PutMAILRecord, PrepareEditMAIL...)
 // are thin wrappers over that row.
 //
-//   Delete: 0 deleted; 1 not deleted, a warning was shown.
-//   Put:    0 written; 1 not written, a warning was shown; 2 not written
-//           because another station changed the record: a warning was shown and
-//           the record buffer now holds that station's version, watched again.
+//   if (PutMAILRecord() == WriteResult::ChangedElsewhere) ...  // the buffer holds theirs
+//
+// Each answers a WriteResult: Done, Failed (a warning was shown) or, for a
+// put only, ChangedElsewhere (another station changed the record: a warning was
+// shown and the record buffer now holds that station's version, watched again).
 //
 // Each runs in its own short transaction (2 seconds to begin), ended by a
 // commit or by the rollback of SaveErrorState; none leaves one open.
@@ -21,6 +22,12 @@
 #include "platform/values/variable.h"
 
 namespace tolve {
+
+enum class WriteResult : int {
+  Done = 0,
+  Failed = 1,            // not done; a warning was shown
+  ChangedElsewhere = 2,  // a put not done: another station's version is in the buffer
+};
 
 // The file position of the record last written by a Put routine, kept for the
 // re-read after another station's change.
@@ -40,8 +47,8 @@ const FileRoutines* RoutinesFor(const data::RecordFile& file);
 const std::vector<FileRoutines>& AllFileRoutines();
 
 // The routines over a row.
-int DeleteRecordOf(const FileRoutines& routines);
-int PutRecordOf(const FileRoutines& routines, int offerRecall);
+WriteResult DeleteRecordOf(const FileRoutines& routines);
+WriteResult PutRecordOf(const FileRoutines& routines, int offerRecall);
 void PrepareEditOf(const FileRoutines& routines);
 
 // Named entry points, one trio per file.
@@ -50,8 +57,8 @@ void PrepareEditOf(const FileRoutines& routines);
   X(ZIP) X(WEB) X(PAYEE) X(PASSWORD) X(ORDERS) X(MAIL) X(INFORMAT) X(INVENTOR) X(HELP) \
   X(DYNALBLS) X(CHECKS) X(CARDS) X(COMPANY) X(BLANK) X(AREACODE)
 #define TOLVE_FILE_ROUTINES(F)       \
-  int Delete##F##Record();           \
-  int Put##F##Record(int offerRecall = 0); \
+  WriteResult Delete##F##Record();           \
+  WriteResult Put##F##Record(int offerRecall = 0); \
   void PrepareEdit##F();
 TOLVE_FOR_EACH_WRITTEN_FILE(TOLVE_FILE_ROUTINES)
 #undef TOLVE_FILE_ROUTINES

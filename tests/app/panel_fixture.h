@@ -107,11 +107,15 @@ class PanelTest : public ShellTest {
     EXPECT_TRUE(outcome.ok) << outcome.failure;
   }
 
-  // The calls the panel made (itself left out).
-  std::vector<ui::RecordingRegistry::Call> calls() const {
-    std::vector<ui::RecordingRegistry::Call> out;
+  // The calls the panel made (itself left out), each with its request.
+  struct Call {
+    std::string name;
+    Request request;
+  };
+  std::vector<Call> calls() const {
+    std::vector<Call> out;
     for (const auto& c : recording.calls())
-      if (c.name != "AllInOne") out.push_back(c);
+      if (c.name != "AllInOne") out.push_back({c.name, static_cast<Request>(c.request)});
     return out;
   }
 

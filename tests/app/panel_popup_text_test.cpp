@@ -23,7 +23,7 @@ TEST_F(PanelTest, TheNamesPopupOffersInsertChangeDeleteAndCopy) {
   EXPECT_EQ(items, "&Insert|&Change|&Delete|-|Cop&y");
   ASSERT_EQ(calls().size(), 1u);
   EXPECT_EQ(calls()[0].name, "UpdateMAIL");
-  EXPECT_EQ(calls()[0].request, RequestChange);
+  EXPECT_EQ(calls()[0].request, Request::Change);
 }
 
 }  // namespace

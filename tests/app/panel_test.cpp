@@ -160,34 +160,34 @@ TEST_F(PanelTest, EveryButtonCallsItsProcedureWithItsRequest) {
                    std::string(text::trimRight(CHECKS.FirstName.value())) + "/" +
                    std::string(text::trimRight(ORDERS.FirstName.value())));
   });
-  struct Case { int control; int tab; const char* name; long request; };
+  struct Case { int control; int tab; const char* name; Request request; };
   const Case cases[] = {
-      {panel::BrowseNames, 1, "BrowseMAIL", 0},
-      {panel::PrintTaggedReport, 1, "PrintTaggedNames", 0},
-      {panel::PrintTaggedLabels, 1, "LabelSortWindow", 0},
-      {panel::MLMPanel, 1, "MLMPanel", 0},
-      {panel::NamesInvoice, 1, "SelectCompany", RequestSelect},
-      {panel::NamesCopy, 1, "UpdateMAIL", RequestInsert},
-      {panel::CheckAppointments, 4, "CheckAppointments", 0},
-      {panel::NamesInsert, 1, "UpdateMAIL", RequestInsert},
-      {panel::NamesChange, 1, "UpdateMAIL", RequestChange},
-      {panel::NamesDelete, 1, "UpdateMAIL", RequestDelete},
-      {panel::NamesSearch, 1, "UpdateMAILSearch", RequestSearch},
-      {panel::DialPhone, 1, "Phones", 0},
-      {panel::ImportExport, 1, "ImportWindow", 0},
-      {panel::Corvane, 1, "Corvane", 0},
-      {panel::ChecksInsert, 0, "UpdateChecks", RequestInsert},
-      {panel::ChecksChange, 0, "UpdateChecks", RequestChange},
-      {panel::ChecksDelete, 0, "UpdateChecks", RequestDelete},
-      {panel::PostChecks, 0, "PostChecks", 0},
-      {panel::PrintedChecks, 0, "PrintedChecks", 0},
-      {panel::MonthlyDrafts, 0, "MonthlyDrafts", 0},
-      {panel::PrintChecks, 0, "PrintChecksAllsForm", 0},
-      {panel::InvoicesInsert, 0, "UpdateOrders", RequestInsert},
-      {panel::InvoicesChange, 0, "UpdateOrders", RequestChange},
-      {panel::InvoicesDelete, 0, "UpdateOrders", RequestDelete},
-      {panel::InvoiceBrowse, 0, "SelectCompany", RequestSelect},
-      {panel::PrintUnprintedInvoices, 0, "SelectInvComp", RequestSelect},
+      {panel::BrowseNames, 1, "BrowseMAIL", Request::None},
+      {panel::PrintTaggedReport, 1, "PrintTaggedNames", Request::None},
+      {panel::PrintTaggedLabels, 1, "LabelSortWindow", Request::None},
+      {panel::MLMPanel, 1, "MLMPanel", Request::None},
+      {panel::NamesInvoice, 1, "SelectCompany", Request::Select},
+      {panel::NamesCopy, 1, "UpdateMAIL", Request::Insert},
+      {panel::CheckAppointments, 4, "CheckAppointments", Request::None},
+      {panel::NamesInsert, 1, "UpdateMAIL", Request::Insert},
+      {panel::NamesChange, 1, "UpdateMAIL", Request::Change},
+      {panel::NamesDelete, 1, "UpdateMAIL", Request::Delete},
+      {panel::NamesSearch, 1, "UpdateMAILSearch", Request::Search},
+      {panel::DialPhone, 1, "Phones", Request::None},
+      {panel::ImportExport, 1, "ImportWindow", Request::None},
+      {panel::Corvane, 1, "Corvane", Request::None},
+      {panel::ChecksInsert, 0, "UpdateChecks", Request::Insert},
+      {panel::ChecksChange, 0, "UpdateChecks", Request::Change},
+      {panel::ChecksDelete, 0, "UpdateChecks", Request::Delete},
+      {panel::PostChecks, 0, "PostChecks", Request::None},
+      {panel::PrintedChecks, 0, "PrintedChecks", Request::None},
+      {panel::MonthlyDrafts, 0, "MonthlyDrafts", Request::None},
+      {panel::PrintChecks, 0, "PrintChecksAllsForm", Request::None},
+      {panel::InvoicesInsert, 0, "UpdateOrders", Request::Insert},
+      {panel::InvoicesChange, 0, "UpdateOrders", Request::Change},
+      {panel::InvoicesDelete, 0, "UpdateOrders", Request::Delete},
+      {panel::InvoiceBrowse, 0, "SelectCompany", Request::Select},
+      {panel::PrintUnprintedInvoices, 0, "SelectInvComp", Request::Select},
   };
   Script script;
   auto& s = script.on("AllInOne");
@@ -219,9 +219,9 @@ TEST_F(PanelTest, PopupMenuOfTheNamesListPressesItsButtons) {
   const auto made = calls();
   ASSERT_EQ(made.size(), 2u);
   EXPECT_EQ(made[0].name, "UpdateMAIL");
-  EXPECT_EQ(made[0].request, RequestInsert);
+  EXPECT_EQ(made[0].request, Request::Insert);
   EXPECT_EQ(made[1].name, "UpdateChecks");
-  EXPECT_EQ(made[1].request, RequestChange);
+  EXPECT_EQ(made[1].request, Request::Change);
 }
 
 TEST_F(PanelTest, EmptyListsDisableTheirRecordButtons) {
@@ -242,7 +242,7 @@ TEST_F(PanelTest, EmptyListsDisableTheirRecordButtons) {
   const auto made = calls();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].name, "UpdateMAIL");
-  EXPECT_EQ(made[0].request, RequestInsert);
+  EXPECT_EQ(made[0].request, Request::Insert);
 }
 
 TEST_F(PanelTest, MailAndWebButtonsOpenOnlyMailAndWebLinks) {
@@ -292,7 +292,7 @@ TEST_F(PanelTest, CloseButtonsCloseThePanelCancelledAndItReopensOnItsFirstTabs) 
         .press(close);
     auto outcome = ui::headless::run(script, [] { CallProcedure("AllInOne"); });
     EXPECT_TRUE(outcome.ok) << outcome.failure;
-    EXPECT_EQ(globals().ProcedureResponse.value(), ResponseCancelled);
+    EXPECT_EQ(globals().ProcedureResponse.value(), Response::Cancelled);
   }
   EXPECT_FALSE(ini("AllInOne", "Width").empty());  // its position is kept under its name
 }

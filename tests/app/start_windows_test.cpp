@@ -45,7 +45,7 @@ TEST_F(StartTest, SplashHandsOverToTheMainWindowAfterThreeSeconds) {
   EXPECT_EQ(script.opened(), (std::vector<std::string>{"Splash", "MainMenu"}));
   EXPECT_GE(seen.mainMenuAt, 300);
   EXPECT_LT(seen.mainMenuAt, 400);
-  EXPECT_EQ(globals().ProcedureResponse.value(), ResponseCancelled);
+  EXPECT_EQ(globals().ProcedureResponse.value(), Response::Cancelled);
 }
 
 TEST_F(StartTest, AClickOnTheSplashClosesItAtOnce) {
@@ -96,51 +96,51 @@ struct Route {
   int control;
   const char* kind;  // "press" (menu item, button) or "click" (region)
   std::vector<std::string> calls;
-  long request;
+  Request request;
 };
 
 // Every menu item, toolbar button, panel button and picture tile reaches its
-// procedure, with RequestSelect for the three invoice entries; toolbar button
+// procedure, with Request::Select for the three invoice entries; toolbar button
 // 22 clears the blank check numbers first.
 TEST_F(StartTest, EveryControlOfTheMainWindowReachesItsProcedure) {
   const Route routes[] = {
-      {5, "press", {"BrowseMAIL"}, 0},
-      {6, "press", {"PostChecks"}, 0},
-      {7, "press", {"PrintedChecks"}, 0},
-      {8, "press", {"MonthlyDrafts"}, 0},
-      {9, "press", {"PrintBlankCkeckBrowse"}, 0},
-      {10, "press", {"SelectCompany"}, RequestSelect},
-      {11, "press", {"BrowsePrintBusinessCards"}, 0},
-      {12, "press", {"ZipCode"}, 0},
-      {13, "press", {"AreaCodes"}, 0},
-      {14, "press", {"WebBookMarks"}, 0},
-      {15, "press", {"ImportWindow"}, 0},
-      {17, "press", {"Information"}, 0},
-      {18, "press", {"SellingZUN"}, 0},
-      {20, "press", {"HotFax"}, 0},
-      {35, "press", {"BrowseMAIL"}, 0},
-      {25, "press", {"PostChecks"}, 0},
-      {24, "press", {"PrintedChecks"}, 0},
-      {23, "press", {"MonthlyDrafts"}, 0},
-      {22, "press", {"ClearBlankCheckNumbers", "PrintBlankCkeckBrowse"}, 0},
-      {28, "press", {"SelectCompany"}, RequestSelect},
-      {34, "press", {"ZipCode"}, 0},
-      {33, "press", {"AreaCodes"}, 0},
-      {21, "press", {"ImportWindow"}, 0},
-      {26, "press", {"CheckAppointments"}, 0},
-      {27, "press", {"CheckContacts"}, 0},
-      {29, "press", {"BrowsePrintBusinessCards"}, 0},
-      {32, "press", {"WebBookMarks"}, 0},
-      {31, "press", {"HelpBrowse"}, 0},
-      {83, "press", {"Password"}, 0},
-      {48, "press", {"AllInOne"}, 0},
-      {81, "press", {"Corvane"}, 0},
-      {76, "press", {"SelectCompany"}, RequestSelect},
-      {55, "click", {"BrowseMAIL"}, 0},
-      {57, "click", {"PostChecks"}, 0},
-      {67, "click", {"PrintedChecks"}, 0},
-      {60, "click", {"MonthlyDrafts"}, 0},
-      {78, "click", {"PrintBlankCkeckBrowse"}, 0},
+      {5, "press", {"BrowseMAIL"}, Request::None},
+      {6, "press", {"PostChecks"}, Request::None},
+      {7, "press", {"PrintedChecks"}, Request::None},
+      {8, "press", {"MonthlyDrafts"}, Request::None},
+      {9, "press", {"PrintBlankCkeckBrowse"}, Request::None},
+      {10, "press", {"SelectCompany"}, Request::Select},
+      {11, "press", {"BrowsePrintBusinessCards"}, Request::None},
+      {12, "press", {"ZipCode"}, Request::None},
+      {13, "press", {"AreaCodes"}, Request::None},
+      {14, "press", {"WebBookMarks"}, Request::None},
+      {15, "press", {"ImportWindow"}, Request::None},
+      {17, "press", {"Information"}, Request::None},
+      {18, "press", {"SellingZUN"}, Request::None},
+      {20, "press", {"HotFax"}, Request::None},
+      {35, "press", {"BrowseMAIL"}, Request::None},
+      {25, "press", {"PostChecks"}, Request::None},
+      {24, "press", {"PrintedChecks"}, Request::None},
+      {23, "press", {"MonthlyDrafts"}, Request::None},
+      {22, "press", {"ClearBlankCheckNumbers", "PrintBlankCkeckBrowse"}, Request::None},
+      {28, "press", {"SelectCompany"}, Request::Select},
+      {34, "press", {"ZipCode"}, Request::None},
+      {33, "press", {"AreaCodes"}, Request::None},
+      {21, "press", {"ImportWindow"}, Request::None},
+      {26, "press", {"CheckAppointments"}, Request::None},
+      {27, "press", {"CheckContacts"}, Request::None},
+      {29, "press", {"BrowsePrintBusinessCards"}, Request::None},
+      {32, "press", {"WebBookMarks"}, Request::None},
+      {31, "press", {"HelpBrowse"}, Request::None},
+      {83, "press", {"Password"}, Request::None},
+      {48, "press", {"AllInOne"}, Request::None},
+      {81, "press", {"Corvane"}, Request::None},
+      {76, "press", {"SelectCompany"}, Request::Select},
+      {55, "click", {"BrowseMAIL"}, Request::None},
+      {57, "click", {"PostChecks"}, Request::None},
+      {67, "click", {"PrintedChecks"}, Request::None},
+      {60, "click", {"MonthlyDrafts"}, Request::None},
+      {78, "click", {"PrintBlankCkeckBrowse"}, Request::None},
   };
   writeProductFile();
   for (const Route& r : routes) {
@@ -162,7 +162,7 @@ TEST_F(StartTest, EveryControlOfTheMainWindowReachesItsProcedure) {
     for (const auto& c : recording.calls())
       if (c.name != "MainMenu") {
         names.push_back(c.name);
-        EXPECT_EQ(c.request, c.name == "SelectCompany" ? RequestSelect : 0) << c.name;
+        EXPECT_EQ(static_cast<Request>(c.request), c.name == "SelectCompany" ? Request::Select : Request::None) << c.name;
       }
     EXPECT_EQ(names, r.calls);
     ui::installRegistry(&registry);
@@ -319,7 +319,7 @@ TEST_F(StartTest, ExitItemAndCloseButtonEndTheMainWindow) {
     Script script;
     script.on("MainMenu").press(control);
     expectOk(ui::headless::run(script, [] { CallProcedure("MainMenu"); }));
-    EXPECT_EQ(globals().ProcedureResponse.value(), ResponseCancelled);
+    EXPECT_EQ(globals().ProcedureResponse.value(), Response::Cancelled);
     EXPECT_FALSE(MAIL.isOpen());
   }
 }

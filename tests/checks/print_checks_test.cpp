@@ -47,7 +47,7 @@ class PrintChecks : public ChecksTest {
     ChecksTest::SetUp();
     registry.registerProcedure("BrowseDynaLbls", [this] {
       definition.load();
-      globals().ProcedureResponse = ResponseCompleted;
+      globals().ProcedureResponse = Response::Completed;
     });
     printer = report::FakePrinter::install();
     // Check stock: one face to a letter-size page.
@@ -114,7 +114,7 @@ TEST_F(PrintChecks, TaggedUnprintedChecksPrintInLastNameOrderAndArePostedOnceAft
   Script script;
   choose(script, false, 2);
   call(script, "PrintTaggedChecks");
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   ASSERT_EQ(printer->jobs.size(), 1u);
   EXPECT_EQ(printer->jobs[0].settings.copies, 2);
   EXPECT_EQ(printedNames(), (Rows{"Ames", "Berg", "Cole"}));
@@ -242,7 +242,7 @@ TEST_F(PrintChecks, PaperThePrinterLacksEndsTheRunBeforeAnythingPrints) {
   choose(script, false);
   script.on("PrintTaggedChecks").answerMessage(ui::ButtonOk, "Does not support paper type: 5    8.5x14");
   call(script, "PrintTaggedChecks");
-  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(printer->jobs.empty());
   EXPECT_EQ(rows({"LastName", "Done"}), (Rows{"Cole|", "Ames|", "Dunn|Y", "Berg|", "Eck|"}));
 }
@@ -328,7 +328,7 @@ TEST_F(PrintChecks, TheFacePrintedToAPdfFileCarriesTheBusinessTheAmountAndTheNum
   Script script;
   choose(script, false, 1, pdf);
   call(script, "PrintTaggedChecks");
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   const std::string text = pdfText(pdf);
   ASSERT_FALSE(text.empty()) << "pdftotext read nothing from " << pdf;
   EXPECT_TRUE(std::regex_search(text, std::regex("Pay To The\\s*\\n\\s*Order Of +Prairie Goods Co"))) << text;

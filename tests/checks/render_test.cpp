@@ -56,7 +56,7 @@ class ChecksRender : public ChecksTest {
     ChecksTest::TearDown();
   }
   // Runs the procedure, checks its window once, then closes it by its close box.
-  void render(const char* name, long request, const std::function<void(ui::Window&)>& check) {
+  void render(const char* name, Request request, const std::function<void(ui::Window&)>& check) {
     bool checked = false;
     backend.setWaitHook([&](ui::Window& w) {
       if (w.name() == name && !checked) {
@@ -88,7 +88,7 @@ class ChecksRender : public ChecksTest {
 };
 
 TEST_F(ChecksRender, TheListShowsTheUnprintedChecksTheirTotalAndTheMicrLine) {
-  render("PostChecks", 0, [&](ui::Window& w) {
+  render("PostChecks", Request::None, [&](ui::Window& w) {
     auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, checksList::List));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->rows().size(), 2u);
@@ -107,7 +107,7 @@ TEST_F(ChecksRender, TheFormShowsTheCheckWithItsMicrEntriesInTheGlyphs) {
   AcquireFile(CHECKS);
   ASSERT_EQ(CHECKS.getByPointer(1), 0);
   ReleaseFile(CHECKS);
-  render("UpdateChecks", RequestChange, [&](ui::Window& w) {
+  render("UpdateChecks", Request::Change, [&](ui::Window& w) {
     auto* first = qobject_cast<QLineEdit*>(backend.widget(w, checkForm::CHE_FirstName));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->text().trimmed().toStdString(), "Anna");

@@ -43,7 +43,7 @@ class LabelsTest : public StockTest {
     DYNALBLS.LabelName = name;
     return DYNALBLS.get(DYNALBLS.LabelNameKey) == 0;
   }
-  void call(const char* name, int32_t request) {
+  void call(const char* name, Request request) {
     globals().ProcedureRequest = request;
     CallProcedure(name);
   }
@@ -71,8 +71,8 @@ TEST_F(LabelsTest, FormPrimesANewDefinitionAndKeepsACustomPaperSizeWhenReopened)
       .type(win::UpdateDynaLbls::DYN_PaperHeight, "6.5")
       .type(win::UpdateDynaLbls::DYN_XPrintAdj, "-0.125")
       .press("OK");
-  expectOk(ui::headless::run(script, [&] { call("UpdateDynaLbls", RequestInsert); }));
-  EXPECT_EQ(response(), ResponseCompleted);
+  expectOk(ui::headless::run(script, [&] { call("UpdateDynaLbls", Request::Insert); }));
+  EXPECT_EQ(response(), Response::Completed);
   ASSERT_TRUE(find("New Label Definition"));
   EXPECT_EQ(DYNALBLS.LabelType.value(), 1);
   EXPECT_EQ(std::string(DYNALBLS.PaperName.trimmed()), "256  Custom");
@@ -94,7 +94,7 @@ TEST_F(LabelsTest, FormPrimesANewDefinitionAndKeepsACustomPaperSizeWhenReopened)
         EXPECT_EQ(inches(DYNALBLS.PaperHeight.value()), "6.500");
       })
       .press("OK");
-  expectOk(ui::headless::run(change, [&] { call("UpdateDynaLbls", RequestChange); }));
+  expectOk(ui::headless::run(change, [&] { call("UpdateDynaLbls", Request::Change); }));
   ASSERT_TRUE(find("New Label Definition"));
   EXPECT_EQ(inches(DYNALBLS.PaperWidth.value()), "4.000");
 
@@ -103,7 +103,7 @@ TEST_F(LabelsTest, FormPrimesANewDefinitionAndKeepsACustomPaperSizeWhenReopened)
       .selectRow(win::UpdateDynaLbls::DYN_PaperName, 2)
       .check([](ui::Window& w) { EXPECT_TRUE(hidden(w, 9)); })
       .press("OK");
-  expectOk(ui::headless::run(legal, [&] { call("UpdateDynaLbls", RequestChange); }));
+  expectOk(ui::headless::run(legal, [&] { call("UpdateDynaLbls", Request::Change); }));
   ASSERT_TRUE(find("New Label Definition"));
   EXPECT_EQ(std::string(DYNALBLS.PaperName.trimmed()), "5    8.5x14");
   EXPECT_EQ(inches(DYNALBLS.PaperWidth.value()), "8.500");
@@ -123,7 +123,7 @@ TEST_F(LabelsTest, FormTakesThePrinterChosenOnTheButtonAndKeepsSizesInRange) {
       .check([](ui::Window&) { EXPECT_EQ(std::string(DYNALBLS.PrinterName.trimmed()), "Fake Label Writer"); })
       .press("Help")
       .press("OK");
-  expectOk(ui::headless::run(script, [&] { call("UpdateDynaLbls", RequestInsert); }));
+  expectOk(ui::headless::run(script, [&] { call("UpdateDynaLbls", Request::Insert); }));
   ASSERT_TRUE(find("New Label Definition"));
   EXPECT_EQ(std::string(DYNALBLS.PrinterName.trimmed()), "Fake Label Writer");
   EXPECT_EQ(inches(DYNALBLS.LabelWidth.value()), "0.250");
@@ -151,8 +151,8 @@ TEST_F(LabelsTest, BrowseChoosesADefinitionOnlyInSelectMode) {
         })
         .selectRow(win::BrowseDynaLbls::List, 2)
         .press("&Print");
-    expectOk(ui::headless::run(script, [&] { call("BrowseDynaLbls", RequestSelect); }));
-    EXPECT_EQ(response(), ResponseCompleted);
+    expectOk(ui::headless::run(script, [&] { call("BrowseDynaLbls", Request::Select); }));
+    EXPECT_EQ(response(), Response::Completed);
     EXPECT_EQ(std::string(DYNALBLS.LabelName.trimmed()), "Envelopes");
   }
   {
@@ -168,8 +168,8 @@ TEST_F(LabelsTest, BrowseChoosesADefinitionOnlyInSelectMode) {
         .rightClickRow(win::BrowseDynaLbls::List, 1)
         .answerPopup(0)
         .press("Close");
-    expectOk(ui::headless::run(script, [&] { call("BrowseDynaLbls", 0); }));
-    EXPECT_EQ(response(), ResponseCancelled);
+    expectOk(ui::headless::run(script, [&] { call("BrowseDynaLbls", Request::None); }));
+    EXPECT_EQ(response(), Response::Cancelled);
     ASSERT_EQ(script.popups().size(), 1u);
     std::string menu;
     for (const ui::PopupItem& item : script.popups()[0].items) menu += (item.enabled ? "" : "~") + item.text + "|";
@@ -182,8 +182,8 @@ TEST_F(LabelsTest, PrintOnAnEmptyListReturnsAClearedDefinition) {
   DYNALBLS.LabelName = "Left Over";
   Script script;
   script.on("BrowseDynaLbls").press("&Print");
-  expectOk(ui::headless::run(script, [&] { call("BrowseDynaLbls", RequestSelect); }));
-  EXPECT_EQ(response(), ResponseCompleted);
+  expectOk(ui::headless::run(script, [&] { call("BrowseDynaLbls", Request::Select); }));
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(std::string(DYNALBLS.LabelName.trimmed()), "");
   EXPECT_EQ(PaperCodeOf(DYNALBLS.PaperName.value()), 0);
 }

@@ -83,7 +83,7 @@ TEST_F(Clearing, PastContactsClearedFieldByFieldTheRestKept) {
   add(many(60, kToday - 30, ""));  // more than two slices, their key changing under the walk
   Script script;
   call(script, "ClearOldContacts");
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   const Rows all = rows({"FirstName", "ContDay", "ContDate", "FollowUp", "ContactNotes", "ContactLetter",
                          "ContactResults", "AppointmentNotes"});
   EXPECT_EQ(named(all), (Rows{"Past|0|||||results|bring samples",
@@ -100,7 +100,7 @@ TEST_F(Clearing, PastAppointmentsClearedFieldByFieldTheRestKept) {
   add(many(60, 0, "70000"));
   Script script;
   call(script, "ClearOldAppointments");
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   const Rows all = rows({"FirstName", "AppointmentDate", "AppointmentTime", "AM", "PM", "AppoitmentType",
                          "AppointmentSubject", "AppointmentNotes", "ContactNotes"});
   EXPECT_EQ(named(all), (Rows{"Past||||||||notes",
@@ -117,7 +117,7 @@ TEST_F(Clearing, UplineMarksClearedWithoutTouchingTheUnmarked) {
   const std::vector<int64_t> before = versions();
   Script script;
   call(script, "ClearUpline");
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(rows({"FirstName", "FromWhat", "Notes3"}), (Rows{"Marked||more", "Plain||more", "Other||more", "Blank||more"}));
   const std::vector<int64_t> after = versions();
   EXPECT_EQ(after, (std::vector<int64_t>{before[0] + 1, before[1], before[2] + 1, before[3]}));
@@ -130,7 +130,7 @@ TEST_F(Clearing, NothingToClearClosesAtOnceAndWritesNothing) {
     SCOPED_TRACE(process);
     Script script;
     call(script, process);
-    EXPECT_EQ(response(), ResponseCancelled);
+    EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_TRUE(script.messages().empty());
     EXPECT_EQ(versions(), before);
   }
@@ -155,7 +155,7 @@ TEST_F(Clearing, CancelHalfWayKeepsExactlyTheFinishedSlices) {
     Script script;
     script.on(c.process).wait(2).check([&](ui::Window&) { atCheck = cleared(); }).press("Cancel");
     call(script, c.process);
-    EXPECT_EQ(response(), ResponseCancelled);
+    EXPECT_EQ(response(), Response::Cancelled);
     // The slices finished by the Cancel are kept (committed then), whole ones only.
     const size_t done = cleared();
     EXPECT_GE(done, atCheck);
@@ -191,7 +191,7 @@ TEST_F(Clearing, AWriteRefusedIsReportedAndTheRunEndsCancelled) {
     call(script, c.process);
     sqlite3_exec(station.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     station.close();
-    EXPECT_EQ(response(), ResponseCancelled);
+    EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_EQ(script.messages().size(), c.warnings.size());
     EXPECT_EQ(versions(), before);
   }

@@ -45,7 +45,7 @@ class NamesTest : public ShellTest {
       MAIL.BankName = "First Prairie Bank";
       MAIL.Transit = "071000013";
       MAIL.AccountNumber = "12345678";
-      globals().ProcedureResponse = ResponseCancelled;
+      globals().ProcedureResponse = Response::Cancelled;
     });
     os::setLinkOpenerForTesting([this](const std::string& url) {
       links.push_back(url);

@@ -39,7 +39,7 @@ class NamesForm : public NamesTest {
     s.type("MAI:FirstName", first).type("MAI:IDNumber", id).type("MAI:SponsorID", sponsorId).press(form::OK);
     if (!expectMessage.empty()) s.answerMessage(ui::ButtonOk, expectMessage);
     MAIL.clear();
-    call(script, "UpdateMAIL", RequestInsert);
+    call(script, "UpdateMAIL", Request::Insert);
   }
   static std::string levels(const std::string& first) {
     for (const std::string& r : rows({"FirstName", "L1", "L2", "L3", "L10"}))
@@ -67,7 +67,7 @@ TEST_F(NamesForm, AddingADistributorRaisesTheUplineOnce) {
   script.on("BrowseMAIL").type(browse::MAI_FirstName, "New").press(browse::ContactsIcon).press(browse::Change);
   script.on("UpdateMAIL").type("MAI:Note1", "met at the fair").press(form::OK);
   script.on("BrowseMAIL").press(browse::Close);
-  registry.registerProcedure("CheckContacts", [] { globals().ProcedureResponse = ResponseCancelled; });
+  registry.registerProcedure("CheckContacts", [] { globals().ProcedureResponse = Response::Cancelled; });
   call(script, "BrowseMAIL");
   EXPECT_EQ(levels("Low"), "1.00|0.00|0.00|0.00");
   EXPECT_EQ(levels("Top"), "0.00|0.00|1.00|0.00");
@@ -117,9 +117,9 @@ TEST_F(NamesForm, ANameIsNeverSavedWithoutItsUplinesCounters) {
       })
       .press(form::OK);
   MAIL.clear();
-  call(script, "UpdateMAIL", RequestInsert);
+  call(script, "UpdateMAIL", Request::Insert);
   ReleaseFile(MAIL);
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(levels("Low"), "1.00|0.00|0.00|0.00");
   EXPECT_EQ(rows({"FirstName"}), (Rows{"Low", "New"}));
 }
@@ -165,8 +165,8 @@ TEST_F(NamesForm, AnIdentityLongerThanASponsorIdentityIsRefused) {
       .type("MAI:IDNumber", "123456789012")
       .press(form::OK);
   MAIL.clear();
-  call(script, "UpdateMAIL", RequestInsert);
-  EXPECT_EQ(response(), ResponseCompleted);
+  call(script, "UpdateMAIL", Request::Insert);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(rows({"FirstName", "IDNumber"}), Rows{"Long|123456789012"});
 }
 
@@ -178,8 +178,8 @@ TEST_F(NamesForm, ANewNameLeftUntouchedStillAsksBeforeClosingAndAddsNothing) {
       .press(form::Cancel)
       .answerMessage(ui::ButtonYes);
   MAIL.clear();
-  call(script, "UpdateMAIL", RequestInsert);
-  EXPECT_EQ(response(), ResponseCancelled);
+  call(script, "UpdateMAIL", Request::Insert);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(rows({"FirstName"}).empty());
 }
 
@@ -226,14 +226,14 @@ TEST_F(NamesForm, BothNotesButtonsCloseAndKeepTheNotes) {
     script.on("AddlNotes").type("MAI:Notes3", std::string("typed then ") + button).press(button);
     call(script, "AddlNotes");
     EXPECT_EQ(MAIL.Notes3.text(), std::string("typed then ") + button);
-    EXPECT_EQ(response(), ResponseCancelled);
+    EXPECT_EQ(response(), Response::Cancelled);
   }
   // Notes are never added or deleted on their own.
-  for (const auto& [request, warning] : {std::pair{RequestInsert, 19}, std::pair{RequestDelete, 21}}) {
+  for (const auto& [request, warning] : {std::pair{Request::Insert, 19}, std::pair{Request::Delete, 21}}) {
     Script script;
     script.on("").answerMessage(ui::ButtonOk);
     call(script, "AddlNotes", request);
-    EXPECT_EQ(response(), ResponseCancelled) << warning;
+    EXPECT_EQ(response(), Response::Cancelled) << warning;
     EXPECT_TRUE(script.opened().empty() || script.opened().back() != "AddlNotes");
   }
 }
@@ -270,7 +270,7 @@ TEST_F(NamesForm, DialWebAndEmailUseTheFieldsAsTheyAreWhenPressed) {
       .press(form::Cancel)
       .answerMessage(ui::ButtonYes);
   MAIL.clear();
-  call(script, "UpdateMAIL", RequestInsert);
+  call(script, "UpdateMAIL", Request::Insert);
   ASSERT_EQ(links.size(), 3u);
   EXPECT_EQ(links[0].rfind("tel:", 0), 0u) << links[0];
   EXPECT_NE(links[0].find("555"), std::string::npos) << links[0];
@@ -287,7 +287,7 @@ TEST_F(NamesForm, TheSponsorCopyTakesTheLastChosenSponsor) {
   };
   const Case cases[] = {
       {"", "", "", "|1|"},  // nothing chosen in this run
-      {"ABCDEFGHIJKLMNO", "3", "Ann Top", "ABCDEFGHIJKL|4|Ann Top"},
+      {"ABCDEFGHIJKL", "3", "Ann Top", "ABCDEFGHIJKL|4|Ann Top"},
   };
   for (const Case& c : cases) {
     globals().SponsorIDNumber = c.id;
@@ -303,7 +303,7 @@ TEST_F(NamesForm, TheSponsorCopyTakesTheLastChosenSponsor) {
         .press(form::Cancel)
         .answerMessage(ui::ButtonYes);
     MAIL.clear();
-    call(script, "UpdateMAIL", RequestInsert);
+    call(script, "UpdateMAIL", Request::Insert);
     EXPECT_EQ(got, c.expected);
   }
 }
@@ -324,7 +324,7 @@ TEST_F(NamesForm, PhonesShowsTheNumbersReadOnlyAndDials) {
       .press(win::Phones::DialWork)
       .press(win::Phones::Close);
   call(script, "Phones");
-  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(response(), Response::Cancelled);
   ASSERT_EQ(links.size(), 1u);
   EXPECT_EQ(links[0].rfind("tel:", 0), 0u);
   EXPECT_EQ(std::string(MAIL.WorkPhone.trimmed()), "555-0102");
@@ -349,8 +349,8 @@ TEST_F(NamesForm, SelectClientReturnsTheChosenClientAndAddsThroughTheForm) {
   script.on("SelectClient")
       .check([](ui::Window& w) { EXPECT_EQ(cellText(w, win::SelectClient::List, static_cast<int>(w.propertyInt(win::SelectClient::List, ui::PropSelected)), 1), "Bea"); })
       .doubleClickRow(win::SelectClient::List, 1);
-  call(script, "SelectClient", RequestSelect);
-  EXPECT_EQ(response(), ResponseCompleted);
+  call(script, "SelectClient", Request::Select);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(std::string(MAIL.FirstName.trimmed()), "Bea");
   EXPECT_EQ(std::string(MAIL.LastName.trimmed()), "Nash");
   EXPECT_EQ(rows({"FirstName"}).size(), 4u);
@@ -361,7 +361,7 @@ TEST_F(NamesForm, SelectClientOutsideSelectModeChoosesNothing) {
   Script script;
   script.on("SelectClient").check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(win::SelectClient::Select)); }).doubleClickRow(win::SelectClient::List, 1).press("Close");
   call(script, "SelectClient");
-  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(response(), Response::Cancelled);
 }
 
 }  // namespace

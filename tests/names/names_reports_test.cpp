@@ -113,7 +113,7 @@ TEST_F(NamesReports, TaggedNamesPrintInLastNameOrderWithTheirBlock) {
   for (size_t i : {0u, 2u, 1u}) SetTag_(NamesTagTable, p[i], "X");
   Script script;
   print("PrintTaggedNames", script);
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   ASSERT_EQ(printer->jobs.size(), 1u);
   const auto& job = printer->jobs[0];
   EXPECT_EQ(column(job, 1313), (Rows{"Ames", "Lopez", "Young"}));
@@ -137,7 +137,7 @@ TEST_F(NamesReports, NoTaggedNameEndsQuietly) {
   add({{"Zoe", "Young"}});
   Script script;
   print("PrintTaggedNames", script);
-  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(printer->jobs.empty());
   EXPECT_TRUE(script.messages().empty());
 }
@@ -149,7 +149,7 @@ TEST_F(NamesReports, ContactsInContactOrderWithTheirFollowUp) {
        {"Abe", "Kent", kToday + 3, "", "", "", "", "Visit"}});
   Script script;
   print("PrintContactReport", script);
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   ASSERT_EQ(printer->jobs.size(), 1u);
   // By day, then first name; Ames has no contact.
   EXPECT_EQ(column(printer->jobs[0], 1313), (Rows{"Lopez", "Kent", "Young"}));
@@ -168,7 +168,7 @@ TEST_F(NamesReports, AppointmentsThatReadAsADayInDateAndTimeOrder) {
        {"Abe", "Cole", 0, "80005", "09:15", "1", "0"}});
   Script script;
   print("PrintAppointmentReport", script);
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   ASSERT_EQ(printer->jobs.size(), 1u);
   const auto& job = printer->jobs[0];
   EXPECT_EQ(column(job, 1313), (Rows{"Cole", "Lopez", "Young"}));
@@ -196,7 +196,7 @@ TEST_F(NamesReports, NothingToListEndsQuietly) {
     SCOPED_TRACE(report);
     Script script;
     print(report, script);
-    EXPECT_EQ(response(), ResponseCancelled);
+    EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_TRUE(printer->jobs.empty());
     EXPECT_TRUE(script.messages().empty());
   }
@@ -224,7 +224,7 @@ TEST_F(NamesReports, ThePercentageStopsAtAHundredOrStaysAtNoughtAndAllPrint) {
         .wait(20)
         .check([&](ui::Window& w) { EXPECT_EQ(w.property(kProgressWindowControls.progressText, ui::PropText), c.late); });
     print(c.report, script);
-    EXPECT_EQ(response(), ResponseCompleted);
+    EXPECT_EQ(response(), Response::Completed);
     ASSERT_EQ(printer->jobs.size(), 1u);
     EXPECT_EQ(column(printer->jobs[0], 1313).size(), 600u);
   }
@@ -248,7 +248,7 @@ TEST_F(NamesReports, AReadFailingHalfWayPrintsNothing) {
       .wait(1)
       .answerMessage(ui::ButtonOk, "attempting to access a record from the MAIL file");
   print("PrintContactReport", script);
-  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(script.messages().size(), 1u);
   EXPECT_TRUE(printer->jobs.empty());
 }
@@ -278,7 +278,7 @@ TEST_F(NamesReports, EachReportPrintedToAPdfFile) {
     script.on("ReportDestination/PrintOptions").press("Print To FIle").type("Opt:OutputFile", pdf).press("OK");
     script.on("ReportDestination").press("OK");
     call(script, report);
-    EXPECT_EQ(response(), ResponseCompleted);
+    EXPECT_EQ(response(), Response::Completed);
     const std::string text = pdfText(pdf);
     std::vector<std::string> pages;
     size_t start = 0;

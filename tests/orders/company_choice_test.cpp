@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "orders_fixture.h"
+#include "windows/SelectCompany.h"
+#include "windows/SelectInvComp.h"
 
 namespace tolve::testing {
 namespace {
@@ -31,23 +33,23 @@ TEST_F(CompanyChoice, TheSelectButtonSetsTheSenderAndOpensTheInvoiceList) {
   Script script;
   script.on("SelectCompany")
       .check([](ui::Window& w) {
-        EXPECT_EQ(column(w, 1, 1), (Rows{"Acme Supply", "Best Goods"}));
-        EXPECT_EQ(cellText(w, 1, 1, 4), "3,095,551,234");
-        EXPECT_EQ(cellText(w, 1, 2, 6), "0.103");
+        EXPECT_EQ(column(w, win::SelectCompany::List, 1), (Rows{"Acme Supply", "Best Goods"}));
+        EXPECT_EQ(cellText(w, win::SelectCompany::List, 1, 4), "3,095,551,234");
+        EXPECT_EQ(cellText(w, win::SelectCompany::List, 2, 6), "0.103");
       })
-      .rightClickRow(1, 2)
+      .rightClickRow(win::SelectCompany::List, 2)
       .answerPopup(0)
-      .selectRow(1, 1)
+      .selectRow(win::SelectCompany::List, 1)
       .press("&Press Here After Selection");
   script.on("InvoiceBrowse").press("Close");
-  call(script, "SelectCompany", RequestSelect);
+  call(script, "SelectCompany", Request::Select);
   ASSERT_EQ(script.popups().size(), 1u);
   const auto& items = script.popups()[0].items;
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0].text, "&Delete");
   EXPECT_EQ(items[2].text, "&Press Here After Selection");
   EXPECT_TRUE(items[2].enabled);
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(chosen(), "Acme Supply|1 Main St|Peoria IL 61602|3095551234|0|0.06500");
   // The window closed by itself after the invoice list.
   EXPECT_EQ(script.opened(), (Rows{"SelectCompany", "InvoiceBrowse"}));
@@ -55,9 +57,9 @@ TEST_F(CompanyChoice, TheSelectButtonSetsTheSenderAndOpensTheInvoiceList) {
 
 TEST_F(CompanyChoice, TheFocusOnTheSelectButtonAlreadySetsTheSender) {
   Script script;
-  script.on("SelectCompany").selectRow(1, 2).focus(3).press("Close");
-  call(script, "SelectCompany", RequestSelect);
-  EXPECT_EQ(response(), ResponseCancelled);
+  script.on("SelectCompany").selectRow(win::SelectCompany::List, 2).focus(win::SelectCompany::Select).press("Close");
+  call(script, "SelectCompany", Request::Select);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(chosen(), "Best Goods|2 Oak Ave|Chicago IL 60601|3125550000|3125550001|0.10250");
   EXPECT_TRUE(calls.empty());
 }
@@ -70,20 +72,48 @@ TEST_F(CompanyChoice, AnEmptyFileGivesABlankSenderWithoutTax) {
   globals().SalesTaxRate.setText("0.05");
   Script script;
   script.on("SelectInvComp")
-      .check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(3)); })  // "&Delete"
+      .check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(win::SelectInvComp::Delete)); })
       .press("&Press Here After Selection");
-  call(script, "SelectInvComp", RequestSelect);
+  call(script, "SelectInvComp", Request::Select);
   EXPECT_EQ(chosen(), "|||0|0|0.00000");
   EXPECT_EQ(calls, Rows{"PrintUnprintedInvoices(0)"});
 }
 
 TEST_F(CompanyChoice, AddEndsTheChoiceWithoutChangingTheSender) {
   Script script;
-  script.on("SelectCompany").selectRow(1, 2).press("Add");
-  call(script, "SelectCompany", RequestSelect);
-  EXPECT_EQ(response(), ResponseCancelled);
+  script.on("SelectCompany").selectRow(win::SelectCompany::List, 2).press("Add");
+  call(script, "SelectCompany", Request::Select);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(calls, Rows{"CompanyName(0)"});
   EXPECT_EQ(chosen(), "|||||0.00000");
+}
+
+TEST_F(CompanyChoice, OpenAndDeleteCallTheCompanyFormOnTheHighlightedCompany) {
+  registry.registerProcedure("UpdateCompany", [this] {
+    calls.push_back("UpdateCompany(" + std::to_string(static_cast<int>(globals().ProcedureRequest.value())) + ") " +
+                    std::string(text::trimRight(COMPANY.CompanyName.text())));
+    globals().ProcedureRequest = Request::None;
+    globals().ProcedureResponse = Response::Cancelled;
+  });
+  struct Case {
+    const char* procedure;
+    int list;
+    const char* button;
+    Request request;
+  };
+  for (const Case& c : {Case{"SelectCompany", win::SelectCompany::List, "Open", Request::Change},
+                        Case{"SelectCompany", win::SelectCompany::List, "&Delete", Request::Delete},
+                        Case{"SelectInvComp", win::SelectInvComp::List, "Open", Request::Change},
+                        Case{"SelectInvComp", win::SelectInvComp::List, "&Delete", Request::Delete}}) {
+    SCOPED_TRACE(std::string(c.procedure) + " " + c.button);
+    calls.clear();
+    Script script;
+    script.on(c.procedure).selectRow(c.list, 2).press(c.button).press("Close");
+    call(script, c.procedure, Request::Select);
+    EXPECT_EQ(calls, Rows{"UpdateCompany(" + std::to_string(static_cast<int>(c.request)) + ") Best Goods"});
+    EXPECT_EQ(response(), Response::Cancelled);
+    EXPECT_EQ(chosen(), "|||||0.00000");  // neither chooses the sender
+  }
 }
 
 }  // namespace

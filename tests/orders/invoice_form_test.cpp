@@ -23,7 +23,7 @@ class InvoiceForm : public OrdersTest {
   void newInvoice(const std::function<void(WindowScript&)>& fill, Script& script) {
     fill(script.on("UpdateOrders"));
     ORDERS.clear();
-    call(script, "UpdateOrders", RequestInsert);
+    call(script, "UpdateOrders", Request::Insert);
   }
 };
 
@@ -34,16 +34,16 @@ TEST_F(InvoiceForm, NewInvoicesAreNumberedOneAboveTheHighestDatedTodayAndNotTaxa
        EXPECT_EQ(shown(w, "ORD:InvoiceNumber"), "1");
        EXPECT_EQ(shown(w, "ORD:Taxable"), "N");
        EXPECT_EQ(shown(w, "ORD:Total"), "0.00");
-     }).type("ORD:FirstName", "Anna").press(Form::kOk);
+     }).type("ORD:FirstName", "Anna").press(form::OK);
   }, first);
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(orders({"InvoiceNumber", "FirstName", "OrderDate", "Taxable", "Printed"}),
             (Rows{"1|Anna|" + std::to_string(kToday) + "|N|"}));
 
   // Free lower numbers are not reused.
   addOrders({{41, "Bob", "", ""}});
   Script second;
-  newInvoice([](WindowScript& s) { s.type("ORD:FirstName", "Cy").press(Form::kOk); }, second);
+  newInvoice([](WindowScript& s) { s.type("ORD:FirstName", "Cy").press(form::OK); }, second);
   EXPECT_EQ(orders({"InvoiceNumber", "FirstName"}), (Rows{"1|Anna", "41|Bob", "42|Cy"}));
 }
 
@@ -51,14 +51,14 @@ TEST_F(InvoiceForm, ACancelledNewInvoiceLeavesNoRecordAndFreesItsNumber) {
   addOrders({{7, "Old", "", ""}});
   Script untouched;
   newInvoice([](WindowScript& s) {
-    s.check([](ui::Window&) { EXPECT_EQ(orders({"InvoiceNumber"}), (Rows{"7", "8"})); }).press(Form::kCancel);
+    s.check([](ui::Window&) { EXPECT_EQ(orders({"InvoiceNumber"}), (Rows{"7", "8"})); }).press(form::Cancel);
   }, untouched);
-  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(orders({"InvoiceNumber"}), Rows{"7"});
 
   Script changed;
   newInvoice([](WindowScript& s) {
-    s.type("ORD:FirstName", "Never").press(Form::kCancel).answerMessage(ui::ButtonNo, "save the changes");
+    s.type("ORD:FirstName", "Never").press(form::Cancel).answerMessage(ui::ButtonNo, "save the changes");
   }, changed);
   EXPECT_EQ(orders({"InvoiceNumber"}), Rows{"7"});
 
@@ -75,12 +75,12 @@ TEST_F(InvoiceForm, ADuplicateInvoiceNumberIsRefusedWithItsKey) {
   Script script;
   newInvoice([](WindowScript& s) {
     s.type("ORD:InvoiceNumber", "5")
-        .press(Form::kOk)
+        .press(form::OK)
         .answerMessage(ui::ButtonOk, "ORD:KeyInvoiceNumber")
         .type("ORD:InvoiceNumber", "9")
-        .press(Form::kOk);
+        .press(form::OK);
   }, script);
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(orders({"InvoiceNumber", "FirstName"}), (Rows{"5|Five", "9|"}));
 }
 
@@ -90,19 +90,19 @@ TEST_F(InvoiceForm, TotalsTaxShippingAndBalanceAreWorkedOutAndSaved) {
   calculatorTypes(script.on("Calculator"), "4.505");
   newInvoice([](WindowScript& s) {
     s.selectRow("ORD:Taxable", 2)
-        .type(Form::quantityEntry(1), "3")
-        .type(Form::priceEntry(1), "19.99")
+        .type(form::ORD_Q1, "3")
+        .type(form::ORD_P1, "19.99")
         .check([](ui::Window& w) {
           EXPECT_EQ(shown(w, "ORD:T1"), "59.97");
           EXPECT_EQ(shown(w, "ORD:Tax"), "3.90");  // 3.89805
         })
-        .type(Form::quantityEntry(2), "2")
-        .type(Form::priceEntry(2), "0.50")
-        .type(Form::lineTotalEntry(2), "7.00")  // a typed line total is replaced by "OK"
-        .press(Form::kCalculator)
+        .type(form::ORD_Q2, "2")
+        .type(form::ORD_P2, "0.50")
+        .type(form::ORD_T2, "7.00")  // a typed line total is replaced by "OK"
+        .press(form::Calculator)
         .type("ORD:Paid", "20")
         .check([](ui::Window& w) { EXPECT_EQ(shown(w, "ORD:Balance"), "49.44"); })
-        .press(Form::kOk);
+        .press(form::OK);
   }, script);
   EXPECT_EQ(orders({"T1", "T2", "SubTotal", "Tax", "Shipping", "Total", "Paid", "Balance"}),
             (Rows{"59.97|1.00|60.97|3.96|4.51|69.44|20|49.44"}));
@@ -112,21 +112,21 @@ TEST_F(InvoiceForm, AmountsPastTheirFieldsAreRefusedAndNothingIsSaved) {
   Script script;
   calculatorTypes(script.on("Calculator"), "1000");
   newInvoice([](WindowScript& s) {
-    s.type(Form::quantityEntry(1), "255")
-        .type(Form::priceEntry(1), "999.99")
+    s.type(form::ORD_Q1, "255")
+        .type(form::ORD_P1, "999.99")
         .answerMessage(ui::ButtonOk, "The total of line 1 would be 254,997.45, and it can be at most 99,999.99")
         .check([](ui::Window& w) { EXPECT_EQ(shown(w, "ORD:T1"), "0.00"); })
-        .press(Form::kOk)
+        .press(form::OK)
         .answerMessage(ui::ButtonOk, "99,999.99")
         .check([](ui::Window&) { EXPECT_EQ(orders({"T1", "Total"}), Rows{"0.00|0.00"}); })
-        .type(Form::quantityEntry(1), "256")
+        .type(form::ORD_Q1, "256")
         .answerMessage(ui::ButtonOk, "A quantity can be at most 255")
-        .press(Form::kCalculator)
+        .press(form::Calculator)
         .answerMessage(ui::ButtonOk, "The shipping would be 1,000.00, and it can be at most 999.99")
-        .type(Form::priceEntry(1), "10")
-        .press(Form::kOk);
+        .type(form::ORD_P1, "10")
+        .press(form::OK);
   }, script);
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(orders({"Q1", "T1", "Shipping", "Total"}), Rows{"255|2550.00|0.00|2550.00"});
 }
 
@@ -146,13 +146,13 @@ TEST_F(InvoiceForm, TheCustomerAndCardNumberComeFromTheNamesListAndTheCardIsSeal
   // "Close" without choosing still gives the highlighted client.
   script.on("SelectClient").selectRow("?List", 1).press("Close");
   newInvoice([&](WindowScript& s) {
-    s.press(Form::kSelectClient)
+    s.press(form::SelectClient)
         .check([&](ui::Window& w) {
           EXPECT_EQ(shown(w, "ORD:FirstName"), "Anna");
           EXPECT_EQ(shown(w, "ORD:Zip"), "61602");
           EXPECT_EQ(shown(w, "ORD:CardNumber"), card);  // shown whole to the user who enters it
         })
-        .press(Form::kOk);
+        .press(form::OK);
   }, script);
   EXPECT_EQ(orders({"FirstName", "LastName", "Company", "Address", "City", "State", "Zip", "CardNumber"}),
             Rows{"Anna|Smith|Smith Bakery|1 Main St|Peoria|IL|61602|" + card});
@@ -163,7 +163,7 @@ TEST_F(InvoiceForm, AnEmptyNamesListGivesABlankCustomer) {
   Script script;
   script.on("SelectClient").press("Close");
   newInvoice([](WindowScript& s) {
-    s.type("ORD:FirstName", "Typed").press(Form::kSelectClient).press(Form::kOk);
+    s.type("ORD:FirstName", "Typed").press(form::SelectClient).press(form::OK);
   }, script);
   EXPECT_EQ(orders({"FirstName", "CardNumber"}), Rows{"|"});
 }
@@ -171,7 +171,7 @@ TEST_F(InvoiceForm, AnEmptyNamesListGivesABlankCustomer) {
 TEST_F(InvoiceForm, TheMemoIsSavedWithTheOrder) {
   Script script;
   script.on("MemoWindow").type("ORD:Memo", "Thank you for your order").press("Ok");
-  newInvoice([](WindowScript& s) { s.press(Form::kMemo).press(Form::kOk); }, script);
+  newInvoice([](WindowScript& s) { s.press(form::Memo).press(form::OK); }, script);
   EXPECT_EQ(orders({"Memo"}), Rows{"Thank you for your order"});
   EXPECT_EQ(script.opened(), (std::vector<std::string>{"UpdateOrders", "MemoWindow"}));
 }
@@ -186,9 +186,9 @@ TEST_F(InvoiceForm, ChangingAPrintedOrderKeepsItsMarkAndItsTenthLine) {
   ASSERT_EQ(ORDERS.put(), 0);
   ReleaseFile(ORDERS);
   Script script;
-  script.on("UpdateOrders").type(Form::quantityEntry(1), "1").type(Form::priceEntry(1), "5").press(Form::kOk);
-  callOnOrder(script, "UpdateOrders", RequestChange, added[0]);
-  EXPECT_EQ(response(), ResponseCompleted);
+  script.on("UpdateOrders").type(form::ORD_Q1, "1").type(form::ORD_P1, "5").press(form::OK);
+  callOnOrder(script, "UpdateOrders", Request::Change, added[0]);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(orders({"Printed", "ItemNo10", "Q10", "P10", "SubTotal", "Total"}), Rows{"Y|EXTRA|9|100.00|5.00|5.00"});
 }
 
@@ -205,15 +205,15 @@ TEST_F(InvoiceForm, AnotherStationsChangeBeforeTheSaveIsToldAndNothingIsLost) {
         station.Company = "Bakery & Cafe";
         ASSERT_EQ(station.put(), 0);
       })
-      .press(Form::kOk)
+      .press(form::OK)
       .answerMessage(ui::ButtonOk, "changed by another station")
       .check([](ui::Window& w) {
         EXPECT_EQ(shown(w, "ORD:Company"), "Bakery & Cafe");
         EXPECT_EQ(shown(w, "ORD:City"), "Chicago");
       })
-      .press(Form::kOk);
-  callOnOrder(script, "UpdateOrders", RequestChange, added[0]);
-  EXPECT_EQ(response(), ResponseCompleted);
+      .press(form::OK);
+  callOnOrder(script, "UpdateOrders", Request::Change, added[0]);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(orders({"Company", "City"}), Rows{"Bakery & Cafe|Chicago"});
 }
 
@@ -221,13 +221,13 @@ TEST_F(InvoiceForm, DeletingAsksFirst) {
   const auto added = addOrders({{3, "Anna", "", ""}, {4, "Bob", "", ""}});
   Script keep;
   keep.on("").answerMessage(ui::ButtonCancel);
-  callOnOrder(keep, "UpdateOrders", RequestDelete, added[0]);
-  EXPECT_EQ(response(), ResponseCancelled);
+  callOnOrder(keep, "UpdateOrders", Request::Delete, added[0]);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(orders({"FirstName"}), (Rows{"Anna", "Bob"}));
   Script remove;
   remove.on("").answerMessage(ui::ButtonOk);
-  callOnOrder(remove, "UpdateOrders", RequestDelete, added[0]);
-  EXPECT_EQ(response(), ResponseCompleted);
+  callOnOrder(remove, "UpdateOrders", Request::Delete, added[0]);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(orders({"FirstName"}), Rows{"Bob"});
 }
 

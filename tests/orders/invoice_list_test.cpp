@@ -4,14 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "orders_fixture.h"
+#include "windows/InvoiceBrowse.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
 
-enum : int { kSheet = 1, kFirstNameEntry = 4, kOrderDateEntry = 13, kList = 16, kPrintTagged = 22, kTag = 23,
-             kTagAll = 25, kInsert = 30, kChange = 31, kDelete = 32, kClose = 33 };
+namespace ctl = win::InvoiceBrowse;
+// The sheet's tabs by their place.
 enum : int { kFirstNameTab = 1, kOrderDateTab = 4, kUnprintedTab = 5, kWithBalanceTab = 6 };
 
 class InvoiceList : public OrdersTest {
@@ -24,7 +25,7 @@ class InvoiceList : public OrdersTest {
                {4, "Dee", "Fox", "", 80001, "0.50", "0.5", ""},
                {5, "Eve", "Orr", "", 80030, "7.00", "", "Y"}});
   }
-  static Rows names(ui::Window& w) { return column(w, kList, 2); }
+  static Rows names(ui::Window& w) { return column(w, ctl::List, 2); }
 };
 
 TEST_F(InvoiceList, TabsOrderAndFilterTheOrders) {
@@ -33,32 +34,34 @@ TEST_F(InvoiceList, TabsOrderAndFilterTheOrders) {
       .check([](ui::Window& w) {
         EXPECT_EQ(names(w), (Rows{"Ann", "Bob", "Cy", "Dee", "Eve"}));
         // The balance text shown as a number.
-        EXPECT_EQ(column(w, kList, 7), (Rows{"0.00", "-3.50", "40.00", "0.50", "0.00"}));
-        EXPECT_EQ(cellText(w, kList, 1, 5), "01/14/20");
+        EXPECT_EQ(column(w, ctl::List, 7), (Rows{"0.00", "-3.50", "40.00", "0.50", "0.00"}));
+        EXPECT_EQ(cellText(w, ctl::List, 1, 5), "01/14/20");
       })
-      .selectTab(kSheet, kOrderDateTab)
+      .selectTab(ctl::Sheet, kOrderDateTab)
       .check([](ui::Window& w) { EXPECT_EQ(names(w), (Rows{"Dee", "Ann", "Cy", "Bob", "Eve"})); })
-      .selectTab(kSheet, kUnprintedTab)
+      .selectTab(ctl::Sheet, kUnprintedTab)
       .check([](ui::Window& w) { EXPECT_EQ(names(w), (Rows{"Ann", "Bob", "Dee"})); })
-      .selectTab(kSheet, kWithBalanceTab)
+      .selectTab(ctl::Sheet, kWithBalanceTab)
       .check([](ui::Window& w) { EXPECT_EQ(names(w), (Rows{"Cy", "Dee"})); })
-      .selectTab(kSheet, kFirstNameTab)
-      .type(kFirstNameEntry, "D")
-      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, kList, w.propertyInt(kList, ui::PropSelected), 2), "Dee"); })
-      .press(kClose);
+      .selectTab(ctl::Sheet, kFirstNameTab)
+      .type(ctl::ORD_FirstName, "D")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(cellText(w, ctl::List, w.propertyInt(ctl::List, ui::PropSelected), 2), "Dee");
+      })
+      .press(ctl::Close);
   call(script, "InvoiceBrowse");
-  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(response(), Response::Cancelled);
 }
 
 TEST_F(InvoiceList, TagAllOnAFilteredTabTagsItsOrdersAndReopeningStartsWithNone) {
   Script script;
   script.on("InvoiceBrowse")
-      .selectTab(kSheet, kWithBalanceTab)
-      .press(kTagAll)
-      .check([](ui::Window& w) { EXPECT_EQ(column(w, kList, 1), (Rows{"X", "X"})); })
-      .press(kPrintTagged)
+      .selectTab(ctl::Sheet, kWithBalanceTab)
+      .press(ctl::TagAll)
+      .check([](ui::Window& w) { EXPECT_EQ(column(w, ctl::List, 1), (Rows{"X", "X"})); })
+      .press(ctl::PrintTagged)
       .check([](ui::Window&) { EXPECT_EQ(CountTags(InvoicesTagTable), 2); })
-      .press(kClose);
+      .press(ctl::Close);
   call(script, "InvoiceBrowse");
   EXPECT_EQ(calls, Rows{"PrintTaggedInvoices(4)"});
   // The reports read the tags after the list has closed.
@@ -66,8 +69,8 @@ TEST_F(InvoiceList, TagAllOnAFilteredTabTagsItsOrdersAndReopeningStartsWithNone)
 
   Script again;
   again.on("InvoiceBrowse")
-      .check([](ui::Window& w) { EXPECT_EQ(column(w, kList, 1), (Rows{"", "", "", "", ""})); })
-      .press(kClose);
+      .check([](ui::Window& w) { EXPECT_EQ(column(w, ctl::List, 1), (Rows{"", "", "", "", ""})); })
+      .press(ctl::Close);
   call(again, "InvoiceBrowse");
   EXPECT_EQ(CountTags(InvoicesTagTable), 0);
 }
@@ -79,15 +82,16 @@ TEST_F(InvoiceList, AnEmptyFileOffersOnlyAddAndListsTheNewOrder) {
   Script script;
   script.on("InvoiceBrowse")
       .check([](ui::Window& w) {
-        for (int c : {kChange, kDelete, kTag, kTagAll, kFirstNameEntry}) EXPECT_FALSE(w.isUsable(c)) << c;
+        for (int c : {ctl::Change, ctl::Delete, ctl::Tag, ctl::TagAll, ctl::ORD_FirstName})
+          EXPECT_FALSE(w.isUsable(c)) << c;
       })
-      .key(kList, ui::KeyInsert)
+      .key(ctl::List, ui::KeyInsert)
       .check([](ui::Window& w) {
         EXPECT_EQ(names(w), Rows{"Zed"});
-        EXPECT_TRUE(w.isUsable(kChange));
+        EXPECT_TRUE(w.isUsable(ctl::Change));
       })
-      .press(kClose);
-  script.on("UpdateOrders").type("ORD:FirstName", "Zed").press(Form::kOk);
+      .press(ctl::Close);
+  script.on("UpdateOrders").type("ORD:FirstName", "Zed").press(form::OK);
   call(script, "InvoiceBrowse");
   EXPECT_EQ(orders({"InvoiceNumber", "FirstName"}), Rows{"1|Zed"});
 }

@@ -23,11 +23,12 @@
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
 #include "tests/support/shell/probe.h"
+#include "windows/UpdateOrders.h"
 
 namespace tolve::testing {
 
 using Rows = std::vector<std::string>;
-using Form = UpdateOrders;
+namespace form = win::UpdateOrders;
 
 class OrdersTest : public ShellTest {
  protected:
@@ -50,9 +51,9 @@ class OrdersTest : public ShellTest {
   // A procedure of another area: records its call and request, answers cancelled.
   void standIn(const std::string& name) {
     registry.registerProcedure(name, [this, name] {
-      calls.push_back(name + "(" + std::to_string(globals().ProcedureRequest.value()) + ")");
-      globals().ProcedureRequest = 0;
-      globals().ProcedureResponse = ResponseCancelled;
+      calls.push_back(name + "(" + std::to_string(static_cast<int>(globals().ProcedureRequest.value())) + ")");
+      globals().ProcedureRequest = Request::None;
+      globals().ProcedureResponse = Response::Cancelled;
     });
   }
 
@@ -106,7 +107,7 @@ class OrdersTest : public ShellTest {
   }
   // Calls `name` on the order with this record pointer, read into the ORDERS
   // buffer with the file open, as a browse leaves it.
-  static void callOnOrder(ui::headless::Script& script, const char* name, long request, int64_t pointer) {
+  static void callOnOrder(ui::headless::Script& script, const char* name, Request request, int64_t pointer) {
     AcquireFile(ORDERS);
     ORDERS.watch();
     ASSERT_EQ(ORDERS.getByPointer(pointer), 0);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "orders_fixture.h"
+#include "windows/InvoiceBrowse.h"
 #include "platform/ui/qt/list_view.h"
 #include "platform/ui/qt/qt_backend.h"
 #include "tests/support/gui_app.h"
@@ -51,7 +52,7 @@ class OrdersRender : public OrdersTest {
     OrdersTest::TearDown();
   }
   // Runs the procedure, checks its window once, then closes it by its close box.
-  void render(const char* name, long request, const std::function<void(ui::Window&)>& check) {
+  void render(const char* name, Request request, const std::function<void(ui::Window&)>& check) {
     bool checked = false;
     backend.setWaitHook([&](ui::Window& w) {
       if (w.name() == name && !checked) {
@@ -79,7 +80,7 @@ class OrdersRender : public OrdersTest {
 TEST_F(OrdersRender, TheInvoiceFormShowsTheOrder) {
   AcquireFile(ORDERS);
   ASSERT_EQ(ORDERS.getByPointer(pointers[0]), 0);
-  render("UpdateOrders", RequestChange, [&](ui::Window& w) {
+  render("UpdateOrders", Request::Change, [&](ui::Window& w) {
     const QImage shot = shoot(w, "UpdateOrders.png");
     ASSERT_FALSE(shot.isNull());
     const std::pair<const char*, const char*> fields[] = {
@@ -97,8 +98,8 @@ TEST_F(OrdersRender, TheInvoiceFormShowsTheOrder) {
 }
 
 TEST_F(OrdersRender, TheInvoiceListShowsItsRows) {
-  render("InvoiceBrowse", 0, [&](ui::Window& w) {
-    auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, 16));
+  render("InvoiceBrowse", Request::None, [&](ui::Window& w) {
+    auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, win::InvoiceBrowse::List));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->rows().size(), 2u);
     EXPECT_EQ(list->rows()[0].cells[1].trimmed().toStdString(), "Anna");

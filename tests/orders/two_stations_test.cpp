@@ -19,13 +19,13 @@ constexpr int kEach = 15;
 bool addInvoices(const std::string& station, int count) {
   for (int i = 0; i < count; ++i) {
     Script script;
-    script.on("UpdateOrders").type("ORD:FirstName", station + std::to_string(i)).press(Form::kOk);
+    script.on("UpdateOrders").type("ORD:FirstName", station + std::to_string(i)).press(form::OK);
     ORDERS.clear();
     const auto outcome = ui::headless::run(script, [] {
-      globals().ProcedureRequest = RequestInsert;
+      globals().ProcedureRequest = Request::Insert;
       CallProcedure("UpdateOrders");
     });
-    if (!outcome.ok || globals().ProcedureResponse.value() != ResponseCompleted) {
+    if (!outcome.ok || globals().ProcedureResponse.value() != Response::Completed) {
       ADD_FAILURE() << station << " " << i << ": " << outcome.failure;
       return false;
     }

@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 TEST(Globals, ClearBlanksTextsAndZeroesNumbers) {
   Globals& g = globals();
   EXPECT_EQ(&g, &globals());
-  g.ProcedureRequest = RequestSelect;
-  g.ProcedureResponse = -3;  // three records tagged
+  g.ProcedureRequest = Request::Select;
+  g.ProcedureResponse = TaggedResponse(3);
   g.ReturnCompanyName = "A company name longer than thirty characters";
   g.SalesTaxRate.setText("0.0725");
   g.LastCheckNumber = "1001";
@@ -26,8 +26,8 @@ TEST(Globals, ClearBlanksTextsAndZeroesNumbers) {
   EXPECT_EQ(g.ReturnCompanyName.value(), "A company name longer than thi");
   EXPECT_THROW(g.CheckID.setText("12345678"), DecimalOverflow);  // DECIMAL(7,0)
   ClearGlobals();
-  EXPECT_EQ(g.ProcedureRequest.value(), 0);
-  EXPECT_EQ(g.ProcedureResponse.value(), 0);
+  EXPECT_EQ(g.ProcedureRequest.value(), Request::None);
+  EXPECT_EQ(g.ProcedureResponse.value(), Response::None);
   EXPECT_EQ(g.ReturnCompanyName.value(), std::string(30, ' '));
   EXPECT_TRUE(g.SalesTaxRate.value().isZero());
   EXPECT_EQ(g.LastCheckNumber.value(), std::string(10, ' '));

@@ -42,7 +42,7 @@ class BrowseSkeleton : public BrowseTest {
     registerProbe(registry, "Elsewhere", "WINDOW \"Elsewhere\" AT(,,100,40)\nEND\n",
                   [](Probe& p) {
                     p.handle = [](Probe& self) {
-                      if (ui::CurrentEvent() == Event::OpenWindow) self.closeWithResponse(ResponseCompleted);
+                      if (ui::CurrentEvent() == Event::OpenWindow) self.closeWithResponse(Response::Completed);
                       return 0;
                     };
                   });
@@ -54,7 +54,7 @@ class BrowseSkeleton : public BrowseTest {
     return 0;
   }
   // Runs the test browse with the script's steps for it, then closes it.
-  void run(Script& script, long request = 0) {
+  void run(Script& script, Request request = Request::None) {
     script.on("TestBrowse").close();
     auto outcome = ui::headless::run(script, [request] {
       globals().ProcedureRequest = request;
@@ -319,12 +319,12 @@ TEST_F(BrowseSkeleton, ARecordDeletedByAnotherStationIsNeverChangedOrDeletedInIt
   // The update form a real browse calls: it writes or deletes the buffer's record.
   int formCalls = 0;
   registry.registerProcedure("TestUpdate", [&] {
-    const long request = globals().ProcedureRequest.value();
-    globals().ProcedureRequest = 0;
+    const Request request = globals().ProcedureRequest.value();
+    globals().ProcedureRequest = Request::None;
     ++formCalls;
     MAIL.CompanyName = "Written";
-    const int rc = request == RequestDelete ? DeleteMAILRecord() : PutMAILRecord();
-    globals().ProcedureResponse = rc == 0 ? ResponseCompleted : ResponseCancelled;
+    const WriteResult rc = request == Request::Delete ? DeleteMAILRecord() : PutMAILRecord();
+    globals().ProcedureResponse = rc == WriteResult::Done ? Response::Completed : Response::Cancelled;
   });
   struct Case {
     const char* button;
@@ -385,10 +385,10 @@ TEST_F(BrowseSkeleton, ShowTaggedListsOnlyTaggedRecords) {
 TEST_F(BrowseSkeleton, ASearchThatTaggedRecordsShowsTheTaggedOnes) {
   // The search form tags two names and ends with minus the number it tagged.
   registry.registerProcedure("TestSearch", [this] {
-    globals().ProcedureRequest = 0;
+    globals().ProcedureRequest = Request::None;
     SetTag_(NamesTagTable, pointerOf("Mona", "Jones"), "Mona");
     SetTag_(NamesTagTable, pointerOf("Sam", "Oakes"), "Sam");
-    globals().ProcedureResponse = -2;
+    globals().ProcedureResponse = TaggedResponse(2);
   });
   Names shown;
   std::string buttonText;
@@ -437,15 +437,15 @@ TEST_F(BrowseSkeleton, TagAllAndUntagAllFollowTheView) {
 
 TEST_F(BrowseSkeleton, AnAddedRecordIsTheHighlightedTopRow) {
   registry.registerProcedure("TestUpdate", [] {
-    const long request = globals().ProcedureRequest.value();
-    globals().ProcedureRequest = 0;
-    if (request == RequestInsert) {
+    const Request request = globals().ProcedureRequest.value();
+    globals().ProcedureRequest = Request::None;
+    if (request == Request::Insert) {
       MAIL.FirstName = "Kyle";
       MAIL.LastName = "Zeta";
       MAIL.add();
-      globals().ProcedureResponse = ResponseCompleted;
+      globals().ProcedureResponse = Response::Completed;
     } else {
-      globals().ProcedureResponse = ResponseCancelled;
+      globals().ProcedureResponse = Response::Cancelled;
     }
   });
   std::string added, afterCancel;
@@ -470,10 +470,10 @@ TEST_F(BrowseSkeleton, AnAddedRecordIsTheHighlightedTopRow) {
 TEST_F(BrowseSkeleton, SelectReturnsTheChosenRecordOrCancels) {
   struct Case {
     const char* how;
-    long response;
+    Response response;
   };
-  const Case cases[] = {{"button", ResponseCompleted}, {"double click", ResponseCompleted},
-                        {"popup", ResponseCompleted},  {"close", ResponseCancelled}};
+  const Case cases[] = {{"button", Response::Completed}, {"double click", Response::Completed},
+                        {"popup", Response::Completed},  {"close", Response::Cancelled}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     std::string opened;
@@ -490,14 +490,14 @@ TEST_F(BrowseSkeleton, SelectReturnsTheChosenRecordOrCancels) {
     else if (how == "double click") s.doubleClickRow(win::TestBrowse::List, 2);
     else if (how == "popup") s.rightClickRow(win::TestBrowse::List, 2).answerPopup("&Select");
     else s.press("&Close");
-    long response = 0;
+    Response response = Response::None;
     std::string buffer;
     int64_t pointer = 0;
     auto outcome = ui::headless::run(script, [&] {
       // The caller's record: Kyle Gray, the last of three Kyles.
       AcquireFile(MAIL);
       MAIL.getByPointer(pointerOf("Kyle", "Gray"));
-      globals().ProcedureRequest = RequestSelect;
+      globals().ProcedureRequest = Request::Select;
       CallProcedure("TestBrowse");
       response = globals().ProcedureResponse.value();
       buffer = std::string(text::trimRight(MAIL.FirstName.text())) + " " +
@@ -548,7 +548,7 @@ TEST_F(BrowseSkeleton, AnEmptyFileShowsAnEmptyListAndOffersOnlyAdd) {
         ui::PostEvent(w, Event::NewSelection, win::TestBrowse::List);
       })
       .answerPopup(0);
-  run(script, RequestSelect);
+  run(script, Request::Select);
   EXPECT_EQ(rows, 0);
   EXPECT_EQ(thumb, 0);
   EXPECT_TRUE(changeDisabled);
@@ -573,7 +573,7 @@ TEST_F(BrowseSkeleton, StandardButtonsBindFromTheirLabelsUnlessTheProcedureKeeps
     else registerProcedure<TestBrowseWithoutInsert>(registry, "TestBrowse");
     Script script;
     script.on("TestBrowse").rightClickRow(win::TestBrowse::List, 1).answerPopup(0);
-    run(script, RequestSelect);
+    run(script, Request::Select);
     ASSERT_EQ(script.popups().size(), 1u);
     Names items;
     for (const ui::PopupItem& i : script.popups()[0].items) items.push_back(i.separator ? "-" : i.text);

@@ -46,30 +46,30 @@ TEST_F(Forms, InsertChangeAndDeleteLandInTheFile) {
   ZIP.clear();
   Script insert;
   insert.on("TestZipForm").type("ZIP:City", "Springfield").type("ZIP:State", "IL").type("ZIP:Zip", "62701").press("OK");
-  call(insert, "TestZipForm", RequestInsert);
-  EXPECT_EQ(response(), ResponseCompleted);
+  call(insert, "TestZipForm", Request::Insert);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(zips(), Rows{"Springfield|IL|62701"});
 
   readFirstWatched(ZIP);
   Script change;
   change.on("TestZipForm").type("ZIP:City", "Salem").press("OK");
-  call(change, "TestZipForm", RequestChange);
-  EXPECT_EQ(response(), ResponseCompleted);
+  call(change, "TestZipForm", Request::Change);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(zips(), Rows{"Salem|IL|62701"});
 
   // Delete: Cancel at the confirmation deletes nothing and opens no window; OK deletes.
   readFirstWatched(ZIP);
   Script refuse;
   refuse.on("").answerMessage(ui::ButtonCancel, "Press OK to confirm deletion");
-  call(refuse, "TestZipForm", RequestDelete);
-  EXPECT_EQ(response(), ResponseCancelled);
+  call(refuse, "TestZipForm", Request::Delete);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(refuse.opened().empty());
   EXPECT_EQ(zips(), Rows{"Salem|IL|62701"});
 
   Script confirm;
   confirm.on("").answerMessage(ui::ButtonOk, "Press OK to confirm deletion");
-  call(confirm, "TestZipForm", RequestDelete);
-  EXPECT_EQ(response(), ResponseCompleted);
+  call(confirm, "TestZipForm", Request::Delete);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_TRUE(zips().empty());
 }
 
@@ -90,8 +90,8 @@ TEST_F(Forms, ChangeWithNothingEditedWritesNothing) {
         ASSERT_EQ(station.put(), 0);
       })
       .press("OK");
-  call(script, "TestZipForm", RequestChange);
-  EXPECT_EQ(response(), ResponseCompleted);
+  call(script, "TestZipForm", Request::Change);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_TRUE(script.messages().empty());
   EXPECT_EQ(zips(), Rows{"Springfield|MO|62701"});
 }
@@ -112,8 +112,8 @@ TEST_F(Forms, DuplicateKeyWarnsAndKeepsTheUsersInput) {
       })
       .type("INV:Item", "B2")
       .press("OK");
-  call(script, "TestItemForm", RequestInsert);
-  EXPECT_EQ(response(), ResponseCompleted);
+  call(script, "TestItemForm", Request::Insert);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(items(), (Rows{"A1|First", "B2|Second"}));
 }
 
@@ -145,8 +145,8 @@ TEST_F(Forms, AnotherStationsChangeIsShownAndTheUsersEntriesCanBeRecalled) {
       .key("ZIP:City", ui::KeyCtrlQuote)
       .check([](ui::Window& w) { EXPECT_EQ(shown(w, "ZIP:City"), "Mine"); })
       .press("OK");
-  call(script, "TestZipForm", RequestChange);
-  EXPECT_EQ(response(), ResponseCompleted);
+  call(script, "TestZipForm", Request::Change);
+  EXPECT_EQ(response(), Response::Completed);
   // Both stations' edits survive: the user's city over the other station's state.
   EXPECT_EQ(zips(), Rows{"Mine|MO|62701"});
 }
@@ -161,18 +161,18 @@ TEST_F(Forms, ClosingAChangedFormAsksAndDoesWhatTheAnswerSays) {
     const char* question;
     bool staysOpen;              // the answer keeps the form open (it is then left with Cancel)
     const char* stored;
-    long response;
+    Response response;
   };
   const char* k23 = "Are you sure you want to cancel?";
   const char* k33 = "Do you want to save the changes to this record?";
   const Case cases[] = {
-      {"confirming, untouched", V::Confirming, false, 0, nullptr, false, "First", ResponseCancelled},
-      {"confirming, Yes", V::Confirming, true, ui::ButtonYes, k23, false, "First", ResponseCancelled},
-      {"confirming, No", V::Confirming, true, ui::ButtonNo, k23, true, "First", ResponseCancelled},
-      {"saving, Yes", V::Saving, true, ui::ButtonYes, k33, false, "Edited", ResponseCompleted},
-      {"saving, No", V::Saving, true, ui::ButtonNo, k33, false, "First", ResponseCancelled},
-      {"saving, Cancel", V::Saving, true, ui::ButtonCancel, k33, true, "First", ResponseCancelled},
-      {"silent", V::Silent, true, 0, nullptr, false, "First", ResponseCancelled},
+      {"confirming, untouched", V::Confirming, false, 0, nullptr, false, "First", Response::Cancelled},
+      {"confirming, Yes", V::Confirming, true, ui::ButtonYes, k23, false, "First", Response::Cancelled},
+      {"confirming, No", V::Confirming, true, ui::ButtonNo, k23, true, "First", Response::Cancelled},
+      {"saving, Yes", V::Saving, true, ui::ButtonYes, k33, false, "Edited", Response::Completed},
+      {"saving, No", V::Saving, true, ui::ButtonNo, k33, false, "First", Response::Cancelled},
+      {"saving, Cancel", V::Saving, true, ui::ButtonCancel, k33, true, "First", Response::Cancelled},
+      {"silent", V::Silent, true, 0, nullptr, false, "First", Response::Cancelled},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,7 +191,7 @@ TEST_F(Forms, ClosingAChangedFormAsksAndDoesWhatTheAnswerSays) {
       // Leaving for good: the confirming question answered Yes, the saving one No.
       form.press("Cancel").answerMessage(c.variant == V::Confirming ? ui::ButtonYes : ui::ButtonNo, c.question);
     }
-    call(script, "TestItemForm", RequestChange);
+    call(script, "TestItemForm", Request::Change);
     EXPECT_EQ(response(), c.response);
     EXPECT_EQ(items(), Rows{std::string("A1|") + c.stored});
     EXPECT_EQ(script.messages().size(), (c.answer ? 1u : 0u) + (c.staysOpen ? 1u : 0u));
@@ -207,8 +207,8 @@ TEST_F(Forms, ANewRecordWithALateDefaultCountsAsChangedAndLeavingItAddsNothing) 
       .check([](ui::Window& w) { EXPECT_EQ(shown(w, "INV:Disc"), "Stamped"); })
       .press("Cancel")
       .answerMessage(ui::ButtonYes, "Are you sure you want to cancel?");
-  call(script, "TestItemForm", RequestInsert);
-  EXPECT_EQ(response(), ResponseCancelled);
+  call(script, "TestItemForm", Request::Insert);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(items().empty());
 }
 
@@ -224,8 +224,8 @@ TEST_F(Forms, AutoNumberedInsertTakesTheNextNumberAndAnAbandonedOneLeavesNothing
       })
       .type("CHE:PayTo", "Acme")
       .press("OK");
-  call(first, "TestCheckForm", RequestInsert);
-  EXPECT_EQ(response(), ResponseCompleted);
+  call(first, "TestCheckForm", Request::Insert);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(checks(), Rows{"1|Acme"});
   const int64_t acme = CHECKS.recordPointer();
 
@@ -247,16 +247,16 @@ TEST_F(Forms, AutoNumberedInsertTakesTheNextNumberAndAnAbandonedOneLeavesNothing
       })
       .press("Cancel")
       .answerMessage(ui::ButtonNo, "Do you want to save the changes to this record?");
-  call(abandoned, "TestCheckForm", RequestInsert);
-  EXPECT_EQ(response(), ResponseCancelled);
+  call(abandoned, "TestCheckForm", Request::Insert);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(checks(), Rows{"1|Acme"});
 
   // The next insert takes the same number again; left untouched it asks nothing.
   CHECKS.clear();
   Script again;
   again.on("TestCheckForm").check([](ui::Window& w) { EXPECT_EQ(shown(w, "CHE:CheckID"), "2"); }).press("Cancel");
-  call(again, "TestCheckForm", RequestInsert);
-  EXPECT_EQ(response(), ResponseCancelled);
+  call(again, "TestCheckForm", Request::Insert);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(again.messages().empty());
   EXPECT_EQ(checks(), Rows{"1|Acme"});
 }
@@ -288,8 +288,8 @@ TEST_F(Forms, ADeleteWhoseRecordIsGoneDeletesNothingElse) {
         .answerMessage(ui::ButtonOk, "Press OK to confirm deletion")
         .answerMessage(ui::ButtonOk, "when attempting to delete a record from the file Zip")
         .answerMessage(ui::ButtonNo, "An error was experienced deleting this record.");
-    call(script, "TestZipForm", RequestDelete);
-    EXPECT_EQ(response(), ResponseCancelled);
+    call(script, "TestZipForm", Request::Delete);
+    EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_EQ(zips(), Rows{"Keep|IL|1"});
   }
 }
@@ -310,8 +310,8 @@ TEST_F(Forms, ADeleteTakesTheRecordAsItIsOnDiskEvenWhenAnotherStationChangedIt) 
   }
   Script script;
   script.on("").answerMessage(ui::ButtonOk, "Press OK to confirm deletion");
-  call(script, "TestZipForm", RequestDelete);
-  EXPECT_EQ(response(), ResponseCompleted);
+  call(script, "TestZipForm", Request::Delete);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(zips(), Rows{"Keep|IL|1"});
 }
 
@@ -321,8 +321,8 @@ TEST_F(Forms, WithoutARequestTheFormEditsTheBufferAndWritesNothing) {
   readFirstWatched(INVENTOR);
   Script script;
   script.on("TestItemForm").type("INV:Disc", "In place").press("OK").press("Cancel");
-  call(script, "TestItemForm", 0);
-  EXPECT_EQ(response(), ResponseCancelled);
+  call(script, "TestItemForm", Request::None);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(script.messages().empty());
   EXPECT_EQ(std::string(text::trimRight(INVENTOR.Disc.text())), "In place");
   EXPECT_EQ(items(), Rows{"A1|First"});

@@ -158,8 +158,8 @@ TEST_F(Processes, CancelHalfWayLeavesExactlyTheFinishedSlicesChanged) {
   };
   Script script;
   script.on("TestBlankStates").wait(200).press("Cancel");
-  call(script, "TestBlankStates", 0);
-  EXPECT_EQ(response(), ResponseCancelled);
+  call(script, "TestBlankStates", Request::None);
+  EXPECT_EQ(response(), Response::Cancelled);
 
   const auto [count, prefix] = blanked();
   EXPECT_EQ(count, atCancel);  // every change before the Cancel, nothing after it
@@ -180,8 +180,8 @@ TEST_F(Processes, LeavingFromWithinASliceKeepsTheFinishedSlicesAndNoTransactionO
   hold(ZIP);
   TestBlankStates::exitAt = 30;  // in the second slice
   Script script;
-  call(script, "TestBlankStates", 0);
-  EXPECT_EQ(response(), ResponseCancelled);
+  call(script, "TestBlankStates", Request::None);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_FALSE(data::inTransaction());
   EXPECT_EQ(blanked(), std::make_pair(25, true));
 }
@@ -189,8 +189,8 @@ TEST_F(Processes, LeavingFromWithinASliceKeepsTheFinishedSlicesAndNoTransactionO
 TEST_F(Processes, ARunToTheEndReportsItsPercentageAndCompletes) {
   fillZips(10000);
   Script script;  // nothing scripted: the timer runs the slices to the end
-  call(script, "TestBlankStates", 0);
-  EXPECT_EQ(response(), ResponseCompleted);
+  call(script, "TestBlankStates", Request::None);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(blanked(), std::make_pair(10000, true));
   EXPECT_EQ(shown_.title, "Processing Records");
   EXPECT_EQ(shown_.last, "Process Completed");
@@ -218,8 +218,8 @@ TEST_F(Processes, ASliceTakesTheRecordsThatMakeUpItsAmount) {
     std::vector<int> perTick;
     TestBlankStates::perTick = &perTick;
     Script script;
-    call(script, "TestBlankStates", 0);
-    EXPECT_EQ(response(), ResponseCompleted);
+    call(script, "TestBlankStates", Request::None);
+    EXPECT_EQ(response(), Response::Completed);
     EXPECT_EQ(shown_.last, "Process Completed");
     EXPECT_EQ(perTick, c.perTick);
   }
@@ -229,8 +229,8 @@ TEST_F(Processes, AViewWithNoRecordClosesAtOnceCancelled) {
   fillZips(3);
   TestBlankStates::takeNone = true;
   Script script;
-  call(script, "TestBlankStates", 0);
-  EXPECT_EQ(response(), ResponseCancelled);
+  call(script, "TestBlankStates", Request::None);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(shown_.last, "0% Completed");
   EXPECT_EQ(blanked().first, 0);
 }
@@ -248,8 +248,8 @@ TEST_F(Processes, AFailedWriteIsReportedAndTheRunDoesNotClaimCompletion) {
       .answerMessage(ui::ButtonOk,
                      "An error was experienced when making changes to the Process:View file.  Error: Creates "
                      "Duplicate Key (40)");
-  call(script, "TestSameItem", 0);
-  EXPECT_EQ(response(), ResponseCancelled);
+  call(script, "TestSameItem", Request::None);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_NE(shown_.last, "Process Completed");
   EXPECT_FALSE(data::inTransaction());
   // The write before the failure stays; the rest are untouched.

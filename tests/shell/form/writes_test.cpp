@@ -33,7 +33,7 @@ TEST_F(Writes, EveryFileHasItsRoutinesWithItsDisplayName) {
 TEST_F(Writes, AnotherStationsChangeIsReportedAndItsVersionLoaded) {
   struct Case {
     const char* name;
-    int (*put)(int);
+    WriteResult (*put)(int);
     int offerRecall;
     const char* warning;
   };
@@ -59,7 +59,7 @@ TEST_F(Writes, AnotherStationsChangeIsReportedAndItsVersionLoaded) {
     ASSERT_EQ(station.put(), 0);
 
     MAIL.LastName = "Mine";
-    int first = -1, second = -1;
+    WriteResult first{}, second{};
     Script script;
     script.on("").answerMessage(ui::ButtonOk, c.warning);
     expectOk(ui::headless::run(script, [&] {
@@ -68,8 +68,8 @@ TEST_F(Writes, AnotherStationsChangeIsReportedAndItsVersionLoaded) {
       MAIL.LastName = "Mine again";
       second = c.put(c.offerRecall);  // watched again: no change since, so it writes
     }));
-    EXPECT_EQ(first, 2);
-    EXPECT_EQ(second, 0);
+    EXPECT_EQ(first, WriteResult::ChangedElsewhere);
+    EXPECT_EQ(second, WriteResult::Done);
     EXPECT_FALSE(data::inTransaction());
     ASSERT_EQ(station.getByPointer(MAIL.recordPointer()), 0);
     EXPECT_EQ(std::string(text::trimRight(station.LastName.text())), "Mine again");
@@ -85,7 +85,7 @@ TEST_F(Writes, AFileHeldByAnotherStationIsReportedAndNothingChanges) {
   ASSERT_EQ(station.open(), 0);
   ASSERT_EQ(station.lock(1), 0);  // held past the routines' 2 seconds
   ZIP.City = "Changed";
-  int put = -1, del = -1;
+  WriteResult put{}, del{};
   Script script;
   script.on("")
       .answerMessage(ui::ButtonOk, ") attempting to frame the update transaction on Zip.  Update transaction cancelled.")
@@ -94,8 +94,8 @@ TEST_F(Writes, AFileHeldByAnotherStationIsReportedAndNothingChanges) {
     put = PutZIPRecord(1);
     del = DeleteZIPRecord();
   }));
-  EXPECT_EQ(put, 1);
-  EXPECT_EQ(del, 1);
+  EXPECT_EQ(put, WriteResult::Failed);
+  EXPECT_EQ(del, WriteResult::Failed);
   EXPECT_FALSE(data::inTransaction());
   station.unlock();
   ASSERT_EQ(station.setRecordOrder(), 0);

@@ -26,10 +26,11 @@ constexpr const char* kWindow =
     "END\n";
 
 struct Seen {
-  int32_t requestAtEntry = -1;
-  int32_t workingRequest = -1;
-  long globalRequest = -1;
-  long globalResponse = -1;
+  // Each starts at a code nobody leaves, so a value never recorded shows.
+  Request requestAtEntry = static_cast<Request>(-1);
+  Request workingRequest = static_cast<Request>(-1);
+  Request globalRequest = static_cast<Request>(-1);
+  Response globalResponse = static_cast<Response>(-1);
   int keyCode = -1;
 };
 
@@ -37,15 +38,15 @@ class Frame : public ShellTest {
  protected:
   // "Outer" calls "Inner" with `request` from ?Call, completes on ?Done and
   // cancels on ?Close; "Inner" records what it saw at entry and on opening.
-  void registerPair(int32_t innerRequest, Seen& outer, Seen& inner) {
+  void registerPair(Request innerRequest, Seen& outer, Seen& inner) {
     registerProbe(registry, "Outer", kWindow, [&outer, innerRequest](Probe& p) {
       // Like a browse calling its form: the working request changes for the call.
       p.onAccepted(1, [&p, innerRequest] {
-        p.workingRequest = RequestInsert;
+        p.workingRequest = Request::Insert;
         p.callProcedure("Inner", innerRequest);
       });
-      p.closesOnAccepted(2, ResponseCompleted);
-      p.closesOnAccepted(3, ResponseCancelled);
+      p.closesOnAccepted(2, Response::Completed);
+      p.closesOnAccepted(3, Response::Cancelled);
       p.handle = [&outer](Probe& self) {
         if (ui::CurrentEvent() == ui::Event::GainFocus) {
           outer.workingRequest = self.workingRequest;
@@ -56,7 +57,7 @@ class Frame : public ShellTest {
       };
     });
     registerProbe(registry, "Inner", kWindow, [&inner](Probe& p) {
-      p.closesOnAccepted(2, ResponseCompleted);
+      p.closesOnAccepted(2, Response::Completed);
       p.prepare = [&inner](Probe& self) {
         inner.requestAtEntry = self.requestAtEntry;
         inner.workingRequest = self.workingRequest;
@@ -71,31 +72,31 @@ class Frame : public ShellTest {
 TEST_F(Frame, NestedCallsCarryTheRequestInAndTheResponseOut) {
   struct Case {
     const char* innerAction;  // how the inner procedure ends
-    long innerResponse;
+    Response innerResponse;
   };
-  for (Case c : {Case{"close box", ResponseCancelled}, Case{"&Done", ResponseCompleted}}) {
+  for (Case c : {Case{"close box", Response::Cancelled}, Case{"&Done", Response::Completed}}) {
     SCOPED_TRACE(c.innerAction);
     Seen outer, inner;
-    registerPair(RequestChange, outer, inner);
+    registerPair(Request::Change, outer, inner);
 
     Script script;
     script.on("Outer").press("&Call").press("&Done");
     if (std::string(c.innerAction) == "close box") script.on("Inner").close();
     else script.on("Inner").press(c.innerAction);
-    globals().ProcedureRequest = RequestSelect;
+    globals().ProcedureRequest = Request::Select;
     expectOk(ui::headless::run(script, [] { CallProcedure("Outer"); }));
 
     // The callee took the request and cleared both globals at entry.
-    EXPECT_EQ(inner.requestAtEntry, RequestChange);
-    EXPECT_EQ(inner.workingRequest, RequestChange);
-    EXPECT_EQ(inner.globalRequest, 0);
-    EXPECT_EQ(inner.globalResponse, 0);
+    EXPECT_EQ(inner.requestAtEntry, Request::Change);
+    EXPECT_EQ(inner.workingRequest, Request::Change);
+    EXPECT_EQ(inner.globalRequest, Request::None);
+    EXPECT_EQ(inner.globalResponse, Response::None);
     // The caller read the callee's response and kept its own mode.
     EXPECT_EQ(outer.globalResponse, c.innerResponse);
-    EXPECT_EQ(outer.requestAtEntry, RequestSelect);
-    EXPECT_EQ(outer.workingRequest, RequestSelect);
-    EXPECT_EQ(globals().ProcedureResponse.value(), ResponseCompleted);
-    EXPECT_EQ(globals().ProcedureRequest.value(), 0);
+    EXPECT_EQ(outer.requestAtEntry, Request::Select);
+    EXPECT_EQ(outer.workingRequest, Request::Select);
+    EXPECT_EQ(globals().ProcedureResponse.value(), Response::Completed);
+    EXPECT_EQ(globals().ProcedureRequest.value(), Request::None);
   }
 }
 
@@ -103,9 +104,9 @@ TEST_F(Frame, AProcedureClosedAtOnceLeavesCancelled) {
   registerProbe(registry, "Quick", kWindow, nullptr);
   Script script;
   script.on("Quick").close();
-  globals().ProcedureResponse = ResponseCompleted;  // left over from an earlier call
+  globals().ProcedureResponse = Response::Completed;  // left over from an earlier call
   expectOk(ui::headless::run(script, [] { CallProcedure("Quick"); }));
-  EXPECT_EQ(globals().ProcedureResponse.value(), ResponseCancelled);
+  EXPECT_EQ(globals().ProcedureResponse.value(), Response::Cancelled);
 }
 
 TEST_F(Frame, ExitFromOpenProcedureLeavesBeforeTheWindowOpens) {
@@ -115,7 +116,7 @@ TEST_F(Frame, ExitFromOpenProcedureLeavesBeforeTheWindowOpens) {
     p.prepare = [&](Probe& self) {
       EXPECT_EQ(FileUsers(CONFIG), 1);
       windowWasOpened = self.windowOpened;
-      self.ownResponse = ResponseCompleted;
+      self.ownResponse = Response::Completed;
       self.ExitProcedure();
     };
   });
@@ -123,7 +124,7 @@ TEST_F(Frame, ExitFromOpenProcedureLeavesBeforeTheWindowOpens) {
   expectOk(ui::headless::run(script, [] { CallProcedure("Refuses"); }));
   EXPECT_FALSE(windowWasOpened);
   EXPECT_TRUE(script.opened().empty());
-  EXPECT_EQ(globals().ProcedureResponse.value(), ResponseCompleted);
+  EXPECT_EQ(globals().ProcedureResponse.value(), Response::Completed);
   EXPECT_EQ(FileUsers(CONFIG), 0);  // its files were given back
   EXPECT_FALSE(CONFIG.isOpen());
   EXPECT_EQ(ini("Refuses", "XPosit"), "");  // no position saved for a window never opened
@@ -132,7 +133,7 @@ TEST_F(Frame, ExitFromOpenProcedureLeavesBeforeTheWindowOpens) {
 TEST_F(Frame, PostedEventsAreHandledLikeTheUsersOwn) {
   // On opening the procedure posts a press of ?Done to itself; nothing is scripted.
   registerProbe(registry, "Posts", kWindow, [](Probe& p) {
-    p.closesOnAccepted(2, ResponseCompleted);
+    p.closesOnAccepted(2, Response::Completed);
     p.handle = [](Probe&) {
       if (ui::CurrentEvent() == ui::Event::OpenWindow) ui::PostEvent(ui::Event::Accepted, 2);
       return 0;
@@ -140,14 +141,14 @@ TEST_F(Frame, PostedEventsAreHandledLikeTheUsersOwn) {
   });
   Script script;
   expectOk(ui::headless::run(script, [] { CallProcedure("Posts"); }));
-  EXPECT_EQ(globals().ProcedureResponse.value(), ResponseCompleted);
+  EXPECT_EQ(globals().ProcedureResponse.value(), Response::Completed);
 }
 
 TEST_F(Frame, ARightClickThatOpenedAProcedureIsNotItsOwn) {
   for (int key : {ui::KeyMouseRightClick, ui::KeyEnter}) {
     SCOPED_TRACE(key);
     Seen outer, inner;
-    registerPair(0, outer, inner);
+    registerPair(Request::None, outer, inner);
     Script script;
     script.on("Inner").close();
     ui::SetCurrentKeyCode(key);
@@ -176,8 +177,9 @@ TEST_F(Frame, RejectedInputBeepsAndKeepsTheFocusOnTheControl) {
 }
 
 TEST_F(Frame, AProcedureNotBuiltSaysSoAndEndsCancelled) {
-  registerProbe(registry, "Caller", kWindow, [](Probe& p) { p.callsOnAccepted(1, "NotThereYet", RequestInsert); });
-  long responseAfterCall = -1, requestAfterCall = -1;
+  registerProbe(registry, "Caller", kWindow, [](Probe& p) { p.callsOnAccepted(1, "NotThereYet", Request::Insert); });
+  Response responseAfterCall = static_cast<Response>(-1);
+  Request requestAfterCall = static_cast<Request>(-1);
   Script script;
   script.on("Caller")
       .press("&Call")
@@ -188,8 +190,8 @@ TEST_F(Frame, AProcedureNotBuiltSaysSoAndEndsCancelled) {
       })
       .close();
   expectOk(ui::headless::run(script, [] { CallProcedure("Caller"); }));
-  EXPECT_EQ(responseAfterCall, ResponseCancelled);
-  EXPECT_EQ(requestAfterCall, 0);  // the request meant for it does not reach the next procedure
+  EXPECT_EQ(responseAfterCall, Response::Cancelled);
+  EXPECT_EQ(requestAfterCall, Request::None);  // the request meant for it does not reach the next procedure
 }
 
 TEST_F(Frame, TwoProceduresShareAFileUnderItsUseCount) {

@@ -135,7 +135,7 @@ TEST_F(CupsTest, AListReportOfThreePagesComesOutOfTheQueueWholeOnLetter) {
   Script script;
   script.on("ReportDestination").press("Print Report").press("OK");
   expectOk(runReport(script));
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   const Pdf pdf = printed();
   ASSERT_EQ(pdf.pages(), 3);
   for (int p = 1; p <= 3; ++p) {

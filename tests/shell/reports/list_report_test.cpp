@@ -74,7 +74,7 @@ TEST_F(ListReportTest, TaggedRecordsPrintInKeyOrderWithTheChosenCopies) {
   script.on("ReportDestination/PrintOptions").type(win::ReportDestination::PrintOptions::Opt_Copies, "2").press("Collate").press("OK");
   script.on("ReportDestination").press("OK");
   expectOk(run(script, ListReport::RecordTest::Tagged));
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   ASSERT_EQ(printer->jobs.size(), 1u);
   const auto& job = printer->jobs[0];
   EXPECT_EQ(lastNames(job), names({3, 11, 20, 27}));
@@ -97,7 +97,7 @@ TEST_F(ListReportTest, EveryRecordOnPagesOfTenNumberedByThePreview) {
       .press("Print");
   script.on("PrintPreview/PrintWindow").press("OK");
   expectOk(run(script));
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   ASSERT_EQ(printer->jobs.size(), 1u);
   EXPECT_EQ(printer->jobs[0].settings.copies, 3);
   EXPECT_FALSE(printer->jobs[0].settings.collate);
@@ -113,7 +113,7 @@ TEST_F(ListReportTest, PreviewLeftWithoutPrintingPrintsNothingYetCompletes) {
   script.on("ReportDestination").press("OK");
   script.on("PrintPreview").press("Exit");
   expectOk(run(script));
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   EXPECT_TRUE(printer->jobs.empty());
 }
 
@@ -139,7 +139,7 @@ TEST_F(ListReportTest, NothingToPrintEndsQuietlyAndCancelled) {
   Script script;
   script.on("ReportDestination").press("Print Report").press("OK");
   expectOk(run(script, ListReport::RecordTest::Tagged));  // no tags at all
-  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(printer->jobs.empty());
   EXPECT_TRUE(script.messages().empty());
 }
@@ -148,7 +148,7 @@ TEST_F(ListReportTest, CancelInTheDestinationOpensNothing) {
   Script script;
   script.on("ReportDestination").press("Cancel");
   expectOk(run(script));
-  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(script.opened(), std::vector<std::string>{"ReportDestination"});
   EXPECT_EQ(globals().FileUseCount["MAIL"].value(), 0);
   EXPECT_FALSE(MAIL.isOpen());
@@ -159,7 +159,7 @@ TEST_F(ListReportTest, CancelInTheProgressWindowStopsWithoutAQuestion) {
   script.on("ReportDestination").press("Print Report").press("OK");
   script.on("TestListReport").wait(1).press("Cancel");
   expectOk(run(script));
-  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(printer->jobs.empty());
   EXPECT_TRUE(script.messages().empty());
   EXPECT_FALSE(MAIL.isOpen());

@@ -51,7 +51,7 @@ TEST_F(PreviewTest, PrintAllKeepsEveryPageAndNumbersThem) {
   script.on("PrintPreview").press("Print");
   script.on("PrintPreview/PrintWindow").press("OK");
   EXPECT_EQ(preview(script, 3, "My Caption   "), PreviewPrint);
-  EXPECT_EQ(globals().ProcedureResponse.value(), PreviewPrint);
+  EXPECT_EQ(globals().ProcedureResponse.value(), Response::Completed);  // printing completes the call
   EXPECT_EQ(left(), (std::vector<int>{1, 2, 3}));
   auto page2 = report::Page::load(queue[1]);
   ASSERT_TRUE(page2);

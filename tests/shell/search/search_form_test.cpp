@@ -68,21 +68,21 @@ TEST_F(SearchForms, SelectAndUnselectEndWithMinusTheirNumber) {
   Script select;
   select.on(kSearchWindow).type(win::TestSearch::MAI_Level, "3").press(win::TestSearch::BeginSearch).answerMessage(ui::ButtonNo, "Clear old selections first?");
   select.on(kActionWindow).check([](ui::Window& w) { EXPECT_TRUE(w.isVisible(win::S_QBE_RSC::P14_WINDOW::Unselect)); }).press("&Select");
-  EXPECT_EQ(search(select), -3);
+  EXPECT_EQ(search(select), TaggedResponse(3));
   EXPECT_EQ(taggedNames(), (Names{"Tom Quinn", "Kyle Hill", "Kyle Fox", "Kyle Gray"}));
 
   // Unselect without a keyed criterion walks the tagged records alone.
   Script unselect;
   unselect.on(kSearchWindow).type(win::TestSearch::MAI_Level, "3").press(win::TestSearch::BeginSearch);
   unselect.on(kActionWindow).press("&Unselect");
-  EXPECT_EQ(search(unselect), -3);
+  EXPECT_EQ(search(unselect), TaggedResponse(3));
   EXPECT_EQ(taggedNames(), Names{"Tom Quinn"});
 
   // Yes clears the set before the new run.
   Script fresh;
   fresh.on(kSearchWindow).type(win::TestSearch::MAI_FirstName, "kyle").press(win::TestSearch::BeginSearch).answerMessage(ui::ButtonYes, "Clear old selections");
   fresh.on(kActionWindow).press("&Select");
-  EXPECT_EQ(search(fresh), -3);
+  EXPECT_EQ(search(fresh), TaggedResponse(3));
   EXPECT_EQ(taggedNames(), (Names{"Kyle Hill", "Kyle Fox", "Kyle Gray"}));
 }
 
@@ -93,7 +93,7 @@ TEST_F(SearchForms, AKeyedCriterionReadsOnlyItsRangeOfTheKey) {
   Script script;
   script.on(kSearchWindow).type(win::TestSearch::MAI_FirstName, "n12").press(win::TestSearch::BeginSearch);
   script.on(kActionWindow).press("&Select");
-  EXPECT_EQ(search(script), -11);  // N12 and N120 to N129
+  EXPECT_EQ(search(script), TaggedResponse(11));  // N12 and N120 to N129
   EXPECT_EQ(TestSearch::lastRead, 12);  // up to N13, where the scan ends
 }
 
@@ -105,7 +105,7 @@ TEST_F(SearchForms, DropListsAndNotesMatchInAnyLetterCase) {
   Script script;
   script.on(kSearchWindow).selectRow(win::TestSearch::MAI_Phone1, 1).type(win::TestSearch::MAI_Notes3, "May").press(win::TestSearch::BeginSearch);
   script.on(kActionWindow).press("&Select");
-  EXPECT_EQ(search(script), -2);
+  EXPECT_EQ(search(script), TaggedResponse(2));
   EXPECT_EQ(taggedNames(), (Names{"A One", "D Four"}));
 }
 
@@ -144,7 +144,7 @@ TEST_F(SearchForms, OneAtATimeStepsThroughTheMatchesAndStopsAtTheLast) {
       })
       .press(win::TestSearch::Cancel);
   script.on(kActionWindow).press("&Edit").press("&Edit");
-  EXPECT_EQ(search(script), ResponseCancelled);
+  EXPECT_EQ(search(script), Response::Cancelled);
   EXPECT_EQ(seen, (Names{"Kyle Hill", "Kyle Fox", "Kyle Gray"}));
   EXPECT_TRUE(taggedNames().empty());
 }
@@ -160,7 +160,7 @@ TEST_F(SearchForms, CancelInTheProgressWindowKeepsWhatWasTagged) {
   script.on(kSearchWindow).type(win::TestSearch::MAI_DraftDay, "5").press(win::TestSearch::BeginSearch);
   script.on(kActionWindow).press("&Select");
   script.on(kProgress).press(win::TestSearch::P1_PROGRESSWINDOW::ProgressCancel);
-  EXPECT_EQ(search(script), -19);
+  EXPECT_EQ(search(script), TaggedResponse(19));
   EXPECT_EQ(taggedNames().size(), 19u);
   EXPECT_EQ(CountTags(NamesTagTable), 19);
 
@@ -175,7 +175,7 @@ TEST_F(SearchForms, CancelInTheProgressWindowKeepsWhatWasTagged) {
       .press(win::TestSearch::Cancel);
   early.on(kActionWindow).press("&Select");
   early.on(kProgress).press(win::TestSearch::P1_PROGRESSWINDOW::ProgressCancel);
-  EXPECT_EQ(search(early), ResponseCancelled);
+  EXPECT_EQ(search(early), Response::Cancelled);
   EXPECT_EQ(CountTags(NamesTagTable), 19);
 }
 
@@ -203,7 +203,7 @@ TEST_F(SearchForms, CriteriaNeedAValueAndDatesTheirMatchTypeFirst) {
       .press(win::TestSearch::BeginSearch);
   script.on(kMatchTypeWindow).press("In this &year").press("OK");
   script.on(kActionWindow).press("&Select");
-  EXPECT_EQ(search(script), -2);
+  EXPECT_EQ(search(script), TaggedResponse(2));
   EXPECT_EQ(taggedNames(), (Names{"B Two", "C Three"}));
 }
 
@@ -219,7 +219,7 @@ TEST_F(SearchForms, BeginsWithOnANumberUsesTheValueTypedWhenTheSearchBegins) {
       .press(win::TestSearch::BeginSearch);
   script.on(kMatchTypeWindow).press("&Begins with this").press("OK");
   script.on(kActionWindow).press("&Select");
-  EXPECT_EQ(search(script), -3);
+  EXPECT_EQ(search(script), TaggedResponse(3));
   EXPECT_EQ(taggedNames(), (Names{"L1200 X", "L1250 X", "L1299 X"}));
 }
 
@@ -240,7 +240,7 @@ TEST_F(SearchForms, RangeTakesItsUpperLimitAndCancellingKeepsTheType) {
   // The limit typed in lower case counts as upper case.
   script.on(kUpperLimitWindow).press("&Cancel").type(win::S_QBE_RSC::P21_WINDOW::QBE_Upper, "d").press(win::S_QBE_RSC::P21_WINDOW::OK);
   script.on(kActionWindow).press("&Select");
-  EXPECT_EQ(search(script), -3);
+  EXPECT_EQ(search(script), TaggedResponse(3));
   EXPECT_EQ(taggedNames(), (Names{"Dana Cole", "Skyler Dunn", "Ella Brown"}));
 }
 
@@ -266,7 +266,7 @@ TEST_F(SearchForms, EditThisInPlaceEndsWithTheRecordReadAgainUnderWatch) {
       })
       .press(win::TestSearch::SearchType);
   script.on(kActionWindow).press("&Edit");
-  EXPECT_EQ(search(script), ResponseEditFound);
+  EXPECT_EQ(search(script), Response::EditFound);
   EXPECT_EQ(MAIL.recordPointer(), p[1]);
   EXPECT_EQ(MAIL.LastName.trimmed(), "Hillman");  // as it is now, not as it was found
 
@@ -279,7 +279,7 @@ TEST_F(SearchForms, EditThisInPlaceEndsWithTheRecordReadAgainUnderWatch) {
         EXPECT_EQ(shownText(w, win::TestSearch::MAI_LastName), "Hillman");
       })
       .press(win::TestSearch::Cancel);
-  globals().ProcedureRequest = RequestChange;
+  globals().ProcedureRequest = Request::Change;
   expectOk(ui::headless::run(form, [] { CallProcedure("TestSearch"); }));
 
   // Another station's change after the offer is caught at the write.
@@ -291,26 +291,26 @@ TEST_F(SearchForms, EditThisInPlaceEndsWithTheRecordReadAgainUnderWatch) {
 
 TEST_F(SearchForms, HandingOverCallsTheUpdateFormWithTheFoundRecord) {
   addNames(kyles());
-  std::vector<std::pair<long, std::string>> calls;
+  std::vector<std::pair<Request, std::string>> calls;
   registry.registerProcedure("TestUpdate", [&] {
     calls.emplace_back(globals().ProcedureRequest.value(), std::string(MAIL.LastName.trimmed()));
-    globals().ProcedureRequest = 0;
-    globals().ProcedureResponse = ResponseCompleted;
+    globals().ProcedureRequest = Request::None;
+    globals().ProcedureResponse = Response::Completed;
   });
   Script script;
   script.on(kSearchWindow).type(win::TestSearch::MAI_FirstName, "kyle").press(win::TestSearch::BeginSearch).press(win::TestSearch::BeginSearch).press(win::TestSearch::SearchType);
   script.on(kActionWindow).press("&Edit");
-  EXPECT_EQ(search(script), ResponseCancelled);
+  EXPECT_EQ(search(script), Response::Cancelled);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0], std::make_pair(long{RequestChange}, std::string("Fox")));
+  EXPECT_EQ(calls[0], std::make_pair(Request::Change, std::string("Fox")));
 
   // Any other request goes straight to the update form, and its answer is the search form's.
   Script none;
-  globals().ProcedureRequest = RequestInsert;
+  globals().ProcedureRequest = Request::Insert;
   expectOk(ui::headless::run(none, [] { CallProcedure("TestSearch"); }));
-  EXPECT_EQ(globals().ProcedureResponse.value(), ResponseCompleted);
+  EXPECT_EQ(globals().ProcedureResponse.value(), Response::Completed);
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[1].first, RequestInsert);
+  EXPECT_EQ(calls[1].first, Request::Insert);
   EXPECT_TRUE(std::find(none.opened().begin(), none.opened().end(), kSearchWindow) == none.opened().end());
 }
 

@@ -105,9 +105,9 @@ class SearchTest : public ShellTest {
     });
   }
 
-  // Runs the search form with RequestSearch under the script; the response.
-  static long search(ui::headless::Script& script) {
-    globals().ProcedureRequest = RequestSearch;
+  // Runs the search form with Request::Search under the script; the response.
+  static Response search(ui::headless::Script& script) {
+    globals().ProcedureRequest = Request::Search;
     expectOk(ui::headless::run(script, [] { CallProcedure("TestSearch"); }));
     return globals().ProcedureResponse.value();
   }

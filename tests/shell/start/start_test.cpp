@@ -36,16 +36,16 @@ TEST_F(Start, TheFirstProcedureStartsOnBlankDataWithTheBusinessName) {
   tolve::ini::put("tolve.INI", "Settings", "BusinessName", "Acme Supplies");
   MAIL.FirstName = "Anna";
   CHECKS.Amount.setNumber(Decimal(12));
-  globals().ProcedureRequest = RequestDelete;
-  globals().ProcedureResponse = ResponseCompleted;
+  globals().ProcedureRequest = Request::Delete;
+  globals().ProcedureResponse = Response::Completed;
   globals().LastCheckNumber = "1001";
   globals().FileUseCount["MAIL"] = 3;
 
   bool ran = false;
   registry.registerProcedure("Splash", [&] {
     ran = true;
-    EXPECT_EQ(globals().ProcedureRequest.value(), 0);
-    EXPECT_EQ(globals().ProcedureResponse.value(), 0);
+    EXPECT_EQ(globals().ProcedureRequest.value(), Request::None);
+    EXPECT_EQ(globals().ProcedureResponse.value(), Response::None);
     EXPECT_EQ(std::string(globals().BusinessName.trimmed()), "Acme Supplies");
     EXPECT_TRUE(MAIL.FirstName.isBlankOrZero());
     EXPECT_TRUE(CHECKS.Amount.isBlankOrZero());
@@ -65,7 +65,7 @@ TEST_F(Start, TheSessionEndsWhenTheMainWindowClosesInsideTheSplashCloseDown) {
   });
   registerProbe(registry, "MainMenu", kWindow, [](Probe& p) {
     p.usesFile(CONFIG);
-    p.closesOnAccepted(1, ResponseCancelled);
+    p.closesOnAccepted(1, Response::Cancelled);
   });
   Script script;
   script.on("Splash").close();

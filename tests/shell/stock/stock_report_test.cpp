@@ -109,7 +109,7 @@ TEST_F(StockTest, LabelsFlowAcrossThenDownOntoASecondPageMovedByTheShift) {
   choose(script, false);
   TestStockLabels r(Variant::A);
   expectOk(run(script, r));
-  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(response(), Response::Completed);
   ASSERT_EQ(printer->jobs.size(), 1u);
   const auto& pages = printer->jobs[0].pages;
   ASSERT_EQ(pages.size(), 2u);  // 3 across, 10 down: 30 to a page
@@ -160,7 +160,7 @@ TEST_F(StockTest, PreviewClosedWithoutPrintingWritesNothingBack) {
   script.on("PrintPreview").press(win::PrintPreview::ExitButton);
   TestStockLabels r(Variant::A);
   expectOk(run(script, r));
-  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(printer->jobs.empty());
   EXPECT_TRUE(r.writeBacks.empty());
 }
@@ -176,7 +176,7 @@ TEST_F(StockTest, PrintingFromThePreviewWritesBackOncePerPrintedRecord) {
     script.on("ReportPreviewKit").press("OK");
     TestStockLabels r(Variant::B);
     expectOk(run(script, r));
-    EXPECT_EQ(response(), ResponseCompleted);
+    EXPECT_EQ(response(), Response::Completed);
     ASSERT_EQ(printer->jobs.size(), 1u);
     EXPECT_EQ(printer->jobs[0].pages.size(), 2u);
     EXPECT_EQ(printer->jobs[0].settings.copies, 2);
@@ -209,7 +209,7 @@ TEST_F(StockTest, AFailedPrintWritesNothingBackAndSaysSo) {
   script.on("").answerMessage(ui::ButtonOk, "could not be printed");
   TestStockLabels r(Variant::A);
   expectOk(run(script, r));
-  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(r.writeBacks.empty());
 }
 
@@ -250,7 +250,7 @@ TEST_F(StockTest, PaperThePrinterLacksEndsWithoutPrinting) {
   script.on("TestStockLabels").answerMessage(ui::ButtonOk, "Does not support paper type:");
   TestStockLabels r(Variant::A);
   expectOk(run(script, r));
-  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(printer->jobs.empty());
   ASSERT_FALSE(script.messages().empty());
   EXPECT_NE(script.messages().back().request.text.find("Fake Laser"), std::string::npos);
@@ -279,7 +279,7 @@ TEST_F(StockTest, APrinterTheDefinitionNamesButIsNotThereIsSaidBeforeTheDialog) 
     script.on("").answerMessage(ui::ButtonOk, "Office Checks").answerPrinter(std::nullopt);
     TestStockLabels r(Variant::B);
     expectOk(run(script, r));
-    EXPECT_EQ(response(), ResponseCancelled);
+    EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_TRUE(printer->jobs.empty());
     ASSERT_EQ(script.messages().size(), 1u);
     const std::string& text = script.messages()[0].request.text;
@@ -314,7 +314,7 @@ TEST_F(StockTest, CancelsBeforeTheRunAndNothingToPrint) {
     Script script;
     TestStockLabels r(Variant::A);
     expectOk(run(script, r));
-    EXPECT_EQ(response(), ResponseCancelled);
+    EXPECT_EQ(response(), Response::Cancelled);
   }
   {
     SCOPED_TRACE("printer dialog cancelled");
@@ -323,7 +323,7 @@ TEST_F(StockTest, CancelsBeforeTheRunAndNothingToPrint) {
     script.on("").answerPrinter(std::nullopt);
     TestStockLabels r(Variant::A);
     expectOk(run(script, r));
-    EXPECT_EQ(response(), ResponseCancelled);
+    EXPECT_EQ(response(), Response::Cancelled);
   }
   {
     SCOPED_TRACE("an empty file: the nothing-to-preview note");
@@ -335,7 +335,7 @@ TEST_F(StockTest, CancelsBeforeTheRunAndNothingToPrint) {
     script.on("").answerMessage(ui::ButtonOk, "Nothing to Preview.");
     TestStockLabels r(Variant::A);
     expectOk(run(script, r));
-    EXPECT_EQ(response(), ResponseCancelled);
+    EXPECT_EQ(response(), Response::Cancelled);
   }
   EXPECT_TRUE(printer->jobs.empty());
 }
@@ -385,11 +385,11 @@ TEST_F(StockTest, CancelDuringTheRunAsksAndCanPreviewThePagesMadeSoFar) {
         EXPECT_LT(r.writeBacks.size(), 70u);
       }
       for (const auto& [pointer, calls] : r.writeBacks) EXPECT_EQ(calls, 1) << pointer;
-      EXPECT_EQ(response(), ResponseCompleted);
+      EXPECT_EQ(response(), Response::Completed);
     } else {
       EXPECT_TRUE(printer->jobs.empty());
       EXPECT_TRUE(r.writeBacks.empty());
-      EXPECT_EQ(response(), ResponseCancelled);
+      EXPECT_EQ(response(), Response::Cancelled);
     }
   }
 }

@@ -101,7 +101,7 @@ TEST_F(StartTest, WarningsShowTheirBoxes) {
     int result = -1;
     expectOk(ui::headless::run(script, [&] {
       data::setError(c.code, "MAIL", "PUT");
-      result = StandardWarning(c.number, c.name, c.extra);
+      result = StandardWarning(static_cast<Warning>(c.number), c.name, c.extra);
     }));
     ASSERT_EQ(script.messages().size(), 1u);
     const ui::MessageRequest& box = script.messages()[0].request;
@@ -137,7 +137,7 @@ TEST_F(StartTest, HaltingWarningsEndTheProgramAfterTheirBox) {
     expectOk(ui::headless::run(script, [&] {
       data::setError(c.code, "MAIL", "OPEN");
       try {
-        StandardWarningWithText(c.number, "MAIL");
+        StandardWarningWithText(static_cast<Warning>(c.number), "MAIL");
         returned = true;
       } catch (const ProgramHalt& h) {
         halted = true;
@@ -156,7 +156,7 @@ TEST_F(StartTest, HaltingWarningsEndTheProgramAfterTheirBox) {
     ui::headless::run(script, [&] {
       data::setError(c.code, "MAIL", "OPEN");
       try {
-        StandardWarning(c.number, c.name, c.extra);
+        StandardWarning(static_cast<Warning>(c.number), c.name, c.extra);
       } catch (const ProgramHalt&) {
       }
     });
@@ -171,7 +171,7 @@ TEST_F(StartTest, RebuildQuestionAnsweredYesReturnsYes) {
   Script script;
   script.on("").answerMessage(ui::ButtonYes, "MAIL key file is invalid.  Do you want to rebuild the key?");
   int result = 0;
-  expectOk(ui::headless::run(script, [&] { result = StandardWarningWithText(2, "MAIL"); }));
+  expectOk(ui::headless::run(script, [&] { result = StandardWarningWithText(Warning::InvalidKey, "MAIL"); }));
   EXPECT_EQ(result, ui::ButtonYes);
   ASSERT_EQ(script.messages().size(), 1u);
   EXPECT_EQ(script.messages()[0].request.defaultButton, ui::ButtonYes);
@@ -187,12 +187,12 @@ TEST_F(StartTest, SavedErrorIsReportedOnce) {
     data::setError(89, "MAIL", "PUT");
     SaveErrorState();
     data::setError(35, "MAIL", "GET");
-    StandardWarningWithText(15, "Zip");  // the saved 89
-    StandardWarningWithText(15, "Zip");  // the current 35
+    StandardWarningWithText(Warning::UpdateError, "Zip");  // the saved 89
+    StandardWarningWithText(Warning::UpdateError, "Zip");  // the current 35
     data::setError(40, "MAIL", "PUT");
     SaveErrorState();
     data::clearError();
-    StandardWarningWithText(15, "Zip");  // the saved 40, though the current error is 0
+    StandardWarningWithText(Warning::UpdateError, "Zip");  // the saved 40, though the current error is 0
   }));
   ASSERT_EQ(script.messages().size(), 3u);
   EXPECT_EQ(script.messages()[0].request.text, "This record was changed by another station.");
@@ -241,8 +241,8 @@ TEST_F(StartTest, NumbersOutsideTheTableShowNothing) {
   Script script;
   int a = -1, b = -1;
   expectOk(ui::headless::run(script, [&] {
-    a = StandardWarningNoText(0);
-    b = StandardWarningNoText(39);
+    a = StandardWarningNoText(static_cast<Warning>(0));
+    b = StandardWarningNoText(static_cast<Warning>(39));
   }));
   EXPECT_EQ(a, 0);
   EXPECT_EQ(b, 0);

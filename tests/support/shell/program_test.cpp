@@ -37,7 +37,7 @@ void ShellTest::TearDown() {
   ProgramTest::TearDown();
 }
 
-void ShellTest::call(ui::headless::Script& script, const char* name, long request) {
+void ShellTest::call(ui::headless::Script& script, const char* name, Request request) {
   expectOk(ui::headless::run(script, [name, request] {
     globals().ProcedureRequest = request;
     CallProcedure(name);

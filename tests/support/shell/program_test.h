@@ -51,9 +51,9 @@ class ShellTest : public ProgramTest {
     return tolve::ini::get("tolve.INI", section, key);
   }
   // Calls the procedure `name` with `request` under the script; the run must be clean.
-  static void call(ui::headless::Script& script, const char* name, long request = 0);
+  static void call(ui::headless::Script& script, const char* name, Request request = Request::None);
   // The response the last procedure left.
-  static long response() { return globals().ProcedureResponse.value(); }
+  static Response response() { return globals().ProcedureResponse.value(); }
 
   ui::Registry registry;
 };

@@ -45,9 +45,9 @@ void StockTest::SetUp() {
   registry.registerProcedure("BrowseDynaLbls", [this] {
     if (definitionChosen) {
       definition.load();
-      globals().ProcedureResponse = ResponseCompleted;
+      globals().ProcedureResponse = Response::Completed;
     } else {
-      globals().ProcedureResponse = ResponseCancelled;
+      globals().ProcedureResponse = Response::Cancelled;
     }
   });
   printer = report::FakePrinter::install();

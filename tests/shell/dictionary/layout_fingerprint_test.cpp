@@ -1,0 +1,96 @@
+// The stored form of every data file stays as it was: a file made by an
+// earlier build opens only when its columns, their order and types, its
+// indexes and its meta layout text are the same. Each file's stored schema is
+// reduced to a digest recorded when the layouts were last changed on purpose;
+// a digest that moves means files on users' disks would no longer open.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "shell/dictionary/dictionary.h"
+#include "tests/support/data_folder.h"
+
+namespace tolve {
+namespace {
+
+// FNV-1a, 64 bits: stable across compilers and runs.
+uint64_t digestOf(const std::string& s) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// The meta rows and the SQL of every table and index, in name order.
+std::string storedSchema(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string out;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return "cannot open " + path;
+  }
+  for (const char* sql : {"SELECT name || '=' || value FROM meta ORDER BY name",
+                          "SELECT name || ': ' || sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY name"}) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+      out += "cannot read: " + std::string(sql) + "\n";
+      continue;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) out += reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) + std::string("\n");
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+TEST(LayoutFingerprint, EveryFileIsStoredAsBefore) {
+  const std::map<std::string, uint64_t> recorded = {
+    {"MAIL", 0xb2a28b90248b74cdull},
+    {"CHECKS", 0x0b3f0e17d6a82285ull},
+    {"BLANK", 0x1b0ddf857fb78d7cull},
+    {"PAYEE", 0x7f6edbb8459d9441ull},
+    {"ORDERS", 0xee3f7bec22a607a3ull},
+    {"INVENTOR", 0xc5c41a2ed9699b17ull},
+    {"COMPANY", 0xe8fe9f0e32ae961dull},
+    {"CARDS", 0x0a76fa5758ac96c1ull},
+    {"DYNALBLS", 0x3d5b4a631f2c9e5dull},
+    {"ZIP", 0x99bcbccce2448d92ull},
+    {"AREACODE", 0x2f29cc07282a5cf8ull},
+    {"INFORMAT", 0xece1ec0f97e223ddull},
+    {"HELP", 0xd26ebec623ec28fdull},
+    {"WEB", 0x93b934e85f502153ull},
+    {"PASSWORD", 0xb11197b8a89727abull},
+    {"CONFIG", 0x0454641aa38a826full},
+    {"PLF", 0x24ce666ad8ff878dull},
+    {"TagFile_", 0x16da31bfc2b11638ull},
+  };
+  std::optional<testing::DataFolder> folder;
+  folder.emplace("layouts");
+  ClearAllRecordBuffers();
+  for (data::RecordFile* f : dictionary().recordFiles()) {
+    SCOPED_TRACE(f->label());
+    ASSERT_EQ(f->create(), 0) << data::errorText();
+    ASSERT_EQ(f->open(), 0) << data::errorText();
+    f->close();
+    const std::string schema = storedSchema(f->path());
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digestOf(schema)));
+    const auto it = recorded.find(f->label());
+    if (it == recorded.end()) {
+      ADD_FAILURE() << "no digest recorded: {\"" << f->label() << "\", 0x" << hex << "ull},";
+      continue;
+    }
+    EXPECT_EQ(digestOf(schema), it->second) << "now {\"" << f->label() << "\", 0x" << hex << "ull},\n" << schema;
+  }
+  EXPECT_EQ(recorded.size(), dictionary().recordFiles().size());
+}
+
+}  // namespace
+}  // namespace tolve
