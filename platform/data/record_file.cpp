@@ -1,8 +1,10 @@
 #include "platform/data/record_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -10,8 +12,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 
+#include "platform/data/key_guard.h"
 #include "platform/data/record_file_impl.h"
 #include "platform/os/secret.h"
 #include "platform/values/text.h"
@@ -111,6 +116,15 @@ void setDataFolder(std::string folder) {
   folderSetting() = std::move(folder);
 }
 const std::string& dataFolder() { return folderSetting(); }
+
+std::string dataFolderPath() {
+  std::error_code ec;
+  const std::string& folder = dataFolder();
+  const std::filesystem::path p = std::filesystem::absolute(folder.empty() ? "." : folder, ec);
+  std::string out = (ec ? std::filesystem::path(folder) : p.lexically_normal()).string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
 
 // ---- Positions ------------------------------------------------------------------
 
@@ -387,7 +401,7 @@ int RecordFile::Impl::load(const Row& row) {
               // Never the sealed text or garbage: blank, and the read reports it.
               f.variable->clear();
               rc = kProtectedUnreadable;
-              secretMessage = f.label + ": " + why.message;
+              secretMessage = f.label + ": " + detail::unreadableMessage(why);
               loadedSecrets[i].state = detail::SecretState::Unreadable;
               break;
             }
@@ -694,10 +708,49 @@ static int countIndexes(sqlite3* db, const std::vector<Key*>& keys) {
 
 // ---- Opening ---------------------------------------------------------------------------------
 
+// The permissions of a data file in `folder`: its owner's alone, or also its
+// group's where the folder is shared through its group (set-group-ID); never others'.
+static mode_t dataFileMode(const std::string& folder) {
+  struct stat st {};
+  const bool shared = ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && (st.st_mode & S_ISGID) != 0;
+  return shared ? 0660 : 0600;
+}
+
+// Narrows the permissions of a data file made before files were private, and
+// of its WAL and shared-memory files, to dataFileMode() (where this user owns them).
+static void withdrawWiderAccess(const std::string& path) {
+  const mode_t allowed = dataFileMode(dataFolder());
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string p = path + suffix;
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 0777 & ~allowed) != 0)
+      ::chmod(p.c_str(), st.st_mode & allowed);
+  }
+}
+
 static void configure(sqlite3* db) {
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyMillis);
   sqlite3_create_collation_v2(db, "TOLVE", SQLITE_UTF8, nullptr, collate, nullptr);
+}
+
+// Why the file system keeps this process from using a data file (`write`: for
+// writing too), naming the folder or the file; "" when it does not.
+static std::string accessProblem(const std::string& path, bool write) {
+  const std::string folder = dataFolderPath();
+  const int mode = R_OK | (write ? W_OK : 0);
+  if (::access(dataFolder().empty() ? "." : dataFolder().c_str(), mode | X_OK) != 0) {
+    const int e = errno;
+    if (e == EACCES || e == EROFS)
+      return std::string("Access denied: the data folder ") + folder + " cannot be " +
+             (e == EROFS ? "written (it is on a read-only disk)" : write ? "written by this user" : "read by this user") +
+             ". Stations need to read and write the folder itself, not only its files.";
+  }
+  if (::access(path.c_str(), mode) != 0 && (errno == EACCES || errno == EROFS))
+    return "Access denied: the data file " + path + " cannot be " + (write ? "written" : "read") +
+           " by this user (data folder " + folder + ").";
+  return {};
 }
 
 // Waiting for another station's lock: the lock is tried every millisecond
@@ -730,8 +783,8 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
   const std::string path = file.path();
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    const int code = errno == EACCES ? kAccessDenied : kFileNotFound;
-    return setError(code, file.label(), "OPEN");
+    if (errno == EACCES) return setError(kAccessDenied, file.label(), "OPEN", {}, accessProblem(path, false));
+    return setError(kFileNotFound, file.label(), "OPEN");
   }
   const Schema schema = schemaOf(file, impl);
   impl.readOnly = (mode & 0x0F) == 0;
@@ -740,13 +793,26 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
   // once: SQLite's own locking of each call is not needed.
   int rc = sqlite3_open_v2(path.c_str(), &db,
                            (impl.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
-  auto fail = [&](int code, int sqliteCode) {
-    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(sqliteCode);
+  auto failWith = [&](int code, int sqliteCode, const std::string& message) {
     if (db) sqlite3_close_v2(db);
+    db = nullptr;
     impl.db = nullptr;
     return setError(code, file.label(), "OPEN", sqliteCode ? std::to_string(sqliteCode) : "", message);
   };
-  if (rc != SQLITE_OK) return fail((rc & 0xFF) == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_PERM ? kAccessDenied : kFileSystemError, rc);
+  auto fail = [&](int code, int sqliteCode) {
+    return failWith(code, sqliteCode, db ? sqlite3_errmsg(db) : sqlite3_errstr(sqliteCode));
+  };
+  // A refusal by the file system: access denied, naming the folder or the file.
+  auto denied = [&](int sqliteCode) {
+    const std::string why = accessProblem(path, !impl.readOnly);
+    return why.empty() ? -1 : failWith(kAccessDenied, sqliteCode, why);
+  };
+  const std::string name = file.storageName();
+  const std::string leftAsItWas = " It was left as it was.";
+  if (rc != SQLITE_OK) {
+    if (const int code = denied(rc); code >= 0) return code;
+    return fail((rc & 0xFF) == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_PERM ? kAccessDenied : kFileSystemError, rc);
+  }
   configure(db);
   // A file of ours: the format, this layout, and the keys as declared. Nothing
   // is written to a file before it is known to be ours.
@@ -754,22 +820,42 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
   if (rc != SQLITE_OK) {
     const int p = rc & 0xFF;
     if (p == SQLITE_BUSY) return fail(kFileLocked, rc);
+    if (p == SQLITE_IOERR || p == SQLITE_CANTOPEN || p == SQLITE_READONLY || p == SQLITE_PERM)
+      if (const int code = denied(rc); code >= 0) return code;
     if (p == SQLITE_IOERR || p == SQLITE_CANTOPEN) return fail(kFileSystemError, rc);
-    return fail(kInvalidRecordDeclaration, rc == SQLITE_NOTFOUND ? 0 : rc);
+    return failWith(kInvalidRecordDeclaration, rc == SQLITE_NOTFOUND ? 0 : rc,
+                    name + " is not a data file of this program (another program's file, or damaged)." + leftAsItWas);
+  }
+  if (format != std::to_string(kFormatVersion)) {
+    const bool newer = !format.empty() && std::all_of(format.begin(), format.end(), ::isdigit) &&
+                       format.size() < 10 && std::stoi(format) > kFormatVersion;
+    return failWith(kInvalidRecordDeclaration, 0,
+                    newer ? name + " was made by a newer version of this program (file format " + format +
+                                "; this version reads format " + std::to_string(kFormatVersion) + ")." + leftAsItWas
+                          : name + " is not a data file of this program (another program's file, or damaged)." +
+                                leftAsItWas);
   }
   const std::string layout = metaValue(db, "layout", rc);
-  if (rc != SQLITE_OK || format != std::to_string(kFormatVersion) || layout != schema.layout)
-    return fail(kInvalidRecordDeclaration, 0);
+  if (rc != SQLITE_OK || layout != schema.layout)
+    return failWith(kInvalidRecordDeclaration, 0,
+                    name + " holds records of another layout than this version's " + file.label() +
+                        " (made by another version of this program, or another program)." + leftAsItWas);
   {
     sqlite3_stmt* s = nullptr;
     rc = sqlite3_prepare_v2(db, ("SELECT " + impl.columnList + " FROM rec LIMIT 0").c_str(), -1, &s, nullptr);
     sqlite3_finalize(s);
-    if (rc != SQLITE_OK) return fail(kInvalidRecordDeclaration, rc);
+    if (rc != SQLITE_OK)
+      return failWith(kInvalidRecordDeclaration, rc,
+                      name + " holds records of another layout than this version's " + file.label() + "." +
+                          leftAsItWas);
   }
   if (!impl.readOnly) {
+    withdrawWiderAccess(path);
     rc = execSql(db, "PRAGMA journal_mode=WAL");
     if (rc != SQLITE_OK) {
       const int p = rc & 0xFF;
+      if (p != SQLITE_BUSY)
+        if (const int code = denied(rc); code >= 0) return code;
       return fail(p == SQLITE_BUSY ? kFileLocked : p == SQLITE_READONLY ? kAccessDenied : kFileSystemError, rc);
     }
     execSql(db, "PRAGMA synchronous=FULL");
@@ -836,6 +922,23 @@ int RecordFile::create() {
   static std::atomic<int> counter = 0;
   const std::string temp = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
   const Schema schema = schemaOf(*this, *impl_);
+  // The file is made with its final permissions before SQLite writes a byte to
+  // it; SQLite gives its WAL and shared-memory files the same.
+  {
+    const mode_t mode = dataFileMode(folder);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+      const int err = errno;
+      return setError(err == EACCES || err == EPERM || err == EROFS ? kAccessDenied : kFileSystemError, label_,
+                      "CREATE", std::to_string(err), std::strerror(err));
+    }
+    const int changed = ::fchmod(fd, mode);  // the umask may have taken bits the mode needs
+    ::close(fd);
+    if (changed != 0) {
+      ::remove(temp.c_str());
+      return setError(kFileSystemError, label_, "CREATE", std::to_string(errno), std::strerror(errno));
+    }
+  }
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](int rc2) {
@@ -1145,15 +1248,22 @@ std::string secretText(const Field& f) {
   return f.kind == FieldKind::Memo ? f.variable->text() : std::string(text::trimRight(f.variable->text()));
 }
 
-// The stored value of a protected field: blank, or its clear text sealed.
-// False when the seal failed.
-bool sealedValue(const std::string& clearText, SqlValue& out) {
+// The stored value of a protected field: blank, or its clear text sealed under
+// the folder's key (`keyId`, found at the first value to seal). False, with
+// `why`, when the seal failed.
+bool sealedValue(RecordFile& file, sqlite3* db, const std::string& clearText, std::optional<std::string>& keyId,
+                 SqlValue& out, std::string& why) {
   if (text::isBlank(clearText)) {
     out = std::string();
     return true;
   }
-  auto sealed = os::sealSecret(clearText);
-  if (!sealed) return false;
+  if (!keyId && !(keyId = detail::sealingKey(file, db, why))) return false;
+  os::SecretError error;
+  auto sealed = os::sealSecret(clearText, &error, *keyId);
+  if (!sealed) {
+    why = error.message;
+    return false;
+  }
   out = std::move(*sealed);
   return true;
 }
@@ -1187,9 +1297,11 @@ bool secretChanged(const detail::Secret& was, const std::string& clearText) {
 
 // The values of a write: every field, or (put) those whose value differs from
 // the stored record; protected fields sealed. `columns` gets the fields'
-// places, `secrets` the clear text of protected ones. False when a seal failed.
+// places, `secrets` the clear text of protected ones. False, with `why`, when a
+// seal failed.
 bool writeValues(RecordFile& file, RecordFile::Impl& impl, const detail::Stored* stored, std::vector<size_t>& columns,
-                 std::vector<SqlValue>& out, std::vector<std::string>& secrets) {
+                 std::vector<SqlValue>& out, std::vector<std::string>& secrets, std::string& why) {
+  std::optional<std::string> keyId;
   columns.clear();
   out.clear();
   secrets.clear();
@@ -1199,7 +1311,7 @@ bool writeValues(RecordFile& file, RecordFile::Impl& impl, const detail::Stored*
       std::string clearText = secretText(f);
       if (stored && !secretChanged(stored->secrets[i], clearText)) continue;
       SqlValue v;
-      if (!sealedValue(clearText, v)) return false;
+      if (!sealedValue(file, impl.db, clearText, keyId, v, why)) return false;
       columns.push_back(i);
       out.push_back(std::move(v));
       secrets.push_back(std::move(clearText));
@@ -1258,7 +1370,9 @@ int RecordFile::add() {
   std::vector<size_t> columns;
   std::vector<SqlValue> values;
   std::vector<std::string> secrets;
-  if (!writeValues(*this, im, nullptr, columns, values, secrets)) return setError(kProtectedUnwritable, label_, "ADD");
+  std::string why;
+  if (!writeValues(*this, im, nullptr, columns, values, secrets, why))
+    return setError(kProtectedUnwritable, label_, "ADD", {}, why);
   sqlite3_stmt* s = im.statement(im.insertSql);
   if (!s) return errorCode();
   for (size_t k = 0; k < values.size(); ++k) bindColumn(fields_[columns[k]], s, static_cast<int>(k) + 1, values[k]);
@@ -1291,8 +1405,9 @@ int RecordFile::put() {
   std::vector<size_t> columns;
   std::vector<SqlValue> values;
   std::vector<std::string> secrets;
-  if (!writeValues(*this, im, known ? &im.stored : nullptr, columns, values, secrets))
-    return setError(kProtectedUnwritable, label_, "PUT");
+  std::string why;
+  if (!writeValues(*this, im, known ? &im.stored : nullptr, columns, values, secrets, why))
+    return setError(kProtectedUnwritable, label_, "PUT", {}, why);
   const bool check = im.watched && im.watchedRec == current_;
   const size_t n = columns.size();
   std::string sql = "UPDATE rec SET ";

@@ -84,6 +84,8 @@ class View;
 // Folder of the data files; empty (the default) = the current directory.
 void setDataFolder(std::string folder);
 const std::string& dataFolder();
+// The data folder as an absolute path, for messages (the current directory when none is set).
+std::string dataFolderPath();
 
 // ---- Declarations -----------------------------------------------------------
 

@@ -86,6 +86,11 @@ class Form : public Procedure {
   virtual void SetLateDefaults() {}
   // Runs on EVENT:Completed before the record is stored (stamps).
   virtual void BeforeStore() {}
+  // Runs right after a new record is written, in the same transaction: the
+  // writes that must stand or fall with it. 0 keeps everything; an error code
+  // (the current error saying why) undoes the add too, which is then reported
+  // as failed, and the form stays open.
+  virtual int StoreWithNewRecord() { return 0; }
   // Shows actionText where the form shows it (an action line, the status bar
   // or the title); nothing by default.
   virtual void ShowActionText() {}
@@ -112,6 +117,9 @@ class Form : public Procedure {
   void redisplayAndSelectFirst();
   int okButton() const { return ok_; }
   int64_t primedPointer() const { return primed_; }
+  // The record this form writes: the one it opened on (change), the one it
+  // added at open (auto-numbered insert); 0 for an insert not yet added.
+  int64_t ownRecord() const;
 
  private:
   void deleteDialogue();
