@@ -322,14 +322,13 @@ std::string RecordFile::Impl::optionalCondition(const Key& key) const {
   return out + ")";
 }
 
-void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row) const {
+void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row, const detail::Projection& projection) const {
   row.rec = sqlite3_column_int64(s, 0);
   row.ver = sqlite3_column_int64(s, 1);
   const auto& fields = self->fields_;
   row.cells.resize(fields.size());
-  for (size_t i = 0; i < fields.size(); ++i) {
+  auto readCell = [&](size_t i, int col) {
     Cell& c = row.cells[i];
-    const int col = static_cast<int>(i) + 2;
     if (numeric[i]) {
       c.isText = false;
       c.i = sqlite3_column_int64(s, col);
@@ -339,6 +338,11 @@ void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row) const {
       const int n = sqlite3_column_bytes(s, col);
       c.s.assign(p ? static_cast<const char*>(p) : "", static_cast<size_t>(n));
     }
+  };
+  if (projection.empty()) {
+    for (size_t i = 0; i < fields.size(); ++i) readCell(i, static_cast<int>(i) + 2);
+  } else {
+    for (size_t k = 0; k < projection.size(); ++k) readCell(static_cast<size_t>(projection[k]), static_cast<int>(k) + 2);
   }
 }
 
@@ -354,12 +358,14 @@ static bool alreadyHolds(const Variable& v, std::string_view s) {
   return false;
 }
 
-int RecordFile::Impl::load(const Row& row) {
+int RecordFile::Impl::load(const Row& row, const detail::Projection& projection) {
   int rc = kNoError;
   secretMessage.clear();
   auto& fields = self->fields_;
   loadedSecrets.resize(fields.size());
-  for (size_t i = 0; i < fields.size(); ++i) {
+  const size_t count = projection.empty() ? fields.size() : projection.size();
+  for (size_t k = 0; k < count; ++k) {
+    const size_t i = projection.empty() ? k : static_cast<size_t>(projection[k]);
     Field& f = fields[i];
     const Cell& c = row.cells[i];
     if (f.isProtected) {
@@ -409,10 +415,17 @@ int RecordFile::Impl::readResult(int code, const char* operation) {
   return setError(code, self->label_, operation, {}, code == kProtectedUnreadable ? secretMessage : std::string());
 }
 
-void RecordFile::Impl::took(Row& row) {
+void RecordFile::Impl::took(Row& row, const detail::Projection& projection) {
   stored.rec = row.rec;
   stored.cells.swap(row.cells);  // the row is spent: its cells are not read again
   stored.secrets.swap(loadedSecrets);
+  if (projection.empty()) {
+    partial = 0;
+  } else {
+    partial = row.rec;
+    known.assign(self->fields_.size(), false);
+    for (int i : projection) known[static_cast<size_t>(i)] = true;
+  }
   self->current_ = row.rec;
   self->lastRecordBytes_ = recordBytes;
   watched = watchNext;
@@ -966,6 +979,9 @@ int RecordFile::remove() {
 
 void RecordFile::clear() {
   for (Field& f : fields_) f.variable->clear();
+  // Every field is blank now: a put writes them all.
+  if (impl_->partial) impl_->stored.rec = 0;
+  impl_->partial = 0;
 }
 
 int64_t RecordFile::records() {
@@ -1189,12 +1205,13 @@ bool secretChanged(const detail::Secret& was, const std::string& clearText) {
 // the stored record; protected fields sealed. `columns` gets the fields'
 // places, `secrets` the clear text of protected ones. False when a seal failed.
 bool writeValues(RecordFile& file, RecordFile::Impl& impl, const detail::Stored* stored, std::vector<size_t>& columns,
-                 std::vector<SqlValue>& out, std::vector<std::string>& secrets) {
+                 std::vector<SqlValue>& out, std::vector<std::string>& secrets, const std::vector<bool>* known = nullptr) {
   columns.clear();
   out.clear();
   secrets.clear();
   for (const Field& f : file.fields()) {
     const size_t i = static_cast<size_t>(f.index);
+    if (known && !(*known)[i]) continue;  // not read: the buffer holds another record's value
     if (f.isProtected) {
       std::string clearText = secretText(f);
       if (stored && !secretChanged(stored->secrets[i], clearText)) continue;
@@ -1267,6 +1284,7 @@ int RecordFile::add() {
   if (rc != SQLITE_DONE) return im.sqliteError(rc, "ADD");
   ++im.generation;
   current_ = sqlite3_last_insert_rowid(im.db);
+  im.partial = 0;
   im.watched = im.watchNext = false;
   noteWritten(*this, im.stored, columns, values, secrets);
   im.stored.rec = current_;
@@ -1291,7 +1309,8 @@ int RecordFile::put() {
   std::vector<size_t> columns;
   std::vector<SqlValue> values;
   std::vector<std::string> secrets;
-  if (!writeValues(*this, im, known ? &im.stored : nullptr, columns, values, secrets))
+  const bool partial = im.partial != 0 && im.partial == current_ && im.known.size() == fields_.size();
+  if (!writeValues(*this, im, known ? &im.stored : nullptr, columns, values, secrets, partial ? &im.known : nullptr))
     return setError(kProtectedUnwritable, label_, "PUT");
   const bool check = im.watched && im.watchedRec == current_;
   const size_t n = columns.size();

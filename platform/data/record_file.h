@@ -310,6 +310,20 @@ class View {
   const Key* order() const;
   void setFilter(Filter filter);      // applies from the next read
   const Filter& filter() const;
+  // The fields a read takes into the buffer (with the order's key fields); the
+  // others keep what they held, and a put() of a record read so writes only
+  // those read (take it whole with reget() to change others). A filter's
+  // predicate may test only these. Empty (the default): whole records.
+  //   view.setColumns({&MAIL.FirstName, &MAIL.City});
+  void setColumns(const std::vector<const Variable*>& fields);
+  // With "QUICKSCAN=on": the rows the next read in a new direction takes at
+  // once (a page's worth); 0, the default, starts small and grows.
+  void setReadAhead(int rows);
+  // The first key component of the first (or, `last`, the last) record in
+  // the view's order under its filter's SQL condition, read from the key
+  // alone: the buffer and the cursor stay as they were. 33 when there is
+  // none, 37 when the view has no key order or its filter has a predicate.
+  int edgeKey(bool last, SqlValue& value);
 
   int open();                         // at the start of the order (37 when the file is closed)
   int close();
