@@ -41,6 +41,7 @@ class BrowseMAIL : public Browse {
     b.order(1).stops = ThumbStops::Kind::Text;
     b.addTagColumn();
     b.addColumn(MAIL.FirstName, "@s15", [] { return ContactIconOfBuffer(); });
+    b.readsFields({&MAIL.ContDay, &MAIL.AppointmentDate});  // the icon's rule
     b.addColumn(MAIL.LastName, "@s15");
     b.addColumn(MAIL.CompanyName, "@s30");
     b.addColumn(MAIL.City, "@s25");
