@@ -1,6 +1,6 @@
 // BrowseMAIL: the names list, in six orders with tagging, and the hub from
 // which the other areas are reached.
-#include "names/bind_fields.h"
+#include "shell/frame/bind_fields.h"
 #include "names/names.h"
 #include "names/names_procedures.h"
 #include "platform/ui/runtime.h"

@@ -14,6 +14,8 @@ void RegisterNamesProcedures(ui::Registry& registry) {
   RegisterUpdateMAILSearch(registry);
   RegisterSelectClient(registry);
   RegisterPhones(registry);
+  RegisterNamesReports(registry);
+  RegisterClearingProcesses(registry);
 }
 
 }  // namespace tolve

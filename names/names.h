@@ -1,10 +1,12 @@
 #pragma once
 // The names list and its windows: BrowseMAIL (the list), UpdateMAIL (the
-// form), AddlNotes, UpdateMAILSearch, SelectClient and Phones, with the pieces
-// of their handling that others may use.
+// form), AddlNotes, UpdateMAILSearch, SelectClient and Phones, its reports
+// (names_reports.h) and clearing processes (clearing_processes.h), with the
+// pieces of their handling that others may use.
 #include <cstdint>
 #include <string>
 
+#include "platform/data/record_file.h"
 #include "platform/ui/registry.h"
 
 namespace tolve {
@@ -29,6 +31,16 @@ bool StartEmailOfBuffer();
 // against today: 4 contact to come, 3 appointment to come, 1 due today,
 // 5 overdue, 0 none.
 int ContactIconOfBuffer();
+
+// The appointment day of the record in the MAIL buffer: MAI:AppointmentDate
+// read as a day number; blank or not a number counts as 0 (no appointment).
+int64_t AppointmentDayOfBuffer();
+
+// The names with a contact (MAI:ContDay above 0) or with an appointment
+// (AppointmentDayOfBuffer() above 0); with `before`, only those dated before
+// that day. Each narrows the rows in SQL with bound values as well.
+data::Filter ContactFilter(int64_t before = 0);
+data::Filter AppointmentFilter(int64_t before = 0);
 
 // The level counters of a new distributor's upline: from the sponsor named by
 // MAI:SponsorID of the record in the MAIL buffer, L1 of the sponsor, L2 of the

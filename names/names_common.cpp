@@ -73,10 +73,46 @@ bool StartEmailOfBuffer() {
   return r.ok;
 }
 
+int64_t AppointmentDayOfBuffer() { return dayNumberOf(MAIL.AppointmentDate.text()); }
+
+data::Filter ContactFilter(int64_t before) {
+  data::Filter f;
+  const std::string day = MAIL.column(MAIL.ContDay);
+  f.sql = day + " > ?";
+  f.params.emplace_back(int64_t{0});
+  if (before > 0) {
+    f.sql += " AND " + day + " < ?";
+    f.params.emplace_back(before);
+  }
+  f.predicate = [before] {
+    const int64_t d = MAIL.ContDay.value();
+    return d > 0 && (before <= 0 || d < before);
+  };
+  return f;
+}
+
+// In SQL the text is cast to a number: a superset of the predicate's day
+// numbers (a text of digits casts to its own value).
+data::Filter AppointmentFilter(int64_t before) {
+  data::Filter f;
+  const std::string day = "CAST(" + MAIL.column(MAIL.AppointmentDate) + " AS INTEGER)";
+  f.sql = day + " > ?";
+  f.params.emplace_back(int64_t{0});
+  if (before > 0) {
+    f.sql += " AND " + day + " < ?";
+    f.params.emplace_back(before);
+  }
+  f.predicate = [before] {
+    const int64_t d = AppointmentDayOfBuffer();
+    return d > 0 && (before <= 0 || d < before);
+  };
+  return f;
+}
+
 int ContactIconOfBuffer() {
   const int64_t now = date::today();
   const int64_t contact = MAIL.ContDay.value();
-  const int64_t appointment = dayNumberOf(MAIL.AppointmentDate.text());
+  const int64_t appointment = AppointmentDayOfBuffer();
   if (contact > 0 && contact > now) return 4;
   if (appointment > 0 && appointment > now) return 3;
   if (contact == now && contact > 0) return 1;

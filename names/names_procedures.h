@@ -11,5 +11,7 @@ void RegisterAddlNotes(ui::Registry& registry);
 void RegisterUpdateMAILSearch(ui::Registry& registry);
 void RegisterSelectClient(ui::Registry& registry);
 void RegisterPhones(ui::Registry& registry);
+void RegisterNamesReports(ui::Registry& registry);
+void RegisterClearingProcesses(ui::Registry& registry);
 
 }  // namespace tolve

@@ -1,6 +1,6 @@
 // Phones: the five numbers of the names record in the buffer with their
 // types, shown read-only, each with a dial button.
-#include "names/bind_fields.h"
+#include "shell/frame/bind_fields.h"
 #include "names/names.h"
 #include "names/names_procedures.h"
 #include "shell/dictionary/dictionary.h"

@@ -1,6 +1,6 @@
 // SelectClient: the check and invoice forms choose the client here; its
 // insert adds a names record through the names form.
-#include "names/bind_fields.h"
+#include "shell/frame/bind_fields.h"
 #include "names/names_procedures.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/runtime.h"

@@ -22,6 +22,7 @@ UpdateMAIL::UpdateMAIL() : Form("UpdateMAIL", MAIL) {
   setTabSheet(kSheet);
   setUnsavedChanges(UnsavedChanges::Confirming);
   useResizer(WindowResizer::EverythingScales);
+  keepOwnChangesOnConflict();
 }
 
 void UpdateMAIL::SetDefaults() {
@@ -60,21 +61,6 @@ void UpdateMAIL::CompleteForm() {
   }
   Form::CompleteForm();
   if (request == RequestInsert && ownResponse == ResponseCompleted) RaiseLevelCounters();
-}
-
-int UpdateMAIL::PutRecord() {
-  const RecordCopy mine(MAIL);
-  const int result = Form::PutRecord();
-  if (result != 2) return result;
-  // Another station changed the record: its version is in the buffer now.
-  // The fields this user changed go back on top of it, so that neither
-  // station's work is lost when the user saves again.
-  for (const data::Field& f : MAIL.fields()) {
-    if (f.kind == data::FieldKind::Blob) continue;
-    const std::string own = mine.value(f.index);
-    if (own != savedCopy().value(f.index)) f.variable->setText(own);
-  }
-  return result;
 }
 
 void UpdateMAIL::recomputeMoreNotes() {

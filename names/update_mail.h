@@ -22,7 +22,6 @@ class UpdateMAIL : public Form {
   void ProcedureSettings() override;
   void CompleteForm() override;
   int HandleEvent() override;
-  int PutRecord() override;
 
  private:
   void recomputeMoreNotes();

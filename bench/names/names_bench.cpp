@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QGuiApplication>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -191,4 +193,12 @@ BENCHMARK(BM_NamesListLocate20x1000000_Ours)->UseManualTime()->Unit(benchmark::k
 BENCHMARK(BM_NamesListOpen1000000_Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NamesListPageDown20x1000000_Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NamesListLocate20x1000000_Plain)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+// The reports measure their texts through the fonts: a GUI application, offscreen.
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

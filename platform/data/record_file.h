@@ -337,6 +337,11 @@ class View {
   int skip(int count);                // moves the cursor only: buffer and current record stay
   std::string position() const;       // of the record last read ("" before the first)
   int reget(std::string_view position);  // the file's reget
+  // The exact sum of a number field over every record the filter takes, in
+  // any order and whatever the cursor: one query when the filter is SQL only,
+  // else a walk testing the predicate (the buffer is kept either way). The
+  // view need not be open; its file must be.
+  int sum(const Variable& field, Decimal& total);
   void watch() { file_.watch(); }
 
   struct Impl;  // internals (record_file_impl.h)

@@ -295,6 +295,43 @@ static int step(View::Impl& v, RecordFile& file, bool forward) {
 
 int View::next() { return step(*impl_, file_, true); }
 
+int View::sum(const Variable& field, Decimal& total) {
+  RecordFile::Impl& fi = *file_.impl_;
+  if (!fi.db) return setError(kFileNotOpen, file_.label(), "SUM");
+  fi.resolve();
+  const int places = field.places();
+  total = Decimal::fromUnits(0, places);
+  const Filter& filter = impl_->filter;
+  const std::string column = file_.column(field);
+  if (!filter.predicate) {
+    // Numbers are stored as whole units: their SQL sum is exact (an overflow
+    // is an error, never a rounded figure).
+    std::string sql = "SELECT sum(" + column + ") FROM rec";
+    if (!filter.sql.empty()) sql += " WHERE (" + filter.sql + ")";
+    sqlite3_stmt* s = fi.statement(sql);
+    if (!s) return errorCode();
+    int index = 1;
+    for (const SqlValue& p : filter.params) fi.bindValue(s, index++, p);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL)
+      total = Decimal::fromUnits(sqlite3_column_int64(s, 0), places);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (rc != SQLITE_ROW) return fi.sqliteError(rc, "SUM");
+    return setError(kNoError, file_.label(), "SUM");
+  }
+  Snapshot snapshot;
+  snapshot.take(file_);
+  View walk(file_);
+  walk.setFilter(filter);
+  int rc = walk.open();
+  while (rc == kNoError && (rc = walk.next()) == kNoError) total = total + field.number();
+  snapshot.restore(file_);
+  fi.setCurrent(snapshot.current);
+  if (rc != kRecordNotAvailable) return rc;
+  return setError(kNoError, file_.label(), "SUM");
+}
+
 int View::previous() { return step(*impl_, file_, false); }
 
 int View::skip(int count) {

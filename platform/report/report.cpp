@@ -113,6 +113,12 @@ std::string Report::valueText(const Control& c) const {
   return picture::show(*c.variable, pic);
 }
 
+bool Report::ticked(const Control& c) const {
+  if (!c.variable) return false;
+  if (c.checkedValue) return text::trim(c.variable->text()) == *c.checkedValue;
+  return !c.variable->isBlankOrZero();
+}
+
 void Report::forEachSum(const std::function<void(const Control&, Tally&)>& fn) {
   if (tallies_.empty()) {
     for (Control* c : allControls())
@@ -287,7 +293,7 @@ void Report::draw(const Band& band, int bx, int by, int bandHeight) {
         int top = y + std::max(0, (lround0(lineHeight(font)) - side) / 2);
         page.items.emplace_back(BoxItem{x, top, side, side, c.thickness, c.color, std::nullopt});
         const std::string* kept = remembered(c);
-        if (kept ? !kept->empty() : c.variable && !c.variable->isBlankOrZero()) {
+        if (kept ? !kept->empty() : ticked(c)) {
           int m = side / 5;
           page.items.emplace_back(LineItem{x + m, top + m, x + side - m, top + side - m, c.thickness * 2, c.color});
           page.items.emplace_back(LineItem{x + m, top + side - m, x + side - m, top + m, c.thickness * 2, c.color});
@@ -544,7 +550,7 @@ void Report::rememberFooterValues() {
     switch (c->kind) {
       case ControlKind::String: lastValues_[c] = valueText(*c); break;
       case ControlKind::Text: lastValues_[c] = c->variable->text(); break;
-      default: lastValues_[c].assign(c->variable->isBlankOrZero() ? 0 : 1, '1'); break;  // "" or "1"
+      default: lastValues_[c].assign(ticked(*c) ? 1 : 0, '1'); break;  // "" or "1"
     }
   }
 }

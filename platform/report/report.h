@@ -51,6 +51,7 @@ struct Control {
   int decimalOffset = 0;                     // Decimal: the point's distance from the right edge
   int thickness = 10;                        // lines and outlines
   bool hidden = false;
+  std::optional<std::string> checkedValue;   // check boxes: ticked when the variable holds it
   // Sum controls: the function, when its total starts again, the group it
   // follows (Reset Group: a group's number) and the detail band it counts
   // (0: every detail band).
@@ -176,6 +177,7 @@ class Report {
   int measure(const Band& band) const;
   std::vector<std::string> wrap(const Control& c, const std::string& text) const;
   std::string valueText(const Control& c) const;
+  bool ticked(const Control& c) const;
   std::string sumText(const Control& c) const;
   void tally(const Band& detail);
   void resetTallies(SumReset reset, int group);

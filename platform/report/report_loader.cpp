@@ -25,7 +25,7 @@ const char* const kBandKinds[] = {"FORM", "HEADER", "FOOTER", "DETAIL", "BREAK"}
 const char* const kControlKinds[] = {"STRING", "TEXT", "IMAGE", "LINE", "BOX", "CHECK"};
 const char* const kAttributes[] = {"AT", "USE", "PICTURE", "FONT", "COLOR", "FILL", "LEFT", "RIGHT", "CENTER",
                                    "DECIMAL", "THICK", "HIDE", "PAGENO", "SUM", "CNT", "AVE", "MIN", "MAX",
-                                   "RESET", "TALLY", "PAPER", "TITLE", "LABEL", "NUMBER"};
+                                   "RESET", "TALLY", "PAPER", "TITLE", "LABEL", "NUMBER", "VALUE"};
 
 bool oneOf(std::string_view s, std::initializer_list<const char*> list) {
   for (const char* x : list)
@@ -287,6 +287,8 @@ class Loader {
         c.hidden = true;
       } else if (n == "PAGENO") {
         c.kind = ControlKind::PageNumber;
+      } else if (n == "VALUE" && c.kind == ControlKind::Check) {
+        c.checkedValue = std::string(text::trim(a.arg(0)));
       } else if (oneOf(n, {"SUM", "CNT", "AVE", "MIN", "MAX"})) {
         c.kind = ControlKind::Sum;
         c.function = n == "SUM" ? SumFunction::Sum

@@ -18,7 +18,8 @@
 //   TEXT USE(var)                                    wrapped text
 //   IMAGE "file" | IMAGE USE(blob)                   picture
 //   LINE AT(x,y,dx,dy)   BOX AT(x,y,w,h) COLOR(c) FILL(c)
-//   CHECK "label" USE(var)                           tick box
+//   CHECK "label" USE(var) [VALUE(on)]               tick box: ticked when the variable is not
+//                                                    blank or zero, or with VALUE when it holds `on`
 //   STRING PAGENO PICTURE(@N4)                       page number
 //   STRING USE(var) SUM|CNT|AVE|MIN|MAX [RESET(PAGE)|RESET(var of a BREAK)|RESET(group n)]
 //          [TALLY(?detail label or number)]          running total

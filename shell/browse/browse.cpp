@@ -523,6 +523,7 @@ void BrowseList::CheckSortOrder() {
     }
     if (hasEntries()) CopyEntryToRecord();
     BuildThumbStops();
+    if (rebuilt) rebuilt();
   } else if (hasEntries()) {
     CopyEntryToRecord();
   }
@@ -878,6 +879,7 @@ void BrowseList::afterForm(bool locate) {
   ui::SelectControl(window(), list_);
   host_.workingRequest = host_.requestAtEntry;
   host_.ownResponse = ResponseCancelled;
+  if (rebuilt) rebuilt();
   refreshHost();
 }
 

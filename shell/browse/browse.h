@@ -108,6 +108,9 @@ class BrowseList : public ui::ListSource {
   bool quickScanHints = true;   // "QUICKSCAN=on/off" around reads of several records
   // The procedure's own judgement of a record read (after show-tagged-only).
   std::function<int()> judge;
+  // Runs whenever the list is rebuilt: a new order, a forced refresh, after a
+  // form call (a figure over the whole view follows the list).
+  std::function<void()> rebuilt;
 
   // ---- Use by the procedure ----
   int listControl() const { return list_; }

@@ -67,6 +67,19 @@ std::unique_ptr<ui::Window> Form::LoadProcedureWindow() {
   return w;
 }
 
+int Form::PutRecord() {
+  if (!keepOwnChanges_) return PutRecordOf(*routines_, recall_.empty() ? 0 : 1);
+  const RecordCopy mine(file_);
+  const int result = PutRecordOf(*routines_, recall_.empty() ? 0 : 1);
+  if (result != 2) return result;
+  for (const data::Field& f : file_.fields()) {
+    if (f.kind == data::FieldKind::Blob) continue;
+    const std::string own = mine.value(f.index);
+    if (own != saved_.value(f.index)) f.variable->setText(own);
+  }
+  return result;
+}
+
 bool Form::recordChanged() const { return saved_.differs(file_); }
 
 void Form::selectFirstField() { ui::SelectControl(*window(), first_); }

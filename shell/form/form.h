@@ -71,6 +71,10 @@ class Form : public Procedure {
   void setCompareOnChangeOnly(bool v) { compareOnChangeOnly_ = v; }
   // The window cannot be made smaller than its design size.
   void fixMinimumSize() { fixedMinimum_ = true; }
+  // When another station changed the record meanwhile, the fields this user
+  // changed go back on top of the other station's version (re-read after
+  // the warning), so that saving again loses neither station's work.
+  void keepOwnChangesOnConflict() { keepOwnChanges_ = true; }
 
   // ---- Routines a form may depart in ----
   // The form's defaults for a new record (before the copy is taken).
@@ -89,7 +93,7 @@ class Form : public Procedure {
   virtual void RecallPreviousValue();
 
   // The file's routines.
-  virtual int PutRecord() { return PutRecordOf(*routines_, recall_.empty() ? 0 : 1); }
+  virtual int PutRecord();
   virtual int DeleteRecord() { return DeleteRecordOf(*routines_); }
 
   // The frame.
@@ -122,6 +126,7 @@ class Form : public Procedure {
   std::vector<int> sheets_;
   bool compareOnChangeOnly_ = false;
   bool fixedMinimum_ = false;
+  bool keepOwnChanges_ = false;
   RecordCopy saved_;
   int64_t primed_ = 0;   // the record an auto-numbered insert added at open
   int64_t opened_ = 0;   // the current record when the form opened (change)

@@ -42,8 +42,10 @@ bool ListReport::WalkRecord() {
   return false;
 }
 
+// A read that failed half way (warning 35 shown) ended the records early: the
+// pages made so far are not the report, so nothing of it is printed.
 void ListReport::EndSlice(bool atEnd) {
-  if (atEnd) finish(true);
+  if (atEnd) finish(!readFailed());
 }
 
 void ListReport::finish(bool completed) {

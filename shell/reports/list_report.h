@@ -5,7 +5,8 @@
 // (ReportDestination); the pages are then made under the progress window, a
 // slice of records on each timer tick, recorded as page files, and finally
 // shown in PrintPreview or printed at once. Cancel in the progress window
-// stops without a question and prints nothing.
+// stops without a question and prints nothing; so does a read that fails half
+// way (after its warning).
 //
 //   class PrintTaggedNames : public ListReport {
 //    public:

@@ -1,5 +1,6 @@
 // Splash and the main window on the headless backend: the hand-over, every
 // control reaching its procedure, the files held while the main window runs.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -151,6 +152,9 @@ TEST_F(StartTest, EveryControlOfTheMainWindowReachesItsProcedure) {
     if (std::string(r.kind) == "click") menu.click(r.control);
     else menu.press(r.control);
     menu.close();
+    // The built procedures open their windows; they are closed at once.
+    if (std::find(r.calls.begin(), r.calls.end(), "PostChecks") != r.calls.end())
+      script.on("PostChecks").press("Close");
     expectOk(ui::headless::run(script, [] { CallProcedure("MainMenu"); }));
     std::vector<std::string> names;
     for (const auto& c : recording.calls())

@@ -1,0 +1,195 @@
+// The names list's clearing processes and contact report, each beside plain
+// SQLite doing the same work on the same file in the same run:
+//   ClearOldContacts and ClearUpline over 100,000 names of which 1,000 match,
+//   beside one UPDATE of those rows (the rows are set back before each run,
+//   outside the timing);
+//   PrintContactReport recorded for the preview (not printed) with 500
+//   contacts among 100,000 and among 1,000,000 names, beside a SELECT of the
+//   same 500 rows.
+// The files are built once under bench::dataRoot() and kept; the pairs join
+// bench/compare's table (names_bench holds this file beside names_bench.cpp).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QGuiApplication>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "bench/support/bench_data.h"
+#include "names/names.h"
+#include "platform/report/fake_printer.h"
+#include "platform/ui/headless/headless.h"
+#include "platform/ui/registry.h"
+#include "platform/values/date.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+#include "shell/files/open_data_file.h"
+#include "shell/registry/procedure_registry.h"
+#include "shell/tagging/tagging.h"
+
+namespace {
+
+using namespace tolve;
+using Clock = std::chrono::steady_clock;
+
+constexpr int64_t kClearNames = 100000, kClearMatches = 1000, kReportContacts = 500;
+
+// A names file of `n` names in a folder of its own, left closed.
+void namesFolder(const std::string& kind, int64_t n) {
+  bench::useFolders(bench::dataRoot() + "/tolve-names-clearing-bench/" + kind + "-" + std::to_string(n),
+                    bench::dataRoot() + "/tolve-names-clearing-bench/settings");
+  PLF.create();
+  bench::fillRecords(MAIL, n, [](bench::Lcg& r, int64_t) {
+    MAIL.FirstName = bench::word(r, 2);
+    MAIL.LastName = bench::word(r, 3);
+    MAIL.City = bench::word(r, 2);
+    MAIL.State = "IL";
+    MAIL.HomePhone = "555-" + std::to_string(1000 + r.next() % 8999);
+  });
+  MAIL.close();
+}
+
+// Runs SQL on the program's connection to MAIL (its collation in place).
+void exec(const std::string& sql, int64_t value = 0) {
+  MAIL.open();
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(MAIL.handle(), sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+    std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(MAIL.handle()));
+  if (sqlite3_bind_parameter_count(s) > 0) sqlite3_bind_int64(s, 1, value);
+  while (sqlite3_step(s) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_int64(s, 0));
+  sqlite3_finalize(s);
+  MAIL.close();
+}
+
+std::string col(const Variable& v) { return MAIL.column(v); }
+
+// Every (n / matches)-th name gets a past contact or the upline mark again.
+void setPastContacts(int64_t n, int64_t matches) {
+  exec("UPDATE rec SET " + col(MAIL.ContDay) + " = ?, " + col(MAIL.FollowUp) + " = 'Call', " + col(MAIL.ContDate) +
+           " = 'A', " + col(MAIL.ContactNotes) + " = 'notes', " + col(MAIL.ContactLetter) + " = 'letter' WHERE rec % " +
+           std::to_string(n / matches) + " = 0",
+       date::today() - 10);
+}
+void setMarks(int64_t n, int64_t matches) {
+  exec("UPDATE rec SET " + col(MAIL.FromWhat) + " = 'X' WHERE rec % " + std::to_string(n / matches) + " = 0");
+}
+
+// Calls a procedure under a script; the seconds it took.
+double runProcedure(const char* name, const std::function<void(ui::headless::Script&)>& answers = {}) {
+  ClearGlobals();
+  ClearAllRecordBuffers();
+  ClearTaggingData();
+  ui::Registry registry;
+  ui::installRegistry(&registry);
+  RegisterNamesProcedures(registry);
+  ui::headless::Script script;
+  if (answers) answers(script);
+  const Clock::time_point start = Clock::now();
+  auto outcome = ui::headless::run(script, [name] { CallProcedure(name); });
+  const Clock::time_point end = Clock::now();
+  ui::installRegistry(nullptr);
+  if (!outcome.ok) std::fprintf(stderr, "%s failed: %s\n", name, outcome.failure.c_str());
+  return std::chrono::duration<double>(end - start).count();
+}
+
+double timedExec(const std::string& sql, int64_t value = 0) {
+  MAIL.open();
+  const Clock::time_point start = Clock::now();
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(MAIL.handle(), sql.c_str(), -1, &s, nullptr);
+  if (sqlite3_bind_parameter_count(s) > 0) sqlite3_bind_int64(s, 1, value);
+  while (sqlite3_step(s) == SQLITE_ROW)
+    for (int c = 0; c < sqlite3_column_count(s); ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+  sqlite3_finalize(s);
+  const Clock::time_point end = Clock::now();
+  MAIL.close();
+  return std::chrono::duration<double>(end - start).count();
+}
+
+void BM_ClearOldContacts100000_Ours(benchmark::State& state) {
+  state.counters["goal"] = 5;
+  namesFolder("clear", kClearNames);
+  for (auto _ : state) {
+    setPastContacts(kClearNames, kClearMatches);
+    state.SetIterationTime(runProcedure("ClearOldContacts"));
+  }
+}
+
+void BM_ClearOldContacts100000_Plain(benchmark::State& state) {
+  namesFolder("clear", kClearNames);
+  const std::string day = col(MAIL.ContDay);
+  for (auto _ : state) {
+    setPastContacts(kClearNames, kClearMatches);
+    state.SetIterationTime(timedExec("UPDATE rec SET " + col(MAIL.FollowUp) + " = '', " + col(MAIL.ContactNotes) +
+                                         " = '', " + col(MAIL.ContDate) + " = '', " + col(MAIL.ContactLetter) +
+                                         " = '', " + day + " = 0, ver = ver + 1 WHERE " + day + " > 0 AND " + day +
+                                         " < ?",
+                                     date::today()));
+  }
+}
+
+void BM_ClearUpline100000_Ours(benchmark::State& state) {
+  state.counters["goal"] = 5;
+  namesFolder("clear", kClearNames);
+  for (auto _ : state) {
+    setMarks(kClearNames, kClearMatches);
+    state.SetIterationTime(runProcedure("ClearUpline"));
+  }
+}
+
+void BM_ClearUpline100000_Plain(benchmark::State& state) {
+  namesFolder("clear", kClearNames);
+  const std::string mark = col(MAIL.FromWhat);
+  for (auto _ : state) {
+    setMarks(kClearNames, kClearMatches);
+    state.SetIterationTime(
+        timedExec("UPDATE rec SET " + mark + " = '', ver = ver + 1 WHERE " + mark + " <> ''"));
+  }
+}
+
+// The contact report made page by page for the preview, which is left at once.
+void contactReport(benchmark::State& state, int64_t n) {
+  namesFolder("report", n);
+  setPastContacts(n, kReportContacts);
+  auto printer = report::FakePrinter::install();
+  for (auto _ : state)
+    state.SetIterationTime(runProcedure("PrintContactReport", [](ui::headless::Script& s) {
+      s.on("ReportDestination").press("OK");
+      s.on("PrintPreview").press("Exit");
+    }));
+  if (!printer->jobs.empty()) state.SkipWithError("the report was printed");
+}
+
+void contactRows(benchmark::State& state, int64_t n) {
+  namesFolder("report", n);
+  setPastContacts(n, kReportContacts);
+  const std::string day = col(MAIL.ContDay);
+  for (auto _ : state)
+    state.SetIterationTime(timedExec("SELECT * FROM rec WHERE " + day + " > ? ORDER BY " + col(MAIL.ContDate) + ", " +
+                                     day + ", " + col(MAIL.FirstName) + ", " + col(MAIL.FollowUp) + ", rec"));
+}
+
+void BM_ContactReport100000_Ours(benchmark::State& state) { contactReport(state, 100000); }
+void BM_ContactReport100000_Plain(benchmark::State& state) { contactRows(state, 100000); }
+void BM_ContactReport1000000_Ours(benchmark::State& state) { contactReport(state, 1000000); }
+void BM_ContactReport1000000_Plain(benchmark::State& state) { contactRows(state, 1000000); }
+// The same 500 contacts among ten times the names: at most 1.5 times the time.
+void BM_ContactReportTenfoldNames_Ours(benchmark::State& state) {
+  state.counters["goal"] = 1.5;
+  contactReport(state, 1000000);
+}
+void BM_ContactReportTenfoldNames_Plain(benchmark::State& state) { contactReport(state, 100000); }
+
+}  // namespace
+
+BENCHMARK(BM_ClearOldContacts100000_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearOldContacts100000_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearUpline100000_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearUpline100000_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactReport100000_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactReport100000_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactReport1000000_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactReport1000000_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactReportTenfoldNames_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactReportTenfoldNames_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);

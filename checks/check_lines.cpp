@@ -1,0 +1,76 @@
+#include "checks/check_lines.h"
+
+#include <algorithm>
+
+#include "platform/values/text.h"
+
+namespace tolve {
+
+namespace {
+
+constexpr char kTransit = 'A';
+constexpr char kOnUs = 'C';
+constexpr char kDash = 'D';
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool allDigits(std::string_view s) { return std::all_of(s.begin(), s.end(), isDigit); }
+
+char symbolOf(const StringVariable& field, char symbol) {
+  const std::string_view v = text::trim(field.value());
+  return v.empty() ? symbol : v.front();
+}
+
+std::string padded(std::string s, size_t width) {
+  s.resize(width, ' ');
+  return s;
+}
+
+}  // namespace
+
+CheckLines ComposeCheckLines(const ChecksFile& check) {
+  CheckLines out;
+  out.city = padded(std::string(text::trimRight(check.City.value())) + ", " + check.State.value() + " " +
+                        check.Zip.value(),
+                    kCheckCityLineWidth);
+
+  const std::string_view transit = check.Transit.value();
+  const std::string_view number = text::trim(check.CheckNumber.value());
+  const std::string_view account = text::trim(check.AccountNumber.value());
+  if (transit.size() != 9 || !allDigits(transit)) out.fault = MicrFault::Transit;
+  else if (!allDigits(number)) out.fault = MicrFault::CheckNumber;
+  else if (!std::all_of(account.begin(), account.end(), [](char c) { return isDigit(c) || c == '-'; }))
+    out.fault = MicrFault::AccountNumber;
+  if (out.fault != MicrFault::None) {
+    out.micr = padded({}, kMicrLineWidth);
+    return out;
+  }
+
+  const char onUs = symbolOf(check.CkSign, kOnUs);
+  const char transitSign = symbolOf(check.ANSign, kTransit);
+  std::string line;
+  line += onUs;
+  line += number;
+  line += onUs;
+  line += ' ';
+  line += transitSign;
+  line += transit;
+  line += transitSign;
+  line += ' ';
+  for (char c : account) line += c == '-' ? kDash : c;
+  line += onUs;
+  out.micr = padded(line, kMicrLineWidth);
+  return out;
+}
+
+std::string MicrFaultText(MicrFault fault) {
+  switch (fault) {
+    case MicrFault::Transit: return "its transit number is not nine digits";
+    case MicrFault::CheckNumber: return "its check number holds other than digits";
+    case MicrFault::AccountNumber: return "its account number holds other than digits and dashes";
+    case MicrFault::None: break;
+  }
+  return {};
+}
+
+}  // namespace tolve

@@ -1,0 +1,117 @@
+#include "checks/post_checks.h"
+
+#include "platform/data/error.h"
+#include "platform/ui/runtime.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+#include "shell/frame/bind_fields.h"
+#include "shell/resizer/window_resizer.h"
+#include "shell/tagging/tagging.h"
+#include "shell/warnings/standard_warning.h"
+
+namespace tolve {
+
+data::Filter PostChecks::UnprintedFilter() {
+  data::Filter f;
+  // Compared exactly: a lower-case "y" is not the printed mark.
+  f.sql = CHECKS.column(CHECKS.Done) + " <> ? COLLATE BINARY";
+  f.params.emplace_back(std::string("Y"));
+  return f;
+}
+
+PostChecks::PostChecks() : Browse("PostChecks", CHECKS, kList) {
+  usesFile(PLF);
+  clearsTagsOnEntry();
+  useResizer(WindowResizer::EverythingScales);
+  BrowseList& b = list();
+  b.setSheet(kSheet);
+  const std::pair<data::Key*, int> orders[] = {{&CHECKS.KeyFirstName, kFirstNameEntry},
+                                               {&CHECKS.KeyLastName, kLastNameEntry},
+                                               {&CHECKS.KeyCompanyName, kCompanyNameEntry},
+                                               {&CHECKS.KeyCheckID, 0},
+                                               {&CHECKS.KeyState, kStateEntry},
+                                               {&CHECKS.KeyCheckNumber, kCheckNumberEntry}};
+  int tab = 0;
+  for (const auto& [key, entry] : orders) {
+    BrowseOrder& o = b.addOrder(key, ++tab);
+    o.locatorEntry = entry;
+    o.filter = UnprintedFilter();
+  }
+  b.addTagColumn();
+  b.addColumn(CHECKS.FirstName, "@S15");
+  b.addColumn(CHECKS.LastName, "@S15");
+  b.addColumn(CHECKS.CompanyName, "@S30");
+  b.addColumn(CHECKS.Amount, "@n$*10.2");
+  b.addColumn(CHECKS.CheckNumber, "@S10");
+  b.addColumn(CHECKS.State, "@s2");
+  b.addColumn(CHECKS.Zip, "@s12");
+  for (Variable* v : std::initializer_list<Variable*>{
+           &CHECKS.CheckName, &CHECKS.CkAddress, &CHECKS.CkCityStateAddress, &CHECKS.BankName, &CHECKS.BankAddress,
+           &CHECKS.BankCityStateZip, &CHECKS.CheckDate, &CHECKS.Transit, &CHECKS.AccountNumber, &CHECKS.PayTo,
+           &CHECKS.CkSign, &CHECKS.ANSign, &CHECKS.City, &CHECKS.CheckID})
+    b.addHotField(*v);
+  b.iconFiles = {"~boxempty.ico", "~check.ico"};
+  b.untaggedIcon = 1;
+  b.taggedIcon = 2;
+  b.setTagging(ChecksToPrintTagTable, CHECKS.FirstName);
+  b.buttons.insert = kInsert;
+  b.buttons.change = kChange;
+  b.buttons.remove = kDelete;
+  b.buttons.close = kClose;
+  b.buttons.tag = kTag;
+  b.buttons.untag = kUntag;
+  b.buttons.tagAll = kTagAll;
+  b.buttons.untagAll = kUntagAll;
+  b.updateForm = "UpdateChecks";
+  b.rebuilt = [this] { computeTotal(); };
+
+  callsOnAccepted(kPrintTagged, "PrintTaggedChecks");
+  callsOnAccepted(kPrintAll, "PrintChecksAllsForm");
+  callsOnAccepted(kHelp, "HelpBrowse");
+}
+
+std::unique_ptr<ui::Window> PostChecks::LoadProcedureWindow() {
+  auto w = Browse::LoadProcedureWindow();
+  BindFileFields(*w, CHECKS);
+  BindFileFields(*w, PLF);
+  return w;
+}
+
+ui::Bindings PostChecks::Bindings() { return {.byLabel = {{"Loc:ChecksToPrintTotal", &total_}}}; }
+
+// Every unprinted check counts, also those the order's key leaves out.
+void PostChecks::computeTotal() {
+  ui::SetMouseCursor(ui::CursorWait);
+  data::View all(CHECKS);
+  all.setFilter(UnprintedFilter());
+  Decimal sum;
+  const int rc = all.sum(CHECKS.Amount, sum);
+  ui::SetMouseCursor(ui::CursorArrow);
+  if (rc != data::kNoError) {
+    SaveErrorState();
+    StandardWarningWithText(35, "Checks");
+    ui::PostEvent(*window(), ui::Event::CloseWindow);
+    return;
+  }
+  total_.setNumber(sum);
+  if (window()) ui::DisplayControls(*window(), kTotal, kTotal);
+}
+
+int PostChecks::HandleEvent() {
+  const ui::Event e = ui::CurrentEvent();
+  const int control = ui::CurrentEventControl();
+  if (e == ui::Event::Accepted && control == kTotal) return 0;
+  const int skip = Browse::HandleEvent();
+  const bool scrolling = e >= ui::Event::ScrollUp && e <= ui::Event::ScrollBottom;
+  if (control == kList && e != ui::Event::NewSelection && e != ui::Event::AlertKey && e != ui::Event::ScrollDrag &&
+      !scrolling)
+    globals().CheckID.setNumber(CHECKS.CheckID.value());
+  // The printing procedures change the list: it is rebuilt when they return.
+  if (e == ui::Event::Accepted && (control == kPrintTagged || control == kPrintAll)) {
+    forceRefresh = true;
+    RefreshWindow();
+  }
+  return skip;
+}
+
+}  // namespace tolve

@@ -1,0 +1,78 @@
+#include "shell/claims/claims.h"
+
+#include <algorithm>
+
+#include "platform/data/error.h"
+#include "platform/os/station.h"
+#include "platform/values/text.h"
+
+namespace tolve {
+
+struct RecordClaims::File : data::RecordFile {
+  File() : data::RecordFile("CLAIMS", "CLA") {
+    field("FILE", Label);
+    field("PTR", Pointer);
+    field("STATION", Station);
+  }
+  StringVariable Label{8};
+  LongVariable Pointer;
+  StringVariable Station{40};
+  data::Key& Claimed = key("CLAIMEDKEY", {Label, Pointer}, data::Unique);
+};
+
+RecordClaims::RecordClaims(const data::RecordFile& file) : file_(std::make_unique<File>()), label_(file.label()) {}
+
+RecordClaims::~RecordClaims() { releaseAll(); }
+
+bool RecordClaims::claim(int64_t pointer) {
+  if (std::find(held_.begin(), held_.end(), pointer) != held_.end()) return true;
+  File& f = *file_;
+  if (!f.isOpen()) {
+    int rc = f.open();
+    if (rc == data::kFileNotFound) rc = f.create() == 0 ? f.open() : data::errorCode();
+    if (rc != 0) {
+      error_ = data::errorText();
+      return false;
+    }
+  }
+  const std::string me = os::StationName();
+  f.clear();
+  f.Label = label_;
+  f.Pointer = static_cast<int32_t>(pointer);
+  f.Station = me;
+  int rc = f.add();
+  if (rc == data::kDuplicateKey) {
+    // Held already: taken over only from a station that has ended.
+    f.watch();
+    rc = f.get(f.Claimed);
+    if (rc != 0) {
+      error_ = data::errorText();
+      return false;
+    }
+    if (os::StationAlive(text::trimRight(f.Station.value()))) return false;
+    f.Station = me;
+    rc = f.put();  // another claimant taking it over at the same moment makes this fail
+    if (rc != 0) return false;
+  } else if (rc != 0) {
+    error_ = data::errorText();
+    return false;
+  }
+  held_.push_back(pointer);
+  return true;
+}
+
+void RecordClaims::releaseAll() {
+  File& f = *file_;
+  if (!f.isOpen()) return;
+  const std::string me = os::StationName();
+  for (int64_t pointer : held_) {
+    f.clear();
+    f.Label = label_;
+    f.Pointer = static_cast<int32_t>(pointer);
+    if (f.get(f.Claimed) == 0 && text::trimRight(f.Station.value()) == me) f.erase();
+  }
+  held_.clear();
+  f.close();
+}
+
+}  // namespace tolve

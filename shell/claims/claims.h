@@ -1,0 +1,45 @@
+#pragma once
+// Claims: a run's hold on the records it is posting, so that two stations
+// posting at once never print one record twice. A run claims each record
+// before making its page and skips a record another running station holds;
+// the claims end with the run, and a claim of a station that is no longer
+// running holds nothing (the next claimant takes it over).
+//
+//   RecordClaims claims(CHECKS);
+//   if (!claims.claim(CHECKS.recordPointer())) return RecordSkip;  // another run has it
+//   ...                                                            // claims.releaseAll() at the end
+//
+// The claims live in CLAIMS.TPS in the data folder, one record per claimed
+// record (the file's label, the record pointer, the station).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/record_file.h"
+
+namespace tolve {
+
+class RecordClaims {
+ public:
+  explicit RecordClaims(const data::RecordFile& file);
+  ~RecordClaims();  // releases what is still held
+  RecordClaims(const RecordClaims&) = delete;
+  RecordClaims& operator=(const RecordClaims&) = delete;
+
+  // True when this run now holds the record (also when it held it already);
+  // false when another running station holds it, or the claims file cannot
+  // be used (the record is then not to be posted: `error` says why).
+  bool claim(int64_t pointer);
+  void releaseAll();
+  const std::string& error() const { return error_; }
+
+ private:
+  struct File;
+  std::unique_ptr<File> file_;
+  std::string label_;
+  std::vector<int64_t> held_;
+  std::string error_;
+};
+
+}  // namespace tolve

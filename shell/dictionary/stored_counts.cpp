@@ -1,0 +1,26 @@
+#include "shell/dictionary/stored_counts.h"
+
+#include <limits>
+
+namespace tolve {
+
+int64_t CountOfText(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && text[i] == '-') {
+    negative = true;
+    ++i;
+  }
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  int64_t n = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const int d = text[i] - '0';
+    n = n > (kMax - d) / 10 ? kMax : n * 10 + d;
+  }
+  return negative ? -n : n;
+}
+
+std::string TextOfCount(int64_t count) { return std::to_string(count); }
+
+}  // namespace tolve

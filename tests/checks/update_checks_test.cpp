@@ -1,0 +1,153 @@
+// The check form through the list of checks to print: numbering, the client
+// copy, OK on an untouched check, a change, a delete, and another station's
+// change while the form is open.
+#include <gtest/gtest.h>
+
+#include "checks_fixture.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+
+class CheckForm : public ChecksTest {
+ protected:
+  // Adds one check through PostChecks' "&Add", typing its first name; the
+  // form is cancelled when `ok` is false.
+  void addThroughList(const std::string& first, bool ok = true) {
+    Script script;
+    script.on("PostChecks").press(List::kInsert).press(List::kClose);
+    auto& form = script.on("UpdateChecks").type("CHE:FirstName", first);
+    form.press(ok ? Field::kOk : Field::kCancel);
+    if (!ok) form.answerMessage(ui::ButtonNo, "save the changes");
+    call(script, "PostChecks");
+  }
+  // A client in MAIL with the fields the check takes.
+  void addClient() {
+    addRecords(MAIL, std::vector<int>{1}, [](int) {
+      MAIL.FirstName = "Nina";
+      MAIL.LastName = "Smith";
+      MAIL.CkeckName = "Nina Smith";
+      MAIL.City = "Rancho Santa Margarita";  // 22 characters
+      MAIL.State = "CA";
+      MAIL.Zip = "92688";
+      MAIL.CompanyName = "Smith Bakery";
+      MAIL.HomePhone = "(949) 555-0101";
+      MAIL.Transit = "071000013";
+      MAIL.AccountNumber = "98765";
+      MAIL.CheckNumber = "1001";
+      MAIL.Amount.setText("125.50");
+      MAIL.MonthlyAmount.setText("125.50");
+      MAIL.DraftDay.setText("5");
+      MAIL.Tab5 = "12";
+      MAIL.PayTo = "Smith Bakery";
+    });
+  }
+};
+
+TEST_F(CheckForm, NewChecksAreNumberedOneAboveTheHighestAndACancelLeavesNothing) {
+  addThroughList("First");
+  EXPECT_EQ(rows({"FirstName", "CheckID", "CkSign", "ANSign", "Funds"}),
+            Rows{"First|1|C|A|Payable In U.S. Funds"});
+  addChecks({{.first = "Two", .id = 2}, {.first = "Seven", .id = 7}});
+  addThroughList("Eight");
+  addThroughList("Dropped", false);
+  EXPECT_EQ(rows({"FirstName", "CheckID"}), (Rows{"First|1", "Two|2", "Seven|7", "Eight|8"}));
+  // The date of a new check is today's.
+  EXPECT_EQ(rows({"CheckDate"}).back(), std::to_string(date::fromMDY(3, 15, 2024)));
+}
+
+TEST_F(CheckForm, TheClientChosenFillsTheCheckAndAListClosedWithoutAChoiceChangesNothing) {
+  addClient();
+  addChecks({{.first = "Kept", .amount = "10.00", .id = 1}});
+  // Closed without a choice: the check stays as it was.
+  {
+    Script script;
+    script.on("PostChecks").press(List::kChange).press(List::kClose);
+    script.on("UpdateChecks").press(Field::kSelectClient).press(Field::kOk);
+    script.on("SelectClient").press("Close");
+    call(script, "PostChecks");
+    EXPECT_EQ(rows({"FirstName", "Amount", "Transit"}), Rows{"Kept|10.00|071000013"});
+  }
+  // Chosen: every field comes from the client.
+  {
+    Script script;
+    script.on("PostChecks").press(List::kChange).press(List::kClose);
+    script.on("UpdateChecks").press(Field::kSelectClient).check([](ui::Window& w) {
+      EXPECT_EQ(shown(w, "CHE:FirstName"), "Nina");
+      EXPECT_EQ(shown(w, "CHE:City"), "Rancho Santa Ma");
+    }).press(Field::kOk);
+    script.on("SelectClient").press("&Select");
+    call(script, "PostChecks");
+    EXPECT_EQ(rows({"FirstName", "LastName", "CheckName", "City", "Zip", "CompanyName", "Phone", "Transit",
+                    "AccountNumber", "CheckNumber", "Amount", "MonthlyAmount", "X1", "X2", "PayTo"}),
+              Rows{"Nina|Smith|Nina Smith|Rancho Santa Ma|92688|Smith Bakery|(949) 555-0101|071000013|98765|1001|"
+                   "125.50|125.50|5|12|Smith Bakery"});
+  }
+}
+
+TEST_F(CheckForm, OkOnAnUntouchedCheckWritesNothing) {
+  // Stored without symbols: opening sets them, which is not a change.
+  addChecks({{.first = "Anna", .amount = "10.00", .id = 1}});
+  Script script;
+  script.on("PostChecks").press(List::kChange).press(List::kClose);
+  script.on("UpdateChecks").press(Field::kOk);
+  call(script, "PostChecks");
+  EXPECT_TRUE(script.messages().empty());
+  EXPECT_EQ(rows({"FirstName", "CkSign", "ANSign"}), Rows{"Anna||"});
+}
+
+TEST_F(CheckForm, TheAmountEntryFillsPayExactlyOnlyWhenTheUserAcceptsIt) {
+  addChecks({{.first = "Anna", .amount = "10.00", .id = 1}});
+  Script script;
+  script.on("PostChecks").press(List::kChange).press(List::kClose);
+  script.on("UpdateChecks")
+      .type("CHE:MonthlyAmount", "50")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "CHE:Amount"), "$****50.00"); })
+      .type("CHE:Amount", "45.25")
+      .press(Field::kOk);
+  call(script, "PostChecks");
+  EXPECT_EQ(rows({"Amount", "MonthlyAmount", "CkSign", "ANSign"}), Rows{"45.25|50.00|C|A"});
+}
+
+TEST_F(CheckForm, DeletingAsksFirstAndRemovesTheCheck) {
+  addChecks({{.first = "Anna", .id = 1}, {.first = "Bob", .id = 2}});
+  Script script;
+  script.on("PostChecks")
+      .press(List::kDelete)
+      .answerMessage(ui::ButtonCancel, "confirm deletion")
+      .press(List::kDelete)
+      .answerMessage(ui::ButtonOk, "confirm deletion")
+      .check([](ui::Window& w) { EXPECT_EQ(listed(w), Rows{"Bob"}); })
+      .press(List::kClose);
+  call(script, "PostChecks");
+  EXPECT_EQ(rows({"FirstName"}), Rows{"Bob"});
+}
+
+TEST_F(CheckForm, AnotherStationsChangeIsToldAndNeitherChangeIsLost) {
+  addChecks({{.first = "Anna", .amount = "10.00", .id = 1}});
+  Script script;
+  script.on("PostChecks").press(List::kChange).press(List::kClose);
+  script.on("UpdateChecks")
+      .type("CHE:CheckMemo", "March order")
+      .check([](ui::Window&) {
+        ChecksFile station;
+        ASSERT_EQ(station.open(), 0);
+        ASSERT_EQ(station.setRecordOrder(), 0);
+        ASSERT_EQ(station.next(), 0);
+        station.Amount.setText("12.00");
+        ASSERT_EQ(station.put(), 0);
+      })
+      .press(Field::kOk)
+      .answerMessage(ui::ButtonOk, "changed by another station")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(shown(w, "CHE:Amount"), "$****12.00");
+        EXPECT_EQ(shown(w, "CHE:CheckMemo"), "March order");
+      })
+      .press(Field::kOk);
+  call(script, "PostChecks");
+  EXPECT_EQ(rows({"Amount", "CheckMemo"}), Rows{"12.00|March order"});
+}
+
+}  // namespace
+}  // namespace tolve::testing
