@@ -321,13 +321,21 @@ int View::sum(const Variable& field, Decimal& total) {
     return setError(kNoError, file_.label(), "SUM");
   }
   Snapshot snapshot;
-  snapshot.take(file_);
+  static const detail::Projection whole;
+  snapshot.take(file_, whole);
+  // The buffer's record stays as it was read, also for a put (whole or partial).
+  detail::Stored stored = fi.stored;
+  const int64_t partial = fi.partial;
+  const std::vector<bool> known = fi.known;
   View walk(file_);
   walk.setFilter(filter);
   int rc = walk.open();
   while (rc == kNoError && (rc = walk.next()) == kNoError) total = total + field.number();
   snapshot.restore(file_);
   fi.setCurrent(snapshot.current);
+  fi.stored = std::move(stored);
+  fi.partial = partial;
+  fi.known = known;
   if (rc != kRecordNotAvailable) return rc;
   return setError(kNoError, file_.label(), "SUM");
 }
