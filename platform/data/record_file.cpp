@@ -893,6 +893,7 @@ int RecordFile::create() {
 
 int RecordFile::close() {
   if (!impl_->db) return setError(kFileNotOpen, label_, "CLOSE");
+  attached_ = nullptr;
   for (View* v : impl_->views) {
     v->impl_->open = false;
     v->impl_->dropAhead();
@@ -965,6 +966,132 @@ std::string RecordFile::send(std::string_view command) {
   if (c == "QUICKSCAN=ON") impl_->quickScan = true;
   else if (c == "QUICKSCAN=OFF") impl_->quickScan = false;
   return {};
+}
+
+// ---- Copying from another file ---------------------------------------------------------
+
+int64_t RecordFile::lastPointer() {
+  if (!impl_->db) {
+    setError(kFileNotOpen, label_, "RECORDS");
+    return 0;
+  }
+  sqlite3_stmt* s = impl_->statement("SELECT max(rec) FROM rec");
+  if (!s) return 0;
+  const int rc = sqlite3_step(s);
+  const int64_t last = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+  sqlite3_reset(s);
+  if (rc != SQLITE_ROW) impl_->sqliteError(rc, "RECORDS");
+  else setError(kNoError, label_, "RECORDS");
+  return last;
+}
+
+// A file name as a URI path: every byte but the plain ones escaped.
+static std::string uriPath(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return out;
+}
+
+int RecordFile::attach(RecordFile& source) {
+  Impl& im = *impl_;
+  if (!im.db || !source.impl_->db) return setError(kFileNotOpen, label_, "ATTACH");
+  if (attached_) return setError(kFileAlreadyOpen, label_, "ATTACH");
+  im.endReadScope();
+  if (!sqlite3_get_autocommit(im.db)) return setError(kTransactionActive, label_, "ATTACH");
+  source.impl_->resolve();
+  char* real = ::realpath(source.path().c_str(), nullptr);
+  const std::string path = real ? real : source.path();
+  std::free(real);
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(im.db, "ATTACH ?1 AS tolve_source", -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    const std::string uri = "file:" + uriPath(path) + "?mode=ro";
+    sqlite3_bind_text(s, 1, uri.data(), static_cast<int>(uri.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_OK) return im.sqliteError(rc, "ATTACH");
+  attached_ = &source;
+  // Only a read-only source is used: a file taken for writing with this one
+  // would hold off the other stations' writes of it.
+  if (sqlite3_db_readonly(im.db, "tolve_source") != 1) {
+    detach();
+    return setError(kAccessDenied, label_, "ATTACH");
+  }
+  return setError(kNoError, label_, "ATTACH");
+}
+
+void RecordFile::detach() {
+  if (!attached_) return;
+  attached_ = nullptr;
+  if (!impl_->db) return;
+  impl_->finalizeAll();  // statements naming the attached file
+  execSql(impl_->db, "DETACH tolve_source");
+}
+
+int RecordFile::copyFrom(const CopySpec& spec, int64_t after, int64_t upTo, int64_t& added) {
+  Impl& im = *impl_;
+  added = 0;
+  if (!im.db || !attached_) return setError(kFileNotOpen, label_, "ADD");
+  if (im.readOnly) return setError(kAccessDenied, label_, "ADD");
+  im.endReadScope();
+  im.resolve();
+  RecordFile& source = *attached_;
+  const Field* from = source.fieldOf(*spec.from);
+  const Field* copied = fieldOf(*spec.copied);
+  const Field* pointer = fieldOf(*spec.pointer);
+  if (!from || !copied || !pointer || !isTextField(*from) || !isTextField(*copied) || from->isProtected ||
+      copied->isProtected)
+    throw std::logic_error("record file " + label_ + ": copyFrom needs plain text fields and a pointer field");
+  // The source's text cut to the copied field's width in bytes, without the
+  // trailing spaces, as a put of the cut text would store it.
+  const std::string value = "rtrim(CAST(substr(CAST(" + source.column(*spec.from) + " AS BLOB),1,?3) AS TEXT),' ')";
+  std::string match, columns, params;
+  for (size_t i = 0; i < spec.constants.size(); ++i) {
+    const std::string c = column(*spec.constants[i].first);
+    const std::string p = "?" + std::to_string(i + 4);
+    match += " AND t." + c + "=" + p;
+    columns += c + ",";
+    params += p + ",";
+  }
+  const std::string ptr = column(*spec.pointer), val = column(*spec.copied);
+  const std::string range = " FROM tolve_source.rec WHERE rec>?1 AND rec<=?2";
+  // The records there already take the value where it differs; then the others are added.
+  const std::string update = "UPDATE rec AS t SET " + val + "=s.v, ver=ver+1 FROM (SELECT rec, " + value + " AS v" +
+                             range + ") AS s WHERE t." + ptr + "=s.rec" + match + " AND t." + val + " IS NOT s.v";
+  const std::string insert = "INSERT OR IGNORE INTO rec(" + columns + ptr + "," + val + ") SELECT " + params + "rec," +
+                             value + range;
+  auto run = [&](const std::string& sql, const char* operation) {
+    sqlite3_stmt* s = im.statement(sql);
+    if (!s) return errorCode();
+    sqlite3_bind_int64(s, 1, after);
+    sqlite3_bind_int64(s, 2, upTo);
+    sqlite3_bind_int64(s, 3, copied->variable->size());
+    for (size_t i = 0; i < spec.constants.size(); ++i) im.bindValue(s, static_cast<int>(i) + 4, spec.constants[i].second);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) return im.sqliteError(rc, operation);
+    return static_cast<int>(kNoError);
+  };
+  int rc = run(update, "PUT");
+  if (rc == kNoError) {
+    const int64_t before = sqlite3_total_changes64(im.db);
+    rc = run(insert, "ADD");
+    added = sqlite3_total_changes64(im.db) - before;
+  }
+  ++im.generation;
+  if (rc) return rc;
+  return setError(kNoError, label_, "ADD");
 }
 
 int RecordFile::remove() {

@@ -271,6 +271,30 @@ class RecordFile {
   int64_t lastRecordBytes() const { return lastRecordBytes_; }
   int64_t recordSize() const;
 
+  // -- Copying from another file --
+  // The highest record pointer of the file (0 when empty or on error).
+  int64_t lastPointer();
+  // Reading another file inside this file's statements, read-only (no lock
+  // of it is ever taken for writing): copyFrom() then reads it. Outside a
+  // transaction only; 0 or an error (the caller then reads the other way).
+  int attach(RecordFile& source);
+  void detach();
+  // One step of a bulk copy from the attached file: for each of its records
+  // whose pointer lies in (after, upTo], the record of this file whose
+  // `pointer` field holds that pointer and whose `constants` hold their
+  // values takes `copied` = the source's `from` text, cut to copied's width;
+  // where there is none, one is added (`added` counts them). Nothing else of
+  // either file is read or written.
+  //   TAGS.copyFrom({.pointer = &TAGS.Ptr, .constants = {{&TAGS.Tbl, int64_t{1}}},
+  //                  .copied = &TAGS.Val, .from = &MAIL.FirstName}, 0, 5000, added);
+  struct CopySpec {
+    const Variable* pointer = nullptr;
+    std::vector<std::pair<const Variable*, SqlValue>> constants;
+    const Variable* copied = nullptr;
+    const Variable* from = nullptr;
+  };
+  int copyFrom(const CopySpec& spec, int64_t after, int64_t upTo, int64_t& added);
+
   // For tests and tools: the SQLite connection (nullptr when closed).
   ::sqlite3* handle() const;
 
@@ -287,6 +311,7 @@ class RecordFile {
   std::vector<std::unique_ptr<Key>> keys_;
   int64_t current_ = 0;
   int64_t lastRecordBytes_ = 0;
+  RecordFile* attached_ = nullptr;
 };
 
 // ---- Views ------------------------------------------------------------------

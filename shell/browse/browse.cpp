@@ -971,6 +971,16 @@ void BrowseList::UntagSelected() {
 void BrowseList::tagAll(bool tag) {
   if (tagTable_ == 0) return;
   ui::SetMouseCursor("Wait");
+  // Every record, with no test of the list's own: the tags straight from the file.
+  BrowseOrder* o = current();
+  if (tag && tagValue_ && !judge && !showTaggedOnly_ && !(o && o->filter) &&
+      TagEveryRecord(tagTable_, file_, *tagValue_, [] { ui::DispatchPendingTimers(); })) {
+    RefillList();
+    ui::SetProperty(window(), list_, ui::PropSelected, static_cast<long>(highlighted_));
+    ui::SelectControl(window(), list_);
+    ui::SetMouseCursor("");
+    return;
+  }
   OpenViewInOrder();
   send(true);
   {
