@@ -1083,7 +1083,7 @@ int RecordFile::copyFrom(const CopySpec& spec, int64_t after, int64_t upTo, int6
     if (rc != SQLITE_DONE) return im.sqliteError(rc, operation);
     return static_cast<int>(kNoError);
   };
-  int rc = run(update, "PUT");
+  int rc = spec.updates ? run(update, "PUT") : static_cast<int>(kNoError);
   if (rc == kNoError) {
     const int64_t before = sqlite3_total_changes64(im.db);
     rc = run(insert, "ADD");

@@ -292,6 +292,7 @@ class RecordFile {
     std::vector<std::pair<const Variable*, SqlValue>> constants;
     const Variable* copied = nullptr;
     const Variable* from = nullptr;
+    bool updates = true;  // false: known to hold no such record, only adds
   };
   int copyFrom(const CopySpec& spec, int64_t after, int64_t upTo, int64_t& added);
 

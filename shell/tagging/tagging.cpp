@@ -386,6 +386,10 @@ bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, con
   const data::Field* field = file.fieldOf(valueField);
   if (!field || field->isProtected || valueField.type() != ValueType::String || !file.isOpen()) return false;
   OpenTagFile();
+  // A set with no tag yet has none to update (a tag another station adds
+  // meanwhile keeps its value).
+  const bool updates = !TagRecordOutside(table, ReadFirstOfTable(table));
+  TagFile_.clear();
   if (TagFile_.attach(file) != data::kNoError) {
     CloseTagFile();
     return false;
@@ -397,7 +401,8 @@ bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, con
                                         .constants = {{&TagFile_.Usr, int64_t{TagUserNumber()}},
                                                       {&TagFile_.Tbl, int64_t{table}}},
                                         .copied = &TagFile_.Val,
-                                        .from = &valueField};
+                                        .from = &valueField,
+                                        .updates = updates};
   int64_t added = 0;
   {
     TagWalk walk("SetTag_/ADD");
