@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "names/names.h"
 #include "platform/os/links.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/date.h"
@@ -19,8 +20,11 @@
 #include "shell/frame/procedure.h"
 #include "shell/resizer/window_resizer.h"
 #include "shell/tagging/tagging.h"
+#include "windows/AllInOne.h"
 
 namespace tolve {
+
+namespace ctl = win::AllInOne;
 
 namespace controlpanel {
 
@@ -78,9 +82,9 @@ class InvoiceList : public BrowseList {
     const char ch = ui::CurrentKeyChar();
     const int code = ui::CurrentKeyCode();
     if (ch == 0 || ch == ' ' || code == ui::KeySpace || code == ui::KeyBackspace) return;
-    ui::SelectControl(window(), kInvoicesDateEntry);
+    ui::SelectControl(window(), ctl::Loc_DateTyped);
     dateTyped_ = std::string(1, ch);
-    ui::DisplayControls(window(), kInvoicesDateEntry, kInvoicesDateEntry);
+    ui::DisplayControls(window(), ctl::Loc_DateTyped, ctl::Loc_DateTyped);
   }
 
   void Refresh() override {
@@ -90,7 +94,7 @@ class InvoiceList : public BrowseList {
     if (hasEntries()) CopyEntryToRecord();
     order(kDateTab).locatorText = ORDERS.OrderDate.value() != 0 ? ORDERS.OrderDate.text() : std::string();
     ORDERS.OrderDate = 0;
-    ui::SetProperty(window(), kInvoicesDateEntry, ui::PropDisabled, hasEntries() ? 0L : 1L);
+    ui::SetProperty(window(), ctl::Loc_DateTyped, ui::PropDisabled, hasEntries() ? 0L : 1L);
   }
 
   // The Date entry accepted: a valid date locates the first order on or after it.
@@ -100,7 +104,7 @@ class InvoiceList : public BrowseList {
     const std::optional<int32_t> day = picture::deformatDate(typed, "@d1");
     if (!day || *day == 0) {
       ui::SoundBeep();
-      ui::SelectControl(window(), kInvoicesDateEntry);
+      ui::SelectControl(window(), ctl::Loc_DateTyped);
       return;
     }
     ORDERS.OrderDate = *day;
@@ -118,33 +122,33 @@ class InvoiceList : public BrowseList {
 class AllInOne : public Browse {
  public:
   AllInOne()
-      : Browse("AllInOne", CHECKS, kChecksList), names_(*this, MAIL, kNamesList),
-        invoices_(*this, kInvoicesList, dateTyped_) {
+      : Browse("AllInOne", CHECKS, ctl::ChecksList), names_(*this, MAIL, ctl::NamesList),
+        invoices_(*this, ctl::InvoicesList, dateTyped_) {
     usesFile(MAIL);
     usesFile(ORDERS);
     addList(names_);
     addList(invoices_);
-    setStartControl(kNamesList);
+    setStartControl(ctl::NamesList);
     useResizer(WindowResizer::ByControlType);
     declareNames();
     declareChecks();
     declareInvoices();
     for (auto [control, name, request] : std::vector<std::tuple<int, const char*, int32_t>>{
-             {kBrowseNames, "BrowseMAIL", 0},
-             {kPrintTaggedReport, "PrintTaggedNames", 0},
-             {kPrintTaggedLabels, "LabelSortWindow", 0},
-             {kMLMPanel, "MLMPanel", 0},
-             {kNamesInvoice, "SelectCompany", RequestSelect},
-             {kCheckAppointments, "CheckAppointments", 0},
-             {kDialPhone, "Phones", 0},
-             {kImportExport, "ImportWindow", 0},
-             {kCorvane, "Corvane", 0},
-             {kPostChecks, "PostChecks", 0},
-             {kPrintedChecks, "PrintedChecks", 0},
-             {kMonthlyDrafts, "MonthlyDrafts", 0},
-             {kPrintChecks, "PrintChecksAllsForm", 0},
-             {kInvoiceBrowse, "SelectCompany", RequestSelect},
-             {kPrintUnprintedInvoices, "SelectInvComp", RequestSelect},
+             {ctl::BrowseNames, "BrowseMAIL", 0},
+             {ctl::PrintTaggedReport, "PrintTaggedNames", 0},
+             {ctl::PrintTaggedLabels, "LabelSortWindow", 0},
+             {ctl::MLMPanel, "MLMPanel", 0},
+             {ctl::NamesInvoice, "SelectCompany", RequestSelect},
+             {ctl::CheckAppointments, "CheckAppointments", 0},
+             {ctl::DialPhone, "Phones", 0},
+             {ctl::ImportExport, "ImportWindow", 0},
+             {ctl::Corvane, "Corvane", 0},
+             {ctl::PostChecks, "PostChecks", 0},
+             {ctl::PrintedChecks, "PrintedChecks", 0},
+             {ctl::MonthlyDrafts, "MonthlyDrafts", 0},
+             {ctl::PrintChecks, "PrintChecksAllsForm", 0},
+             {ctl::InvoiceBrowse, "SelectCompany", RequestSelect},
+             {ctl::PrintUnprintedInvoices, "SelectInvComp", RequestSelect},
          })
       callsOnAccepted(control, name, request);
   }
@@ -184,31 +188,31 @@ class AllInOne : public Browse {
     const int ctl = ui::CurrentEventControl();
     // Procedures that print or post set force refresh around their call and
     // whenever they get the focus.
-    const bool printing = ctl == kPrintChecks || ctl == kPrintUnprintedInvoices || ctl == kInvoicesChange;
+    const bool printing = ctl == ctl::PrintChecks || ctl == ctl::PrintUnprintedInvoices || ctl == ctl::InvoicesChange;
     if (e == ui::Event::Selected && printing) forceRefresh = true;
-    if (e == ui::Event::NewSelection && ctl == kNamesList) {
+    if (e == ui::Event::NewSelection && ctl == ctl::NamesList) {
       // The names list's popup adds Cop&y, greyed while there is nothing to copy.
-      names_.extraPopupItems = {{names_.entries() > 0 ? "Cop&y" : "~Cop&y", kNamesCopy}};
+      names_.extraPopupItems = {{names_.entries() > 0 ? "Cop&y" : "~Cop&y", ctl::NamesCopy}};
     }
     if (e == ui::Event::Accepted) {
       if (printing) forceRefresh = true;
       switch (ctl) {
-        case kChecksList:
+        case ctl::ChecksList:
           forceRefresh = true;
           return 0;
-        case kInvoicesDateEntry:
+        case ctl::Loc_DateTyped:
           invoices_.DateEntryAccepted();
           return 0;
-        case kSendEMail:
+        case ctl::SendEMail:
           PrepareCall();
           (void)os::openMailLink(MAIL.EMail.value());
           return 0;
-        case kWebPage:
+        case ctl::WebPage:
           PrepareCall();
           (void)os::openWebLink(MAIL.WebSite.value());
           return 0;
-        case kChecksClose:
-        case kInvoicesClose:
+        case ctl::ChecksClose:
+        case ctl::InvoicesClose:
           PrepareCall();
           closeWithResponse(ResponseCancelled);
           return 0;
@@ -217,24 +221,20 @@ class AllInOne : public Browse {
       }
     }
     const int skip = Browse::HandleEvent();
-    if (e == ui::Event::Accepted && (printing || ctl == kInvoiceBrowse)) forceRefresh = true;
-    if (e == ui::Event::NewSelection && ctl == kInvoicesSheet) forceRefresh = true;
+    if (e == ui::Event::Accepted && (printing || ctl == ctl::InvoiceBrowse)) forceRefresh = true;
+    if (e == ui::Event::NewSelection && ctl == ctl::InvoicesSheet) forceRefresh = true;
     return skip;
   }
 
  private:
   void declareNames() {
     BrowseList& b = names_;
-    b.setSheet(kNamesSheet);
-    b.addOrder(&MAIL.KeyFirstName, 1).locatorEntry = kNamesFirstNameEntry;
-    b.addOrder(&MAIL.KeyLastName, 2).locatorEntry = kNamesLastNameEntry;
-    b.addOrder(&MAIL.KeyCompanyName, 3).locatorEntry = kNamesCompanyEntry;
+    b.setSheet(ctl::NamesSheet);
+    b.addOrder(&MAIL.KeyFirstName, 1).locatorEntry = ctl::MAI_FirstName;
+    b.addOrder(&MAIL.KeyLastName, 2).locatorEntry = ctl::MAI_LastName;
+    b.addOrder(&MAIL.KeyCompanyName, 3).locatorEntry = ctl::MAI_CompanyName;
     b.addOrder(&MAIL.ApointDate, 4).filter = appointmentFilter();
-    b.addTagColumn();
-    b.addColumn(MAIL.FirstName, "@s15",
-                [] { return appointmentIcon(appointmentDayOfBuffer(), date::today()); });
-    b.addColumn(MAIL.LastName, "@s15");
-    b.addColumn(MAIL.CompanyName, "@s30");
+    AddNamesColumns(b, [] { return appointmentIcon(appointmentDayOfBuffer(), date::today()); });
     for (Variable* v : std::initializer_list<Variable*>{
              &MAIL.Address, &MAIL.City, &MAIL.State, &MAIL.Zip, &MAIL.Date, &MAIL.AccessDate, &MAIL.Phone1,
              &MAIL.HomePhone, &MAIL.Phone2, &MAIL.WorkPhone, &MAIL.Phone3, &MAIL.Fax, &MAIL.WebSite, &MAIL.EMail,
@@ -243,19 +243,18 @@ class AllInOne : public Browse {
     b.iconFiles = {"~blueb.ico", "~boxempty.ico", "~check.ico", "~greenb.ico", "~redb.ico"};
     b.untaggedIcon = kIconUntagged;
     b.taggedIcon = kIconTagged;
-    b.setTagging(NamesTagTable, MAIL.FirstName);
-    b.buttons.insert = kNamesInsert;
-    b.buttons.change = kNamesChange;
-    b.buttons.remove = kNamesDelete;
-    b.buttons.copy = kNamesCopy;
-    b.buttons.search = kNamesSearch;
-    b.buttons.tag = kTag;
-    b.buttons.untag = kUntag;
-    b.buttons.tagAll = kTagAll;
-    b.buttons.untagAll = kUntagAll;
-    b.buttons.previousTagged = kPreviousTagged;
-    b.buttons.nextTagged = kNextTagged;
-    b.buttons.showTagged = kShowTagged;
+    b.buttons.insert = ctl::NamesInsert;
+    b.buttons.change = ctl::NamesChange;
+    b.buttons.remove = ctl::NamesDelete;
+    b.buttons.copy = ctl::NamesCopy;
+    b.buttons.search = ctl::NamesSearch;
+    b.buttons.tag = ctl::Tag;
+    b.buttons.untag = ctl::Untag;
+    b.buttons.tagAll = ctl::TagAll;
+    b.buttons.untagAll = ctl::UntagAll;
+    b.buttons.previousTagged = ctl::PreviousTagged;
+    b.buttons.nextTagged = ctl::NextTagged;
+    b.buttons.showTagged = ctl::ShowTagged;
     b.updateForm = "UpdateMAIL";
     b.searchForm = "UpdateMAILSearch";
     b.quickScanHints = false;
@@ -263,10 +262,10 @@ class AllInOne : public Browse {
 
   void declareChecks() {
     BrowseList& b = list();
-    b.setSheet(kChecksSheet);
-    const std::pair<data::Key*, int> orders[] = {{&CHECKS.KeyFirstName, kChecksFirstNameEntry},
-                                                 {&CHECKS.KeyLastName, kChecksLastNameEntry},
-                                                 {&CHECKS.KeyCompanyName, kChecksCompanyEntry}};
+    b.setSheet(ctl::ChecksSheet);
+    const std::pair<data::Key*, int> orders[] = {{&CHECKS.KeyFirstName, ctl::CHE_FirstName},
+                                                 {&CHECKS.KeyLastName, ctl::CHE_LastName},
+                                                 {&CHECKS.KeyCompanyName, ctl::CHE_CompanyName}};
     int tab = 0;
     for (auto [key, entry] : orders) {
       BrowseOrder& o = b.addOrder(key, ++tab);
@@ -281,9 +280,9 @@ class AllInOne : public Browse {
              &CHECKS.PayTo, &CHECKS.Amount, &CHECKS.BankName, &CHECKS.BankAddress, &CHECKS.BankCityStateZip,
              &CHECKS.Transit, &CHECKS.AccountNumber})
       b.addHotField(*v);
-    b.buttons.insert = kChecksInsert;
-    b.buttons.change = kChecksChange;
-    b.buttons.remove = kChecksDelete;
+    b.buttons.insert = ctl::ChecksInsert;
+    b.buttons.change = ctl::ChecksChange;
+    b.buttons.remove = ctl::ChecksDelete;
     b.updateForm = "UpdateChecks";
     b.quickScanHints = false;
   }
@@ -300,21 +299,21 @@ class AllInOne : public Browse {
 
   void declareInvoices() {
     BrowseList& b = invoices_;
-    b.setSheet(kInvoicesSheet);
+    b.setSheet(ctl::InvoicesSheet);
     b.addOrder(&ORDERS.KeyFirstName, kUnprintedTab).filter = blankFilter(ORDERS, ORDERS.Printed);
-    b.addOrder(&ORDERS.KeyFirstName, kFirstNameTab).locatorEntry = kInvoicesFirstNameEntry;
-    b.addOrder(&ORDERS.KeyLastName, kLastNameTab).locatorEntry = kInvoicesLastNameEntry;
-    b.addOrder(&ORDERS.KeyCompany, kCompanyTab).locatorEntry = kInvoicesCompanyEntry;
+    b.addOrder(&ORDERS.KeyFirstName, kFirstNameTab).locatorEntry = ctl::ORD_FirstName;
+    b.addOrder(&ORDERS.KeyLastName, kLastNameTab).locatorEntry = ctl::ORD_LastName;
+    b.addOrder(&ORDERS.KeyCompany, kCompanyTab).locatorEntry = ctl::ORD_Company;
     b.addOrder(&ORDERS.KeyOrderDate, kDateTab);  // its entry is the panel's own (DateEntryAccepted)
-    b.addOrder(&ORDERS.KeyInvoiceNumber, kNumberTab).locatorEntry = kInvoicesNumberEntry;
+    b.addOrder(&ORDERS.KeyInvoiceNumber, kNumberTab).locatorEntry = ctl::ORD_InvoiceNumber;
     b.addColumn(ORDERS.FirstName, "@s15");
     b.addColumn(ORDERS.LastName, "@s15");
     b.addColumn(ORDERS.Company, "@s30");
     // The details frame's fields, the item prices among them, come from the entry.
     for (Variable* v : invoiceFields()) b.addHotField(*v);
-    b.buttons.insert = kInvoicesInsert;
-    b.buttons.change = kInvoicesChange;
-    b.buttons.remove = kInvoicesDelete;
+    b.buttons.insert = ctl::InvoicesInsert;
+    b.buttons.change = ctl::InvoicesChange;
+    b.buttons.remove = ctl::InvoicesDelete;
     b.updateForm = "UpdateOrders";
     b.quickScanHints = false;
   }

@@ -15,32 +15,6 @@ void RegisterPopupProcedures(ui::Registry& registry);
 
 namespace controlpanel {
 
-// The panel's controls (resource windows/AllInOne.win).
-enum Control : int {
-  kToday = 1,
-  kNamesSheet = 2,
-  kNamesFirstNameEntry = 4,
-  kBrowseNames = 5, kPrintTaggedReport, kPrintTaggedLabels, kMLMPanel, kNamesInvoice, kNamesCopy,
-  kNamesLastNameEntry = 12,
-  kNamesCompanyEntry = 14,
-  kCheckAppointments = 16,
-  kNamesList = 17,
-  kNamesInsert, kNamesChange, kNamesDelete, kNamesSearch,
-  kTag, kUntag, kTagAll, kUntagAll, kPreviousTagged, kNextTagged, kShowTagged,
-  kChecksSheet = 30,
-  kChecksFirstNameEntry = 32, kChecksLastNameEntry = 34, kChecksCompanyEntry = 36,
-  kChecksList = 37,
-  kChecksInsert, kChecksChange, kChecksDelete,
-  kPostChecks, kPrintedChecks, kMonthlyDrafts, kPrintChecks, kChecksClose,
-  kInvoicesSheet = 50,
-  kInvoicesFirstNameEntry = 53, kInvoicesLastNameEntry = 55, kInvoicesCompanyEntry = 57,
-  kInvoicesDateEntry = 59, kInvoicesNumberEntry = 61,
-  kInvoicesList = 62,
-  kInvoicesInsert, kInvoicesChange, kInvoicesDelete,
-  kInvoiceBrowse, kPrintUnprintedInvoices, kInvoicesClose,
-  kDialPhone = 70, kSendEMail, kWebPage, kImportExport, kCorvane,
-};
-
 // The invoice sheet's tabs.
 enum InvoiceTab : int { kUnprintedTab = 1, kFirstNameTab, kLastNameTab, kCompanyTab, kDateTab, kNumberTab };
 

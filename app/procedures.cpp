@@ -8,6 +8,7 @@
 #include "checks/checks.h"
 #include "labels/labels.h"
 #include "names/names.h"
+#include "orders/orders.h"
 
 namespace tolve {
 
@@ -151,6 +152,7 @@ void RegisterProgramProcedures(ui::Registry& registry) {
   RegisterPopupProcedures(registry);
   RegisterNamesProcedures(registry);
   RegisterChecksProcedures(registry);
+  RegisterOrdersProcedures(registry);
   RegisterLabelsProcedures(registry);
 }
 

@@ -17,6 +17,7 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/registry/procedure_registry.h"
+#include "windows/MainMenu.h"
 
 namespace tolve {
 
@@ -104,67 +105,69 @@ void Splash::CloseDownProcedure() { CallProcedure("MainMenu"); }
 
 // ---- MainMenu --------------------------------------------------------------------
 
+namespace menu = win::MainMenu;
+
 MainMenu::MainMenu() : PlainWindow("MainMenu") {
   usesFile(CONFIG);
   usesFile(MAIL);
   usesFile(PLF);
-  setStartControl(36);
+  setStartControl(menu::Background);
   useResizer(WindowResizer::EverythingScales, /*handlesSized=*/false);
 
   // Menu items.
-  callsOnAccepted(5, "BrowseMAIL");
-  callsOnAccepted(6, "PostChecks");
-  callsOnAccepted(7, "PrintedChecks");
-  callsOnAccepted(8, "MonthlyDrafts");
-  callsOnAccepted(9, "PrintBlankCkeckBrowse");
-  callsOnAccepted(10, "SelectCompany", RequestSelect);
-  callsOnAccepted(11, "BrowsePrintBusinessCards");
-  callsOnAccepted(12, "ZipCode");
-  callsOnAccepted(13, "AreaCodes");
-  callsOnAccepted(14, "WebBookMarks");
-  callsOnAccepted(15, "ImportWindow");
-  callsOnAccepted(17, "Information");
-  callsOnAccepted(18, "SellingZUN");
-  callsOnAccepted(20, "HotFax");
+  callsOnAccepted(menu::BrowseNames, "BrowseMAIL");
+  callsOnAccepted(menu::BrowsePostChecks, "PostChecks");
+  callsOnAccepted(menu::BrowseRegister, "PrintedChecks");
+  callsOnAccepted(menu::BrowseDrafts, "MonthlyDrafts");
+  callsOnAccepted(menu::BrowseBlankChecks, "PrintBlankCkeckBrowse");
+  callsOnAccepted(menu::BrowseInvoice, "SelectCompany", RequestSelect);
+  callsOnAccepted(menu::BrowseCards, "BrowsePrintBusinessCards");
+  callsOnAccepted(menu::BrowseZipCodes, "ZipCode");
+  callsOnAccepted(menu::BrowseAreaCodes, "AreaCodes");
+  callsOnAccepted(menu::BrowseWebBookMarks, "WebBookMarks");
+  callsOnAccepted(menu::BrowseImportExport, "ImportWindow");
+  callsOnAccepted(menu::InformationTopics, "Information");
+  callsOnAccepted(menu::About, "SellingZUN");
+  callsOnAccepted(menu::HotSend, "HotFax");
 
   // Toolbar.
-  callsOnAccepted(35, "BrowseMAIL");
-  callsOnAccepted(25, "PostChecks");
-  callsOnAccepted(24, "PrintedChecks");
-  callsOnAccepted(23, "MonthlyDrafts");
-  onAccepted(22, [this] {
+  callsOnAccepted(menu::ToolNames, "BrowseMAIL");
+  callsOnAccepted(menu::ToolPostChecks, "PostChecks");
+  callsOnAccepted(menu::ToolRegister, "PrintedChecks");
+  callsOnAccepted(menu::ToolDrafts, "MonthlyDrafts");
+  onAccepted(menu::ToolBlankChecks, [this] {
     // The blank checks are renumbered from zero before their list opens.
     globals().ProcedureRequest = 0;
     CallProcedure("ClearBlankCheckNumbers");
     callProcedure("PrintBlankCkeckBrowse");
   });
-  callsOnAccepted(28, "SelectCompany", RequestSelect);
-  callsOnAccepted(34, "ZipCode");
-  callsOnAccepted(33, "AreaCodes");
-  callsOnAccepted(21, "ImportWindow");
-  callsOnAccepted(26, "CheckAppointments");
-  callsOnAccepted(27, "CheckContacts");
-  callsOnAccepted(29, "BrowsePrintBusinessCards");
-  onAccepted(30, [this] { runWordProcessor(); });
-  callsOnAccepted(32, "WebBookMarks");
-  callsOnAccepted(31, "HelpBrowse");
+  callsOnAccepted(menu::ToolInvoice, "SelectCompany", RequestSelect);
+  callsOnAccepted(menu::ToolZipCodes, "ZipCode");
+  callsOnAccepted(menu::ToolAreaCodes, "AreaCodes");
+  callsOnAccepted(menu::ToolImportExport, "ImportWindow");
+  callsOnAccepted(menu::ToolAppointments, "CheckAppointments");
+  callsOnAccepted(menu::ToolContacts, "CheckContacts");
+  callsOnAccepted(menu::ToolCards, "BrowsePrintBusinessCards");
+  onAccepted(menu::ToolWordProcessor, [this] { runWordProcessor(); });
+  callsOnAccepted(menu::ToolBookMarks, "WebBookMarks");
+  callsOnAccepted(menu::ToolHelp, "HelpBrowse");
 
   // Panel buttons.
-  callsOnAccepted(83, "Password");
-  callsOnAccepted(48, "AllInOne");
-  callsOnAccepted(81, "Corvane");
-  callsOnAccepted(76, "SelectCompany", RequestSelect);
-  onAccepted(73, [this] {
+  callsOnAccepted(menu::PasswordData, "Password");
+  callsOnAccepted(menu::ControlPanel, "AllInOne");
+  callsOnAccepted(menu::CorvaneOpt, "Corvane");
+  callsOnAccepted(menu::InvoiceButton, "SelectCompany", RequestSelect);
+  onAccepted(menu::Close, [this] {
     PrepareCall();
     closeWithResponse(ResponseCancelled);
   });
 
   // Picture regions.
-  regionCalls(55, "BrowseMAIL");
-  regionCalls(57, "PostChecks");
-  regionCalls(67, "PrintedChecks");
-  regionCalls(60, "MonthlyDrafts");
-  regionCalls(78, "PrintBlankCkeckBrowse");
+  regionCalls(menu::NamesRegion, "BrowseMAIL");
+  regionCalls(menu::ChecksRegion, "PostChecks");
+  regionCalls(menu::ReprintRegion, "PrintedChecks");
+  regionCalls(menu::DraftsRegion, "MonthlyDrafts");
+  regionCalls(menu::BlankChecksRegion, "PrintBlankCkeckBrowse");
 }
 
 ui::Bindings MainMenu::Bindings() { return {.inOrder = {&PLF.ProductName}}; }

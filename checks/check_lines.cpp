@@ -1,6 +1,7 @@
 #include "checks/check_lines.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/values/text.h"
 
@@ -61,6 +62,22 @@ CheckLines ComposeCheckLines(const ChecksFile& check) {
   line += onUs;
   out.micr = padded(line, kMicrLineWidth);
   return out;
+}
+
+bool PlaceMicrLines(report::ReportLayout& layout, const Variable& micrLine) {
+  std::vector<report::Control*> fields;
+  for (report::Band& band : layout.details)
+    for (report::Control& c : band.controls)
+      if (c.variable == &micrLine) fields.push_back(&c);
+  if (fields.size() != 2) return false;
+  const MicrPlace places[] = {kMicrOnCheck, kMicrOnPayeeCopy};
+  for (size_t i = 0; i < fields.size(); ++i) {
+    fields[i]->x = places[i].x.inThousandths();
+    fields[i]->y = places[i].y.inThousandths();
+    fields[i]->width = kMicrFieldWidth.inThousandths();
+    fields[i]->height = kMicrFieldHeight.inThousandths();
+  }
+  return true;
 }
 
 std::string MicrFaultText(MicrFault fault) {

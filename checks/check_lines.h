@@ -16,8 +16,14 @@
 //
 // The city line: the city without its trailing blanks, ", ", the state, a
 // blank and the zip as stored, 40 wide ("Peoria, IL 61602       ").
+//
+// Where the line prints is the composer's too: PlaceMicrLines puts a face's
+// MICR fields at their places on the check and the payee copy before the
+// label definition shifts the face, so every face prints it alike.
 #include <string>
 
+#include "platform/report/report.h"
+#include "platform/values/distance.h"
 #include "shell/dictionary/data_files.h"
 
 namespace tolve {
@@ -31,6 +37,21 @@ struct CheckLines {
 };
 
 constexpr size_t kMicrLineWidth = 70;
+
+// A MICR field's top left in its detail band. The characters stand on a foot
+// 0.2 inch below the field's top: on the check 0.227 inch above the cut line
+// (3.385 inch), in the quarter-inch band the bank's reader scans.
+struct MicrPlace {
+  Distance x, y;
+};
+inline constexpr MicrPlace kMicrOnCheck{Distance::thousandths(1427), Distance::thousandths(2958)};
+inline constexpr MicrPlace kMicrOnPayeeCopy{Distance::thousandths(1083), Distance::thousandths(9885)};
+inline constexpr Distance kMicrFieldWidth = Distance::thousandths(8000);
+inline constexpr Distance kMicrFieldHeight = Distance::thousandths(271);
+
+// Places the detail controls bound to `micrLine`, in face order, on the check
+// and then on the payee copy. False when the face has not those two fields.
+bool PlaceMicrLines(report::ReportLayout& layout, const Variable& micrLine);
 constexpr size_t kCheckCityLineWidth = 40;
 
 CheckLines ComposeCheckLines(const ChecksFile& check);

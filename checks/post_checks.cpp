@@ -8,29 +8,33 @@
 #include "shell/resizer/window_resizer.h"
 #include "shell/tagging/tagging.h"
 #include "shell/warnings/standard_warning.h"
+#include "windows/PostChecks.h"
 
 namespace tolve {
 
+namespace ctl = win::PostChecks;
+
 data::Filter PostChecks::UnprintedFilter() {
   data::Filter f;
-  // Compared exactly: a lower-case "y" is not the printed mark.
-  f.sql = CHECKS.column(CHECKS.Done) + " <> ? COLLATE BINARY";
+  // Compared as the program compares text, without regard to case: a "y"
+  // marks a check printed as "Y" does.
+  f.sql = CHECKS.column(CHECKS.Done) + " <> ?";
   f.params.emplace_back(std::string("Y"));
   return f;
 }
 
-PostChecks::PostChecks() : Browse("PostChecks", CHECKS, kList) {
+PostChecks::PostChecks() : Browse("PostChecks", CHECKS, ctl::List) {
   usesFile(PLF);
   clearsTagsOnEntry();
   useResizer(WindowResizer::EverythingScales);
   BrowseList& b = list();
-  b.setSheet(kSheet);
-  const std::pair<data::Key*, int> orders[] = {{&CHECKS.KeyFirstName, kFirstNameEntry},
-                                               {&CHECKS.KeyLastName, kLastNameEntry},
-                                               {&CHECKS.KeyCompanyName, kCompanyNameEntry},
+  b.setSheet(ctl::Sheet);
+  const std::pair<data::Key*, int> orders[] = {{&CHECKS.KeyFirstName, ctl::CHE_FirstName},
+                                               {&CHECKS.KeyLastName, ctl::CHE_LastName},
+                                               {&CHECKS.KeyCompanyName, ctl::CHE_CompanyName},
                                                {&CHECKS.KeyCheckID, 0},
-                                               {&CHECKS.KeyState, kStateEntry},
-                                               {&CHECKS.KeyCheckNumber, kCheckNumberEntry}};
+                                               {&CHECKS.KeyState, ctl::CHE_State},
+                                               {&CHECKS.KeyCheckNumber, ctl::CHE_CheckNumber}};
   int tab = 0;
   for (const auto& [key, entry] : orders) {
     BrowseOrder& o = b.addOrder(key, ++tab);
@@ -54,20 +58,20 @@ PostChecks::PostChecks() : Browse("PostChecks", CHECKS, kList) {
   b.untaggedIcon = 1;
   b.taggedIcon = 2;
   b.setTagging(ChecksToPrintTagTable, CHECKS.FirstName);
-  b.buttons.insert = kInsert;
-  b.buttons.change = kChange;
-  b.buttons.remove = kDelete;
-  b.buttons.close = kClose;
-  b.buttons.tag = kTag;
-  b.buttons.untag = kUntag;
-  b.buttons.tagAll = kTagAll;
-  b.buttons.untagAll = kUntagAll;
+  b.buttons.insert = ctl::Insert;
+  b.buttons.change = ctl::Change;
+  b.buttons.remove = ctl::Delete;
+  b.buttons.close = ctl::Close;
+  b.buttons.tag = ctl::Tag;
+  b.buttons.untag = ctl::Untag;
+  b.buttons.tagAll = ctl::TagAll;
+  b.buttons.untagAll = ctl::UntagAll;
   b.updateForm = "UpdateChecks";
   b.rebuilt = [this] { computeTotal(); };
 
-  callsOnAccepted(kPrintTagged, "PrintTaggedChecks");
-  callsOnAccepted(kPrintAll, "PrintChecksAllsForm");
-  callsOnAccepted(kHelp, "HelpBrowse");
+  callsOnAccepted(ctl::PrintTagged, "PrintTaggedChecks");
+  callsOnAccepted(ctl::PrintAll, "PrintChecksAllsForm");
+  callsOnAccepted(ctl::Help, "HelpBrowse");
 }
 
 std::unique_ptr<ui::Window> PostChecks::LoadProcedureWindow() {
@@ -94,20 +98,20 @@ void PostChecks::computeTotal() {
     return;
   }
   total_.setNumber(sum);
-  if (window()) ui::DisplayControls(*window(), kTotal, kTotal);
+  if (window()) ui::DisplayControls(*window(), ctl::Loc_ChecksToPrintTotal, ctl::Loc_ChecksToPrintTotal);
 }
 
 int PostChecks::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
-  if (e == ui::Event::Accepted && control == kTotal) return 0;
+  if (e == ui::Event::Accepted && control == ctl::Loc_ChecksToPrintTotal) return 0;
   const int skip = Browse::HandleEvent();
   const bool scrolling = e >= ui::Event::ScrollUp && e <= ui::Event::ScrollBottom;
-  if (control == kList && e != ui::Event::NewSelection && e != ui::Event::AlertKey && e != ui::Event::ScrollDrag &&
+  if (control == ctl::List && e != ui::Event::NewSelection && e != ui::Event::AlertKey && e != ui::Event::ScrollDrag &&
       !scrolling)
     globals().CheckID.setNumber(CHECKS.CheckID.value());
   // The printing procedures change the list: it is rebuilt when they return.
-  if (e == ui::Event::Accepted && (control == kPrintTagged || control == kPrintAll)) {
+  if (e == ui::Event::Accepted && (control == ctl::PrintTagged || control == ctl::PrintAll)) {
     forceRefresh = true;
     RefreshWindow();
   }

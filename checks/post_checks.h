@@ -12,11 +12,6 @@ namespace tolve {
 
 class PostChecks : public Browse {
  public:
-  enum Control : int {
-    kSheet = 1, kFirstNameEntry = 4, kLastNameEntry = 7, kCompanyNameEntry = 10, kStateEntry = 14,
-    kCheckNumberEntry = 17, kList = 19, kTotal = 21, kPrintTagged = 39, kPrintAll = 40, kTag = 41, kUntag = 42,
-    kTagAll = 43, kUntagAll = 44, kInsert = 45, kChange = 46, kDelete = 47, kHelp = 48, kClose = 49
-  };
   PostChecks();
 
   // The checks not yet printed: any printed flag other than "Y".

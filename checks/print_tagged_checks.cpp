@@ -75,6 +75,12 @@ int PrintTaggedChecks::FilterRecord() {
   return TakeRecord;
 }
 
+// The MICR lines take their places before the definition shifts the face.
+void PrintTaggedChecks::ApplyLabelDefinition() {
+  PlaceMicrLines(report()->layout(), micrLine_);
+  SpecialStockReport::ApplyLabelDefinition();
+}
+
 void PrintTaggedChecks::setPrintDefaults() {
   CHECKS.CkSign = "C";
   CHECKS.ANSign = "A";

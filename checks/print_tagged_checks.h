@@ -34,6 +34,7 @@ class PrintTaggedChecks : public SpecialStockReport {
   void BeforePrintBand() override;
   bool WriteBackPrinted() override;
   void CloseDownProcedure() override;
+  void ApplyLabelDefinition() override;
 
  private:
   // The check's defaults for printing (in the buffer).

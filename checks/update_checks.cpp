@@ -6,14 +6,17 @@
 #include "shell/dictionary/globals.h"
 #include "shell/dictionary/stored_counts.h"
 #include "shell/resizer/window_resizer.h"
+#include "windows/UpdateChecks.h"
 
 namespace tolve {
+
+namespace ctl = win::UpdateChecks;
 
 UpdateChecks::UpdateChecks() : Form("UpdateChecks", CHECKS) {
   usesFile(MAIL);
   usesFile(PAYEE);
-  setButtons(kOk, kCancel);
-  setFirstField(kFirstName);
+  setButtons(ctl::OK, ctl::Cancel);
+  setFirstField(ctl::CHE_FirstName);
   setUnsavedChanges(UnsavedChanges::Saving);
   setAutoNumber(CHECKS.KeyCheckID, CHECKS.CheckID);
   keepOwnChangesOnConflict();
@@ -68,19 +71,19 @@ int UpdateChecks::HandleEvent() {
   const int control = ui::CurrentEventControl();
   if (e == ui::Event::Accepted) {
     switch (control) {
-      case kSelectClient:
-      case kPostMonthlyDraft:
+      case ctl::SelectClient:
+      case ctl::PostMonthlyDraft:
         // A list closed without a choice leaves the check as it was.
-        callProcedure(control == kSelectClient ? "SelectClient" : "PostMonthlyDrafts", RequestSelect);
+        callProcedure(control == ctl::SelectClient ? "SelectClient" : "PostMonthlyDrafts", RequestSelect);
         if (globals().ProcedureResponse.value() == ResponseCompleted) copyClient();
         return 0;
-      case kHelp: callProcedure("HelpBrowse"); return 0;
-      case kMonthlyAmount:
+      case ctl::Help: callProcedure("HelpBrowse"); return 0;
+      case ctl::CHE_MonthlyAmount:
         // The user's own entry only: OK's pass over every field must not
         // overwrite "Pay Exactly".
         if (ui::GetPropertyInt(*window(), 0, ui::PropAcceptAll) == 0) {
           CHECKS.Amount.setNumber(CHECKS.MonthlyAmount.value());
-          ui::DisplayControls(*window(), kAmount, kAmount);
+          ui::DisplayControls(*window(), ctl::CHE_Amount, ctl::CHE_Amount);
         }
         return 0;
       default: break;

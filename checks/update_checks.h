@@ -13,10 +13,6 @@ namespace tolve {
 
 class UpdateChecks : public Form {
  public:
-  enum Control : int {
-    kFirstName = 3, kMonthlyAmount = 21, kAmount = 25, kDone = 41, kDraftsLeft = 43, kSelectClient = 44,
-    kPostMonthlyDraft = 45, kOk = 46, kCancel = 47, kHelp = 48
-  };
   UpdateChecks();
 
  protected:

@@ -51,3 +51,28 @@ function(tolve_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOLVE_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/settings"
                TIMEOUT 300)
 endfunction()
+
+# tolve_window_names(<name> <folder>)
+# An interface library <name> giving "windows/<Structure>.h" for every .win
+# file in <folder>: the structure's controls by their USE labels, written by
+# tolve-mkwin at build time (tools/mkwin/window_names.h). A target that links
+# <name> may include them, and builds after they are written.
+function(tolve_window_names name folder)
+  file(GLOB structures CONFIGURE_DEPENDS ${folder}/*.win)
+  set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  set(headers)
+  foreach(structure ${structures})
+    get_filename_component(stem ${structure} NAME_WE)
+    set(header ${out_dir}/windows/${stem}.h)
+    add_custom_command(OUTPUT ${header}
+      COMMAND tolve-mkwin ${structure} ${header}
+      DEPENDS ${structure} tolve-mkwin
+      COMMENT "Naming the controls of ${stem}.win"
+      VERBATIM)
+    list(APPEND headers ${header})
+  endforeach()
+  add_custom_target(${name}_headers DEPENDS ${headers})
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${out_dir})
+  add_dependencies(${name} ${name}_headers)
+endfunction()

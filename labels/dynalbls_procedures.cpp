@@ -8,18 +8,18 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/labels/label_definition.h"
+#include "windows/BrowseDynaLbls.h"
+#include "windows/UpdateDynaLbls.h"
 
 namespace tolve {
 
 namespace {
 
 // BrowseDynaLbls controls.
-constexpr int kList = 1, kInsert = 2, kChange = 3, kDelete = 4, kSheet = 5, kPrint = 9, kClose = 10;
+namespace browse = win::BrowseDynaLbls;
 
 // UpdateDynaLbls controls.
-constexpr int kPaperDrop = 8, kCustomGroup = 9, kPaperWidth = 11, kPaperHeight = 13, kLabelWidth = 15,
-              kLabelHeight = 17, kTopMargin = 19, kLeftMargin = 21, kPrinterName = 22, kXAdj = 24, kYAdj = 26,
-              kChoosePrinter = 28, kOk = 29, kCancel = 30;
+namespace form = win::UpdateDynaLbls;
 
 constexpr Distance thou(int n) { return Distance::thousandths(n); }
 Decimal inches(int thousandths) { return thou(thousandths).inInchesDecimal(); }
@@ -36,9 +36,9 @@ data::Filter typeFilter(int type) {
 
 // ---- BrowseDynaLbls ----
 
-BrowseDynaLbls::BrowseDynaLbls() : SelectBrowse("BrowseDynaLbls", DYNALBLS, kList, kPrint) {
+BrowseDynaLbls::BrowseDynaLbls() : SelectBrowse("BrowseDynaLbls", DYNALBLS, browse::List, browse::Print) {
   BrowseList& b = list();
-  b.setSheet(kSheet);
+  b.setSheet(browse::CurrentTab);
   b.addOrder(&DYNALBLS.LabelNameKey, 1).stops = ThumbStops::Kind::Text;
   BrowseOrder& dot = b.addOrder(&DYNALBLS.LabelTypeNameKey, 2);
   dot.filter = typeFilter(1);
@@ -55,10 +55,6 @@ BrowseDynaLbls::BrowseDynaLbls() : SelectBrowse("BrowseDynaLbls", DYNALBLS, kLis
   b.addColumn(DYNALBLS.LabelHeight, "@n7.3");
   b.addColumn(DYNALBLS.TopMargin, "@n-7.3");
   b.addColumn(DYNALBLS.LeftMargin, "@n-7.3");
-  b.buttons.insert = kInsert;
-  b.buttons.change = kChange;
-  b.buttons.remove = kDelete;
-  b.buttons.close = kClose;
   b.updateForm = "UpdateDynaLbls";
   // Every record read is shown; its type's text is made for the Type column.
   b.judge = [this] {
@@ -70,13 +66,13 @@ BrowseDynaLbls::BrowseDynaLbls() : SelectBrowse("BrowseDynaLbls", DYNALBLS, kLis
 
 int BrowseDynaLbls::HandleEvent() {
   // The list's right-click menu names Print, greyed unless a definition can be chosen.
-  if (ui::CurrentEvent() == ui::Event::NewSelection && ui::CurrentEventControl() == kList &&
+  if (ui::CurrentEvent() == ui::Event::NewSelection && ui::CurrentEventControl() == browse::List &&
       ui::CurrentKeyCode() == ui::KeyMouseRightClick) {
     ui::SetCurrentKeyCode(0);
     const bool any = list().entries() > 0;
     std::string menu = any ? "&Insert|&Change|&Delete|-|" : "&Insert|~&Change|~&Delete|-|";
     menu += any && requestAtEntry == RequestSelect ? "&Print" : "~&Print";
-    static constexpr int kTargets[] = {kInsert, kChange, kDelete, kPrint};
+    static constexpr int kTargets[] = {browse::Insert, browse::Change, browse::Delete, browse::Print};
     const int chosen = ui::PopupMenu(menu);
     if (chosen >= 1 && chosen <= 4) ui::PostEvent(*window(), ui::Event::Accepted, kTargets[chosen - 1]);
     return 0;
@@ -87,7 +83,7 @@ int BrowseDynaLbls::HandleEvent() {
 // ---- UpdateDynaLbls ----
 
 UpdateDynaLbls::UpdateDynaLbls() : Form("UpdateDynaLbls", DYNALBLS) {
-  setButtons(kOk, kCancel);
+  setButtons(form::OK, form::Cancel);
   setFirstField(2);
   setUnsavedChanges(UnsavedChanges::Silent);
 }
@@ -121,7 +117,7 @@ void UpdateDynaLbls::paperChosen(bool opening) {
   const int code = PaperCodeOf(d.PaperName.value());
   Decimal width, height;
   if (!PaperSizeOfCode(code, width, height)) return;  // an unknown code changes nothing
-  ui::SetProperty(*window(), kCustomGroup, ui::PropHide, code == 256 ? 0L : 1L);
+  ui::SetProperty(*window(), form::CustomGroup, ui::PropHide, code == 256 ? 0L : 1L);
   // A custom paper's size is the user's: opening the definition keeps it.
   if (code == 256 && opening) return;
   d.PaperWidth = width;
@@ -139,7 +135,7 @@ void UpdateDynaLbls::choosePrinter() {
   // The printer chosen becomes the program's current printer too.
   target.setPrinterName(chosen->printer);
   DYNALBLS.PrinterName = target.printerName().substr(0, 30);
-  ui::DisplayControls(*window(), kPrinterName, kPrinterName);
+  ui::DisplayControls(*window(), form::DYN_PrinterName, form::DYN_PrinterName);
 }
 
 void UpdateDynaLbls::keepInRange(int control) {
@@ -147,14 +143,14 @@ void UpdateDynaLbls::keepInRange(int control) {
   DecimalVariable* v = nullptr;
   Distance low, high;
   switch (control) {
-    case kPaperWidth: v = &d.PaperWidth; low = thou(250); high = thou(16000); break;
-    case kPaperHeight: v = &d.PaperHeight; low = thou(250); high = thou(16000); break;
-    case kLabelWidth: v = &d.LabelWidth; low = thou(250); high = thou(16000); break;
-    case kLabelHeight: v = &d.LabelHeight; low = thou(250); high = thou(16000); break;
-    case kTopMargin: v = &d.TopMargin; low = thou(0); high = thou(5000); break;
-    case kLeftMargin: v = &d.LeftMargin; low = thou(0); high = thou(2500); break;
-    case kXAdj: v = &d.XPrintAdj; low = thou(-3000); high = thou(3000); break;
-    case kYAdj: v = &d.YPrintAdj; low = thou(-3000); high = thou(3000); break;
+    case form::DYN_PaperWidth: v = &d.PaperWidth; low = thou(250); high = thou(16000); break;
+    case form::DYN_PaperHeight: v = &d.PaperHeight; low = thou(250); high = thou(16000); break;
+    case form::DYN_LabelWidth: v = &d.LabelWidth; low = thou(250); high = thou(16000); break;
+    case form::DYN_LabelHeight: v = &d.LabelHeight; low = thou(250); high = thou(16000); break;
+    case form::DYN_TopMargin: v = &d.TopMargin; low = thou(0); high = thou(5000); break;
+    case form::DYN_LeftMargin: v = &d.LeftMargin; low = thou(0); high = thou(2500); break;
+    case form::DYN_XPrintAdj: v = &d.XPrintAdj; low = thou(-3000); high = thou(3000); break;
+    case form::DYN_YPrintAdj: v = &d.YPrintAdj; low = thou(-3000); high = thou(3000); break;
     default: return;
   }
   const Distance t = Inches(v->value());
@@ -168,15 +164,15 @@ int UpdateDynaLbls::HandleEvent() {
   const int control = ui::CurrentEventControl();
   switch (ui::CurrentEvent()) {
     case ui::Event::NewSelection:
-      if (control == kPaperDrop) {
-        ui::UpdateFromControls(kPaperDrop, kPaperDrop);
+      if (control == form::DYN_PaperName) {
+        ui::UpdateFromControls(form::DYN_PaperName, form::DYN_PaperName);
         paperChosen(false);
         ui::DisplayControls(*window(), 0, 0);
       }
       break;
     case ui::Event::Selected:
       // The printer is chosen as the "..." button gets the focus.
-      if (control == kChoosePrinter) choosePrinter();
+      if (control == form::ChoosePrinter) choosePrinter();
       break;
     case ui::Event::Accepted:
       keepInRange(control);

@@ -7,18 +7,19 @@
 #include "shell/dictionary/globals.h"
 #include "shell/form/form.h"
 #include "shell/warnings/standard_warning.h"
+#include "windows/AddlNotes.h"
 
 namespace tolve {
 
 namespace {
 
-enum : int { kNotes = 1, kClose = 3, kOk = 4 };
+namespace ctl = win::AddlNotes;
 
 class AddlNotes : public Form {
  public:
   AddlNotes() : Form("AddlNotes", MAIL) {
-    setButtons(kClose, kOk);
-    setFirstField(kNotes);
+    setButtons(ctl::Close, ctl::Ok);
+    setFirstField(ctl::MAI_Notes3);
     setUnsavedChanges(UnsavedChanges::Saving);
     setCompareOnChangeOnly(true);
   }

@@ -1,6 +1,5 @@
 // BrowseMAIL: the names list, in six orders with tagging, and the hub from
 // which the other areas are reached.
-#include "shell/frame/bind_fields.h"
 #include "names/names.h"
 #include "names/names_procedures.h"
 #include "platform/ui/runtime.h"
@@ -8,42 +7,26 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/tagging/tagging.h"
+#include "windows/BrowseMAIL.h"
 
 namespace tolve {
 
 namespace {
 
-enum Control : int {
-  kPostChecksIcon = 1, kRegisterIcon, kDraftsIcon, kInvoiceIcon, kHelpIcon, kEnvelopeIcon, kAppointmentsIcon,
-  kContactsIcon, kZipIcon, kAreaCodesIcon, kCardsIcon, kList, kWebIcon, kPhonesIcon, kEmailIcon,
-  kCheckRegister = 17, kHelp = 18, kPrintChecks = 20, kMLMPanel = 25, kCopy = 26, kSheet = 33,
-  kFirstNameEntry = 35, kLastNameEntry = 39, kCompanyNameEntry = 43, kCityEntry = 46, kStateEntry = 51,
-  kZipEntry = 55, kInsert = 57, kChange = 58, kDelete = 60, kPrintTaggedReport = 61, kClose = 62, kTagAll = 63,
-  kUntagAll = 64, kNextTagged = 65, kPrintTaggedLabels = 67, kShowTagged = 68, kTag = 69, kUntag = 71,
-  kMonthlyDrafts = 73, kPreviousTagged = 74, kInvoices = 76, kSearch = 77
-};
+namespace ctl = win::BrowseMAIL;
 
 class BrowseMAIL : public Browse {
  public:
-  BrowseMAIL() : Browse("BrowseMAIL", MAIL, kList) {
+  BrowseMAIL() : Browse("BrowseMAIL", MAIL, ctl::List) {
     usesFile(PLF);
     useResizer(WindowResizer::EverythingScales);
     BrowseList& b = list();
-    b.setSheet(kSheet);
-    const std::pair<data::Key*, int> orders[] = {{&MAIL.KeyFirstName, kFirstNameEntry},
-                                                 {&MAIL.KeyLastName, kLastNameEntry},
-                                                 {&MAIL.KeyCompanyName, kCompanyNameEntry},
-                                                 {&MAIL.KeyCity, kCityEntry},
-                                                 {&MAIL.KeyState, kStateEntry},
-                                                 {&MAIL.KeyZip, kZipEntry}};
-    int tab = 0;
-    for (const auto& [key, entry] : orders) b.addOrder(key, ++tab).locatorEntry = entry;
+    b.setSheet(ctl::Sheet);
+    AddNamesOrders(b, {ctl::MAI_FirstName, ctl::MAI_LastName, ctl::MAI_CompanyName, ctl::MAI_City, ctl::MAI_State,
+                       ctl::MAI_Zip});
     b.order(1).stops = ThumbStops::Kind::Text;
-    b.addTagColumn();
-    b.addColumn(MAIL.FirstName, "@s15", [] { return ContactIconOfBuffer(); });
+    AddNamesColumns(b, [] { return ContactIconOfBuffer(); });
     b.readsFields({&MAIL.ContDay, &MAIL.AppointmentDate});  // the icon's rule
-    b.addColumn(MAIL.LastName, "@s15");
-    b.addColumn(MAIL.CompanyName, "@s30");
     b.addColumn(MAIL.City, "@s25");
     b.addColumn(MAIL.State, "@s2");
     b.addColumn(MAIL.Zip, "@s12");
@@ -56,64 +39,44 @@ class BrowseMAIL : public Browse {
     b.iconFiles = {"~Blueb.ico", "~Check.ico", "~Greenb.Ico", "~Greenb.ico", "~Redb.ico", "~boxempty.ico"};
     b.untaggedIcon = 6;
     b.taggedIcon = 2;
-    b.setTagging(NamesTagTable, MAIL.FirstName);
-    b.buttons.insert = kInsert;
-    b.buttons.change = kChange;
-    b.buttons.remove = kDelete;
-    b.buttons.copy = kCopy;
-    b.buttons.search = kSearch;
-    b.buttons.close = kClose;
-    b.buttons.tag = kTag;
-    b.buttons.untag = kUntag;
-    b.buttons.tagAll = kTagAll;
-    b.buttons.untagAll = kUntagAll;
-    b.buttons.nextTagged = kNextTagged;
-    b.buttons.previousTagged = kPreviousTagged;
-    b.buttons.showTagged = kShowTagged;
     b.updateForm = "UpdateMAILSearch";
     b.searchForm = "UpdateMAILSearch";
 
-    callsOnAccepted(kPostChecksIcon, "PostChecks");
-    callsOnAccepted(kPrintChecks, "PostChecks");
-    callsOnAccepted(kRegisterIcon, "PrintedChecks");
-    callsOnAccepted(kCheckRegister, "PrintedChecks");
-    callsOnAccepted(kDraftsIcon, "MonthlyDrafts");
-    callsOnAccepted(kMonthlyDrafts, "MonthlyDrafts");
-    callsOnAccepted(kInvoiceIcon, "SelectCompany", RequestSelect);
-    callsOnAccepted(kInvoices, "SelectCompany", RequestSelect);
-    callsOnAccepted(kHelpIcon, "HelpBrowse");
-    callsOnAccepted(kHelp, "HelpBrowse");
-    callsOnAccepted(kEnvelopeIcon, "SelectCompanyEnvelope", RequestSelect);
-    callsOnAccepted(kAppointmentsIcon, "CheckAppointments");
+    callsOnAccepted(ctl::PostChecksIcon, "PostChecks");
+    callsOnAccepted(ctl::PrintChecks, "PostChecks");
+    callsOnAccepted(ctl::RegisterIcon, "PrintedChecks");
+    callsOnAccepted(ctl::CheckRegister, "PrintedChecks");
+    callsOnAccepted(ctl::DraftsIcon, "MonthlyDrafts");
+    callsOnAccepted(ctl::MonthlyDrafts, "MonthlyDrafts");
+    callsOnAccepted(ctl::InvoiceIcon, "SelectCompany", RequestSelect);
+    callsOnAccepted(ctl::Invoices, "SelectCompany", RequestSelect);
+    callsOnAccepted(ctl::HelpIcon, "HelpBrowse");
+    callsOnAccepted(ctl::Help, "HelpBrowse");
+    callsOnAccepted(ctl::EnvelopeIcon, "SelectCompanyEnvelope", RequestSelect);
+    callsOnAccepted(ctl::AppointmentsIcon, "CheckAppointments");
     // Returning from the contacts raises no level counter: they are raised
     // once, when a distributor is added.
-    callsOnAccepted(kContactsIcon, "CheckContacts");
-    callsOnAccepted(kZipIcon, "ZipCode");
-    callsOnAccepted(kAreaCodesIcon, "AreaCodes");
-    callsOnAccepted(kCardsIcon, "BrowsePrintBusinessCards");
-    callsOnAccepted(kPhonesIcon, "Phones");
-    callsOnAccepted(kMLMPanel, "MLMPanel");
-    callsOnAccepted(kPrintTaggedReport, "PrintTaggedNames");
-    callsOnAccepted(kPrintTaggedLabels, "LabelSortWindow");
+    callsOnAccepted(ctl::ContactsIcon, "CheckContacts");
+    callsOnAccepted(ctl::ZipIcon, "ZipCode");
+    callsOnAccepted(ctl::AreaCodesIcon, "AreaCodes");
+    callsOnAccepted(ctl::CardsIcon, "BrowsePrintBusinessCards");
+    callsOnAccepted(ctl::PhonesIcon, "Phones");
+    callsOnAccepted(ctl::MLMPanel, "MLMPanel");
+    callsOnAccepted(ctl::PrintTaggedReport, "PrintTaggedNames");
+    callsOnAccepted(ctl::PrintTaggedLabels, "LabelSortWindow");
   }
 
  protected:
-  std::unique_ptr<ui::Window> LoadProcedureWindow() override {
-    auto w = Browse::LoadProcedureWindow();
-    BindFileFields(*w, MAIL);
-    return w;
-  }
-
   int HandleEvent() override {
     const ui::Event e = ui::CurrentEvent();
     const int control = ui::CurrentEventControl();
-    if (control == kList && e == ui::Event::NewSelection) {
+    if (control == ctl::List && e == ui::Event::NewSelection) {
       // The popup's copy item is greyed while there is nothing to copy.
-      list().extraPopupItems = {{list().entries() > 0 ? "Cop&y" : "~Cop&y", kCopy}};
+      list().extraPopupItems = {{list().entries() > 0 ? "Cop&y" : "~Cop&y", ctl::Copy}};
     }
-    if (e == ui::Event::Accepted && (control == kWebIcon || control == kEmailIcon)) {
+    if (e == ui::Event::Accepted && (control == ctl::WebIcon || control == ctl::EmailIcon)) {
       PrepareCall();
-      if (control == kWebIcon) OpenWebSiteOfBuffer();
+      if (control == ctl::WebIcon) OpenWebSiteOfBuffer();
       else StartEmailOfBuffer();
       return 0;
     }
@@ -122,6 +85,25 @@ class BrowseMAIL : public Browse {
 };
 
 }  // namespace
+
+void AddNamesOrders(BrowseList& b, const NamesLocators& entries) {
+  const std::pair<data::Key*, int> orders[] = {{&MAIL.KeyFirstName, entries.firstName},
+                                               {&MAIL.KeyLastName, entries.lastName},
+                                               {&MAIL.KeyCompanyName, entries.companyName},
+                                               {&MAIL.KeyCity, entries.city},
+                                               {&MAIL.KeyState, entries.state},
+                                               {&MAIL.KeyZip, entries.zip}};
+  int tab = 0;
+  for (const auto& [key, entry] : orders) b.addOrder(key, ++tab).locatorEntry = entry;
+}
+
+void AddNamesColumns(BrowseList& b, std::function<int()> firstNameIcon) {
+  b.addTagColumn();
+  b.addColumn(MAIL.FirstName, "@s15", std::move(firstNameIcon));
+  b.addColumn(MAIL.LastName, "@s15");
+  b.addColumn(MAIL.CompanyName, "@s30");
+  b.setTagging(NamesTagTable, MAIL.FirstName);
+}
 
 void RegisterBrowseMAIL(ui::Registry& registry) { registerProcedure<BrowseMAIL>(registry, "BrowseMAIL"); }
 

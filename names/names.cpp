@@ -16,6 +16,14 @@ void RegisterNamesProcedures(ui::Registry& registry) {
   RegisterPhones(registry);
   RegisterNamesReports(registry);
   RegisterClearingProcesses(registry);
+  RegisterContactForms(registry);
+  RegisterContactLists(registry);
+  RegisterMLMPanel(registry);
+  RegisterSponsor(registry);
+  RegisterViewP2Upline(registry);
+  RegisterBrowseLevels(registry);
+  RegisterGenealogySearch(registry);
+  RegisterNetworkReports(registry);
 }
 
 }  // namespace tolve

@@ -4,12 +4,15 @@
 // (names_reports.h) and clearing processes (clearing_processes.h), with the
 // pieces of their handling that others may use.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/data/record_file.h"
 #include "platform/ui/registry.h"
 
 namespace tolve {
+
+class BrowseList;
 
 // Registers the names procedures.
 void RegisterNamesProcedures(ui::Registry& registry);
@@ -26,6 +29,18 @@ bool DialNumber(std::string_view number);
 // told in a short message.
 bool OpenWebSiteOfBuffer();
 bool StartEmailOfBuffer();
+
+// The names list's columns as the names list and the control panel show
+// them: the tag column, first name (@s15, with `firstNameIcon`), last name
+// (@s15) and company name (@s30), tagged in the names tag set by first name.
+void AddNamesColumns(BrowseList& list, std::function<int()> firstNameIcon);
+
+// The names list's six orders, one per tab of its sheet: first name, last
+// name, company, city, state and zip, each located by its entry of the window.
+struct NamesLocators {
+  int firstName, lastName, companyName, city, state, zip;
+};
+void AddNamesOrders(BrowseList& list, const NamesLocators& entries);
 
 // The first-name icon of the names list for the record in the MAIL buffer
 // against today: 4 contact to come, 3 appointment to come, 1 due today,

@@ -78,7 +78,16 @@ int64_t AppointmentDayOfBuffer() { return dayNumberOf(MAIL.AppointmentDate.text(
 data::Filter ContactFilter(int64_t before) {
   data::Filter f;
   const std::string day = MAIL.column(MAIL.ContDay);
-  f.sql = day + " > ?";
+  // The key values from ("", day 1) on: implied by a day above 0, and it lets
+  // the contact key's index (whose first component, MAI:ContDate, is nearly
+  // always blank) seek past the names without a contact instead of reading
+  // through them. The whole key's width makes SQLite seek on all of it.
+  f.sql = "(" + MAIL.column(MAIL.ContDate) + ", " + day + ", " + MAIL.column(MAIL.FirstName) + ", " +
+          MAIL.column(MAIL.FollowUp) + ") >= (?, ?, ?, ?) AND " + day + " > ?";
+  f.params.emplace_back(std::string());
+  f.params.emplace_back(int64_t{1});
+  f.params.emplace_back(std::string());
+  f.params.emplace_back(std::string());
   f.params.emplace_back(int64_t{0});
   if (before > 0) {
     f.sql += " AND " + day + " < ?";

@@ -5,23 +5,24 @@
 #include "names/names_procedures.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
+#include "windows/Phones.h"
 
 namespace tolve {
 
 namespace {
 
-enum : int { kDialHome = 2, kClose = 3, kDialBeeper = 14, kDialCell = 15, kDialWork = 16, kDialFax = 18 };
+namespace ctl = win::Phones;
 
 class Phones : public PlainWindow {
  public:
   Phones() : PlainWindow("Phones") {
     usesFile(MAIL);
-    onAccepted(kDialHome, [] { DialNumber(MAIL.HomePhone.text()); });
-    onAccepted(kDialWork, [] { DialNumber(MAIL.WorkPhone.text()); });
-    onAccepted(kDialFax, [] { DialNumber(MAIL.Fax.text()); });
-    onAccepted(kDialCell, [] { DialNumber(MAIL.CellPhone.text()); });
-    onAccepted(kDialBeeper, [] { DialNumber(MAIL.Beeper.text()); });
-    closesOnAccepted(kClose, ResponseCancelled);
+    onAccepted(ctl::DialHome, [] { DialNumber(MAIL.HomePhone.text()); });
+    onAccepted(ctl::DialWork, [] { DialNumber(MAIL.WorkPhone.text()); });
+    onAccepted(ctl::DialFax, [] { DialNumber(MAIL.Fax.text()); });
+    onAccepted(ctl::DialCell, [] { DialNumber(MAIL.CellPhone.text()); });
+    onAccepted(ctl::DialBeeper, [] { DialNumber(MAIL.Beeper.text()); });
+    closesOnAccepted(ctl::Close, ResponseCancelled);
   }
 
  protected:

@@ -1,6 +1,6 @@
 // SelectClient: the check and invoice forms choose the client here; its
 // insert adds a names record through the names form.
-#include "shell/frame/bind_fields.h"
+#include "names/names.h"
 #include "names/names_procedures.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/runtime.h"
@@ -8,27 +8,22 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/writes/record_writes.h"
+#include "windows/SelectClient.h"
 
 namespace tolve {
 
 namespace {
 
-enum Control : int { kList = 4, kSelect = 6, kInsert = 7, kClose = 8, kSheet = 9 };
+namespace ctl = win::SelectClient;
 
 class SelectClient : public SelectBrowse {
  public:
-  SelectClient() : SelectBrowse("SelectClient", MAIL, kList, kSelect) {
+  SelectClient() : SelectBrowse("SelectClient", MAIL, ctl::List, ctl::Select) {
     BrowseList& b = list();
-    b.setSheet(kSheet);
-    const std::pair<data::Key*, int> orders[] = {{&MAIL.KeyFirstName, 11}, {&MAIL.KeyLastName, 13},
-                                                 {&MAIL.KeyCompanyName, 15}, {&MAIL.KeyCity, 17},
-                                                 {&MAIL.KeyState, 19}, {&MAIL.KeyZip, 21}};
-    int tab = 0;
-    for (const auto& [key, entry] : orders) {
-      BrowseOrder& o = b.addOrder(key, ++tab);
-      o.locatorEntry = entry;
-      o.stops = ThumbStops::Kind::Text;
-    }
+    b.setSheet(ctl::Sheet);
+    AddNamesOrders(b, {ctl::MAI_FirstName, ctl::MAI_LastName, ctl::MAI_CompanyName, ctl::MAI_City, ctl::MAI_State,
+                       ctl::MAI_Zip});
+    for (int order = 1; order <= 6; ++order) b.order(order).stops = ThumbStops::Kind::Text;
     b.addColumn(MAIL.FirstName, "@s15");
     b.addColumn(MAIL.LastName, "@s15");
     b.addColumn(MAIL.CompanyName, "@s30");
@@ -37,25 +32,20 @@ class SelectClient : public SelectBrowse {
     b.addColumn(MAIL.Zip, "@s12");
     b.addColumn(MAIL.HomePhone, "@P(###)-###-####P");
     b.addColumn(MAIL.WorkPhone, "@P(###)-###-####P");
-    b.buttons.close = kClose;
+    // Its insert keeps the highlighted client when nothing is added (HandleEvent).
+    b.buttons.insert = BrowseList::Buttons::kNone;
     b.updateForm = "UpdateMAIL";
   }
 
  protected:
-  std::unique_ptr<ui::Window> LoadProcedureWindow() override {
-    auto w = SelectBrowse::LoadProcedureWindow();
-    BindFileFields(*w, MAIL);
-    return w;
-  }
-
   int HandleEvent() override {
     const ui::Event e = ui::CurrentEvent();
     const int control = ui::CurrentEventControl();
-    if (control == kList && e == ui::Event::AlertKey && ui::CurrentKeyCode() == ui::KeyInsert) {
-      ui::PostEvent(*window(), ui::Event::Accepted, kInsert);
+    if (control == ctl::List && e == ui::Event::AlertKey && ui::CurrentKeyCode() == ui::KeyInsert) {
+      ui::PostEvent(*window(), ui::Event::Accepted, ctl::Insert);
       return 0;
     }
-    if (control == kInsert && e == ui::Event::Accepted) {
+    if (control == ctl::Insert && e == ui::Event::Accepted) {
       // A new client through the names form; the list then shows it. When
       // nothing was added the buffer holds the highlighted client again.
       list().ReadSelectedRecord();

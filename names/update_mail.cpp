@@ -10,40 +10,22 @@
 #include "platform/values/decimal.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/globals.h"
+#include "windows/UpdateMAIL.h"
 
 namespace tolve {
 
-UpdateMAIL::UpdateMAIL() : Form("UpdateMAIL", MAIL) {
+namespace ctl = win::UpdateMAIL;
+
+UpdateMAIL::UpdateMAIL() : NamesForm("UpdateMAIL") {
   usesFile(PLF);
   usesFile(PAYEE);
   usesFile(ZIP);
-  setButtons(kOk, kCancel);
-  setFirstField(kFirstName);
-  setTabSheet(kSheet);
+  setButtons(ctl::OK, ctl::Cancel);
+  setFirstField(ctl::MAI_FirstName);
+  setTabSheet(ctl::Sheet);
   setUnsavedChanges(UnsavedChanges::Confirming);
   useResizer(WindowResizer::EverythingScales);
-  keepOwnChangesOnConflict();
-}
-
-void UpdateMAIL::SetDefaults() {
-  MAIL.Letters.clear();
-  MAIL.Phone1 = "Home Phone";
-  MAIL.Phone2 = "Work Phone";
-  MAIL.Phone3 = "Fax";
-  MAIL.Phone4 = "Cell Phone";
-  MAIL.Phone5 = "Voice Mail";
-}
-
-// After the saved copy: a new record then always counts as changed.
-void UpdateMAIL::SetLateDefaults() { MAIL.Date = date::today(); }
-
-void UpdateMAIL::BeforeStore() { MAIL.AccessDate = date::today(); }
-
-void UpdateMAIL::ProcedureSettings() {
-  const char* status = workingRequest == RequestInsert   ? "Adding a MAIL Record"
-                       : workingRequest == RequestChange ? "Changing a MAIL Record"
-                                                         : "";
-  if (*status) ui::SetProperty(*window(), 0, ui::PropStatusZoneText, status, 1);
+  setNotesControls(ctl::MAI_Check1, ctl::AddlNotes);
 }
 
 void UpdateMAIL::CompleteForm() {
@@ -55,7 +37,7 @@ void UpdateMAIL::CompleteForm() {
       ui::ShowMessage("The ID Number can be at most 12 characters long, so that the names this distributor "
                       "sponsors can refer to it.|Please shorten it before saving.",
                       "", ui::IconWarning, ui::ButtonOk);
-      ui::SelectControl(*window(), kIdNumber);
+      ui::SelectControl(*window(), ctl::MAI_IDNumber);
       return;
     }
   }
@@ -63,14 +45,16 @@ void UpdateMAIL::CompleteForm() {
   if (request == RequestInsert && ownResponse == ResponseCompleted) RaiseLevelCounters();
 }
 
-void UpdateMAIL::recomputeMoreNotes() {
-  MAIL.Check1 = text::trim(MAIL.Notes3.text()).empty() ? "" : "X";
-  ui::DisplayControls(*window(), kMoreNotes, kMoreNotes);
-}
-
 void UpdateMAIL::copySponsor() {
   Globals& g = globals();
-  MAIL.SponsorID = g.SponsorIDNumber.text().substr(0, MAIL.SponsorID.size());
+  // An identity cut to fit would link to a sponsor no upline walk can find.
+  if (text::trim(g.SponsorIDNumber.text()).size() > kMaxIdentityLength) {
+    ui::ShowMessage("The chosen sponsor's ID Number is longer than 12 characters, so it cannot be kept as the "
+                    "Sponsor ID.|Please shorten the sponsor's ID Number and choose the sponsor again.",
+                    "", ui::IconWarning, ui::ButtonOk);
+    return;
+  }
+  MAIL.SponsorID = g.SponsorIDNumber.text();
   ui::DisplayControls(*window(), 0, 0);
   int64_t level = 0;
   const std::string stored = g.SponsorLevel.text();
@@ -85,37 +69,28 @@ void UpdateMAIL::copySponsor() {
 int UpdateMAIL::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
-  if (control == kMoreNotes && e != ui::Event::None) {
-    // The box follows the notes; it cannot be set against them by hand.
-    recomputeMoreNotes();
-    return 0;
-  }
-  if (control == kSendEmail && e == ui::Event::Selected) {
+  if (control == ctl::SendEmail && e == ui::Event::Selected) {
     StartEmailOfBuffer();
     return 0;
   }
   if (e == ui::Event::Accepted) {
     switch (control) {
-      case kDialHome: DialNumber(MAIL.HomePhone.text()); return 0;
-      case kDialWork: DialNumber(MAIL.WorkPhone.text()); return 0;
-      case kDialFax: DialNumber(MAIL.Fax.text()); return 0;
-      case kDialCell: DialNumber(MAIL.CellPhone.text()); return 0;
-      case kDialBeeper: DialNumber(MAIL.Beeper.text()); return 0;
-      case kWebSite: OpenWebSiteOfBuffer(); return 0;
-      case kSendEmail: return 0;
-      case kSponsorCopy: copySponsor(); return 0;
-      case kZipLookup: callProcedure("ZipCode", RequestSelect); return 0;
-      case kAreaCodes: callProcedure("AreaCodes"); return 0;
-      case kBankInformation: callProcedure("BankInformation"); return 0;
-      case kHelp: callProcedure("HelpBrowse"); return 0;
-      case kAddlNotes:
-        callProcedure("AddlNotes");
-        recomputeMoreNotes();
-        return 0;
+      case ctl::DialHome: DialNumber(MAIL.HomePhone.text()); return 0;
+      case ctl::DialWork: DialNumber(MAIL.WorkPhone.text()); return 0;
+      case ctl::DialFax: DialNumber(MAIL.Fax.text()); return 0;
+      case ctl::DialCell: DialNumber(MAIL.CellPhone.text()); return 0;
+      case ctl::DialBeeper: DialNumber(MAIL.Beeper.text()); return 0;
+      case ctl::WebSite: OpenWebSiteOfBuffer(); return 0;
+      case ctl::SendEmail: return 0;
+      case ctl::SponsorCopy: copySponsor(); return 0;
+      case ctl::ZipLookup: callProcedure("ZipCode", RequestSelect); return 0;
+      case ctl::AreaCodes: callProcedure("AreaCodes"); return 0;
+      case ctl::BankInformation: callProcedure("BankInformation"); return 0;
+      case ctl::Help: callProcedure("HelpBrowse"); return 0;
       default: break;
     }
   }
-  return Form::HandleEvent();
+  return NamesForm::HandleEvent();
 }
 
 }  // namespace tolve

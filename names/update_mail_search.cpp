@@ -5,36 +5,32 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/search/search_form.h"
 #include "shell/tagging/tagging.h"
+#include "windows/UpdateMAILSearch.h"
 
 namespace tolve {
 
 namespace {
 
-enum Control : int {
-  kFirstName = 2, kLastName = 3, kCompanyName = 5, kAddress = 7, kTab3 = 9, kDate = 11, kCity = 13, kState = 14,
-  kZip = 15, kTab4 = 17, kTab1 = 19, kTab2 = 21, kPhone1 = 23, kHomePhone = 24, kPhone2 = 25, kWorkPhone = 26,
-  kPhone3 = 27, kFax = 28, kPhone4 = 29, kCellPhone = 30, kCard = 32, kNote1 = 34, kEmail = 36, kNotes = 38,
-  kSearchType = 40, kBeginSearch = 41, kOk = 42, kCancel = 43
-};
+namespace ctl = win::UpdateMAILSearch;
 
 class UpdateMAILSearch : public SearchForm {
  public:
   UpdateMAILSearch() : SearchForm("UpdateMAILSearch", MAIL, Variant::HandsOver) {
-    setButtons(kOk, kCancel, kSearchType, kBeginSearch);
-    setFirstField(kFirstName);
-    for (int c : {kFirstName, kLastName, kCompanyName, kAddress, kTab3, kCity, kState, kZip, kTab4, kTab1, kTab2,
-                  kHomePhone, kWorkPhone, kFax, kCellPhone, kCard, kNote1, kEmail})
+    setButtons(ctl::OK, ctl::Cancel, ctl::SearchType, ctl::BeginSearch);
+    setFirstField(ctl::MAI_FirstName);
+    for (int c : {ctl::MAI_FirstName, ctl::MAI_LastName, ctl::MAI_CompanyName, ctl::MAI_Address, ctl::MAI_Tab3, ctl::MAI_City, ctl::MAI_State, ctl::MAI_Zip, ctl::MAI_Tab4, ctl::MAI_Tab1, ctl::MAI_Tab2,
+                  ctl::MAI_HomePhone, ctl::MAI_WorkPhone, ctl::MAI_Fax, ctl::MAI_CellPhone, ctl::MAI_X10, ctl::MAI_Note1, ctl::MAI_EMail})
       criterion(c, SearchFieldKind::String);
-    criterion(kDate, SearchFieldKind::Date);
-    for (int c : {kPhone1, kPhone2, kPhone3, kPhone4}) criterion(c, SearchFieldKind::Option);
-    criterion(kNotes, SearchFieldKind::Text);
-    searchPriority(kFirstName, MAIL.KeyFirstName);
-    searchPriority(kDate, MAIL.KeyDate);
-    searchPriority(kLastName, MAIL.KeyLastName);
-    searchPriority(kCompanyName, MAIL.KeyCompanyName);
-    searchPriority(kCity, MAIL.KeyCity);
-    searchPriority(kState, MAIL.KeyState);
-    searchPriority(kZip, MAIL.KeyZip);
+    criterion(ctl::MAI_Date, SearchFieldKind::Date);
+    for (int c : {ctl::MAI_Phone1, ctl::MAI_Phone2, ctl::MAI_Phone3, ctl::MAI_Phone4}) criterion(c, SearchFieldKind::Option);
+    criterion(ctl::MAI_Notes3, SearchFieldKind::Text);
+    searchPriority(ctl::MAI_FirstName, MAIL.KeyFirstName);
+    searchPriority(ctl::MAI_Date, MAIL.KeyDate);
+    searchPriority(ctl::MAI_LastName, MAIL.KeyLastName);
+    searchPriority(ctl::MAI_CompanyName, MAIL.KeyCompanyName);
+    searchPriority(ctl::MAI_City, MAIL.KeyCity);
+    searchPriority(ctl::MAI_State, MAIL.KeyState);
+    searchPriority(ctl::MAI_Zip, MAIL.KeyZip);
     setTagging(NamesTagTable, MAIL.FirstName);
     setUpdateForm("UpdateMAIL");
   }

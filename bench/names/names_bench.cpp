@@ -21,6 +21,7 @@
 #include "shell/files/open_data_file.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
+#include "windows/BrowseMAIL.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ using namespace tolve;
 using Clock = std::chrono::steady_clock;
 
 constexpr int64_t kNames = 1000000;
-constexpr int kList = 12, kFirstNameEntry = 35;
+namespace browse = win::BrowseMAIL;
 constexpr int kSteps = 20;  // pages or locates per iteration
 const char* kLocated[] = {"Gil", "Kalin", "Pet", "Ros", "Anbel", "Yor", "Mor", "Edfra", "Jo", "Stan"};
 
@@ -95,7 +96,7 @@ void BM_NamesListPageDown20x1000000_Ours(benchmark::State& state) {
   namesFolder();
   for (auto _ : state)
     state.SetIterationTime(runBrowse([](ui::headless::WindowScript& s) {
-      for (int i = 0; i < kSteps; ++i) s.scroll(kList, ui::Event::PageDown);
+      for (int i = 0; i < kSteps; ++i) s.scroll(browse::List, ui::Event::PageDown);
     }));
   state.counters["goal"] = 3;
 }
@@ -105,7 +106,7 @@ void BM_NamesListLocate20x1000000_Ours(benchmark::State& state) {
   namesFolder();
   for (auto _ : state)
     state.SetIterationTime(runBrowse([](ui::headless::WindowScript& s) {
-      for (int i = 0; i < kSteps; ++i) s.type(kFirstNameEntry, kLocated[i % 10]);
+      for (int i = 0; i < kSteps; ++i) s.type(browse::MAI_FirstName, kLocated[i % 10]);
     }));
   state.counters["goal"] = 3;
 }

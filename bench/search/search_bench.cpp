@@ -20,6 +20,7 @@
 #include "shell/registry/procedure_registry.h"
 #include "shell/search/search_form.h"
 #include "shell/tagging/tagging.h"
+#include "windows/TestSearch.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void runSearch(benchmark::State& state, int control, const char* criterion) {
     ui::headless::Script script;
     auto& form = script.on("TestSearch");
     if (control) form.type(control, criterion);
-    form.type(8, "7").press(16).answerMessage(ui::ButtonOk).press(18);
+    form.type(win::TestSearch::MAI_Level, "7").press(win::TestSearch::BeginSearch).answerMessage(ui::ButtonOk).press(win::TestSearch::Cancel);
     script.on("S_QBE_RSC/P14$WINDOW").press("&Edit");
     globals().ProcedureRequest = RequestSearch;
     auto outcome = ui::headless::run(script, [] { CallProcedure("TestSearch"); }, false);

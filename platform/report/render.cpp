@@ -113,6 +113,8 @@ QString fontFamily(std::string_view face) {
   if (f.empty() || f == "ARIAL" || f == "MS SANS SERIF" || f == "HELVETICA" || f == "SYSTEM")
     return QStringLiteral("Liberation Sans");
   if (f == "TIMES NEW ROMAN" || f == "TIMES") return QStringLiteral("Liberation Serif");
+  // A condensed display face stands in as the narrow twin.
+  if (f == "AMERICANA XBDCN BT") return QStringLiteral("Liberation Sans Narrow");
   if (f == "COURIER NEW" || f == "COURIER" || f == "FIXEDSYS") return QStringLiteral("Liberation Mono");
   // A MICR face without its glyphs stays readable in a monospaced font.
   if (isMicrFace(f)) return QStringLiteral("DejaVu Sans Mono");

@@ -331,6 +331,12 @@ int Window::find(std::string_view use) const {
   return 0;
 }
 
+int Window::require(std::string_view use) const {
+  const int number = find(use);
+  if (number == 0) throw StructureError(name_, 0, "no control uses \"" + std::string(use) + "\"");
+  return number;
+}
+
 int Window::findByText(std::string_view wanted) const {
   for (const Control& c : controls_) {
     if (c.separator) continue;
@@ -627,13 +633,14 @@ std::unique_ptr<Window> build(std::string_view text, std::string_view procedure,
 
 }  // namespace
 
-std::unique_ptr<Window> LoadWindow(std::string_view procedure, const Bindings& bindings, std::string_view label) {
+std::unique_ptr<Window> LoadWindow(std::string_view procedure, const Bindings& bindings, std::string_view label,
+                                   std::string_view name) {
   std::string where = "windows/" + std::string(procedure) + ".win";
   std::optional<std::string> text = resources::read(where);
   if (!text) throw StructureError(where, 0, "no such window structure in the resources");
   // Resource files are UTF-8; the program's texts are Windows-1252.
   if (text::isValidUtf8(*text)) *text = text::fromUtf8(*text);
-  return build(*text, procedure, bindings, label, where);
+  return build(*text, name.empty() ? procedure : name, bindings, label, where);
 }
 
 std::unique_ptr<Window> LoadWindowFromText(std::string_view text, std::string_view name, const Bindings& bindings,

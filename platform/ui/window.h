@@ -96,6 +96,9 @@ class Window {
   // The number of the control with this USE label ("?OkButton" or "OkButton",
   // "MAI:FirstName", any case), 0 when none.
   int find(std::string_view use) const;
+  // The same for a control a skeleton cannot do without in any structure it
+  // serves; throws StructureError when the window has none.
+  int require(std::string_view use) const;
   // The number of the control whose text is this (with or without its "&"), 0 when none.
   int findByText(std::string_view text) const;
   // Binds (or unbinds with nullptr) a variable to a control after loading.
@@ -183,8 +186,10 @@ std::vector<Record> parseWindows(std::string_view text, std::string_view where);
 
 // Loads a window of a procedure: the first WINDOW of its file, or the one with
 // LABEL(label). Throws StructureError when the resource is missing or malformed.
+// `name` names the window when it is not `procedure` (procedures that share
+// one structure).
 std::unique_ptr<Window> LoadWindow(std::string_view procedure, const Bindings& bindings = {},
-                                   std::string_view label = {});
+                                   std::string_view label = {}, std::string_view name = {});
 // Loads from text (tests, generated structures).
 std::unique_ptr<Window> LoadWindowFromText(std::string_view text, std::string_view name,
                                            const Bindings& bindings = {}, std::string_view label = {});

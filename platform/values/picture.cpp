@@ -439,11 +439,13 @@ std::optional<std::string> deformatText(std::string_view input, std::string_view
     case Kind::Number:
       if (auto d = deformatNumber(input, picture)) return formatNumber(*d, p);
       return std::nullopt;
+    // A date or time entered into a text keeps its number as digits, which is
+    // what the text shows through the same picture again; no date is blank.
     case Kind::Date:
-      if (auto d = parseDate(input)) return formatDate(*d, p);
+      if (auto d = parseDate(input)) return *d == date::kNoDate ? std::string() : std::to_string(*d);
       return std::nullopt;
     case Kind::Time:
-      if (auto t = parseTime(input)) return formatTime(*t, p);
+      if (auto t = parseTime(input)) return *t == date::kNoTime ? std::string() : std::to_string(*t);
       return std::nullopt;
     case Kind::Invalid:
       break;

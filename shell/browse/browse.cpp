@@ -8,6 +8,7 @@
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
+#include "shell/frame/bind_fields.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
 #include "shell/warnings/standard_warning.h"
@@ -17,9 +18,6 @@ namespace tolve {
 namespace {
 
 constexpr size_t kLocatorWidth = 30;
-// Show-tagged-only narrows the view in SQL to the set's records while the set
-// has at most this many tags (a bound parameter each).
-constexpr size_t kMaxTagsInQuery = 5000;
 // Walks through the whole view let timers run every so many records (a
 // fraction of a millisecond apart).
 constexpr long kTimerEvery = 32;
@@ -203,21 +201,7 @@ void BrowseList::Open() {
 data::Filter BrowseList::viewFilter() {
   BrowseOrder* o = current();
   data::Filter f = o ? o->filter : data::Filter();
-  if (showTaggedOnly_ && tagTable_ != 0) {
-    bool complete = false;
-    std::vector<int64_t> tagged = TaggedPointers(tagTable_, kMaxTagsInQuery, complete);
-    if (complete) {
-      // The record pointer column is the table's own; the pointers are bound.
-      std::string in = tagged.empty() ? std::string("0") : "rec IN (";
-      for (size_t i = 0; i < tagged.size(); ++i) {
-        in += i ? ",?" : "?";
-        f.params.emplace_back(tagged[i]);
-      }
-      if (!tagged.empty()) in += ")";
-      // The order's own parameters come first, in the order of the conditions.
-      f.sql = f.sql.empty() ? in : "(" + f.sql + ") AND " + in;
-    }
-  }
+  if (showTaggedOnly_ && tagTable_ != 0) NarrowToTagged(f, tagTable_);
   return f;
 }
 
@@ -641,7 +625,8 @@ void BrowseList::HandleListClick() {
       if (b) add(ui::GetProperty(w, b, ui::PropText), b, b != buttons.insert && !hasEntries());
     if (buttons.select) {
       if (!menu.empty()) menu += "|-";
-      add("&Select", buttons.select, !(hasEntries() && selectMode()));
+      // The select button's own text ("&Select", "&Press Here After Selection"...).
+      add(ui::GetProperty(w, buttons.select, ui::PropText), buttons.select, !(hasEntries() && selectMode()));
     }
     if (!extraPopupItems.empty()) {
       if (!menu.empty()) menu += "|-";
@@ -1133,6 +1118,44 @@ Browse::Browse(std::string name, data::RecordFile& file, int list) : Procedure(s
   lists_.push_back(own_.get());
   usesFile(file);
   setStartControl(list);
+}
+
+std::unique_ptr<ui::Window> Browse::LoadProcedureWindow() {
+  auto w = Procedure::LoadProcedureWindow();
+  BindFileFields(*w, list().file());
+  bindStandardButtons(*w);
+  return w;
+}
+
+void Browse::bindStandardButtons(const ui::Window& w) {
+  auto claimed = [this](int control) {
+    for (BrowseList* l : lists_) {
+      if (l == &list()) continue;
+      const BrowseList::Buttons& o = l->buttons;
+      for (int b : {o.insert, o.change, o.remove, o.copy, o.select, o.search, o.close, o.tag, o.untag, o.tagAll,
+                    o.untagAll, o.nextTagged, o.previousTagged, o.showTagged})
+        if (b == control) return true;
+    }
+    return false;
+  };
+  BrowseList::Buttons& b = list().buttons;
+  const std::pair<int*, const char*> standard[] = {
+      {&b.insert, "?Insert"},         {&b.change, "?Change"},       {&b.remove, "?Delete"},
+      {&b.copy, "?Copy"},             {&b.search, "?Search"},       {&b.close, "?Close"},
+      {&b.tag, "?Tag"},               {&b.untag, "?Untag"},         {&b.tagAll, "?TagAll"},
+      {&b.untagAll, "?UntagAll"},     {&b.nextTagged, "?NextTagged"}, {&b.previousTagged, "?PreviousTagged"},
+      {&b.showTagged, "?ShowTagged"}};
+  for (auto [button, label] : standard) {
+    if (*button != 0) continue;
+    const int control = w.find(label);
+    if (control != 0 && !claimed(control)) *button = control;
+  }
+  for (BrowseList* l : lists_) {
+    BrowseList::Buttons& o = l->buttons;
+    for (int* button : {&o.insert, &o.change, &o.remove, &o.copy, &o.select, &o.search, &o.close, &o.tag, &o.untag,
+                        &o.tagAll, &o.untagAll, &o.nextTagged, &o.previousTagged, &o.showTagged})
+      if (*button == BrowseList::Buttons::kNone) *button = 0;
+  }
 }
 
 void Browse::callsOnAccepted(int control, std::string name, int32_t request) {

@@ -10,18 +10,21 @@
 //
 //   class BrowseNames : public Browse {
 //    public:
-//     BrowseNames() : Browse("BrowseNames", MAIL, 3) {
+//     BrowseNames() : Browse("BrowseNames", MAIL, ctl::List) {
 //       BrowseList& b = list();
-//       b.setSheet(1);
+//       b.setSheet(ctl::Sheet);
 //       b.addOrder(&MAIL.KeyFirstName, 1).stops = ThumbStops::Kind::Text;
 //       b.addOrder(&MAIL.KeyLastName, 2);
 //       b.addTagColumn();
 //       b.addColumn(MAIL.FirstName, "@s15");
 //       b.setTagging(NamesTagTable, MAIL.FirstName);
-//       b.buttons.insert = 5; b.buttons.change = 6; b.buttons.remove = 7;
 //       b.updateForm = "UpdateMAIL";
 //     }
 //   };
+//
+// The window's ?Insert, ?Change, ?Delete... buttons work the list without a
+// word from the procedure (see Buttons), and its controls that use a field of
+// the browse's file (MAI:FirstName) show that field.
 //
 // Every row of the list keeps its record's view position (order, key values
 // and record pointer), so the browse finds that very record again after a
@@ -97,7 +100,14 @@ class BrowseList : public ui::ListSource {
   std::vector<std::string> iconFiles;
   int untaggedIcon = 1, taggedIcon = 2;
 
+  // The list's buttons. A browse's own list takes each one the procedure
+  // leaves at 0 from its standard label when the window loads (?Insert,
+  // ?Change, ?Delete, ?Copy, ?Search, ?Close, ?Tag, ?Untag, ?TagAll,
+  // ?UntagAll, ?NextTagged, ?PreviousTagged, ?ShowTagged), unless another
+  // list of the window has that control; kNone keeps a labelled button out.
+  // The select button is SelectBrowse's.
   struct Buttons {
+    static constexpr int kNone = -1;
     int insert = 0, change = 0, remove = 0, copy = 0, select = 0, search = 0, close = 0;
     int tag = 0, untag = 0, tagAll = 0, untagAll = 0, nextTagged = 0, previousTagged = 0, showTagged = 0;
   } buttons;
@@ -267,12 +277,15 @@ class Browse : public Procedure {
   // A browse that empties its tag set when it opens.
   void clearsTagsOnEntry() { clearsTags_ = true; }
 
+  // The window, with its own list's file fields and standard buttons bound.
+  std::unique_ptr<ui::Window> LoadProcedureWindow() override;
   void OpenProcedure() override;
   void RefreshWindow() override;
   void PrepareCall() override;
   int HandleEvent() override;
 
  private:
+  void bindStandardButtons(const ui::Window& w);
   std::unique_ptr<BrowseList> own_;
   std::vector<BrowseList*> lists_;
   std::vector<std::pair<int, std::pair<std::string, int32_t>>> calls_;

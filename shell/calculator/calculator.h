@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/values/decimal.h"
+#include "windows/Calculator.h"
 
 namespace tolve {
 
@@ -23,33 +24,34 @@ namespace calculator {
 
 // The keys, numbered as the window's controls. Digit d is key d + 1.
 enum Key : int {
-  Digit0 = 1,
-  Digit9 = 10,
-  Point = 11,
-  Clear = 12,        // "CE"
-  Pi = 13,
-  ChangeSign = 14,   // "+/-"
-  Square = 15,       // " x²"
-  SquareRoot = 16,
-  Reciprocal = 17,   // "1/x"
-  Times10 = 18,      // "10X"
-  Percent = 19,
-  Log10 = 20,        // " lg"
-  Ln = 21,           // " ln"
-  MemoryRecall = 22, // "MR"
-  MemoryStore = 23,  // "M"
-  MemoryAdd = 24,    // " M+"
-  Add = 25,
-  Subtract = 26,
-  Multiply = 27,
-  Divide = 28,
-  Power = 29,        // " exp": the first number entered is the base, the second the exponent
-  Equals = 30,
-  Exit = 31,
-  Copy = 32,         // the display to the clipboard
-  MemoryShown = 35,
-  Display = 36,
+  Digit0 = win::Calculator::Digit0,
+  Digit9 = win::Calculator::Digit9,
+  Point = win::Calculator::Point,
+  Clear = win::Calculator::Clear,        // "CE"
+  Pi = win::Calculator::Pi,
+  ChangeSign = win::Calculator::ChangeSign,   // "+/-"
+  Square = win::Calculator::Square,       // " x²"
+  SquareRoot = win::Calculator::SquareRoot,
+  Reciprocal = win::Calculator::Reciprocal,   // "1/x"
+  Times10 = win::Calculator::Times10,      // "10X"
+  Percent = win::Calculator::Percent,
+  Log10 = win::Calculator::Lg,        // " lg"
+  Ln = win::Calculator::Ln,           // " ln"
+  MemoryRecall = win::Calculator::MemoryRecall, // "MR"
+  MemoryStore = win::Calculator::MemoryStore,  // "M"
+  MemoryAdd = win::Calculator::MemoryAdd,    // " M+"
+  Add = win::Calculator::Add,
+  Subtract = win::Calculator::Subtract,
+  Multiply = win::Calculator::Multiply,
+  Divide = win::Calculator::Divide,
+  Power = win::Calculator::Exp,        // " exp": the first number entered is the base, the second the exponent
+  Equals = win::Calculator::Equals,
+  Exit = win::Calculator::ExitButton,
+  Copy = win::Calculator::CopyButton,         // the display to the clipboard
+  MemoryShown = win::Calculator::Calc_Memory,
+  Display = win::Calculator::Calc_Display,
 };
+static_assert(Digit9 == Digit0 + 9, "digit keys are numbered in a row");
 
 // A number as the calculator holds it: exact while it fits a decimal, a REAL
 // beyond that (logarithms, roots, powers, huge values).

@@ -12,6 +12,7 @@
 #include "platform/values/picture.h"
 #include "platform/values/text.h"
 #include "platform/values/variable.h"
+#include "windows/Calendar.h"
 
 namespace tolve {
 
@@ -74,14 +75,7 @@ namespace {
 using namespace calendar;
 
 // Controls of the calendar window.
-constexpr int kGrid = 19;
-constexpr int kOk = 20;
-constexpr int kCancel = 21;
-constexpr int kToday = 22;
-constexpr int kPreviousMonth = 23;
-constexpr int kNextMonth = 24;
-constexpr int kDateLine = 25;
-constexpr int kBox = 27;
+namespace ctl = win::Calendar;
 
 constexpr int kAlertKeys[] = {
     ui::KeyEnter, ui::KeyEsc,  ui::KeyPgUp, ui::KeyPgDn, ui::KeyCtrl | ui::KeyPgUp, ui::KeyCtrl | ui::KeyPgDn,
@@ -125,11 +119,11 @@ class CalendarWindow {
     switch (ui::CurrentEvent()) {
       case ui::Event::Accepted:
         switch (ui::CurrentEventControl()) {
-          case kOk: close(highlighted_); break;
-          case kCancel: close(given_); break;
-          case kToday: moveTo(date::today()); break;
-          case kPreviousMonth: moveTo(moveMonths(highlighted_, -1)); break;
-          case kNextMonth: moveTo(moveMonths(highlighted_, 1)); break;
+          case ctl::OkButton: close(highlighted_); break;
+          case ctl::CancelButton: close(given_); break;
+          case ctl::TodayButton: moveTo(date::today()); break;
+          case ctl::PreviousMonth: moveTo(moveMonths(highlighted_, -1)); break;
+          case ctl::NextMonth: moveTo(moveMonths(highlighted_, 1)); break;
           default: break;
         }
         return 0;
@@ -150,7 +144,7 @@ class CalendarWindow {
         }
         return 1;
       case ui::Event::MouseUp:
-        if (ui::CurrentEventControl() != kGrid) return 0;
+        if (ui::CurrentEventControl() != ctl::Grid) return 0;
         pickCell(ui::MouseX(), ui::MouseY());
         return 1;
       default:
@@ -185,20 +179,20 @@ class CalendarWindow {
       }
     }
     placeBox(grid_.highlightedCell);
-    ui::DisplayControls(*window_, 1, 17);
+    ui::DisplayControls(*window_, ctl::Cal_Row1Sun, ctl::Cal_Row6Week);
   }
 
   void showDate() {
     shownDate_ = highlighted_;
-    if (window_->isOpen()) ui::DisplayControls(*window_, kDateLine, kDateLine);
+    if (window_->isOpen()) ui::DisplayControls(*window_, ctl::Cal_Highlighted, ctl::Cal_Highlighted);
   }
 
   void placeBox(int cell) {
     if (cell < 1) return;
     boxX_ = cellX(cell);
     boxY_ = cellY(cell);
-    ui::SetProperty(*window_, kBox, ui::PropXPos, boxX_);
-    ui::SetProperty(*window_, kBox, ui::PropYPos, boxY_);
+    ui::SetProperty(*window_, ctl::Highlight, ui::PropXPos, boxX_);
+    ui::SetProperty(*window_, ctl::Highlight, ui::PropYPos, boxY_);
   }
 
   void pickCell(long x, long y) {

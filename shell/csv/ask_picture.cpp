@@ -5,17 +5,18 @@
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
 #include "shell/csv/csv_engine.h"
+#include "windows/S_IMPEXP_RSC.h"
 
 namespace tolve {
 namespace {
 
-constexpr int kEntry = 2, kOk = 3, kCancel = 4;
+namespace ctl = win::S_IMPEXP_RSC;
 
 // A picture must begin with "@"; else the user is told and the entry taken up again.
 bool acceptable(const StringVariable& picture) {
   if (!picture.value().empty() && picture.value()[0] == '@') return true;
   ui::ShowMessage("Pictures must begin with \"@\"", "Invalid Picture!", ui::IconInformation, ui::ButtonOk);
-  ui::SelectControl(kEntry);
+  ui::SelectControl(ctl::LOC_Picture);
   return false;
 }
 
@@ -31,14 +32,14 @@ std::string AskPicture(std::string_view current) {
     switch (ui::CurrentEvent()) {
       case ui::Event::Accepted:
         switch (ui::AcceptedControl()) {
-          case kEntry:
+          case ctl::LOC_Picture:
             acceptable(picture);
             break;
-          case kOk:
+          case ctl::OkButton:
             // The entry may not have been accepted on its own: checked here too.
             confirmed = acceptable(picture);
             break;
-          case kCancel:
+          case ctl::CancelButton:
             window.close();
             break;
           default:

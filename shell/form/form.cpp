@@ -6,6 +6,7 @@
 #include "platform/ui/keys.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/globals.h"
+#include "shell/frame/bind_fields.h"
 #include "shell/warnings/standard_warning.h"
 
 namespace tolve {
@@ -13,11 +14,6 @@ namespace tolve {
 namespace {
 
 constexpr int kNumberingTries = 3;
-
-bool samePrefix(std::string_view use, std::string_view prefix) {
-  const size_t colon = use.find(':');
-  return colon != std::string_view::npos && text::compareNoCase(use.substr(0, colon), prefix) == 0;
-}
 
 // Shows the wait cursor for the length of a file operation.
 struct WaitCursor {
@@ -58,12 +54,7 @@ RecordCopy& Form::recallCopy() {
 
 std::unique_ptr<ui::Window> Form::LoadProcedureWindow() {
   auto w = Procedure::LoadProcedureWindow();
-  // Controls that use a field of the form's file show and edit that field.
-  for (const ui::Control& c : w->controls()) {
-    if (c.separator || c.variable || c.use.empty() || c.use[0] == '?') continue;
-    if (!samePrefix(c.use, file_.prefix())) continue;
-    if (data::Field* f = file_.findField(c.use)) w->bind(c.number, f->variable);
-  }
+  BindFileFields(*w, file_);
   return w;
 }
 
@@ -107,10 +98,6 @@ void Form::OpenProcedure() {
     ExitProcedure();
   }
 
-  if (fixedMinimum_) {
-    ui::SetProperty(*window(), 0, ui::PropMinWidth, ui::GetPropertyInt(*window(), 0, ui::PropWidth));
-    ui::SetProperty(*window(), 0, ui::PropMinHeight, ui::GetPropertyInt(*window(), 0, ui::PropHeight));
-  }
   OpenProcedureWindow();
   if (!recall_.empty()) {
     for (const ui::Control& c : window()->controls())

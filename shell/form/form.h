@@ -69,8 +69,6 @@ class Form : public Procedure {
   void setTabSheet(int control) { sheets_.push_back(control); }
   // The notes form compares only on a change request when closing.
   void setCompareOnChangeOnly(bool v) { compareOnChangeOnly_ = v; }
-  // The window cannot be made smaller than its design size.
-  void fixMinimumSize() { fixedMinimum_ = true; }
   // When another station changed the record meanwhile, the fields this user
   // changed go back on top of the other station's version (re-read after
   // the warning), so that saving again loses neither station's work.
@@ -125,7 +123,6 @@ class Form : public Procedure {
   std::vector<Variable*> recall_;
   std::vector<int> sheets_;
   bool compareOnChangeOnly_ = false;
-  bool fixedMinimum_ = false;
   bool keepOwnChanges_ = false;
   RecordCopy saved_;
   int64_t primed_ = 0;   // the record an auto-numbered insert added at open

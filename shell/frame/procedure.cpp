@@ -5,6 +5,7 @@
 #include "platform/ui/window.h"
 #include "shell/dictionary/globals.h"
 #include "shell/files/open_data_file.h"
+#include "shell/frame/bind_fields.h"
 #include "shell/positions/window_position.h"
 #include "shell/registry/procedure_registry.h"
 
@@ -85,7 +86,10 @@ void Procedure::run() {
 }
 
 std::unique_ptr<ui::Window> Procedure::LoadProcedureWindow() {
-  return ui::LoadWindow(name_, Bindings(), windowLabel_);
+  auto w = windowResource_.empty() ? ui::LoadWindow(name_, Bindings(), windowLabel_)
+                                    : ui::LoadWindow(windowResource_, Bindings(), windowLabel_, name_);
+  for (data::RecordFile* file : boundFiles_) BindFileFields(*w, *file);
+  return w;
 }
 
 void Procedure::OpenFiles() {
@@ -97,6 +101,10 @@ void Procedure::OpenFiles() {
 }
 
 void Procedure::OpenProcedureWindow() {
+  if (fixedMinimum_) {
+    ui::SetProperty(*window_, 0, ui::PropMinWidth, ui::GetPropertyInt(*window_, 0, ui::PropWidth));
+    ui::SetProperty(*window_, 0, ui::PropMinHeight, ui::GetPropertyInt(*window_, 0, ui::PropHeight));
+  }
   ui::OpenWindowStructure(*window_);
   windowOpened = true;
   if (resizerStrategy_ != 0) resizer.Setup(*window_, resizerStrategy_);

@@ -66,6 +66,12 @@ class Procedure {
   // A file the procedure uses, opened in this order under its use count.
   void usesFile(data::RecordFile& file);
   const std::vector<data::RecordFile*>& files() const { return files_; }
+  // Controls whose USE names a field of `file` ("ORD:Memo") show and edit that
+  // field (a form does so for its own file by itself).
+  void bindsFileFields(data::RecordFile& file) { boundFiles_.push_back(&file); }
+  // The window structure's resource when it is not named after the procedure
+  // (procedures that share one structure); the window keeps the procedure's name.
+  void setWindowResource(std::string resource) { windowResource_ = std::move(resource); }
   // The window label inside the procedure's resource (empty: its first window).
   void setWindowLabel(std::string label) { windowLabel_ = std::move(label); }
   // The control selected when the window opens (1 unless said otherwise; 0 none).
@@ -74,11 +80,14 @@ class Procedure {
   // The window resizer with its strategy (WindowResizer::EverythingScales or
   // ByControlType); `handlesSized` false leaves EVENT:Sized to the runtime.
   void useResizer(int strategy, bool handlesSized = true);
+  // The window cannot be made smaller than its design size.
+  void fixMinimumSize() { fixedMinimum_ = true; }
   // Procedures that keep no window position (reports, processes).
   void keepNoPosition() { keepsPosition_ = false; }
 
   // ---- The frame's routines ----
   // Loads the window (the resource named after the procedure, with Bindings()).
+  // Forms and browses then bind their file's fields (shell/frame/bind_fields.h).
   virtual std::unique_ptr<ui::Window> LoadProcedureWindow();
   // The variables bound to the window's controls.
   virtual ui::Bindings Bindings() { return {}; }
@@ -125,13 +134,16 @@ class Procedure {
 
   std::string name_;
   std::string windowLabel_;
+  std::string windowResource_;
   std::vector<data::RecordFile*> files_;
+  std::vector<data::RecordFile*> boundFiles_;
   size_t filesAcquired_ = 0;
   std::unique_ptr<ui::Window> window_;
   int startControl_ = 1;
   int resizerStrategy_ = 0;
   bool handlesSized_ = false;
   bool keepsPosition_ = true;
+  bool fixedMinimum_ = false;
   bool exiting_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/ui/runtime.h"
 #include "platform/values/date.h"
 #include "platform/values/text.h"
+#include "windows/S_QBE_RSC.h"
 
 namespace tolve {
 
@@ -310,9 +311,11 @@ std::unique_ptr<Variable> VariableLike(const Variable& v) {
 namespace {
 
 constexpr const char* kResource = "S_QBE_RSC";
-constexpr int kOption = 1, kOk = 20, kCancel = 21;
-constexpr int kLowerEntry = 2, kUpperEntry = 4, kLimitOk = 5, kLimitCancel = 6;
-constexpr int kEdit = 3, kSelect = 4, kUnselect = 5, kActionCancel = 6;
+namespace matchType = win::S_QBE_RSC;
+namespace limits = win::S_QBE_RSC::P21_WINDOW;
+namespace action = win::S_QBE_RSC::P14_WINDOW;
+// Match type t is radio MatchType0 + t.
+static_assert(matchType::MatchType17 == matchType::MatchType0 + kMatchTypes - 1);
 
 bool isNumericVariable(const Variable& v) { return v.type() != ValueType::String && v.type() != ValueType::Memo; }
 
@@ -321,10 +324,10 @@ bool isNumericVariable(const Variable& v) { return v.type() != ValueType::String
 void fitMatchTypeWindow(ui::Window& w, SearchFieldKind kind) {
   ui::SetProperty(w, 0, ui::PropText, "Match Type for " + std::string(KindWord(kind)) + " Field");
   std::vector<long> rows;
-  for (int t = 0; t < kMatchTypes; ++t) rows.push_back(ui::GetControlPosition(w, t + 2).y);
+  for (int t = 0; t < kMatchTypes; ++t) rows.push_back(ui::GetControlPosition(w, matchType::MatchType0 + t).y);
   size_t slot = 0;
   for (int t = 0; t < kMatchTypes; ++t) {
-    const int radio = t + 2;
+    const int radio = matchType::MatchType0 + t;
     if (!OffersMatchType(kind, t)) {
       ui::SetProperty(w, radio, ui::PropHide, 1L);
       continue;
@@ -335,9 +338,9 @@ void fitMatchTypeWindow(ui::Window& w, SearchFieldKind kind) {
   }
   const long pitch = rows.size() > 1 ? rows[1] - rows[0] : 10;
   const long shrink = static_cast<long>(kMatchTypes - slot) * pitch;
-  ui::ControlPosition group = ui::GetControlPosition(w, kOption);
+  ui::ControlPosition group = ui::GetControlPosition(w, matchType::QBE_MatchCaption);
   group.height -= shrink;
-  ui::SetControlPosition(w, kOption, group);
+  ui::SetControlPosition(w, matchType::QBE_MatchCaption, group);
   ui::SetProperty(w, 0, ui::PropHeight, ui::GetPropertyInt(w, 0, ui::PropHeight) - shrink);
   ui::SetProperty(w, 0, ui::PropYPos, ui::GetPropertyInt(w, 0, ui::PropYPos) + shrink / 2);
 }
@@ -355,15 +358,15 @@ int AskMatchType(SearchFieldKind kind, int current) {
   w.run([&] {
     switch (ui::CurrentEvent()) {
       case ui::Event::OpenWindow:
-        if (validType(current)) ui::SelectControl(*w, current + 2);
+        if (validType(current)) ui::SelectControl(*w, matchType::MatchType0 + current);
         break;
       case ui::Event::Accepted:
-        if (ui::CurrentEventControl() == kOption) {
+        if (ui::CurrentEventControl() == matchType::QBE_MatchCaption) {
           for (int t = 0; t < kMatchTypes; ++t)
             if (text::compareNoCase(caption.text(), kTypes[t].caption) == 0) result = t;
-        } else if (ui::CurrentEventControl() == kOk) {
+        } else if (ui::CurrentEventControl() == matchType::OK) {
           return -1;
-        } else if (ui::CurrentEventControl() == kCancel) {
+        } else if (ui::CurrentEventControl() == matchType::Cancel) {
           w.close();
         }
         break;
@@ -396,8 +399,8 @@ bool AskUpperLimit(std::string_view picture, const Variable& lower, Variable& up
 
   ui::ModalWindow w(kResource, {.byLabel = {{"QBE:Lower", low.get()}, {"QBE:Upper", high.get()}}}, "P21$WINDOW");
   if (!picture.empty()) {
-    ui::SetProperty(*w, kLowerEntry, ui::PropPicture, picture);
-    ui::SetProperty(*w, kUpperEntry, ui::PropPicture, picture);
+    ui::SetProperty(*w, limits::QBE_Lower, ui::PropPicture, picture);
+    ui::SetProperty(*w, limits::QBE_Upper, ui::PropPicture, picture);
   }
   bool ok = false;
   w.open();
@@ -405,20 +408,20 @@ bool AskUpperLimit(std::string_view picture, const Variable& lower, Variable& up
   w.run([&] {
     switch (ui::CurrentEvent()) {
       case ui::Event::OpenWindow:
-        ui::SelectControl(*w, kUpperEntry);
+        ui::SelectControl(*w, limits::QBE_Upper);
         break;
       case ui::Event::Accepted: {
         const int c = ui::CurrentEventControl();
-        if (c == kUpperEntry || c == kLimitOk) {
+        if (c == limits::QBE_Upper || c == limits::OK) {
           if (!above()) {
             ui::SoundBeep(150, 16);
-            ui::SelectControl(*w, kUpperEntry);
-          } else if (c == kLimitOk) {
+            ui::SelectControl(*w, limits::QBE_Upper);
+          } else if (c == limits::OK) {
             upper.setText(high->text());
             ok = true;
             w.close();
           }
-        } else if (c == kLimitCancel) {
+        } else if (c == limits::Cancel) {
           w.close();
         }
         break;
@@ -435,22 +438,22 @@ int AskSearchAction(int tagSet, bool tagsExist) {
   ui::ModalWindow w(kResource, {}, "P14$WINDOW");
   w.open();
   if (!tagsExist) {
-    const ui::ControlPosition select = ui::GetControlPosition(*w, kSelect);
-    const ui::ControlPosition unselect = ui::GetControlPosition(*w, kUnselect);
-    ui::SetProperty(*w, kUnselect, ui::PropHide, 1L);
-    ui::ControlPosition cancel = ui::GetControlPosition(*w, kActionCancel);
+    const ui::ControlPosition select = ui::GetControlPosition(*w, action::Select);
+    const ui::ControlPosition unselect = ui::GetControlPosition(*w, action::Unselect);
+    ui::SetProperty(*w, action::Unselect, ui::PropHide, 1L);
+    ui::ControlPosition cancel = ui::GetControlPosition(*w, action::Cancel);
     cancel.x = unselect.x;
     cancel.y = unselect.y;
-    ui::SetControlPosition(*w, kActionCancel, cancel);
+    ui::SetControlPosition(*w, action::Cancel, cancel);
     const long narrower = unselect.x - select.x;
     ui::SetProperty(*w, 0, ui::PropWidth, ui::GetPropertyInt(*w, 0, ui::PropWidth) - narrower);
     ui::SetProperty(*w, 0, ui::PropXPos, ui::GetPropertyInt(*w, 0, ui::PropXPos) + narrower / 2);
   }
   int result = ActionCancel;
   w.run([&] {
-    if (ui::CurrentEvent() == ui::Event::OpenWindow) ui::SelectControl(*w, kEdit);
+    if (ui::CurrentEvent() == ui::Event::OpenWindow) ui::SelectControl(*w, action::Edit);
     if (const int c = ui::AcceptedControl()) {
-      result = c == kEdit ? ActionEdit : c == kSelect ? ActionSelect : c == kUnselect ? ActionUnselect : ActionCancel;
+      result = c == action::Edit ? ActionEdit : c == action::Select ? ActionSelect : c == action::Unselect ? ActionUnselect : ActionCancel;
       w.close();
     }
   });

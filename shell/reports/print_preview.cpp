@@ -17,6 +17,9 @@
 #include "platform/values/variable.h"
 #include "shell/dictionary/globals.h"
 #include "shell/reports/report_texts.h"
+#include "windows/JumpToPage.h"
+#include "windows/PrintPreview.h"
+#include "windows/ReportDisplayLayout.h"
 
 namespace tolve {
 
@@ -26,13 +29,11 @@ constexpr const char* kPreview = "PrintPreview";
 constexpr const char* kPrintLabel = "PrintWindow";
 
 // Preview window controls.
-constexpr int kPrint = 1, kExit = 2, kZoom = 3, kJump = 4, kLast = 5, kNext = 6, kPrevious = 7, kFirst = 8;
-constexpr int kAcross = 10, kDown = 11, kLayout = 12, kDelete = 13, kMark = 14;
-constexpr int kPageBox = 101, kPageImage = 102, kMeasureImage = 100;
-constexpr int kThumbBox = 104, kThumbImage = 204;
-constexpr int kToolbar = 30;
+namespace ctl = win::PrintPreview;
+constexpr int kPageBox = PreviewPageBox, kPageImage = PreviewPageImage, kMeasureImage = PreviewMeasureImage;
+constexpr int kThumbBox = PreviewThumbBox, kThumbImage = PreviewThumbImage;
 // Print window controls.
-constexpr int kTo = 1, kFrom = 2, kMarkedOnly = 4, kUnmarkedOnly = 5, kPrintOk = 7, kPrintCancel = 8;
+namespace printing = win::PrintPreview::PrintWindow;
 
 enum PrintChoice { AllPages = 1, MarkedPages = 2, UnmarkedPages = 3, RangeOfPages = 4 };
 
@@ -92,11 +93,11 @@ class Preview {
   long windowHeight() const { return ui::GetPropertyInt(*w_, 0, ui::PropHeight); }
   // The pages show below the toolbar, which lies on the window's client area.
   long top() const {
-    const ui::ControlPosition bar = ui::GetControlPosition(*w_, kToolbar);
+    const ui::ControlPosition bar = ui::GetControlPosition(*w_, ctl::PreviewToolbar);
     return bar.y + bar.height;
   }
   // Keeps the toolbar above pages that scroll under it.
-  void keepToolbarOnTop() { ui::SetControlPosition(*w_, kToolbar, ui::GetControlPosition(*w_, kToolbar)); }
+  void keepToolbarOnTop() { ui::SetControlPosition(*w_, ctl::PreviewToolbar, ui::GetControlPosition(*w_, ctl::PreviewToolbar)); }
 
   void measurePage();
   void showPage(int image, long page, int dpi);
@@ -218,8 +219,8 @@ void Preview::fillThumbnails() {
     }
   }
   if (count_ > 1) {
-    setEnabled(kPrevious, current_ != 1);
-    setEnabled(kNext, count_ >= current_ + slots_);
+    setEnabled(ctl::PreviousPage, current_ != 1);
+    setEnabled(ctl::NextPage, count_ >= current_ + slots_);
   }
   std::string zone = slots_ == 1 || current_ == count_
                          ? "Page " + std::to_string(current_) + " of " + std::to_string(count_)
@@ -270,15 +271,15 @@ void Preview::showZoomedPage() {
                   "Page " + std::to_string(current_) + " of " + std::to_string(count_), 5);
   placeZoomedImage();
   if (count_ > 1) {
-    setEnabled(kPrevious, current_ != 1);
-    setEnabled(kNext, current_ != count_);
+    setEnabled(ctl::PreviousPage, current_ != 1);
+    setEnabled(ctl::NextPage, current_ != count_);
   }
 }
 
 void Preview::showMarkState() {
   const bool marked = marks_[static_cast<size_t>(current_ - 1)];
-  ui::SetProperty(*w_, kMark, ui::PropIcon, marked ? "Cross.ico" : "Tick.ico");
-  ui::SetProperty(*w_, kMark, ui::PropMessage, marked ? "Unmark Page" : "Mark Page");
+  ui::SetProperty(*w_, ctl::MarkPage, ui::PropIcon, marked ? "Cross.ico" : "Tick.ico");
+  ui::SetProperty(*w_, ctl::MarkPage, ui::PropMessage, marked ? "Unmark Page" : "Mark Page");
   ui::SetProperty(*w_, 0, ui::PropStatusZoneText, marked ? "Marked" : "", 4);
 }
 
@@ -362,23 +363,23 @@ void Preview::askPrintRange() {
   ui::ModalWindow pw(kPreview, {.inOrder = {&to_, &from_, &choice_}}, kPrintLabel);
   pw.open();
   if (marked_ != 0) {
-    ui::SetProperty(*pw, kMarkedOnly, ui::PropDisabled, 0L);
-    ui::SetProperty(*pw, kUnmarkedOnly, ui::PropDisabled, 0L);
+    ui::SetProperty(*pw, printing::MarkedPages, ui::PropDisabled, 0L);
+    ui::SetProperty(*pw, printing::UnmarkedPages, ui::PropDisabled, 0L);
   }
-  for (int spin : {kTo, kFrom}) ui::SetProperty(*pw, spin, ui::PropRangeHigh, count_);
+  for (int spin : {printing::Print_To, printing::Print_From}) ui::SetProperty(*pw, spin, ui::PropRangeHigh, count_);
   pw.run([&] {
     switch (ui::CurrentEvent()) {
       case ui::Event::Rejected: {
         const int c = ui::CurrentEventControl();
-        if (c == kTo || c == kFrom) {
-          LongVariable& v = c == kTo ? to_ : from_;
+        if (c == printing::Print_To || c == printing::Print_From) {
+          LongVariable& v = c == printing::Print_To ? to_ : from_;
           v = ui::RejectCode() == ui::RejectRangeHigh ? ui::GetPropertyInt(*pw, c, ui::PropRangeHigh)
                                                       : ui::GetPropertyInt(*pw, c, ui::PropRangeLow);
         }
         break;
       }
       case ui::Event::Accepted:
-        if (ui::CurrentEventControl() == kPrintOk) {
+        if (ui::CurrentEventControl() == printing::PrintOk) {
           long chosen = 0;
           for (long p = 1; p <= count_; ++p) chosen += selected(p, static_cast<int>(choice_.value())) ? 1 : 0;
           if (chosen == 0) {
@@ -390,7 +391,7 @@ void Preview::askPrintRange() {
           }
           confirmed_ = true;
           pw.close();
-        } else if (ui::CurrentEventControl() == kPrintCancel) {
+        } else if (ui::CurrentEventControl() == printing::PrintCancel) {
           confirmed_ = false;
           pw.close();
         }
@@ -399,8 +400,8 @@ void Preview::askPrintRange() {
         break;
     }
     const bool range = choice_.value() == RangeOfPages;
-    ui::SetProperty(*pw, kTo, ui::PropDisabled, range ? 0L : 1L);
-    ui::SetProperty(*pw, kFrom, ui::PropDisabled, range ? 0L : 1L);
+    ui::SetProperty(*pw, printing::Print_To, ui::PropDisabled, range ? 0L : 1L);
+    ui::SetProperty(*pw, printing::Print_From, ui::PropDisabled, range ? 0L : 1L);
     ui::DisplayControls(*pw, 0, 0);
   });
   if (confirmed_ && choice_.value() != AllPages) dropUnselectedPages(static_cast<int>(choice_.value()));
@@ -440,7 +441,7 @@ void Preview::scroll(long dv, long dh) {
 }
 
 void Preview::clampSpin(int control) {
-  LongVariable& v = control == kAcross ? across_ : down_;
+  LongVariable& v = control == ctl::Preview_Across ? across_ : down_;
   v = ui::RejectCode() == ui::RejectRangeHigh ? ui::GetPropertyInt(*w_, control, ui::PropRangeHigh)
                                               : ui::GetPropertyInt(*w_, control, ui::PropRangeLow);
   ui::DisplayControls(*w_, control, control);
@@ -486,26 +487,26 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
     switch (ui::CurrentEvent()) {
       case ui::Event::Accepted:
         switch (control) {
-          case kPrint:
+          case ctl::PrintButton:
             askPrintRange();
             if (confirmed_) preview.close();
             else refresh();
             break;
-          case kExit:
+          case ctl::ExitButton:
             preview.close();
             break;
-          case kZoom:
+          case ctl::ZoomButton:
             zoomMenu();
             break;
-          case kJump:
+          case ctl::JumpButton:
             current_ = JumpToPage(static_cast<int>(current_), static_cast<int>(count_));
             refresh();
             break;
-          case kLast:
+          case ctl::LastPage:
             current_ = count_;
-            ui::PostEvent(*w_, ui::Event::Accepted, kNext);
+            ui::PostEvent(*w_, ui::Event::Accepted, ctl::NextPage);
             break;
-          case kNext:
+          case ctl::NextPage:
             if (!zoomed()) {
               if (current_ + slots_ <= count_) current_ += slots_;
             } else if (current_ < count_) {
@@ -513,16 +514,16 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
             }
             refresh();
             break;
-          case kPrevious:
+          case ctl::PreviousPage:
             if (!zoomed()) current_ = std::max(1L, current_ - slots_);
             else if (current_ > 1) --current_;
             refresh();
             break;
-          case kFirst:
+          case ctl::FirstPage:
             current_ = 1;
-            ui::PostEvent(*w_, ui::Event::Accepted, kPrevious);
+            ui::PostEvent(*w_, ui::Event::Accepted, ctl::PreviousPage);
             break;
-          case kLayout: {
+          case ctl::LayoutButton: {
             long across = across_.value(), down = down_.value();
             ReportDisplayLayout(across, down);
             across_ = across;
@@ -531,17 +532,17 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
             refresh();
             break;
           }
-          case kDelete:
+          case ctl::DeletePage:
             if (onePageShown()) {
               deleteCurrentPage();
               refresh();
             }
             break;
-          case kMark:
+          case ctl::MarkPage:
             if (onePageShown()) toggleMark();
             break;
-          case kAcross:
-          case kDown:
+          case ctl::Preview_Across:
+          case ctl::Preview_Down:
             // A value typed into a spin box acts like its arrows.
             zoom_ = Zoom::None;
             refresh();
@@ -551,13 +552,13 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
         }
         break;
       case ui::Event::NewSelection:
-        if (control == kAcross || control == kDown) {
+        if (control == ctl::Preview_Across || control == ctl::Preview_Down) {
           zoom_ = Zoom::None;
           refresh();
         }
         break;
       case ui::Event::Rejected:
-        if (control == kAcross || control == kDown) {
+        if (control == ctl::Preview_Across || control == ctl::Preview_Down) {
           clampSpin(control);
           zoom_ = Zoom::None;
           refresh();
@@ -568,8 +569,8 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
         break;
       case ui::Event::AlertKey:
         switch (ui::CurrentKeyCode()) {
-          case ui::KeyPgUp: ui::PostEvent(*w_, ui::Event::Accepted, kPrevious); break;
-          case ui::KeyPgDn: ui::PostEvent(*w_, ui::Event::Accepted, kNext); break;
+          case ui::KeyPgUp: ui::PostEvent(*w_, ui::Event::Accepted, ctl::PreviousPage); break;
+          case ui::KeyPgDn: ui::PostEvent(*w_, ui::Event::Accepted, ctl::NextPage); break;
           case ui::KeyUp: scroll(-kScrollDown, 0); break;
           case ui::KeyDown: scroll(kScrollDown, 0); break;
           case ui::KeyLeft: scroll(0, -kScrollAcross); break;
@@ -607,23 +608,24 @@ int PrintPreview(std::vector<std::string>& pages, std::string_view caption, bool
 }
 
 int JumpToPage(int currentPage, int pageCount) {
+  namespace jump = win::JumpToPage;
   LongVariable page;
   page = currentPage;
   ui::ModalWindow w("JumpToPage", {.inOrder = {&page}});
   w.open();
-  ui::SetProperty(*w, 2, ui::PropRangeLow, 1L);
-  ui::SetProperty(*w, 2, ui::PropRangeHigh, static_cast<long>(std::max(1, pageCount)));
+  ui::SetProperty(*w, jump::Jump_Page, ui::PropRangeLow, 1L);
+  ui::SetProperty(*w, jump::Jump_Page, ui::PropRangeHigh, static_cast<long>(std::max(1, pageCount)));
   ui::DisplayControls(*w, 0, 0);
   int result = currentPage;
   w.run([&] {
-    if (ui::CurrentEvent() == ui::Event::Rejected && ui::CurrentEventControl() == 2) {
+    if (ui::CurrentEvent() == ui::Event::Rejected && ui::CurrentEventControl() == jump::Jump_Page) {
       page = ui::RejectCode() == ui::RejectRangeHigh ? std::max(1, pageCount) : 1;
-      ui::DisplayControls(*w, 2, 2);
+      ui::DisplayControls(*w, jump::Jump_Page, jump::Jump_Page);
     } else if (ui::CurrentEvent() == ui::Event::Accepted) {
-      if (ui::CurrentEventControl() == 3) {
+      if (ui::CurrentEventControl() == jump::JumpOk) {
         result = static_cast<int>(std::clamp<int64_t>(page.value(), 1, std::max(1, pageCount)));
         w.close();
-      } else if (ui::CurrentEventControl() == 4) {
+      } else if (ui::CurrentEventControl() == jump::JumpCancel) {
         w.close();
       }
     }
@@ -632,6 +634,7 @@ int JumpToPage(int currentPage, int pageCount) {
 }
 
 void ReportDisplayLayout(long& across, long& down) {
+  namespace layout = win::ReportDisplayLayout;
   LongVariable a, d;
   a = across;
   d = down;
@@ -640,10 +643,10 @@ void ReportDisplayLayout(long& across, long& down) {
   ui::DisplayControls(*w, 0, 0);
   w.run([&] {
     const int c = ui::CurrentEventControl();
-    if (ui::CurrentEvent() == ui::Event::Rejected && (c == 5 || c == 6)) {
-      (c == 5 ? a : d) = ui::RejectCode() == ui::RejectRangeHigh ? 10 : 1;
+    if (ui::CurrentEvent() == ui::Event::Rejected && (c == layout::Layout_Across || c == layout::Layout_Down)) {
+      (c == layout::Layout_Across ? a : d) = ui::RejectCode() == ui::RejectRangeHigh ? 10 : 1;
       ui::DisplayControls(*w, c, c);
-    } else if (ui::CurrentEvent() == ui::Event::Accepted && c == 4) {
+    } else if (ui::CurrentEvent() == ui::Event::Accepted && c == layout::LayoutOk) {
       w.close();
     }
   });

@@ -26,6 +26,12 @@ enum PrintPreviewResult : int {
 int PrintPreview(std::vector<std::string>& pages, std::string_view caption, bool keepCaption = false,
                  int startZoom = 0);
 
+// Controls the preview makes at run time beside its structure's own: the
+// page shown at a zoom in its box, and thumbnail k (0, 1, ...) as image
+// PreviewThumbImage + k in box PreviewThumbBox + k.
+inline constexpr int PreviewPageBox = 101, PreviewPageImage = 102, PreviewMeasureImage = 100;
+inline constexpr int PreviewThumbBox = 104, PreviewThumbImage = 204;
+
 // Asks for a page (1..pageCount); the current page when cancelled.
 int JumpToPage(int currentPage, int pageCount);
 

@@ -7,6 +7,7 @@
 #include "platform/ui/runtime.h"
 #include "platform/values/text.h"
 #include "platform/values/variable.h"
+#include "windows/ReportDestination.h"
 
 namespace tolve {
 
@@ -16,14 +17,9 @@ constexpr const char* kResource = "ReportDestination";
 constexpr const char* kOptionsLabel = "PrintOptions";
 
 // Controls of the destination window.
-constexpr int kOk = 6;
-constexpr int kCancel = 7;
-constexpr int kOptions = 8;
+namespace ctl = win::ReportDestination;
 // Controls of the options window.
-constexpr int kSelectFile = 3;
-constexpr int kOptionsOk = 9;
-constexpr int kOptionsCancel = 10;
-constexpr int kSelectPrinter = 11;
+namespace options = win::ReportDestination::PrintOptions;
 
 struct Choices {
   ByteVariable destination;
@@ -57,18 +53,18 @@ void ShowPrintOptions(Choices& c) {
     if (ui::CurrentEvent() == ui::Event::Rejected) rejected(*w);
     if (ui::CurrentEvent() == ui::Event::Accepted) {
       switch (ui::CurrentEventControl()) {
-        case kSelectFile: {
+        case options::SelectFile: {
           std::string path(text::trimRight(c.outputFile.value()));
           if (ui::FileDialog("Select A File...", path, "PDF Files|*.PDF|All Files|*.*", ui::FileDialogSave))
             c.outputFile = path;
           break;
         }
-        case kOptionsOk:
-        case kOptionsCancel:
+        case options::OptionsOk:
+        case options::OptionsCancel:
           // Both only close: the values take effect with OK of the first window.
           w.close();
           break;
-        case kSelectPrinter: {
+        case options::SelectPrinter: {
           report::PrinterTarget& target = report::PrinterTarget::instance();
           ui::PrinterChoice current;
           current.printer = target.printerName();
@@ -97,7 +93,7 @@ int ReportDestination() {
   w.run([&] {
     if (ui::CurrentEvent() == ui::Event::Accepted) {
       switch (ui::CurrentEventControl()) {
-        case kOk: {
+        case ctl::OkButton: {
           report::PrinterTarget& target = report::PrinterTarget::instance();
           target.setCollate(c.collate.value() != 0);
           target.setCopies(static_cast<int>(c.copies.value()));
@@ -108,11 +104,11 @@ int ReportDestination() {
           w.close();
           break;
         }
-        case kCancel:
+        case ctl::CancelButton:
           c.destination = DestinationCancel;
           w.close();
           break;
-        case kOptions:
+        case ctl::OptionsButton:
           ShowPrintOptions(c);
           break;
         default:

@@ -17,7 +17,6 @@ namespace tolve {
 
 namespace {
 
-constexpr int kProgressBar = 1, kProgressFound = 2, kProgressPercent = 3, kProgressCancel = 4;
 constexpr int kRecordsPerPause = 100;
 
 // Where the search window was when "&Edit This" ended a search that edits in
@@ -529,11 +528,18 @@ void SearchForm::EditFoundRecord() {
 
 void SearchForm::openSearchProgress() {
   if (!progress_)
+  {
     progress_ = ui::LoadWindow(progressResource_.empty() ? name() : progressResource_, {}, progressLabel_);
+    // Every search's progress window has these four under these labels.
+    progressBar_ = progress_->require("?ProgressThermometer");
+    progressFound_ = progress_->require("?ProgressUserString");
+    progressPercent_ = progress_->require("?ProgressPctText");
+    progressCancel_ = progress_->require("?ProgressCancel");
+  }
   ui::OpenWindowStructure(*progress_);
   ui::SetProperty(*progress_, 0, ui::PropText, "Searching for Matching Records");
-  ui::SetProperty(*progress_, kProgressBar, ui::PropRangeLow, 0L);
-  ui::SetProperty(*progress_, kProgressBar, ui::PropRangeHigh, 100L);
+  ui::SetProperty(*progress_, progressBar_, ui::PropRangeLow, 0L);
+  ui::SetProperty(*progress_, progressBar_, ui::PropRangeHigh, 100L);
   ui::SetProperty(*progress_, 0, ui::PropTimer, 1L);
   shownPercent_ = -1;
   showSearchProgress();
@@ -550,14 +556,14 @@ void SearchForm::showSearchProgress() {
   if (toRead_ > 0) percent = static_cast<int>(std::min<int64_t>(100, read_ * 100 / toRead_));
   if (percent == shownPercent_) return;
   shownPercent_ = percent;
-  ui::SetProperty(*progress_, kProgressBar, ui::PropProgress, static_cast<long>(percent));
+  ui::SetProperty(*progress_, progressBar_, ui::PropProgress, static_cast<long>(percent));
   const std::string shown(text::trim(picture::format(Decimal(percent), "N3")));
-  ui::SetProperty(*progress_, kProgressPercent, ui::PropText, shown + "% Completed");
+  ui::SetProperty(*progress_, progressPercent_, ui::PropText, shown + "% Completed");
 }
 
 void SearchForm::showFoundCount() {
   if (!progress_ || !progress_->isOpen()) return;
-  ui::SetProperty(*progress_, kProgressFound, ui::PropText, std::to_string(found_) + " Found");
+  ui::SetProperty(*progress_, progressFound_, ui::PropText, std::to_string(found_) + " Found");
 }
 
 void SearchForm::endTagBatch() {
@@ -577,7 +583,7 @@ bool SearchForm::progressPause() {
         skip = -1;
         break;
       case ui::Event::Accepted:
-        if (ui::CurrentEventControl() == kProgressCancel) {
+        if (ui::CurrentEventControl() == progressCancel_) {
           cancelled = true;
           skip = -1;
         }

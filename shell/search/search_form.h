@@ -163,6 +163,7 @@ class SearchForm : public Form {
   int lastError_ = 0;
   int shownPercent_ = -1;
   std::unique_ptr<ui::Window> progress_;
+  int progressBar_ = 0, progressFound_ = 0, progressPercent_ = 0, progressCancel_ = 0;
   std::unique_ptr<TagWalk> tagBatch_;
 };
 

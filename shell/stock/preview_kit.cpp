@@ -16,13 +16,14 @@
 #include "platform/values/variable.h"
 #include "shell/reports/print_preview.h"
 #include "shell/reports/report_texts.h"
+#include "windows/ReportPreviewKit.h"
 
 namespace tolve {
 
 namespace {
 
 constexpr const char* kKitWindow = "ReportPreviewKit";
-constexpr int kTextFileRadio = 3, kOk = 6, kCancel = 7;
+namespace ctl = win::ReportPreviewKit;
 constexpr int kToPrinter = 1, kToTextFile = 2;
 
 // Asks where the chosen pages go: kToPrinter, kToTextFile (the text file was
@@ -33,12 +34,12 @@ int AskOutput(bool textOffered, LongVariable& copies, const std::function<bool()
   output = kToPrinter;
   ui::ModalWindow w(kKitWindow, {.inOrder = {&output, &copies}});
   w.open();
-  if (!textOffered) ui::SetProperty(*w, kTextFileRadio, ui::PropHide, 1L);
+  if (!textOffered) ui::SetProperty(*w, ctl::ToTextFile, ui::PropHide, 1L);
   ui::DisplayControls(*w, 0, 0);
   int answer = 0;
   w.run([&] {
     if (ui::CurrentEvent() != ui::Event::Accepted) return;
-    if (ui::CurrentEventControl() == kOk) {
+    if (ui::CurrentEventControl() == ctl::KitOk) {
       ui::UpdateFromControls(0, 0);
       if (output.value() == kToTextFile && textOffered) {
         if (writeText()) {
@@ -49,7 +50,7 @@ int AskOutput(bool textOffered, LongVariable& copies, const std::function<bool()
         answer = kToPrinter;
         w.close();
       }
-    } else if (ui::CurrentEventControl() == kCancel) {
+    } else if (ui::CurrentEventControl() == ctl::KitCancel) {
       answer = 0;
       w.close();
     }

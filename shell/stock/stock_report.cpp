@@ -18,16 +18,17 @@
 #include "shell/stock/preview_kit.h"
 #include "shell/tagging/tagging.h"
 #include "shell/warnings/standard_warning.h"
+#include "windows/StockProgress.h"
 
 namespace tolve {
 
 namespace {
 
+namespace ctl = win::StockProgress;
 constexpr WalkingProcedure::ProgressWindow kProgress{.resource = "StockProgress",
-                                                     .userText = 3,
-                                                     .progressText = 4,
-                                                     .cancelButton = 5};
-constexpr int kProgressBar = 1;
+                                                     .userText = ctl::Progress_UserString,
+                                                     .progressText = ctl::Progress_RecordsText,
+                                                     .cancelButton = ctl::Progress_Cancel};
 
 // The text output the reports that record every page offer.
 constexpr const char* kTextOutputFile = "~REPORT.TXT";
@@ -128,7 +129,7 @@ void SpecialStockReport::OpenProcedure() {
   ui::SetCurrentKeyCode(0);
   openProgressWindow(preview ? texts.ProgWinTitlePrvw : texts.ProgWinTitlePrnt, texts.ProgWinPctText,
                      texts.ProgWinUsrText);
-  ui::SetProperty(*window(), kProgressBar, ui::PropHide, 0L);
+  ui::SetProperty(*window(), ctl::Progress_Thermometer, ui::PropHide, 0L);
   ProcedureSettings();
 }
 

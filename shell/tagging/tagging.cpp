@@ -12,13 +12,19 @@
 #include "platform/ui/runtime.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/files/open_data_file.h"
+#include "windows/S_TAG_RSC.h"
 
 namespace tolve {
 
 namespace {
 
 constexpr const char* kResource = "S_TAG_RSC";
-constexpr int kBar = 1, kUserText = 2, kPctText = 3, kCancel = 4;
+// Controls of the two progress windows, which are alike.
+namespace ctl = win::S_TAG_RSC;
+static_assert(ctl::ProgressThermometer == ctl::P4_PROGRESSWINDOW::ProgressThermometer &&
+              ctl::UserString == ctl::P4_PROGRESSWINDOW::UserString &&
+              ctl::PctText == ctl::P4_PROGRESSWINDOW::PctText &&
+              ctl::ProgressCancel == ctl::P4_PROGRESSWINDOW::ProgressCancel);
 constexpr int kCountStep = 100;   // records read per counting step
 constexpr int kClearStep = 10;    // deletions per clearing step
 constexpr int kQuiet = 50;        // deletions done before a window opens
@@ -117,10 +123,10 @@ void RunProgress(std::unique_ptr<ui::Window>& loaded, const std::string& what, b
                  const std::function<bool()>& step) {
   ui::ModalWindow w(std::move(loaded));
   w.open();
-  ui::SetProperty(*w, kUserText, ui::PropText, what);
-  ui::SetProperty(*w, kBar, ui::PropRangeLow, 0L);
-  ui::SetProperty(*w, kBar, ui::PropRangeHigh, 100L);
-  if (!cancellable) ui::SetProperty(*w, kCancel, ui::PropHide, 1L);
+  ui::SetProperty(*w, ctl::UserString, ui::PropText, what);
+  ui::SetProperty(*w, ctl::ProgressThermometer, ui::PropRangeLow, 0L);
+  ui::SetProperty(*w, ctl::ProgressThermometer, ui::PropRangeHigh, 100L);
+  if (!cancellable) ui::SetProperty(*w, ctl::ProgressCancel, ui::PropHide, 1L);
   ui::SetProperty(*w, 0, ui::PropTimer, 1L);
   bool ended = false;
   w.run([&] {
@@ -132,7 +138,7 @@ void RunProgress(std::unique_ptr<ui::Window>& loaded, const std::string& what, b
         }
         break;
       case ui::Event::Accepted:
-        if (ui::CurrentEventControl() == kCancel && cancellable && !ended) {
+        if (ui::CurrentEventControl() == ctl::ProgressCancel && cancellable && !ended) {
           ended = true;
           w.close();
         }
@@ -163,8 +169,8 @@ void RecountTags(int table) {
       RunProgress(w, "Counting Tags", false, [&] {
         bool done = step();
         if (ui::InnermostWindow()) {
-          ui::SetProperty(kPctText, ui::PropText, std::to_string(count));
-          ui::SetProperty(kBar, ui::PropProgress, total > 0 ? static_cast<long>(count * 100 / total) : 0L);
+          ui::SetProperty(ctl::PctText, ui::PropText, std::to_string(count));
+          ui::SetProperty(ctl::ProgressThermometer, ui::PropProgress, total > 0 ? static_cast<long>(count * 100 / total) : 0L);
         }
         return done;
       });
@@ -268,6 +274,23 @@ std::vector<int64_t> TaggedPointers(int table, size_t limit, bool& complete) {
   return out;
 }
 
+bool NarrowToTagged(data::Filter& filter, int table, size_t* count) {
+  bool complete = false;
+  const std::vector<int64_t> tagged = TaggedPointers(table, kMaxTagsInQuery, complete);
+  if (!complete) return false;
+  if (count) *count = tagged.size();
+  // The record pointer column is the table's own; the pointers are bound,
+  // after the filter's own parameters, in the order of the conditions.
+  std::string in = tagged.empty() ? std::string("0") : "rec IN (";
+  for (size_t i = 0; i < tagged.size(); ++i) {
+    in += i ? ",?" : "?";
+    filter.params.emplace_back(tagged[i]);
+  }
+  if (!tagged.empty()) in += ")";
+  filter.sql = filter.sql.empty() ? in : "(" + filter.sql + ") AND " + in;
+  return true;
+}
+
 std::vector<int64_t> TaggedAmong(int table, const std::vector<int64_t>& pointers) {
   std::vector<int64_t> out;
   if (table == 0 || pointers.empty()) return out;
@@ -366,8 +389,8 @@ void NewTag_(int table) {
       ended = ended || done;
       if (ui::InnermostWindow()) {
         long pct = total > 0 ? std::min(100L, deleted * 100 / total) : 100;
-        ui::SetProperty(kBar, ui::PropProgress, pct);
-        ui::SetProperty(kPctText, ui::PropText, std::to_string(pct) + "%");
+        ui::SetProperty(ctl::ProgressThermometer, ui::PropProgress, pct);
+        ui::SetProperty(ctl::PctText, ui::PropText, std::to_string(pct) + "%");
       }
       return done;
     });

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/data/record_file.h"
+
 namespace tolve {
 
 // The program's tag sets.
@@ -50,6 +52,14 @@ int64_t NextTagged(int table);
 // The record pointers of a table's tags, in pointer order, when the table has
 // at most `limit` tags; nothing (and `complete` false) when it has more.
 std::vector<int64_t> TaggedPointers(int table, size_t limit, bool& complete);
+
+// The most tags a view's filter lists in SQL (a bound parameter each).
+constexpr size_t kMaxTagsInQuery = 5000;
+
+// Narrows `filter` in SQL to the records tagged in `table` while it has at
+// most kMaxTagsInQuery tags, so a view reads those records alone; `count` gets
+// their number. False, the filter left as it was, when the table has more.
+bool NarrowToTagged(data::Filter& filter, int table, size_t* count = nullptr);
 
 // Those of `pointers` (in ascending order) that are tagged in a table, read in
 // one query (a list's page).

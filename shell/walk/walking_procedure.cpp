@@ -49,9 +49,17 @@ void WalkingProcedure::openProgressWindow(const std::string& title, const std::s
 void WalkingProcedure::start() {
   view_ = std::make_unique<data::View>(file_);
   view_->setOrder(order_);
-  view_->setFilter(filter_);
+  // A run over tagged records reads those records alone while they are few.
+  data::Filter filter = filter_;
+  size_t tags = 0;
+  if (test_ != RecordTest::All && NarrowToTagged(filter, tagTable_, &tags)) {
+    anyTags_ = tags != 0 || test_ != RecordTest::TaggedWhenAny;
+    if (!anyTags_) filter = filter_;
+  } else {
+    anyTags_ = test_ != RecordTest::TaggedWhenAny || FirstTagged(tagTable_) != 0;
+  }
+  view_->setFilter(filter);
   if (view_->open() != 0) StandardWarningNoText(36);
-  anyTags_ = test_ != RecordTest::TaggedWhenAny || FirstTagged(tagTable_) != 0;
   if (!readNextToPrint()) {
     NothingToWalk();
     return;

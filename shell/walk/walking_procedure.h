@@ -17,6 +17,7 @@
 
 #include "platform/data/record_file.h"
 #include "shell/frame/procedure.h"
+#include "windows/ProgressWindow.h"
 
 namespace tolve {
 
@@ -144,6 +145,9 @@ class WalkingProcedure : public Procedure {
 // The progress window of the processes and list reports ("Progress..."):
 // the bar, the procedure's own text, the percentage text and Cancel.
 inline constexpr WalkingProcedure::ProgressWindow kProgressWindowControls{
-    .resource = "ProgressWindow", .userText = 2, .progressText = 3, .cancelButton = 4};
+    .resource = "ProgressWindow",
+    .userText = win::ProgressWindow::Progress_UserString,
+    .progressText = win::ProgressWindow::Progress_PctText,
+    .cancelButton = win::ProgressWindow::Progress_Cancel};
 
 }  // namespace tolve

@@ -28,15 +28,15 @@ TEST_F(PanelTest, AppointmentTextThatIsNoDayNumberShowsNoIconAndIsNotListed) {
   Script script;
   auto& s = script.on("AllInOne");
   s.check([](ui::Window& w) {
-    EXPECT_EQ(shown(w, kNamesList, 2), (Names{"Anna", "Ben", "Cara", "Dirk", "Eva"}));
-    ui::ListSource* l = w.listSource(kNamesList);
+    EXPECT_EQ(shown(w, panel::NamesList, 2), (Names{"Anna", "Ben", "Cara", "Dirk", "Eva"}));
+    ui::ListSource* l = w.listSource(panel::NamesList);
     EXPECT_EQ(l->icon(2, 2), 0);
     EXPECT_EQ(l->icon(3, 2), 0);
     EXPECT_EQ(l->icon(4, 2), kIconLater);
     EXPECT_EQ(l->icon(5, 2), kIconToday);
   });
-  s.selectTab(kNamesSheet, 4);
-  s.check([](ui::Window& w) { EXPECT_EQ(shown(w, kNamesList, 2), (Names{"Dirk", "Eva"})); });
+  s.selectTab(panel::NamesSheet, 4);
+  s.check([](ui::Window& w) { EXPECT_EQ(shown(w, panel::NamesList, 2), (Names{"Dirk", "Eva"})); });
   run(script);
 }
 

@@ -19,10 +19,13 @@
 #include "shell/tagging/tagging.h"
 #include "platform/values/text.h"
 #include "tests/support/shell/probe.h"
+#include "windows/AllInOne.h"
 
 namespace tolve::testing {
 
 using namespace controlpanel;
+// The panel's controls by their labels.
+namespace panel = win::AllInOne;
 
 struct NameRow {
   std::string first, last;

@@ -14,7 +14,7 @@ using ui::headless::Script;
 TEST_F(PanelTest, TheNamesPopupOffersInsertChangeDeleteAndCopy) {
   addFixture();
   Script script;
-  script.on("AllInOne").rightClickRow(kNamesList, 1).answerPopup("&Change");
+  script.on("AllInOne").rightClickRow(panel::NamesList, 1).answerPopup("&Change");
   run(script);
   ASSERT_EQ(script.popups().size(), 1u);
   std::string items;

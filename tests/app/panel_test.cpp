@@ -24,56 +24,56 @@ TEST_F(PanelTest, ThreeListsScrollLocateAndTagEachOnItsOwn) {
   Script script;
   auto& s = script.on("AllInOne");
   s.check([](ui::Window& w) {
-    EXPECT_EQ(shown(w, kNamesList, 2), (Names{"Anna", "Ben", "Cara", "Dirk", "Eva"}));
+    EXPECT_EQ(shown(w, panel::NamesList, 2), (Names{"Anna", "Ben", "Cara", "Dirk", "Eva"}));
     // Only the checks not yet printed, only the orders not yet printed.
-    EXPECT_EQ(shown(w, kChecksList, 1), (Names{"Bert", "Carl", "Dora", "Fay", "Gus"}));
-    EXPECT_EQ(shown(w, kInvoicesList, 1), (Names{"Jon", "Lou", "Max"}));
-    EXPECT_EQ(w.property(kToday, ui::PropScreenText).empty(), false);
+    EXPECT_EQ(shown(w, panel::ChecksList, 1), (Names{"Bert", "Carl", "Dora", "Fay", "Gus"}));
+    EXPECT_EQ(shown(w, panel::InvoicesList, 1), (Names{"Jon", "Lou", "Max"}));
+    EXPECT_EQ(w.property(panel::Loc_Today, ui::PropScreenText).empty(), false);
   });
-  s.scroll(kNamesList, Event::ScrollDown).scroll(kNamesList, Event::ScrollDown);
-  s.typeKeys(kChecksList, "g");
-  s.scroll(kInvoicesList, Event::ScrollBottom);
+  s.scroll(panel::NamesList, Event::ScrollDown).scroll(panel::NamesList, Event::ScrollDown);
+  s.typeKeys(panel::ChecksList, "g");
+  s.scroll(panel::InvoicesList, Event::ScrollBottom);
   s.check([](ui::Window& w) {
-    EXPECT_EQ(highlighted(w, kNamesList, 2), "Cara");
-    EXPECT_EQ(highlighted(w, kChecksList, 1), "Gus");
-    EXPECT_EQ(highlighted(w, kInvoicesList, 1), "Max");
+    EXPECT_EQ(highlighted(w, panel::NamesList, 2), "Cara");
+    EXPECT_EQ(highlighted(w, panel::ChecksList, 1), "Gus");
+    EXPECT_EQ(highlighted(w, panel::InvoicesList, 1), "Max");
     // The details show the highlighted records.
-    EXPECT_EQ(w.property(81, ui::PropScreenText).substr(0, 11), "Cara Street");
-    EXPECT_EQ(w.property(107, ui::PropScreenText).substr(0, 7), "Pay Gus");
-    EXPECT_EQ(w.property(122, ui::PropScreenText).find("20") != std::string::npos, true);
+    EXPECT_EQ(w.property(panel::MAI_Address, ui::PropScreenText).substr(0, 11), "Cara Street");
+    EXPECT_EQ(w.property(panel::CHE_PayTo, ui::PropScreenText).substr(0, 7), "Pay Gus");
+    EXPECT_EQ(w.property(panel::ORD_InvoiceNumber_2, ui::PropScreenText).find("20") != std::string::npos, true);
   });
   // Paging the names past the first page leaves the others where they are.
-  s.scroll(kNamesList, Event::PageDown);
+  s.scroll(panel::NamesList, Event::PageDown);
   s.check([](ui::Window& w) {
-    EXPECT_EQ(shown(w, kNamesList, 2), (Names{"Dirk", "Eva", "Finn", "Gina", "Hugo"}));
-    EXPECT_EQ(highlighted(w, kChecksList, 1), "Gus");
+    EXPECT_EQ(shown(w, panel::NamesList, 2), (Names{"Dirk", "Eva", "Finn", "Gina", "Hugo"}));
+    EXPECT_EQ(highlighted(w, panel::ChecksList, 1), "Gus");
   });
   // A locator typed on the names list moves only the names list.
-  s.typeKeys(kNamesList, "be");
-  s.check([](ui::Window& w) { EXPECT_EQ(highlighted(w, kNamesList, 2), "Ben"); });
+  s.typeKeys(panel::NamesList, "be");
+  s.check([](ui::Window& w) { EXPECT_EQ(highlighted(w, panel::NamesList, 2), "Ben"); });
   // Tagging marks the name and moves on to the next one.
   s.press("T");
   s.check([](ui::Window& w) {
-    EXPECT_EQ(highlighted(w, kNamesList, 2), "Cara");
-    EXPECT_EQ(highlighted(w, kNamesList, 1), "");
-    EXPECT_EQ(highlighted(w, kChecksList, 1), "Gus");
-    EXPECT_EQ(highlighted(w, kInvoicesList, 1), "Max");
+    EXPECT_EQ(highlighted(w, panel::NamesList, 2), "Cara");
+    EXPECT_EQ(highlighted(w, panel::NamesList, 1), "");
+    EXPECT_EQ(highlighted(w, panel::ChecksList, 1), "Gus");
+    EXPECT_EQ(highlighted(w, panel::InvoicesList, 1), "Max");
   });
-  s.scroll(kNamesList, Event::ScrollUp);
+  s.scroll(panel::NamesList, Event::ScrollUp);
   s.check([](ui::Window& w) {
-    EXPECT_EQ(highlighted(w, kNamesList, 2), "Ben");
-    EXPECT_EQ(highlighted(w, kNamesList, 1), "X");
+    EXPECT_EQ(highlighted(w, panel::NamesList, 2), "Ben");
+    EXPECT_EQ(highlighted(w, panel::NamesList, 1), "X");
   });
   s.press("?ShowTagged");
   s.check([](ui::Window& w) {
-    EXPECT_EQ(shown(w, kNamesList, 2), (Names{"Ben"}));
-    EXPECT_EQ(w.property(kShowTagged, ui::PropText), "Sho&w All");
-    EXPECT_EQ(shown(w, kChecksList, 1).size(), 5u);
-    EXPECT_EQ(shown(w, kInvoicesList, 1).size(), 3u);
+    EXPECT_EQ(shown(w, panel::NamesList, 2), (Names{"Ben"}));
+    EXPECT_EQ(w.property(panel::ShowTagged, ui::PropText), "Sho&w All");
+    EXPECT_EQ(shown(w, panel::ChecksList, 1).size(), 5u);
+    EXPECT_EQ(shown(w, panel::InvoicesList, 1).size(), 3u);
   });
-  s.press("?ShowTagged").check([](ui::Window& w) { EXPECT_EQ(highlighted(w, kNamesList, 2), "Ben"); });
+  s.press("?ShowTagged").check([](ui::Window& w) { EXPECT_EQ(highlighted(w, panel::NamesList, 2), "Ben"); });
   s.press("?NextTagged").answerMessage(ui::ButtonOk, "There are no more tagged records!");
-  s.check([](ui::Window& w) { EXPECT_EQ(highlighted(w, kNamesList, 2), "Ben"); });
+  s.check([](ui::Window& w) { EXPECT_EQ(highlighted(w, panel::NamesList, 2), "Ben"); });
   run(script);
   EXPECT_EQ(CountTags(NamesTagTable), 1);
 }
@@ -83,44 +83,44 @@ TEST_F(PanelTest, TabsChangeEachListsOrderAndLocators) {
   Script script;
   auto& s = script.on("AllInOne");
   // Checks by last name; invoices: every order on the First Name tab.
-  s.selectTab(kChecksSheet, 2).selectTab(kInvoicesSheet, kFirstNameTab);
+  s.selectTab(panel::ChecksSheet, 2).selectTab(panel::InvoicesSheet, kFirstNameTab);
   s.check([](ui::Window& w) {
     // The highlighted check stays highlighted in the new order; printed ones stay out.
-    EXPECT_EQ(shown(w, kChecksList, 2), (Names{"Todd", "Upton", "Wick", "Xu", "Zane"}));
-    EXPECT_EQ(highlighted(w, kChecksList, 2), "Xu");
-    EXPECT_EQ(shown(w, kInvoicesList, 1), (Names{"Ida", "Jon", "Kim", "Lou", "Max"}));
-    EXPECT_EQ(shown(w, kNamesList, 2).front(), "Anna");
+    EXPECT_EQ(shown(w, panel::ChecksList, 2), (Names{"Todd", "Upton", "Wick", "Xu", "Zane"}));
+    EXPECT_EQ(highlighted(w, panel::ChecksList, 2), "Xu");
+    EXPECT_EQ(shown(w, panel::InvoicesList, 1), (Names{"Ida", "Jon", "Kim", "Lou", "Max"}));
+    EXPECT_EQ(shown(w, panel::NamesList, 2).front(), "Anna");
   });
   // The locator entry of the checks' tab.
-  s.type(kChecksLastNameEntry, "W");
-  s.check([](ui::Window& w) { EXPECT_EQ(highlighted(w, kChecksList, 2), "Wick"); });
+  s.type(panel::CHE_LastName, "W");
+  s.check([](ui::Window& w) { EXPECT_EQ(highlighted(w, panel::ChecksList, 2), "Wick"); });
   // Invoice #: the typed digits read as a number, shown in the entry.
-  s.selectTab(kInvoicesSheet, kNumberTab).typeKeys(kInvoicesList, "12");
+  s.selectTab(panel::InvoicesSheet, kNumberTab).typeKeys(panel::InvoicesList, "12");
   s.check([](ui::Window& w) {
-    EXPECT_EQ(highlighted(w, kInvoicesList, 1), "Kim");
-    EXPECT_EQ(std::string(text::trim(w.property(kInvoicesNumberEntry, ui::PropScreenText))), "12");
+    EXPECT_EQ(highlighted(w, panel::InvoicesList, 1), "Kim");
+    EXPECT_EQ(std::string(text::trim(w.property(panel::ORD_InvoiceNumber, ui::PropScreenText))), "12");
   });
-  s.typeKeys(kInvoicesList, "1");  // 121: past the last invoice
-  s.check([](ui::Window& w) { EXPECT_EQ(highlighted(w, kInvoicesList, 1), "Max"); });
+  s.typeKeys(panel::InvoicesList, "1");  // 121: past the last invoice
+  s.check([](ui::Window& w) { EXPECT_EQ(highlighted(w, panel::InvoicesList, 1), "Max"); });
   // Date: a typed character goes into the Date entry; its date locates.
-  s.selectTab(kInvoicesSheet, kDateTab);
-  s.check([](ui::Window& w) { EXPECT_TRUE(text::isBlank(w.property(123, ui::PropScreenText))); });
-  s.typeKeys(kInvoicesList, "1");
+  s.selectTab(panel::InvoicesSheet, kDateTab);
+  s.check([](ui::Window& w) { EXPECT_TRUE(text::isBlank(w.property(panel::ORD_OrderDate, ui::PropScreenText))); });
+  s.typeKeys(panel::InvoicesList, "1");
   s.check([](ui::Window& w) {
-    EXPECT_EQ(w.focus(), kInvoicesDateEntry);
-    EXPECT_EQ(std::string(text::trim(w.property(kInvoicesDateEntry, ui::PropScreenText))), "1");
+    EXPECT_EQ(w.focus(), panel::Loc_DateTyped);
+    EXPECT_EQ(std::string(text::trim(w.property(panel::Loc_DateTyped, ui::PropScreenText))), "1");
   });
   const std::string date = picture::format(kTodayDay + 15, "@d2");
-  s.type(kInvoicesDateEntry, date);
+  s.type(panel::Loc_DateTyped, date);
   s.check([](ui::Window& w) {
-    EXPECT_EQ(highlighted(w, kInvoicesList, 1), "Kim");  // day 20, the first on or after day 15
-    EXPECT_EQ(w.focus(), kInvoicesList);
+    EXPECT_EQ(highlighted(w, panel::InvoicesList, 1), "Kim");  // day 20, the first on or after day 15
+    EXPECT_EQ(w.focus(), panel::InvoicesList);
   });
   // A date that is no date is refused and located nowhere.
-  s.type(kInvoicesDateEntry, "13/45/2020");
+  s.type(panel::Loc_DateTyped, "13/45/2020");
   s.check([](ui::Window& w) {
-    EXPECT_EQ(highlighted(w, kInvoicesList, 1), "Kim");
-    EXPECT_EQ(w.focus(), kInvoicesDateEntry);
+    EXPECT_EQ(highlighted(w, panel::InvoicesList, 1), "Kim");
+    EXPECT_EQ(w.focus(), panel::Loc_DateTyped);
   });
   run(script);
   EXPECT_GE(script.beeps(), 1);
@@ -132,19 +132,19 @@ TEST_F(PanelTest, AppointmentsTabListsOnlyNamesWithAnAppointmentWithTheirIcons) 
   auto& s = script.on("AllInOne");
   s.check([](ui::Window& w) {
     // First-name icons on the first page: Anna none, Ben today, Cara later, Dirk earlier.
-    ui::ListSource* l = w.listSource(kNamesList);
+    ui::ListSource* l = w.listSource(panel::NamesList);
     EXPECT_EQ(l->icon(1, 2), 0);
     EXPECT_EQ(l->icon(2, 2), kIconToday);
     EXPECT_EQ(l->icon(3, 2), kIconLater);
     EXPECT_EQ(l->icon(4, 2), kIconEarlier);
     EXPECT_EQ(l->icon(1, 1), kIconUntagged);
-    EXPECT_EQ(w.property(kNamesList, ui::PropIconList, kIconTagged), "~check.ico");
+    EXPECT_EQ(w.property(panel::NamesList, ui::PropIconList, kIconTagged), "~check.ico");
   });
-  s.selectTab(kNamesSheet, 4);
+  s.selectTab(panel::NamesSheet, 4);
   s.check([](ui::Window& w) {
-    EXPECT_EQ(shown(w, kNamesList, 2), (Names{"Dirk", "Ben", "Cara"}));
-    EXPECT_FALSE(w.isVisible(kNamesCopy));  // the First Name tab's buttons
-    EXPECT_TRUE(w.isVisible(kCheckAppointments));
+    EXPECT_EQ(shown(w, panel::NamesList, 2), (Names{"Dirk", "Ben", "Cara"}));
+    EXPECT_FALSE(w.isVisible(panel::NamesCopy));  // the First Name tab's buttons
+    EXPECT_TRUE(w.isVisible(panel::CheckAppointments));
   });
   run(script);
   EXPECT_EQ(appointmentIcon(0, kTodayDay), 0);
@@ -162,38 +162,38 @@ TEST_F(PanelTest, EveryButtonCallsItsProcedureWithItsRequest) {
   });
   struct Case { int control; int tab; const char* name; long request; };
   const Case cases[] = {
-      {kBrowseNames, 1, "BrowseMAIL", 0},
-      {kPrintTaggedReport, 1, "PrintTaggedNames", 0},
-      {kPrintTaggedLabels, 1, "LabelSortWindow", 0},
-      {kMLMPanel, 1, "MLMPanel", 0},
-      {kNamesInvoice, 1, "SelectCompany", RequestSelect},
-      {kNamesCopy, 1, "UpdateMAIL", RequestInsert},
-      {kCheckAppointments, 4, "CheckAppointments", 0},
-      {kNamesInsert, 1, "UpdateMAIL", RequestInsert},
-      {kNamesChange, 1, "UpdateMAIL", RequestChange},
-      {kNamesDelete, 1, "UpdateMAIL", RequestDelete},
-      {kNamesSearch, 1, "UpdateMAILSearch", RequestSearch},
-      {kDialPhone, 1, "Phones", 0},
-      {kImportExport, 1, "ImportWindow", 0},
-      {kCorvane, 1, "Corvane", 0},
-      {kChecksInsert, 0, "UpdateChecks", RequestInsert},
-      {kChecksChange, 0, "UpdateChecks", RequestChange},
-      {kChecksDelete, 0, "UpdateChecks", RequestDelete},
-      {kPostChecks, 0, "PostChecks", 0},
-      {kPrintedChecks, 0, "PrintedChecks", 0},
-      {kMonthlyDrafts, 0, "MonthlyDrafts", 0},
-      {kPrintChecks, 0, "PrintChecksAllsForm", 0},
-      {kInvoicesInsert, 0, "UpdateOrders", RequestInsert},
-      {kInvoicesChange, 0, "UpdateOrders", RequestChange},
-      {kInvoicesDelete, 0, "UpdateOrders", RequestDelete},
-      {kInvoiceBrowse, 0, "SelectCompany", RequestSelect},
-      {kPrintUnprintedInvoices, 0, "SelectInvComp", RequestSelect},
+      {panel::BrowseNames, 1, "BrowseMAIL", 0},
+      {panel::PrintTaggedReport, 1, "PrintTaggedNames", 0},
+      {panel::PrintTaggedLabels, 1, "LabelSortWindow", 0},
+      {panel::MLMPanel, 1, "MLMPanel", 0},
+      {panel::NamesInvoice, 1, "SelectCompany", RequestSelect},
+      {panel::NamesCopy, 1, "UpdateMAIL", RequestInsert},
+      {panel::CheckAppointments, 4, "CheckAppointments", 0},
+      {panel::NamesInsert, 1, "UpdateMAIL", RequestInsert},
+      {panel::NamesChange, 1, "UpdateMAIL", RequestChange},
+      {panel::NamesDelete, 1, "UpdateMAIL", RequestDelete},
+      {panel::NamesSearch, 1, "UpdateMAILSearch", RequestSearch},
+      {panel::DialPhone, 1, "Phones", 0},
+      {panel::ImportExport, 1, "ImportWindow", 0},
+      {panel::Corvane, 1, "Corvane", 0},
+      {panel::ChecksInsert, 0, "UpdateChecks", RequestInsert},
+      {panel::ChecksChange, 0, "UpdateChecks", RequestChange},
+      {panel::ChecksDelete, 0, "UpdateChecks", RequestDelete},
+      {panel::PostChecks, 0, "PostChecks", 0},
+      {panel::PrintedChecks, 0, "PrintedChecks", 0},
+      {panel::MonthlyDrafts, 0, "MonthlyDrafts", 0},
+      {panel::PrintChecks, 0, "PrintChecksAllsForm", 0},
+      {panel::InvoicesInsert, 0, "UpdateOrders", RequestInsert},
+      {panel::InvoicesChange, 0, "UpdateOrders", RequestChange},
+      {panel::InvoicesDelete, 0, "UpdateOrders", RequestDelete},
+      {panel::InvoiceBrowse, 0, "SelectCompany", RequestSelect},
+      {panel::PrintUnprintedInvoices, 0, "SelectInvComp", RequestSelect},
   };
   Script script;
   auto& s = script.on("AllInOne");
-  s.scroll(kNamesList, Event::ScrollDown).scroll(kChecksList, Event::ScrollBottom);
+  s.scroll(panel::NamesList, Event::ScrollDown).scroll(panel::ChecksList, Event::ScrollBottom);
   for (const Case& c : cases) {
-    if (c.tab) s.selectTab(kNamesSheet, c.tab);
+    if (c.tab) s.selectTab(panel::NamesSheet, c.tab);
     s.press(c.control);
   }
   run(script);
@@ -212,8 +212,8 @@ TEST_F(PanelTest, PopupMenuOfTheNamesListPressesItsButtons) {
   addFixture();
   Script script;
   auto& s = script.on("AllInOne");
-  s.rightClickRow(kNamesList, 2).answerPopup("Cop&y");
-  s.rightClickRow(kChecksList, 1).answerPopup("&Change");
+  s.rightClickRow(panel::NamesList, 2).answerPopup("Cop&y");
+  s.rightClickRow(panel::ChecksList, 1).answerPopup("&Change");
   run(script);
   ASSERT_EQ(script.popups().size(), 2u);
   const auto made = calls();
@@ -229,15 +229,15 @@ TEST_F(PanelTest, EmptyListsDisableTheirRecordButtons) {
   Script script;
   auto& s = script.on("AllInOne");
   s.check([](ui::Window& w) {
-    EXPECT_EQ(shown(w, kNamesList, 2).size(), 0u);
-    EXPECT_EQ(shown(w, kChecksList, 1).size(), 0u);
-    for (int c : {kNamesCopy, kNamesChange, kNamesDelete, kTag, kUntag, kTagAll, kUntagAll, kPreviousTagged,
-                  kNextTagged, kNamesFirstNameEntry, kChecksChange, kChecksDelete, kInvoicesChange, kInvoicesDelete})
+    EXPECT_EQ(shown(w, panel::NamesList, 2).size(), 0u);
+    EXPECT_EQ(shown(w, panel::ChecksList, 1).size(), 0u);
+    for (int c : {panel::NamesCopy, panel::NamesChange, panel::NamesDelete, panel::Tag, panel::Untag, panel::TagAll, panel::UntagAll, panel::PreviousTagged,
+                  panel::NextTagged, panel::MAI_FirstName, panel::ChecksChange, panel::ChecksDelete, panel::InvoicesChange, panel::InvoicesDelete})
       EXPECT_FALSE(w.isUsable(c)) << c;
-    for (int c : {kNamesInsert, kChecksInsert, kInvoicesInsert}) EXPECT_TRUE(w.isUsable(c)) << c;
+    for (int c : {panel::NamesInsert, panel::ChecksInsert, panel::InvoicesInsert}) EXPECT_TRUE(w.isUsable(c)) << c;
   });
   // Only Insert acts on an empty list.
-  s.key(kNamesList, ui::KeyDelete).key(kNamesList, ui::KeyInsert);
+  s.key(panel::NamesList, ui::KeyDelete).key(panel::NamesList, ui::KeyInsert);
   run(script);
   const auto made = calls();
   ASSERT_EQ(made.size(), 1u);
@@ -267,7 +267,7 @@ TEST_F(PanelTest, MailAndWebButtonsOpenOnlyMailAndWebLinks) {
   Script script;
   auto& s = script.on("AllInOne");
   s.press("EM").press("WP");                                          // Abe
-  s.scroll(kNamesList, Event::ScrollBottom).press("WP").press("EM");  // Zed: no address, a file link
+  s.scroll(panel::NamesList, Event::ScrollBottom).press("WP").press("EM");  // Zed: no address, a file link
   run(script);
   os::setLinkOpenerForTesting({});
   ASSERT_EQ(opened.size(), 3u);
@@ -280,14 +280,14 @@ TEST_F(PanelTest, MailAndWebButtonsOpenOnlyMailAndWebLinks) {
 
 TEST_F(PanelTest, CloseButtonsCloseThePanelCancelledAndItReopensOnItsFirstTabs) {
   addFixture();
-  for (int close : {kChecksClose, kInvoicesClose}) {
+  for (int close : {panel::ChecksClose, panel::InvoicesClose}) {
     Script script;
     script.on("AllInOne")
         .check([](ui::Window& w) {
-          EXPECT_EQ(w.propertyInt(kNamesSheet, ui::PropSelected) <= 1, true);
-          EXPECT_EQ(w.property(kShowTagged, ui::PropText), "Sho&w Tagged");
+          EXPECT_EQ(w.propertyInt(panel::NamesSheet, ui::PropSelected) <= 1, true);
+          EXPECT_EQ(w.property(panel::ShowTagged, ui::PropText), "Sho&w Tagged");
         })
-        .selectTab(kNamesSheet, 2)
+        .selectTab(panel::NamesSheet, 2)
         .press("?ShowTagged")
         .press(close);
     auto outcome = ui::headless::run(script, [] { CallProcedure("AllInOne"); });

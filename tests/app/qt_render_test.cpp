@@ -22,6 +22,9 @@
 #include "shell/calculator/calculator.h"
 #include "shell/calendar/calendar.h"
 #include "panel_fixture.h"
+#include "windows/AllInOne.h"
+#include "windows/Calculator.h"
+#include "windows/Calendar.h"
 #include "tests/support/gui_app.h"
 
 namespace tolve {
@@ -75,8 +78,8 @@ TEST_F(QtPopups, CalendarShowsItsMonthAndReturnsTheDayPickedByKeys) {
       pressKey(w, Qt::Key_Down);
     } else if (step == 1) {
       ++step;
-      dateLine = w.property(25, ui::PropScreenText);
-      firstRow = w.property(2, ui::PropScreenText);
+      dateLine = w.property(win::Calendar::Cal_Highlighted, ui::PropScreenText);
+      firstRow = w.property(win::Calendar::Cal_Row1Week, ui::PropScreenText);
       pressKey(w, Qt::Key_Return);
     }
   });
@@ -91,7 +94,7 @@ TEST_F(QtPopups, CalendarPicksTheDayDoubleClickedOnTheGrid) {
     if (w.name() != "Calendar" || clicked) return;
     clicked = true;
     // The 1st of May 2024 is a Wednesday: the fourth cell of the first row.
-    QWidget* grid = backend.widget(w, 19);
+    QWidget* grid = backend.widget(w, win::Calendar::Grid);
     const ui::qt::DialogUnits du = backend.units(w);
     const QPoint at = grid->mapFrom(backend.client(w), QPoint(du.toPixelsX(46), du.toPixelsY(32)));
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
@@ -111,24 +114,24 @@ TEST_F(QtPopups, CalculatorTakesItsButtonsAndReturnsTheDisplay) {
     switch (step++) {
       case 0:
         for (int n : w.order()) EXPECT_NE(backend.widget(w, n), nullptr) << n;
-        click(w, 3);   // 2
+        click(w, win::Calculator::Digit2);   // 2
         break;
       case 1:
-        click(w, 25);  // +
+        click(w, win::Calculator::Add);  // +
         break;
       case 2:
-        click(w, 11);  // .
+        click(w, win::Calculator::Point);  // .
         break;
       case 3:
-        click(w, 6);   // 5
+        click(w, win::Calculator::Digit5);   // 5
         break;
       case 4:
-        click(w, 30);  // =
+        click(w, win::Calculator::Equals);  // =
         break;
       case 5:
         keepPicture(backend, w);
-        EXPECT_NE(w.property(36, ui::PropScreenText).find("2.5"), std::string::npos);
-        click(w, 31);  // Exit
+        EXPECT_NE(w.property(win::Calculator::Calc_Display, ui::PropScreenText).find("2.5"), std::string::npos);
+        click(w, win::Calculator::ExitButton);  // Exit
         break;
       default:
         break;
@@ -164,7 +167,7 @@ TEST_F(QtPanel, ShowsItsThreeListsAndButtons) {
     if (step == 0) {
       ++step;
       keepPicture(*backend, w);
-      for (int list : {controlpanel::kNamesList, controlpanel::kChecksList, controlpanel::kInvoicesList}) {
+      for (int list : {win::AllInOne::NamesList, win::AllInOne::ChecksList, win::AllInOne::InvoicesList}) {
         auto* view = dynamic_cast<ui::qt::ListView*>(backend->widget(w, list));
         ASSERT_NE(view, nullptr) << list;
         ASSERT_FALSE(view->rows().empty()) << list;
@@ -174,13 +177,13 @@ TEST_F(QtPanel, ShowsItsThreeListsAndButtons) {
         if (w.control(n)->kind == ui::ControlKind::Tab) continue;  // a tab is its sheet's page
         EXPECT_NE(backend->widget(w, n), nullptr) << n;
       }
-      auto* phone = qobject_cast<QAbstractButton*>(backend->widget(w, controlpanel::kDialPhone));
+      auto* phone = qobject_cast<QAbstractButton*>(backend->widget(w, win::AllInOne::DialPhone));
       ASSERT_NE(phone, nullptr);
       EXPECT_EQ(phone->text(), "PH");
       phone->click();
     } else if (step == 1) {
       ++step;
-      qobject_cast<QAbstractButton*>(backend->widget(w, controlpanel::kChecksClose))->click();
+      qobject_cast<QAbstractButton*>(backend->widget(w, win::AllInOne::ChecksClose))->click();
     }
   });
   CallProcedure("AllInOne");

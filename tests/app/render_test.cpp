@@ -15,6 +15,8 @@
 #include "shell/registry/procedure_registry.h"
 #include "tests/support/shell/start_fixture.h"
 #include "tests/support/gui_app.h"
+#include "windows/MainMenu.h"
+#include "windows/Splash.h"
 
 namespace tolve::testing {
 namespace {
@@ -106,7 +108,7 @@ TEST_F(StartTest, MainWindowRendersOnQt) {
       ASSERT_NE(image, nullptr);
       EXPECT_GT(colours(image->grab().toImage()), 8);
     }
-    auto* name = qobject_cast<QLabel*>(backend.widget(w, 39));
+    auto* name = qobject_cast<QLabel*>(backend.widget(w, win::MainMenu::PLF_ProductName));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text().trimmed(), QStringLiteral("Tolve"));
 
@@ -137,10 +139,10 @@ TEST_F(StartTest, SplashRendersOnQt) {
   ui::SetBackend(&backend);
   bool checked = false;
   auto check = [&](ui::Window& w) {
-    QWidget* picture = backend.widget(w, 2);
+    QWidget* picture = backend.widget(w, win::Splash::SplashPicture);
     ASSERT_NE(picture, nullptr);
     EXPECT_GT(colours(picture->grab().toImage()), 8);
-    auto* name = qobject_cast<QLabel*>(backend.widget(w, 3));
+    auto* name = qobject_cast<QLabel*>(backend.widget(w, win::Splash::PLF_ProductName));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text().trimmed(), QStringLiteral("Tolve"));
     if (qEnvironmentVariableIsSet("TOLVE_KEEP_SPLASH_PNG"))

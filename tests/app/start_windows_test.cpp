@@ -13,6 +13,8 @@
 #include "shell/registry/procedure_registry.h"
 #include "shell/start/program.h"
 #include "tests/support/shell/start_fixture.h"
+#include "windows/MainMenu.h"
+#include "windows/Splash.h"
 
 namespace tolve::testing {
 namespace {
@@ -29,12 +31,12 @@ TEST_F(StartTest, SplashHandsOverToTheMainWindowAfterThreeSeconds) {
   Script script;
   HandOver seen;
   script.on("Splash").check([&](ui::Window& w) {
-    EXPECT_EQ(text::trimRight(w.control(3)->shown), "Tolve");
+    EXPECT_EQ(text::trimRight(w.control(win::Splash::PLF_ProductName)->shown), "Tolve");
     EXPECT_EQ(w.property(0, ui::PropTimer), "300");
   });
   script.on("MainMenu").check([&](ui::Window& w) {
     seen.mainMenuAt = script.clock();
-    EXPECT_EQ(text::trimRight(w.control(39)->shown), "Tolve");
+    EXPECT_EQ(text::trimRight(w.control(win::MainMenu::PLF_ProductName)->shown), "Tolve");
     EXPECT_EQ(w.property(0, ui::PropText), "Version 6.5");
     EXPECT_EQ(w.property(0, ui::PropIcon), "Computer.ico");
     EXPECT_EQ(ui::GetSystemProperty(ui::PropIcon), "PC04.ICO");  // for the windows opened from here
@@ -216,7 +218,7 @@ TEST_F(StartTest, RefreshAfterCallsButNotAfterRegions) {
     auto& menu = script.on("MainMenu");
     if (refreshed) menu.press(control);
     else menu.click(control);
-    menu.check([&](ui::Window& w) { shown = std::string(text::trimRight(w.control(39)->shown)); }).close();
+    menu.check([&](ui::Window& w) { shown = std::string(text::trimRight(w.control(win::MainMenu::PLF_ProductName)->shown)); }).close();
     expectOk(ui::headless::run(script, [] { CallProcedure("MainMenu"); }));
     EXPECT_EQ(shown, refreshed ? "Renamed" : "Tolve");
   }
@@ -244,7 +246,7 @@ TEST_F(StartTest, MainWindowHoldsItsFilesWhileItRuns) {
     expectOpen(false);
     EXPECT_TRUE(PLF.isOpen());
   });
-  script.on("MainMenu").press(35).press(73);  // then its Close button
+  script.on("MainMenu").press(win::MainMenu::ToolNames).press(win::MainMenu::Close);  // then its Close button
   expectOk(ui::headless::run(script, [] { CallProcedure("Splash"); }));
   EXPECT_TRUE(calleeRan);
   expectOpen(false);
@@ -298,7 +300,7 @@ TEST_F(StartTest, WordProcessorButtonStartsTheCommandOfTheSettings) {
   writeProductFile();
   ASSERT_TRUE(ini::put("tolve.INI", "Settings", "WordProcessor", "cat --show-all"));
   Script script;
-  script.on("MainMenu").press(30).close();
+  script.on("MainMenu").press(win::MainMenu::ToolWordProcessor).close();
   expectOk(ui::headless::run(script, [] { CallProcedure("MainMenu"); }));
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(std::filesystem::path(started[0].program).filename(), "cat");
@@ -306,7 +308,7 @@ TEST_F(StartTest, WordProcessorButtonStartsTheCommandOfTheSettings) {
   // A command that cannot start is not reported.
   ASSERT_TRUE(ini::put("tolve.INI", "Settings", "WordProcessor", "no-such-word-processor-here"));
   Script again;
-  again.on("MainMenu").press(30).close();
+  again.on("MainMenu").press(win::MainMenu::ToolWordProcessor).close();
   expectOk(ui::headless::run(again, [] { CallProcedure("MainMenu"); }));
   EXPECT_TRUE(again.messages().empty());
 }

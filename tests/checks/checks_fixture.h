@@ -17,12 +17,15 @@
 #include "shell/files/open_data_file.h"
 #include "shell/tagging/tagging.h"
 #include "tests/support/shell/probe.h"
+#include "windows/PostChecks.h"
+#include "windows/UpdateChecks.h"
 
 namespace tolve::testing {
 
 using Rows = std::vector<std::string>;
-using List = PostChecks::Control;
-using Field = UpdateChecks::Control;
+// The checks list's controls by their labels.
+namespace checksList = win::PostChecks;
+namespace checkForm = win::UpdateChecks;
 
 struct Check {
   std::string first = {}, last = {}, amount = "0";
@@ -70,13 +73,13 @@ inline std::string shown(ui::Window& w, std::string_view use) {
   return c ? std::string(text::trim(c->shown)) : "<no control>";
 }
 inline std::string cellText(ui::Window& w, int row, int column) {
-  ui::ListSource* s = w.listSource(List::kList);
+  ui::ListSource* s = w.listSource(checksList::List);
   return s && row >= 1 && row <= s->rows() ? std::string(text::trim(s->cell(row, column))) : std::string();
 }
 // "First Last" of every row of the list.
 inline Rows listed(ui::Window& w) {
   Rows out;
-  ui::ListSource* s = w.listSource(List::kList);
+  ui::ListSource* s = w.listSource(checksList::List);
   for (int r = 1; s && r <= s->rows(); ++r)
     out.push_back(std::string(text::trim(cellText(w, r, 2) + " " + cellText(w, r, 3))));
   return out;

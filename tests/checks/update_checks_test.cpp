@@ -16,9 +16,9 @@ class CheckForm : public ChecksTest {
   // form is cancelled when `ok` is false.
   void addThroughList(const std::string& first, bool ok = true) {
     Script script;
-    script.on("PostChecks").press(List::kInsert).press(List::kClose);
+    script.on("PostChecks").press(checksList::Insert).press(checksList::Close);
     auto& form = script.on("UpdateChecks").type("CHE:FirstName", first);
-    form.press(ok ? Field::kOk : Field::kCancel);
+    form.press(ok ? checkForm::OK : checkForm::Cancel);
     if (!ok) form.answerMessage(ui::ButtonNo, "save the changes");
     call(script, "PostChecks");
   }
@@ -58,13 +58,15 @@ TEST_F(CheckForm, NewChecksAreNumberedOneAboveTheHighestAndACancelLeavesNothing)
 }
 
 TEST_F(CheckForm, TheClientChosenFillsTheCheckAndAListClosedWithoutAChoiceChangesNothing) {
-  addClient();
   addChecks({{.first = "Kept", .amount = "10.00", .id = 1}});
-  // Closed without a choice: the check stays as it was.
-  {
+  // Closed without a choice, on an empty client list and on a full one: the
+  // check stays as it was.
+  for (bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "no clients" : "a client");
+    if (!empty) addClient();
     Script script;
-    script.on("PostChecks").press(List::kChange).press(List::kClose);
-    script.on("UpdateChecks").press(Field::kSelectClient).press(Field::kOk);
+    script.on("PostChecks").press(checksList::Change).press(checksList::Close);
+    script.on("UpdateChecks").press(checkForm::SelectClient).press(checkForm::OK);
     script.on("SelectClient").press("Close");
     call(script, "PostChecks");
     EXPECT_EQ(rows({"FirstName", "Amount", "Transit"}), Rows{"Kept|10.00|071000013"});
@@ -72,11 +74,11 @@ TEST_F(CheckForm, TheClientChosenFillsTheCheckAndAListClosedWithoutAChoiceChange
   // Chosen: every field comes from the client.
   {
     Script script;
-    script.on("PostChecks").press(List::kChange).press(List::kClose);
-    script.on("UpdateChecks").press(Field::kSelectClient).check([](ui::Window& w) {
+    script.on("PostChecks").press(checksList::Change).press(checksList::Close);
+    script.on("UpdateChecks").press(checkForm::SelectClient).check([](ui::Window& w) {
       EXPECT_EQ(shown(w, "CHE:FirstName"), "Nina");
       EXPECT_EQ(shown(w, "CHE:City"), "Rancho Santa Ma");
-    }).press(Field::kOk);
+    }).press(checkForm::OK);
     script.on("SelectClient").press("&Select");
     call(script, "PostChecks");
     EXPECT_EQ(rows({"FirstName", "LastName", "CheckName", "City", "Zip", "CompanyName", "Phone", "Transit",
@@ -90,8 +92,8 @@ TEST_F(CheckForm, OkOnAnUntouchedCheckWritesNothing) {
   // Stored without symbols: opening sets them, which is not a change.
   addChecks({{.first = "Anna", .amount = "10.00", .id = 1}});
   Script script;
-  script.on("PostChecks").press(List::kChange).press(List::kClose);
-  script.on("UpdateChecks").press(Field::kOk);
+  script.on("PostChecks").press(checksList::Change).press(checksList::Close);
+  script.on("UpdateChecks").press(checkForm::OK);
   call(script, "PostChecks");
   EXPECT_TRUE(script.messages().empty());
   EXPECT_EQ(rows({"FirstName", "CkSign", "ANSign"}), Rows{"Anna||"});
@@ -100,12 +102,12 @@ TEST_F(CheckForm, OkOnAnUntouchedCheckWritesNothing) {
 TEST_F(CheckForm, TheAmountEntryFillsPayExactlyOnlyWhenTheUserAcceptsIt) {
   addChecks({{.first = "Anna", .amount = "10.00", .id = 1}});
   Script script;
-  script.on("PostChecks").press(List::kChange).press(List::kClose);
+  script.on("PostChecks").press(checksList::Change).press(checksList::Close);
   script.on("UpdateChecks")
       .type("CHE:MonthlyAmount", "50")
       .check([](ui::Window& w) { EXPECT_EQ(shown(w, "CHE:Amount"), "$****50.00"); })
       .type("CHE:Amount", "45.25")
-      .press(Field::kOk);
+      .press(checkForm::OK);
   call(script, "PostChecks");
   EXPECT_EQ(rows({"Amount", "MonthlyAmount", "CkSign", "ANSign"}), Rows{"45.25|50.00|C|A"});
 }
@@ -114,12 +116,12 @@ TEST_F(CheckForm, DeletingAsksFirstAndRemovesTheCheck) {
   addChecks({{.first = "Anna", .id = 1}, {.first = "Bob", .id = 2}});
   Script script;
   script.on("PostChecks")
-      .press(List::kDelete)
+      .press(checksList::Delete)
       .answerMessage(ui::ButtonCancel, "confirm deletion")
-      .press(List::kDelete)
+      .press(checksList::Delete)
       .answerMessage(ui::ButtonOk, "confirm deletion")
       .check([](ui::Window& w) { EXPECT_EQ(listed(w), Rows{"Bob"}); })
-      .press(List::kClose);
+      .press(checksList::Close);
   call(script, "PostChecks");
   EXPECT_EQ(rows({"FirstName"}), Rows{"Bob"});
 }
@@ -127,7 +129,7 @@ TEST_F(CheckForm, DeletingAsksFirstAndRemovesTheCheck) {
 TEST_F(CheckForm, AnotherStationsChangeIsToldAndNeitherChangeIsLost) {
   addChecks({{.first = "Anna", .amount = "10.00", .id = 1}});
   Script script;
-  script.on("PostChecks").press(List::kChange).press(List::kClose);
+  script.on("PostChecks").press(checksList::Change).press(checksList::Close);
   script.on("UpdateChecks")
       .type("CHE:CheckMemo", "March order")
       .check([](ui::Window&) {
@@ -138,13 +140,13 @@ TEST_F(CheckForm, AnotherStationsChangeIsToldAndNeitherChangeIsLost) {
         station.Amount.setText("12.00");
         ASSERT_EQ(station.put(), 0);
       })
-      .press(Field::kOk)
+      .press(checkForm::OK)
       .answerMessage(ui::ButtonOk, "changed by another station")
       .check([](ui::Window& w) {
         EXPECT_EQ(shown(w, "CHE:Amount"), "$****12.00");
         EXPECT_EQ(shown(w, "CHE:CheckMemo"), "March order");
       })
-      .press(Field::kOk);
+      .press(checkForm::OK);
   call(script, "PostChecks");
   EXPECT_EQ(rows({"Amount", "CheckMemo"}), Rows{"12.00|March order"});
 }

@@ -9,6 +9,8 @@
 #include "shell/labels/label_definition.h"
 #include "shell/registry/procedure_registry.h"
 #include "tests/support/shell/stock_fixture.h"
+#include "windows/BrowseDynaLbls.h"
+#include "windows/UpdateDynaLbls.h"
 
 namespace tolve::testing {
 namespace {
@@ -63,11 +65,11 @@ TEST_F(LabelsTest, FormPrimesANewDefinitionAndKeepsACustomPaperSizeWhenReopened)
         EXPECT_EQ(inches(DYNALBLS.PaperWidth.value()), "8.500");
         EXPECT_EQ(inches(DYNALBLS.PaperHeight.value()), "11.000");
       })
-      .selectRow(8, 4)
+      .selectRow(win::UpdateDynaLbls::DYN_PaperName, 4)
       .check([](ui::Window& w) { EXPECT_FALSE(hidden(w, 9)); })
-      .type(11, "4")
-      .type(13, "6.5")
-      .type(24, "-0.125")
+      .type(win::UpdateDynaLbls::DYN_PaperWidth, "4")
+      .type(win::UpdateDynaLbls::DYN_PaperHeight, "6.5")
+      .type(win::UpdateDynaLbls::DYN_XPrintAdj, "-0.125")
       .press("OK");
   expectOk(ui::headless::run(script, [&] { call("UpdateDynaLbls", RequestInsert); }));
   EXPECT_EQ(response(), ResponseCompleted);
@@ -98,7 +100,7 @@ TEST_F(LabelsTest, FormPrimesANewDefinitionAndKeepsACustomPaperSizeWhenReopened)
 
   Script legal;
   legal.on("UpdateDynaLbls")
-      .selectRow(8, 2)
+      .selectRow(win::UpdateDynaLbls::DYN_PaperName, 2)
       .check([](ui::Window& w) { EXPECT_TRUE(hidden(w, 9)); })
       .press("OK");
   expectOk(ui::headless::run(legal, [&] { call("UpdateDynaLbls", RequestChange); }));
@@ -114,8 +116,8 @@ TEST_F(LabelsTest, FormTakesThePrinterChosenOnTheButtonAndKeepsSizesInRange) {
   writer.printer = "Fake Label Writer";
   Script script;
   script.on("UpdateDynaLbls")
-      .type(15, "0")
-      .type(21, "2.9")
+      .type(win::UpdateDynaLbls::DYN_LabelWidth, "0")
+      .type(win::UpdateDynaLbls::DYN_LeftMargin, "2.9")
       .focus("...")
       .answerPrinter(writer)
       .check([](ui::Window&) { EXPECT_EQ(std::string(DYNALBLS.PrinterName.trimmed()), "Fake Label Writer"); })
@@ -139,15 +141,15 @@ TEST_F(LabelsTest, BrowseChoosesADefinitionOnlyInSelectMode) {
     SCOPED_TRACE("select: the laser tab, the second row");
     Script script;
     script.on("BrowseDynaLbls")
-        .selectTab(5, 3)
+        .selectTab(win::BrowseDynaLbls::CurrentTab, 3)
         .check([](ui::Window& w) {
-          ui::ListSource* list = w.listSource(1);
+          ui::ListSource* list = w.listSource(win::BrowseDynaLbls::List);
           ASSERT_NE(list, nullptr);
           ASSERT_EQ(list->rows(), 2);
           EXPECT_EQ(text::trimRight(list->cell(1, 1)), "Avery 5160");
           EXPECT_EQ(text::trimRight(list->cell(1, 2)), "Laser");
         })
-        .selectRow(1, 2)
+        .selectRow(win::BrowseDynaLbls::List, 2)
         .press("&Print");
     expectOk(ui::headless::run(script, [&] { call("BrowseDynaLbls", RequestSelect); }));
     EXPECT_EQ(response(), ResponseCompleted);
@@ -157,13 +159,13 @@ TEST_F(LabelsTest, BrowseChoosesADefinitionOnlyInSelectMode) {
     SCOPED_TRACE("browsing: Print greyed, the menu says so, Close cancels");
     Script script;
     script.on("BrowseDynaLbls")
-        .selectTab(5, 2)
+        .selectTab(win::BrowseDynaLbls::CurrentTab, 2)
         .check([](ui::Window& w) {
-          EXPECT_EQ(w.listSource(1)->rows(), 1);
-          EXPECT_EQ(text::trimRight(w.listSource(1)->cell(1, 2)), "DotMtx");
+          EXPECT_EQ(w.listSource(win::BrowseDynaLbls::List)->rows(), 1);
+          EXPECT_EQ(text::trimRight(w.listSource(win::BrowseDynaLbls::List)->cell(1, 2)), "DotMtx");
           EXPECT_NE(ui::GetPropertyInt(w, 9, ui::PropDisabled), 0);
         })
-        .rightClickRow(1, 1)
+        .rightClickRow(win::BrowseDynaLbls::List, 1)
         .answerPopup(0)
         .press("Close");
     expectOk(ui::headless::run(script, [&] { call("BrowseDynaLbls", 0); }));

@@ -22,20 +22,14 @@
 #include "shell/tagging/tagging.h"
 #include "tests/support/shell/probe.h"
 #include "tests/support/temp_dir.h"
+#include "windows/BrowseMAIL.h"
+#include "windows/UpdateMAIL.h"
 
 namespace tolve::testing {
 
-// The control numbers the tests press.
-namespace browse {
-enum : int { kList = 12, kWeb = 13, kPhones = 14, kEmail = 15, kContacts = 8, kCopy = 26, kSheet = 33,
-             kFirstNameEntry = 35, kLastNameEntry = 39, kCompanyEntry = 43, kCityEntry = 46, kStateEntry = 51,
-             kZipEntry = 55, kAdd = 57, kOpen = 58, kDelete = 60, kClose = 62, kTag = 69, kShowTagged = 68,
-             kSearch = 77 };
-}
-namespace form {
-enum : int { kDialCell = 37, kDialHome = 39, kMoreNotes = 45, kWeb = 49, kNotes = 51, kEmail = 52, kBank = 59,
-             kSponsorCopy = 79, kOk = 83, kCancel = 84 };
-}
+// The controls the tests press, by their labels.
+namespace browse = win::BrowseMAIL;
+namespace form = win::UpdateMAIL;
 
 using Rows = std::vector<std::string>;
 
@@ -98,13 +92,13 @@ inline std::string cellText(ui::Window& w, int list, int row, int column) {
   return s && row >= 1 && row <= s->rows() ? std::string(text::trim(s->cell(row, column))) : std::string();
 }
 inline std::string rowName(ui::Window& w, int row) {
-  return cellText(w, browse::kList, row, 2) + " " + cellText(w, browse::kList, row, 3);
+  return cellText(w, browse::List, row, 2) + " " + cellText(w, browse::List, row, 3);
 }
-inline int highlighted(ui::Window& w) { return static_cast<int>(w.propertyInt(browse::kList, ui::PropSelected)); }
+inline int highlighted(ui::Window& w) { return static_cast<int>(w.propertyInt(browse::List, ui::PropSelected)); }
 inline std::string highlightedName(ui::Window& w) { return rowName(w, highlighted(w)); }
 inline Rows listed(ui::Window& w) {
   Rows out;
-  ui::ListSource* s = w.listSource(browse::kList);
+  ui::ListSource* s = w.listSource(browse::List);
   for (int r = 1; s && r <= s->rows(); ++r) out.push_back(rowName(w, r));
   return out;
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "names_fixture.h"
+#include "windows/Phones.h"
+#include "windows/SelectClient.h"
 
 namespace tolve::testing {
 namespace {
@@ -33,7 +35,7 @@ class NamesForm : public NamesTest {
                       const std::string& expectMessage = {}) {
     Script script;
     auto& s = script.on("UpdateMAIL");
-    s.type("MAI:FirstName", first).type("MAI:IDNumber", id).type("MAI:SponsorID", sponsorId).press(form::kOk);
+    s.type("MAI:FirstName", first).type("MAI:IDNumber", id).type("MAI:SponsorID", sponsorId).press(form::OK);
     if (!expectMessage.empty()) s.answerMessage(ui::ButtonOk, expectMessage);
     MAIL.clear();
     call(script, "UpdateMAIL", RequestInsert);
@@ -61,9 +63,9 @@ TEST_F(NamesForm, AddingADistributorRaisesTheUplineOnce) {
 
   // Changing a distributor and visiting the contacts raise nothing more.
   Script script;
-  script.on("BrowseMAIL").type(browse::kFirstNameEntry, "New").press(browse::kContacts).press(browse::kOpen);
-  script.on("UpdateMAIL").type("MAI:Note1", "met at the fair").press(form::kOk);
-  script.on("BrowseMAIL").press(browse::kClose);
+  script.on("BrowseMAIL").type(browse::MAI_FirstName, "New").press(browse::ContactsIcon).press(browse::Change);
+  script.on("UpdateMAIL").type("MAI:Note1", "met at the fair").press(form::OK);
+  script.on("BrowseMAIL").press(browse::Close);
   registry.registerProcedure("CheckContacts", [] { globals().ProcedureResponse = ResponseCancelled; });
   call(script, "BrowseMAIL");
   EXPECT_EQ(levels("Low"), "1.00|0.00|0.00|0.00");
@@ -99,10 +101,10 @@ TEST_F(NamesForm, AnIdentityLongerThanASponsorIdentityIsRefused) {
   script.on("UpdateMAIL")
       .type("MAI:FirstName", "Long")
       .type("MAI:IDNumber", "1234567890123")
-      .press(form::kOk)
+      .press(form::OK)
       .answerMessage(ui::ButtonOk, "at most 12 characters")
       .type("MAI:IDNumber", "123456789012")
-      .press(form::kOk);
+      .press(form::OK);
   MAIL.clear();
   call(script, "UpdateMAIL", RequestInsert);
   EXPECT_EQ(response(), ResponseCompleted);
@@ -112,9 +114,9 @@ TEST_F(NamesForm, AnIdentityLongerThanASponsorIdentityIsRefused) {
 TEST_F(NamesForm, ANewNameLeftUntouchedStillAsksBeforeClosingAndAddsNothing) {
   Script script;
   script.on("UpdateMAIL")
-      .press(form::kMoreNotes)  // the box follows the notes, which are blank
-      .check([](ui::Window& w) { EXPECT_FALSE(w.isChecked(form::kMoreNotes)); })
-      .press(form::kCancel)
+      .press(form::MAI_Check1)  // the box follows the notes, which are blank
+      .check([](ui::Window& w) { EXPECT_FALSE(w.isChecked(form::MAI_Check1)); })
+      .press(form::Cancel)
       .answerMessage(ui::ButtonYes);
   MAIL.clear();
   call(script, "UpdateMAIL", RequestInsert);
@@ -125,8 +127,8 @@ TEST_F(NamesForm, ANewNameLeftUntouchedStillAsksBeforeClosingAndAddsNothing) {
 TEST_F(NamesForm, AnOpenedNameLeftUntouchedClosesWithoutAQuestion) {
   addNames({{"Anna", "Smith", "", "", "", ""}});
   Script script;
-  script.on("BrowseMAIL").press(browse::kOpen).press(browse::kClose);
-  script.on("UpdateMAIL").press(form::kCancel);
+  script.on("BrowseMAIL").press(browse::Change).press(browse::Close);
+  script.on("UpdateMAIL").press(form::Cancel);
   call(script, "BrowseMAIL");
   EXPECT_TRUE(script.messages().empty());
 }
@@ -134,7 +136,7 @@ TEST_F(NamesForm, AnOpenedNameLeftUntouchedClosesWithoutAQuestion) {
 TEST_F(NamesForm, TwoStationsChangeOneNameAndNeitherChangeIsLost) {
   addNames({{"Anna", "Smith", "Smith Bakery", "Peoria", "IL", "61602"}});
   Script script;
-  script.on("BrowseMAIL").press(browse::kOpen).press(browse::kClose);
+  script.on("BrowseMAIL").press(browse::Change).press(browse::Close);
   script.on("UpdateMAIL")
       .type("MAI:City", "Chicago")
       .check([](ui::Window&) {
@@ -145,14 +147,14 @@ TEST_F(NamesForm, TwoStationsChangeOneNameAndNeitherChangeIsLost) {
         station.CompanyName = "Smith Bakery & Cafe";
         ASSERT_EQ(station.put(), 0);
       })
-      .press(form::kOk)
+      .press(form::OK)
       .answerMessage(ui::ButtonOk, "changed by another station")
       .check([](ui::Window& w) {
         // The other station's change and this user's, together on screen.
         EXPECT_EQ(shown(w, "MAI:CompanyName"), "Smith Bakery & Cafe");
         EXPECT_EQ(shown(w, "MAI:City"), "Chicago");
       })
-      .press(form::kOk);
+      .press(form::OK);
   call(script, "BrowseMAIL");
   EXPECT_EQ(rows({"CompanyName", "City"}), Rows{"Smith Bakery & Cafe|Chicago"});
 }
@@ -180,8 +182,8 @@ TEST_F(NamesForm, BothNotesButtonsCloseAndKeepTheNotes) {
 TEST_F(NamesForm, CancellingTheFormDiscardsTheNotesWithTheRest) {
   addNames({{"Anna", "Smith", "", "", "", ""}});
   Script script;
-  script.on("BrowseMAIL").press(browse::kOpen).press(browse::kClose);
-  script.on("UpdateMAIL").press(form::kNotes).press(form::kCancel).answerMessage(ui::ButtonYes);
+  script.on("BrowseMAIL").press(browse::Change).press(browse::Close);
+  script.on("UpdateMAIL").press(form::AddlNotes).press(form::Cancel).answerMessage(ui::ButtonYes);
   script.on("AddlNotes").type("MAI:Notes3", "not kept").press("Close");
   call(script, "BrowseMAIL");
   EXPECT_EQ(rows({"Notes3", "Check1"}), Rows{"|"});
@@ -193,18 +195,18 @@ TEST_F(NamesForm, DialWebAndEmailUseTheFieldsAsTheyAreWhenPressed) {
       .type("MAI:FirstName", "Nina")
       .type("MAI:LastName", "Smith")
       .type("MAI:HomePhone", "(309) 555-0101")
-      .press(form::kDialHome)
+      .press(form::DialHome)
       .type("MAI:CellPhone", "555-0199; rm")
-      .press(form::kDialCell)
+      .press(form::DialCell)
       .answerMessage(ui::ButtonOk)  // a number with other characters is refused
       .type("MAI:WebSite", "  example.com/shop  ")
-      .press(form::kWeb)
+      .press(form::WebSite)
       .type("MAI:WebSite", "javascript:alert(1)")
-      .press(form::kWeb)
+      .press(form::WebSite)
       .answerMessage(ui::ButtonOk)
       .type("MAI:EMail", "nina@example.com")
-      .focus(form::kEmail)
-      .press(form::kCancel)
+      .focus(form::SendEmail)
+      .press(form::Cancel)
       .answerMessage(ui::ButtonYes);
   MAIL.clear();
   call(script, "UpdateMAIL", RequestInsert);
@@ -224,7 +226,7 @@ TEST_F(NamesForm, TheSponsorCopyTakesTheLastChosenSponsor) {
   };
   const Case cases[] = {
       {"", "", "", "|1|"},  // nothing chosen in this run
-      {"ABCDEFGHIJKLMNO", "3", "Ann Top", "ABCDEFGHIJKL|4|Ann Top"},
+      {"ABCDEFGHIJKL", "3", "Ann Top", "ABCDEFGHIJKL|4|Ann Top"},
   };
   for (const Case& c : cases) {
     globals().SponsorIDNumber = c.id;
@@ -233,11 +235,11 @@ TEST_F(NamesForm, TheSponsorCopyTakesTheLastChosenSponsor) {
     std::string got;
     Script script;
     script.on("UpdateMAIL")
-        .press(form::kSponsorCopy)
+        .press(form::SponsorCopy)
         .check([&got](ui::Window& w) {
           got = shown(w, "MAI:SponsorID") + "|" + shown(w, "MAI:Level") + "|" + shown(w, "MAI:Sponsor");
         })
-        .press(form::kCancel)
+        .press(form::Cancel)
         .answerMessage(ui::ButtonYes);
     MAIL.clear();
     call(script, "UpdateMAIL", RequestInsert);
@@ -258,8 +260,8 @@ TEST_F(NamesForm, PhonesShowsTheNumbersReadOnlyAndDials) {
         EXPECT_EQ(shown(w, "MAI:Phone2"), "Work Phone");
         EXPECT_TRUE(w.hasProperty(w.find("MAI:WorkPhone"), ui::PropReadOnly));
       })
-      .press(16)
-      .press(3);
+      .press(win::Phones::DialWork)
+      .press(win::Phones::Close);
   call(script, "Phones");
   EXPECT_EQ(response(), ResponseCancelled);
   ASSERT_EQ(links.size(), 1u);
@@ -277,15 +279,15 @@ TEST_F(NamesForm, SelectClientReturnsTheChosenClientAndAddsThroughTheForm) {
   ReleaseFile(MAIL);
   Script script;
   script.on("SelectClient")
-      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, 4, static_cast<int>(w.propertyInt(4, ui::PropSelected)), 1), "Mia"); })
+      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, win::SelectClient::List, static_cast<int>(w.propertyInt(win::SelectClient::List, ui::PropSelected)), 1), "Mia"); })
       .press("&Insert")
       .check([](ui::Window&) { EXPECT_EQ(std::string(MAIL.LastName.trimmed()), "Lopez"); })  // nothing added
       .press("&Insert");
-  script.on("UpdateMAIL").press(form::kCancel).answerMessage(ui::ButtonYes);
-  script.on("UpdateMAIL").type("MAI:FirstName", "Bea").type("MAI:LastName", "Nash").press(form::kOk);
+  script.on("UpdateMAIL").press(form::Cancel).answerMessage(ui::ButtonYes);
+  script.on("UpdateMAIL").type("MAI:FirstName", "Bea").type("MAI:LastName", "Nash").press(form::OK);
   script.on("SelectClient")
-      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, 4, static_cast<int>(w.propertyInt(4, ui::PropSelected)), 1), "Bea"); })
-      .doubleClickRow(4, 1);
+      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, win::SelectClient::List, static_cast<int>(w.propertyInt(win::SelectClient::List, ui::PropSelected)), 1), "Bea"); })
+      .doubleClickRow(win::SelectClient::List, 1);
   call(script, "SelectClient", RequestSelect);
   EXPECT_EQ(response(), ResponseCompleted);
   EXPECT_EQ(std::string(MAIL.FirstName.trimmed()), "Bea");
@@ -296,7 +298,7 @@ TEST_F(NamesForm, SelectClientReturnsTheChosenClientAndAddsThroughTheForm) {
 TEST_F(NamesForm, SelectClientOutsideSelectModeChoosesNothing) {
   addNames({{"Carl", "Ames", "", "", "", ""}});
   Script script;
-  script.on("SelectClient").check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(6)); }).doubleClickRow(4, 1).press("Close");
+  script.on("SelectClient").check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(win::SelectClient::Select)); }).doubleClickRow(win::SelectClient::List, 1).press("Close");
   call(script, "SelectClient");
   EXPECT_EQ(response(), ResponseCancelled);
 }

@@ -35,7 +35,7 @@ TEST_F(NamesList, ANameAddedChangedCopiedAndDeletedThroughTheWindows) {
   const int32_t day = date::today();
   Script script;
   auto& list = script.on("BrowseMAIL");
-  list.press(browse::kAdd);
+  list.press(browse::Insert);
   script.on("UpdateMAIL")
       .check([](ui::Window& w) {
         // A new record: the phone types preset, the date today.
@@ -52,39 +52,39 @@ TEST_F(NamesList, ANameAddedChangedCopiedAndDeletedThroughTheWindows) {
       .type("MAI:HomePhone", "(309) 555-0101")
       .type("MAI:CellPhone", "309 555 0199")
       .type("MAI:X10", "4111111111111111")
-      .press(form::kNotes)
-      .check([](ui::Window& w) { EXPECT_TRUE(w.isChecked(form::kMoreNotes)); })
-      .press(form::kBank)
-      .press(form::kOk);
+      .press(form::AddlNotes)
+      .check([](ui::Window& w) { EXPECT_TRUE(w.isChecked(form::MAI_Check1)); })
+      .press(form::BankInformation)
+      .press(form::OK);
   script.on("AddlNotes").type("MAI:Notes3", "Prefers calls after six").press("&Ok");
   // Found in each of the six orders through its locator.
   const std::pair<int, std::pair<int, const char*>> orders[] = {
-      {1, {browse::kFirstNameEntry, "Nina"}}, {2, {browse::kLastNameEntry, "Smith"}},
-      {3, {browse::kCompanyEntry, "Smith B"}}, {4, {browse::kCityEntry, "Peoria"}},
-      {5, {browse::kStateEntry, "IL"}},       {6, {browse::kZipEntry, "616"}}};
+      {1, {browse::MAI_FirstName, "Nina"}}, {2, {browse::MAI_LastName, "Smith"}},
+      {3, {browse::MAI_CompanyName, "Smith B"}}, {4, {browse::MAI_City, "Peoria"}},
+      {5, {browse::MAI_State, "IL"}},       {6, {browse::MAI_Zip, "616"}}};
   list.check([](ui::Window& w) { EXPECT_EQ(highlightedName(w), "Nina Smith"); });
   for (const auto& [tab, locate] : orders) {
-    list.selectTab(browse::kSheet, tab).type(locate.first, locate.second).check([tab](ui::Window& w) {
+    list.selectTab(browse::Sheet, tab).type(locate.first, locate.second).check([tab](ui::Window& w) {
       EXPECT_EQ(highlightedName(w), "Nina Smith") << "tab " << tab;
     });
   }
-  list.selectTab(browse::kSheet, 1).type(browse::kFirstNameEntry, "Nina").press(browse::kOpen);
+  list.selectTab(browse::Sheet, 1).type(browse::MAI_FirstName, "Nina").press(browse::Change);
   script.on("UpdateMAIL")
       .check([](ui::Window& w) {
         EXPECT_EQ(shown(w, "MAI:X10"), "4111111111111111");  // shown in clear in the form
         EXPECT_EQ(w.property(0, ui::PropStatusZoneText, 1), "Changing a MAIL Record");
       })
       .type("MAI:CompanyName", "Smith Bakery & Cafe")
-      .press(form::kOk);
-  list.press(browse::kCopy);
-  script.on("UpdateMAIL").type("MAI:FirstName", "Nora").press(form::kOk);
+      .press(form::OK);
+  list.press(browse::Copy);
+  script.on("UpdateMAIL").type("MAI:FirstName", "Nora").press(form::OK);
   list.check([](ui::Window& w) { EXPECT_EQ(highlightedName(w), "Nora Smith"); })
-      .press(browse::kDelete)
+      .press(browse::Delete)
       .answerMessage(ui::ButtonOk)
       .check([](ui::Window& w) {
         EXPECT_EQ(listed(w), (Rows{"Carl Ames", "Mia Lopez", "Nina Smith", "Zoe Young"}));
       })
-      .press(browse::kClose);
+      .press(browse::Close);
   call(script, "BrowseMAIL");
 
   EXPECT_EQ(rows({"FirstName", "CompanyName", "HomePhone", "CellPhone", "Phone5", "Notes3", "Check1", "BankName",
@@ -104,9 +104,9 @@ TEST_F(NamesList, ANameAddedChangedCopiedAndDeletedThroughTheWindows) {
 TEST_F(NamesList, TagsOutliveTheProgram) {
   Script first;
   first.on("BrowseMAIL")
-      .type(browse::kFirstNameEntry, "Mia")
-      .press(browse::kTag)
-      .press(browse::kClose);
+      .type(browse::MAI_FirstName, "Mia")
+      .press(browse::Tag)
+      .press(browse::Close);
   call(first, "BrowseMAIL");
 
   // A new run: files closed, the tagging cache gone.
@@ -118,14 +118,14 @@ TEST_F(NamesList, TagsOutliveTheProgram) {
   Script second;
   second.on("BrowseMAIL")
       .check([](ui::Window& w) {
-        ui::ListSource* s = w.listSource(browse::kList);
+        ui::ListSource* s = w.listSource(browse::List);
         ASSERT_EQ(s->rows(), 3);
         for (int r = 1; r <= 3; ++r)
           EXPECT_EQ(s->icon(r, 1), rowName(w, r) == "Mia Lopez" ? 2 : 6) << rowName(w, r);
       })
-      .press(browse::kShowTagged)
+      .press(browse::ShowTagged)
       .check([](ui::Window& w) { EXPECT_EQ(listed(w), Rows{"Mia Lopez"}); })
-      .press(browse::kClose);
+      .press(browse::Close);
   call(second, "BrowseMAIL");
 }
 
@@ -164,12 +164,12 @@ TEST_F(NamesList, FirstNameIconsFollowContactAndAppointmentDays) {
   Script script;
   script.on("BrowseMAIL")
       .check([&](ui::Window& w) {
-        ui::ListSource* s = w.listSource(browse::kList);
+        ui::ListSource* s = w.listSource(browse::List);
         std::map<std::string, int> icons;
-        for (int r = 1; r <= s->rows(); ++r) icons[cellText(w, browse::kList, r, 2)] = s->icon(r, 2);
+        for (int r = 1; r <= s->rows(); ++r) icons[cellText(w, browse::List, r, 2)] = s->icon(r, 2);
         for (const Case& c : cases) EXPECT_EQ(icons[c.first], c.icon) << c.first;
       })
-      .press(browse::kClose);
+      .press(browse::Close);
   call(script, "BrowseMAIL");
 }
 
@@ -186,14 +186,14 @@ TEST_F(NamesList, WebEmailAndPhonesUseTheHighlightedName) {
   std::string phonesShown;
   Script script;
   script.on("BrowseMAIL")
-      .type(browse::kFirstNameEntry, "Mia")
-      .press(browse::kWeb)
-      .press(browse::kEmail)
-      .press(browse::kPhones)
-      .type(browse::kFirstNameEntry, "Carl")
-      .press(browse::kWeb)
+      .type(browse::MAI_FirstName, "Mia")
+      .press(browse::WebIcon)
+      .press(browse::EmailIcon)
+      .press(browse::PhonesIcon)
+      .type(browse::MAI_FirstName, "Carl")
+      .press(browse::WebIcon)
       .answerMessage(ui::ButtonOk)  // no web site to open
-      .press(browse::kClose);
+      .press(browse::Close);
   script.on("Phones").check([&](ui::Window& w) { phonesShown = shown(w, "MAI:HomePhone"); }).press("Close");
   call(script, "BrowseMAIL");
   EXPECT_EQ(links, (Rows{"http://lopez.example.com", "mailto:mia@lopez.example.com"}));
@@ -203,11 +203,11 @@ TEST_F(NamesList, WebEmailAndPhonesUseTheHighlightedName) {
 TEST_F(NamesList, PopupOffersCopyOnlyWithARecord) {
   Script script;
   script.on("BrowseMAIL")
-      .rightClickRow(browse::kList, 1)
+      .rightClickRow(browse::List, 1)
       .answerPopup("Cop&y");
-  script.on("UpdateMAIL").check([](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:FirstName"), "Carl"); }).press(form::kCancel);
+  script.on("UpdateMAIL").check([](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:FirstName"), "Carl"); }).press(form::Cancel);
   script.on("UpdateMAIL").answerMessage(ui::ButtonYes);  // leaving the copy unsaved
-  script.on("BrowseMAIL").press(browse::kClose);
+  script.on("BrowseMAIL").press(browse::Close);
   call(script, "BrowseMAIL");
   ASSERT_FALSE(script.popups().empty());
   EXPECT_EQ(popupText(script.popups().front()), "&Add|&Open|&Delete|-|Cop&y");

@@ -31,18 +31,18 @@ TEST_F(NamesSearch, TaggingEverySmLastNameLeavesTheListShowingExactlyThem) {
   Rows onlySm, shown, button;
   Script script;
   script.on("BrowseMAIL")
-      .press(browse::kSearch)
+      .press(browse::Search)
       .check([&](ui::Window& w) {
         onlySm = listed(w);
-        button.push_back(w.property(browse::kShowTagged, ui::PropText));
+        button.push_back(w.property(browse::ShowTagged, ui::PropText));
       })
       // A further search while only tagged names are shown refreshes the list.
-      .press(browse::kSearch)
+      .press(browse::Search)
       .check([&](ui::Window& w) {
         shown = listed(w);
-        button.push_back(w.property(browse::kShowTagged, ui::PropText));
+        button.push_back(w.property(browse::ShowTagged, ui::PropText));
       })
-      .press(browse::kClose);
+      .press(browse::Close);
   script.on(kSearch)
       .check([](ui::Window& w) { EXPECT_EQ(w.property(0, ui::PropText), "Enter Search Criteria"); })
       .type("MAI:LastName", "Sm")
@@ -58,12 +58,12 @@ TEST_F(NamesSearch, TaggingEverySmLastNameLeavesTheListShowingExactlyThem) {
 
 TEST_F(NamesSearch, EditThisOpensTheNamesFormAndReturnsToTheList) {
   Script script;
-  script.on("BrowseMAIL").press(browse::kSearch).check([](ui::Window& w) {
-    EXPECT_EQ(w.property(browse::kShowTagged, ui::PropText), "Sho&w Tagged");
-  }).press(browse::kClose);
+  script.on("BrowseMAIL").press(browse::Search).check([](ui::Window& w) {
+    EXPECT_EQ(w.property(browse::ShowTagged, ui::PropText), "Sho&w Tagged");
+  }).press(browse::Close);
   script.on(kSearch).type("MAI:FirstName", "Bea").press("&Begin Search").press("&Edit This");
   script.on(kAction).press("&Edit");
-  script.on("UpdateMAIL").type("MAI:CompanyName", "Small Fry").press(form::kOk);
+  script.on("UpdateMAIL").type("MAI:CompanyName", "Small Fry").press(form::OK);
   call(script, "BrowseMAIL");
   const Rows all = rows({"FirstName", "CompanyName"});
   EXPECT_NE(std::find(all.begin(), all.end(), "Bea|Small Fry"), all.end());

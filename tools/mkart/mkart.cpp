@@ -637,6 +637,65 @@ int main(int argc, char** argv) {
     };
     for (const Icon& i : others) ok &= save(icon(i.draw), pics + i.name, "ICO");
 
+    // The orders area: the invoice form's calculator and memo, the lists'
+    // delete, the tag walks and the inventory form.
+    auto arrow = [](bool forward) {
+      return [forward](QPainter& p) {
+        p.setPen(QPen(kInk, 1.5));
+        p.setBrush(kGreen);
+        QPolygonF t;
+        if (forward) t << QPointF(8, 6) << QPointF(8, 26) << QPointF(22, 16);
+        else t << QPointF(24, 6) << QPointF(24, 26) << QPointF(10, 16);
+        p.drawPolygon(t);
+        p.setBrush(kInk);
+        p.drawRect(forward ? QRectF(23, 6, 3, 20) : QRectF(6, 6, 3, 20));
+      };
+    };
+    const Icon orders[] = {
+        {"Calc.ico",
+         [](QPainter& p) {
+           p.setPen(QPen(kInk, 1.2));
+           p.setBrush(QColor(0x9A, 0xA4, 0xB0));
+           p.drawRoundedRect(QRectF(6, 2, 20, 28), 2, 2);
+           p.setBrush(QColor(0xDD, 0xEB, 0xF7));
+           p.drawRect(QRectF(9, 5, 14, 6));
+           p.setBrush(Qt::white);
+           for (int row = 0; row < 3; ++row)
+             for (int col = 0; col < 3; ++col) p.drawRect(QRectF(9 + col * 5, 14 + row * 5, 3.5, 3.5));
+         }},
+        {"NOTE13.ICO",
+         [page](QPainter& p) {
+           page(p, QRectF(4, 3, 20, 26));
+           p.setPen(QPen(kGold.darker(130), 1));
+           p.setBrush(kGold);
+           p.drawRect(QRectF(16, 14, 13, 13));
+         }},
+        {"NOTE15.ICO",
+         [page](QPainter& p) {
+           page(p, QRectF(4, 3, 20, 26));
+           p.setPen(QPen(kRed, 3.5, Qt::SolidLine, Qt::RoundCap));
+           p.drawLine(QPointF(15, 15), QPointF(28, 28));
+           p.drawLine(QPointF(28, 15), QPointF(15, 28));
+         }},
+        {"Vcrprior.ico", arrow(false)},
+        {"Vcrnext.ico", arrow(true)},
+        {"DAVAZAD.ICO",
+         [](QPainter& p) {
+           // A box of stock with a price tag.
+           p.setPen(QPen(kInk, 1.2));
+           p.setBrush(kGold.lighter(115));
+           p.drawRect(QRectF(3, 10, 20, 18));
+           p.drawLine(QPointF(3, 10), QPointF(9, 4));
+           p.drawLine(QPointF(23, 10), QPointF(29, 4));
+           p.drawLine(QPointF(9, 4), QPointF(29, 4));
+           p.drawLine(QPointF(29, 4), QPointF(29, 22));
+           p.drawLine(QPointF(23, 28), QPointF(29, 22));
+           p.setBrush(Qt::white);
+           p.drawEllipse(QPointF(13, 19), 4, 4);
+         }},
+    };
+    for (const Icon& i : orders) ok &= save(icon(i.draw), pics + i.name, "ICO");
+
     // ---- Cursors ----
     // The windows' arrow, with a shadow that lifts it off the window.
     ok &= saveCursor(icon([](QPainter& p) {
@@ -716,6 +775,133 @@ int main(int argc, char** argv) {
     });
     ok &= tolve::art::writeGif(light, pics + "flashlight.gif");
     std::printf("%sflashlight.gif\n", qPrintable(pics));
+  }
+
+  // ---- The contacts and appointments windows ----
+  {
+    const Icon icons[] = {
+        {"Calendar.ico", [](QPainter& p) { calendar(p, QRectF(3, 3, 26, 26)); }},
+        {"Erase02.ico",
+         [](QPainter& p) {
+           // An eraser over a struck-out line.
+           p.setPen(QPen(kInk.lighter(150), 1.5));
+           p.drawLine(QPointF(3, 27), QPointF(29, 27));
+           p.translate(16, 15);
+           p.rotate(-35);
+           p.setPen(QPen(kInk, 1.2));
+           p.setBrush(kRed.lighter(130));
+           p.drawRoundedRect(QRectF(-12, -6, 14, 12), 2, 2);
+           p.setBrush(kPaper);
+           p.drawRoundedRect(QRectF(2, -6, 10, 12), 2, 2);
+         }},
+        {"Phone07.ico",
+         [](QPainter& p) {
+           // A handset above its base.
+           p.setPen(QPen(kInk, 1.4));
+           p.setBrush(kGreen);
+           p.drawRoundedRect(QRectF(5, 16, 22, 13), 3, 3);
+           QPainterPath handset;
+           handset.moveTo(3, 12);
+           handset.cubicTo(6, 3, 26, 3, 29, 12);
+           handset.lineTo(24, 14);
+           handset.cubicTo(20, 9, 12, 9, 8, 14);
+           handset.closeSubpath();
+           p.drawPath(handset);
+           p.setBrush(Qt::white);
+           for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(11 + i * 5, 22.5), 1.5, 1.5);
+         }},
+    };
+    for (const Icon& i : icons) ok &= save(icon(i.draw), pics + i.name, "ICO");
+
+    // The lists' picture buttons, 48 by 40.
+    const std::pair<const char*, Draw> buttons[] = {
+        {"email.gif", [](QPainter& p) { envelope(p, QRectF(6, 8, 36, 24), kPaper); }},
+        {"www.gif",
+         [](QPainter& p) {
+           p.setPen(QPen(kInk, 1.2));
+           p.setBrush(kSky);
+           p.drawEllipse(QPointF(24, 16), 12, 12);
+           p.setBrush(Qt::NoBrush);
+           p.setPen(QPen(kGreen, 1.4));
+           p.drawEllipse(QPointF(24, 16), 5, 12);
+           p.drawLine(QPointF(12, 16), QPointF(36, 16));
+           p.setPen(kInk);
+           QFont f = p.font();
+           f.setBold(true);
+           f.setPixelSize(9);
+           p.setFont(f);
+           p.drawText(QRectF(0, 29, 48, 11), Qt::AlignCenter, QStringLiteral("www"));
+         }},
+        {"webpress.gif",
+         [](QPainter& p) {
+           // A printer with a page coming out.
+           p.setPen(QPen(kInk, 1.2));
+           p.setBrush(Qt::white);
+           p.drawRect(QRectF(15, 4, 18, 14));
+           p.setBrush(QColor(0x9A, 0xA4, 0xB0));
+           p.drawRoundedRect(QRectF(7, 16, 34, 14), 3, 3);
+           p.setBrush(Qt::white);
+           p.drawRect(QRectF(14, 26, 20, 11));
+           p.setPen(QPen(kInk.lighter(150), 1));
+           for (int l = 0; l < 2; ++l) p.drawLine(QPointF(17, 30 + l * 3), QPointF(31, 30 + l * 3));
+           p.setBrush(kGreen);
+           p.setPen(Qt::NoPen);
+           p.drawEllipse(QPointF(36, 20), 1.5, 1.5);
+         }},
+    };
+    for (const auto& [name, draw] : buttons) {
+      QImage img = canvas(48, 40, Qt::transparent);
+      paint(img, draw);
+      ok &= tolve::art::writeGif(img, pics + name);
+    }
+  }
+
+  // ---- The network panel and its windows ----
+  {
+    // The panel's wallpaper: grey stones set in mortar.
+    QImage stone = canvas(122, 278, QColor(0x9A, 0x96, 0x8E));
+    paint(stone, [](QPainter& p) {
+      p.setPen(QPen(QColor(0x6E, 0x6A, 0x63), 2));
+      unsigned seed = 7;
+      auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+      for (int row = 0; row < 14; ++row)
+        for (int col = -1; col < 4; ++col) {
+          const double x = col * 36 + (row % 2) * 18 + next() % 6, y = row * 20 + next() % 4;
+          const int shade = 0xA8 + static_cast<int>(next() % 0x28);
+          p.setBrush(QColor(shade, shade - 4, shade - 12));
+          p.drawRoundedRect(QRectF(x, y, 32 + next() % 5, 17), 6, 6);
+        }
+    });
+    ok &= save(stone, pics + "Stone.bmp", "BMP");
+
+    auto tree = [](QPainter& p, bool upward) {
+      // Three people linked as a tree; the upward one has its path marked.
+      const QPointF top(16, 7), left(8, 25), right(24, 25);
+      p.setPen(QPen(upward ? kRed : kInk, 2));
+      p.drawLine(top, left);
+      p.setPen(QPen(kInk, 2));
+      p.drawLine(top, right);
+      person(p, top + QPointF(0, -2), 10, upward ? kRed : kSky);
+      person(p, left + QPointF(0, -2), 10, upward ? kRed : kGreen);
+      person(p, right + QPointF(0, -2), 10, kGreen);
+    };
+    const Icon network[] = {
+        {"Sponsor.ico", [](QPainter& p) {
+           person(p, QPointF(12, 12), 16, kSky);
+           p.setPen(QPen(kGold, 3));
+           p.drawLine(QPointF(22, 22), QPointF(30, 22));
+           p.drawLine(QPointF(26, 18), QPointF(26, 26));
+         }},
+        {"zilla.ico", [tree](QPainter& p) { tree(p, false); }},
+        {"Upline.ico", [tree](QPainter& p) { tree(p, true); }},
+        {"View.ico", [](QPainter& p) {
+           p.setPen(QPen(kInk, 3));
+           p.setBrush(kSky.lighter(160));
+           p.drawEllipse(QPointF(13, 13), 8, 8);
+           p.drawLine(QPointF(19, 19), QPointF(28, 28));
+         }},
+    };
+    for (const Icon& i : network) ok &= save(icon(i.draw), pics + i.name, "ICO");
   }
 
   QFile wav(root.filePath(QStringLiteral("sounds/Chimes.wav")));

@@ -98,6 +98,8 @@ const Row kRows[] = {
     // Dates and times.
     {"@D1", Int, std::to_string(k1959), "10/31/59"},
     {"@d1", Int, std::to_string(date::fromMDY(2, 9, 2000)), "02/09/00"},
+    {"@d1", Text, std::to_string(date::fromMDY(2, 9, 2000)), "02/09/00"},  // a day number kept as digits
+    {"@d1", Text, "0", "        "},
     {"@D1", Int, "0", "        "},
     {"@D1", Int, "-5", "        "},
     {"@D2", Int, std::to_string(k1959), "10/31/1959"},
@@ -258,7 +260,10 @@ const Row kRows[] = {
     {"@P(###)-###-####P", InText, "(555)-123-4567", "(555)-123-4567"},
     {"@N3", InText, "12", " 12"},
     {"@N3", InText, "1234", std::nullopt},
-    {"@D1", InText, "1/2/03", "01/02/03"},
+    // A date entered into a text is kept as its day number, which the same
+    // picture shows again as the date.
+    {"@D1", InText, "1/2/03", std::to_string(date::fromMDY(1, 2, 2003))},
+    {"@D1", InText, "", ""},
     {"@D1", InText, "1/32/03", std::nullopt},
     {"@Q9", InText, "as typed", "as typed"},  // an unknown picture takes text as it shows it
     {"@Q9", Text, "as typed", "as typed"},

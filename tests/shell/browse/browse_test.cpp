@@ -12,6 +12,7 @@
 #include "shell/registry/procedure_registry.h"
 #include "shell/writes/record_writes.h"
 #include "test_browse.h"
+#include "windows/TestBrowse.h"
 
 namespace tolve::testing {
 namespace {
@@ -85,11 +86,11 @@ TEST_F(BrowseSkeleton, EachOrderListsInItsKeyOrder) {
   Script script;
   auto& s = script.on("TestBrowse");
   for (int order = 0; order < 2; ++order) {
-    if (order == 1) s.selectTab(kSheet, 2).scroll(kList, Event::ScrollTop);
+    if (order == 1) s.selectTab(win::TestBrowse::Sheet, 2).scroll(win::TestBrowse::List, Event::ScrollTop);
     Names* out = &walked[order];
     for (size_t i = 0; i < kByFirstName.size(); ++i) {
       s.check([out](ui::Window& w) { out->push_back(highlightedName(w)); });
-      s.scroll(kList, Event::ScrollDown);
+      s.scroll(win::TestBrowse::List, Event::ScrollDown);
     }
   }
   Names firstPage;
@@ -105,8 +106,8 @@ TEST_F(BrowseSkeleton, ChangingTheTabLocatesTheHighlightedKeyValue) {
   std::string highlighted;
   Script script;
   // Highlight Kyle Gray (the third Kyle) in first-name order, then go to last names.
-  script.on("TestBrowse").key(kList, ui::KeyA + ('K' - 'A'), 'K').scroll(kList, Event::ScrollDown)
-      .scroll(kList, Event::ScrollDown).selectTab(kSheet, 2).check([&](ui::Window& w) {
+  script.on("TestBrowse").key(win::TestBrowse::List, ui::KeyA + ('K' - 'A'), 'K').scroll(win::TestBrowse::List, Event::ScrollDown)
+      .scroll(win::TestBrowse::List, Event::ScrollDown).selectTab(win::TestBrowse::Sheet, 2).check([&](ui::Window& w) {
         page = shownNames(w);
         highlighted = highlightedName(w);
       });
@@ -137,8 +138,8 @@ TEST_F(BrowseSkeleton, LocatorsFindWhatWasTyped) {
   auto& s = script.on("TestBrowse");
   for (const Step& step : steps) {
     for (const char* c = step.keys; *c; ++c) {
-      if (*c == '\b') s.key(kList, ui::KeyBackspace);
-      else s.key(kList, ui::keyCodeOf(*c), *c);
+      if (*c == '\b') s.key(win::TestBrowse::List, ui::KeyBackspace);
+      else s.key(win::TestBrowse::List, ui::keyCodeOf(*c), *c);
     }
     s.check([&](ui::Window& w) {
       tops.push_back(shownName(w, 1));
@@ -146,19 +147,19 @@ TEST_F(BrowseSkeleton, LocatorsFindWhatWasTyped) {
     });
   }
   // Scrolling clears the locator: S alone, not "ZzS".
-  s.scroll(kList, Event::ScrollTop).key(kList, ui::keyCodeOf('S'), 'S').check([&](ui::Window& w) {
+  s.scroll(win::TestBrowse::List, Event::ScrollTop).key(win::TestBrowse::List, ui::keyCodeOf('S'), 'S').check([&](ui::Window& w) {
     highlighted.push_back(highlightedName(w));
   });
   // The step locator and the locator entry of the last-name order: K finds
   // King, K again steps on to Lee and so back to King, the only K; M finds Moss.
-  s.selectTab(kSheet, 2).scroll(kList, Event::ScrollTop);
+  s.selectTab(win::TestBrowse::Sheet, 2).scroll(win::TestBrowse::List, Event::ScrollTop);
   for (const char* c : {"K", "K", "M"})
-    s.key(kList, ui::keyCodeOf(*c), *c).check([&](ui::Window& w) { highlighted.push_back(highlightedName(w)); });
-  s.type(kLastNameEntry, "Nash").check([&](ui::Window& w) {
+    s.key(win::TestBrowse::List, ui::keyCodeOf(*c), *c).check([&](ui::Window& w) { highlighted.push_back(highlightedName(w)); });
+  s.type(win::TestBrowse::MAI_LastName, "Nash").check([&](ui::Window& w) {
     highlighted.push_back(highlightedName(w));
     tops.push_back(shownName(w, 1));
   });
-  s.type(kLastNameEntry, "").check([&](ui::Window& w) { highlighted.push_back(highlightedName(w)); });
+  s.type(win::TestBrowse::MAI_LastName, "").check([&](ui::Window& w) { highlighted.push_back(highlightedName(w)); });
   run(script);
   Names wantTops, wantHighlighted;
   for (const Step& step : steps) {
@@ -177,16 +178,16 @@ TEST_F(BrowseSkeleton, PageDownThenPageUpReturnsTheSamePage) {
   int rowNearStart = 0;
   Script script;
   script.on("TestBrowse")
-      .scroll(kList, Event::PageDown)
+      .scroll(win::TestBrowse::List, Event::PageDown)
       .check([&](ui::Window& w) { before = shownNames(w); })
-      .scroll(kList, Event::PageDown)
+      .scroll(win::TestBrowse::List, Event::PageDown)
       .check([&](ui::Window& w) { down = shownNames(w); })
-      .scroll(kList, Event::PageUp)
+      .scroll(win::TestBrowse::List, Event::PageUp)
       .check([&](ui::Window& w) { back = shownNames(w); })
-      .scroll(kList, Event::ScrollTop)
-      .scroll(kList, Event::ScrollDown)
-      .scroll(kList, Event::ScrollDown)
-      .scroll(kList, Event::PageUp)  // nothing before the first page: the highlight goes to row 1
+      .scroll(win::TestBrowse::List, Event::ScrollTop)
+      .scroll(win::TestBrowse::List, Event::ScrollDown)
+      .scroll(win::TestBrowse::List, Event::ScrollDown)
+      .scroll(win::TestBrowse::List, Event::PageUp)  // nothing before the first page: the highlight goes to row 1
       .check([&](ui::Window& w) {
         nearStart = shownNames(w);
         rowNearStart = selectedRow(w);
@@ -209,9 +210,9 @@ TEST_F(BrowseSkeleton, TheThumbOfAnOrderWithoutStopsFollowsTheEnds) {
                         {Event::ScrollTop, 0},      {Event::ScrollUp, 0},     {Event::PageDown, 50}};
   std::vector<long> thumbs;
   Script script;
-  auto& s = script.on("TestBrowse").selectTab(kSheet, 2);
+  auto& s = script.on("TestBrowse").selectTab(win::TestBrowse::Sheet, 2);
   for (const Move& m : moves)
-    s.scroll(kList, m.event).check([&](ui::Window& w) { thumbs.push_back(w.propertyInt(kList, ui::PropVScrollPos)); });
+    s.scroll(win::TestBrowse::List, m.event).check([&](ui::Window& w) { thumbs.push_back(w.propertyInt(win::TestBrowse::List, ui::PropVScrollPos)); });
   run(script);
   ASSERT_EQ(thumbs.size(), std::size(moves));
   for (size_t i = 0; i < thumbs.size(); ++i) EXPECT_EQ(thumbs[i], moves[i].thumb) << i;
@@ -225,9 +226,9 @@ TEST_F(BrowseSkeleton, FewerRecordsThanRowsShowNoScrollBar) {
   long vscroll = -1, thumb = -1;
   int row = 0;
   Script script;
-  script.on("TestBrowse").selectTab(kSheet, 2).scroll(kList, Event::PageDown).check([&](ui::Window& w) {
-    vscroll = w.propertyInt(kList, ui::PropVScroll);
-    thumb = w.propertyInt(kList, ui::PropVScrollPos);
+  script.on("TestBrowse").selectTab(win::TestBrowse::Sheet, 2).scroll(win::TestBrowse::List, Event::PageDown).check([&](ui::Window& w) {
+    vscroll = w.propertyInt(win::TestBrowse::List, ui::PropVScroll);
+    thumb = w.propertyInt(win::TestBrowse::List, ui::PropVScrollPos);
     row = selectedRow(w);
   });
   run(script);
@@ -255,10 +256,10 @@ TEST_F(BrowseSkeleton, ThumbDragsLandOnTheirStops) {
   Script script;
   auto& s = script.on("TestBrowse");
   for (const Drag& d : drags)
-    s.dragThumb(kList, d.position).check([&](ui::Window& w) {
+    s.dragThumb(win::TestBrowse::List, d.position).check([&](ui::Window& w) {
       highlighted.push_back(highlightedName(w));
       tops.push_back(shownName(w, 1));
-      thumbs.push_back(w.propertyInt(kList, ui::PropVScrollPos));
+      thumbs.push_back(w.propertyInt(win::TestBrowse::List, ui::PropVScrollPos));
     });
   run(script);
   ASSERT_EQ(highlighted.size(), std::size(drags));
@@ -278,16 +279,16 @@ TEST_F(BrowseSkeleton, ATagStaysOnItsVeryRecordAmongEqualKeys) {
   Script script;
   // Kyle Fox is the second of three Kyles.
   script.on("TestBrowse")
-      .key(kList, ui::keyCodeOf('K'), 'K')
-      .scroll(kList, Event::ScrollDown)
+      .key(win::TestBrowse::List, ui::keyCodeOf('K'), 'K')
+      .scroll(win::TestBrowse::List, Event::ScrollDown)
       .press("&Tag")
       .check([&](ui::Window& w) { afterTag = highlightedName(w); })
-      .scroll(kList, Event::ScrollUp)
+      .scroll(win::TestBrowse::List, Event::ScrollUp)
       .press("Ca&ll")
       .check([&](ui::Window& w) {
         afterReturn = highlightedName(w);
-        for (int r = 1; r <= w.listSource(kList)->rows(); ++r)
-          if (w.listSource(kList)->cell(r, 1) == "X") marks.push_back(shownName(w, r));
+        for (int r = 1; r <= w.listSource(win::TestBrowse::List)->rows(); ++r)
+          if (w.listSource(win::TestBrowse::List)->cell(r, 1) == "X") marks.push_back(shownName(w, r));
       });
   run(script);
   EXPECT_EQ(afterTag, "Kyle Gray");     // the highlight moved down one row
@@ -303,8 +304,8 @@ TEST_F(BrowseSkeleton, ARecordDeletedByAnotherStationIsNeverTaggedInItsPlace) {
   Names after;
   Script script;
   script.on("TestBrowse")
-      .key(kList, ui::keyCodeOf('K'), 'K')
-      .scroll(kList, Event::ScrollDown)  // Kyle Fox
+      .key(win::TestBrowse::List, ui::keyCodeOf('K'), 'K')
+      .scroll(win::TestBrowse::List, Event::ScrollDown)  // Kyle Fox
       .check([&](ui::Window&) { deleteByAnotherStation(pointerOf("Kyle", "Fox")); })
       .press("&Tag")
       .check([&](ui::Window& w) { after = shownNames(w); });
@@ -337,8 +338,8 @@ TEST_F(BrowseSkeleton, ARecordDeletedByAnotherStationIsNeverChangedOrDeletedInIt
     SCOPED_TRACE(c.button);
     std::string highlighted;
     Script script;
-    auto& steps = script.on("TestBrowse").key(kList, ui::keyCodeOf('K'), 'K');
-    for (int i = 0; i < c.scrolls; ++i) steps.scroll(kList, Event::ScrollDown);
+    auto& steps = script.on("TestBrowse").key(win::TestBrowse::List, ui::keyCodeOf('K'), 'K');
+    for (int i = 0; i < c.scrolls; ++i) steps.scroll(win::TestBrowse::List, Event::ScrollDown);
     steps.check([&](ui::Window& w) { EXPECT_EQ(highlightedName(w), std::string("Kyle ") + c.victim); })
         .check([&](ui::Window&) { deleteByAnotherStation(pointerOf("Kyle", c.victim)); })
         .press(c.button)
@@ -366,13 +367,13 @@ TEST_F(BrowseSkeleton, ShowTaggedListsOnlyTaggedRecords) {
       .press("Sho&w Tagged")
       .check([&](ui::Window& w) {
         onlyTagged = shownNames(w);
-        buttonText = w.property(kShowTagged, ui::PropText);
+        buttonText = w.property(win::TestBrowse::ShowTagged, ui::PropText);
       })
-      .selectRow(kList, 2)
+      .selectRow(win::TestBrowse::List, 2)
       .press("&Untag")  // untagged: gone from the list at the refresh that follows
       .check([&](ui::Window& w) { afterUntag = shownNames(w); })
       .press("Sho&w All")
-      .scroll(kList, Event::ScrollTop)
+      .scroll(win::TestBrowse::List, Event::ScrollTop)
       .check([&](ui::Window& w) { all = shownNames(w); });
   run(script);
   EXPECT_EQ(onlyTagged, (Names{"Chase Brown", "Kyle Gray", "Tray Reed"}));
@@ -394,7 +395,7 @@ TEST_F(BrowseSkeleton, ASearchThatTaggedRecordsShowsTheTaggedOnes) {
   Script script;
   script.on("TestBrowse").press("Sea&rch").check([&](ui::Window& w) {
     shown = shownNames(w);
-    buttonText = w.property(kShowTagged, ui::PropText);
+    buttonText = w.property(win::TestBrowse::ShowTagged, ui::PropText);
   });
   run(script);
   EXPECT_EQ(shown, (Names{"Mona Jones", "Sam Oakes"}));
@@ -424,7 +425,7 @@ TEST_F(BrowseSkeleton, TagAllAndUntagAllFollowTheView) {
       .press("Tag &All")
       .check([&](ui::Window& w) {
         tagged = CountTags(NamesTagTable);
-        for (int r = 1; r <= w.listSource(kList)->rows(); ++r) marks.push_back(w.listSource(kList)->cell(r, 1));
+        for (int r = 1; r <= w.listSource(win::TestBrowse::List)->rows(); ++r) marks.push_back(w.listSource(win::TestBrowse::List)->cell(r, 1));
       })
       .press("U&ntag All")
       .check([&](ui::Window&) { untagged = CountTags(NamesTagTable); });
@@ -483,11 +484,11 @@ TEST_F(BrowseSkeleton, SelectReturnsTheChosenRecordOrCancels) {
       opened = highlightedName(w);
       openedRow = selectedRow(w);
     });
-    s.scroll(kList, Event::ScrollDown);  // Lena Irwin
+    s.scroll(win::TestBrowse::List, Event::ScrollDown);  // Lena Irwin
     const std::string how = c.how;
     if (how == "button") s.press("&Select");
-    else if (how == "double click") s.doubleClickRow(kList, 2);
-    else if (how == "popup") s.rightClickRow(kList, 2).answerPopup("&Select");
+    else if (how == "double click") s.doubleClickRow(win::TestBrowse::List, 2);
+    else if (how == "popup") s.rightClickRow(win::TestBrowse::List, 2).answerPopup("&Select");
     else s.press("&Close");
     long response = 0;
     std::string buffer;
@@ -544,11 +545,11 @@ TEST_F(BrowseSkeleton, ATakenRecordIsWhole) {
   });
   Script script;
   script.on("TestBrowse")
-      .key(kList, ui::keyCodeOf('O'), 'O')
+      .key(win::TestBrowse::List, ui::keyCodeOf('O'), 'O')
       .check([&](ui::Window& w) { EXPECT_EQ(highlightedName(w), "Omar Lee"); })
       .press("&Open")
-      .scroll(kList, Event::PageUp)
-      .key(kList, ui::keyCodeOf('S'), 'S')
+      .scroll(win::TestBrowse::List, Event::PageUp)
+      .key(win::TestBrowse::List, ui::keyCodeOf('S'), 'S')
       .press("&Select");
   std::string selected, selectedCity, selectedNotes;
   auto outcome = ui::headless::run(script, [&] {
@@ -575,8 +576,8 @@ TEST_F(BrowseSkeleton, OutsideSelectModeTheSelectButtonIsDisabledAndThePopupGrey
   bool disabled = false;
   Script script;
   script.on("TestBrowse")
-      .check([&](ui::Window& w) { disabled = w.propertyInt(kSelect, ui::PropDisabled) != 0; })
-      .rightClickRow(kList, 1)
+      .check([&](ui::Window& w) { disabled = w.propertyInt(win::TestBrowse::Select, ui::PropDisabled) != 0; })
+      .rightClickRow(win::TestBrowse::List, 1)
       .answerPopup(0);
   run(script);
   EXPECT_TRUE(disabled);
@@ -597,12 +598,12 @@ TEST_F(BrowseSkeleton, AnEmptyFileShowsAnEmptyListAndOffersOnlyAdd) {
   Script script;
   script.on("TestBrowse")
       .check([&](ui::Window& w) {
-        rows = w.listSource(kList)->rows();
-        thumb = w.propertyInt(kList, ui::PropVScrollPos);
-        changeDisabled = w.propertyInt(kChange, ui::PropDisabled) != 0;
+        rows = w.listSource(win::TestBrowse::List)->rows();
+        thumb = w.propertyInt(win::TestBrowse::List, ui::PropVScrollPos);
+        changeDisabled = w.propertyInt(win::TestBrowse::Change, ui::PropDisabled) != 0;
         // A right click on the empty list.
         ui::SetCurrentKeyCode(ui::KeyMouseRightClick);
-        ui::PostEvent(w, Event::NewSelection, kList);
+        ui::PostEvent(w, Event::NewSelection, win::TestBrowse::List);
       })
       .answerPopup(0);
   run(script, RequestSelect);
@@ -614,6 +615,29 @@ TEST_F(BrowseSkeleton, AnEmptyFileShowsAnEmptyListAndOffersOnlyAdd) {
   for (const ui::PopupItem& i : script.popups()[0].items)
     items.push_back(i.separator ? "-" : i.text + (i.enabled ? "" : "~"));
   EXPECT_EQ(items, (Names{"&Add", "&Open~", "&Delete~", "-", "&Select~"}));
+}
+
+// The test browse states none of its buttons: each binds from its label. A
+// procedure that keeps one out states only that.
+class TestBrowseWithoutInsert : public TestBrowse {
+ public:
+  TestBrowseWithoutInsert() { list().buttons.insert = BrowseList::Buttons::kNone; }
+};
+
+TEST_F(BrowseSkeleton, StandardButtonsBindFromTheirLabelsUnlessTheProcedureKeepsOneOut) {
+  for (bool withInsert : {true, false}) {
+    SCOPED_TRACE(withInsert);
+    if (withInsert) registerProcedure<TestBrowse>(registry, "TestBrowse");
+    else registerProcedure<TestBrowseWithoutInsert>(registry, "TestBrowse");
+    Script script;
+    script.on("TestBrowse").rightClickRow(win::TestBrowse::List, 1).answerPopup(0);
+    run(script, RequestSelect);
+    ASSERT_EQ(script.popups().size(), 1u);
+    Names items;
+    for (const ui::PopupItem& i : script.popups()[0].items) items.push_back(i.separator ? "-" : i.text);
+    EXPECT_EQ(items, withInsert ? (Names{"&Add", "&Open", "&Delete", "-", "&Select"})
+                                : (Names{"&Open", "&Delete", "-", "&Select"}));
+  }
 }
 
 }  // namespace

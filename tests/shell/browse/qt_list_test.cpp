@@ -14,6 +14,7 @@
 #include "shell/registry/procedure_registry.h"
 #include "test_browse.h"
 #include "tests/support/gui_app.h"
+#include "windows/TestBrowse.h"
 
 namespace tolve::testing {
 namespace {
@@ -30,7 +31,7 @@ TEST_F(QtBrowseList, KeysAndTheThumbDriveTheSkeleton) {
   QtBackend backend;
   ui::SetBackend(&backend);
 
-  auto listOf = [&](ui::Window& w) { return static_cast<ListView*>(backend.widget(w, kList)); };
+  auto listOf = [&](ui::Window& w) { return static_cast<ListView*>(backend.widget(w, win::TestBrowse::List)); };
   auto highlighted = [&](ui::Window& w) {
     ListView* l = listOf(w);
     const int row = l->selected();

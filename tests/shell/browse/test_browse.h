@@ -7,43 +7,28 @@
 
 #include "browse_fixture.h"
 #include "shell/browse/browse.h"
+#include "windows/TestBrowse.h"
 
 namespace tolve::testing {
 
-enum TestBrowseControl : int {
-  kSheet = 1, kTab1, kTab2, kLastNameEntry, kList, kInsert, kChange, kDelete, kTag, kUntag, kTagAll,
-  kUntagAll, kNextTagged, kPreviousTagged, kShowTagged, kSelect, kClose, kCall, kSearch
-};
 
 class TestBrowse : public SelectBrowse {
  public:
-  TestBrowse() : SelectBrowse("TestBrowse", MAIL, kList, kSelect) {
+  TestBrowse() : SelectBrowse("TestBrowse", MAIL, win::TestBrowse::List, win::TestBrowse::Select) {
     BrowseList& b = list();
-    b.setSheet(kSheet);
+    b.setSheet(win::TestBrowse::Sheet);
     b.addOrder(&MAIL.KeyFirstName, 1).stops = ThumbStops::Kind::Text;
     BrowseOrder& last = b.addOrder(&MAIL.KeyLastName, 2);
     last.locator = LocatorKind::Step;
-    last.locatorEntry = kLastNameEntry;
+    last.locatorEntry = win::TestBrowse::MAI_LastName;
     b.addTagColumn();
     b.addColumn(MAIL.FirstName);
     b.addColumn(MAIL.LastName);
     b.addColumn(MAIL.CompanyName);
     b.setTagging(NamesTagTable, MAIL.FirstName);
-    b.buttons.insert = kInsert;
-    b.buttons.change = kChange;
-    b.buttons.remove = kDelete;
-    b.buttons.tag = kTag;
-    b.buttons.untag = kUntag;
-    b.buttons.tagAll = kTagAll;
-    b.buttons.untagAll = kUntagAll;
-    b.buttons.nextTagged = kNextTagged;
-    b.buttons.previousTagged = kPreviousTagged;
-    b.buttons.showTagged = kShowTagged;
-    b.buttons.close = kClose;
-    b.buttons.search = kSearch;
     b.updateForm = "TestUpdate";
     b.searchForm = "TestSearch";
-    callsOnAccepted(kCall, "Elsewhere");
+    callsOnAccepted(win::TestBrowse::Call, "Elsewhere");
   }
 
  protected:
@@ -53,19 +38,19 @@ class TestBrowse : public SelectBrowse {
 // What the list shows: column 2 (first name), 3 (last name); the highlighted row.
 inline std::vector<std::string> shownColumn(ui::Window& w, int column) {
   std::vector<std::string> out;
-  ui::ListSource* s = w.listSource(kList);
+  ui::ListSource* s = w.listSource(win::TestBrowse::List);
   for (int r = 1; s && r <= s->rows(); ++r) out.push_back(s->cell(r, column));
   return out;
 }
 inline std::string shownName(ui::Window& w, int row) {
-  ui::ListSource* s = w.listSource(kList);
+  ui::ListSource* s = w.listSource(win::TestBrowse::List);
   return s && row >= 1 && row <= s->rows() ? s->cell(row, 2) + " " + s->cell(row, 3) : std::string();
 }
-inline int selectedRow(ui::Window& w) { return static_cast<int>(w.propertyInt(kList, ui::PropSelected)); }
+inline int selectedRow(ui::Window& w) { return static_cast<int>(w.propertyInt(win::TestBrowse::List, ui::PropSelected)); }
 inline std::string highlightedName(ui::Window& w) { return shownName(w, selectedRow(w)); }
 inline std::vector<std::string> shownNames(ui::Window& w) {
   std::vector<std::string> out;
-  ui::ListSource* s = w.listSource(kList);
+  ui::ListSource* s = w.listSource(win::TestBrowse::List);
   for (int r = 1; s && r <= s->rows(); ++r) out.push_back(shownName(w, r));
   return out;
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/window.h"
 #include "platform/values/variable.h"
 #include "shell/calculator/calculator.h"
+#include "windows/Calculator.h"
 
 namespace tolve {
 namespace {
@@ -176,9 +177,9 @@ WindowRun runCalculator(const std::function<void(ui::headless::WindowScript&)>& 
 TEST(CalculatorWindow, ButtonsComputeAndExitReturnsTheDisplayExactly) {
   WindowRun r = runCalculator([](ui::headless::WindowScript& s) {
     s.press("&1").press("&9").press(".").press("&9").press("&9").press("?Multiply").press("&3").press("?Equals");
-    s.check([](ui::Window& w) { EXPECT_EQ(w.property(36, ui::PropScreenText).find("59.97") != std::string::npos, true); });
+    s.check([](ui::Window& w) { EXPECT_EQ(w.property(win::Calculator::Calc_Display, ui::PropScreenText).find("59.97") != std::string::npos, true); });
     s.press("?CopyButton").press("?MemoryStore");
-    s.check([](ui::Window& w) { EXPECT_EQ(w.control(35)->variable->text().substr(0, 5), "59.97"); });
+    s.check([](ui::Window& w) { EXPECT_EQ(w.control(win::Calculator::Calc_Memory)->variable->text().substr(0, 5), "59.97"); });
     s.press("Exit");
   });
   EXPECT_EQ(r.result, *Decimal::parse("59.97"));
@@ -212,9 +213,9 @@ TEST(CalculatorWindow, FlatButtonsGetTheBlankIconWhereTheyHaveNone) {
   runCalculator(
       [](ui::headless::WindowScript& s) {
         s.check([](ui::Window& w) {
-           EXPECT_EQ(w.propertyInt(1, ui::PropFlat), 1);
-           EXPECT_EQ(w.property(1, ui::PropIcon), "Blank.ico");
-           EXPECT_EQ(w.property(31, ui::PropIcon), "TINEXITS.ICO");
+           EXPECT_EQ(w.propertyInt(win::Calculator::Digit0, ui::PropFlat), 1);
+           EXPECT_EQ(w.property(win::Calculator::Digit0, ui::PropIcon), "Blank.ico");
+           EXPECT_EQ(w.property(win::Calculator::ExitButton, ui::PropIcon), "TINEXITS.ICO");
          }).press("Exit");
       },
       {}, Decimal(), true);

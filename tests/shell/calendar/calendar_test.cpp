@@ -13,6 +13,7 @@
 #include "platform/values/date.h"
 #include "platform/values/variable.h"
 #include "shell/calendar/calendar.h"
+#include "windows/Calendar.h"
 
 namespace tolve {
 namespace {
@@ -132,16 +133,16 @@ TEST_F(CalendarTest, ReturnsTheHighlightedDateOrTheGivenDateOnCancel) {
 TEST_F(CalendarTest, GridShowsTheMonthAndTheBoxFollowsTheHighlight) {
   // May 2024 starts on a Wednesday: cell 4. The 15th is cell 18 (row 3, Wednesday).
   auto box = [](ui::Window& w) {
-    return std::make_pair(w.propertyInt(27, ui::PropXPos), w.propertyInt(27, ui::PropYPos));
+    return std::make_pair(w.propertyInt(win::Calendar::Highlight, ui::PropXPos), w.propertyInt(win::Calendar::Highlight, ui::PropYPos));
   };
   run(
       [&](WindowScript& s) {
         s.check([&](ui::Window& w) {
-           EXPECT_EQ(w.property(25, ui::PropScreenText), "May 15, 2024");
-           EXPECT_EQ(w.control(1)->variable->text(), "  ");
-           EXPECT_EQ(w.control(2)->variable->text(), "       1  2  3");
-           EXPECT_EQ(w.control(3)->variable->text(), " 4");
-           EXPECT_EQ(w.control(16)->variable->text(), "  ");
+           EXPECT_EQ(w.property(win::Calendar::Cal_Highlighted, ui::PropScreenText), "May 15, 2024");
+           EXPECT_EQ(w.control(win::Calendar::Cal_Row1Sun)->variable->text(), "  ");
+           EXPECT_EQ(w.control(win::Calendar::Cal_Row1Week)->variable->text(), "       1  2  3");
+           EXPECT_EQ(w.control(win::Calendar::Cal_Row1Sat)->variable->text(), " 4");
+           EXPECT_EQ(w.control(win::Calendar::Cal_Row6Sun)->variable->text(), "  ");
            EXPECT_EQ(box(w), std::make_pair(41L, 51L));
          })
             .key(0, ui::KeyRight)
@@ -150,14 +151,14 @@ TEST_F(CalendarTest, GridShowsTheMonthAndTheBoxFollowsTheHighlight) {
             .key(0, ui::KeyRight)
             .check([&](ui::Window& w) {
               EXPECT_EQ(box(w), std::make_pair(5L, 63L));  // Sunday the 19th, next row
-              EXPECT_EQ(w.property(25, ui::PropScreenText), "May 19, 2024");
+              EXPECT_EQ(w.property(win::Calendar::Cal_Highlighted, ui::PropScreenText), "May 19, 2024");
             })
             .key(0, ui::KeyPgUp)  // March 2024 has 31 days from a Friday: the 31st alone in the sixth row
             .key(0, ui::KeyPgUp)
             .check([&](ui::Window& w) {
-              EXPECT_EQ(w.control(16)->variable->text(), "31");
-              EXPECT_EQ(w.control(17)->variable->text().substr(0, 2), "  ");
-              EXPECT_EQ(w.control(3)->variable->text(), " 2");
+              EXPECT_EQ(w.control(win::Calendar::Cal_Row6Sun)->variable->text(), "31");
+              EXPECT_EQ(w.control(win::Calendar::Cal_Row6Week)->variable->text().substr(0, 2), "  ");
+              EXPECT_EQ(w.control(win::Calendar::Cal_Row1Sat)->variable->text(), " 2");
             })
             .key(0, ui::KeyEnter);
       },
@@ -176,7 +177,7 @@ TEST_F(CalendarTest, MousePicksACellAndASecondClickOnTheSameSpotCloses) {
                 [](WindowScript& s) {
                   s.clickAt("?Grid", 6, 30).clickAt("?Grid", 6, 30).check([](ui::Window& w) {
                      EXPECT_TRUE(w.isOpen());
-                     EXPECT_EQ(w.property(25, ui::PropScreenText), "May 15, 2024");
+                     EXPECT_EQ(w.property(win::Calendar::Cal_Highlighted, ui::PropScreenText), "May 15, 2024");
                    }).press("&OK");
                 },
                 fromMDY(5, 15, 2024)),

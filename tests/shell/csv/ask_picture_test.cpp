@@ -7,6 +7,7 @@
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/window.h"
 #include "shell/csv/csv_engine.h"
+#include "windows/S_IMPEXP_RSC.h"
 
 namespace tolve {
 namespace {
@@ -23,20 +24,20 @@ TEST(AskPicture, ReturnsTheConfirmedPictureOrNothing) {
       {"ok keeps the given picture", [](auto& w) { w.press("&OK"); }, "@n-10.2"},
       {"a picture without @ is refused, then a good one taken",
        [](auto& w) {
-         w.type(2, "d1").answerMessage(ui::ButtonOk, "Pictures must begin with \"@\"")
+         w.type(win::S_IMPEXP_RSC::LOC_Picture, "d1").answerMessage(ui::ButtonOk, "Pictures must begin with \"@\"")
              .check([](ui::Window& win) { EXPECT_EQ(win.focus(), 2); })
-             .type(2, "@d1").press("&OK");
+             .type(win::S_IMPEXP_RSC::LOC_Picture, "@d1").press("&OK");
        },
        "@d1"},
       {"ok with a bad picture is refused too",
-       [](auto& w) { w.type(2, "s20").answerMessage(ui::ButtonOk).type(2, "@s20").press("&OK"); }, "@s20"},
-      {"cancel", [](auto& w) { w.type(2, "@d2").press("&Cancel"); }, ""},
+       [](auto& w) { w.type(win::S_IMPEXP_RSC::LOC_Picture, "s20").answerMessage(ui::ButtonOk).type(win::S_IMPEXP_RSC::LOC_Picture, "@s20").press("&OK"); }, "@s20"},
+      {"cancel", [](auto& w) { w.type(win::S_IMPEXP_RSC::LOC_Picture, "@d2").press("&Cancel"); }, ""},
       {"close box", [](auto& w) { w.close(); }, ""},
   };
   for (auto& c : cases) {
     Script script;
     std::string shown;
-    auto& w = script.on(kWindow).check([&](ui::Window& win) { shown = win.property(2, ui::PropScreenText); });
+    auto& w = script.on(kWindow).check([&](ui::Window& win) { shown = win.property(win::S_IMPEXP_RSC::LOC_Picture, ui::PropScreenText); });
     c.user(w);
     std::string result = "unset";
     const auto outcome = ui::headless::run(script, [&] { result = AskPicture("@n-10.2"); });

@@ -8,6 +8,7 @@
 #include "form_fixture.h"
 #include "platform/ui/window.h"
 #include "shell/process/process.h"
+#include "windows/ProgressWindow.h"
 
 namespace tolve::testing {
 namespace {
@@ -153,7 +154,7 @@ TEST_F(Processes, CancelHalfWayLeavesExactlyTheFinishedSlicesChanged) {
   std::string percentAtCancel;
   TestBlankStates::onCancel = [&](ui::Window& w, int changed) {
     atCancel = changed;
-    percentAtCancel = ui::GetProperty(w, 3, ui::PropText);
+    percentAtCancel = ui::GetProperty(w, win::ProgressWindow::Progress_PctText, ui::PropText);
   };
   Script script;
   script.on("TestBlankStates").wait(200).press("Cancel");

@@ -4,6 +4,7 @@
 #include "platform/ui/window.h"
 #include "platform/values/text.h"
 #include "shell/reports/report_destination.h"
+#include "windows/ReportDestination.h"
 
 namespace tolve::testing {
 namespace {
@@ -18,10 +19,10 @@ TEST_F(DestinationTest, OkAppliesTheOptionsAndReturnsTheChosenDestination) {
   const std::string pdf = path("out.pdf");
   script.on("ReportDestination").press("Print Report").press("Options");
   script.on("ReportDestination/PrintOptions")
-      .type(2, "3")
+      .type(win::ReportDestination::PrintOptions::Opt_Copies, "3")
       .press("Collate")
       .press("Print To FIle")
-      .press(3)
+      .press(win::ReportDestination::PrintOptions::SelectFile)
       .answerFile(pdf)
       .press("OK");
   script.on("ReportDestination").press("OK");
@@ -38,7 +39,7 @@ TEST_F(DestinationTest, OkAppliesTheOptionsAndReturnsTheChosenDestination) {
 TEST_F(DestinationTest, CancelInTheOptionsKeepsItsValuesForOk) {
   Script script;
   script.on("ReportDestination").press("Options");
-  script.on("ReportDestination/PrintOptions").type(2, "2").type(2, "16").press("Cancel");  // 16: above the range
+  script.on("ReportDestination/PrintOptions").type(win::ReportDestination::PrintOptions::Opt_Copies, "2").type(win::ReportDestination::PrintOptions::Opt_Copies, "16").press("Cancel");  // 16: above the range
   script.on("ReportDestination").press("OK");
   int result = 0;
   expectOk(ui::headless::run(script, [&] { result = ReportDestination(); }));
@@ -58,7 +59,7 @@ TEST_F(DestinationTest, CancelAndTheCloseBoxApplyNothing) {
     PrinterTarget::instance().reset();
     Script script;
     script.on("ReportDestination").press("Print Report").press("Options");
-    script.on("ReportDestination/PrintOptions").type(2, "4").press("Collate").press("OK");
+    script.on("ReportDestination/PrintOptions").type(win::ReportDestination::PrintOptions::Opt_Copies, "4").press("Collate").press("OK");
     if (c.closeBox) script.on("ReportDestination").close();
     else script.on("ReportDestination").press("Cancel");
     int result = 0;
@@ -94,8 +95,8 @@ TEST_F(DestinationTest, ACancelledFileDialogKeepsTheTypedName) {
   Script script;
   script.on("ReportDestination").press("Options");
   script.on("ReportDestination/PrintOptions")
-      .type(5, "keep.pdf")
-      .press(3)
+      .type(win::ReportDestination::PrintOptions::Opt_OutputFile, "keep.pdf")
+      .press(win::ReportDestination::PrintOptions::SelectFile)
       .cancelFile()
       .press("Print To FIle")
       .press("OK");
@@ -107,17 +108,17 @@ TEST_F(DestinationTest, ACancelledFileDialogKeepsTheTypedName) {
 TEST_F(DestinationTest, TheChosenPrinterIsShownAtOnceAndStaysCurrent) {
   Script script;
   script.on("ReportDestination")
-      .check([](ui::Window& w) { EXPECT_EQ(text::trimRight(w.control(5)->shown), "Fake Laser"); })
+      .check([](ui::Window& w) { EXPECT_EQ(text::trimRight(w.control(win::ReportDestination::Dest_PrinterName)->shown), "Fake Laser"); })
       .press("Options");
   ui::PrinterChoice label;
   label.printer = "Fake Label Writer";
   script.on("ReportDestination/PrintOptions")
       .press("Select")
       .answerPrinter(label)
-      .check([](ui::Window& w) { EXPECT_EQ(text::trimRight(w.control(6)->shown), "Fake Label Writer"); })
+      .check([](ui::Window& w) { EXPECT_EQ(text::trimRight(w.control(win::ReportDestination::PrintOptions::Opt_PrinterName)->shown), "Fake Label Writer"); })
       .press("OK");
   script.on("ReportDestination")
-      .check([](ui::Window& w) { EXPECT_EQ(text::trimRight(w.control(5)->shown), "Fake Label Writer"); })
+      .check([](ui::Window& w) { EXPECT_EQ(text::trimRight(w.control(win::ReportDestination::Dest_PrinterName)->shown), "Fake Label Writer"); })
       .press("OK");
   expectOk(ui::headless::run(script, [&] { ReportDestination(); }));
   EXPECT_EQ(PrinterTarget::instance().printerName(), "Fake Label Writer");

@@ -8,6 +8,8 @@
 #include "shell/files/open_data_file.h"
 #include "shell/reports/list_report.h"
 #include "shell/tagging/tagging.h"
+#include "windows/ProgressWindow.h"
+#include "windows/ReportDestination.h"
 
 namespace tolve::testing {
 namespace {
@@ -69,7 +71,7 @@ TEST_F(ListReportTest, TaggedRecordsPrintInKeyOrderWithTheChosenCopies) {
   tag({20, 3, 11, 27});
   Script script;
   script.on("ReportDestination").press("Print Report").press("Options");
-  script.on("ReportDestination/PrintOptions").type(2, "2").press("Collate").press("OK");
+  script.on("ReportDestination/PrintOptions").type(win::ReportDestination::PrintOptions::Opt_Copies, "2").press("Collate").press("OK");
   script.on("ReportDestination").press("OK");
   expectOk(run(script, ListReport::RecordTest::Tagged));
   EXPECT_EQ(response(), ResponseCompleted);
@@ -86,7 +88,7 @@ TEST_F(ListReportTest, EveryRecordOnPagesOfTenNumberedByThePreview) {
   // The preview's Print: what it leaves in the queue reaches the printer, in the copies chosen.
   Script script;
   script.on("ReportDestination").press("Options");
-  script.on("ReportDestination/PrintOptions").type(2, "3").press("OK");
+  script.on("ReportDestination/PrintOptions").type(win::ReportDestination::PrintOptions::Opt_Copies, "3").press("OK");
   script.on("ReportDestination").press("OK");
   script.on("PrintPreview")
       .check([](ui::Window& w) { EXPECT_EQ(w.property(0, ui::PropText), "Test Caption"); })
@@ -191,10 +193,10 @@ TEST_F(ListReportTest, ProgressShowsTheWholePercentageAndStopsAtAHundred) {
     script.on("TestListReport")
         .check([&](ui::Window& w) {
           EXPECT_EQ(w.property(0, ui::PropText), "Generating Report");
-          EXPECT_EQ(w.property(3, ui::PropText), c.opened);
+          EXPECT_EQ(w.property(win::ProgressWindow::Progress_PctText, ui::PropText), c.opened);
         })
         .wait(1)
-        .check([&](ui::Window& w) { EXPECT_EQ(w.property(3, ui::PropText), c.ticked); })
+        .check([&](ui::Window& w) { EXPECT_EQ(w.property(win::ProgressWindow::Progress_PctText, ui::PropText), c.ticked); })
         .press("Cancel");
     expectOk(run(script, ListReport::RecordTest::All, c.total, c.estimate));
   }
@@ -204,7 +206,7 @@ TEST_F(ListReportTest, PrintToFileWritesAPdf) {
   const std::string pdf = path("names.pdf");
   Script script;
   script.on("ReportDestination").press("Print Report").press("Options");
-  script.on("ReportDestination/PrintOptions").press("Print To FIle").type(5, pdf).press("OK");
+  script.on("ReportDestination/PrintOptions").press("Print To FIle").type(win::ReportDestination::PrintOptions::Opt_OutputFile, pdf).press("OK");
   script.on("ReportDestination").press("OK");
   expectOk(run(script));
   ASSERT_EQ(printer->jobs.size(), 1u);

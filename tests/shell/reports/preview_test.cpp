@@ -7,6 +7,9 @@
 #include "platform/ui/window.h"
 #include "platform/values/text.h"
 #include "shell/reports/print_preview.h"
+#include "windows/JumpToPage.h"
+#include "windows/PrintPreview.h"
+#include "windows/ReportDisplayLayout.h"
 
 namespace tolve::testing {
 namespace {
@@ -66,7 +69,7 @@ TEST_F(PreviewTest, ExitAndCancelledPrintWindowPrintNothingAndDropNothing) {
 
   Script again;
   again.on("PrintPreview").press("Print");
-  again.on("PrintPreview/PrintWindow").press("Range of Pages").type(2, "2").type(1, "2").press("Cancel");
+  again.on("PrintPreview/PrintWindow").press("Range of Pages").type(win::PrintPreview::PrintWindow::Print_From, "2").type(win::PrintPreview::PrintWindow::Print_To, "2").press("Cancel");
   again.on("PrintPreview").press("Exit");
   EXPECT_EQ(preview(again, 2), PreviewNoPrint);
   EXPECT_EQ(left(), (std::vector<int>{1, 2}));
@@ -92,8 +95,8 @@ TEST_F(PreviewTest, PrintChoicesDropTheOtherPagesAndTheirFiles) {
     Script script;
     script.on("PrintPreview").press("?NextPage").press("Mark").press("?NextPage").press("?NextPage").press("Mark").press("Print");
     WindowScript& pw = script.on("PrintPreview/PrintWindow");
-    pw.check(usable(4, true)).check(usable(1, false)).press(c.radio);
-    if (!c.from.empty()) pw.check(usable(1, true)).type(2, c.from).type(1, c.to);
+    pw.check(usable(win::PrintPreview::PrintWindow::MarkedPages, true)).check(usable(win::PrintPreview::PrintWindow::Print_To, false)).press(c.radio);
+    if (!c.from.empty()) pw.check(usable(win::PrintPreview::PrintWindow::Print_To, true)).type(win::PrintPreview::PrintWindow::Print_From, c.from).type(win::PrintPreview::PrintWindow::Print_To, c.to);
     pw.press("OK");
     EXPECT_EQ(preview(script, 5), PreviewPrint);
     EXPECT_EQ(left(), c.expected);
@@ -109,8 +112,8 @@ TEST_F(PreviewTest, AChoiceThatLeavesNoPageIsRefusedWithANote) {
   script.on("PrintPreview").press("Print");
   script.on("PrintPreview/PrintWindow")
       .press("Range of Pages")
-      .type(2, "3")
-      .type(1, "1")
+      .type(win::PrintPreview::PrintWindow::Print_From, "3")
+      .type(win::PrintPreview::PrintWindow::Print_To, "1")
       .press("OK")
       .answerMessage(ui::ButtonOk, "Nothing to Print.")
       .press("Cancel");
@@ -145,15 +148,15 @@ TEST_F(PreviewTest, ADeletedPageTakesItsMarkAlong) {
       .check(zone(5, "Page 1 of 2"))
       .check(zone(4, ""))
       .press("Print");
-  script.on("PrintPreview/PrintWindow").check(usable(4, false)).check(usable(5, false)).press("OK");
+  script.on("PrintPreview/PrintWindow").check(usable(win::PrintPreview::PrintWindow::MarkedPages, false)).check(usable(win::PrintPreview::PrintWindow::UnmarkedPages, false)).press("OK");
   EXPECT_EQ(preview(script, 3), PreviewPrint);
   EXPECT_EQ(left(), (std::vector<int>{1, 3}));
 }
 
 TEST_F(PreviewTest, DeleteAndMarkDoNothingInALargerGrid) {
   Script script;
-  script.on("PrintPreview").type(10, "2").press("Mark").press("Del").press("Print");
-  script.on("PrintPreview/PrintWindow").check(usable(4, false)).press("OK");
+  script.on("PrintPreview").type(win::PrintPreview::Preview_Across, "2").press("Mark").press("Del").press("Print");
+  script.on("PrintPreview/PrintWindow").check(usable(win::PrintPreview::PrintWindow::MarkedPages, false)).press("OK");
   EXPECT_EQ(preview(script, 3), PreviewPrint);
   EXPECT_EQ(left(), (std::vector<int>{1, 2, 3}));
 }
@@ -163,15 +166,15 @@ TEST_F(PreviewTest, ThumbnailPagesMoveByScreens) {
   script.on("PrintPreview")
       .check(zone(2, "No Zoom"))
       .check(zone(5, "Page 1 of 5"))
-      .type(10, "2")
-      .type(11, "2")
+      .type(win::PrintPreview::Preview_Across, "2")
+      .type(win::PrintPreview::Preview_Down, "2")
       .check(zone(5, "Pages 1-4 of 5"))
       .check(usable(7, false))
-      .check([](ui::Window& w) { EXPECT_TRUE(w.control(207)); EXPECT_FALSE(w.control(208)); })
+      .check([](ui::Window& w) { EXPECT_TRUE(w.control(PreviewThumbImage + 3)); EXPECT_FALSE(w.control(PreviewThumbImage + 4)); })
       .press("?NextPage")
       .check(zone(5, "Page 5 of 5"))
       .check(usable(6, false))
-      .check([](ui::Window& w) { EXPECT_FALSE(w.isVisible(205)); })
+      .check([](ui::Window& w) { EXPECT_FALSE(w.isVisible(PreviewThumbImage + 1)); })
       .press("?PreviousPage")
       .check(zone(5, "Pages 1-4 of 5"))
       .press(">|")
@@ -180,8 +183,8 @@ TEST_F(PreviewTest, ThumbnailPagesMoveByScreens) {
       .check(zone(5, "Pages 1-4 of 5"))
       .key(0, ui::KeyPgDn)
       .check(zone(5, "Page 5 of 5"))
-      .type(11, "11")  // above the range: the highest
-      .check([](ui::Window& w) { EXPECT_TRUE(w.control(223)); })
+      .type(win::PrintPreview::Preview_Down, "11")  // above the range: the highest
+      .check([](ui::Window& w) { EXPECT_TRUE(w.control(PreviewThumbImage + 19)); })
       .press("Exit");
   preview(script, 5);
 }
@@ -192,29 +195,29 @@ TEST_F(PreviewTest, ZoomMenuShowsOnePageAndAClickGoesBack) {
       .press("Zoom")
       .answerPopup("50%")
       .check(zone(2, "Zoom (50%)"))
-      .check([](ui::Window& w) { EXPECT_TRUE(w.control(102)); EXPECT_FALSE(w.control(204)); })
+      .check([](ui::Window& w) { EXPECT_TRUE(w.control(PreviewPageImage)); EXPECT_FALSE(w.control(PreviewThumbImage)); })
       .press("?NextPage")
       .check(zone(5, "Page 2 of 3"))
-      .check([this](ui::Window& w) { EXPECT_EQ(w.property(102, ui::PropText), all[1]); })
+      .check([this](ui::Window& w) { EXPECT_EQ(w.property(PreviewPageImage, ui::PropText), all[1]); })
       .press("Zoom")
       .answerPopup("200%")
       .key(0, ui::KeyDown)
       .key(0, ui::KeyRight)
       .check([](ui::Window& w) {
-        EXPECT_EQ(w.property(102, ui::PropVScrollPos), "51");
-        EXPECT_EQ(w.property(102, ui::PropHScrollPos), "52");
+        EXPECT_EQ(w.property(PreviewPageImage, ui::PropVScrollPos), "51");
+        EXPECT_EQ(w.property(PreviewPageImage, ui::PropHScrollPos), "52");
       })
       .key(0, ui::KeyUp)
       .key(0, ui::KeyUp)  // no further than the top
-      .check([](ui::Window& w) { EXPECT_EQ(w.property(102, ui::PropVScrollPos), "0"); })
+      .check([](ui::Window& w) { EXPECT_EQ(w.property(PreviewPageImage, ui::PropVScrollPos), "0"); })
       .press("Zoom")
       .answerPopup("Page Width")
       .check(zone(2, "Page Width"))
-      .click(102)
+      .click(PreviewPageImage)
       .check(zone(2, "No Zoom"))
-      .type(10, "3")
+      .type(win::PrintPreview::Preview_Across, "3")
       .press("|<")
-      .click(205)  // the second thumbnail: page 2 in page width
+      .click(PreviewThumbImage + 1)  // the second thumbnail: page 2 in page width
       .check(zone(2, "Page Width"))
       .check(zone(5, "Page 2 of 3"))
       .press("Exit");
@@ -243,8 +246,8 @@ TEST_F(PreviewTest, StartsAtTheZoomAsked) {
     script.on("PrintPreview")
         .check(zone(2, c.zone2))
         .check([single](ui::Window& w) {
-          EXPECT_EQ(w.control(102) != nullptr, single);
-          EXPECT_EQ(w.control(204) != nullptr, !single);
+          EXPECT_EQ(w.control(PreviewPageImage) != nullptr, single);
+          EXPECT_EQ(w.control(PreviewThumbImage) != nullptr, !single);
         })
         .press("Zoom")
         .answerPopup("")
@@ -259,13 +262,13 @@ TEST_F(PreviewTest, StartsAtTheZoomAsked) {
 TEST_F(PreviewTest, JumpAndLayoutWindows) {
   Script script;
   script.on("PrintPreview").press("Jump");
-  script.on("JumpToPage").type(2, "4").press("OK");
+  script.on("JumpToPage").type(win::JumpToPage::Jump_Page, "4").press("OK");
   script.on("PrintPreview").check(zone(5, "Page 4 of 6")).press("Jump");
-  script.on("JumpToPage").type(2, "2").press("Cancel");
+  script.on("JumpToPage").type(win::JumpToPage::Jump_Page, "2").press("Cancel");
   script.on("PrintPreview").check(zone(5, "Page 4 of 6")).press("Jump");
-  script.on("JumpToPage").type(2, "99").press("OK");  // above the range: the last page
+  script.on("JumpToPage").type(win::JumpToPage::Jump_Page, "99").press("OK");  // above the range: the last page
   script.on("PrintPreview").check(zone(5, "Page 6 of 6")).press("|<").press("...");
-  script.on("ReportDisplayLayout").type(5, "3").type(6, "2").press("OK");
+  script.on("ReportDisplayLayout").type(win::ReportDisplayLayout::Layout_Across, "3").type(win::ReportDisplayLayout::Layout_Down, "2").press("OK");
   script.on("PrintPreview").check(zone(5, "Pages 1-6 of 6")).press("Exit");
   preview(script, 6);
 }

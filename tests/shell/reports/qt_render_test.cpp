@@ -11,6 +11,8 @@
 #include "platform/ui/window.h"
 #include "shell/reports/print_preview.h"
 #include "shell/reports/report_destination.h"
+#include "windows/PrintPreview.h"
+#include "windows/ReportDestination.h"
 
 namespace tolve::testing {
 namespace {
@@ -24,7 +26,7 @@ TEST_F(QtRenderTest, ThumbnailsAndTheZoomedPageSitBelowTheToolbar) {
   int step = 0;
   std::vector<std::string> problems;
   auto below = [&](ui::Window& w, int control, const char* what) {
-    QWidget* bar = backend.widget(w, 30);
+    QWidget* bar = backend.widget(w, win::PrintPreview::PreviewToolbar);
     QWidget* page = backend.widget(w, control);
     if (!bar || !page) return problems.push_back(std::string(what) + ": no widget");
     if (page->geometry().top() < bar->geometry().bottom())
@@ -42,9 +44,9 @@ TEST_F(QtRenderTest, ThumbnailsAndTheZoomedPageSitBelowTheToolbar) {
       case 0: {
         ++step;
         keep(w, "preview_thumbnail.png");
-        below(w, 204, "thumbnail");
+        below(w, PreviewThumbImage, "thumbnail");
         // A click on the page shows it in page width.
-        QWidget* image = backend.widget(w, 204);
+        QWidget* image = backend.widget(w, PreviewThumbImage);
         const QPointF at(image->width() / 2.0, image->height() / 2.0);
         QMouseEvent press(QEvent::MouseButtonPress, at, image->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
@@ -55,11 +57,11 @@ TEST_F(QtRenderTest, ThumbnailsAndTheZoomedPageSitBelowTheToolbar) {
         break;
       }
       case 1:
-        if (!backend.widget(w, 102)) return;
+        if (!backend.widget(w, PreviewPageImage)) return;
         ++step;
         keep(w, "preview_zoomed.png");
-        below(w, 102, "zoomed page");
-        qobject_cast<QAbstractButton*>(backend.widget(w, 2))->click();
+        below(w, PreviewPageImage, "zoomed page");
+        qobject_cast<QAbstractButton*>(backend.widget(w, win::PrintPreview::ExitButton))->click();
         break;
       default:
         break;
@@ -89,16 +91,16 @@ TEST_F(QtRenderTest, TheDestinationsChoicesComeFromItsWidgets) {
     if (step == 0 && w.name() == "ReportDestination") {
       ++step;
       keep(w, "destination.png");
-      click(w, 4);  // Print Report
-      click(w, 8);  // Options
+      click(w, win::ReportDestination::PrintReport);  // Print Report
+      click(w, win::ReportDestination::OptionsButton);  // Options
     } else if (step == 1 && w.name() == "ReportDestination/PrintOptions") {
       ++step;
       keep(w, "print_options.png");
-      click(w, 4);  // Collate
-      click(w, 9);  // OK
+      click(w, win::ReportDestination::PrintOptions::Opt_Collate);  // Collate
+      click(w, win::ReportDestination::PrintOptions::OptionsOk);  // OK
     } else if (step == 2 && w.name() == "ReportDestination") {
       ++step;
-      click(w, 6);  // OK
+      click(w, win::ReportDestination::OkButton);  // OK
     }
   });
   const int result = ReportDestination();

@@ -5,6 +5,7 @@
 
 #include "shell/qbe/qbe.h"
 #include "test_search.h"
+#include "windows/S_QBE_RSC.h"
 
 namespace tolve::testing {
 namespace {
@@ -234,11 +235,11 @@ TEST(QbeWindows, MatchTypeWindowOffersTheKindsTypesWithoutGaps) {
   script.on(kMatchTypeWindow)
       .check([](ui::Window& w) {
         EXPECT_EQ(w.property(0, ui::PropText), "Match Type for DATE Field");
-        for (int t = 9; t <= 12; ++t) EXPECT_FALSE(w.isVisible(t + 2)) << t;
-        EXPECT_TRUE(w.isVisible(15 + 2));
+        for (int t = 9; t <= 12; ++t) EXPECT_FALSE(w.isVisible(win::S_QBE_RSC::MatchType0 + t)) << t;
+        EXPECT_TRUE(w.isVisible(win::S_QBE_RSC::MatchType15));
         // The first date type sits where the first hidden radio was.
-        EXPECT_EQ(w.propertyInt(13 + 2, ui::PropYPos), 14 + 10 * 9);
-        EXPECT_TRUE(w.isChecked(6 + 2));  // the current type is chosen
+        EXPECT_EQ(w.propertyInt(win::S_QBE_RSC::MatchType13, ui::PropYPos), 14 + 10 * 9);
+        EXPECT_TRUE(w.isChecked(win::S_QBE_RSC::MatchType6));  // the current type is chosen
       })
       .press("In this &year")
       .press("OK");
@@ -257,11 +258,11 @@ TEST(QbeWindows, UpperLimitMustBeAboveTheLower) {
   Script script;
   bool ok = false;
   script.on(kUpperLimitWindow)
-      .check([](ui::Window& w) { EXPECT_EQ(std::string(text::trim(w.control(4)->shown)), "10"); })
-      .type(4, "5")
-      .press(5)   // refused: the window stays
-      .type(4, "20")
-      .press(5);
+      .check([](ui::Window& w) { EXPECT_EQ(std::string(text::trim(w.control(win::S_QBE_RSC::P21_WINDOW::QBE_Upper)->shown)), "10"); })
+      .type(win::S_QBE_RSC::P21_WINDOW::QBE_Upper, "5")
+      .press(win::S_QBE_RSC::P21_WINDOW::OK)   // refused: the window stays
+      .type(win::S_QBE_RSC::P21_WINDOW::QBE_Upper, "20")
+      .press(win::S_QBE_RSC::P21_WINDOW::OK);
   expectOk(ui::headless::run(script, [&] { ok = AskUpperLimit("@n7", lower, upper); }));
   EXPECT_TRUE(ok);
   EXPECT_EQ(upper.value(), Decimal(20));
@@ -272,7 +273,7 @@ TEST(QbeWindows, UpperLimitMustBeAboveTheLower) {
   low = "b";
   high = "D";
   Script cancelled;
-  cancelled.on(kUpperLimitWindow).type(4, "x").press("&Cancel");
+  cancelled.on(kUpperLimitWindow).type(win::S_QBE_RSC::P21_WINDOW::QBE_Upper, "x").press("&Cancel");
   expectOk(ui::headless::run(cancelled, [&] { ok = AskUpperLimit("@s15", low, high); }));
   EXPECT_FALSE(ok);
   EXPECT_EQ(high.trimmed(), "D");
@@ -287,8 +288,8 @@ TEST(QbeWindows, SearchActionWindowWithAndWithoutTags) {
   Script noTags;
   noTags.on(kActionWindow)
       .check([](ui::Window& w) {
-        EXPECT_FALSE(w.isVisible(5));
-        EXPECT_EQ(w.propertyInt(6, ui::PropXPos), 114);  // Cancel in the third place
+        EXPECT_FALSE(w.isVisible(win::S_QBE_RSC::P14_WINDOW::Unselect));
+        EXPECT_EQ(w.propertyInt(win::S_QBE_RSC::P14_WINDOW::Cancel, ui::PropXPos), 114);  // Cancel in the third place
       })
       .press("&Cancel");
   expectOk(ui::headless::run(noTags, [&] { result = AskSearchAction(NamesTagTable, false); }));

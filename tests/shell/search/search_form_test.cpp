@@ -8,6 +8,9 @@
 
 #include "platform/ui/keys.h"
 #include "test_search.h"
+#include "windows/S_QBE_RSC.h"
+#include "windows/TestSearch.h"
+#include "windows/TestSearchBrowse.h"
 
 namespace tolve::testing {
 namespace {
@@ -25,13 +28,13 @@ class SearchForms : public SearchTest {
   static std::string glyphOf(ui::Window& w, int control) {
     const ui::ControlPosition at = ui::GetControlPosition(w, control);
     for (const ui::Control& c : w.controls())
-      if (!c.separator && c.number > kCancel && ui::GetControlPosition(w, c.number).x == at.x - 11 &&
+      if (!c.separator && c.number > win::TestSearch::Cancel && ui::GetControlPosition(w, c.number).x == at.x - 11 &&
           ui::GetControlPosition(w, c.number).y == at.y)
         return w.property(c.number, ui::PropText);
     return "<no glyph>";
   }
   static std::string shownName(ui::Window& w) {
-    return shownText(w, kFirstName) + " " + shownText(w, kLastName);
+    return shownText(w, win::TestSearch::MAI_FirstName) + " " + shownText(w, win::TestSearch::MAI_LastName);
   }
 };
 
@@ -40,14 +43,14 @@ TEST_F(SearchForms, SelectTagsEveryMatchAndTheBrowseThenShowsExactlyThem) {
   Script script;
   Names listed;
   script.on("TestSearchBrowse")
-      .press(kSearch)
+      .press(win::TestSearchBrowse::Search)
       .check([&](ui::Window& w) {
-        ui::ListSource* s = w.listSource(kList);
+        ui::ListSource* s = w.listSource(win::TestSearchBrowse::List);
         for (int r = 1; s && r <= s->rows(); ++r)
           listed.push_back(std::string(text::trim(s->cell(r, 2))) + " " + std::string(text::trim(s->cell(r, 3))));
       })
-      .press(kClose);
-  script.on(kSearchWindow).type(kFirstName, "kyl").press(kBeginSearch);
+      .press(win::TestSearchBrowse::Close);
+  script.on(kSearchWindow).type(win::TestSearch::MAI_FirstName, "kyl").press(win::TestSearch::BeginSearch);
   script.on(kActionWindow).press("&Select");
   expectOk(ui::headless::run(script, [] { CallProcedure("TestSearchBrowse"); }));
   // "Begins with" (the default of a text field), in the first-name key; Skyler does not begin with it.
@@ -63,21 +66,21 @@ TEST_F(SearchForms, SelectAndUnselectEndWithMinusTheirNumber) {
 
   // Level is no key: the whole file in record order. Tags exist: the old ones may stay.
   Script select;
-  select.on(kSearchWindow).type(kLevel, "3").press(kBeginSearch).answerMessage(ui::ButtonNo, "Clear old selections first?");
-  select.on(kActionWindow).check([](ui::Window& w) { EXPECT_TRUE(w.isVisible(5)); }).press("&Select");
+  select.on(kSearchWindow).type(win::TestSearch::MAI_Level, "3").press(win::TestSearch::BeginSearch).answerMessage(ui::ButtonNo, "Clear old selections first?");
+  select.on(kActionWindow).check([](ui::Window& w) { EXPECT_TRUE(w.isVisible(win::S_QBE_RSC::P14_WINDOW::Unselect)); }).press("&Select");
   EXPECT_EQ(search(select), -3);
   EXPECT_EQ(taggedNames(), (Names{"Tom Quinn", "Kyle Hill", "Kyle Fox", "Kyle Gray"}));
 
   // Unselect without a keyed criterion walks the tagged records alone.
   Script unselect;
-  unselect.on(kSearchWindow).type(kLevel, "3").press(kBeginSearch);
+  unselect.on(kSearchWindow).type(win::TestSearch::MAI_Level, "3").press(win::TestSearch::BeginSearch);
   unselect.on(kActionWindow).press("&Unselect");
   EXPECT_EQ(search(unselect), -3);
   EXPECT_EQ(taggedNames(), Names{"Tom Quinn"});
 
   // Yes clears the set before the new run.
   Script fresh;
-  fresh.on(kSearchWindow).type(kFirstName, "kyle").press(kBeginSearch).answerMessage(ui::ButtonYes, "Clear old selections");
+  fresh.on(kSearchWindow).type(win::TestSearch::MAI_FirstName, "kyle").press(win::TestSearch::BeginSearch).answerMessage(ui::ButtonYes, "Clear old selections");
   fresh.on(kActionWindow).press("&Select");
   EXPECT_EQ(search(fresh), -3);
   EXPECT_EQ(taggedNames(), (Names{"Kyle Hill", "Kyle Fox", "Kyle Gray"}));
@@ -88,7 +91,7 @@ TEST_F(SearchForms, AKeyedCriterionReadsOnlyItsRangeOfTheKey) {
   for (int i = 250; i >= 1; --i) names.push_back({"N" + std::to_string(i), "X"});
   addNames(names);
   Script script;
-  script.on(kSearchWindow).type(kFirstName, "n12").press(kBeginSearch);
+  script.on(kSearchWindow).type(win::TestSearch::MAI_FirstName, "n12").press(win::TestSearch::BeginSearch);
   script.on(kActionWindow).press("&Select");
   EXPECT_EQ(search(script), -11);  // N12 and N120 to N129
   EXPECT_EQ(TestSearch::lastRead, 12);  // up to N13, where the scan ends
@@ -100,7 +103,7 @@ TEST_F(SearchForms, DropListsAndNotesMatchInAnyLetterCase) {
             {"C", "Three", 0, 0, 0, "nothing", "Home Phone"},
             {"D", "Four", 0, 0, 0, "mayday", "HOME PHONE"}});
   Script script;
-  script.on(kSearchWindow).selectRow(kPhoneType, 1).type(kNotes, "May").press(kBeginSearch);
+  script.on(kSearchWindow).selectRow(win::TestSearch::MAI_Phone1, 1).type(win::TestSearch::MAI_Notes3, "May").press(win::TestSearch::BeginSearch);
   script.on(kActionWindow).press("&Select");
   EXPECT_EQ(search(script), -2);
   EXPECT_EQ(taggedNames(), (Names{"A One", "D Four"}));
@@ -112,34 +115,34 @@ TEST_F(SearchForms, OneAtATimeStepsThroughTheMatchesAndStopsAtTheLast) {
   Names seen;
   auto see = [&](ui::Window& w) { seen.push_back(shownName(w)); };
   script.on(kSearchWindow)
-      .type(kFirstName, "kyle")
-      .press(kBeginSearch)
+      .type(win::TestSearch::MAI_FirstName, "kyle")
+      .press(win::TestSearch::BeginSearch)
       .check(see)
       .check([](ui::Window& w) {
-        EXPECT_EQ(w.property(kSearchType, ui::PropText), "&Edit This");
-        EXPECT_EQ(w.property(kBeginSearch, ui::PropText), "&Find Next");
-        EXPECT_EQ(w.propertyInt(kFirstName, ui::PropReadOnly), 1);
+        EXPECT_EQ(w.property(win::TestSearch::SearchType, ui::PropText), "&Edit This");
+        EXPECT_EQ(w.property(win::TestSearch::BeginSearch, ui::PropText), "&Find Next");
+        EXPECT_EQ(w.propertyInt(win::TestSearch::MAI_FirstName, ui::PropReadOnly), 1);
       })
-      .press(kBeginSearch)
+      .press(win::TestSearch::BeginSearch)
       .check(see)
-      .press(kBeginSearch)
+      .press(win::TestSearch::BeginSearch)
       .check(see)
-      .press(kBeginSearch)
+      .press(win::TestSearch::BeginSearch)
       .answerMessage(ui::ButtonOk, "There are no more matching records!")
       .check([](ui::Window& w) {
         // Back to the criteria, in upper case, editable.
-        EXPECT_EQ(shownText(w, kFirstName), "KYLE");
-        EXPECT_EQ(w.property(kBeginSearch, ui::PropText), "&Begin Search");
-        EXPECT_EQ(w.propertyInt(kFirstName, ui::PropReadOnly), 0);
+        EXPECT_EQ(shownText(w, win::TestSearch::MAI_FirstName), "KYLE");
+        EXPECT_EQ(w.property(win::TestSearch::BeginSearch, ui::PropText), "&Begin Search");
+        EXPECT_EQ(w.propertyInt(win::TestSearch::MAI_FirstName, ui::PropReadOnly), 0);
       })
       // Closing while a found record is shown goes back to the criteria, not out.
-      .press(kBeginSearch)
+      .press(win::TestSearch::BeginSearch)
       .close()
       .check([](ui::Window& w) {
-        EXPECT_EQ(shownText(w, kFirstName), "KYLE");
-        EXPECT_EQ(w.property(kSearchType, ui::PropText), "&Search Type");
+        EXPECT_EQ(shownText(w, win::TestSearch::MAI_FirstName), "KYLE");
+        EXPECT_EQ(w.property(win::TestSearch::SearchType, ui::PropText), "&Search Type");
       })
-      .press(kCancel);
+      .press(win::TestSearch::Cancel);
   script.on(kActionWindow).press("&Edit").press("&Edit");
   EXPECT_EQ(search(script), ResponseCancelled);
   EXPECT_EQ(seen, (Names{"Kyle Hill", "Kyle Fox", "Kyle Gray"}));
@@ -154,9 +157,9 @@ TEST_F(SearchForms, CancelInTheProgressWindowKeepsWhatWasTagged) {
 
   // The first pause comes after 99 records: their 19 matches stay tagged.
   Script script;
-  script.on(kSearchWindow).type(kDraftDay, "5").press(kBeginSearch);
+  script.on(kSearchWindow).type(win::TestSearch::MAI_DraftDay, "5").press(win::TestSearch::BeginSearch);
   script.on(kActionWindow).press("&Select");
-  script.on(kProgress).press(kProgressCancel);
+  script.on(kProgress).press(win::TestSearch::P1_PROGRESSWINDOW::ProgressCancel);
   EXPECT_EQ(search(script), -19);
   EXPECT_EQ(taggedNames().size(), 19u);
   EXPECT_EQ(CountTags(NamesTagTable), 19);
@@ -164,14 +167,14 @@ TEST_F(SearchForms, CancelInTheProgressWindowKeepsWhatWasTagged) {
   // Stopped before the first match: no matches, and the criteria stay.
   Script early;
   early.on(kSearchWindow)
-      .type(kDraftDay, "7")
-      .press(kBeginSearch)
+      .type(win::TestSearch::MAI_DraftDay, "7")
+      .press(win::TestSearch::BeginSearch)
       .answerMessage(ui::ButtonNo, "Clear old selections first?")
       .answerMessage(ui::ButtonOk, "There are no matching records!")
-      .check([](ui::Window& w) { EXPECT_EQ(shownText(w, kDraftDay), "7"); })
-      .press(kCancel);
+      .check([](ui::Window& w) { EXPECT_EQ(shownText(w, win::TestSearch::MAI_DraftDay), "7"); })
+      .press(win::TestSearch::Cancel);
   early.on(kActionWindow).press("&Select");
-  early.on(kProgress).press(kProgressCancel);
+  early.on(kProgress).press(win::TestSearch::P1_PROGRESSWINDOW::ProgressCancel);
   EXPECT_EQ(search(early), ResponseCancelled);
   EXPECT_EQ(CountTags(NamesTagTable), 19);
 }
@@ -184,20 +187,20 @@ TEST_F(SearchForms, CriteriaNeedAValueAndDatesTheirMatchTypeFirst) {
   Script script;
   script.on(kSearchWindow)
       // A date typed before its match type is chosen is erased.
-      .type(kDate, "05/06/2023")
-      .check([](ui::Window& w) { EXPECT_EQ(shownText(w, kDate), ""); })
-      .press(kBeginSearch)
+      .type(win::TestSearch::MAI_Date, "05/06/2023")
+      .check([](ui::Window& w) { EXPECT_EQ(shownText(w, win::TestSearch::MAI_Date), ""); })
+      .press(win::TestSearch::BeginSearch)
       .answerMessage(ui::ButtonOk, "You must specify at least one search field!")
       // A match type needs a criteria control chosen first.
-      .focus(kBeginSearch)
-      .press(kSearchType)
+      .focus(win::TestSearch::BeginSearch)
+      .press(win::TestSearch::SearchType)
       .answerMessage(ui::ButtonOk, "You must select a data field first!")
       // The match type first (a right click on the control), then the date.
-      .click(kDate, ui::KeyMouseRightClick)
-      .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, kDate), "y"); })
-      .type(kDate, "05/06/2023")
-      .check([](ui::Window& w) { EXPECT_EQ(shownText(w, kDate), "05/06/23"); })
-      .press(kBeginSearch);
+      .click(win::TestSearch::MAI_Date, ui::KeyMouseRightClick)
+      .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, win::TestSearch::MAI_Date), "y"); })
+      .type(win::TestSearch::MAI_Date, "05/06/2023")
+      .check([](ui::Window& w) { EXPECT_EQ(shownText(w, win::TestSearch::MAI_Date), "05/06/23"); })
+      .press(win::TestSearch::BeginSearch);
   script.on(kMatchTypeWindow).press("In this &year").press("OK");
   script.on(kActionWindow).press("&Select");
   EXPECT_EQ(search(script), -2);
@@ -211,9 +214,9 @@ TEST_F(SearchForms, BeginsWithOnANumberUsesTheValueTypedWhenTheSearchBegins) {
   // The type is chosen while the value is still 0; 1200 is typed afterwards.
   Script script;
   script.on(kSearchWindow)
-      .click(kLevel, ui::KeyMouseRightClick)
-      .type(kLevel, "1200")
-      .press(kBeginSearch);
+      .click(win::TestSearch::MAI_Level, ui::KeyMouseRightClick)
+      .type(win::TestSearch::MAI_Level, "1200")
+      .press(win::TestSearch::BeginSearch);
   script.on(kMatchTypeWindow).press("&Begins with this").press("OK");
   script.on(kActionWindow).press("&Select");
   EXPECT_EQ(search(script), -3);
@@ -224,18 +227,18 @@ TEST_F(SearchForms, RangeTakesItsUpperLimitAndCancellingKeepsTheType) {
   addNames(kyles());
   Script script;
   script.on(kSearchWindow)
-      .type(kLastName, "b")
-      .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, kLastName), "\xAE"); })
-      .press(kSearchType)   // the upper-limit window cancelled: still "Begins with"
-      .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, kLastName), "\xAE"); })
-      .press(kSearchType)
-      .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, kLastName), "\xAB"); })
-      .press(kBeginSearch);
+      .type(win::TestSearch::MAI_LastName, "b")
+      .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, win::TestSearch::MAI_LastName), "\xAE"); })
+      .press(win::TestSearch::SearchType)   // the upper-limit window cancelled: still "Begins with"
+      .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, win::TestSearch::MAI_LastName), "\xAE"); })
+      .press(win::TestSearch::SearchType)
+      .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, win::TestSearch::MAI_LastName), "\xAB"); })
+      .press(win::TestSearch::BeginSearch);
   script.on(kMatchTypeWindow)
       .press("&Outside range starting with this").press("OK")
       .press("Inside &range starting with this").press("OK");
   // The limit typed in lower case counts as upper case.
-  script.on(kUpperLimitWindow).press("&Cancel").type(4, "d").press(5);
+  script.on(kUpperLimitWindow).press("&Cancel").type(win::S_QBE_RSC::P21_WINDOW::QBE_Upper, "d").press(win::S_QBE_RSC::P21_WINDOW::OK);
   script.on(kActionWindow).press("&Select");
   EXPECT_EQ(search(script), -3);
   EXPECT_EQ(taggedNames(), (Names{"Dana Cole", "Skyler Dunn", "Ella Brown"}));
@@ -255,13 +258,13 @@ TEST_F(SearchForms, EditThisInPlaceEndsWithTheRecordReadAgainUnderWatch) {
   };
   Script script;
   script.on(kSearchWindow)
-      .type(kFirstName, "kyle")
-      .press(kBeginSearch)
+      .type(win::TestSearch::MAI_FirstName, "kyle")
+      .press(win::TestSearch::BeginSearch)
       .check([&](ui::Window& w) {
         EXPECT_EQ(shownName(w), "Kyle Hill");
         changeElsewhere("Hillman");
       })
-      .press(kSearchType);
+      .press(win::TestSearch::SearchType);
   script.on(kActionWindow).press("&Edit");
   EXPECT_EQ(search(script), ResponseEditFound);
   EXPECT_EQ(MAIL.recordPointer(), p[1]);
@@ -271,11 +274,11 @@ TEST_F(SearchForms, EditThisInPlaceEndsWithTheRecordReadAgainUnderWatch) {
   Script form;
   form.on(kSearchWindow)
       .check([](ui::Window& w) {
-        EXPECT_FALSE(w.isVisible(kSearchType));
-        EXPECT_FALSE(w.isVisible(kBeginSearch));
-        EXPECT_EQ(shownText(w, kLastName), "Hillman");
+        EXPECT_FALSE(w.isVisible(win::TestSearch::SearchType));
+        EXPECT_FALSE(w.isVisible(win::TestSearch::BeginSearch));
+        EXPECT_EQ(shownText(w, win::TestSearch::MAI_LastName), "Hillman");
       })
-      .press(kCancel);
+      .press(win::TestSearch::Cancel);
   globals().ProcedureRequest = RequestChange;
   expectOk(ui::headless::run(form, [] { CallProcedure("TestSearch"); }));
 
@@ -295,7 +298,7 @@ TEST_F(SearchForms, HandingOverCallsTheUpdateFormWithTheFoundRecord) {
     globals().ProcedureResponse = ResponseCompleted;
   });
   Script script;
-  script.on(kSearchWindow).type(kFirstName, "kyle").press(kBeginSearch).press(kBeginSearch).press(kSearchType);
+  script.on(kSearchWindow).type(win::TestSearch::MAI_FirstName, "kyle").press(win::TestSearch::BeginSearch).press(win::TestSearch::BeginSearch).press(win::TestSearch::SearchType);
   script.on(kActionWindow).press("&Edit");
   EXPECT_EQ(search(script), ResponseCancelled);
   ASSERT_EQ(calls.size(), 1u);

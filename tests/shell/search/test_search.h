@@ -18,15 +18,11 @@
 #include "shell/search/search_form.h"
 #include "shell/tagging/tagging.h"
 #include "tests/support/shell/probe.h"
+#include "windows/TestSearch.h"
+#include "windows/TestSearchBrowse.h"
 
 namespace tolve::testing {
 
-enum TestSearchControl : int {
-  kFirstName = 2, kLastName = 4, kDate = 6, kLevel = 8, kDraftDay = 10, kPhoneType = 12, kNotes = 14,
-  kSearchType = 15, kBeginSearch = 16, kOk = 17, kCancel = 18
-};
-// The progress window's Cancel.
-constexpr int kProgressCancel = 4;
 inline const std::string kSearchWindow = "TestSearch";
 inline const std::string kProgress = "TestSearch/P1$PROGRESSWINDOW";
 inline const std::string kMatchTypeWindow = "S_QBE_RSC/P1$WINDOW";
@@ -37,18 +33,18 @@ class TestSearch : public SearchForm {
  public:
   static inline Variant variant = Variant::HandsOver;
   TestSearch() : SearchForm("TestSearch", MAIL, variant) {
-    setButtons(kOk, kCancel, kSearchType, kBeginSearch);
-    setFirstField(kFirstName);
-    criterion(kFirstName, SearchFieldKind::String);
-    criterion(kLastName, SearchFieldKind::String);
-    criterion(kDate, SearchFieldKind::Date);
-    criterion(kLevel, SearchFieldKind::Picture);
-    criterion(kDraftDay, SearchFieldKind::Number);
-    criterion(kPhoneType, SearchFieldKind::Option);
-    criterion(kNotes, SearchFieldKind::Text);
-    searchPriority(kFirstName, MAIL.KeyFirstName);
-    searchPriority(kDate, MAIL.KeyDate);
-    searchPriority(kLastName, MAIL.KeyLastName);
+    setButtons(win::TestSearch::OK, win::TestSearch::Cancel, win::TestSearch::SearchType, win::TestSearch::BeginSearch);
+    setFirstField(win::TestSearch::MAI_FirstName);
+    criterion(win::TestSearch::MAI_FirstName, SearchFieldKind::String);
+    criterion(win::TestSearch::MAI_LastName, SearchFieldKind::String);
+    criterion(win::TestSearch::MAI_Date, SearchFieldKind::Date);
+    criterion(win::TestSearch::MAI_Level, SearchFieldKind::Picture);
+    criterion(win::TestSearch::MAI_DraftDay, SearchFieldKind::Number);
+    criterion(win::TestSearch::MAI_Phone1, SearchFieldKind::Option);
+    criterion(win::TestSearch::MAI_Notes3, SearchFieldKind::Text);
+    searchPriority(win::TestSearch::MAI_FirstName, MAIL.KeyFirstName);
+    searchPriority(win::TestSearch::MAI_Date, MAIL.KeyDate);
+    searchPriority(win::TestSearch::MAI_LastName, MAIL.KeyLastName);
     setTagging(NamesTagTable, MAIL.FirstName);
     setUpdateForm("TestUpdate");
   }
@@ -59,20 +55,16 @@ class TestSearch : public SearchForm {
   void CloseDownProcedure() override { lastRead = recordsRead(); }
 };
 
-enum TestSearchBrowseControl : int { kList = 1, kShowTagged, kSearch, kClose };
 
 class TestSearchBrowse : public Browse {
  public:
-  TestSearchBrowse() : Browse("TestSearchBrowse", MAIL, kList) {
+  TestSearchBrowse() : Browse("TestSearchBrowse", MAIL, win::TestSearchBrowse::List) {
     BrowseList& b = list();
     b.addOrder(&MAIL.KeyFirstName);
     b.addTagColumn();
     b.addColumn(MAIL.FirstName);
     b.addColumn(MAIL.LastName);
     b.setTagging(NamesTagTable, MAIL.FirstName);
-    b.buttons.showTagged = kShowTagged;
-    b.buttons.search = kSearch;
-    b.buttons.close = kClose;
     b.searchForm = "TestSearch";
   }
 };

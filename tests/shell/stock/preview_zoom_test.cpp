@@ -1,6 +1,8 @@
 // The preview of a report on special stock opens at the zoom the report asks
 // for: 100% as a rule, 50% for envelopes.
 #include "tests/support/shell/stock_fixture.h"
+#include "shell/reports/print_preview.h"
+#include "windows/PrintPreview.h"
 
 namespace tolve::testing {
 namespace {
@@ -25,9 +27,9 @@ TEST_F(StockTest, PreviewOpensAtTheReportsZoom) {
     script.on("PrintPreview")
         .check([zone](ui::Window& w) {
           EXPECT_EQ(w.property(0, ui::PropStatusZoneText, 2), zone);
-          EXPECT_TRUE(w.control(102));  // one page, not the thumbnails
+          EXPECT_TRUE(w.control(PreviewPageImage));  // one page, not the thumbnails
         })
-        .press(2);
+        .press(win::PrintPreview::ExitButton);
     ZoomedLabels r(zoom);
     expectOk(run(script, r));
   }

@@ -9,6 +9,7 @@
 #include "shell/stock/preview_kit.h"
 #include "shell/labels/label_definition.h"
 #include "tests/support/shell/stock_fixture.h"
+#include "windows/PrintPreview.h"
 
 namespace tolve::testing {
 namespace {
@@ -156,7 +157,7 @@ TEST_F(StockTest, PreviewClosedWithoutPrintingWritesNothingBack) {
   addNames(35);
   Script script;
   choose(script, true);
-  script.on("PrintPreview").press(2);
+  script.on("PrintPreview").press(win::PrintPreview::ExitButton);
   TestStockLabels r(Variant::A);
   expectOk(run(script, r));
   EXPECT_EQ(response(), ResponseCancelled);
@@ -170,7 +171,7 @@ TEST_F(StockTest, PrintingFromThePreviewWritesBackOncePerPrintedRecord) {
     SCOPED_TRACE("all pages, two copies the printer makes");
     Script script;
     choose(script, true, laser(2));
-    script.on("PrintPreview").press(1);
+    script.on("PrintPreview").press(win::PrintPreview::PrintButton);
     script.on("PrintPreview/PrintWindow").press("OK");
     script.on("ReportPreviewKit").press("OK");
     TestStockLabels r(Variant::B);
@@ -187,7 +188,7 @@ TEST_F(StockTest, PrintingFromThePreviewWritesBackOncePerPrintedRecord) {
     printer->jobs.clear();
     Script script;
     choose(script, true);
-    script.on("PrintPreview").press(1);
+    script.on("PrintPreview").press(win::PrintPreview::PrintButton);
     script.on("PrintPreview/PrintWindow").press("Range of Pages").type("?Print:From", "2").type("?Print:To", "2").press("OK");
     script.on("ReportPreviewKit").press("OK");
     TestStockLabels r(Variant::A);
@@ -227,7 +228,7 @@ TEST_F(StockTest, CopiesThePrinterCannotMakeRepeatThePages) {
   printer->jobs.clear();
   Script again;
   choose(again, true);
-  again.on("PrintPreview").press(1);
+  again.on("PrintPreview").press(win::PrintPreview::PrintButton);
   again.on("PrintPreview/PrintWindow").press("OK");
   again.on("ReportPreviewKit").type("?Kit:Copies", "2").press("OK");
   TestStockLabels r2(Variant::A);
@@ -364,7 +365,7 @@ TEST_F(StockTest, CancelDuringTheRunAsksAndCanPreviewThePagesMadeSoFar) {
     progress.answerMessage(ui::ButtonYes, "Are you sure you want to CANCEL this Report?");
     if (c.partialAnswer) progress.answerMessage(c.partialAnswer, "Preview Report generated so far?");
     if (c.pagesPrinted) {
-      script.on("PrintPreview").press(1);
+      script.on("PrintPreview").press(win::PrintPreview::PrintButton);
       script.on("PrintPreview/PrintWindow").press("OK");
       script.on("ReportPreviewKit").press("OK");
     }
@@ -400,7 +401,7 @@ TEST_F(StockTest, TextOutputWritesEachPagesTextsTopToBottomLeftToRight) {
   Script script;
   choose(script, true);
   const std::string out = path("labels.txt");
-  script.on("PrintPreview").press(1);
+  script.on("PrintPreview").press(win::PrintPreview::PrintButton);
   script.on("PrintPreview/PrintWindow").press("OK");
   script.on("ReportPreviewKit").press("&Text File").press("OK").answerFile(out);
   TestStockLabels r(Variant::A);

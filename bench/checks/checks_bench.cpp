@@ -1,0 +1,345 @@
+// Checks: 1,000 tagged checks printed to a PDF file (pages per second); the
+// write-back of 1,000 printed checks beside plain SQLite updates of the same
+// rows; and the list of checks to print over 1,000,000 checks of which 1,000
+// are unprinted (opening, paging down, the total) beside plain SQLite
+// queries on the same file. The files are built once under bench::dataRoot().
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/support/bench_data.h"
+#include "checks/checks.h"
+#include "checks/post_checks.h"
+#include "checks/print_tagged_checks.h"
+#include "platform/report/fake_printer.h"
+#include "platform/report/micr/micr_glyphs.h"
+#include "platform/report/printer.h"
+#include "platform/ui/headless/headless.h"
+#include "platform/ui/registry.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+#include "shell/files/open_data_file.h"
+#include "shell/registry/procedure_registry.h"
+#include "shell/tagging/tagging.h"
+#include "windows/PostChecks.h"
+
+namespace {
+
+using namespace tolve;
+using Clock = std::chrono::steady_clock;
+using bench::Lcg;
+using bench::word;
+
+constexpr int kPrinted = 1000;
+constexpr int kList = win::PostChecks::List;
+constexpr int kSteps = 20;
+
+void fillCheck(Lcg& r, int64_t i) {
+  CHECKS.FirstName = word(r, 2);
+  CHECKS.LastName = word(r, 2 + static_cast<int>(r.next() % 2));
+  CHECKS.CompanyName = word(r, 3).append(" Inc");
+  CHECKS.CheckName = std::string(CHECKS.FirstName.value()) + " " + std::string(CHECKS.LastName.value());
+  CHECKS.Address = std::to_string(r.next() % 9999) + " " + word(r, 2) + " St";
+  CHECKS.City = word(r, 2);
+  CHECKS.State = "IL";
+  CHECKS.Zip = std::to_string(10000 + r.next() % 89999);
+  CHECKS.BankName = word(r, 2) + " Bank";
+  CHECKS.CheckNumber = std::to_string(1000 + i);
+  CHECKS.Amount.setNumber(Decimal::fromUnits(100 + r.next() % 900000, 2));
+  CHECKS.Transit = "071000013";
+  CHECKS.AccountNumber = std::to_string(100000 + r.next() % 899999);
+  CHECKS.CheckID.setNumber(Decimal(i + 1));
+  CHECKS.X2 = "3";
+}
+
+// ---- Printing and posting 1,000 checks ----
+
+// The folder with 1,000 unprinted checks, every one tagged.
+void printFolder() {
+  static bool ready = false;
+  if (ready) return;
+  bench::useFolders(bench::dataRoot() + "/tolve-checks-bench/print", bench::dataRoot() + "/tolve-checks-bench/settings");
+  bench::fillRecords(CHECKS, kPrinted, fillCheck);
+  CHECKS.close();
+  ClearTaggingData();
+  for (int64_t p = 1; p <= kPrinted; ++p) SetTag_(ChecksToPrintTagTable, p, "X");
+  ready = true;
+}
+
+// Every check unprinted again, by plain SQL (outside the timings).
+void unprintAll() {
+  CHECKS.open();
+  const std::string sql = "UPDATE rec SET " + CHECKS.column(CHECKS.Done) + " = '', " + CHECKS.column(CHECKS.X2) +
+                          " = '3'";
+  sqlite3_exec(CHECKS.handle(), sql.c_str(), nullptr, nullptr, nullptr);
+  CHECKS.close();
+}
+
+void BM_ChecksToPdf1000_Ours(benchmark::State& state) {
+  printFolder();
+  report::registerMicrFaces();
+  auto printer = report::FakePrinter::install();
+  ui::Registry registry;
+  RegisterChecksProcedures(registry);
+  registry.registerProcedure("BrowseDynaLbls", [] {
+    DynalblsFile& d = DYNALBLS;
+    d.clear();
+    d.LabelName = "Checks";
+    d.PaperName = "1    8.5x11";
+    d.PaperWidth.setText("8.5");
+    d.PaperHeight.setText("11");
+    d.LabelWidth.setText("8.25");
+    d.LabelHeight.setText("10.427");
+    d.TopMargin.setText("0.125");
+    d.LeftMargin.setText("0.25");
+    globals().ProcedureResponse = ResponseCompleted;
+  });
+  ui::installRegistry(&registry);
+  globals().CheckPayeeName = "Prairie Goods Co";
+  const std::string pdf = bench::dataRoot() + "/tolve-checks-bench/checks.pdf";
+  int64_t pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    unprintAll();
+    printer->jobs.clear();
+    ui::headless::Script script;
+    ui::PrinterChoice c;
+    c.printer = "Fake Laser";
+    c.toFile = true;
+    c.fileName = pdf;
+    script.on("").answerPrinter(c).answerMessage(ui::ButtonNo, "PREVIEW");
+    state.ResumeTiming();
+    auto outcome = ui::headless::run(script, [] { CallProcedure("PrintTaggedChecks"); });
+    if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
+    for (const auto& job : printer->jobs) pages += static_cast<int64_t>(job.pages.size());
+  }
+  ui::installRegistry(nullptr);
+  report::PrinterTarget::instance().reset();
+  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
+}
+
+// The posting's write-back as the report calls it, one printed check at a time.
+class WriteBack : public PrintTaggedChecks {
+ public:
+  using PrintTaggedChecks::WriteBackPrinted;
+};
+
+void BM_ChecksWriteBack1000_Ours(benchmark::State& state) {
+  printFolder();
+  for (auto _ : state) {
+    unprintAll();
+    AcquireFile(CHECKS);
+    WriteBack r;
+    const auto t0 = Clock::now();
+    for (int64_t p = 1; p <= kPrinted; ++p)
+      if (CHECKS.getByPointer(p) == 0) r.WriteBackPrinted();
+    const auto t1 = Clock::now();
+    ReleaseFile(CHECKS);
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  state.counters["goal"] = 3;
+}
+
+// The same rows by plain SQLite: each re-read and updated on its own.
+void BM_ChecksWriteBack1000_Plain(benchmark::State& state) {
+  printFolder();
+  for (auto _ : state) {
+    unprintAll();
+    CHECKS.open();
+    sqlite3* db = CHECKS.handle();
+    const std::string done = CHECKS.column(CHECKS.Done), left = CHECKS.column(CHECKS.X2);
+    sqlite3_stmt *read = nullptr, *write = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM rec WHERE rec = ?", -1, &read, nullptr);
+    sqlite3_prepare_v2(db, ("UPDATE rec SET " + done + " = 'Y', " + left + " = ? WHERE rec = ?").c_str(), -1, &write,
+                       nullptr);
+    const auto t0 = Clock::now();
+    for (int64_t p = 1; p <= kPrinted; ++p) {
+      sqlite3_bind_int64(read, 1, p);
+      std::string x2;
+      if (sqlite3_step(read) == SQLITE_ROW) x2 = "2";
+      sqlite3_reset(read);
+      sqlite3_bind_text(write, 1, x2.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(write, 2, p);
+      sqlite3_step(write);
+      sqlite3_reset(write);
+    }
+    const auto t1 = Clock::now();
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    CHECKS.close();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+}
+
+// ---- The list of checks to print over a large file ----
+
+// The folder with `n` checks, one in a thousand unprinted.
+void listFolder(int64_t n) {
+  static int64_t ready = 0;
+  if (ready == n) return;
+  bench::useFolders(bench::dataRoot() + "/tolve-checks-bench/" + std::to_string(n),
+                    bench::dataRoot() + "/tolve-checks-bench/settings");
+  PLF.create();
+  bench::fillRecords(CHECKS, n, [](Lcg& r, int64_t i) {
+    fillCheck(r, i);
+    CHECKS.Done = i % 1000 == 0 ? "" : "Y";
+  });
+  CHECKS.close();
+  ready = n;
+}
+
+double runList(const std::function<void(ui::headless::WindowScript&)>& steps) {
+  ClearGlobals();
+  ClearAllRecordBuffers();
+  ClearTaggingData();
+  ui::Registry registry;
+  ui::installRegistry(&registry);
+  RegisterChecksProcedures(registry);
+  ui::headless::Script script;
+  Clock::time_point t0, t1;
+  auto& s = script.on("PostChecks");
+  if (steps) {
+    s.check([&](ui::Window&) { t0 = Clock::now(); });
+    steps(s);
+    s.check([&](ui::Window&) { t1 = Clock::now(); });
+  }
+  s.close();
+  const Clock::time_point start = Clock::now();
+  auto outcome = ui::headless::run(script, [] { CallProcedure("PostChecks"); });
+  const Clock::time_point end = Clock::now();
+  ui::installRegistry(nullptr);
+  if (!outcome.ok) std::fprintf(stderr, "list failed: %s\n", outcome.failure.c_str());
+  return std::chrono::duration<double>(steps ? t1 - t0 : end - start).count();
+}
+
+// Opening: the first page and the total.
+void BM_ChecksListOpen_Ours(benchmark::State& state) {
+  listFolder(state.range(0));
+  for (auto _ : state) state.SetIterationTime(runList({}));
+  state.counters["goal"] = 3;
+}
+
+void BM_ChecksListPageDown20_Ours(benchmark::State& state) {
+  listFolder(state.range(0));
+  for (auto _ : state)
+    state.SetIterationTime(runList([](ui::headless::WindowScript& s) {
+      for (int i = 0; i < kSteps; ++i) s.scroll(kList, ui::Event::PageDown);
+    }));
+  state.counters["goal"] = 3;
+}
+
+// The total as the list computes it.
+void BM_ChecksListTotal_Ours(benchmark::State& state) {
+  listFolder(state.range(0));
+  AcquireFile(CHECKS);
+  for (auto _ : state) {
+    data::View all(CHECKS);
+    all.setFilter(PostChecks::UnprintedFilter());
+    Decimal sum;
+    all.sum(CHECKS.Amount, sum);
+    benchmark::DoNotOptimize(sum);
+  }
+  ReleaseFile(CHECKS);
+  state.counters["goal"] = 3;
+}
+
+struct Plain {
+  sqlite3* db = nullptr;
+  sqlite3_stmt *first = nullptr, *after = nullptr, *total = nullptr;
+  std::string lastName;
+  int64_t lastRec = 0;
+
+  explicit Plain(int64_t n, int rows = 12) {
+    listFolder(n);
+    CHECKS.open();  // the connection with the program's collation
+    db = CHECKS.handle();
+    const std::string f = CHECKS.column(CHECKS.FirstName), done = CHECKS.column(CHECKS.Done);
+    std::string cols = "rec";
+    for (const Variable* v : {static_cast<const Variable*>(&CHECKS.FirstName), static_cast<const Variable*>(&CHECKS.LastName),
+                              static_cast<const Variable*>(&CHECKS.CompanyName), static_cast<const Variable*>(&CHECKS.Amount),
+                              static_cast<const Variable*>(&CHECKS.CheckNumber), static_cast<const Variable*>(&CHECKS.State),
+                              static_cast<const Variable*>(&CHECKS.Zip)})
+      cols += ", " + CHECKS.column(*v);
+    const std::string order = " ORDER BY " + f + ", rec LIMIT " + std::to_string(rows);
+    sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec WHERE " + done + " <> 'Y'" + order).c_str(), -1, &first,
+                       nullptr);
+    sqlite3_prepare_v2(db,
+                       ("SELECT " + cols + " FROM rec WHERE " + done + " <> 'Y' AND (" + f + ", rec) > (?, ?)" + order)
+                           .c_str(),
+                       -1, &after, nullptr);
+    sqlite3_prepare_v2(db, ("SELECT sum(" + CHECKS.column(CHECKS.Amount) + ") FROM rec WHERE " + done + " <> 'Y'").c_str(),
+                       -1, &total, nullptr);
+    if (!first || !after || !total) std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(db));
+  }
+  ~Plain() {
+    sqlite3_finalize(first);
+    sqlite3_finalize(after);
+    sqlite3_finalize(total);
+    CHECKS.close();
+  }
+  int read(sqlite3_stmt* st) {
+    int n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      lastRec = sqlite3_column_int64(st, 0);
+      if (st != total) lastName = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      for (int c = 1; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+      ++n;
+    }
+    sqlite3_reset(st);
+    return n;
+  }
+};
+
+void BM_ChecksListOpen_Plain(benchmark::State& state) {
+  Plain p(state.range(0));
+  for (auto _ : state) {
+    p.read(p.first);
+    p.read(p.total);
+  }
+}
+
+void BM_ChecksListPageDown20_Plain(benchmark::State& state) {
+  Plain p(state.range(0));
+  for (auto _ : state) {
+    p.read(p.first);
+    for (int i = 0; i < kSteps; ++i) {
+      sqlite3_bind_text(p.after, 1, p.lastName.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(p.after, 2, p.lastRec);
+      p.read(p.after);
+    }
+  }
+}
+
+void BM_ChecksListTotal_Plain(benchmark::State& state) {
+  Plain p(state.range(0));
+  for (auto _ : state) p.read(p.total);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ChecksToPdf1000_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ChecksWriteBack1000_Ours)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChecksWriteBack1000_Plain)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// 100,000 beside 1,000,000: whether a figure grows with the file.
+BENCHMARK(BM_ChecksListOpen_Ours)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChecksListOpen_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChecksListPageDown20_Ours)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChecksListPageDown20_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChecksListTotal_Ours)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChecksListTotal_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The reports measure their texts through the fonts: a GUI application, offscreen.
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,324 @@
+// Orders: the invoice list over 100,000 and 1,000,000 orders, 1,000 of them
+// unprinted (opening, paging down, locating by first names, the
+// unprinted tab) beside plain SQLite queries of the same page on the same
+// file; and 1,000 new invoices saved through the form into 1,000,000 orders
+// beside plain inserts, a transaction each. The files are built once under
+// bench::dataRoot().
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/support/bench_data.h"
+#include "names/names.h"
+#include "orders/orders.h"
+#include "platform/ui/headless/headless.h"
+#include "platform/ui/registry.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+#include "shell/files/open_data_file.h"
+#include "shell/registry/procedure_registry.h"
+#include "shell/tagging/tagging.h"
+#include "windows/InvoiceBrowse.h"
+#include "windows/UpdateOrders.h"
+
+namespace {
+
+using namespace tolve;
+using Clock = std::chrono::steady_clock;
+using bench::Lcg;
+using bench::word;
+namespace ctl = win::InvoiceBrowse;
+
+constexpr int kSteps = 20;         // pages down
+constexpr int kRows = 12;          // a page of the list
+constexpr int kUnprintedTab = 5;   // the sheet's fifth tab
+constexpr int kSaved = 1000;       // invoices saved
+// First names' beginnings typed into the locator, one after another.
+const char* const kLocated[] = {"Mor", "Bel", "Stawil", "An", "Ka", "Rosven", "Ed", "Tur", "Jo", "Yor"};
+
+// The folder with `n` orders, 1,000 of them unprinted, spread evenly.
+void ordersFolder(int64_t n) {
+  static int64_t ready = 0;
+  if (ready == n) return;
+  bench::useFolders(bench::dataRoot() + "/tolve-orders-bench/" + std::to_string(n) + "-1000",
+                    bench::dataRoot() + "/tolve-orders-bench/settings");
+  bench::fillRecords(ORDERS, n, [n](Lcg& r, int64_t i) {
+    ORDERS.InvoiceNumber = static_cast<int32_t>(i + 1);
+    ORDERS.FirstName = word(r, 2);
+    ORDERS.LastName = word(r, 2 + static_cast<int>(r.next() % 2));
+    ORDERS.Company = word(r, 3).append(" Inc");
+    ORDERS.Address = std::to_string(r.next() % 9999) + " " + word(r, 2) + " St";
+    ORDERS.City = word(r, 2);
+    ORDERS.State = "IL";
+    ORDERS.Zip = std::to_string(10000 + r.next() % 89999);
+    ORDERS.OrderDate = static_cast<int32_t>(75000 + r.next() % 5000);
+    ORDERS.Taxable = "N";
+    ORDERS.ItemNo1 = "A" + std::to_string(r.next() % 500);
+    ORDERS.Disc1 = word(r, 3);
+    ORDERS.Q1 = static_cast<int32_t>(1 + r.next() % 9);
+    ORDERS.P1.setNumber(Decimal::fromUnits(100 + r.next() % 9900, 2));
+    ORDERS.T1.setNumber(ORDERS.P1.number() * Decimal(ORDERS.Q1.value()));
+    ORDERS.SubTotal.setNumber(ORDERS.T1.number());
+    ORDERS.Total.setNumber(ORDERS.T1.number());
+    ORDERS.Balance = r.next() % 4 == 0 ? ORDERS.Total.number().toString() : "0";
+    ORDERS.Printed = i % (n / 1000) == 0 ? "" : "Y";
+  });
+  ORDERS.close();
+  ready = n;
+}
+
+// Runs the invoice list with `steps`; the time of the steps, or of the whole
+// run (opening and closing) without them.
+double runList(const std::function<void(ui::headless::WindowScript&)>& steps) {
+  ClearGlobals();
+  ClearAllRecordBuffers();
+  ClearTaggingData();
+  ui::Registry registry;
+  ui::installRegistry(&registry);
+  RegisterOrdersProcedures(registry);
+  ui::headless::Script script;
+  Clock::time_point t0, t1;
+  auto& s = script.on("InvoiceBrowse");
+  if (steps) {
+    s.check([&](ui::Window&) { t0 = Clock::now(); });
+    steps(s);
+    s.check([&](ui::Window&) { t1 = Clock::now(); });
+  }
+  s.close();
+  const Clock::time_point start = Clock::now();
+  auto outcome = ui::headless::run(script, [] { CallProcedure("InvoiceBrowse"); });
+  const Clock::time_point end = Clock::now();
+  ui::installRegistry(nullptr);
+  if (!outcome.ok) std::fprintf(stderr, "list failed: %s\n", outcome.failure.c_str());
+  return std::chrono::duration<double>(steps ? t1 - t0 : end - start).count();
+}
+
+void BM_InvoiceListOpen_Ours(benchmark::State& state) {
+  ordersFolder(state.range(0));
+  for (auto _ : state) state.SetIterationTime(runList({}));
+  state.counters["goal"] = 3;
+}
+
+void BM_InvoiceListPageDown20_Ours(benchmark::State& state) {
+  ordersFolder(state.range(0));
+  for (auto _ : state)
+    state.SetIterationTime(runList([](ui::headless::WindowScript& s) {
+      for (int i = 0; i < kSteps; ++i) s.scroll(ctl::List, ui::Event::PageDown);
+    }));
+  state.counters["goal"] = 3;
+}
+
+// 20 first names typed into the locator entry, each locating its page.
+void BM_InvoiceListLocate20_Ours(benchmark::State& state) {
+  ordersFolder(state.range(0));
+  for (auto _ : state)
+    state.SetIterationTime(runList([](ui::headless::WindowScript& s) {
+      for (int i = 0; i < kSteps; ++i) s.type(ctl::ORD_FirstName, kLocated[i % 10]);
+    }));
+  state.counters["goal"] = 3;
+}
+
+void BM_InvoiceListUnprintedTab_Ours(benchmark::State& state) {
+  ordersFolder(state.range(0));
+  for (auto _ : state)
+    state.SetIterationTime(runList([](ui::headless::WindowScript& s) { s.selectTab(ctl::Sheet, kUnprintedTab); }));
+  state.counters["goal"] = 3;
+}
+
+// The same pages by plain SQLite, in first-name order on the program's connection.
+struct Plain {
+  sqlite3* db = nullptr;
+  sqlite3_stmt *first = nullptr, *after = nullptr, *locate = nullptr, *unprinted = nullptr;
+  std::string lastName;
+  int64_t lastRec = 0;
+
+  explicit Plain(int64_t n) {
+    ordersFolder(n);
+    ORDERS.open();  // the connection with the program's collation
+    db = ORDERS.handle();
+    const std::string f = ORDERS.column(ORDERS.FirstName);
+    std::string cols = "rec";
+    for (const Variable* v :
+         {static_cast<const Variable*>(&ORDERS.FirstName), static_cast<const Variable*>(&ORDERS.LastName),
+          static_cast<const Variable*>(&ORDERS.Company), static_cast<const Variable*>(&ORDERS.OrderDate),
+          static_cast<const Variable*>(&ORDERS.Total), static_cast<const Variable*>(&ORDERS.Balance)})
+      cols += ", " + ORDERS.column(*v);
+    const std::string select = "SELECT " + cols + " FROM rec ";
+    const std::string order = " ORDER BY " + f + ", rec LIMIT " + std::to_string(kRows);
+    prepare(select + order, &first);
+    prepare(select + "WHERE (" + f + ", rec) > (?, ?)" + order, &after);
+    prepare(select + "WHERE " + f + " >= ?" + order, &locate);
+    prepare(select + "WHERE " + ORDERS.column(ORDERS.Printed) + " = ''" + order, &unprinted);
+  }
+  void prepare(const std::string& sql, sqlite3_stmt** st) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, st, nullptr) != SQLITE_OK)
+      std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(db));
+  }
+  ~Plain() {
+    for (sqlite3_stmt* st : {first, after, locate, unprinted}) sqlite3_finalize(st);
+    ORDERS.close();
+  }
+  int read(sqlite3_stmt* st) {
+    int n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      lastRec = sqlite3_column_int64(st, 0);
+      lastName = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      for (int c = 1; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+      ++n;
+    }
+    sqlite3_reset(st);
+    return n;
+  }
+};
+
+void BM_InvoiceListOpen_Plain(benchmark::State& state) {
+  Plain p(state.range(0));
+  for (auto _ : state) p.read(p.first);
+}
+
+void BM_InvoiceListPageDown20_Plain(benchmark::State& state) {
+  Plain p(state.range(0));
+  for (auto _ : state) {
+    p.read(p.first);
+    for (int i = 0; i < kSteps; ++i) {
+      sqlite3_bind_text(p.after, 1, p.lastName.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(p.after, 2, p.lastRec);
+      p.read(p.after);
+    }
+  }
+}
+
+void BM_InvoiceListLocate20_Plain(benchmark::State& state) {
+  Plain p(state.range(0));
+  for (auto _ : state)
+    for (int i = 0; i < kSteps; ++i) {
+      sqlite3_bind_text(p.locate, 1, kLocated[i % 10], -1, SQLITE_STATIC);
+      p.read(p.locate);
+    }
+}
+
+void BM_InvoiceListUnprintedTab_Plain(benchmark::State& state) {
+  Plain p(state.range(0));
+  for (auto _ : state) p.read(p.unprinted);
+}
+
+// ---- Saving 1,000 new invoices ----
+
+// The orders added by a run taken away again (outside the timings).
+void dropAdded(int64_t n) {
+  ORDERS.open();
+  const std::string sql = "DELETE FROM rec WHERE rec > " + std::to_string(n);
+  sqlite3_exec(ORDERS.handle(), sql.c_str(), nullptr, nullptr, nullptr);
+  ORDERS.close();
+}
+
+void BM_SaveInvoices1000_Ours(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  ordersFolder(n);
+  ui::Registry registry;
+  ui::installRegistry(&registry);
+  RegisterNamesProcedures(registry);
+  RegisterOrdersProcedures(registry);
+  for (auto _ : state) {
+    dropAdded(n);
+    ClearGlobals();
+    ClearAllRecordBuffers();
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kSaved; ++i) {
+      ui::headless::Script script;
+      script.on("UpdateOrders")
+          .type(win::UpdateOrders::ORD_FirstName, "Saved" + std::to_string(i))
+          .type(win::UpdateOrders::ORD_Q1, "2")
+          .type(win::UpdateOrders::ORD_P1, "19.99")
+          .press(win::UpdateOrders::OK);
+      ORDERS.clear();
+      const auto outcome = ui::headless::run(script, [] {
+        globals().ProcedureRequest = RequestInsert;
+        CallProcedure("UpdateOrders");
+      });
+      if (!outcome.ok) {
+        state.SkipWithError(outcome.failure.c_str());
+        break;
+      }
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  dropAdded(n);
+  ui::installRegistry(nullptr);
+  state.counters["goal"] = 5;
+}
+
+// The same orders by plain SQLite: the next invoice number read and the order
+// inserted, a transaction each.
+void BM_SaveInvoices1000_Plain(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  ordersFolder(n);
+  for (auto _ : state) {
+    dropAdded(n);
+    ORDERS.open();
+    sqlite3* db = ORDERS.handle();
+    const std::string number = ORDERS.column(ORDERS.InvoiceNumber);
+    sqlite3_stmt *next = nullptr, *insert = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT max(" + number + ") FROM rec WHERE " + number + " <> 0").c_str(), -1, &next, nullptr);
+    std::string cols, marks;
+    for (const Variable* v :
+         {static_cast<const Variable*>(&ORDERS.InvoiceNumber), static_cast<const Variable*>(&ORDERS.FirstName),
+          static_cast<const Variable*>(&ORDERS.OrderDate), static_cast<const Variable*>(&ORDERS.Taxable),
+          static_cast<const Variable*>(&ORDERS.Q1), static_cast<const Variable*>(&ORDERS.P1),
+          static_cast<const Variable*>(&ORDERS.T1), static_cast<const Variable*>(&ORDERS.SubTotal),
+          static_cast<const Variable*>(&ORDERS.Total), static_cast<const Variable*>(&ORDERS.Balance)}) {
+      cols += (cols.empty() ? "" : ", ") + ORDERS.column(*v);
+      marks += marks.empty() ? "?" : ", ?";
+    }
+    if (sqlite3_prepare_v2(db, ("INSERT INTO rec (" + cols + ") VALUES (" + marks + ")").c_str(), -1, &insert,
+                           nullptr) != SQLITE_OK)
+      std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(db));
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kSaved; ++i) {
+      sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      sqlite3_step(next);
+      const int64_t invoice = sqlite3_column_int64(next, 0) + 1;
+      sqlite3_reset(next);
+      const std::string name = "Saved" + std::to_string(i);
+      sqlite3_bind_int64(insert, 1, invoice);
+      sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(insert, 3, 80000);
+      sqlite3_bind_text(insert, 4, "N", -1, SQLITE_STATIC);
+      sqlite3_bind_int64(insert, 5, 2);
+      sqlite3_bind_int64(insert, 6, 1999);  // amounts are stored in cents
+      sqlite3_bind_int64(insert, 7, 3998);
+      sqlite3_bind_int64(insert, 8, 3998);
+      sqlite3_bind_int64(insert, 9, 3998);
+      sqlite3_bind_text(insert, 10, "39.98", -1, SQLITE_STATIC);  // the balance is its text
+      if (sqlite3_step(insert) != SQLITE_DONE) std::fprintf(stderr, "insert: %s\n", sqlite3_errmsg(db));
+      sqlite3_reset(insert);
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    sqlite3_finalize(next);
+    sqlite3_finalize(insert);
+    ORDERS.close();
+  }
+  dropAdded(n);
+}
+
+}  // namespace
+
+// 100,000 beside 1,000,000: whether a figure grows with the file.
+BENCHMARK(BM_InvoiceListOpen_Ours)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceListOpen_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceListPageDown20_Ours)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceListPageDown20_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceListLocate20_Ours)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceListLocate20_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceListUnprintedTab_Ours)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceListUnprintedTab_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveInvoices1000_Ours)->Arg(1000000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveInvoices1000_Plain)->Arg(1000000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

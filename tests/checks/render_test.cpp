@@ -1,0 +1,121 @@
+// The list of checks to print and the check form rendered by the Qt backend
+// offscreen: the list's rows and total, the form's fields, and the MICR
+// strings and entries drawn in the E-13B glyphs the check prints.
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainterPath>
+#include <QTemporaryDir>
+
+#include "checks_fixture.h"
+#include "platform/report/micr/micr_font.h"
+#include "platform/report/micr/micr_glyphs.h"
+#include "platform/ui/qt/list_view.h"
+#include "platform/ui/qt/qt_backend.h"
+#include "shell/registry/procedure_registry.h"
+#include "tests/support/gui_app.h"
+
+namespace tolve::testing {
+namespace {
+
+// The dark pixels' bounding box within `area`.
+QRect inkBox(const QImage& img, QRect area) {
+  QRect box;
+  area &= img.rect();
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (qGray(img.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// The ink of a text as the check prints it, in pixels for an em of `emPx`
+// (the em is the MICR line's height, 250 thousandths).
+QSizeF printedInk(const std::string& text, double emPx) {
+  QPainterPath all;
+  for (size_t i = 0; i < text.size(); ++i)
+    all.addPath(report::micr::outline(text[i]).translated(125.0 * static_cast<double>(i), 0));
+  return all.boundingRect().size() * (emPx / 250.0);
+}
+
+class ChecksRender : public ChecksTest {
+ protected:
+  ChecksRender() : app_(ensureGuiApp()) {}
+  void SetUp() override {
+    ChecksTest::SetUp();
+    ASSERT_TRUE(report::installMicrScreenFont());
+    addChecks({{.first = "Anna", .last = "Smith", .amount = "1250.00", .number = "1001", .id = 1},
+               {.first = "Carl", .last = "Ames", .amount = "99000.00", .number = "1002", .id = 2},
+               {.first = "Mia", .last = "Lopez", .amount = "10.25", .done = "Y", .id = 3}});
+    ui::SetBackend(&backend);
+  }
+  void TearDown() override {
+    backend.setWaitHook({});
+    ui::SetBackend(nullptr);
+    ChecksTest::TearDown();
+  }
+  // Runs the procedure, checks its window once, then closes it by its close box.
+  void render(const char* name, long request, const std::function<void(ui::Window&)>& check) {
+    bool checked = false;
+    backend.setWaitHook([&](ui::Window& w) {
+      if (w.name() == name && !checked) {
+        checked = true;
+        check(w);
+      }
+      backend.frame(w)->close();
+    });
+    globals().ProcedureRequest = request;
+    CallProcedure(name);
+    EXPECT_TRUE(checked) << name;
+  }
+  // A MICR control shows `text` in the E-13B glyphs at the printed proportions.
+  void expectGlyphs(ui::Window& w, const char* use, const std::string& text) {
+    SCOPED_TRACE(use);
+    QWidget* widget = backend.widget(w, w.find(use));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(QFontInfo(widget->font()).family(), report::kMicrScreenFamily);
+    const QImage shot = widget->grab().toImage();
+    const QRect shown = inkBox(shot, shot.rect().adjusted(2, 2, -2, -2));
+    ASSERT_FALSE(shown.isEmpty());
+    const QSizeF printed = printedInk(text, QFontInfo(widget->font()).pixelSize());
+    EXPECT_NEAR(shown.width(), printed.width(), 2.5);
+    EXPECT_NEAR(shown.height(), printed.height(), 2.5);
+  }
+
+  QApplication* app_;
+  ui::qt::QtBackend backend;
+};
+
+TEST_F(ChecksRender, TheListShowsTheUnprintedChecksTheirTotalAndTheMicrLine) {
+  render("PostChecks", 0, [&](ui::Window& w) {
+    auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, checksList::List));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rows().size(), 2u);
+    EXPECT_EQ(list->rows()[0].cells[1].trimmed().toStdString(), "Anna");
+    EXPECT_EQ(list->rows()[1].cells[1].trimmed().toStdString(), "Carl");
+    auto* total = qobject_cast<QLineEdit*>(backend.widget(w, checksList::Loc_ChecksToPrintTotal));
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->text().trimmed().toStdString(), "$100,250.00");
+    expectGlyphs(w, "CHE:Transit", "071000013");
+    expectGlyphs(w, "CHE:AccountNumber", "123456");
+  });
+}
+
+TEST_F(ChecksRender, TheFormShowsTheCheckWithItsMicrEntriesInTheGlyphs) {
+  // The caller's record: Anna's check in the buffer.
+  AcquireFile(CHECKS);
+  ASSERT_EQ(CHECKS.getByPointer(1), 0);
+  ReleaseFile(CHECKS);
+  render("UpdateChecks", RequestChange, [&](ui::Window& w) {
+    auto* first = qobject_cast<QLineEdit*>(backend.widget(w, checkForm::CHE_FirstName));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text().trimmed().toStdString(), "Anna");
+    expectGlyphs(w, "CHE:Transit", "071000013");
+    expectGlyphs(w, "CHE:AccountNumber", "123456");
+    expectGlyphs(w, "CHE:CkSign", "C");
+  });
+}
+
+}  // namespace
+}  // namespace tolve::testing

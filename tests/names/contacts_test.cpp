@@ -1,0 +1,488 @@
+// Contacts and appointments: the two dated lists with their marks, the add
+// lists, and the three-tab form of a whole names record, driven end to end
+// through their windows with today fixed by the test.
+#include <gtest/gtest.h>
+
+#include "names_fixture.h"
+#include "platform/values/picture.h"
+#include "shell/dictionary/globals.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+using ui::headless::WindowScript;
+
+constexpr int32_t kToday = 80000;
+
+enum Mark : int { kNone = 0, kTodayMark = 1, kComing = 2, kPast = 3, kAfternoon = 4, kMorning = 5 };
+
+class Contacts : public NamesTest {
+ protected:
+  void SetUp() override {
+    NamesTest::SetUp();
+    date::setClock(kToday, 1);
+    // The payee list of the checks area: chooses "Acme Supply" unless told
+    // to leave without a choice.
+    registry.registerProcedure("Payee", [this] {
+      ++payeeCalls;
+      EXPECT_EQ(globals().ProcedureRequest.value(), RequestSelect);
+      globals().ProcedureRequest = 0;
+      if (payeeChooses) PAYEE.PayTo = "Acme Supply";
+      globals().ProcedureResponse = payeeChooses ? ResponseCompleted : ResponseCancelled;
+    });
+  }
+
+  struct Dated {
+    Dated(std::string f, int32_t c = 0, std::string a = {}, std::string t = {}, std::string m = {},
+          std::string p = {})
+        : first(std::move(f)), contDay(c), appointment(std::move(a)), time(std::move(t)), am(std::move(m)),
+          pm(std::move(p)) {}
+    std::string first;
+    int32_t contDay;
+    std::string appointment, time, am, pm;
+  };
+  void addDated(const std::vector<Dated>& names) {
+    addRecords(MAIL, names, [](const Dated& d) {
+      MAIL.FirstName = d.first;
+      MAIL.LastName = "Lee";
+      MAIL.ContDay = d.contDay;
+      MAIL.AppointmentDate = d.appointment;
+      MAIL.AppointmentTime = d.time;
+      MAIL.AM = d.am;
+      MAIL.PM = d.pm;
+    });
+  }
+  void addPayee(const std::string& name) {
+    AcquireFile(PAYEE);
+    PAYEE.clear();
+    PAYEE.PayTo = name;
+    EXPECT_EQ(PAYEE.add(), 0);
+    ReleaseFile(PAYEE);
+  }
+
+  // The form's tabs: the contact form shows the contact first, the
+  // appointment form the appointment.
+  enum Tab { kContactTab, kNameTab, kAppointmentTab };
+  static int tab(const std::string& form, Tab t) {
+    if (t == kNameTab) return 2;
+    return (t == kContactTab) == (form == "UpdateContacts") ? 1 : 3;
+  }
+
+  int payeeCalls = 0;
+  bool payeeChooses = true;
+};
+
+// A dated list's rows: "cell of column 1 [icon] | cell 2 ..." with the
+// person's first name from the details panel of each row as it is selected.
+Rows listRows(ui::Window& w, int columns) {
+  Rows out;
+  const int list = w.find("?List");
+  ui::ListSource* s = w.listSource(list);
+  for (int r = 1; s && r <= s->rows(); ++r) {
+    std::string row;
+    for (int c = 1; c <= columns; ++c) {
+      if (c > 1) row += "|";
+      row += cellText(w, list, r, c);
+      if (s->icon(r, c)) row += "[" + std::to_string(s->icon(r, c)) + "]";
+    }
+    out.push_back(row);
+  }
+  return out;
+}
+std::string day(int32_t d) { return picture::format(int64_t{d}, "@d1"); }
+
+// ---- The contacts list --------------------------------------------------------------
+
+TEST_F(Contacts, ContactsGivenThroughTheAddListAreMarkedAgainstTodayEverywhere) {
+  addNames({{"Ann", "Ames", "", "", "", ""}, {"Bob", "Baker", "", "", "", ""}, {"Cy", "Cole", "", "", "", ""}});
+  Script script;
+  // The empty list: Change greyed, and the add list closes the list.
+  script.on("CheckContacts")
+      .check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(w.find("?Change"))); })
+      .press("Add New Contacts");
+  // Bob tomorrow, Ann yesterday, Cy today; each through the form's calendar.
+  auto give = [&](int row, int key) {
+    script.on("AddContacts").doubleClickRow("?List", row);
+    WindowScript& form = script.on("UpdateContacts");
+    form.press("?ContactCalendar");
+    if (key) script.on("Calendar").key(0, key).key(0, ui::KeyEnter);
+    else script.on("Calendar").key(0, ui::KeyEnter);
+    form.check([](ui::Window& w) { EXPECT_FALSE(shown(w, "MAI:ContDay").empty()); }).press("OK");
+  };
+  give(2, ui::KeyRight);
+  give(1, ui::KeyLeft);
+  give(3, 0);
+  script.on("AddContacts").press("Close");
+  call(script, "CheckContacts");
+  EXPECT_TRUE(script.finished()) << script.leftOver();
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(rows({"FirstName", "ContDay"}), (Rows{"Ann|" + std::to_string(kToday - 1),
+                                                  "Bob|" + std::to_string(kToday + 1),
+                                                  "Cy|" + std::to_string(kToday)}));
+
+  // In day order with their marks; the panel follows the highlight.
+  Script list;
+  list.on("CheckContacts")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(listRows(w, 2), (Rows{day(kToday - 1) + "[3]|", day(kToday) + "[1]|", day(kToday + 1) + "[2]|"}));
+        EXPECT_EQ(shown(w, "MAI:FirstName"), "Ann");
+      })
+      .selectRow("?List", 3)
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:FirstName"), "Bob"); })
+      .press("?Close");
+  call(list, "CheckContacts");
+
+  // The names list's first-name icons follow the same days.
+  Script names;
+  names.on("BrowseMAIL")
+      .check([](ui::Window& w) {
+        ui::ListSource* s = w.listSource(browse::List);
+        ASSERT_EQ(s->rows(), 3);
+        EXPECT_EQ(s->icon(1, 2), 5);  // Ann: overdue
+        EXPECT_EQ(s->icon(2, 2), 4);  // Bob: contact to come
+        EXPECT_EQ(s->icon(3, 2), 1);  // Cy: today
+      })
+      .press(browse::Close);
+  call(names, "BrowseMAIL");
+
+  // Clearing the old contacts closes the list; only Ann's went.
+  Script clear;
+  clear.on("CheckContacts").press("Clear Old Contacts");
+  call(clear, "CheckContacts");
+  EXPECT_TRUE(clear.finished()) << clear.leftOver();
+  EXPECT_EQ(rows({"FirstName", "ContDay"}),
+            (Rows{"Ann|0", "Bob|" + std::to_string(kToday + 1), "Cy|" + std::to_string(kToday)}));
+}
+
+TEST_F(Contacts, DeleteThroughThePopupRemovesTheWholeNameAndAnEmptyListStillAdds) {
+  addDated({{"Ann", kToday}, {"Bob", kToday + 2}});
+  Script script;
+  script.on("CheckContacts")
+      .selectRow("?List", 2)
+      .rightClickRow("?List", 2)
+      .answerPopup("&Delete")
+      .answerMessage(ui::ButtonOk)  // warning 32
+      .key("?List", ui::KeyDelete)
+      .answerMessage(ui::ButtonOk)
+      .check([](ui::Window& w) {
+        EXPECT_TRUE(listRows(w, 2).empty());
+        EXPECT_EQ(w.propertyInt(w.find("?Change"), ui::PropDisabled), 1);
+        EXPECT_EQ(w.propertyInt(w.find("?Delete"), ui::PropDisabled), 1);
+      })
+      .key("?List", ui::KeyInsert);
+  script.on("UpdateContacts")
+      .selectTab("?Sheet", tab("UpdateContacts", kNameTab))
+      .type("MAI:FirstName", "Dee")
+      .selectTab("?Sheet", tab("UpdateContacts", kContactTab))
+      .press("?ContactCalendar")
+      .press("OK");
+  script.on("Calendar").key(0, ui::KeyEnter);
+  script.on("CheckContacts")
+      .check([](ui::Window& w) { EXPECT_EQ(listRows(w, 2), Rows{day(kToday) + "[1]|"}); })
+      .press("?Close");
+  call(script, "CheckContacts");
+  EXPECT_TRUE(script.finished()) << script.leftOver();
+  ASSERT_EQ(script.popups().size(), 1u);
+  ASSERT_EQ(script.popups()[0].items.size(), 3u);
+  EXPECT_EQ(script.popups()[0].items[1].text, "&Change");
+  EXPECT_EQ(rows({"FirstName"}), Rows{"Dee"});
+}
+
+// The contact key starts with MAI:ContDate, which only an import fills: such
+// a contact is listed after the others, a name without a contact day never.
+TEST_F(Contacts, ContactsListedInContactKeyOrderWhateverTheirFirstKeyPart) {
+  addRecords(MAIL, std::vector<std::pair<const char*, int32_t>>{{"Imported", kToday - 5}, {"Later", kToday + 3},
+                                                                  {"Sooner", kToday + 1}, {"None", 0}},
+             [](const std::pair<const char*, int32_t>& n) {
+               MAIL.FirstName = n.first;
+               MAIL.ContDay = n.second;
+               MAIL.ContDate = std::string(n.first) == "Imported" || std::string(n.first) == "None" ? "B" : "";
+             });
+  Script script;
+  script.on("CheckContacts")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(listRows(w, 1), (Rows{day(kToday + 1) + "[2]", day(kToday + 3) + "[2]", day(kToday - 5) + "[3]"}));
+      })
+      .press("?Close");
+  call(script, "CheckContacts");
+  EXPECT_TRUE(script.finished()) << script.leftOver();
+}
+
+TEST_F(Contacts, EmailAndWebGoThroughTheCheckedOpeners) {
+  addRecords(MAIL, std::vector<int>{1}, [](int) {
+    MAIL.FirstName = "Ann";
+    MAIL.ContDay = kToday;
+    MAIL.EMail = "  ann@example.com ";
+    MAIL.WebSite = " example.com ";
+  });
+  struct Case {
+    const char* web;
+    bool refused;
+  };
+  for (const Case& c : {Case{"javascript:alert(1)", true}, Case{"file:///etc/passwd", true},
+                        Case{"https://example.com/a", false}}) {
+    SCOPED_TRACE(c.web);
+    links.clear();
+    Script script;
+    WindowScript& s = script.on("CheckContacts");
+    s.press("?Email").press("?WebSite");
+    s.check([&c](ui::Window&) {
+      MailFile station;
+      ASSERT_EQ(station.open(), 0);
+      ASSERT_EQ(station.setRecordOrder(), 0);
+      ASSERT_EQ(station.next(), 0);
+      station.WebSite = c.web;
+      ASSERT_EQ(station.put(), 0);
+    });
+    s.press("?WebSite");
+    if (c.refused) s.answerMessage(ui::ButtonOk);
+    s.press("?Close");
+    call(script, "CheckContacts");
+    EXPECT_TRUE(script.finished()) << script.leftOver();
+    Rows expected{"mailto:ann@example.com", "http://example.com"};
+    if (!c.refused) expected.push_back(c.web);
+    EXPECT_EQ(links, expected);
+    // Put the plain site back for the next case.
+    MailFile station;
+    ASSERT_EQ(station.open(), 0);
+    ASSERT_EQ(station.setRecordOrder(), 0);
+    ASSERT_EQ(station.next(), 0);
+    station.WebSite = " example.com ";
+    ASSERT_EQ(station.put(), 0);
+  }
+}
+
+// ---- The appointments list ------------------------------------------------------------
+
+TEST_F(Contacts, AppointmentsListOnlyRealDatesInDateAndTimeOrderWithTheirMarks) {
+  const std::string today = std::to_string(kToday);
+  addDated({{"Blank", 0, ""},
+            {"Zero", 0, "0"},
+            {"Word", 0, "soon"},
+            {"Late", 0, today, "1530", "", "1"},
+            {"Early", 0, today, "0915", "1", ""},
+            {"Both", 0, today, "0915", "1", "1"},
+            {"Past", 0, std::to_string(kToday - 3), "1000", "", ""},
+            {"Next", 0, std::to_string(kToday + 9), "", "", ""}});
+  Script script;
+  script.on("CheckAppointments")
+      .check([&](ui::Window& w) {
+        EXPECT_EQ(listRows(w, 4), (Rows{day(kToday - 3) + "[3]|10:00||", day(kToday) + "[1]|09:15|1[5]|",
+                                        day(kToday) + "[1]|09:15|1[5]|1", day(kToday) + "[1]|15:30|[4]|1",
+                                        day(kToday + 9) + "[2]|||"}));
+      })
+      .selectRow("?List", 2)
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:FirstName"), "Early"); })
+      // A digit steps through the dates beginning with it, a letter shows the last page.
+      .key("?List", '8', '8')
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:FirstName"), "Both"); })
+      .key("?List", 'Q', 'Q')
+      .check([](ui::Window& w) {
+        EXPECT_EQ(w.propertyInt(w.find("?List"), ui::PropSelected), 5);
+        EXPECT_EQ(shown(w, "MAI:FirstName"), "Next");
+      })
+      .press("?Close");
+  call(script, "CheckAppointments");
+  EXPECT_TRUE(script.finished()) << script.leftOver();
+}
+
+TEST_F(Contacts, AnAppointmentDateIsStoredAsItsDayNumberAndACancelledCalendarKeepsIt) {
+  addDated({{"Ann", kToday + 7, ""}});
+  Script script;
+  script.on("AddAppointments").doubleClickRow("?List", 1).press("Close");
+  script.on("UpdateAppointments")
+      .type("MAI:AppointmentDate", day(kToday + 2))
+      .type("MAI:AppointmentTime", "930")
+      .press("MAI:PM")
+      .press("?AppointmentCalendar")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:AppointmentDate"), day(kToday + 2)); })
+      .selectTab("?Sheet", tab("UpdateAppointments", kContactTab))
+      .press("?ContactCalendar")
+      .press("OK");
+  script.on("Calendar").key(0, ui::KeyRight).press("&Cancel");
+  script.on("Calendar").key(0, ui::KeyRight).key(0, ui::KeyEsc);
+  call(script, "AddAppointments");
+  EXPECT_TRUE(script.finished()) << script.leftOver();
+  EXPECT_EQ(rows({"FirstName", "AppointmentDate", "AppointmentTime", "AM", "PM", "ContDay"}),
+            Rows{"Ann|" + std::to_string(kToday + 2) + "|09:30||1|" + std::to_string(kToday + 7)});
+}
+
+// ---- The form -------------------------------------------------------------------------
+
+TEST_F(Contacts, ANewRecordStartsWithDefaultsAsksOnAnUntouchedCloseAndIsStampedWhenSaved) {
+  for (const char* form : {"UpdateContacts", "UpdateAppointments"}) {
+    SCOPED_TRACE(form);
+    Script script;
+    script.on(form)
+        .check([](ui::Window& w) {
+          EXPECT_EQ(shown(w, "MAI:Phone1"), "Home Phone");
+          EXPECT_EQ(shown(w, "MAI:Phone4"), "Cell Phone");
+          EXPECT_EQ(shown(w, "MAI:Date"), day(kToday));
+          EXPECT_EQ(w.property(0, ui::PropStatusZoneText, 1), "Adding a MAIL Record");
+        })
+        .close()
+        .answerMessage(ui::ButtonNo, "Are you sure you want to cancel?")
+        .selectTab("?Sheet", tab(form, kNameTab))
+        .type("MAI:FirstName", form + 6)  // "Contacts", "Appointments"
+        .press("OK");
+    MAIL.clear();
+    call(script, form, RequestInsert);
+    EXPECT_TRUE(script.finished()) << script.leftOver();
+    EXPECT_EQ(response(), ResponseCompleted);
+  }
+  EXPECT_EQ(rows({"FirstName", "Phone1", "Phone5", "Date", "AccessDate"}),
+            (Rows{"Contacts|Home Phone|Voice Mail|80000|80000",
+                  "Appointments|Home Phone|Voice Mail|80000|80000"}));
+}
+
+TEST_F(Contacts, BothFormsSaveTheSameFields) {
+  addDated({{"Ann", 0, ""}, {"Bob", 0, ""}});
+  addPayee("Acme Supply");
+  auto fill = [](WindowScript& s, const std::string& form) {
+    s.selectTab("?Sheet", tab(form, kContactTab))
+        .press("?FollowLetter")
+        .type("MAI:ContDay", day(kToday + 4))
+        .type("MAI:EMail1", "a@b.c")
+        .type("MAI:ContactNotes", "called twice")
+        .selectTab("?Sheet", tab(form, kNameTab))
+        .type("MAI:CompanyName", "Lee Co")
+        .type("MAI:PayTo", "Acme Supply")
+        .type("MAI:MonthlyAmount", "25.50")
+        .type("MAI:Transit", "071000013")
+        .selectTab("?Sheet", tab(form, kAppointmentTab))
+        .type("MAI:AppoitmentType", "Business")
+        .type("MAI:AppointmentDate", day(kToday + 1))
+        .press("MAI:AM")
+        .type("MAI:AppointmentNotes", "bring samples")
+        .press("OK");
+  };
+  Script script;
+  script.on("AddContacts").doubleClickRow("?List", 1).press("Close");
+  fill(script.on("UpdateContacts"), "UpdateContacts");
+  call(script, "AddContacts");
+  Script other;
+  other.on("AddAppointments").doubleClickRow("?List", 2).press("Close");
+  fill(other.on("UpdateAppointments"), "UpdateAppointments");
+  call(other, "AddAppointments");
+  EXPECT_TRUE(script.finished() && other.finished()) << script.leftOver() << other.leftOver();
+  const Rows saved = rows({"FollowUp", "ContDay", "EMail1", "ContactNotes", "CompanyName", "PayTo",
+                           "MonthlyAmount", "Amount", "Transit", "AppoitmentType", "AppointmentDate", "AM",
+                           "AppointmentNotes", "AccessDate"});
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[0], saved[1]);
+  EXPECT_EQ(saved[0], "Follow With Letter|80004|a@b.c|called twice|Lee Co|Acme Supply|25.50|25.50|071000013|"
+                      "Business|80001|1|bring samples|80000");
+  EXPECT_EQ(payeeCalls, 0);  // a known payee needs no list
+}
+
+TEST_F(Contacts, ThePayeeListOpensOnlyForAnUnknownPayTo) {
+  addPayee("Acme Supply");
+  struct Case {
+    const char* typed;
+    bool chooses;
+    int calls;
+    const char* stored;
+  };
+  for (const Case& c : {Case{"Acme Supply", true, 0, "Acme Supply"}, Case{"Nobody", true, 1, "Acme Supply"},
+                        Case{"Nobody", false, 2, "Nobody"}}) {
+    SCOPED_TRACE(std::string(c.typed) + (c.chooses ? " chosen" : " left"));
+    payeeCalls = 0;
+    payeeChooses = c.chooses;
+    Script script;
+    // Tabbing into the field looks the name up; tabbing in again with a
+    // payee's name does nothing more, with a name still unknown it asks again.
+    script.on("UpdateContacts")
+        .selectTab("?Sheet", tab("UpdateContacts", kNameTab))
+        .focus("MAI:PayTo")
+        .check([&c](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:PayTo"), c.stored); })
+        .focus("MAI:FirstName")
+        .focus("MAI:PayTo")
+        .close()
+        .answerMessage(ui::ButtonYes, "Are you sure you want to cancel?");
+    MAIL.clear();
+    MAIL.PayTo = c.typed;
+    call(script, "UpdateContacts", RequestInsert);
+    EXPECT_TRUE(script.finished()) << script.leftOver();
+    EXPECT_EQ(payeeCalls, c.calls);
+    EXPECT_EQ(response(), ResponseCancelled);
+  }
+  EXPECT_TRUE(rows({"FirstName"}).empty());
+}
+
+TEST_F(Contacts, ARecordAnotherStationChangedIsMergedAndNothingIsLost) {
+  addDated({{"Ann", kToday + 1}});
+  Script script;
+  script.on("CheckContacts").press("&Change").press("?Close");
+  script.on("UpdateContacts")
+      .type("MAI:ContactNotes", "left a message")
+      .check([](ui::Window&) {
+        MailFile station;
+        ASSERT_EQ(station.open(), 0);
+        ASSERT_EQ(station.setRecordOrder(), 0);
+        ASSERT_EQ(station.next(), 0);
+        station.City = "Peoria";
+        ASSERT_EQ(station.put(), 0);
+      })
+      .press("OK")
+      .answerMessage(ui::ButtonOk, "changed by another station")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(shown(w, "MAI:City"), "Peoria");
+        EXPECT_EQ(shown(w, "MAI:ContactNotes"), "left a message");
+      })
+      .press("OK");
+  call(script, "CheckContacts");
+  EXPECT_TRUE(script.finished()) << script.leftOver();
+  EXPECT_EQ(rows({"City", "ContactNotes"}), Rows{"Peoria|left a message"});
+}
+
+// ---- The add lists ----------------------------------------------------------------------
+
+TEST_F(Contacts, AddListsLocateKeepThePersonAcrossTabsAndKeepTheirSize) {
+  addNames({{"Zed", "Adams", "Zeta Corp", "", "", ""},
+            {"Amy", "Smith", "Beta Inc", "", "", ""},
+            {"Bea", "Smythe", "Alpha LLC", "", "", ""},
+            {"Cal", "Jones", "Gamma Co", "", "", ""}});
+  Script script;
+  script.on("AddContacts")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(cellText(w, w.find("?List"), 1, 1), "Amy");
+        EXPECT_EQ(w.propertyInt(0, ui::PropMinWidth), w.propertyInt(0, ui::PropWidth));
+      })
+      .selectTab("?Sheet", 2)
+      .typeKeys("?List", "SM")
+      .check([&](ui::Window& w) {
+        const int list = w.find("?List");
+        EXPECT_EQ(cellText(w, list, static_cast<int>(w.propertyInt(list, ui::PropSelected)), 2), "Smith");
+      })
+      .type("MAI:LastName", "Smy")
+      .check([&](ui::Window& w) {
+        const int list = w.find("?List");
+        EXPECT_EQ(cellText(w, list, static_cast<int>(w.propertyInt(list, ui::PropSelected)), 2), "Smythe");
+      })
+      .selectTab("?Sheet", 3)
+      .check([&](ui::Window& w) {
+        const int list = w.find("?List");
+        EXPECT_EQ(cellText(w, list, static_cast<int>(w.propertyInt(list, ui::PropSelected)), 3), "Alpha LLC");
+        EXPECT_EQ(cellText(w, list, 1, 3), "Alpha LLC");
+      })
+      .dragThumb("?List", 100)
+      .check([&](ui::Window& w) {
+        const int list = w.find("?List");
+        EXPECT_EQ(cellText(w, list, static_cast<int>(w.propertyInt(list, ui::PropSelected)), 3), "Zeta Corp");
+      })
+      .dragThumb("?List", 1)
+      .check([&](ui::Window& w) { EXPECT_EQ(cellText(w, w.find("?List"), 1, 3), "Alpha LLC"); })
+      .resize(100, 100)
+      .check([](ui::Window& w) {
+        EXPECT_GE(w.propertyInt(0, ui::PropWidth), 239);
+        EXPECT_GE(w.propertyInt(0, ui::PropHeight), 195);
+      })
+      .press("Close");
+  call(script, "AddContacts");
+  EXPECT_TRUE(script.finished()) << script.leftOver();
+  EXPECT_EQ(response(), ResponseCancelled);
+}
+
+}  // namespace
+}  // namespace tolve::testing

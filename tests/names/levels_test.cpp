@@ -1,0 +1,129 @@
+// The levels browse and the genealogy search end to end: the distributors with
+// a level, locating by level, the counts of the highlighted one; a search by
+// company that ignores letter case and switches to the tagged names; "&Edit
+// This" correcting the company in place; the genealogy set emptied on entry.
+#include <gtest/gtest.h>
+
+#include "names_fixture.h"
+#include "platform/ui/keys.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+
+const std::string kAction = "S_QBE_RSC/P14$WINDOW";
+
+struct Distributor {
+  std::string first{};
+  int level = 0;
+  std::string company{};
+  std::string l3{};
+};
+
+class Levels : public NamesTest {
+ protected:
+  std::vector<int64_t> add(const std::vector<Distributor>& people) {
+    return addRecords(MAIL, people, [](const Distributor& d) {
+      MAIL.FirstName = d.first;
+      MAIL.LastName = "Smith";
+      MAIL.Level = d.level;
+      MAIL.Tab4 = d.company;
+      MAIL.Date = 80000;
+      MAIL.HomePhone = "3095550101";
+      if (!d.l3.empty()) MAIL.L3.setText(d.l3);
+    });
+  }
+  static Rows firstNames(ui::Window& w) {
+    Rows out;
+    ui::ListSource* s = w.listSource(w.find("?List"));
+    for (int r = 1; s && r <= s->rows(); ++r) out.push_back(cellText(w, w.find("?List"), r, 2));
+    return out;
+  }
+  static std::string highlightedFirst(ui::Window& w) {
+    return cellText(w, w.find("?List"), static_cast<int>(w.propertyInt(w.find("?List"), ui::PropSelected)), 2);
+  }
+};
+
+TEST_F(Levels, OnlyDistributorsWithALevelLocatedByLevelWithTheirCounts) {
+  add({{"Ann", 2, "ACME", "12.00"}, {"Bob", 0}, {"Cleo", 1}, {"Dan", 3}, {"Eve", 5}});
+  Rows names, levels;
+  std::string counts, phone, byKey, byEntry;
+  Script script;
+  script.on("BrowseLevels")
+      .check([&](ui::Window& w) {
+        names = firstNames(w);
+        ui::ListSource* s = w.listSource(w.find("?List"));
+        for (int r = 1; r <= s->rows(); ++r) levels.push_back(s->cell(r, 1));
+        phone = cellText(w, w.find("?List"), 1, 9);
+      })
+      .selectRow("?List", 2)
+      .check([&](ui::Window& w) {
+        counts = shown(w, "MAI:Tab4") + "|" + shown(w, "MAI:L3") + "|" + shown(w, "MAI:L1");
+      })
+      // No update form: these open nothing (an unscripted window would fail the run).
+      .key("?List", ui::KeyInsert)
+      .key("?List", ui::KeyDelete)
+      .key("?List", ui::KeyCtrlEnter)
+      .doubleClickRow("?List", 2)
+      .typeKeys("?List", "4")
+      .check([&](ui::Window& w) { byKey = highlightedFirst(w); })
+      .type("MAI:Level", "3")
+      .check([&](ui::Window& w) { byEntry = highlightedFirst(w); })
+      .press("Close");
+  call(script, "BrowseLevels");
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(names, (Rows{"Cleo", "Ann", "Dan", "Eve"}));
+  EXPECT_EQ(levels, (Rows{" 1", " 2", " 3", " 5"}));
+  EXPECT_EQ(phone, "(309)-555-0101");
+  EXPECT_EQ(counts, "ACME|12|0");
+  EXPECT_EQ(byKey, "Eve");
+  EXPECT_EQ(byEntry, "Dan");
+}
+
+TEST_F(Levels, AGenealogySearchIgnoringCaseShowsTheTaggedAndEditsInPlace) {
+  const auto p = add({{"Ann", 2, "ACME"}, {"Bob", 1, "Other"}, {"Cleo", 1, "Acme Corp"}, {"Dan", 3, "Zeta"}});
+  // Tags of an earlier run are gone once the browse opens.
+  AcquireFile(TagFile_);
+  SetTag_(GenealogyTagTable, p[3], "Dan");
+  ReleaseFile(TagFile_);
+  Rows tagged, all, after;
+  std::string button;
+  Script script;
+  script.on("BrowseLevels")
+      .press("&Search")
+      .check([&](ui::Window& w) {
+        tagged = firstNames(w);
+        button = w.property(w.find("?ShowTagged"), ui::PropText);
+      })
+      .press("Sho&w All")
+      .check([&](ui::Window& w) { all = firstNames(w); })
+      .press("&Search")
+      .check([&](ui::Window& w) { after = firstNames(w); })
+      .press("Close");
+  script.on("GenealogySearch").type("MAI:Tab4", "acme").press("&Begin Search");
+  script.on(kAction).press("&Select");
+  // "&Edit This" on Bob: the same window comes back as a form on his record.
+  script.on("GenealogySearch").type("MAI:Tab4", "oth").press("&Begin Search").press("&Edit This");
+  script.on(kAction).press("&Edit");
+  script.on("GenealogySearch")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(shown(w, "MAI:Tab4"), "Other");
+        EXPECT_EQ(w.propertyInt(w.find("?BeginSearch"), ui::PropHide), 1);
+      })
+      .type("MAI:Tab4", "Omega")
+      .press("OK");
+  call(script, "BrowseLevels");
+  EXPECT_EQ(tagged, (Rows{"Cleo", "Ann"}));
+  EXPECT_EQ(button, "Sho&w All");
+  EXPECT_EQ(all, (Rows{"Bob", "Cleo", "Ann", "Dan"}));
+  EXPECT_EQ(after, (Rows{"Bob", "Cleo", "Ann", "Dan"}));
+  EXPECT_EQ(rows({"FirstName", "Tab4"}), (Rows{"Ann|ACME", "Bob|Omega", "Cleo|Acme Corp", "Dan|Zeta"}));
+  AcquireFile(TagFile_);
+  EXPECT_FALSE(IsTagged(GenealogyTagTable, p[3]));
+  EXPECT_TRUE(IsTagged(GenealogyTagTable, p[0]));
+  ReleaseFile(TagFile_);
+}
+
+}  // namespace
+}  // namespace tolve::testing

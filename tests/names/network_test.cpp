@@ -1,0 +1,228 @@
+// The distributor network end to end: the sponsor chosen in the panel reaching
+// new distributors through the names form, the upline marking (chains, loops,
+// long identities, a refused write), the upline view and its clearing.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "names/network.h"
+#include "names_fixture.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+
+struct Distributor {
+  std::string first{}, id{}, sponsorId{};
+  int level = 0;
+  std::string mark{};
+  std::string last = "Smith";
+};
+
+class Network : public NamesTest {
+ protected:
+  // MAIL stays open, as the main window keeps it for the whole run.
+  void SetUp() override {
+    NamesTest::SetUp();
+    AcquireFile(MAIL);
+  }
+  void TearDown() override {
+    ReleaseFile(MAIL);
+    NamesTest::TearDown();
+  }
+  std::vector<int64_t> add(const std::vector<Distributor>& people) {
+    return addRecords(MAIL, people, [](const Distributor& d) {
+      MAIL.FirstName = d.first;
+      MAIL.LastName = d.last;
+      MAIL.IDNumber = d.id;
+      MAIL.SponsorID = d.sponsorId;
+      MAIL.Sponsor = d.sponsorId.empty() ? "" : "Sponsor " + d.sponsorId;
+      MAIL.Level = d.level;
+      MAIL.Date = 80000;
+      MAIL.FromWhat = d.mark;
+    });
+  }
+  static void emptyMail() {
+    AcquireFile(MAIL);
+    ASSERT_EQ(MAIL.empty(), 0);
+    ReleaseFile(MAIL);
+  }
+  // The record `pointer` in the MAIL buffer, as a caller of the panel leaves it.
+  static void highlight(int64_t pointer) { ASSERT_EQ(MAIL.getByPointer(pointer), 0); }
+  // The first names of the marked records, in record order.
+  static Rows marked() {
+    Rows out;
+    for (const std::string& r : rows({"FirstName", "FromWhat"}))
+      if (r.size() > 2 && r.substr(r.size() - 2) == "|X") out.push_back(r.substr(0, r.size() - 2));
+    return out;
+  }
+  // What a list shows in one column, every row.
+  static Rows column(ui::Window& w, int column) {
+    Rows out;
+    ui::ListSource* s = w.listSource(w.find("?List"));
+    for (int r = 1; s && r <= s->rows(); ++r) out.push_back(cellText(w, w.find("?List"), r, column));
+    return out;
+  }
+};
+
+TEST_F(Network, TheChosenSponsorReachesEveryNewDistributorThroughTheNamesForm) {
+  add({{"Bob", "B1", "", 1}, {"Cleo", "C1", "B1", 3}, {"Ann", "A1", "", 2}});
+  Script script;
+  script.on("BrowseMAIL").press("MLM Panel").press("&Add").press("&Add").close();
+  script.on("MLMPanel").press("Sponsor").press("Close");
+  // First-name order: Ann, Bob, Cleo; the select tab keeps the highlighted record.
+  script.on("Sponsor").selectRow("?List", 3).selectTab("?Sheet", 4).check([](ui::Window& w) {
+    EXPECT_EQ(cellText(w, w.find("?List"), static_cast<int>(w.propertyInt(w.find("?List"), ui::PropSelected)), 1),
+              "Cleo");
+  }).press("Select");
+  for (const char* name : {"Dan", "Eve"})
+    script.on("UpdateMAIL").type("MAI:FirstName", name).press("?SponsorCopy").press("OK");
+  call(script, "BrowseMAIL");
+  EXPECT_EQ(globals().SponsorLevel.text().substr(0, 2), "3 ");
+  EXPECT_EQ(globals().SponsorName.text(), "Cleo Smith          ");
+  EXPECT_EQ(rows({"FirstName", "SponsorID", "Level", "Sponsor"}),
+            (Rows{"Bob||1|", "Cleo|B1|3|Sponsor B1", "Ann||2|", "Dan|C1|4|Cleo Smith", "Eve|C1|4|Cleo Smith"}));
+}
+
+TEST_F(Network, ClosingTheSponsorListWithoutSelectKeepsTheEarlierChoice) {
+  add({{"Bob", "B1", "", 1}});
+  globals().SponsorLevel = "5";
+  globals().SponsorIDNumber = "Z9";
+  globals().SponsorName = "Zed Top";
+  Script script;
+  script.on("Sponsor").selectRow("?List", 1).close();
+  call(script, "Sponsor");
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(std::string(text::trim(globals().SponsorLevel.text())) + "|" +
+                std::string(text::trim(globals().SponsorIDNumber.text())) + "|" +
+                std::string(text::trim(globals().SponsorName.text())),
+            "5|Z9|Zed Top");
+
+  // An empty names list: Select leaves level 0 and no identity or name.
+  emptyMail();
+  Script empty;
+  empty.on("Sponsor").selectTab("?Sheet", 4).press("Select");
+  call(empty, "Sponsor");
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(std::string(text::trim(globals().SponsorLevel.text())) + "|" +
+                std::string(text::trim(globals().SponsorIDNumber.text())) + "|" +
+                std::string(text::trim(globals().SponsorName.text())),
+            "0||");
+}
+
+TEST_F(Network, ASponsorIdentityTooLongToFollowIsRefusedByTheNamesForm) {
+  globals().SponsorIDNumber = "ABCDEFGHIJKLMNO";
+  globals().SponsorLevel = "3";
+  globals().SponsorName = "Ann Top";
+  std::string got;
+  Script script;
+  script.on("UpdateMAIL")
+      .type("MAI:FirstName", "Dan")
+      .press("?SponsorCopy")
+      .answerMessage(ui::ButtonOk, "longer than 12 characters")
+      .check([&got](ui::Window& w) {
+        got = shown(w, "MAI:SponsorID") + "|" + shown(w, "MAI:Level") + "|" + shown(w, "MAI:Sponsor");
+      })
+      .press("OK");
+  MAIL.clear();
+  call(script, "UpdateMAIL", RequestInsert);
+  EXPECT_EQ(got, "|0|");
+  EXPECT_EQ(rows({"FirstName", "SponsorID", "Level"}), Rows{"Dan||0"});
+}
+
+TEST_F(Network, SearchUplineMarksExactlyTheSponsorsAbove) {
+  struct Case {
+    const char* name;
+    std::vector<Distributor> people;  // the first one is the distributor highlighted
+    Rows marked;
+  };
+  std::vector<Distributor> longChain{{"S0", "I0", "I1"}};
+  Rows longMarks;
+  for (int i = 1; i <= 14; ++i) {
+    longChain.push_back({"S" + std::to_string(i), "I" + std::to_string(i), "I" + std::to_string(i + 1)});
+    if (i <= 12) longMarks.push_back("S" + std::to_string(i));
+  }
+  const Case cases[] = {
+      {"three sponsors above", {{"Dan", "D1", "C1"}, {"Cleo", "C1", "B1"}, {"Bob", "B1", "A1"}, {"Ann", "A1", ""},
+                                {"Other", "O1", "B1"}}, {"Cleo", "Bob", "Ann"}},
+      {"blank sponsor", {{"Ann", "A1", ""}, {"Blank", "", ""}}, {}},
+      {"unknown sponsor", {{"Ann", "A1", "Q7"}, {"Bob", "B1", ""}}, {}},
+      {"more than twelve above", longChain, longMarks},
+      {"a loop", {{"Ann", "A1", "B1"}, {"Bob", "B1", "A1"}}, {"Ann", "Bob"}},
+      // The sponsor's 15-character identity was cut to 12 in its distributor.
+      {"identity longer than a link", {{"Dan", "D1", "ABCDEFGHIJKL"}, {"Long", "ABCDEFGHIJKLMNO", ""}}, {}},
+      {"duplicate identities: the first", {{"Dan", "D1", "C1"}, {"Cleo", "C1", ""}, {"Twin", "C1", "Z1"},
+                                           {"Zed", "Z1", ""}}, {"Cleo"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    emptyMail();
+    const std::vector<int64_t> p = add(c.people);
+    highlight(p[0]);
+    Script script;
+    script.on("MLMPanel").press("Search Upline").press("Close");
+    call(script, "MLMPanel");
+    EXPECT_EQ(response(), ResponseCancelled);
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_EQ(marked(), c.marked);
+    // The starting distributor is back in the buffer, as the file holds it.
+    EXPECT_EQ(MAIL.recordPointer(), p[0]);
+    EXPECT_EQ(std::string(text::trim(MAIL.FirstName.text())), c.people[0].first);
+  }
+}
+
+TEST_F(Network, TheViewListsTheUnionOfSearchesByLevelUntilCleared) {
+  // Two branches under Ann: Dan's line through Cleo, Fay's through Eli.
+  add({{"Ann", "A1", "", 1}, {"Cleo", "C1", "A1", 2}, {"Dan", "D1", "C1", 3}, {"Eli", "E1", "A1", 2},
+       {"Fay", "F1", "E1", 3}, {"Gus", "G1", "", 1}});
+  highlight(3);  // Dan
+  Rows first, union_, cleared;
+  std::string blankColumn, located;
+  Script script;
+  auto& panel = script.on("MLMPanel");
+  panel.press("Search Upline").press("View");
+  // Fay chosen in the sponsor list: the next search walks up from her.
+  panel.press("Sponsor").press("Search Upline").press("View").press("Clear View Above").press("View").press("Close");
+  auto& view = script.on("ViewP2Upline");
+  view.check([&](ui::Window& w) { first = column(w, 3); }).close();
+  view.check([&](ui::Window& w) {
+        union_ = column(w, 3);
+        blankColumn = column(w, 2)[0] + column(w, 2)[1];
+      })
+      .typeKeys("?List", "2")
+      .check([&](ui::Window& w) {
+        located = cellText(w, w.find("?List"), static_cast<int>(w.propertyInt(w.find("?List"), ui::PropSelected)), 3);
+      })
+      .close();
+  view.check([&](ui::Window& w) { cleared = column(w, 3); }).close();
+  script.on("Sponsor").selectRow("?List", 5).selectTab("?Sheet", 4).press("Select");  // Fay
+  call(script, "MLMPanel");
+  EXPECT_EQ(first, (Rows{"Ann", "Cleo"}));
+  EXPECT_EQ(union_, (Rows{"Ann", "Cleo", "Eli"}));
+  EXPECT_EQ(blankColumn, "");
+  EXPECT_EQ(located, "Cleo");
+  EXPECT_EQ(cleared, Rows{});
+  EXPECT_EQ(marked(), Rows{});
+}
+
+TEST_F(Network, AWriteRefusedDuringTheMarkingIsReportedAndEndsTheWalk) {
+  // Cleo is marked from an earlier search; Bob's mark cannot be written.
+  const auto p = add({{"Dan", "D1", "C1"}, {"Cleo", "C1", "B1", 0, "X"}, {"Bob", "B1", "A1"}, {"Ann", "A1", ""}});
+  highlight(p[0]);
+  MailFile station;
+  ASSERT_EQ(station.open(), 0);
+  ASSERT_EQ(sqlite3_exec(station.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  Script script;
+  script.on("MLMPanel").press("Search Upline").answerMessage(ui::ButtonOk, "update a record").press("Close");
+  call(script, "MLMPanel");
+  sqlite3_exec(station.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  station.close();
+  ASSERT_EQ(script.messages().size(), 1u);
+  EXPECT_EQ(script.messages()[0].request.caption, "Update Operation Error");
+  EXPECT_EQ(marked(), Rows{"Cleo"});
+  EXPECT_EQ(MAIL.recordPointer(), p[0]);
+  EXPECT_EQ(std::string(text::trim(MAIL.FirstName.text())), "Dan");
+}
+
+}  // namespace
+}  // namespace tolve::testing

@@ -1,0 +1,120 @@
+// Choosing the sender company: by the select button, by the focus reaching it
+// then "Close", from an empty file, the twin that prints the unprinted
+// invoices, and "Add", which always ends the choice.
+#include <gtest/gtest.h>
+
+#include "orders_fixture.h"
+#include "windows/SelectCompany.h"
+#include "windows/SelectInvComp.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+
+class CompanyChoice : public OrdersTest {
+ protected:
+  void SetUp() override {
+    OrdersTest::SetUp();
+    addCompanies({{"Acme Supply", "1 Main St", "Peoria IL 61602", "3095551234", "0", "0.06500"},
+                  {"Best Goods", "2 Oak Ave", "Chicago IL 60601", "3125550000", "3125550001", "0.10250"}});
+  }
+  static std::string chosen() {
+    const Globals& g = globals();
+    return std::string(text::trimRight(g.ReturnCompanyName.text())) + "|" +
+           std::string(text::trimRight(g.ReturnAddress.text())) + "|" +
+           std::string(text::trimRight(g.ReturnCityStateZip.text())) + "|" +
+           std::string(text::trimRight(g.ReturnPhone.text())) + "|" +
+           std::string(text::trimRight(g.ReturnFax.text())) + "|" + g.SalesTaxRate.number().toString();
+  }
+};
+
+TEST_F(CompanyChoice, TheSelectButtonSetsTheSenderAndOpensTheInvoiceList) {
+  Script script;
+  script.on("SelectCompany")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(column(w, win::SelectCompany::List, 1), (Rows{"Acme Supply", "Best Goods"}));
+        EXPECT_EQ(cellText(w, win::SelectCompany::List, 1, 4), "3,095,551,234");
+        EXPECT_EQ(cellText(w, win::SelectCompany::List, 2, 6), "0.103");
+      })
+      .rightClickRow(win::SelectCompany::List, 2)
+      .answerPopup(0)
+      .selectRow(win::SelectCompany::List, 1)
+      .press("&Press Here After Selection");
+  script.on("InvoiceBrowse").press("Close");
+  call(script, "SelectCompany", RequestSelect);
+  ASSERT_EQ(script.popups().size(), 1u);
+  const auto& items = script.popups()[0].items;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].text, "&Delete");
+  EXPECT_EQ(items[2].text, "&Press Here After Selection");
+  EXPECT_TRUE(items[2].enabled);
+  EXPECT_EQ(response(), ResponseCompleted);
+  EXPECT_EQ(chosen(), "Acme Supply|1 Main St|Peoria IL 61602|3095551234|0|0.06500");
+  // The window closed by itself after the invoice list.
+  EXPECT_EQ(script.opened(), (Rows{"SelectCompany", "InvoiceBrowse"}));
+}
+
+TEST_F(CompanyChoice, TheFocusOnTheSelectButtonAlreadySetsTheSender) {
+  Script script;
+  script.on("SelectCompany").selectRow(win::SelectCompany::List, 2).focus(win::SelectCompany::Select).press("Close");
+  call(script, "SelectCompany", RequestSelect);
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(chosen(), "Best Goods|2 Oak Ave|Chicago IL 60601|3125550000|3125550001|0.10250");
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(CompanyChoice, AnEmptyFileGivesABlankSenderWithoutTax) {
+  AcquireFile(COMPANY);
+  ASSERT_EQ(COMPANY.empty(), 0);
+  ReleaseFile(COMPANY);
+  globals().ReturnCompanyName = "Earlier";
+  globals().SalesTaxRate.setText("0.05");
+  Script script;
+  script.on("SelectInvComp")
+      .check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(win::SelectInvComp::Delete)); })
+      .press("&Press Here After Selection");
+  call(script, "SelectInvComp", RequestSelect);
+  EXPECT_EQ(chosen(), "|||0|0|0.00000");
+  EXPECT_EQ(calls, Rows{"PrintUnprintedInvoices(0)"});
+}
+
+TEST_F(CompanyChoice, AddEndsTheChoiceWithoutChangingTheSender) {
+  Script script;
+  script.on("SelectCompany").selectRow(win::SelectCompany::List, 2).press("Add");
+  call(script, "SelectCompany", RequestSelect);
+  EXPECT_EQ(response(), ResponseCancelled);
+  EXPECT_EQ(calls, Rows{"CompanyName(0)"});
+  EXPECT_EQ(chosen(), "|||||0.00000");
+}
+
+TEST_F(CompanyChoice, OpenAndDeleteCallTheCompanyFormOnTheHighlightedCompany) {
+  registry.registerProcedure("UpdateCompany", [this] {
+    calls.push_back("UpdateCompany(" + std::to_string(globals().ProcedureRequest.value()) + ") " +
+                    std::string(text::trimRight(COMPANY.CompanyName.text())));
+    globals().ProcedureRequest = 0;
+    globals().ProcedureResponse = ResponseCancelled;
+  });
+  struct Case {
+    const char* procedure;
+    int list;
+    const char* button;
+    int32_t request;
+  };
+  for (const Case& c : {Case{"SelectCompany", win::SelectCompany::List, "Open", RequestChange},
+                        Case{"SelectCompany", win::SelectCompany::List, "&Delete", RequestDelete},
+                        Case{"SelectInvComp", win::SelectInvComp::List, "Open", RequestChange},
+                        Case{"SelectInvComp", win::SelectInvComp::List, "&Delete", RequestDelete}}) {
+    SCOPED_TRACE(std::string(c.procedure) + " " + c.button);
+    calls.clear();
+    Script script;
+    script.on(c.procedure).selectRow(c.list, 2).press(c.button).press("Close");
+    call(script, c.procedure, RequestSelect);
+    EXPECT_EQ(calls, Rows{"UpdateCompany(" + std::to_string(c.request) + ") Best Goods"});
+    EXPECT_EQ(response(), ResponseCancelled);
+    EXPECT_EQ(chosen(), "|||||0.00000");  // neither chooses the sender
+  }
+}
+
+}  // namespace
+}  // namespace tolve::testing

@@ -1,0 +1,150 @@
+#pragma once
+// The orders tests' fixture: fresh data and settings folders, the orders and
+// names procedures registered (the names list's SelectClient among them),
+// stand-ins that record the calls into the areas not built here, and helpers
+// to fill ORDERS, INVENTOR, COMPANY and MAIL and read ORDERS back through a
+// second connection (another station).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "names/names.h"
+#include "orders/orders.h"
+#include "orders/update_orders.h"
+#include "platform/values/date.h"
+#include "platform/values/text.h"
+#include "shell/calculator/calculator.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/files/open_data_file.h"
+#include "shell/registry/procedure_registry.h"
+#include "shell/tagging/tagging.h"
+#include "tests/support/shell/probe.h"
+#include "windows/UpdateOrders.h"
+
+namespace tolve::testing {
+
+using Rows = std::vector<std::string>;
+namespace form = win::UpdateOrders;
+
+class OrdersTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ClearTaggingData();
+    RegisterNamesProcedures(registry);
+    RegisterOrdersProcedures(registry);
+    for (const char* name : {"InvoiceBrowse", "PrintUnprintedInvoices", "CompanyName", "UpdateCompany",
+                             "PrintTaggedInvoices", "PrintOrderShippingLabels", "PrintInvoiceSummary"})
+      if (!registry.has(name)) standIn(name);
+    date::setClock(kToday, 1);
+  }
+  void TearDown() override {
+    date::resetClock();
+    ClearTaggingData();
+    ShellTest::TearDown();
+  }
+
+  // A procedure of another area: records its call and request, answers cancelled.
+  void standIn(const std::string& name) {
+    registry.registerProcedure(name, [this, name] {
+      calls.push_back(name + "(" + std::to_string(globals().ProcedureRequest.value()) + ")");
+      globals().ProcedureRequest = 0;
+      globals().ProcedureResponse = ResponseCancelled;
+    });
+  }
+
+  struct Company {
+    std::string name, address, city;
+    const char* phone;
+    const char* fax;
+    const char* tax;
+  };
+  void addCompanies(const std::vector<Company>& companies) {
+    addRecords(COMPANY, companies, [](const Company& c) {
+      COMPANY.CompanyName = c.name;
+      COMPANY.Address = c.address;
+      COMPANY.CityStateZip = c.city;
+      COMPANY.Phone.setText(c.phone);
+      COMPANY.Fax.setText(c.fax);
+      COMPANY.SalesTax.setText(c.tax);
+    });
+  }
+  struct Item {
+    std::string item, disc;
+    const char* price;
+  };
+  void addItems(const std::vector<Item>& items) {
+    addRecords(INVENTOR, items, [](const Item& i) {
+      INVENTOR.Item = i.item;
+      INVENTOR.Disc = i.disc;
+      INVENTOR.Price.setText(i.price);
+    });
+  }
+  struct Order {
+    int32_t number;
+    std::string first, last, company;
+    int32_t date = 0;
+    const char* total = "0";
+    const char* balance = "";
+    const char* printed = "";
+  };
+  std::vector<int64_t> addOrders(const std::vector<Order>& orders) {
+    return addRecords(ORDERS, orders, [](const Order& o) {
+      ORDERS.InvoiceNumber = o.number;
+      ORDERS.FirstName = o.first;
+      ORDERS.LastName = o.last;
+      ORDERS.Company = o.company;
+      ORDERS.OrderDate = o.date;
+      ORDERS.Total.setText(o.total);
+      ORDERS.Balance = o.balance;
+      ORDERS.Printed = o.printed;
+      ORDERS.Taxable = "N";
+    });
+  }
+  // Calls `name` on the order with this record pointer, read into the ORDERS
+  // buffer with the file open, as a browse leaves it.
+  static void callOnOrder(ui::headless::Script& script, const char* name, long request, int64_t pointer) {
+    AcquireFile(ORDERS);
+    ORDERS.watch();
+    ASSERT_EQ(ORDERS.getByPointer(pointer), 0);
+    call(script, name, request);
+    ReleaseFile(ORDERS);
+  }
+
+  // Every ORDERS record read through another connection, in record order.
+  static Rows orders(std::initializer_list<const char*> fields) { return stationRows<OrdersFile>(fields); }
+
+  // The bytes of a data file and its write-ahead log.
+  std::string fileBytes(const std::string& name) const {
+    auto read = [](const std::filesystem::path& p) {
+      std::ifstream in(p, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    return read(dataPath(name)) + read(dataPath(name + "-wal"));
+  }
+
+  static constexpr int32_t kToday = 80000;  // 9 January 2020
+  std::vector<std::string> calls;
+};
+
+// The text a control shows now, trimmed.
+inline std::string shown(ui::Window& w, std::string_view use) {
+  const ui::Control* c = w.control(w.find(use));
+  return c ? std::string(text::trim(c->shown)) : "<no control>";
+}
+inline std::string cellText(ui::Window& w, int list, int row, int column) {
+  ui::ListSource* s = w.listSource(list);
+  return s && row >= 1 && row <= s->rows() ? std::string(text::trim(s->cell(row, column))) : std::string();
+}
+inline Rows column(ui::Window& w, int list, int col) {
+  Rows out;
+  ui::ListSource* s = w.listSource(list);
+  for (int r = 1; s && r <= s->rows(); ++r) out.push_back(cellText(w, list, r, col));
+  return out;
+}
+
+}  // namespace tolve::testing

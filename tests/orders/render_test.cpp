@@ -1,0 +1,115 @@
+// The invoice form, filled, and the invoice list rendered by the Qt backend
+// offscreen: the PNGs show the form's fields and the list's rows.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "orders_fixture.h"
+#include "windows/InvoiceBrowse.h"
+#include "platform/ui/qt/list_view.h"
+#include "platform/ui/qt/qt_backend.h"
+#include "tests/support/gui_app.h"
+
+namespace tolve::testing {
+namespace {
+
+// Pixels of ink (not the light background) in a part of an image.
+int ink(const QImage& image, const QRect& area) {
+  int n = 0;
+  const QRect r = area.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (qGray(image.pixel(x, y)) < 160) ++n;
+  return n;
+}
+
+class OrdersRender : public OrdersTest {
+ protected:
+  OrdersRender() : app_(ensureGuiApp()) {}
+  void SetUp() override {
+    OrdersTest::SetUp();
+    pointers = addOrders({{1001, "Anna", "Smith", "Smith Bakery", 80005, "59.97", "39.97"},
+                          {1002, "Carl", "Ames", "Ames Tools", 80006, "12.00", "0"}});
+    AcquireFile(ORDERS);
+    ASSERT_EQ(ORDERS.getByPointer(pointers[0]), 0);
+    ORDERS.ItemNo1 = "A1";
+    ORDERS.Disc1 = "Apple crate";
+    ORDERS.Q1 = 3;
+    ORDERS.P1.setText("19.99");
+    ORDERS.T1.setText("59.97");
+    ORDERS.SubTotal.setText("59.97");
+    ORDERS.Paid = "20";
+    ORDERS.CardNumber = "4111111111111111";
+    ASSERT_EQ(ORDERS.put(), 0);
+    ReleaseFile(ORDERS);
+    ui::SetBackend(&backend);
+    ASSERT_TRUE(shots.isValid());
+  }
+  void TearDown() override {
+    backend.setWaitHook({});
+    ui::SetBackend(nullptr);
+    OrdersTest::TearDown();
+  }
+  // Runs the procedure, checks its window once, then closes it by its close box.
+  void render(const char* name, long request, const std::function<void(ui::Window&)>& check) {
+    bool checked = false;
+    backend.setWaitHook([&](ui::Window& w) {
+      if (w.name() == name && !checked) {
+        checked = true;
+        check(w);
+      }
+      backend.frame(w)->close();
+    });
+    globals().ProcedureRequest = request;
+    CallProcedure(name);
+    EXPECT_TRUE(checked) << name;
+  }
+  QImage shoot(ui::Window& w, const char* name) {
+    const QString path = shots.filePath(QString::fromLatin1(name));
+    EXPECT_TRUE(backend.frame(w)->grab().toImage().save(path));
+    return QImage(path);
+  }
+
+  QApplication* app_;
+  ui::qt::QtBackend backend;
+  QTemporaryDir shots;
+  std::vector<int64_t> pointers;
+};
+
+TEST_F(OrdersRender, TheInvoiceFormShowsTheOrder) {
+  AcquireFile(ORDERS);
+  ASSERT_EQ(ORDERS.getByPointer(pointers[0]), 0);
+  render("UpdateOrders", RequestChange, [&](ui::Window& w) {
+    const QImage shot = shoot(w, "UpdateOrders.png");
+    ASSERT_FALSE(shot.isNull());
+    const std::pair<const char*, const char*> fields[] = {
+        {"ORD:FirstName", "Anna"}, {"ORD:Company", "Smith Bakery"}, {"ORD:InvoiceNumber", "1,001"},
+        {"ORD:Disc1", "Apple crate"}, {"ORD:T1", "59.97"}, {"ORD:CardNumber", "4111111111111111"}};
+    for (const auto& [use, value] : fields) {
+      auto* edit = qobject_cast<QLineEdit*>(backend.widget(w, w.find(use)));
+      ASSERT_NE(edit, nullptr) << use;
+      EXPECT_EQ(edit->text().trimmed().toStdString(), value);
+      const QRect area(edit->mapTo(backend.frame(w), QPoint(0, 0)), edit->size());
+      EXPECT_GT(ink(shot, area.adjusted(2, 2, -2, -2)), 10) << use;
+    }
+  });
+  ReleaseFile(ORDERS);
+}
+
+TEST_F(OrdersRender, TheInvoiceListShowsItsRows) {
+  render("InvoiceBrowse", 0, [&](ui::Window& w) {
+    auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, win::InvoiceBrowse::List));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rows().size(), 2u);
+    EXPECT_EQ(list->rows()[0].cells[1].trimmed().toStdString(), "Anna");
+    EXPECT_EQ(list->rows()[0].cells[6].trimmed().toStdString(), "39.97");
+    const QImage shot = shoot(w, "InvoiceBrowse.png");
+    ASSERT_FALSE(shot.isNull());
+    const QPoint origin = list->viewport()->mapTo(backend.frame(w), QPoint(0, 0));
+    for (int row = 1; row <= 2; ++row) EXPECT_GT(ink(shot, list->rowRect(row).translated(origin)), 30) << row;
+  });
+}
+
+}  // namespace
+}  // namespace tolve::testing
