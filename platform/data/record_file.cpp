@@ -336,14 +336,13 @@ std::string RecordFile::Impl::optionalCondition(const Key& key) const {
   return out + ")";
 }
 
-void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row) const {
+void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row, const detail::Projection& projection) const {
   row.rec = sqlite3_column_int64(s, 0);
   row.ver = sqlite3_column_int64(s, 1);
   const auto& fields = self->fields_;
   row.cells.resize(fields.size());
-  for (size_t i = 0; i < fields.size(); ++i) {
+  auto readCell = [&](size_t i, int col) {
     Cell& c = row.cells[i];
-    const int col = static_cast<int>(i) + 2;
     if (numeric[i]) {
       c.isText = false;
       c.i = sqlite3_column_int64(s, col);
@@ -353,6 +352,11 @@ void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row) const {
       const int n = sqlite3_column_bytes(s, col);
       c.s.assign(p ? static_cast<const char*>(p) : "", static_cast<size_t>(n));
     }
+  };
+  if (projection.empty()) {
+    for (size_t i = 0; i < fields.size(); ++i) readCell(i, static_cast<int>(i) + 2);
+  } else {
+    for (size_t k = 0; k < projection.size(); ++k) readCell(static_cast<size_t>(projection[k]), static_cast<int>(k) + 2);
   }
 }
 
@@ -368,12 +372,14 @@ static bool alreadyHolds(const Variable& v, std::string_view s) {
   return false;
 }
 
-int RecordFile::Impl::load(const Row& row) {
+int RecordFile::Impl::load(const Row& row, const detail::Projection& projection) {
   int rc = kNoError;
   secretMessage.clear();
   auto& fields = self->fields_;
   loadedSecrets.resize(fields.size());
-  for (size_t i = 0; i < fields.size(); ++i) {
+  const size_t count = projection.empty() ? fields.size() : projection.size();
+  for (size_t k = 0; k < count; ++k) {
+    const size_t i = projection.empty() ? k : static_cast<size_t>(projection[k]);
     Field& f = fields[i];
     const Cell& c = row.cells[i];
     if (f.isProtected) {
@@ -423,10 +429,17 @@ int RecordFile::Impl::readResult(int code, const char* operation) {
   return setError(code, self->label_, operation, {}, code == kProtectedUnreadable ? secretMessage : std::string());
 }
 
-void RecordFile::Impl::took(Row& row) {
+void RecordFile::Impl::took(Row& row, const detail::Projection& projection) {
   stored.rec = row.rec;
   stored.cells.swap(row.cells);  // the row is spent: its cells are not read again
   stored.secrets.swap(loadedSecrets);
+  if (projection.empty()) {
+    partial = 0;
+  } else {
+    partial = row.rec;
+    known.assign(self->fields_.size(), false);
+    for (int i : projection) known[static_cast<size_t>(i)] = true;
+  }
   self->current_ = row.rec;
   self->lastRecordBytes_ = recordBytes;
   watched = watchNext;
@@ -983,6 +996,7 @@ int RecordFile::create() {
 
 int RecordFile::close() {
   if (!impl_->db) return setError(kFileNotOpen, label_, "CLOSE");
+  attached_ = nullptr;
   for (View* v : impl_->views) {
     v->impl_->open = false;
     v->impl_->dropAhead();
@@ -1057,6 +1071,132 @@ std::string RecordFile::send(std::string_view command) {
   return {};
 }
 
+// ---- Copying from another file ---------------------------------------------------------
+
+int64_t RecordFile::lastPointer() {
+  if (!impl_->db) {
+    setError(kFileNotOpen, label_, "RECORDS");
+    return 0;
+  }
+  sqlite3_stmt* s = impl_->statement("SELECT max(rec) FROM rec");
+  if (!s) return 0;
+  const int rc = sqlite3_step(s);
+  const int64_t last = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+  sqlite3_reset(s);
+  if (rc != SQLITE_ROW) impl_->sqliteError(rc, "RECORDS");
+  else setError(kNoError, label_, "RECORDS");
+  return last;
+}
+
+// A file name as a URI path: every byte but the plain ones escaped.
+static std::string uriPath(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return out;
+}
+
+int RecordFile::attach(RecordFile& source) {
+  Impl& im = *impl_;
+  if (!im.db || !source.impl_->db) return setError(kFileNotOpen, label_, "ATTACH");
+  if (attached_) return setError(kFileAlreadyOpen, label_, "ATTACH");
+  im.endReadScope();
+  if (!sqlite3_get_autocommit(im.db)) return setError(kTransactionActive, label_, "ATTACH");
+  source.impl_->resolve();
+  char* real = ::realpath(source.path().c_str(), nullptr);
+  const std::string path = real ? real : source.path();
+  std::free(real);
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(im.db, "ATTACH ?1 AS tolve_source", -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    const std::string uri = "file:" + uriPath(path) + "?mode=ro";
+    sqlite3_bind_text(s, 1, uri.data(), static_cast<int>(uri.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_OK) return im.sqliteError(rc, "ATTACH");
+  attached_ = &source;
+  // Only a read-only source is used: a file taken for writing with this one
+  // would hold off the other stations' writes of it.
+  if (sqlite3_db_readonly(im.db, "tolve_source") != 1) {
+    detach();
+    return setError(kAccessDenied, label_, "ATTACH");
+  }
+  return setError(kNoError, label_, "ATTACH");
+}
+
+void RecordFile::detach() {
+  if (!attached_) return;
+  attached_ = nullptr;
+  if (!impl_->db) return;
+  impl_->finalizeAll();  // statements naming the attached file
+  execSql(impl_->db, "DETACH tolve_source");
+}
+
+int RecordFile::copyFrom(const CopySpec& spec, int64_t after, int64_t upTo, int64_t& added) {
+  Impl& im = *impl_;
+  added = 0;
+  if (!im.db || !attached_) return setError(kFileNotOpen, label_, "ADD");
+  if (im.readOnly) return setError(kAccessDenied, label_, "ADD");
+  im.endReadScope();
+  im.resolve();
+  RecordFile& source = *attached_;
+  const Field* from = source.fieldOf(*spec.from);
+  const Field* copied = fieldOf(*spec.copied);
+  const Field* pointer = fieldOf(*spec.pointer);
+  if (!from || !copied || !pointer || !isTextField(*from) || !isTextField(*copied) || from->isProtected ||
+      copied->isProtected)
+    throw std::logic_error("record file " + label_ + ": copyFrom needs plain text fields and a pointer field");
+  // The source's text cut to the copied field's width in bytes, without the
+  // trailing spaces, as a put of the cut text would store it.
+  const std::string value = "rtrim(CAST(substr(CAST(" + source.column(*spec.from) + " AS BLOB),1,?3) AS TEXT),' ')";
+  std::string match, columns, params;
+  for (size_t i = 0; i < spec.constants.size(); ++i) {
+    const std::string c = column(*spec.constants[i].first);
+    const std::string p = "?" + std::to_string(i + 4);
+    match += " AND t." + c + "=" + p;
+    columns += c + ",";
+    params += p + ",";
+  }
+  const std::string ptr = column(*spec.pointer), val = column(*spec.copied);
+  const std::string range = " FROM tolve_source.rec WHERE rec>?1 AND rec<=?2";
+  // The records there already take the value where it differs; then the others are added.
+  const std::string update = "UPDATE rec AS t SET " + val + "=s.v, ver=ver+1 FROM (SELECT rec, " + value + " AS v" +
+                             range + ") AS s WHERE t." + ptr + "=s.rec" + match + " AND t." + val + " IS NOT s.v";
+  const std::string insert = "INSERT OR IGNORE INTO rec(" + columns + ptr + "," + val + ") SELECT " + params + "rec," +
+                             value + range;
+  auto run = [&](const std::string& sql, const char* operation) {
+    sqlite3_stmt* s = im.statement(sql);
+    if (!s) return errorCode();
+    sqlite3_bind_int64(s, 1, after);
+    sqlite3_bind_int64(s, 2, upTo);
+    sqlite3_bind_int64(s, 3, copied->variable->size());
+    for (size_t i = 0; i < spec.constants.size(); ++i) im.bindValue(s, static_cast<int>(i) + 4, spec.constants[i].second);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) return im.sqliteError(rc, operation);
+    return static_cast<int>(kNoError);
+  };
+  int rc = spec.updates ? run(update, "PUT") : static_cast<int>(kNoError);
+  if (rc == kNoError) {
+    const int64_t before = sqlite3_total_changes64(im.db);
+    rc = run(insert, "ADD");
+    added = sqlite3_total_changes64(im.db) - before;
+  }
+  ++im.generation;
+  if (rc) return rc;
+  return setError(kNoError, label_, "ADD");
+}
+
 int RecordFile::remove() {
   if (impl_->db) return setError(kFileAlreadyOpen, label_, "REMOVE");
   const std::string p = path();
@@ -1069,6 +1209,9 @@ int RecordFile::remove() {
 
 void RecordFile::clear() {
   for (Field& f : fields_) f.variable->clear();
+  // Every field is blank now: a put writes them all.
+  if (impl_->partial) impl_->stored.rec = 0;
+  impl_->partial = 0;
 }
 
 int64_t RecordFile::records() {
@@ -1300,13 +1443,15 @@ bool secretChanged(const detail::Secret& was, const std::string& clearText) {
 // places, `secrets` the clear text of protected ones. False, with `why`, when a
 // seal failed.
 bool writeValues(RecordFile& file, RecordFile::Impl& impl, const detail::Stored* stored, std::vector<size_t>& columns,
-                 std::vector<SqlValue>& out, std::vector<std::string>& secrets, std::string& why) {
+                 std::vector<SqlValue>& out, std::vector<std::string>& secrets, std::string& why,
+                 const std::vector<bool>* known = nullptr) {
   std::optional<std::string> keyId;
   columns.clear();
   out.clear();
   secrets.clear();
   for (const Field& f : file.fields()) {
     const size_t i = static_cast<size_t>(f.index);
+    if (known && !(*known)[i]) continue;  // not read: the buffer holds another record's value
     if (f.isProtected) {
       std::string clearText = secretText(f);
       if (stored && !secretChanged(stored->secrets[i], clearText)) continue;
@@ -1381,6 +1526,7 @@ int RecordFile::add() {
   if (rc != SQLITE_DONE) return im.sqliteError(rc, "ADD");
   ++im.generation;
   current_ = sqlite3_last_insert_rowid(im.db);
+  im.partial = 0;
   im.watched = im.watchNext = false;
   noteWritten(*this, im.stored, columns, values, secrets);
   im.stored.rec = current_;
@@ -1406,7 +1552,9 @@ int RecordFile::put() {
   std::vector<SqlValue> values;
   std::vector<std::string> secrets;
   std::string why;
-  if (!writeValues(*this, im, known ? &im.stored : nullptr, columns, values, secrets, why))
+  const bool partial = im.partial != 0 && im.partial == current_ && im.known.size() == fields_.size();
+  if (!writeValues(*this, im, known ? &im.stored : nullptr, columns, values, secrets, why,
+                   partial ? &im.known : nullptr))
     return setError(kProtectedUnwritable, label_, "PUT", {}, why);
   const bool check = im.watched && im.watchedRec == current_;
   const size_t n = columns.size();
