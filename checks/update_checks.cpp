@@ -12,11 +12,22 @@ namespace tolve {
 
 namespace ctl = win::UpdateChecks;
 
-UpdateChecks::UpdateChecks() : Form("UpdateChecks", CHECKS) {
+UpdateChecks::UpdateChecks()
+    : UpdateChecks("UpdateChecks", {.ok = ctl::OK,
+                                    .cancel = ctl::Cancel,
+                                    .firstName = ctl::CHE_FirstName,
+                                    .help = ctl::Help,
+                                    .monthlyAmount = ctl::CHE_MonthlyAmount,
+                                    .amount = ctl::CHE_Amount,
+                                    .selectClient = ctl::SelectClient,
+                                    .postMonthlyDraft = ctl::PostMonthlyDraft}) {}
+
+UpdateChecks::UpdateChecks(std::string name, const Controls& controls)
+    : Form(std::move(name), CHECKS), controls_(controls) {
   usesFile(MAIL);
   usesFile(PAYEE);
-  setButtons(ctl::OK, ctl::Cancel);
-  setFirstField(ctl::CHE_FirstName);
+  setButtons(controls.ok, controls.cancel);
+  setFirstField(controls.firstName);
   setUnsavedChanges(UnsavedChanges::Saving);
   setAutoNumber(CHECKS.KeyCheckID, CHECKS.CheckID);
   keepOwnChangesOnConflict();
@@ -69,26 +80,27 @@ void UpdateChecks::copyClient() {
 int UpdateChecks::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
-  if (e == ui::Event::Accepted) {
-    switch (control) {
-      case ctl::SelectClient:
-      case ctl::PostMonthlyDraft:
-        // A list closed without a choice leaves the check as it was.
-        if (callProcedure(control == ctl::SelectClient ? "SelectClient" : "PostMonthlyDrafts", Request::Select) ==
-            Response::Completed)
-          copyClient();
-        return 0;
-      case ctl::Help: callProcedure("HelpBrowse"); return 0;
-      case ctl::CHE_MonthlyAmount:
-        // The user's own entry only: OK's pass over every field must not
-        // overwrite "Pay Exactly".
-        if (ui::GetPropertyInt(*window(), 0, ui::PropAcceptAll) == 0) {
-          CHECKS.Amount.setNumber(CHECKS.MonthlyAmount.value());
-          ui::DisplayControls(*window(), ctl::CHE_Amount, ctl::CHE_Amount);
-        }
-        return 0;
-      default: break;
+  if (e != ui::Event::Accepted || control == 0) return Form::HandleEvent();
+  const Controls& c = controls_;
+  if (control == c.selectClient || control == c.postMonthlyDraft) {
+    // A list closed without a choice leaves the check as it was.
+    if (callProcedure(control == c.selectClient ? "SelectClient" : "PostMonthlyDrafts", Request::Select) ==
+        Response::Completed)
+      copyClient();
+    return 0;
+  }
+  if (control == c.help) {
+    callProcedure("HelpBrowse");
+    return 0;
+  }
+  if (control == c.monthlyAmount) {
+    // The user's own entry only: OK's pass over every field must not
+    // overwrite "Pay Exactly".
+    if (ui::GetPropertyInt(*window(), 0, ui::PropAcceptAll) == 0) {
+      CHECKS.Amount.setNumber(CHECKS.MonthlyAmount.value());
+      ui::DisplayControls(*window(), c.amount, c.amount);
     }
+    return 0;
   }
   return Form::HandleEvent();
 }

@@ -7,6 +7,8 @@
 //
 //   globals().ProcedureRequest = Request::Insert;
 //   CallProcedure("UpdateChecks");   // Response::Completed: the check is stored
+#include <string>
+
 #include "shell/form/form.h"
 
 namespace tolve {
@@ -16,6 +18,14 @@ class UpdateChecks : public Form {
   UpdateChecks();
 
  protected:
+  // The controls the check form handles, in a window laid out as a check; a
+  // form without the client buttons leaves them 0 and never copies a client.
+  struct Controls {
+    int ok, cancel, firstName, help, monthlyAmount, amount;
+    int selectClient = 0, postMonthlyDraft = 0;
+  };
+  UpdateChecks(std::string name, const Controls& controls);
+
   ui::Bindings Bindings() override;
   void PrepareProcedure() override;
   void SetDefaults() override;
@@ -24,6 +34,8 @@ class UpdateChecks : public Form {
  private:
   // The client the called procedure chose, from the MAIL buffer, into the check.
   void copyClient();
+
+  Controls controls_;
 };
 
 }  // namespace tolve

@@ -76,3 +76,51 @@ function(tolve_window_names name folder)
   target_include_directories(${name} INTERFACE ${out_dir})
   add_dependencies(${name} ${name}_headers)
 endfunction()
+
+# tolve_fuzz_test(<name> SOURCES <files>... CORPUS <folder> [RUNS n] [SECONDS s] [MAX_LEN n])
+# A libFuzzer target over the given sources (compiled by clang++ with the
+# fuzzer, AddressSanitizer and UBSan) and a CTest test that runs it shortly on
+# its seed corpus (copied to a work folder, so the run never writes into the
+# sources). Left out when clang++ is not there or TOLVE_BUILD_FUZZERS is off.
+find_program(TOLVE_CLANGXX NAMES clang++ clang++-14)
+function(tolve_fuzz_test name)
+  cmake_parse_arguments(ARG "" "CORPUS;RUNS;SECONDS;MAX_LEN" "SOURCES" ${ARGN})
+  if(NOT TOLVE_CLANGXX OR NOT TOLVE_BUILD_FUZZERS)
+    return()
+  endif()
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 1000000)
+  endif()
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 5)
+  endif()
+  if(NOT ARG_MAX_LEN)
+    set(ARG_MAX_LEN 4096)
+  endif()
+  set(sources)
+  set(headers)
+  foreach(source ${ARG_SOURCES})
+    if(NOT IS_ABSOLUTE ${source})
+      set(source ${PROJECT_SOURCE_DIR}/${source})
+    endif()
+    list(APPEND sources ${source})
+    get_filename_component(dir ${source} DIRECTORY)
+    file(GLOB dir_headers ${dir}/*.h)
+    list(APPEND headers ${dir_headers})
+  endforeach()
+  set(bin ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  add_custom_command(
+    OUTPUT ${bin}
+    COMMAND ${TOLVE_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
+            -fno-sanitize-recover=undefined -I${PROJECT_SOURCE_DIR} ${sources} -o ${bin}
+    DEPENDS ${sources} ${headers}
+    COMMENT "Building the fuzz target ${name}"
+    VERBATIM)
+  add_custom_target(${name}_build ALL DEPENDS ${bin})
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  file(MAKE_DIRECTORY ${work})
+  add_test(NAME ${name}
+           COMMAND ${bin} -runs=${ARG_RUNS} -max_total_time=${ARG_SECONDS} -max_len=${ARG_MAX_LEN} ${work}
+                   ${ARG_CORPUS})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+endfunction()

@@ -22,6 +22,7 @@ class AddlNotes : public Form {
     setFirstField(ctl::MAI_Notes3);
     setUnsavedChanges(UnsavedChanges::Saving);
     setCompareOnChangeOnly(true);
+    closesOnOkWithoutRequest();
   }
 
  protected:
@@ -33,14 +34,6 @@ class AddlNotes : public Form {
       ExitProcedure();
     }
     Form::OpenProcedure();
-  }
-  void CompleteForm() override {
-    if (requestAtEntry == Request::Change) {
-      Form::CompleteForm();
-      return;
-    }
-    // Called to edit the buffer in place: "Close" leaves with the memo as typed.
-    closeWithResponse(Response::Cancelled);
   }
 };
 

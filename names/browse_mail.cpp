@@ -26,6 +26,7 @@ class BrowseMAIL : public Browse {
                        ctl::MAI_Zip});
     b.order(1).stops = ThumbStops::Kind::Text;
     AddNamesColumns(b, [] { return ContactIconOfBuffer(); });
+    b.readsFields({&MAIL.ContDay, &MAIL.AppointmentDate});  // the icon's rule
     b.addColumn(MAIL.City, "@s25");
     b.addColumn(MAIL.State, "@s2");
     b.addColumn(MAIL.Zip, "@s12");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/data/record_file.h"
 #include "platform/ui/registry.h"
@@ -60,11 +61,20 @@ data::Filter AppointmentFilter(int64_t before = 0);
 // The level counters of a new distributor's upline: from the sponsor named by
 // MAI:SponsorID of the record in the MAIL buffer, L1 of the sponsor, L2 of the
 // sponsor's sponsor... up to L10, stopping at a sponsor not found or one
-// already visited. One transaction; only the sponsors are written and the MAIL
-// buffer is left as it was. A counter already at its maximum stays there and
-// is reported. Returns the number of sponsors raised, or -1 when the walk
-// failed (reported, nothing written).
-int RaiseLevelCounters();
+// already visited. Runs inside the caller's transaction over MAIL, so the
+// counters stand or fall with the name's add; only the sponsors are written
+// and the MAIL buffer is left as it was. A counter already at its maximum stays
+// there and is listed in `atMaximum` (ReportCountersAtMaximum shows the list
+// once the transaction is committed). Returns 0, or the error that stopped the
+// walk (left as the current error, nothing reported).
+int RaiseLevelCounters(std::vector<std::string>& atMaximum);
+void ReportCountersAtMaximum(const std::vector<std::string>& atMaximum);
+
+// The name other than the record `self` (0: none yet) that holds the MAIL
+// buffer's non-blank ID number, as "First Last"; "" when none does. Read
+// through a connection of its own: the buffer, the current record and its
+// change watch are left alone.
+std::string IdentityHolder(int64_t self);
 
 // The longest identity number that a sponsor identity can hold.
 constexpr size_t kMaxIdentityLength = 12;

@@ -21,7 +21,7 @@ namespace tolve {
 namespace {
 
 constexpr int kLevels = 10;
-constexpr int kTransactionWait = 2;  // seconds to wait for another station
+constexpr int kReadOnlyDenyNone = 0x40;
 
 void tellFailure(const os::OsResult& r) {
   if (!r) ui::ShowMessage(r.message, "", ui::IconWarning, ui::ButtonOk);
@@ -131,23 +131,17 @@ int ContactIconOfBuffer() {
   return 0;
 }
 
-int RaiseLevelCounters() {
+int RaiseLevelCounters(std::vector<std::string>& atMaximum) {
+  atMaximum.clear();
   if (text::trim(MAIL.SponsorID.text()).empty()) return 0;
   const RecordCopy caller(MAIL);
   const int64_t start = MAIL.recordPointer();
 
-  int rc = data::logout(kTransactionWait, {&MAIL});
-  if (rc != 0) {
-    SaveErrorState();
-    StandardWarning(Warning::TransactionFramingError, "Update", "MAIL");
-    return -1;
-  }
   std::set<int64_t> visited;
   if (start != 0) visited.insert(start);
-  std::vector<std::string> atMaximum;
   const Decimal maximum = Decimal::fromUnits(99999, 2);
   std::string sponsorId = std::string(text::trimRight(MAIL.SponsorID.text()));
-  int raised = 0;
+  int rc = 0;
   for (int level = 1; level <= kLevels && !sponsorId.empty(); ++level) {
     MAIL.clear();
     MAIL.IDNumber = sponsorId;
@@ -168,31 +162,40 @@ int RaiseLevelCounters() {
     }
     rc = MAIL.put();
     if (rc != 0) break;
-    ++raised;
     sponsorId = std::string(text::trimRight(MAIL.SponsorID.text()));
   }
-  if (rc != 0) {
-    SaveErrorState();  // rolls the walk back: no counter is raised
-    if (start != 0) PointAtRecord(MAIL, start);
-    caller.restore(MAIL);
-    StandardWarningWithText(Warning::UpdateError, "MAIL");
-    return -1;
-  }
-  rc = data::commit();
-  if (start != 0) PointAtRecord(MAIL, start);
+  // A failed walk keeps its error for the caller (no read may replace it).
+  if (rc == 0 && start != 0) PointAtRecord(MAIL, start);
   caller.restore(MAIL);
-  if (rc != 0) {
-    SaveErrorState();
-    StandardWarningWithText(Warning::UpdateError, "MAIL");
-    return -1;
+  if (rc != 0) atMaximum.clear();
+  return rc;
+}
+
+std::string IdentityHolder(int64_t self) {
+  const std::string id(text::trim(MAIL.IDNumber.text()));
+  if (id.empty()) return {};
+  MailFile station;
+  if (station.open(kReadOnlyDenyNone) != 0) return {};
+  std::string holder;
+  station.clear();
+  station.IDNumber = id;
+  if (station.setKeyOrderAt(station.KeyIDNumber) == 0) {
+    while (station.next() == 0 && text::compareNoCase(text::trim(station.IDNumber.text()), id) == 0) {
+      if (station.recordPointer() == self) continue;
+      holder = std::string(text::trimRight(std::string(station.FirstName.trimmed()) + " " + station.LastName.text()));
+      break;
+    }
   }
-  if (!atMaximum.empty()) {
-    std::string list;
-    for (const std::string& s : atMaximum) list += "|" + s;
-    ui::ShowMessage("These level counters are at their maximum of 999.99 and were not raised:" + list, "",
-                    ui::IconWarning, ui::ButtonOk);
-  }
-  return raised;
+  station.close();
+  return holder;
+}
+
+void ReportCountersAtMaximum(const std::vector<std::string>& atMaximum) {
+  if (atMaximum.empty()) return;
+  std::string list;
+  for (const std::string& s : atMaximum) list += "|" + s;
+  ui::ShowMessage("These level counters are at their maximum of 999.99 and were not raised:" + list, "",
+                  ui::IconWarning, ui::ButtonOk);
 }
 
 }  // namespace tolve

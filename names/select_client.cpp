@@ -2,12 +2,8 @@
 // insert adds a names record through the names form.
 #include "names/names.h"
 #include "names/names_procedures.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/runtime.h"
 #include "shell/browse/browse.h"
 #include "shell/dictionary/dictionary.h"
-#include "shell/dictionary/globals.h"
-#include "shell/writes/record_writes.h"
 #include "windows/SelectClient.h"
 
 namespace tolve {
@@ -32,29 +28,8 @@ class SelectClient : public SelectBrowse {
     b.addColumn(MAIL.Zip, "@s12");
     b.addColumn(MAIL.HomePhone, "@P(###)-###-####P");
     b.addColumn(MAIL.WorkPhone, "@P(###)-###-####P");
-    // Its insert keeps the highlighted client when nothing is added (HandleEvent).
-    b.buttons.insert = BrowseList::Buttons::kNone;
     b.updateForm = "UpdateMAIL";
-  }
-
- protected:
-  int HandleEvent() override {
-    const ui::Event e = ui::CurrentEvent();
-    const int control = ui::CurrentEventControl();
-    if (control == ctl::List && e == ui::Event::AlertKey && ui::CurrentKeyCode() == ui::KeyInsert) {
-      ui::PostEvent(*window(), ui::Event::Accepted, ctl::Insert);
-      return 0;
-    }
-    if (control == ctl::Insert && e == ui::Event::Accepted) {
-      // A new client through the names form; the list then shows it. When
-      // nothing was added the buffer holds the highlighted client again.
-      list().ReadSelectedRecord();
-      const RecordCopy before(MAIL);
-      list().InsertViaForm();
-      if (globals().ProcedureResponse.value() != Response::Completed) before.restore(MAIL);
-      return 0;
-    }
-    return SelectBrowse::HandleEvent();
+    insertsKeepingChoice(ctl::Insert);
   }
 };
 

@@ -40,9 +40,23 @@ void UpdateMAIL::CompleteForm() {
       ui::SelectControl(*window(), ctl::MAI_IDNumber);
       return;
     }
+    // One identity, one name: sponsor lookups by ID number must find one name.
+    if (const std::string holder = IdentityHolder(ownRecord()); !holder.empty()) {
+      ui::ShowMessage("The ID Number " + std::string(text::trim(MAIL.IDNumber.text())) + " is already held by " +
+                          holder + ". Each name needs its own ID Number, so that the names it sponsors find it." +
+                          "|Please change it, or clear it, before saving.",
+                      "", ui::IconWarning, ui::ButtonOk);
+      ui::SelectControl(*window(), ctl::MAI_IDNumber);
+      return;
+    }
   }
+  counterReport_.clear();
   Form::CompleteForm();
-  if (request == Request::Insert && ownResponse == Response::Completed) RaiseLevelCounters();
+  if (ownResponse == Response::Completed) ReportCountersAtMaximum(counterReport_);
+}
+
+int UpdateMAIL::StoreWithNewRecord() {
+  return RaiseLevelCounters(counterReport_);
 }
 
 void UpdateMAIL::copySponsor() {
@@ -69,10 +83,6 @@ void UpdateMAIL::copySponsor() {
 int UpdateMAIL::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
-  if (control == ctl::SendEmail && e == ui::Event::Selected) {
-    StartEmailOfBuffer();
-    return 0;
-  }
   if (e == ui::Event::Accepted) {
     switch (control) {
       case ctl::DialHome: DialNumber(MAIL.HomePhone.text()); return 0;
@@ -81,7 +91,7 @@ int UpdateMAIL::HandleEvent() {
       case ctl::DialCell: DialNumber(MAIL.CellPhone.text()); return 0;
       case ctl::DialBeeper: DialNumber(MAIL.Beeper.text()); return 0;
       case ctl::WebSite: OpenWebSiteOfBuffer(); return 0;
-      case ctl::SendEmail: return 0;
+      case ctl::SendEmail: StartEmailOfBuffer(); return 0;  // a press only: tabbing onto it opens nothing
       case ctl::SponsorCopy: copySponsor(); return 0;
       case ctl::ZipLookup: callProcedure("ZipCode", Request::Select); return 0;
       case ctl::AreaCodes: callProcedure("AreaCodes"); return 0;

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev sqlite3 libjpeg-dev libsodium-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev python3
   fonts-liberation fonts-dejavu-core
   poppler-utils qpdf clang libclang-rt-14-dev
   libcups2-dev cups cups-filters printer-driver-cups-pdf

@@ -1,8 +1,10 @@
 #include "platform/data/record_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -10,8 +12,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 
+#include "platform/data/key_guard.h"
 #include "platform/data/record_file_impl.h"
 #include "platform/os/secret.h"
 #include "platform/values/text.h"
@@ -111,6 +116,15 @@ void setDataFolder(std::string folder) {
   folderSetting() = std::move(folder);
 }
 const std::string& dataFolder() { return folderSetting(); }
+
+std::string dataFolderPath() {
+  std::error_code ec;
+  const std::string& folder = dataFolder();
+  const std::filesystem::path p = std::filesystem::absolute(folder.empty() ? "." : folder, ec);
+  std::string out = (ec ? std::filesystem::path(folder) : p.lexically_normal()).string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
 
 // ---- Positions ------------------------------------------------------------------
 
@@ -322,14 +336,13 @@ std::string RecordFile::Impl::optionalCondition(const Key& key) const {
   return out + ")";
 }
 
-void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row) const {
+void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row, const detail::Projection& projection) const {
   row.rec = sqlite3_column_int64(s, 0);
   row.ver = sqlite3_column_int64(s, 1);
   const auto& fields = self->fields_;
   row.cells.resize(fields.size());
-  for (size_t i = 0; i < fields.size(); ++i) {
+  auto readCell = [&](size_t i, int col) {
     Cell& c = row.cells[i];
-    const int col = static_cast<int>(i) + 2;
     if (numeric[i]) {
       c.isText = false;
       c.i = sqlite3_column_int64(s, col);
@@ -339,6 +352,11 @@ void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row) const {
       const int n = sqlite3_column_bytes(s, col);
       c.s.assign(p ? static_cast<const char*>(p) : "", static_cast<size_t>(n));
     }
+  };
+  if (projection.empty()) {
+    for (size_t i = 0; i < fields.size(); ++i) readCell(i, static_cast<int>(i) + 2);
+  } else {
+    for (size_t k = 0; k < projection.size(); ++k) readCell(static_cast<size_t>(projection[k]), static_cast<int>(k) + 2);
   }
 }
 
@@ -354,12 +372,14 @@ static bool alreadyHolds(const Variable& v, std::string_view s) {
   return false;
 }
 
-int RecordFile::Impl::load(const Row& row) {
+int RecordFile::Impl::load(const Row& row, const detail::Projection& projection) {
   int rc = kNoError;
   secretMessage.clear();
   auto& fields = self->fields_;
   loadedSecrets.resize(fields.size());
-  for (size_t i = 0; i < fields.size(); ++i) {
+  const size_t count = projection.empty() ? fields.size() : projection.size();
+  for (size_t k = 0; k < count; ++k) {
+    const size_t i = projection.empty() ? k : static_cast<size_t>(projection[k]);
     Field& f = fields[i];
     const Cell& c = row.cells[i];
     if (f.isProtected) {
@@ -387,7 +407,7 @@ int RecordFile::Impl::load(const Row& row) {
               // Never the sealed text or garbage: blank, and the read reports it.
               f.variable->clear();
               rc = kProtectedUnreadable;
-              secretMessage = f.label + ": " + why.message;
+              secretMessage = f.label + ": " + detail::unreadableMessage(why);
               loadedSecrets[i].state = detail::SecretState::Unreadable;
               break;
             }
@@ -409,10 +429,17 @@ int RecordFile::Impl::readResult(int code, const char* operation) {
   return setError(code, self->label_, operation, {}, code == kProtectedUnreadable ? secretMessage : std::string());
 }
 
-void RecordFile::Impl::took(Row& row) {
+void RecordFile::Impl::took(Row& row, const detail::Projection& projection) {
   stored.rec = row.rec;
   stored.cells.swap(row.cells);  // the row is spent: its cells are not read again
   stored.secrets.swap(loadedSecrets);
+  if (projection.empty()) {
+    partial = 0;
+  } else {
+    partial = row.rec;
+    known.assign(self->fields_.size(), false);
+    for (int i : projection) known[static_cast<size_t>(i)] = true;
+  }
   self->current_ = row.rec;
   self->lastRecordBytes_ = recordBytes;
   watched = watchNext;
@@ -694,10 +721,49 @@ static int countIndexes(sqlite3* db, const std::vector<Key*>& keys) {
 
 // ---- Opening ---------------------------------------------------------------------------------
 
+// The permissions of a data file in `folder`: its owner's alone, or also its
+// group's where the folder is shared through its group (set-group-ID); never others'.
+static mode_t dataFileMode(const std::string& folder) {
+  struct stat st {};
+  const bool shared = ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && (st.st_mode & S_ISGID) != 0;
+  return shared ? 0660 : 0600;
+}
+
+// Narrows the permissions of a data file made before files were private, and
+// of its WAL and shared-memory files, to dataFileMode() (where this user owns them).
+static void withdrawWiderAccess(const std::string& path) {
+  const mode_t allowed = dataFileMode(dataFolder());
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string p = path + suffix;
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 0777 & ~allowed) != 0)
+      ::chmod(p.c_str(), st.st_mode & allowed);
+  }
+}
+
 static void configure(sqlite3* db) {
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyMillis);
   sqlite3_create_collation_v2(db, "TOLVE", SQLITE_UTF8, nullptr, collate, nullptr);
+}
+
+// Why the file system keeps this process from using a data file (`write`: for
+// writing too), naming the folder or the file; "" when it does not.
+static std::string accessProblem(const std::string& path, bool write) {
+  const std::string folder = dataFolderPath();
+  const int mode = R_OK | (write ? W_OK : 0);
+  if (::access(dataFolder().empty() ? "." : dataFolder().c_str(), mode | X_OK) != 0) {
+    const int e = errno;
+    if (e == EACCES || e == EROFS)
+      return std::string("Access denied: the data folder ") + folder + " cannot be " +
+             (e == EROFS ? "written (it is on a read-only disk)" : write ? "written by this user" : "read by this user") +
+             ". Stations need to read and write the folder itself, not only its files.";
+  }
+  if (::access(path.c_str(), mode) != 0 && (errno == EACCES || errno == EROFS))
+    return "Access denied: the data file " + path + " cannot be " + (write ? "written" : "read") +
+           " by this user (data folder " + folder + ").";
+  return {};
 }
 
 // Waiting for another station's lock: the lock is tried every millisecond
@@ -730,8 +796,8 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
   const std::string path = file.path();
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    const int code = errno == EACCES ? kAccessDenied : kFileNotFound;
-    return setError(code, file.label(), "OPEN");
+    if (errno == EACCES) return setError(kAccessDenied, file.label(), "OPEN", {}, accessProblem(path, false));
+    return setError(kFileNotFound, file.label(), "OPEN");
   }
   const Schema schema = schemaOf(file, impl);
   impl.readOnly = (mode & 0x0F) == 0;
@@ -740,13 +806,26 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
   // once: SQLite's own locking of each call is not needed.
   int rc = sqlite3_open_v2(path.c_str(), &db,
                            (impl.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
-  auto fail = [&](int code, int sqliteCode) {
-    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(sqliteCode);
+  auto failWith = [&](int code, int sqliteCode, const std::string& message) {
     if (db) sqlite3_close_v2(db);
+    db = nullptr;
     impl.db = nullptr;
     return setError(code, file.label(), "OPEN", sqliteCode ? std::to_string(sqliteCode) : "", message);
   };
-  if (rc != SQLITE_OK) return fail((rc & 0xFF) == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_PERM ? kAccessDenied : kFileSystemError, rc);
+  auto fail = [&](int code, int sqliteCode) {
+    return failWith(code, sqliteCode, db ? sqlite3_errmsg(db) : sqlite3_errstr(sqliteCode));
+  };
+  // A refusal by the file system: access denied, naming the folder or the file.
+  auto denied = [&](int sqliteCode) {
+    const std::string why = accessProblem(path, !impl.readOnly);
+    return why.empty() ? -1 : failWith(kAccessDenied, sqliteCode, why);
+  };
+  const std::string name = file.storageName();
+  const std::string leftAsItWas = " It was left as it was.";
+  if (rc != SQLITE_OK) {
+    if (const int code = denied(rc); code >= 0) return code;
+    return fail((rc & 0xFF) == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_PERM ? kAccessDenied : kFileSystemError, rc);
+  }
   configure(db);
   // A file of ours: the format, this layout, and the keys as declared. Nothing
   // is written to a file before it is known to be ours.
@@ -754,22 +833,42 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
   if (rc != SQLITE_OK) {
     const int p = rc & 0xFF;
     if (p == SQLITE_BUSY) return fail(kFileLocked, rc);
+    if (p == SQLITE_IOERR || p == SQLITE_CANTOPEN || p == SQLITE_READONLY || p == SQLITE_PERM)
+      if (const int code = denied(rc); code >= 0) return code;
     if (p == SQLITE_IOERR || p == SQLITE_CANTOPEN) return fail(kFileSystemError, rc);
-    return fail(kInvalidRecordDeclaration, rc == SQLITE_NOTFOUND ? 0 : rc);
+    return failWith(kInvalidRecordDeclaration, rc == SQLITE_NOTFOUND ? 0 : rc,
+                    name + " is not a data file of this program (another program's file, or damaged)." + leftAsItWas);
+  }
+  if (format != std::to_string(kFormatVersion)) {
+    const bool newer = !format.empty() && std::all_of(format.begin(), format.end(), ::isdigit) &&
+                       format.size() < 10 && std::stoi(format) > kFormatVersion;
+    return failWith(kInvalidRecordDeclaration, 0,
+                    newer ? name + " was made by a newer version of this program (file format " + format +
+                                "; this version reads format " + std::to_string(kFormatVersion) + ")." + leftAsItWas
+                          : name + " is not a data file of this program (another program's file, or damaged)." +
+                                leftAsItWas);
   }
   const std::string layout = metaValue(db, "layout", rc);
-  if (rc != SQLITE_OK || format != std::to_string(kFormatVersion) || layout != schema.layout)
-    return fail(kInvalidRecordDeclaration, 0);
+  if (rc != SQLITE_OK || layout != schema.layout)
+    return failWith(kInvalidRecordDeclaration, 0,
+                    name + " holds records of another layout than this version's " + file.label() +
+                        " (made by another version of this program, or another program)." + leftAsItWas);
   {
     sqlite3_stmt* s = nullptr;
     rc = sqlite3_prepare_v2(db, ("SELECT " + impl.columnList + " FROM rec LIMIT 0").c_str(), -1, &s, nullptr);
     sqlite3_finalize(s);
-    if (rc != SQLITE_OK) return fail(kInvalidRecordDeclaration, rc);
+    if (rc != SQLITE_OK)
+      return failWith(kInvalidRecordDeclaration, rc,
+                      name + " holds records of another layout than this version's " + file.label() + "." +
+                          leftAsItWas);
   }
   if (!impl.readOnly) {
+    withdrawWiderAccess(path);
     rc = execSql(db, "PRAGMA journal_mode=WAL");
     if (rc != SQLITE_OK) {
       const int p = rc & 0xFF;
+      if (p != SQLITE_BUSY)
+        if (const int code = denied(rc); code >= 0) return code;
       return fail(p == SQLITE_BUSY ? kFileLocked : p == SQLITE_READONLY ? kAccessDenied : kFileSystemError, rc);
     }
     execSql(db, "PRAGMA synchronous=FULL");
@@ -836,6 +935,23 @@ int RecordFile::create() {
   static std::atomic<int> counter = 0;
   const std::string temp = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
   const Schema schema = schemaOf(*this, *impl_);
+  // The file is made with its final permissions before SQLite writes a byte to
+  // it; SQLite gives its WAL and shared-memory files the same.
+  {
+    const mode_t mode = dataFileMode(folder);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+      const int err = errno;
+      return setError(err == EACCES || err == EPERM || err == EROFS ? kAccessDenied : kFileSystemError, label_,
+                      "CREATE", std::to_string(err), std::strerror(err));
+    }
+    const int changed = ::fchmod(fd, mode);  // the umask may have taken bits the mode needs
+    ::close(fd);
+    if (changed != 0) {
+      ::remove(temp.c_str());
+      return setError(kFileSystemError, label_, "CREATE", std::to_string(errno), std::strerror(errno));
+    }
+  }
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](int rc2) {
@@ -880,6 +996,7 @@ int RecordFile::create() {
 
 int RecordFile::close() {
   if (!impl_->db) return setError(kFileNotOpen, label_, "CLOSE");
+  attached_ = nullptr;
   for (View* v : impl_->views) {
     v->impl_->open = false;
     v->impl_->dropAhead();
@@ -954,6 +1071,132 @@ std::string RecordFile::send(std::string_view command) {
   return {};
 }
 
+// ---- Copying from another file ---------------------------------------------------------
+
+int64_t RecordFile::lastPointer() {
+  if (!impl_->db) {
+    setError(kFileNotOpen, label_, "RECORDS");
+    return 0;
+  }
+  sqlite3_stmt* s = impl_->statement("SELECT max(rec) FROM rec");
+  if (!s) return 0;
+  const int rc = sqlite3_step(s);
+  const int64_t last = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+  sqlite3_reset(s);
+  if (rc != SQLITE_ROW) impl_->sqliteError(rc, "RECORDS");
+  else setError(kNoError, label_, "RECORDS");
+  return last;
+}
+
+// A file name as a URI path: every byte but the plain ones escaped.
+static std::string uriPath(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return out;
+}
+
+int RecordFile::attach(RecordFile& source) {
+  Impl& im = *impl_;
+  if (!im.db || !source.impl_->db) return setError(kFileNotOpen, label_, "ATTACH");
+  if (attached_) return setError(kFileAlreadyOpen, label_, "ATTACH");
+  im.endReadScope();
+  if (!sqlite3_get_autocommit(im.db)) return setError(kTransactionActive, label_, "ATTACH");
+  source.impl_->resolve();
+  char* real = ::realpath(source.path().c_str(), nullptr);
+  const std::string path = real ? real : source.path();
+  std::free(real);
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(im.db, "ATTACH ?1 AS tolve_source", -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    const std::string uri = "file:" + uriPath(path) + "?mode=ro";
+    sqlite3_bind_text(s, 1, uri.data(), static_cast<int>(uri.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_OK) return im.sqliteError(rc, "ATTACH");
+  attached_ = &source;
+  // Only a read-only source is used: a file taken for writing with this one
+  // would hold off the other stations' writes of it.
+  if (sqlite3_db_readonly(im.db, "tolve_source") != 1) {
+    detach();
+    return setError(kAccessDenied, label_, "ATTACH");
+  }
+  return setError(kNoError, label_, "ATTACH");
+}
+
+void RecordFile::detach() {
+  if (!attached_) return;
+  attached_ = nullptr;
+  if (!impl_->db) return;
+  impl_->finalizeAll();  // statements naming the attached file
+  execSql(impl_->db, "DETACH tolve_source");
+}
+
+int RecordFile::copyFrom(const CopySpec& spec, int64_t after, int64_t upTo, int64_t& added) {
+  Impl& im = *impl_;
+  added = 0;
+  if (!im.db || !attached_) return setError(kFileNotOpen, label_, "ADD");
+  if (im.readOnly) return setError(kAccessDenied, label_, "ADD");
+  im.endReadScope();
+  im.resolve();
+  RecordFile& source = *attached_;
+  const Field* from = source.fieldOf(*spec.from);
+  const Field* copied = fieldOf(*spec.copied);
+  const Field* pointer = fieldOf(*spec.pointer);
+  if (!from || !copied || !pointer || !isTextField(*from) || !isTextField(*copied) || from->isProtected ||
+      copied->isProtected)
+    throw std::logic_error("record file " + label_ + ": copyFrom needs plain text fields and a pointer field");
+  // The source's text cut to the copied field's width in bytes, without the
+  // trailing spaces, as a put of the cut text would store it.
+  const std::string value = "rtrim(CAST(substr(CAST(" + source.column(*spec.from) + " AS BLOB),1,?3) AS TEXT),' ')";
+  std::string match, columns, params;
+  for (size_t i = 0; i < spec.constants.size(); ++i) {
+    const std::string c = column(*spec.constants[i].first);
+    const std::string p = "?" + std::to_string(i + 4);
+    match += " AND t." + c + "=" + p;
+    columns += c + ",";
+    params += p + ",";
+  }
+  const std::string ptr = column(*spec.pointer), val = column(*spec.copied);
+  const std::string range = " FROM tolve_source.rec WHERE rec>?1 AND rec<=?2";
+  // The records there already take the value where it differs; then the others are added.
+  const std::string update = "UPDATE rec AS t SET " + val + "=s.v, ver=ver+1 FROM (SELECT rec, " + value + " AS v" +
+                             range + ") AS s WHERE t." + ptr + "=s.rec" + match + " AND t." + val + " IS NOT s.v";
+  const std::string insert = "INSERT OR IGNORE INTO rec(" + columns + ptr + "," + val + ") SELECT " + params + "rec," +
+                             value + range;
+  auto run = [&](const std::string& sql, const char* operation) {
+    sqlite3_stmt* s = im.statement(sql);
+    if (!s) return errorCode();
+    sqlite3_bind_int64(s, 1, after);
+    sqlite3_bind_int64(s, 2, upTo);
+    sqlite3_bind_int64(s, 3, copied->variable->size());
+    for (size_t i = 0; i < spec.constants.size(); ++i) im.bindValue(s, static_cast<int>(i) + 4, spec.constants[i].second);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) return im.sqliteError(rc, operation);
+    return static_cast<int>(kNoError);
+  };
+  int rc = spec.updates ? run(update, "PUT") : static_cast<int>(kNoError);
+  if (rc == kNoError) {
+    const int64_t before = sqlite3_total_changes64(im.db);
+    rc = run(insert, "ADD");
+    added = sqlite3_total_changes64(im.db) - before;
+  }
+  ++im.generation;
+  if (rc) return rc;
+  return setError(kNoError, label_, "ADD");
+}
+
 int RecordFile::remove() {
   if (impl_->db) return setError(kFileAlreadyOpen, label_, "REMOVE");
   const std::string p = path();
@@ -966,6 +1209,9 @@ int RecordFile::remove() {
 
 void RecordFile::clear() {
   for (Field& f : fields_) f.variable->clear();
+  // Every field is blank now: a put writes them all.
+  if (impl_->partial) impl_->stored.rec = 0;
+  impl_->partial = 0;
 }
 
 int64_t RecordFile::records() {
@@ -1145,15 +1391,22 @@ std::string secretText(const Field& f) {
   return f.kind == FieldKind::Memo ? f.variable->text() : std::string(text::trimRight(f.variable->text()));
 }
 
-// The stored value of a protected field: blank, or its clear text sealed.
-// False when the seal failed.
-bool sealedValue(const std::string& clearText, SqlValue& out) {
+// The stored value of a protected field: blank, or its clear text sealed under
+// the folder's key (`keyId`, found at the first value to seal). False, with
+// `why`, when the seal failed.
+bool sealedValue(RecordFile& file, sqlite3* db, const std::string& clearText, std::optional<std::string>& keyId,
+                 SqlValue& out, std::string& why) {
   if (text::isBlank(clearText)) {
     out = std::string();
     return true;
   }
-  auto sealed = os::sealSecret(clearText);
-  if (!sealed) return false;
+  if (!keyId && !(keyId = detail::sealingKey(file, db, why))) return false;
+  os::SecretError error;
+  auto sealed = os::sealSecret(clearText, &error, *keyId);
+  if (!sealed) {
+    why = error.message;
+    return false;
+  }
   out = std::move(*sealed);
   return true;
 }
@@ -1187,19 +1440,23 @@ bool secretChanged(const detail::Secret& was, const std::string& clearText) {
 
 // The values of a write: every field, or (put) those whose value differs from
 // the stored record; protected fields sealed. `columns` gets the fields'
-// places, `secrets` the clear text of protected ones. False when a seal failed.
+// places, `secrets` the clear text of protected ones. False, with `why`, when a
+// seal failed.
 bool writeValues(RecordFile& file, RecordFile::Impl& impl, const detail::Stored* stored, std::vector<size_t>& columns,
-                 std::vector<SqlValue>& out, std::vector<std::string>& secrets) {
+                 std::vector<SqlValue>& out, std::vector<std::string>& secrets, std::string& why,
+                 const std::vector<bool>* known = nullptr) {
+  std::optional<std::string> keyId;
   columns.clear();
   out.clear();
   secrets.clear();
   for (const Field& f : file.fields()) {
     const size_t i = static_cast<size_t>(f.index);
+    if (known && !(*known)[i]) continue;  // not read: the buffer holds another record's value
     if (f.isProtected) {
       std::string clearText = secretText(f);
       if (stored && !secretChanged(stored->secrets[i], clearText)) continue;
       SqlValue v;
-      if (!sealedValue(clearText, v)) return false;
+      if (!sealedValue(file, impl.db, clearText, keyId, v, why)) return false;
       columns.push_back(i);
       out.push_back(std::move(v));
       secrets.push_back(std::move(clearText));
@@ -1258,7 +1515,9 @@ int RecordFile::add() {
   std::vector<size_t> columns;
   std::vector<SqlValue> values;
   std::vector<std::string> secrets;
-  if (!writeValues(*this, im, nullptr, columns, values, secrets)) return setError(kProtectedUnwritable, label_, "ADD");
+  std::string why;
+  if (!writeValues(*this, im, nullptr, columns, values, secrets, why))
+    return setError(kProtectedUnwritable, label_, "ADD", {}, why);
   sqlite3_stmt* s = im.statement(im.insertSql);
   if (!s) return errorCode();
   for (size_t k = 0; k < values.size(); ++k) bindColumn(fields_[columns[k]], s, static_cast<int>(k) + 1, values[k]);
@@ -1267,6 +1526,7 @@ int RecordFile::add() {
   if (rc != SQLITE_DONE) return im.sqliteError(rc, "ADD");
   ++im.generation;
   current_ = sqlite3_last_insert_rowid(im.db);
+  im.partial = 0;
   im.watched = im.watchNext = false;
   noteWritten(*this, im.stored, columns, values, secrets);
   im.stored.rec = current_;
@@ -1291,8 +1551,11 @@ int RecordFile::put() {
   std::vector<size_t> columns;
   std::vector<SqlValue> values;
   std::vector<std::string> secrets;
-  if (!writeValues(*this, im, known ? &im.stored : nullptr, columns, values, secrets))
-    return setError(kProtectedUnwritable, label_, "PUT");
+  std::string why;
+  const bool partial = im.partial != 0 && im.partial == current_ && im.known.size() == fields_.size();
+  if (!writeValues(*this, im, known ? &im.stored : nullptr, columns, values, secrets, why,
+                   partial ? &im.known : nullptr))
+    return setError(kProtectedUnwritable, label_, "PUT", {}, why);
   const bool check = im.watched && im.watchedRec == current_;
   const size_t n = columns.size();
   std::string sql = "UPDATE rec SET ";

@@ -84,6 +84,8 @@ class View;
 // Folder of the data files; empty (the default) = the current directory.
 void setDataFolder(std::string folder);
 const std::string& dataFolder();
+// The data folder as an absolute path, for messages (the current directory when none is set).
+std::string dataFolderPath();
 
 // ---- Declarations -----------------------------------------------------------
 
@@ -271,6 +273,31 @@ class RecordFile {
   int64_t lastRecordBytes() const { return lastRecordBytes_; }
   int64_t recordSize() const;
 
+  // -- Copying from another file --
+  // The highest record pointer of the file (0 when empty or on error).
+  int64_t lastPointer();
+  // Reading another file inside this file's statements, read-only (no lock
+  // of it is ever taken for writing): copyFrom() then reads it. Outside a
+  // transaction only; 0 or an error (the caller then reads the other way).
+  int attach(RecordFile& source);
+  void detach();
+  // One step of a bulk copy from the attached file: for each of its records
+  // whose pointer lies in (after, upTo], the record of this file whose
+  // `pointer` field holds that pointer and whose `constants` hold their
+  // values takes `copied` = the source's `from` text, cut to copied's width;
+  // where there is none, one is added (`added` counts them). Nothing else of
+  // either file is read or written.
+  //   TAGS.copyFrom({.pointer = &TAGS.Ptr, .constants = {{&TAGS.Tbl, int64_t{1}}},
+  //                  .copied = &TAGS.Val, .from = &MAIL.FirstName}, 0, 5000, added);
+  struct CopySpec {
+    const Variable* pointer = nullptr;
+    std::vector<std::pair<const Variable*, SqlValue>> constants;
+    const Variable* copied = nullptr;
+    const Variable* from = nullptr;
+    bool updates = true;  // false: known to hold no such record, only adds
+  };
+  int copyFrom(const CopySpec& spec, int64_t after, int64_t upTo, int64_t& added);
+
   // For tests and tools: the SQLite connection (nullptr when closed).
   ::sqlite3* handle() const;
 
@@ -287,6 +314,7 @@ class RecordFile {
   std::vector<std::unique_ptr<Key>> keys_;
   int64_t current_ = 0;
   int64_t lastRecordBytes_ = 0;
+  RecordFile* attached_ = nullptr;
 };
 
 // ---- Views ------------------------------------------------------------------
@@ -310,6 +338,20 @@ class View {
   const Key* order() const;
   void setFilter(Filter filter);      // applies from the next read
   const Filter& filter() const;
+  // The fields a read takes into the buffer (with the order's key fields); the
+  // others keep what they held, and a put() of a record read so writes only
+  // those read (take it whole with reget() to change others). A filter's
+  // predicate may test only these. Empty (the default): whole records.
+  //   view.setColumns({&MAIL.FirstName, &MAIL.City});
+  void setColumns(const std::vector<const Variable*>& fields);
+  // With "QUICKSCAN=on": the rows the next read in a new direction takes at
+  // once (a page's worth); 0, the default, starts small and grows.
+  void setReadAhead(int rows);
+  // The first key component of the first (or, `last`, the last) record in
+  // the view's order under its filter's SQL condition, read from the key
+  // alone: the buffer and the cursor stay as they were. 33 when there is
+  // none, 37 when the view has no key order or its filter has a predicate.
+  int edgeKey(bool last, SqlValue& value);
 
   int open();                         // at the start of the order (37 when the file is closed)
   int close();

@@ -41,6 +41,9 @@ struct Stored {
   std::vector<Secret> secrets; // one per field (used for protected fields)
 };
 
+// The fields a read takes: places in the record, ascending (empty: every field).
+using Projection = std::vector<int>;
+
 // A row as read from the table.
 struct Row {
   int64_t rec = 0;
@@ -125,17 +128,25 @@ struct RecordFile::Impl {
   std::vector<detail::Term> terms(const Key* key) const;
   std::string optionalCondition(const Key& key) const;  // "" when the key is not optional
 
-  // Reads the current row of a stepped statement (columns as columnList).
-  void readRow(sqlite3_stmt* s, detail::Row& row) const;
-  // Loads a row into the buffer; returns 0 or 91 (protected field unreadable).
-  int load(const detail::Row& row);
+  // Reads the current row of a stepped statement (columns as columnList, or
+  // rec, ver and the projection's columns).
+  void readRow(sqlite3_stmt* s, detail::Row& row, const detail::Projection& projection = {}) const;
+  // Loads a row (its projected fields) into the buffer; returns 0 or 91
+  // (protected field unreadable).
+  int load(const detail::Row& row, const detail::Projection& projection = {});
   std::vector<detail::Secret> loadedSecrets;  // of the last load, taken into `stored` by took()
   detail::Stored stored;  // what the buffer's record holds on disk (see put())
+  // The buffer holds only some fields of its record (a projected read): the
+  // others hold whatever they held before, and put() never writes them.
+  // `partial` is that record's pointer (0: the buffer is whole), `known` its
+  // fields read, per field.
+  int64_t partial = 0;
+  std::vector<bool> known;
   std::string secretMessage;  // why the last load could not open a protected field
   int readResult(int code, const char* operation);  // sets the current error of a read
   // After a row was taken as the result of a read: current record, watch, sizes.
   // The row's cells are taken over (it must not be read afterwards).
-  void took(detail::Row& row);
+  void took(detail::Row& row, const detail::Projection& projection = {});
   void setCurrent(int64_t rec) { self->current_ = rec; }
 
   // Key values of a row / of the buffer, in an order's terms (without rec).
@@ -160,6 +171,12 @@ struct View::Impl {
   const Key* order = nullptr;
   Filter filter;
   bool open = false;
+  // The fields a read takes (setColumns and the order's key), empty: all;
+  // `select` their SQL column list after rec and ver.
+  std::vector<int> columns;      // setColumns' fields
+  detail::Projection projection;
+  std::string select;
+  int firstBatch = 0;  // setReadAhead: the first batch's rows (0: the default)
 
   // The anchor: reads continue after (or before) it. None = at the start.
   bool hasAnchor = false;

@@ -18,23 +18,29 @@ constexpr int kMaxBatch = 64;
 
 // The buffer's values, to put back when a read found nothing after loading
 // records that the filter refused (a failed read leaves the buffer as it was).
+// Only the projected fields are taken: the others are not touched by a read.
 struct Snapshot {
   std::vector<std::string> values;
   int64_t current = 0;
-  void take(const RecordFile& file) {
+  const detail::Projection* projection = nullptr;
+  size_t count(const RecordFile& file) const { return projection->empty() ? file.fields().size() : projection->size(); }
+  const Field& field(const RecordFile& file, size_t k) const {
+    return file.fields()[projection->empty() ? k : static_cast<size_t>((*projection)[k])];
+  }
+  void take(const RecordFile& file, const detail::Projection& p) {
+    projection = &p;
     values.clear();
-    for (const Field& f : file.fields()) values.push_back(f.variable->text());
+    for (size_t k = 0; k < count(file); ++k) values.push_back(field(file, k).variable->text());
     current = file.recordPointer();
   }
   void restore(const RecordFile& file) const {
-    size_t i = 0;
-    for (const Field& f : file.fields()) {
+    for (size_t k = 0; k < count(file); ++k) {
+      const Field& f = field(file, k);
       try {
-        f.variable->setText(values[i]);
+        f.variable->setText(values[k]);
       } catch (const std::exception&) {
         f.variable->clear();
       }
-      ++i;
     }
   }
 };
@@ -47,9 +53,42 @@ View::View(RecordFile& file) : file_(file), impl_(std::make_unique<Impl>()) {}
 
 View::~View() { std::erase(file_.impl_->views, this); }
 
+// The projection of a set of fields with the order's key fields, and its SQL
+// column list.
+static void project(View::Impl& v, RecordFile& file, std::vector<int> fields) {
+  v.projection.clear();
+  v.select.clear();
+  v.sqlValid = false;
+  v.dropAhead();
+  if (fields.empty()) return;
+  file.impl().resolve();
+  if (v.order)
+    for (int i : v.order->fieldIndexes()) fields.push_back(i);
+  std::sort(fields.begin(), fields.end());
+  fields.erase(std::unique(fields.begin(), fields.end()), fields.end());
+  if (fields.size() == file.fields().size()) return;  // every field: a whole record
+  v.projection = std::move(fields);
+  v.select = "rec,ver";
+  for (int i : v.projection) v.select += "," + file.impl().columns[static_cast<size_t>(i)];
+}
+
+void View::setColumns(const std::vector<const Variable*>& fields) {
+  std::vector<int> places;
+  for (const Variable* var : fields) {
+    const Field* f = file_.fieldOf(*var);
+    if (!f) throw std::logic_error("a view's columns must be fields of its own file");
+    places.push_back(f->index);
+  }
+  impl_->columns = std::move(places);
+  project(*impl_, file_, impl_->columns);
+}
+
+void View::setReadAhead(int rows) { impl_->firstBatch = std::clamp(rows, 0, kMaxBatch); }
+
 void View::setOrder(const Key* key) {
   if (key && &key->file() != &file_) throw std::logic_error("a view's order must be a key of its own file");
   impl_->order = key;
+  if (!impl_->columns.empty()) project(*impl_, file_, impl_->columns);
   impl_->sqlValid = false;
   impl_->hasAnchor = false;
   impl_->hasCurrent = false;
@@ -170,7 +209,7 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
   }
   int limit = 1;
   if (fi.quickScan) {
-    v.batch = v.batch ? std::min(v.batch * 2, kMaxBatch) : kFirstBatch;
+    v.batch = v.batch ? std::min(v.batch * 2, kMaxBatch) : v.firstBatch ? v.firstBatch : kFirstBatch;
     limit = v.batch;
   } else {
     v.batch = 0;
@@ -186,7 +225,7 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
     if (v.hasAnchor) addCondition(detail::keysetCondition(terms, v.anchorCount, forward, v.inclusive));
     if (v.order && v.order->isOptional()) addCondition(fi.optionalCondition(*v.order));
     if (!v.filter.sql.empty()) addCondition("(" + v.filter.sql + ")");
-    v.lastSql = "SELECT " + fi.columnList + " FROM rec" + where + " ORDER BY " + detail::orderBy(terms, forward) +
+    v.lastSql = "SELECT " + (v.projection.empty() ? fi.columnList : v.select) + " FROM rec" + where + " ORDER BY " + detail::orderBy(terms, forward) +
                 " LIMIT " + std::to_string(limit);
     v.lastShape = shape;
     v.sqlValid = true;
@@ -201,7 +240,7 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
   size_t count = 0;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     if (count == v.rows.size()) v.rows.emplace_back();
-    fi.readRow(s, v.rows[count++]);
+    fi.readRow(s, v.rows[count++], v.projection);
   }
   sqlite3_reset(s);
   v.aheadForward = forward;
@@ -241,15 +280,15 @@ static int step(View::Impl& v, RecordFile& file, bool forward) {
     fi.keyValuesInto(v.order, *row, v.anchor);
     if (hasRecTerm(v.order)) v.anchor.emplace_back(row->rec);
     v.anchorCount = v.anchor.size();
-    if (filtered && !loaded) snapshot.take(file);
+    if (filtered && !loaded) snapshot.take(file, v.projection);
     loaded = true;
-    const int lrc = fi.load(*row);
+    const int lrc = fi.load(*row, v.projection);
     fi.setCurrent(row->rec);  // the filter may ask for the record's pointer (tags)
     if (filtered && !v.filter.predicate()) continue;
     v.hasCurrent = true;
     fi.keyValuesInto(v.order, *row, v.currentValues);
     v.currentRec = row->rec;
-    fi.took(*row);
+    fi.took(*row, v.projection);
     return fi.readResult(lrc, op);
   }
 }
@@ -282,13 +321,21 @@ int View::sum(const Variable& field, Decimal& total) {
     return setError(kNoError, file_.label(), "SUM");
   }
   Snapshot snapshot;
-  snapshot.take(file_);
+  static const detail::Projection whole;
+  snapshot.take(file_, whole);
+  // The buffer's record stays as it was read, also for a put (whole or partial).
+  detail::Stored stored = fi.stored;
+  const int64_t partial = fi.partial;
+  const std::vector<bool> known = fi.known;
   View walk(file_);
   walk.setFilter(filter);
   int rc = walk.open();
   while (rc == kNoError && (rc = walk.next()) == kNoError) total = total + field.number();
   snapshot.restore(file_);
   fi.setCurrent(snapshot.current);
+  fi.stored = std::move(stored);
+  fi.partial = partial;
+  fi.known = known;
   if (rc != kRecordNotAvailable) return rc;
   return setError(kNoError, file_.label(), "SUM");
 }
@@ -300,10 +347,13 @@ int View::skip(int count) {
   if (!fi.db || !impl_->open) return setError(kFileNotOpen, file_.label(), "SKIP");
   // Skipping moves the cursor only: the buffer and the current record stay.
   Snapshot snapshot;
-  snapshot.take(file_);
+  static const detail::Projection whole;
+  snapshot.take(file_, whole);
   const bool watched = fi.watched, watchNext = fi.watchNext;
   const int64_t watchedRec = fi.watchedRec, watchedVer = fi.watchedVer, bytes = file_.lastRecordBytes_;
   detail::Stored stored = fi.stored;
+  const int64_t partial = fi.partial;
+  const std::vector<bool> known = fi.known;
   int rc = kNoError;
   for (int i = 0; i < std::abs(count); ++i) {
     rc = step(*impl_, file_, count > 0);
@@ -315,7 +365,40 @@ int View::skip(int count) {
   file_.lastRecordBytes_ = bytes;
   fi.watched = watched, fi.watchNext = watchNext, fi.watchedRec = watchedRec, fi.watchedVer = watchedVer;
   fi.stored = std::move(stored);
+  fi.partial = partial;
+  fi.known = known;
   return setError(rc, file_.label(), "SKIP");
+}
+
+int View::edgeKey(bool last, SqlValue& value) {
+  RecordFile::Impl& fi = *file_.impl_;
+  if (!fi.db || !impl_->order || impl_->filter.predicate) return setError(kFileNotOpen, file_.label(), "EDGE");
+  fi.resolve();
+  const Impl& v = *impl_;
+  const std::vector<Term> terms = fi.terms(v.order);
+  std::string where;
+  if (v.order->isOptional()) where = fi.optionalCondition(*v.order);
+  if (!v.filter.sql.empty()) where += (where.empty() ? "(" : " AND (") + v.filter.sql + ")";
+  const std::string sql = "SELECT " + terms.front().column + " FROM rec" + (where.empty() ? "" : " WHERE " + where) +
+                          " ORDER BY " + detail::orderBy(terms, !last) + " LIMIT 1";
+  sqlite3_stmt* s = fi.statement(sql);
+  if (!s) return errorCode();
+  int index = 1;
+  for (const SqlValue& p : v.filter.params) fi.bindValue(s, index++, p);
+  const int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    const size_t field = static_cast<size_t>(v.order->fieldIndexes().front());
+    if (fi.numeric[field]) {
+      value = static_cast<int64_t>(sqlite3_column_int64(s, 0));
+    } else {
+      const void* p = sqlite3_column_blob(s, 0);
+      value = std::string(p ? static_cast<const char*>(p) : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    }
+  }
+  sqlite3_reset(s);
+  if (rc == SQLITE_ROW) return setError(kNoError, file_.label(), "EDGE");
+  if (rc == SQLITE_DONE) return setError(kRecordNotAvailable, file_.label(), "EDGE");
+  return fi.sqliteError(rc, "EDGE");
 }
 
 std::string View::position() const {

@@ -55,8 +55,11 @@ bool sodiumReady() {
   return ready;
 }
 
-void setError(SecretError* error, std::string message) {
-  if (error) error->message = std::move(message);
+void setError(SecretError* error, std::string message, SecretFault fault = SecretFault::Failed) {
+  if (error) {
+    error->message = std::move(message);
+    error->fault = fault;
+  }
 }
 
 std::filesystem::path keyFilePath() {
@@ -174,7 +177,9 @@ ReadResult createKey(const std::filesystem::path& path, KeyBuffer& key, std::str
   return ReadResult::ok;
 }
 
-bool loadKey(KeyBuffer& key, bool create, std::string& why) {
+// Reads the key; `fault` says why when it cannot be had.
+bool loadKey(KeyBuffer& key, std::string& why, SecretFault& fault) {
+  fault = SecretFault::Failed;
   if (!sodiumReady()) {
     why = "The encryption library could not be started.";
     return false;
@@ -182,27 +187,83 @@ bool loadKey(KeyBuffer& key, bool create, std::string& why) {
   const std::filesystem::path path = keyFilePath();
   switch (readKey(path, key, why)) {
     case ReadResult::ok:
+      fault = SecretFault::None;
       return true;
     case ReadResult::refused:
+      fault = SecretFault::KeyRefused;
       return false;
     case ReadResult::missing:
       break;
   }
-  if (!create) {
-    why = "The secret key file " + path.string() + " is missing: protected values cannot be read.";
-    return false;
+  fault = SecretFault::KeyMissing;
+  why = "The secret key file " + path.string() + " is missing.";
+  return false;
+}
+
+// The fingerprint of a key: a hash keyed by the key itself over a fixed text.
+std::string fingerprint(const KeyBuffer& key) {
+  constexpr std::string_view kContext = "Tolve key fingerprint";
+  std::array<unsigned char, 16> hash{};
+  crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(kContext.data()),
+                     kContext.size(), key.bytes.data(), key.bytes.size());
+  std::string out;
+  for (unsigned char c : hash) {
+    out += "0123456789abcdef"[c >> 4];
+    out += "0123456789abcdef"[c & 15];
   }
-  return createKey(path, key, why) == ReadResult::ok;
+  return out;
 }
 
 }  // namespace
 
-std::optional<std::string> sealSecret(std::string_view clear, SecretError* error) {
+std::string secretKeyFile() {
+  std::lock_guard lock(gMutex);
+  return keyFilePath().string();
+}
+
+std::optional<std::string> secretKeyId(SecretError* error) {
   std::lock_guard lock(gMutex);
   KeyBuffer key;
   std::string why;
-  if (!loadKey(key, true, why)) {
-    setError(error, why);
+  SecretFault fault;
+  if (!loadKey(key, why, fault)) {
+    setError(error, why, fault);
+    return std::nullopt;
+  }
+  return fingerprint(key);
+}
+
+bool createSecretKey(SecretError* error) {
+  std::lock_guard lock(gMutex);
+  if (!sodiumReady()) {
+    setError(error, "The encryption library could not be started.");
+    return false;
+  }
+  KeyBuffer key;
+  std::string why;
+  const std::filesystem::path path = keyFilePath();
+  ReadResult got = readKey(path, key, why);
+  if (got == ReadResult::missing) got = createKey(path, key, why);
+  if (got != ReadResult::ok) {
+    setError(error, why, SecretFault::KeyRefused);
+    return false;
+  }
+  return true;
+}
+
+std::string_view sealedMarker() { return kMarker; }
+
+std::optional<std::string> sealSecret(std::string_view clear, SecretError* error, std::string_view keyId) {
+  std::lock_guard lock(gMutex);
+  KeyBuffer key;
+  std::string why;
+  SecretFault fault;
+  if (!loadKey(key, why, fault)) {
+    setError(error, why, fault);
+    return std::nullopt;
+  }
+  if (!keyId.empty() && fingerprint(key) != keyId) {
+    setError(error, "The secret key file " + keyFilePath().string() + " was changed.", SecretFault::KeyChanged);
     return std::nullopt;
   }
 
@@ -228,12 +289,16 @@ bool isSealed(std::string_view stored) { return stored.substr(0, kMarker.size())
 
 std::optional<std::string> openSecret(std::string_view sealed, SecretError* error) {
   if (!isSealed(sealed)) {
-    setError(error, "The value is not in protected form.");
+    setError(error, "The value is not in protected form.", SecretFault::Unreadable);
     return std::nullopt;
   }
   std::string_view body = sealed.substr(kMarker.size());
   // A fixed-width field may come back padded with blanks; base64 holds none.
   while (!body.empty() && body.back() == ' ') body.remove_suffix(1);
+  if (body.empty()) {  // the marker alone: nothing to decode (and no buffer to decode into)
+    setError(error, "The protected value is damaged and cannot be read.", SecretFault::Unreadable);
+    return std::nullopt;
+  }
 
   std::vector<unsigned char> box(body.size());
   std::size_t boxLen = 0;
@@ -241,15 +306,16 @@ std::optional<std::string> openSecret(std::string_view sealed, SecretError* erro
   if (sodium_base642bin(box.data(), box.size(), body.data(), body.size(), nullptr, &boxLen, &end,
                         kBase64) != 0 ||
       end != body.data() + body.size() || boxLen < kNonceBytes + kTagBytes) {
-    setError(error, "The protected value is damaged and cannot be read.");
+    setError(error, "The protected value is damaged and cannot be read.", SecretFault::Unreadable);
     return std::nullopt;
   }
 
   std::lock_guard lock(gMutex);
   KeyBuffer key;
   std::string why;
-  if (!loadKey(key, false, why)) {
-    setError(error, why);
+  SecretFault fault;
+  if (!loadKey(key, why, fault)) {
+    setError(error, why, fault);
     return std::nullopt;
   }
   std::vector<unsigned char> clear(boxLen - kNonceBytes - kTagBytes + 1);
@@ -258,8 +324,8 @@ std::optional<std::string> openSecret(std::string_view sealed, SecretError* erro
           clear.data(), &clearLen, nullptr, box.data() + kNonceBytes, boxLen - kNonceBytes,
           reinterpret_cast<const unsigned char*>(kAssociated.data()), kAssociated.size(), box.data(),
           key.bytes.data()) != 0) {
-    setError(error,
-             "The protected value cannot be read: it is damaged or was protected under another key.");
+    setError(error, "The protected value cannot be read: it is damaged or was protected under another key.",
+             SecretFault::Unreadable);
     return std::nullopt;
   }
   std::string result(reinterpret_cast<const char*>(clear.data()), clearLen);

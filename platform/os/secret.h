@@ -1,21 +1,52 @@
 #pragma once
 // Protection of secret fields at rest: XChaCha20-Poly1305 (libsodium) under a
 // random per-user key kept in the settings folder ("secret.key", readable by the
-// user alone, made on first use).
+// user alone). The key is made only on request (createSecretKey): whoever seals
+// decides first that no value sealed under a lost key would be orphaned.
+//
+//   auto id = secretKeyId(&err);                // nothing: err.fault says why
+//   auto sealed = sealSecret("4111 1111", &err, *id);
+//   auto clear = openSecret(*sealed, &err);     // "4111 1111"
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tolve::os {
 
-struct SecretError {
-  std::string message;
+enum class SecretFault {
+  None,
+  KeyMissing,    // there is no key file
+  KeyRefused,    // the key file is unsafe, damaged or unreadable
+  KeyChanged,    // the key is not the one the caller checked (sealSecret's keyId)
+  Unreadable,    // a value that does not open: another key, or damaged
+  Failed,        // the encryption library failed
 };
 
+struct SecretError {
+  std::string message;
+  SecretFault fault = SecretFault::None;
+};
+
+// The key file in use (the settings folder's, or the test's).
+std::string secretKeyFile();
+
+// A fingerprint of the key in use (a keyed hash: it tells keys apart and
+// reveals nothing of them); nothing when the key cannot be had.
+std::optional<std::string> secretKeyId(SecretError* error = nullptr);
+
+// Makes the key file when none is there (an existing one is kept); false when
+// it cannot be made.
+bool createSecretKey(SecretError* error = nullptr);
+
 // The sealed form of a clear value: a marker, the nonce and the ciphertext, as
-// printable text. Nothing when the key cannot be had or encryption fails: the
-// caller must then write nothing (`error`, when given, says why).
-std::optional<std::string> sealSecret(std::string_view clear, SecretError* error = nullptr);
+// printable text. Nothing when the key is missing or cannot be had, when
+// `keyId` is given and the key is no longer that one, or when encryption fails:
+// the caller must then write nothing (`error`, when given, says why).
+std::optional<std::string> sealSecret(std::string_view clear, SecretError* error = nullptr,
+                                      std::string_view keyId = {});
+
+// The marker every sealed value begins with.
+std::string_view sealedMarker();
 
 // True when the stored text is in the sealed form (anything else is a clear
 // value stored before protection, read as it is).

@@ -16,6 +16,14 @@
 
 namespace tolve::ini {
 namespace fs = std::filesystem;
+
+Problem problem(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? Problem::None : Problem::Unreadable;
+  if (!S_ISREG(st.st_mode)) return Problem::Unreadable;
+  return st.st_size > kMaxFileBytes ? Problem::TooLarge : Problem::None;
+}
+
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -66,11 +74,13 @@ struct File {
   bool bom = false;
 };
 
-// Nothing when the file exists but cannot be read; an empty file when it is missing.
+// Nothing when the file exists but cannot be read or is beyond kMaxFileBytes;
+// an empty file when it is missing.
 std::optional<File> load(const fs::path& path) {
   File f;
   std::error_code ec;
   if (!fs::exists(path, ec)) return ec ? std::nullopt : std::optional<File>(f);
+  if (problem(path) != Problem::None) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream buf;
@@ -95,6 +105,21 @@ std::optional<File> load(const fs::path& path) {
     start = end + 1;
   }
   return f;
+}
+
+// The temporary files of writes that were cut short (".NAME.XXXXXX", as save()
+// makes them). Called under the folder lock, when no write is under way.
+void removeLeftovers(const fs::path& path) {
+  const std::string prefix = "." + path.filename().string() + ".";
+  std::error_code ec;
+  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix) && it->is_regular_file(ec))
+      stale.push_back(it->path());
+  }
+  for (const fs::path& p : stale) fs::remove(p, ec);
 }
 
 // Writes through a temporary file and a rename, so a failed write leaves the old file whole.
@@ -150,6 +175,14 @@ class FolderLock {
  private:
   int fd_;
 };
+
+// Whether the text survives the trip to the file and back: the five bytes
+// Windows-1252 leaves undefined would come back as "?".
+bool storable(std::string_view s) {
+  for (char c : s)
+    if (text::fromUtf8(text::toUtf8(std::string_view(&c, 1))) != std::string_view(&c, 1)) return false;
+  return true;
+}
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
 
@@ -208,7 +241,7 @@ bool put(std::string_view fileName, std::string_view section, std::string_view k
   // Anything that would read back as another line, section or key is refused.
   if (fileName.empty() || section.empty() || key.empty() || hasLineBreak(section) || hasLineBreak(key) ||
       hasLineBreak(value) || section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
-      key.front() == ';' || key.front() == '[')
+      key.front() == ';' || key.front() == '[' || !storable(section) || !storable(key) || !storable(value))
     return false;
   const fs::path path = resolve(fileName);
   // Stations share the settings folder: one put at a time reads, changes and
@@ -218,6 +251,7 @@ bool put(std::string_view fileName, std::string_view section, std::string_view k
   fs::create_directories(dir, ec);
   if (ec) return false;
   const FolderLock lock(dir);
+  removeLeftovers(path);
   std::optional<File> f = load(path);
   if (!f) return false;
 

@@ -3,6 +3,7 @@
 // the rest of the file kept as it was; a malformed line is skipped and kept.
 // Files named without a directory live in the settings folder:
 // $TOLVE_CONFIG_DIR, else $XDG_CONFIG_HOME/tolve, else ~/.config/tolve.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,6 +14,18 @@ std::filesystem::path settingsFolder();
 // A bare file name resolves into the settings folder; a path is kept.
 std::filesystem::path resolve(std::string_view fileName);
 
+// A settings file is small: one beyond this size is not read (get gives the
+// fallback, put writes nothing) and problem() reports it.
+constexpr std::int64_t kMaxFileBytes = 1 << 20;
+
+enum class Problem {
+  None,        // readable, or missing (a first run)
+  TooLarge,    // beyond kMaxFileBytes
+  Unreadable,  // not a regular file, or its folder cannot be searched
+};
+// What keeps a settings file (a resolved path) from being read; for the start's report.
+Problem problem(const std::filesystem::path& path);
+
 // The value, or `fallback` when the file, section or key is missing.
 std::string get(std::string_view fileName, std::string_view section, std::string_view key,
                 std::string_view fallback = {});
@@ -20,8 +33,9 @@ std::string get(std::string_view fileName, std::string_view section, std::string
 // line changes; the file is replaced through a temporary file, under a lock that
 // keeps stations from losing each other's writes. Files are UTF-8 on disk; values
 // come and go in Windows-1252. False when the file cannot be read or written, or
-// when a name or value holds a line break (or a key "=", a section "]"): nothing
-// changes then.
+// when a name or value holds a line break (or a key "=", a section "]") or a
+// byte Windows-1252 leaves undefined (it could not be read back): nothing
+// changes then. Temporary files left by a write that was cut short are removed.
 bool put(std::string_view fileName, std::string_view section, std::string_view key,
          std::string_view value);
 

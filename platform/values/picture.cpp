@@ -205,26 +205,35 @@ std::string patternDigits(const Decimal& value) {
   return s;
 }
 
-// The digits of entry into a pattern: either digits alone (placed from the
-// right), or the pattern's own layout with digits in place of "#", leading
-// positions left blank. Nothing when the input does not fit.
+// The digits of entry into a pattern: the pattern's own layout with digits in
+// place of "#" (as it shows, whatever digits its other characters hold), or
+// digits alone placed from the right, or the layout with its leading positions
+// left blank. Blanks around the input and the pattern do not count. Nothing
+// when the input does not fit.
 std::optional<std::string> patternInput(std::string_view input, const Picture& p) {
   input = text::trim(input);
+  const std::string_view layout = text::trim(p.pattern);
+  // The input against the layout's last positions; nothing when it does not match.
+  auto matchLayout = [&]() -> std::optional<std::string> {
+    if (input.size() > layout.size()) return std::nullopt;
+    const size_t offset = layout.size() - input.size();
+    std::string digits;
+    for (size_t i = 0; i < input.size(); ++i) {
+      const char want = layout[offset + i];
+      if (want == '#' ? !isDigit(input[i]) : input[i] != want) return std::nullopt;
+      if (want == '#') digits += input[i];
+    }
+    return digits;
+  };
   bool onlyDigits = true;
   for (char c : input) onlyDigits = onlyDigits && isDigit(c);
+  if (input.size() == layout.size())
+    if (auto whole = matchLayout()) return whole;
   if (onlyDigits) {
     if (static_cast<int>(input.size()) > hashCount(p)) return std::nullopt;
     return std::string(input);
   }
-  if (input.size() > p.pattern.size()) return std::nullopt;
-  const size_t offset = p.pattern.size() - input.size();
-  std::string digits;
-  for (size_t i = 0; i < input.size(); ++i) {
-    const char want = p.pattern[offset + i];
-    if (want == '#' ? !isDigit(input[i]) : input[i] != want) return std::nullopt;
-    if (want == '#') digits += input[i];
-  }
-  return digits;
+  return matchLayout();
 }
 
 std::string formatValue(const Decimal& value, const Picture& p) {
@@ -360,15 +369,24 @@ std::optional<Decimal> deformatNumber(std::string_view input, std::string_view p
       case Kind::Number: {
         std::string s(text::trim(input));
         if (s.empty()) return Decimal::fromUnits(0, p.decimals);
-        // A minus before or after the dollar sign, or after the number.
+        // A minus before or after the dollar sign (blanks between them too), or after the number.
         bool negative = false, dollar = false;
-        while (!s.empty() && ((s.front() == '-' && !negative) || (s.front() == '$' && !dollar))) {
+        for (;;) {
+          s = std::string(text::trim(s));
+          if (s.empty() || !((s.front() == '-' && !negative) || (s.front() == '$' && !dollar))) break;
           (s.front() == '-' ? negative : dollar) = true;
           s.erase(0, 1);
         }
-        if (!negative && !s.empty() && s.back() == '-') negative = true, s.pop_back();
+        if (!negative && !s.empty() && s.back() == '-') {
+          negative = true;
+          s.pop_back();
+          s = std::string(text::trim(s));
+        }
         if (p.fill == '*') s.erase(0, std::min(s.find_first_not_of('*'), s.size()));
-        if (s.empty() || s.front() == '-' || s.front() == '+') return std::nullopt;
+        // What is left is the number itself: digits, grouping commas and a point.
+        if (s.empty()) return std::nullopt;
+        for (char c : s)
+          if (!isDigit(c) && c != ',' && c != '.') return std::nullopt;
         std::optional<Decimal> d = Decimal::parse(s);
         if (!d || d->places() > p.decimals) {
           // "12.50" in a picture of one decimal is fine; "12.55" is not.

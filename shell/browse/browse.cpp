@@ -11,7 +11,9 @@
 #include "shell/frame/bind_fields.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
+#include "platform/ui/keys.h"
 #include "shell/warnings/standard_warning.h"
+#include "shell/writes/record_writes.h"
 
 namespace tolve {
 
@@ -75,6 +77,36 @@ void BrowseList::addHotField(Variable& field) {
 void BrowseList::setTagging(int table, Variable& valueField) {
   tagTable_ = table;
   tagValue_ = &valueField;
+}
+
+void BrowseList::readsFields(std::initializer_list<Variable*> fields) {
+  testsDeclared_ = true;
+  for (Variable* v : fields)
+    if (std::find(tested_.begin(), tested_.end(), v) == tested_.end()) tested_.push_back(v);
+}
+
+std::vector<const Variable*> BrowseList::pageColumns() const {
+  bool tests = static_cast<bool>(judge);
+  for (const BrowseColumn& c : columns_) tests = tests || static_cast<bool>(c.icon);
+  for (const BrowseOrder& o : orders_) tests = tests || static_cast<bool>(o.filter.predicate);
+  if (tests && !testsDeclared_) return {};
+  std::vector<const Variable*> out;
+  // A shown or kept value that is no field of the file comes from the
+  // procedure's own code, which may read any field: whole records.
+  auto add = [&](Variable* v) {
+    if (!v) return true;
+    if (!file_.fieldOf(*v)) return false;
+    out.push_back(v);
+    return true;
+  };
+  for (const BrowseColumn& c : columns_)
+    if (!add(c.field)) return {};
+  for (Variable* v : kept_)
+    if (!add(v)) return {};
+  for (Variable* v : tested_)
+    if (!add(v)) return {};
+  if (!add(tagValue_)) return {};
+  return out;
 }
 
 ui::Window& BrowseList::window() const {
@@ -161,6 +193,7 @@ void BrowseList::Open() {
     if (o.key)
       for (const data::KeyComponent& k : o.key->components()) fields.push_back(k.variable);
   for (Variable* v : fields) addHotField(*v);
+  view_.setColumns(pageColumns());
   if (buttons.showTagged) ui::SetProperty(w, buttons.showTagged, ui::PropText, "Sho&w Tagged");
   if (buttons.select && !selectMode()) ui::SetProperty(w, buttons.select, ui::PropDisabled, 1L);
 }
@@ -259,6 +292,8 @@ void BrowseList::FillPage() {
   } else {
     skipFirst_ = false;
   }
+  // The page in one read: its rows, and the row it starts from.
+  view_.setReadAhead(rowsToRead_ + (skipFirst_ ? 1 : 0));
   const int rows = visibleRows();
   while (rowsToRead_ > 0) {
     const int rc = forward_ ? view_.next() : view_.previous();
@@ -319,6 +354,10 @@ void BrowseList::RefillList() {
     forward_ = !forward_;
     FillPage();
   }
+  showRefilled();
+}
+
+void BrowseList::showRefilled() {
   BrowseOrder* o = current();
   ui::Window& w = window();
   if (!queue_.empty()) {
@@ -361,6 +400,8 @@ void BrowseList::enableRecordButtons(bool enable) {
 
 void BrowseList::LocateRecord() {
   BrowseOrder* o = current();
+  // One snapshot for the whole locate.
+  data::ReadTransaction reading({&file_, &TagFile_});
   view_.close();
   view_.setOrder(o ? o->key : nullptr);
   view_.setFilter(viewFilter());
@@ -379,12 +420,24 @@ void BrowseList::LocateRecord() {
   if (rc != data::kNoError) ViewOpenError();
   queue_.clear();
   highlighted_ = 0;
-  addToList_ = false;
-  rowsToRead_ = 1;
+  // The page from the located record on, in one read; a page that runs out
+  // is completed from before it.
+  rowsToRead_ = visibleRows();
   forward_ = true;
   FillPage();
-  refillMode = rowsToRead_ > 0 ? Refill::Backward : Refill::FromView;
-  RefillList();
+  if (!queue_.empty()) {
+    ui::SetMouseCursor("Wait");
+    savedPosition_ = queue_.front().position;
+    if (rowsToRead_ > 0 && !closing_) {
+      forward_ = false;
+      FillPage();
+    }
+    showRefilled();
+  } else {
+    // Nothing from there on: the last page.
+    refillMode = Refill::Backward;
+    RefillList();
+  }
   PostNewSelectionOnce();
   locateMode = Locate::KeyValue;
 }
@@ -495,23 +548,46 @@ void BrowseList::BuildThumbStops() {
   if (!judge && change != 0 && o->stopsChange == change && o->stopsFilter == filter) return;
   o->stopsChange = 0;
   data::ReadTransaction reading({&file_, &TagFile_});
-  send(true);
-  auto edge = [&](bool fromEnd, std::string& value) {
-    OpenViewInOrder();
-    for (;;) {
-      const int rc = fromEnd ? view_.previous() : view_.next();
-      if (rc == data::kRecordNotAvailable) return false;
-      if (retrievalFailed(rc)) return false;
-      const int verdict = FilterRecord();
-      if (verdict == RecordSkip) continue;
-      if (verdict == RecordStop) return false;
-      value = k->text();
-      return true;
-    }
-  };
   std::string high, low;
-  const bool found = edge(true, high) && edge(false, low);
-  send(false);
+  bool found = false;
+  view_.close();
+  view_.setOrder(o->key);
+  view_.setFilter(viewFilter());
+  if (view_.open() != data::kNoError) ViewOpenError();
+  if (!judge && !showTaggedOnly_ && !view_.filter().predicate) {
+    // No test of the procedure's own: the first and last key values straight
+    // from the key, the buffer untouched.
+    auto edge = [&](bool last, std::string& value) {
+      data::SqlValue v;
+      const int rc = view_.edgeKey(last, v);
+      if (rc != data::kNoError) {
+        if (rc != data::kRecordNotAvailable) retrievalFailed(rc);
+        return false;
+      }
+      if (const auto* t = std::get_if<std::string>(&v)) value = *t;
+      else if (k->type() == ValueType::Decimal) value = Decimal::fromUnits(std::get<int64_t>(v), k->places()).toString();
+      else value = std::to_string(std::get<int64_t>(v));
+      return true;
+    };
+    found = edge(true, high) && edge(false, low);
+  } else {
+    send(true);
+    auto edge = [&](bool fromEnd, std::string& value) {
+      OpenViewInOrder();
+      for (;;) {
+        const int rc = fromEnd ? view_.previous() : view_.next();
+        if (rc == data::kRecordNotAvailable) return false;
+        if (retrievalFailed(rc)) return false;
+        const int verdict = FilterRecord();
+        if (verdict == RecordSkip) continue;
+        if (verdict == RecordStop) return false;
+        value = k->text();
+        return true;
+      }
+    };
+    found = edge(true, high) && edge(false, low);
+    send(false);
+  }
   if (!found) {
     o->thumbStops.clear();
     return;
@@ -875,6 +951,16 @@ void BrowseList::UntagSelected() {
 void BrowseList::tagAll(bool tag) {
   if (tagTable_ == 0) return;
   ui::SetMouseCursor("Wait");
+  // Every record, with no test of the list's own: the tags straight from the file.
+  BrowseOrder* o = current();
+  if (tag && tagValue_ && !judge && !showTaggedOnly_ && !(o && o->filter) &&
+      TagEveryRecord(tagTable_, file_, *tagValue_, [] { ui::DispatchPendingTimers(); })) {
+    RefillList();
+    ui::SetProperty(window(), list_, ui::PropSelected, static_cast<long>(highlighted_));
+    ui::SelectControl(window(), list_);
+    ui::SetMouseCursor("");
+    return;
+  }
   OpenViewInOrder();
   send(true);
   {
@@ -1129,6 +1215,30 @@ void SelectBrowse::OpenProcedure() {
   const int select = list().buttons.select;
   if (select && requestAtEntry != Request::Select && hideOutsideSelect_)
     ui::SetProperty(*window(), select, ui::PropHide, 1L);
+}
+
+void SelectBrowse::insertsKeepingChoice(int insertButton) {
+  keepingInsert_ = insertButton;
+  list().buttons.insert = BrowseList::Buttons::kNone;
+}
+
+int SelectBrowse::HandleEvent() {
+  if (keepingInsert_ != 0) {
+    const ui::Event e = ui::CurrentEvent();
+    const int control = ui::CurrentEventControl();
+    if (control == list().listControl() && e == ui::Event::AlertKey && ui::CurrentKeyCode() == ui::KeyInsert) {
+      ui::PostEvent(*window(), ui::Event::Accepted, keepingInsert_);
+      return 0;
+    }
+    if (control == keepingInsert_ && e == ui::Event::Accepted) {
+      list().ReadSelectedRecord();
+      const RecordCopy before(list().file());
+      list().InsertViaForm();
+      if (globals().ProcedureResponse.value() != Response::Completed) before.restore(list().file());
+      return 0;
+    }
+  }
+  return Browse::HandleEvent();
 }
 
 }  // namespace tolve

@@ -89,6 +89,13 @@ class BrowseList : public ui::ListSource {
   void addHotField(Variable& field);
   // The browse's tag set and the field whose text is stored as the tag value.
   void setTagging(int table, Variable& valueField);
+  // The fields of the file that the list's own tests read (its columns' icon
+  // rules, its judge, its orders' filter predicates). A page then reads only
+  // the columns the list shows, keeps or tests; the record is read whole when
+  // it is taken (ReadSelectedRecord: open, change, select...). A list with such
+  // a test and no declaration reads whole records.
+  //   b.readsFields({&MAIL.ContDay, &MAIL.AppointmentDate});
+  void readsFields(std::initializer_list<Variable*> fields);
   // The list's icon files (PropIconList 1..n) and the tag column's two icons.
   std::vector<std::string> iconFiles;
   int untaggedIcon = 1, taggedIcon = 2;
@@ -220,6 +227,10 @@ class BrowseList : public ui::ListSource {
   void tagAll(bool tag);
   void setMark(Entry& e, bool tagged);
   void markTags();
+  // The fields a page fill reads (empty: whole records).
+  std::vector<const Variable*> pageColumns() const;
+  // After a refill: highlight and show the entries (or an empty list).
+  void showRefilled();
   bool retrievalFailed(int code);
   data::Filter viewFilter();
   void refreshHost();
@@ -234,6 +245,8 @@ class BrowseList : public ui::ListSource {
   std::vector<BrowseOrder> orders_;
   std::vector<BrowseColumn> columns_;
   std::vector<Variable*> kept_;        // fields copied into entries
+  std::vector<Variable*> tested_;      // readsFields
+  bool testsDeclared_ = false;
   int tagTable_ = 0;
   Variable* tagValue_ = nullptr;
   data::View view_;
@@ -299,10 +312,17 @@ class SelectBrowse : public Browse {
   SelectBrowse(std::string name, data::RecordFile& file, int list, int selectButton, bool hideOutsideSelect = false);
 
  protected:
+  // The insert button (and the Insert key on the list) adds a record through
+  // the list's update form; when nothing was added the buffer holds the
+  // highlighted record again, so that a later choice is not lost.
+  void insertsKeepingChoice(int insertButton);
+
   void OpenProcedure() override;
+  int HandleEvent() override;
 
  private:
   bool hideOutsideSelect_;
+  int keepingInsert_ = 0;
 };
 
 }  // namespace tolve

@@ -86,7 +86,7 @@ MailFile::MailFile()
   field("X6", X6);
   field("X7", X7);
   field("X8", X8);
-  field("X9", X9);
+  field("X9", X9, data::Protected);
   field("X10", X10, data::Protected);
   field("WEBSITE", WebSite);
   field("L1", L1);

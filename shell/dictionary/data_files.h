@@ -96,7 +96,7 @@ class MailFile : public data::RecordFile {
   StringVariable X6{20};
   StringVariable X7{20};
   StringVariable X8{20};
-  StringVariable X9{20};                 // credit card expiry
+  StringVariable X9{20};                 // credit card expiry (stored sealed)
   StringVariable X10{20};                // credit card number (stored sealed)
   StringVariable WebSite{40};
   DecimalVariable L1{5, 2};              // L1..L10: downline counts per network level

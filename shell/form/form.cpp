@@ -195,19 +195,35 @@ void Form::dropPrimedRecord() {
   user.restore(file_);
 }
 
+int64_t Form::ownRecord() const { return requestAtEntry == Request::Change ? opened_ : primed_; }
+
+// Seconds an add waits for another station to finish writing the file.
+constexpr int kAddTransactionSeconds = 2;
+
 void Form::CompleteForm() {
-  if (requestAtEntry != Request::Insert && requestAtEntry != Request::Change) return;
+  if (requestAtEntry != Request::Insert && requestAtEntry != Request::Change) {
+    // The caller stores what was typed in its buffer.
+    if (closesWithoutRequest_) closeWithResponse(Response::Cancelled);
+    return;
+  }
   if (!recall_.empty()) recallCopy().take(file_);
   BeforeStore();
 
   if (requestAtEntry == Request::Insert) {
-    int rc;
-    if (primed_ != 0) {
-      rc = PointAtRecord(file_, primed_);
-      if (rc == 0) rc = file_.put();
-    } else {
-      rc = file_.add();
+    // The new record and what is stored with it stand or fall together (in the
+    // caller's transaction when one is under way).
+    const bool transaction = routines_->transaction && !data::inTransaction();
+    int rc = transaction ? data::logout(kAddTransactionSeconds, {&file_}) : 0;
+    if (rc == 0) {
+      if (primed_ != 0) {
+        rc = PointAtRecord(file_, primed_);
+        if (rc == 0) rc = file_.put();
+      } else {
+        rc = file_.add();
+      }
     }
+    if (rc == 0) rc = StoreWithNewRecord();
+    if (rc == 0 && transaction) rc = data::commit();
     if (rc == 0) {
       ownResponse = Response::Completed;
       ui::PostEvent(*window(), ui::Event::CloseWindow);

@@ -23,7 +23,9 @@
 //    or a memo differs from the copy taken at open.
 //  - Request::Delete: no window; warning 32 asks, the file's Delete routine
 //    deletes (warning 18 offers to try again).
-//  - no request: the form edits the buffer in place and writes nothing.
+//  - no request: the form edits the buffer in place and writes nothing (a
+//    form declaring closesOnOkWithoutRequest() closes on OK, keeping what
+//    was typed, with Response::Cancelled as its close box does).
 // Closing runs CheckUnsavedChanges in the form's variant.
 #include <cstdint>
 #include <initializer_list>
@@ -69,6 +71,9 @@ class Form : public Procedure {
   void setTabSheet(int control) { sheets_.push_back(control); }
   // The notes form compares only on a change request when closing.
   void setCompareOnChangeOnly(bool v) { compareOnChangeOnly_ = v; }
+  // Called with no request, OK closes the window (Response::Cancelled) and
+  // leaves what was typed in the buffer for the caller to store.
+  void closesOnOkWithoutRequest() { closesWithoutRequest_ = true; }
   // When another station changed the record meanwhile, the fields this user
   // changed go back on top of the other station's version (re-read after
   // the warning), so that saving again loses neither station's work.
@@ -81,6 +86,11 @@ class Form : public Procedure {
   virtual void SetLateDefaults() {}
   // Runs on EVENT:Completed before the record is stored (stamps).
   virtual void BeforeStore() {}
+  // Runs right after a new record is written, in the same transaction: the
+  // writes that must stand or fall with it. 0 keeps everything; an error code
+  // (the current error saying why) undoes the add too, which is then reported
+  // as failed, and the form stays open.
+  virtual int StoreWithNewRecord() { return 0; }
   // Shows actionText where the form shows it (an action line, the status bar
   // or the title); nothing by default.
   virtual void ShowActionText() {}
@@ -107,6 +117,9 @@ class Form : public Procedure {
   void redisplayAndSelectFirst();
   int okButton() const { return ok_; }
   int64_t primedPointer() const { return primed_; }
+  // The record this form writes: the one it opened on (change), the one it
+  // added at open (auto-numbered insert); 0 for an insert not yet added.
+  int64_t ownRecord() const;
 
  private:
   void deleteDialogue();
@@ -124,6 +137,7 @@ class Form : public Procedure {
   std::vector<int> sheets_;
   bool compareOnChangeOnly_ = false;
   bool keepOwnChanges_ = false;
+  bool closesWithoutRequest_ = false;
   RecordCopy saved_;
   int64_t primed_ = 0;   // the record an auto-numbered insert added at open
   int64_t opened_ = 0;   // the current record when the form opened (change)

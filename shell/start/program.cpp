@@ -3,7 +3,10 @@
 #include <exception>
 #include <string>
 
+#include "platform/data/record_file.h"
+#include "platform/os/file_system.h"
 #include "platform/ui/runtime.h"
+#include "platform/values/ini.h"
 #include "shell/csv/csv_engine.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
@@ -40,7 +43,23 @@ void InitialiseProgram() {
   CsvModuleInit();     // the comma-separated line engine's state and buffer
 }
 
+void CheckStartingPlace() {
+  const std::string folder = data::dataFolderPath();
+  if (const auto network = os::networkFileSystem(folder))
+    FatalStop("The data folder " + folder + " is on a network file system (" + *network +
+              "). Stations cannot share data files safely there: its locks do not hold, and two stations could "
+              "damage a file. Keep the data folder on this computer's own disk; stations share it there.");
+  const std::filesystem::path settings = ini::resolve("tolve.INI");
+  if (ini::problem(settings) == ini::Problem::TooLarge)
+    ui::ShowMessage("The settings file " + settings.string() + " is larger than " +
+                        std::to_string(ini::kMaxFileBytes / (1024 * 1024)) +
+                        " MB, so it is not read: the program starts with its default settings and keeps none. "
+                        "Move the file away or shorten it.",
+                    "Tolve", ui::IconExclamation, ui::ButtonOk);
+}
+
 void ProgramMain() {
+  CheckStartingPlace();
   LoadBusinessName();
   CallProcedure("Splash");
 }

@@ -13,7 +13,12 @@ namespace tolve {
 // buffer before any file operation sees spaces and zeros.
 void InitialiseProgram();
 
-// Loads BusinessName from the settings and runs Splash; returns when Splash
+// Checks where the program starts: a data folder on a network file system ends
+// the program with a message naming it; a settings file too large to read is
+// reported and the program goes on with the defaults.
+void CheckStartingPlace();
+
+// Checks where it starts, loads BusinessName from the settings and runs Splash; returns when Splash
 // (and the main window it hands over to) has closed.
 void ProgramMain();
 

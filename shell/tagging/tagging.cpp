@@ -404,6 +404,53 @@ void NewTag_(int table) {
   Cursor("");
 }
 
+bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, const std::function<void()>& between) {
+  if (table == 0) return true;
+  const data::Field* field = file.fieldOf(valueField);
+  if (!field || field->isProtected || valueField.type() != ValueType::String || !file.isOpen()) return false;
+  OpenTagFile();
+  // A set with no tag yet has none to update (a tag another station adds
+  // meanwhile keeps its value).
+  const bool updates = !TagRecordOutside(table, ReadFirstOfTable(table));
+  TagFile_.clear();
+  if (TagFile_.attach(file) != data::kNoError) {
+    CloseTagFile();
+    return false;
+  }
+  // Steps of this many pointers: a few milliseconds each, so a batch ends
+  // close to its time.
+  constexpr int64_t kStep = 2048;
+  const data::RecordFile::CopySpec spec{.pointer = &TagFile_.Ptr,
+                                        .constants = {{&TagFile_.Usr, int64_t{TagUserNumber()}},
+                                                      {&TagFile_.Tbl, int64_t{table}}},
+                                        .copied = &TagFile_.Val,
+                                        .from = &valueField,
+                                        .updates = updates};
+  int64_t added = 0;
+  {
+    TagWalk walk("SetTag_/ADD");
+    // The records there when it starts (as a walk, it may or may not meet one
+    // another station adds meanwhile).
+    int64_t after = 0;
+    const int64_t last = file.lastPointer();
+    while (after < last && !walk.stopped()) {
+      const int64_t upTo = std::min(last, after + kStep);
+      int64_t n = 0;
+      if (!CheckTagWrite(WriteTag([&] { return TagFile_.copyFrom(spec, after, upTo, n); }), "SetTag_/ADD")) break;
+      added += n;
+      after = upTo;
+      walk.wrote();
+      if (between) between();
+    }
+    walk.finish();
+  }
+  TagFile_.detach();
+  CloseTagFile();
+  if (CachedTagTable == table) CachedTagCount += added;
+  else CachedTagTable = 0, CachedTagCount = 0;
+  return true;
+}
+
 void ClearTaggingData() {
   CachedTagTable = 0;
   CachedTagCount = 0;

@@ -16,6 +16,7 @@
 // 100 tags, "Clearing Tags" (with Cancel) while clearing more than 50.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,18 @@ std::vector<int64_t> TaggedAmong(int table, const std::vector<int64_t>& pointers
 // The number of tags of a table; asked again for the same table it answers
 // from the count cache.
 long CountTags(int table);
+
+// Tags every record of `file` with its `valueField` text (as SetTag_ would,
+// record by record) straight from the file, in batches of the walk's bounded
+// time; `between` runs between steps (timers). False, and nothing done, when
+// the file cannot be read so (the caller then walks the records); true when
+// the tags were written or another station kept the tag file locked (the
+// user was told). The count cache stays right.
+class Variable;
+namespace data {
+class RecordFile;
+}
+bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, const std::function<void()>& between);
 
 // Start-up (and tests): the count cache and listing state cleared.
 void ClearTaggingData();

@@ -42,18 +42,20 @@ void ClearSavedErrorState() { savedErrorState() = SavedError{}; }
 
 std::string WarningErrorDescription() {
   const SavedError& s = savedErrorState();
+  const bool saved = s.SavedErrorCode != 0;
+  const long code = saved ? s.SavedErrorCode : data::errorCode();
+  const std::string text = trimRight(saved ? s.SavedErrorText : data::errorText());
+  const std::string fileText = trimRight(saved ? s.SavedFileErrorText : data::fileErrorText());
   std::string d;
-  if (s.SavedErrorCode != 0) {
-    if (s.SavedErrorCode == data::kFileSystemError)
-      d = trimRight(s.SavedFileErrorText) + " (" + std::to_string(s.SavedFileErrorCode) + ")";
-    else
-      d = trimRight(s.SavedErrorText) + " (" + std::to_string(s.SavedErrorCode) + ")";
+  if (code == data::kFileSystemError) {
+    d = fileText + " (" + (saved ? std::to_string(s.SavedFileErrorCode) : trimRight(data::fileErrorCode())) + ")";
+  } else if ((code == data::kProtectedUnreadable || code == data::kProtectedUnwritable ||
+              code == data::kInvalidRecordDeclaration || code == data::kAccessDenied) &&
+             !fileText.empty() && fileText.find(' ') != std::string::npos) {
+    // The driver's own account (which key, folder or file, and why) is the point: shown whole.
+    return text + " (" + std::to_string(code) + "): " + fileText;
   } else {
-    const int code = data::errorCode();
-    if (code == data::kFileSystemError)
-      d = trimRight(data::fileErrorText()) + " (" + trimRight(data::fileErrorCode()) + ")";
-    else
-      d = trimRight(data::errorText()) + " (" + std::to_string(code) + ")";
+    d = text + " (" + std::to_string(code) + ")";
   }
   if (d.size() > kDescriptionMax) d.resize(kDescriptionMax);
   return d;

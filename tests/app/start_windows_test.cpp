@@ -155,8 +155,8 @@ TEST_F(StartTest, EveryControlOfTheMainWindowReachesItsProcedure) {
     else menu.press(r.control);
     menu.close();
     // The built procedures open their windows; they are closed at once.
-    if (std::find(r.calls.begin(), r.calls.end(), "PostChecks") != r.calls.end())
-      script.on("PostChecks").press("Close");
+    for (const char* list : {"PostChecks", "MonthlyDrafts"})
+      if (std::find(r.calls.begin(), r.calls.end(), list) != r.calls.end()) script.on(list).press("Close");
     expectOk(ui::headless::run(script, [] { CallProcedure("MainMenu"); }));
     std::vector<std::string> names;
     for (const auto& c : recording.calls())

@@ -16,6 +16,8 @@
 #include "platform/ui/qt/qt_backend.h"
 #include "shell/registry/procedure_registry.h"
 #include "tests/support/gui_app.h"
+#include "windows/BankInformation.h"
+#include "windows/MonthlyDrafts.h"
 
 namespace tolve::testing {
 namespace {
@@ -114,6 +116,41 @@ TEST_F(ChecksRender, TheFormShowsTheCheckWithItsMicrEntriesInTheGlyphs) {
     expectGlyphs(w, "CHE:Transit", "071000013");
     expectGlyphs(w, "CHE:AccountNumber", "123456");
     expectGlyphs(w, "CHE:CkSign", "C");
+  });
+}
+
+TEST_F(ChecksRender, TheDraftsListShowsTheDraftsWithDraftsLeft) {
+  // Carl's check becomes a draft with two left; Anna's has none.
+  AcquireFile(CHECKS);
+  ASSERT_EQ(CHECKS.getByPointer(2), 0);
+  CHECKS.X1 = "15";
+  CHECKS.X2 = "2";
+  ASSERT_EQ(CHECKS.put(), 0);
+  ReleaseFile(CHECKS);
+  render("MonthlyDrafts", Request::None, [&](ui::Window& w) {
+    auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, win::MonthlyDrafts::List));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rows().size(), 1u);
+    EXPECT_EQ(list->rows()[0].cells[1].trimmed().toStdString(), "Carl");
+    EXPECT_EQ(list->rows()[0].cells[3].trimmed().toStdString(), "15");
+  });
+}
+
+TEST_F(ChecksRender, TheBankWindowShowsTheClientsBankDataWithTheMicrEntriesInTheGlyphs) {
+  MAIL.clear();
+  MAIL.CkeckName = "Nina Smith";
+  MAIL.Transit = "071000013";
+  MAIL.AccountNumber = "98765";
+  MAIL.MonthlyAmount.setText("125.50");
+  render("BankInformation", Request::None, [&](ui::Window& w) {
+    auto* name = qobject_cast<QLineEdit*>(backend.widget(w, win::BankInformation::MAI_CkeckName));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text().trimmed().toStdString(), "Nina Smith");
+    auto* amount = qobject_cast<QLineEdit*>(backend.widget(w, win::BankInformation::MAI_MonthlyAmount));
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->text().trimmed().toStdString(), "$125.50");
+    expectGlyphs(w, "MAI:Transit", "071000013");
+    expectGlyphs(w, "MAI:AccountNumber", "98765");
   });
 }
 

@@ -3,6 +3,7 @@
 // dial, web and e-mail buttons, the sponsor copy, the phones window and the
 // client selection.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "names_fixture.h"
 #include "windows/Phones.h"
@@ -94,6 +95,64 @@ TEST_F(NamesForm, ACounterAtItsMaximumStaysThereAndIsReported) {
   addDistributor("Full", "F", "", "999.99");
   addThroughForm("New", "N", "F", "999.99");
   EXPECT_EQ(levels("Full"), "999.99|0.00|0.00|0.00");
+}
+
+// The counters are raised in the add's own transaction: a walk that fails
+// leaves neither the name nor any counter, and the form stays open to retry.
+TEST_F(NamesForm, ANameIsNeverSavedWithoutItsUplinesCounters) {
+  addDistributor("Low", "L1", "");
+  AcquireFile(MAIL);
+  const char* block = "CREATE TRIGGER block BEFORE UPDATE OF F_L1 ON rec BEGIN SELECT RAISE(ABORT, 'blocked'); END";
+  ASSERT_EQ(sqlite3_exec(MAIL.handle(), block, nullptr, nullptr, nullptr), SQLITE_OK);
+  Script script;
+  script.on("UpdateMAIL")
+      .type("MAI:FirstName", "New")
+      .type("MAI:IDNumber", "N1")
+      .type("MAI:SponsorID", "L1")
+      .press(form::OK)
+      .answerMessage(ui::ButtonOk, "Error")
+      .check([](ui::Window&) {
+        EXPECT_EQ(stationRows<MailFile>({"FirstName", "L1"}), (std::vector<std::string>{"Low|0.00"}));
+        ASSERT_EQ(sqlite3_exec(MAIL.handle(), "DROP TRIGGER block", nullptr, nullptr, nullptr), SQLITE_OK);
+      })
+      .press(form::OK);
+  MAIL.clear();
+  call(script, "UpdateMAIL", Request::Insert);
+  ReleaseFile(MAIL);
+  EXPECT_EQ(response(), Response::Completed);
+  EXPECT_EQ(levels("Low"), "1.00|0.00|0.00|0.00");
+  EXPECT_EQ(rows({"FirstName"}), (Rows{"Low", "New"}));
+}
+
+// Two names never share one identity (a copied distributor keeps none of its
+// original's): sponsor lookups would take either.
+TEST_F(NamesForm, AnIdentityAnotherNameHoldsIsRefused) {
+  addDistributor("Ann", "A1", "");
+  Script script;
+  script.on("BrowseMAIL").press(browse::Copy);
+  script.on("UpdateMAIL")
+      .type("MAI:FirstName", "Annie")
+      .press(form::OK)
+      .answerMessage(ui::ButtonOk, "The ID Number A1 is already held by Ann.")
+      .type("MAI:IDNumber", "a1")  // without regard to case
+      .press(form::OK)
+      .answerMessage(ui::ButtonOk, "already held by Ann")
+      .type("MAI:IDNumber", "A2")
+      .press(form::OK);
+  script.on("BrowseMAIL").press(browse::Close);
+  call(script, "BrowseMAIL");
+  EXPECT_EQ(rows({"FirstName", "IDNumber"}), (Rows{"Ann|A1", "Annie|A2"}));
+  // A name keeps its own identity when changed; a blank one is never a clash.
+  addDistributor("Bo", "", "");
+  addDistributor("Cy", "", "");
+  Script change;
+  change.on("BrowseMAIL").type(browse::MAI_FirstName, "Ann").press(browse::Change);
+  change.on("UpdateMAIL").type("MAI:Note1", "kept").press(form::OK);
+  change.on("BrowseMAIL").type(browse::MAI_FirstName, "Bo").press(browse::Change);
+  change.on("UpdateMAIL").type("MAI:Note1", "kept").press(form::OK);
+  change.on("BrowseMAIL").press(browse::Close);
+  call(change, "BrowseMAIL");
+  EXPECT_EQ(rows({"FirstName", "Note1"}), (Rows{"Ann|kept", "Annie|", "Bo|kept", "Cy|"}));
 }
 
 TEST_F(NamesForm, AnIdentityLongerThanASponsorIdentityIsRefused) {
@@ -205,7 +264,9 @@ TEST_F(NamesForm, DialWebAndEmailUseTheFieldsAsTheyAreWhenPressed) {
       .press(form::WebSite)
       .answerMessage(ui::ButtonOk)
       .type("MAI:EMail", "nina@example.com")
-      .focus(form::SendEmail)
+      .focus(form::SendEmail)  // tabbing onto the button opens nothing
+      .check([&](ui::Window&) { EXPECT_EQ(links.size(), 2u); })
+      .press(form::SendEmail)
       .press(form::Cancel)
       .answerMessage(ui::ButtonYes);
   MAIL.clear();

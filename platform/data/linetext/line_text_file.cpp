@@ -56,6 +56,8 @@ bool isAscii(std::string_view s) {
   return std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
+constexpr const char* kNotAFile = "This is not a file.";
+
 int codeForErrno(int e, bool creating) {
   switch (e) {
     case ENOENT: return creating ? kPathNotFound : kFileNotFound;
@@ -90,11 +92,32 @@ int LineTextFile::fail(int code, std::string_view operation, int sysError, std::
   return setError(code, path_, operation, fileCode, fileText);
 }
 
+// Opens without ever waiting (a FIFO would block for ever for its other end),
+// then refuses anything but a regular file. -1 after fail().
+int LineTextFile::openRegular(const std::string& path, int flags, const char* operation, bool creating) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == ENXIO) fail(kAccessDenied, operation, 0, kNotAFile);  // a FIFO nobody reads
+    else fail(codeForErrno(errno, creating), operation, errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int e = errno;
+    ::close(fd);
+    if (!S_ISREG(st.st_mode)) fail(kAccessDenied, operation, 0, kNotAFile);
+    else fail(codeForErrno(e, creating), operation, e);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 int LineTextFile::create(const std::string& path) {
   if (fd_ >= 0) return setError(kFileAlreadyOpen, path, "CREATE");
   path_ = path;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(codeForErrno(errno, true), "CREATE", errno);
+  const int fd = openRegular(path, O_WRONLY | O_CREAT, "CREATE", true);
+  if (fd < 0) return errorCode();
   // Emptied only once no other station holds it.
   int code = 0;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) code = fail(codeForErrno(errno, true), "CREATE", errno);
@@ -108,12 +131,11 @@ int LineTextFile::open(const std::string& path, Mode mode) {
   if (fd_ >= 0) return setError(kFileAlreadyOpen, path, "OPEN");
   path_ = path;
   mode_ = mode;
-  const int fd = ::open(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
-  if (fd < 0) return fail(codeForErrno(errno, false), "OPEN", errno);
+  const int fd = openRegular(path, mode == Mode::Read ? O_RDONLY : O_WRONLY, "OPEN", false);
+  if (fd < 0) return errorCode();
   struct stat st {};
   int code = 0;
   if (::fstat(fd, &st) != 0) code = fail(codeForErrno(errno, false), "OPEN", errno);
-  else if (!S_ISREG(st.st_mode)) code = fail(kAccessDenied, "OPEN", 0, "This is not a file.");
   else if (::flock(fd, (mode == Mode::Read ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0)
     code = fail(codeForErrno(errno, false), "OPEN", errno);
   else if (mode == Mode::Write && ::lseek(fd, 0, SEEK_END) < 0)

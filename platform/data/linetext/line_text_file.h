@@ -31,6 +31,8 @@ class LineTextFile {
   LineTextFile& operator=(const LineTextFile&) = delete;
 
   // Creates the file empty (an existing one is emptied) and closes it again.
+  // create() and open() take only a regular file or a new name: anything else
+  // (a FIFO, a device, a folder) is refused at once with 5, never waited on.
   int create(const std::string& path);
   // Opens for reading (others may read, not write) positioned before the first
   // line, or for writing at the end (no other access while open).
@@ -60,6 +62,7 @@ class LineTextFile {
 
  private:
   int fail(int code, std::string_view operation, int sysError = 0, std::string_view detail = {});
+  int openRegular(const std::string& path, int flags, const char* operation, bool creating);
   int fillBuffer();
   int flush();
   int scanEncoding();

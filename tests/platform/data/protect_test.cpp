@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace tolve::data::testing {
 namespace {
@@ -72,7 +73,7 @@ TEST_F(ProtectTest, UnderAnotherKeyTheFieldIsAnErrorNeverGarbage) {
   const int64_t rec = f.recordPointer();
 
   os::setSecretKeyFileForTesting((dir_ / "another.key").string());
-  ASSERT_TRUE(os::sealSecret("make the other key"));
+  ASSERT_TRUE(os::createSecretKey());
   f.clear();
   f.Card = "leftover";
   EXPECT_EQ(f.getByPointer(rec), kProtectedUnreadable);
@@ -114,6 +115,87 @@ TEST_F(ProtectTest, AFailedEncryptionWritesNothing) {
   EXPECT_EQ(f.put(), kProtectedUnwritable);
   EXPECT_EQ(storedBytes().find("s3cret!"), std::string::npos);
   EXPECT_EQ(storedBytes().find("Changed"), std::string::npos);
+}
+
+// A missing key is never replaced by a new one while the folder holds values
+// sealed under it, in this file or another; the messages name the folder;
+// restoring the key reads every value again.
+TEST_F(ProtectTest, AMissingKeyIsReportedAndNeverReplacedWhileValuesAreSealedUnderIt) {
+  f.clear();
+  f.Name = "Ann";
+  f.Card = "4111 1111";
+  ASSERT_EQ(f.add(), 0);
+  const int64_t ann = f.recordPointer();
+  const std::filesystem::path key = dir_ / "secret.key";
+  const std::filesystem::path kept = dir_ / "kept.key";
+  std::filesystem::rename(key, kept);
+
+  People other("OTHER.TPS");  // holds no sealed value of its own
+  createOpen(other);
+  for (People* file : {&f, &other}) {
+    SCOPED_TRACE(file->storageName());
+    file->clear();
+    file->Name = "Ben";
+    file->Card = "5500 0000";
+    EXPECT_EQ(file->add(), kProtectedUnwritable);
+    EXPECT_NE(fileErrorText().find("missing"), std::string::npos) << fileErrorText();
+    EXPECT_NE(fileErrorText().find(dir_.string()), std::string::npos) << fileErrorText();
+    EXPECT_FALSE(std::filesystem::exists(key));
+  }
+  EXPECT_EQ(f.records(), 1);
+  EXPECT_EQ(other.records(), 0);
+  // The rest of the record reads; the protected field is blank and reported.
+  EXPECT_EQ(f.getByPointer(ann), kProtectedUnreadable);
+  EXPECT_EQ(f.Name.trimmed(), "Ann");
+  EXPECT_NE(fileErrorText().find(dir_.string()), std::string::npos) << fileErrorText();
+  EXPECT_GT(addPerson(other, "Plain"), 0);  // a record without a protected value is stored
+
+  std::filesystem::rename(kept, key);
+  ASSERT_EQ(f.getByPointer(ann), 0);
+  EXPECT_EQ(f.Card.trimmed(), "4111 1111");
+  f.Card = "4111 2222";
+  ASSERT_EQ(f.put(), 0) << fileErrorText();
+}
+
+// A key file replaced by another key: nothing is sealed under it, in this file
+// or any other of the folder, until the right key is back.
+TEST_F(ProtectTest, AKeyThatDoesNotMatchTheFolderSealsNothing) {
+  f.clear();
+  f.Name = "Ann";
+  f.Card = "4111 1111";
+  ASSERT_EQ(f.add(), 0);
+  const int64_t ann = f.recordPointer();
+  People other("OTHER.TPS");
+  createOpen(other);
+
+  const std::filesystem::path key = dir_ / "secret.key";
+  const std::string original = tolve::testing::readBytes(key);
+  os::setSecretKeyFileForTesting((dir_ / "another.key").string());
+  ASSERT_TRUE(os::createSecretKey());
+  const std::string another = tolve::testing::readBytes(dir_ / "another.key");
+  os::setSecretKeyFileForTesting(key.string());
+  const auto writeKey = [&](const std::string& bytes) {
+    std::ofstream(key, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  writeKey(another);
+
+  EXPECT_EQ(f.getByPointer(ann), kProtectedUnreadable);
+  f.Card = "5500 0000";
+  EXPECT_EQ(f.put(), kProtectedUnwritable);
+  EXPECT_NE(fileErrorText().find("does not match"), std::string::npos) << fileErrorText();
+  EXPECT_NE(fileErrorText().find(dir_.string()), std::string::npos) << fileErrorText();
+  other.clear();
+  other.Name = "Ben";
+  other.Card = "5500 0000";
+  EXPECT_EQ(other.add(), kProtectedUnwritable);
+  EXPECT_EQ(other.records(), 0);
+
+  writeKey(original);
+  ASSERT_EQ(f.getByPointer(ann), 0);
+  EXPECT_EQ(f.Card.trimmed(), "4111 1111");
+  EXPECT_EQ(other.add(), 0) << fileErrorText();
+  ASSERT_EQ(other.getByPointer(other.recordPointer()), 0);
+  EXPECT_EQ(other.Card.trimmed(), "5500 0000");
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ TEST_F(PutTest, ProtectedFieldsAreResealedOnlyWhenNeeded) {
   // Under another key the value reads blank (91); a put of other fields keeps it.
   const std::filesystem::path key = dir_ / "secret.key";
   os::setSecretKeyFileForTesting((dir_ / "another.key").string());
-  ASSERT_TRUE(os::sealSecret("make the other key"));
+  ASSERT_TRUE(os::createSecretKey());
   EXPECT_EQ(f.getByPointer(rec), kProtectedUnreadable);
   f.City = "Rome";
   ASSERT_EQ(f.put(), 0);

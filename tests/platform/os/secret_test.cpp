@@ -18,9 +18,11 @@ namespace fs = std::filesystem;
 using tolve::testing::readBytes;
 using tolve::testing::TempDir;
 using tolve::os::isSealed;
+using tolve::os::createSecretKey;
 using tolve::os::openSecret;
 using tolve::os::sealSecret;
 using tolve::os::SecretError;
+using tolve::os::SecretFault;
 using tolve::os::setSecretKeyFileForTesting;
 
 namespace {
@@ -50,6 +52,7 @@ class SecretTest : public ::testing::Test {
 };
 
 TEST_F(SecretTest, RoundTripsAnyValueInPrintableUncutForm) {
+  ASSERT_TRUE(createSecretKey());
   const std::string values[] = {"", "hunter2", "p\xE9ss w\xF6rd  ", std::string("a\0b", 3),
                                 std::string(5000, 'x')};
   for (const std::string& clear : values) {
@@ -70,15 +73,24 @@ TEST_F(SecretTest, RoundTripsAnyValueInPrintableUncutForm) {
   EXPECT_FALSE(isSealed("TS1:abc"));
 }
 
-TEST_F(SecretTest, KeyFileIsMadeOnFirstUseForTheUserAloneAndKept) {
+TEST_F(SecretTest, KeyFileIsMadeOnRequestOnlyForTheUserAloneAndKept) {
   ASSERT_FALSE(fs::exists(keyFile));
+  SecretError err;
+  EXPECT_FALSE(sealSecret("pin", &err));  // a seal never makes the key
+  EXPECT_EQ(err.fault, SecretFault::KeyMissing);
+  EXPECT_FALSE(tolve::os::secretKeyId());
+  EXPECT_FALSE(fs::exists(keyFile));
+  ASSERT_TRUE(createSecretKey());
   const std::string sealed = seal("pin");
   ASSERT_TRUE(fs::exists(keyFile));
   EXPECT_EQ(modeOf(keyFile), 0600u);
   EXPECT_EQ(fs::file_size(keyFile), 32u);
   const std::string key = readBytes(keyFile);
+  const auto id = tolve::os::secretKeyId();
+  ASSERT_TRUE(createSecretKey());
   seal("again");
   EXPECT_EQ(readBytes(keyFile), key);
+  EXPECT_EQ(tolve::os::secretKeyId(), id);
   // Nothing but the key is left in the folder (no temporary files).
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 }
@@ -89,7 +101,7 @@ TEST_F(SecretTest, SettingsFolderIsCreatedPrivateWhenMissing) {
   const std::string saved = old ? old : "";
   const fs::path folder = dir.path / "config" / "tolve";
   ::setenv("TOLVE_CONFIG_DIR", folder.c_str(), 1);
-  const bool sealedOk = sealSecret("x").has_value();
+  const bool sealedOk = createSecretKey() && sealSecret("x").has_value();
   if (old) ::setenv("TOLVE_CONFIG_DIR", saved.c_str(), 1); else ::unsetenv("TOLVE_CONFIG_DIR");
   ASSERT_TRUE(sealedOk);
   EXPECT_EQ(modeOf(folder), 0700u);
@@ -97,6 +109,8 @@ TEST_F(SecretTest, SettingsFolderIsCreatedPrivateWhenMissing) {
 }
 
 TEST_F(SecretTest, ValueUnderAnotherKeyOrDamagedIsAnErrorNeverText) {
+  ASSERT_TRUE(createSecretKey());
+  const auto firstId = tolve::os::secretKeyId();
   const std::string sealed = seal("card 4111");
 
   std::string flipped = sealed;
@@ -115,10 +129,15 @@ TEST_F(SecretTest, ValueUnderAnotherKeyOrDamagedIsAnErrorNeverText) {
   }
 
   useKey(dir.path / "other.key");
-  seal("makes the other key");
+  ASSERT_TRUE(createSecretKey());
   SecretError err;
   EXPECT_FALSE(openSecret(sealed, &err));
   EXPECT_NE(err.message.find("another key"), std::string::npos) << err.message;
+  EXPECT_EQ(err.fault, SecretFault::Unreadable);
+  // A seal meant for the first key is refused under this one.
+  err = {};
+  EXPECT_FALSE(sealSecret("x", &err, *firstId));
+  EXPECT_EQ(err.fault, SecretFault::KeyChanged);
 }
 
 TEST_F(SecretTest, UnsafeOrDamagedKeyFileIsRefusedAndNeverReplaced) {
@@ -150,6 +169,7 @@ TEST_F(SecretTest, UnsafeOrDamagedKeyFileIsRefusedAndNeverReplaced) {
 }
 
 TEST_F(SecretTest, MissingKeyIsReportedOnReadAndNotMadeThere) {
+  ASSERT_TRUE(createSecretKey());
   const std::string sealed = seal("secret");
   fs::remove(keyFile);
   SecretError err;
@@ -169,7 +189,7 @@ TEST_F(SecretTest, ProcessesRacingToMakeTheKeyShareTheWinnersKey) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(fds[0]);
-      auto sealed = sealSecret("value " + std::to_string(i));
+      auto sealed = createSecretKey() ? sealSecret("value " + std::to_string(i)) : std::nullopt;
       if (sealed) (void)!::write(fds[1], sealed->data(), sealed->size());
       ::_exit(sealed ? 0 : 1);
     }

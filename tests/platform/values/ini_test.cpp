@@ -123,7 +123,19 @@ TEST_F(Ini, RefusedWritesChangeNothing) {
   EXPECT_FALSE(put("tolve.INI", "Set]tings", "A", "1"));
   EXPECT_FALSE(put("tolve.INI", "Settings", "", "1"));
   EXPECT_FALSE(put("tolve.INI", "Settings", ";A", "1"));
+  // A byte Windows-1252 leaves undefined would be stored as "?" and never read
+  // back: every later put would add another copy.
+  for (const char* undefined : {"\x81", "\x8D", "\x8F", "\x90", "\x9D"}) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(undefined[0])));
+    EXPECT_FALSE(put("tolve.INI", std::string("Set") + undefined, "A", "1"));
+    EXPECT_FALSE(put("tolve.INI", "Settings", std::string("K") + undefined, "1"));
+    EXPECT_FALSE(put("tolve.INI", "Settings", "A", std::string("v") + undefined));
+  }
   EXPECT_EQ(read("tolve.INI"), "[Settings]\nA=1\n");
+  // The defined bytes of the same range go and come back.
+  ASSERT_TRUE(put("tolve.INI", "Settings", "K\x80\x9F", "\x80"));
+  EXPECT_EQ(get("tolve.INI", "Settings", "K\x80\x9F"), "\x80");
+  write("tolve.INI", "[Settings]\nA=1\n");
   // A write that fails half way (the disk is full): the old file stays whole and
   // no temporary file is left behind.
   struct rlimit saved {};
@@ -138,6 +150,34 @@ TEST_F(Ini, RefusedWritesChangeNothing) {
   EXPECT_FALSE(written);
   EXPECT_EQ(read("tolve.INI"), "[Settings]\nA=1\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// Temporary files of a write that was cut short (a crash between the
+// temporary file and the rename) go at the next write; others' files stay.
+TEST_F(Ini, AWriteRemovesWhatAnInterruptedWriteLeft) {
+  write("tolve.INI", "[Settings]\nA=1\n");
+  write(".tolve.INI.Ab12Cd", "[Settings]\nA=half");
+  write(".tolve.INI.notmine", "kept");
+  write(".other.INI.Ab12Cd", "kept");
+  ASSERT_TRUE(put("tolve.INI", "Settings", "A", "2"));
+  EXPECT_FALSE(fs::exists(dir_ / ".tolve.INI.Ab12Cd"));
+  EXPECT_TRUE(fs::exists(dir_ / ".tolve.INI.notmine"));
+  EXPECT_TRUE(fs::exists(dir_ / ".other.INI.Ab12Cd"));
+  EXPECT_EQ(get("tolve.INI", "Settings", "A"), "2");
+}
+
+// A settings file beyond a sane size is reported and never read whole.
+TEST_F(Ini, AnOversizedFileIsReportedAndNotRead) {
+  std::string big = "[Settings]\nA=1\n";
+  big += "; " + std::string(kMaxFileBytes, 'x') + "\n";
+  write("tolve.INI", big);
+  EXPECT_EQ(problem(dir_ / "tolve.INI"), Problem::TooLarge);
+  EXPECT_EQ(get("tolve.INI", "Settings", "A", "fallback"), "fallback");
+  EXPECT_FALSE(put("tolve.INI", "Settings", "A", "2"));
+  EXPECT_EQ(read("tolve.INI"), big);
+  EXPECT_EQ(problem(dir_ / "missing.INI"), Problem::None);
+  write("small.INI", "[S]\nA=1\n");
+  EXPECT_EQ(problem(dir_ / "small.INI"), Problem::None);
 }
 
 TEST_F(Ini, KeepsTheFilesPermissions) {

@@ -202,6 +202,22 @@ const Row kRows[] = {
     {"@P###Pb", InNum, "12", "12"},
     {"@P###Pb", InNum, "", "0"},
     {"@P###P", InNum, "1234", std::nullopt},
+    // A sign only where the picture allows one, blanks around it or not.
+    {"@n$10.2", InNum, "$ -5", std::nullopt},
+    {"@n$10.2", InNum, "\t-5", std::nullopt},
+    {"@n10.2", InNum, "- 5", std::nullopt},
+    {"@n10.2", InNum, "5 -", std::nullopt},
+    {"@n10.2", InNum, "+5", std::nullopt},
+    {"@n10.2", InNum, "5 5", std::nullopt},
+    {"@n$-10.2", InNum, "$ -5", "-5.00"},
+    {"@n-10.2", InNum, "5 -", "-5.00"},
+    // A pattern takes back what it shows, digits standing in its layout included.
+    {"@P8#####P", InNum, "800515", "515"},
+    {"@P8#####P", InNum, "00515", "515"},
+    {"@P8#####P", InText, "800515", "800515"},
+    {"@P2#P", InNum, "25", "5"},
+    {"@P(-#q#) P", InNum, "(-1q2) ", "12"},
+    {"@P(-#q#) P", InText, "(-1q2) ", "(-1q2) "},
     {"@P###-###-####P", InNum, "555-123-4567", "5551234567"},
     {"@s10", InNum, "12.5", "12.5"},
     {"@s10", InNum, "twelve", std::nullopt},
@@ -334,6 +350,16 @@ TEST(Picture, EntryTakesBackWhatIsShown) {
       const auto back = deformatNumber(shown, pic);
       ASSERT_TRUE(back.has_value()) << pic << " " << shown;
       EXPECT_EQ(*back, d.rounded(parse(pic).decimals)) << pic << " " << shown;
+    }
+  }
+  const char* patterns[] = {"@P8#####P", "@P(-#q#) P", "@P2#P", "@P##:##P", "@P###-###-####Pb", "@P1#1#P"};
+  for (const char* pic : patterns) {
+    for (const char* v : {"0", "5", "12", "515", "1030", "5551234567"}) {
+      const Decimal d = *Decimal::parse(v);
+      const std::string shown = format(d, pic);
+      if (shown.find('#') != std::string::npos) continue;
+      EXPECT_EQ(deformatNumber(shown, pic), d) << pic << " \"" << shown << "\"";
+      EXPECT_EQ(deformatText(shown, pic), shown) << pic << " \"" << shown << "\"";
     }
   }
   for (int32_t day : {4, 58015, 72746, 2994626}) {

@@ -514,6 +514,64 @@ TEST_F(BrowseSkeleton, SelectReturnsTheChosenRecordOrCancels) {
   }
 }
 
+// A page reads only what the list shows and keeps; a record taken from the
+// list (open, select) is read whole, with the fields the list never shows,
+// never another record's values left in the buffer by an earlier read.
+TEST_F(BrowseSkeleton, ATakenRecordIsWhole) {
+  // Every name gets a city and notes of its own, which the list does not show.
+  AcquireFile(MAIL);
+  for (size_t i = 0; i < pointers.size(); ++i) {
+    ASSERT_EQ(MAIL.getByPointer(pointers[i]), 0);
+    MAIL.City = "City" + std::to_string(i);
+    MAIL.Notes3 = "notes of " + std::to_string(i);
+    ASSERT_EQ(MAIL.put(), 0);
+  }
+  ReleaseFile(MAIL);
+  auto cityOf = [&](const std::string& first, const std::string& last) {
+    const auto names = fixtureNames();
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i].first == first && names[i].second == last) return "City" + std::to_string(i);
+    return std::string();
+  };
+  // The update form sees the buffer as it is handed over.
+  std::string formCity, formNotes, formName;
+  registry.registerProcedure("TestUpdate", [&] {
+    globals().ProcedureRequest = Request::None;
+    formName = std::string(text::trimRight(MAIL.FirstName.text())) + " " +
+               std::string(text::trimRight(MAIL.LastName.text()));
+    formCity = std::string(text::trimRight(MAIL.City.text()));
+    formNotes = std::string(text::trimRight(MAIL.Notes3.text()));
+    globals().ProcedureResponse = Response::Cancelled;
+  });
+  Script script;
+  script.on("TestBrowse")
+      .key(win::TestBrowse::List, ui::keyCodeOf('O'), 'O')
+      .check([&](ui::Window& w) { EXPECT_EQ(highlightedName(w), "Omar Lee"); })
+      .press("&Open")
+      .scroll(win::TestBrowse::List, Event::PageUp)
+      .key(win::TestBrowse::List, ui::keyCodeOf('S'), 'S')
+      .press("&Select");
+  std::string selected, selectedCity, selectedNotes;
+  auto outcome = ui::headless::run(script, [&] {
+    AcquireFile(MAIL);
+    MAIL.getByPointer(pointerOf("Tray", "Reed"));  // the caller's record, whole
+    globals().ProcedureRequest = Request::Select;
+    CallProcedure("TestBrowse");
+    selected = std::string(text::trimRight(MAIL.FirstName.text())) + " " +
+               std::string(text::trimRight(MAIL.LastName.text()));
+    selectedCity = std::string(text::trimRight(MAIL.City.text()));
+    selectedNotes = std::string(text::trimRight(MAIL.Notes3.text()));
+    ReleaseFile(MAIL);
+  });
+  expectOk(outcome);
+  EXPECT_EQ(formName, "Omar Lee");
+  EXPECT_EQ(formCity, cityOf("Omar", "Lee"));
+  EXPECT_EQ(formNotes, "notes of " + cityOf("Omar", "Lee").substr(4));
+  EXPECT_EQ(selected, "Sam Price");
+  EXPECT_EQ(selectedCity, cityOf("Sam", "Price"));
+  EXPECT_EQ(selectedNotes, "notes of " + cityOf("Sam", "Price").substr(4));
+}
+
 TEST_F(BrowseSkeleton, OutsideSelectModeTheSelectButtonIsDisabledAndThePopupGreysIt) {
   bool disabled = false;
   Script script;

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "browse_fixture.h"
 #include "platform/ui/runtime.h"
+#include "platform/values/text.h"
 
 namespace tolve::testing {
 namespace {
@@ -154,6 +156,35 @@ TEST_F(Tagging, CancelledClearingKeepsTheRemainingTags) {
   EXPECT_EQ(CountTags(DraftsTagTable), left);
   // Nothing else of the file was touched.
   for (int64_t p = 1; p <= 3; ++p) EXPECT_TRUE(IsTagged(NamesTagTable, p));
+}
+
+// Tagging every record straight from the file gives the tags a walk of
+// SetTag_ would: each record once with its value cut to 10 characters, a tag
+// there already taking the new value, other sets untouched, the count right.
+TEST_F(Tagging, TaggingEveryRecordFromTheFileGivesWhatAWalkWould) {
+  std::vector<std::pair<std::string, std::string>> names;
+  for (int i = 0; i < 5000; ++i) names.push_back({i % 7 ? "Name" + std::to_string(i) : "Christopher-Long", "L"});
+  const std::vector<int64_t> pointers = addNames(names);
+  SetTag_(NamesTagTable, pointers[7], "old value");
+  SetTag_(NamesTagTable, pointers[8], "Name8");
+  SetTag_(GenealogyTagTable, pointers[7], "Other set");
+  EXPECT_EQ(CountTags(NamesTagTable), 2);
+  AcquireFile(MAIL);
+  int steps = 0;
+  const bool done = TagEveryRecord(NamesTagTable, MAIL, MAIL.FirstName, [&] { ++steps; });
+  ReleaseFile(MAIL);
+  ASSERT_TRUE(done);
+  EXPECT_GT(steps, 1);
+  EXPECT_EQ(CountTags(NamesTagTable), 5000);
+  std::map<int64_t, std::string> values;
+  for (int64_t p = FirstTagged(NamesTagTable); p != 0; p = NextTagged(NamesTagTable))
+    values[p] = std::string(text::trimRight(TagFile_.Val.text()));
+  ASSERT_EQ(values.size(), 5000u);
+  EXPECT_EQ(values[pointers[7]], "Christophe");  // was "old value"
+  EXPECT_EQ(values[pointers[8]], "Name8");
+  EXPECT_EQ(values[pointers[1234]], "Name1234");
+  EXPECT_TRUE(IsTagged(GenealogyTagTable, pointers[7]));
+  EXPECT_EQ(tagRecords(), 5001);
 }
 
 TEST_F(Tagging, AFailedWriteToTheTagFileEndsTheProgram) {

@@ -3,8 +3,15 @@
 
 #include <sys/resource.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixture.h"
@@ -117,6 +124,44 @@ TEST(LineText, RefusesToOpenWhatItCannotRead) {
   EXPECT_FALSE(f.isOpen());
   EXPECT_EQ(f.open(dir.path.string(), LineTextFile::Mode::Read), kAccessDenied);
   EXPECT_EQ(f.create(dir.file("no/such/folder.csv")), kPathNotFound);
+}
+
+// A target that is not a regular file (a FIFO nobody reads or writes, a
+// device, a folder) is refused at once: it never blocks, never takes a line.
+TEST(LineText, TakesOnlyARegularFileOrANewName) {
+  CsvTempDir dir;
+  const std::string fifo = dir.file("pipe.csv");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Attempt {
+    const char* what;
+    std::function<int(LineTextFile&)> run;
+  };
+  const Attempt attempts[] = {
+      {"create a FIFO", [&](LineTextFile& f) { return f.create(fifo); }},
+      {"write a FIFO", [&](LineTextFile& f) { return f.open(fifo, LineTextFile::Mode::Write); }},
+      {"read a FIFO", [&](LineTextFile& f) { return f.open(fifo, LineTextFile::Mode::Read); }},
+      {"create a device", [](LineTextFile& f) { return f.create("/dev/null"); }},
+      {"write a device", [](LineTextFile& f) { return f.open("/dev/null", LineTextFile::Mode::Write); }},
+      {"create a folder", [&](LineTextFile& f) { return f.create(dir.path.string()); }},
+  };
+  for (const Attempt& a : attempts) {
+    SCOPED_TRACE(a.what);
+    // Run aside, so a target that blocks fails the test instead of hanging it.
+    auto done = std::make_shared<std::promise<int>>();
+    std::future<int> result = done->get_future();
+    std::thread([done, run = a.run] {
+      LineTextFile f;
+      done->set_value(run(f));
+    }).detach();
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "blocked";
+    EXPECT_EQ(result.get(), kAccessDenied);
+  }
+  // A new name and an existing regular file are taken.
+  LineTextFile f;
+  EXPECT_EQ(f.create(dir.file("new.csv")), 0);
+  EXPECT_EQ(f.open(dir.file("new.csv"), LineTextFile::Mode::Write), 0);
+  EXPECT_EQ(f.add("a,b"), 0);
+  EXPECT_EQ(f.close(), 0);
 }
 
 TEST(LineText, WritesUtf8LinesEndedByCrLfWithoutTrailingSpaces) {

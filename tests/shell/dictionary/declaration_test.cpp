@@ -164,7 +164,7 @@ TEST(DictionaryDeclarations, ProtectedFieldsAreTheSecretsAndCardNumbers) {
   for (RecordFile* file : dictionary().recordFiles())
     for (const auto& f : file->fields())
       if (f.isProtected) got.insert(file->prefix() + ":" + f.label);
-  EXPECT_EQ(got, (std::set<std::string>{"PAS:PASSWORD", "PAS:PINNUMNER", "PAS:CARDNUMBER", "PAS:EXPDATE", "MAI:X10",
+  EXPECT_EQ(got, (std::set<std::string>{"PAS:PASSWORD", "PAS:PINNUMNER", "PAS:CARDNUMBER", "PAS:EXPDATE", "MAI:X9", "MAI:X10",
                                         "ORD:CARDNUMBER"}));
 }
 

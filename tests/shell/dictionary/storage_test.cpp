@@ -15,6 +15,7 @@
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace tolve {
 namespace {
@@ -180,6 +181,7 @@ TEST_F(DictionaryStorage, ProtectedFieldsAreSealedOnDiskAndClearInTheBuffer) {
       {&PASSWORD, &PASSWORD.CardNumber, "4111 1111 1111 1111"},
       {&PASSWORD, &PASSWORD.ExpDate, "12/29"},
       {&MAIL, &MAIL.X10, "5500 0000 0000 0004"},
+      {&MAIL, &MAIL.X9, "11/2031"},  // the card's expiry goes with its number
       {&ORDERS, &ORDERS.CardNumber, "3400 0000 0000 009"},
   };
   for (RecordFile* f : {static_cast<RecordFile*>(&PASSWORD), static_cast<RecordFile*>(&MAIL),
@@ -199,6 +201,11 @@ TEST_F(DictionaryStorage, ProtectedFieldsAreSealedOnDiskAndClearInTheBuffer) {
     ASSERT_EQ(c.file->setRecordOrder(), 0);
     ASSERT_EQ(c.file->next(), 0) << data::errorText();
     EXPECT_EQ(c.field->trimmed(), c.value);
+  }
+  // Nowhere in the files' bytes, their WAL included, while they are open.
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    const std::string bytes = testing::readBytes(entry.path());
+    for (const Case& c : cases) EXPECT_EQ(bytes.find(c.value), std::string::npos) << entry.path() << " " << c.value;
   }
 }
 

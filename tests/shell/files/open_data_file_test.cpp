@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 
 #include "shell/files/open_data_file.h"
 #include "tests/support/shell/start_fixture.h"
@@ -58,21 +63,85 @@ TEST_F(StartTest, MissingFileThatMayNotBeCreatedEndsTheProgram) {
   EXPECT_FALSE(PLF.isOpen());
 }
 
-// A file that is not one of ours (or has another record layout) is left as it
-// is: the program ends rather than touch it.
-TEST_F(StartTest, DamagedFileEndsTheProgramAndIsLeftAlone) {
-  const std::string junk = "these are not the records you are looking for\n";
-  std::ofstream(dataPath("MAIL.TPS"), std::ios::binary) << junk;
-  Script script;
-  script.on("").answerMessage(ui::ButtonOk).answerMessage(ui::ButtonOk);
-  EXPECT_TRUE(openEndsProgram(script, MAIL, true));
-  ASSERT_EQ(script.messages().size(), 2u);
-  EXPECT_EQ(script.messages()[0].request.caption, "Invalid File");
-  EXPECT_EQ(script.messages()[0].request.text,
-            "Error: (Invalid Record Declaration (47)) accessing MAIL.  Press OK to end this application.");
-  EXPECT_EQ(script.messages()[1].request.text, "Invalid File!");
-  EXPECT_EQ(readBytes(dataPath("MAIL.TPS")), junk);
-  EXPECT_FALSE(MAIL.isOpen());
+// A file that is not one of ours, or of a newer format, is left as it is: the
+// program ends rather than touch it, and says which it is.
+TEST_F(StartTest, AForeignOrNewerFileEndsTheProgramSayingWhyAndIsLeftAlone) {
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::string says;
+  } cases[] = {
+      {"another program's file",
+       [&] {
+         std::ofstream(dataPath("MAIL.TPS"), std::ios::binary) << "these are not the records you are looking for\n";
+       },
+       "MAIL.TPS is not a data file of this program (another program's file, or damaged). It was left as it was."},
+      {"a newer version's file",
+       [&] {
+         ASSERT_EQ(MAIL.create(), 0);
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(dataPath("MAIL.TPS").c_str(), &db), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(db, "UPDATE meta SET value='2' WHERE name='format'", nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         sqlite3_close(db);
+       },
+       "MAIL.TPS was made by a newer version of this program (file format 2; this version reads format 1). It was "
+       "left as it was."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dataPath("MAIL.TPS"));
+    c.make();
+    const std::string before = readBytes(dataPath("MAIL.TPS"));
+    Script script;
+    script.on("").answerMessage(ui::ButtonOk).answerMessage(ui::ButtonOk);
+    EXPECT_TRUE(openEndsProgram(script, MAIL, true));
+    ASSERT_EQ(script.messages().size(), 2u);
+    EXPECT_EQ(script.messages()[0].request.caption, "Invalid File");
+    EXPECT_EQ(script.messages()[0].request.text,
+              "Error: (Invalid Record Declaration (47): " + c.says + ") accessing MAIL.  Press OK to end this application.");
+    EXPECT_EQ(script.messages()[1].request.text, "Invalid File!");
+    EXPECT_EQ(readBytes(dataPath("MAIL.TPS")), before);
+    EXPECT_FALSE(std::filesystem::exists(dataPath("MAIL.TPS-wal")));
+    EXPECT_FALSE(MAIL.isOpen());
+  }
+}
+
+// A data folder this user may read but not write: access denied, naming the
+// folder, never "Invalid File". Run as a user without rights over the folder
+// (root is let through anything, so a root test drops to nobody first).
+TEST_F(StartTest, AReadOnlyDataFolderIsReportedAsAccessDeniedNamingIt) {
+  ASSERT_EQ(MAIL.create(), 0);
+  const std::filesystem::path folder = dataPath("");
+  ASSERT_EQ(::chmod(dataPath("MAIL.TPS").c_str(), 0666), 0);
+  for (std::filesystem::path p = folder; p != p.parent_path() && p != std::filesystem::temp_directory_path();
+       p = p.parent_path())
+    ::chmod(p.c_str(), 0555);  // searchable by anyone, written by no one
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    const int code = MAIL.open();
+    const std::string report = std::to_string(code) + "|" + data::fileErrorText();
+    (void)!::write(fds[1], report.data(), report.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  for (std::filesystem::path p = folder; p != p.parent_path() && p != std::filesystem::temp_directory_path();
+       p = p.parent_path())
+    ::chmod(p.c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not drop its rights";
+  EXPECT_EQ(report.substr(0, report.find('|')), std::to_string(data::kAccessDenied)) << report;
+  EXPECT_NE(report.find("Access denied: the data folder " + data::dataFolderPath()), std::string::npos) << report;
 }
 
 // Drops one of the file's key indexes behind the driver's back.

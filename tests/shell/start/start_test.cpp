@@ -3,6 +3,9 @@
 // close-down; a fatal stop ends the run with a non-zero code.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "platform/os/file_system.h"
 #include "shell/files/open_data_file.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/start/program.h"
@@ -96,6 +99,40 @@ TEST_F(Start, WithoutASplashWindowTheRunSaysSoAndEnds) {
   ui::headless::Backend backend(script);
   EXPECT_EQ(RunProgram(backend), 0);
   EXPECT_TRUE(script.finished());
+}
+
+// Stations cannot share a data folder safely on a network file system: the
+// program refuses it before anything opens, naming the folder and the reason.
+TEST_F(Start, ADataFolderOnANetworkFileSystemIsRefused) {
+  os::setFileSystemProbeForTesting([](const std::string&) { return os::FileSystemProbe{0x6969, ""}; });
+  bool ran = false;
+  registry.registerProcedure("Splash", [&] { ran = true; });
+  Script script;
+  script.on("").answerMessage(ui::ButtonOk, data::dataFolderPath());
+  ui::headless::Backend backend(script);
+  const int code = RunProgram(backend);
+  os::setFileSystemProbeForTesting({});
+  EXPECT_NE(code, 0);
+  EXPECT_FALSE(ran);
+  ASSERT_EQ(script.messages().size(), 1u);
+  EXPECT_NE(script.messages()[0].request.text.find("network file system (NFS)"), std::string::npos);
+}
+
+TEST_F(Start, ASettingsFileTooLargeToReadIsReportedAndTheProgramGoesOn) {
+  std::filesystem::create_directories(ini::settingsFolder());
+  std::ofstream(ini::settingsFolder() / "tolve.INI")
+      << "[Settings]\nBusinessName=Acme\n; " << std::string(ini::kMaxFileBytes, 'x') << "\n";
+  bool ran = false;
+  registry.registerProcedure("Splash", [&] {
+    ran = true;
+    EXPECT_TRUE(globals().BusinessName.isBlankOrZero());
+  });
+  Script script;
+  script.on("").answerMessage(ui::ButtonOk, "is larger than 1 MB");
+  ui::headless::Backend backend(script);
+  EXPECT_EQ(RunProgram(backend), 0);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(script.finished()) << script.leftOver();
 }
 
 }  // namespace

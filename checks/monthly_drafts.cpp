@@ -1,0 +1,62 @@
+#include "checks/monthly_drafts.h"
+
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/stored_counts.h"
+#include "shell/tagging/tagging.h"
+#include "windows/MonthlyDrafts.h"
+
+namespace tolve {
+
+namespace ctl = win::MonthlyDrafts;
+
+// In SQL the text is cast to a number, a superset of the counts the
+// predicate reads above 0; the predicate decides.
+data::Filter MonthlyDrafts::DraftsLeftFilter() {
+  data::Filter f;
+  f.sql = "CAST(" + CHECKS.column(CHECKS.X2) + " AS INTEGER) > ?";
+  f.params.emplace_back(int64_t{0});
+  f.predicate = [] { return CountOfText(CHECKS.X2.text()) > 0; };
+  return f;
+}
+
+MonthlyDrafts::MonthlyDrafts() : Browse("MonthlyDrafts", CHECKS, ctl::List) {
+  clearsTagsOnEntry();
+  BrowseList& b = list();
+  b.setSheet(ctl::Sheet);
+  const std::pair<data::Key*, int> orders[] = {{&CHECKS.KeyFirstName, ctl::CHE_FirstName},
+                                               {&CHECKS.KeyLastName, ctl::CHE_LastName},
+                                               {&CHECKS.KeyCheckID, ctl::CHE_CheckID},
+                                               {&CHECKS.KeyCheckDate, ctl::CHE_CheckDate},
+                                               {&CHECKS.KeyCheckNumber, ctl::CHE_CheckNumber},
+                                               {&CHECKS.KeyCompanyName, ctl::CHE_CompanyName}};
+  int tab = 0;
+  for (const auto& [key, entry] : orders) {
+    BrowseOrder& o = b.addOrder(key, ++tab);
+    o.locatorEntry = entry;
+    o.filter = DraftsLeftFilter();
+    o.stops = tab == 3 || tab == 4 ? ThumbStops::Kind::Number : ThumbStops::Kind::Text;
+  }
+  b.addTagColumn();
+  b.addColumn(CHECKS.FirstName, "@S15");
+  b.addColumn(CHECKS.LastName, "@S15");
+  b.addColumn(CHECKS.X1, "@n2");
+  b.addColumn(CHECKS.CheckDate, "@D1");
+  b.addColumn(CHECKS.CheckNumber, "@S10");
+  b.addColumn(CHECKS.Amount, "@n$*10.2");
+  b.addColumn(CHECKS.CompanyName, "@S30");
+  b.addColumn(CHECKS.City, "@s15");
+  b.addColumn(CHECKS.State, "@s2");
+  b.addColumn(CHECKS.Zip, "@s12");
+  b.addHotField(CHECKS.CheckID);
+  b.iconFiles = {"~boxempty.ico", "~check.ico"};
+  b.setTagging(DraftsTagTable, CHECKS.FirstName);
+  b.buttons.insert = BrowseList::Buttons::kNone;
+  b.updateForm = "UpdateChecks2";
+  b.searchForm = "SearchChecks1";
+
+  callsOnAccepted(ctl::PrintTagged, "EnterCheckNumber");
+  callsOnAccepted(ctl::PrintReport, "PrintDraftsRegister");
+  callsOnAccepted(ctl::Help, "HelpBrowse");
+}
+
+}  // namespace tolve

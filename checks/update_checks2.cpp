@@ -1,0 +1,17 @@
+#include "checks/update_checks2.h"
+
+#include "windows/UpdateChecks2.h"
+
+namespace tolve {
+
+namespace ctl = win::UpdateChecks2;
+
+UpdateChecks2::UpdateChecks2()
+    : UpdateChecks("UpdateChecks2", {.ok = ctl::OK,
+                                     .cancel = ctl::Cancel,
+                                     .firstName = ctl::CHE_FirstName,
+                                     .help = ctl::Help,
+                                     .monthlyAmount = ctl::CHE_MonthlyAmount,
+                                     .amount = ctl::CHE_Amount}) {}
+
+}  // namespace tolve

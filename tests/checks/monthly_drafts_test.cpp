@@ -1,0 +1,147 @@
+// The drafts list: the drafts whose count reads above 0 in every order, tags
+// that never outlive the window, the draft form's change and delete, and the
+// starting number asked before printing.
+#include <gtest/gtest.h>
+
+#include "checks_fixture.h"
+#include "windows/EnterCheckNumber.h"
+#include "windows/MonthlyDrafts.h"
+#include "windows/UpdateChecks2.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+namespace draftsList = win::MonthlyDrafts;
+namespace draftForm = win::UpdateChecks2;
+namespace startNumber = win::EnterCheckNumber;
+
+class Drafts : public ChecksTest {
+ protected:
+  struct Draft {
+    std::string first, left;
+    int id;
+    std::string number = {}, company = {};
+  };
+  void addDrafts(const std::vector<Draft>& drafts) {
+    addRecords(CHECKS, drafts, [](const Draft& d) {
+      CHECKS.FirstName = d.first;
+      CHECKS.LastName = "L" + d.first;
+      CHECKS.X1 = "5";
+      CHECKS.X2 = d.left;
+      CHECKS.CheckID.setNumber(Decimal(d.id));
+      CHECKS.CheckDate = date::fromMDY(1, d.id, 2024);
+      CHECKS.CheckNumber = d.number;
+      CHECKS.CompanyName = d.company.empty() ? "Co " + d.first : d.company;
+      CHECKS.Amount.setText("10.00");
+    });
+  }
+  // The first names of the listed drafts.
+  static Rows draftsListed(ui::Window& w) {
+    Rows out;
+    ui::ListSource* s = w.listSource(draftsList::List);
+    for (int r = 1; s && r <= s->rows(); ++r) out.push_back(std::string(text::trim(s->cell(r, 2))));
+    return out;
+  }
+};
+
+TEST_F(Drafts, OnlyCountsAboveZeroAreListedInEveryOrder) {
+  addDrafts({{"Cat", "3", 1, "1003"},
+             {"Ann", "03", 2, "1001"},
+             {"Zero", "0", 3},
+             {"Blank", "", 4},
+             {"Neg", "-2", 5},
+             {"Word", "abc", 6},
+             {"Bob", " 12 left", 7, "1002"}});
+  Script script;
+  auto& list = script.on("MonthlyDrafts");
+  const Rows byOrder[] = {{"Ann", "Bob", "Cat"}, {"Ann", "Bob", "Cat"}, {"Cat", "Ann", "Bob"},
+                          {"Cat", "Ann", "Bob"}, {"Ann", "Bob", "Cat"}, {"Ann", "Bob", "Cat"}};
+  for (int tab = 1; tab <= 6; ++tab)
+    list.selectTab(draftsList::Sheet, tab).check([&byOrder, tab](ui::Window& w) {
+      EXPECT_EQ(draftsListed(w), byOrder[tab - 1]) << "tab " << tab;
+    });
+  // No adding here: the Insert key does nothing.
+  list.key(draftsList::List, ui::KeyInsert).press(draftsList::Close);
+  call(script, "MonthlyDrafts");
+  EXPECT_EQ(script.opened().size(), 1u);
+}
+
+TEST_F(Drafts, TagsAreGoneOnReopening) {
+  addDrafts({{"Ann", "3", 1}, {"Bob", "2", 2}});
+  {
+    Script script;
+    script.on("MonthlyDrafts").press(draftsList::TagAll).press(draftsList::Close);
+    call(script, "MonthlyDrafts");
+    EXPECT_EQ(CountTags(DraftsTagTable), 2);
+  }
+  Script script;
+  script.on("MonthlyDrafts")
+      .check([](ui::Window& w) { EXPECT_EQ(std::string(text::trim(w.listSource(draftsList::List)->cell(1, 1))), ""); })
+      .press(draftsList::Close);
+  call(script, "MonthlyDrafts");
+  EXPECT_EQ(CountTags(DraftsTagTable), 0);
+}
+
+TEST_F(Drafts, TheDraftFormChangesAndDeletes) {
+  addDrafts({{"Ann", "3", 1}, {"Bob", "2", 2}, {"Cat", "1", 3}});
+  Script script;
+  script.on("MonthlyDrafts")
+      .press(draftsList::Change)    // Ann: the count set to 0 drops the draft
+      .check([](ui::Window& w) { EXPECT_EQ(draftsListed(w), (Rows{"Bob", "Cat"})); })
+      .press(draftsList::Change)    // Bob: the amount follows only the user's own entry
+      .selectRow(draftsList::List, 2)
+      .press(draftsList::Delete)
+      .answerMessage(ui::ButtonOk, "confirm deletion")
+      .check([](ui::Window& w) { EXPECT_EQ(draftsListed(w), Rows{"Bob"}); })
+      .press(draftsList::Close);
+  script.on("UpdateChecks2")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "CHE:X2"), "3"); })
+      .type("CHE:X2", "0")
+      .press(draftForm::OK);
+  script.on("UpdateChecks2").type("CHE:MonthlyAmount", "50").type("CHE:Amount", "45.25").press(draftForm::OK);
+  call(script, "MonthlyDrafts");
+  EXPECT_EQ(rows({"FirstName", "X2", "Amount", "MonthlyAmount"}), (Rows{"Ann|0|10.00|0.00", "Bob|2|45.25|50.00"}));
+}
+
+TEST_F(Drafts, OkOnAnUntouchedDraftWritesNothingAndAChangeToTheCountDoes) {
+  addDrafts({{"Ann", "3", 1}});
+  for (const char* left : {"", "2"}) {
+    Script script;
+    script.on("MonthlyDrafts").press(draftsList::Change).press(draftsList::Close);
+    auto& form = script.on("UpdateChecks2");
+    if (*left) form.type("CHE:X2", left);
+    form.press(draftForm::OK);
+    call(script, "MonthlyDrafts");
+  }
+  EXPECT_EQ(rows({"X2", "CkSign", "ANSign"}), Rows{"2|C|A"});
+}
+
+TEST_F(Drafts, ContinueRefusesAStartingNumberThatCannotNumberADraft) {
+  for (const char* typed : {"", "0", "000", "12A", "-5", "1 2"}) {
+    SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+    globals().LastCheckNumber = "77";
+    Script script;
+    script.on("EnterCheckNumber")
+        .type("Glo:LastCheckNumber", typed)
+        .press(startNumber::Continue)
+        .answerMessage(ui::ButtonOk, "starting check number")
+        .press(startNumber::Cancel);
+    call(script, "EnterCheckNumber");
+    EXPECT_EQ(script.opened(), std::vector<std::string>{"EnterCheckNumber"});
+  }
+  // Shown as it stands; accepted as typed, leading zeros kept: the drafts
+  // are printed from it.
+  globals().LastCheckNumber = "77";
+  Script script;
+  script.on("EnterCheckNumber")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "Glo:LastCheckNumber"), "77"); })
+      .type("Glo:LastCheckNumber", "0099")
+      .press(startNumber::Continue)
+      .answerMessage(ui::ButtonOk, "not built yet");
+  call(script, "EnterCheckNumber");
+  EXPECT_EQ(std::string(text::trimRight(globals().LastCheckNumber.text())), "0099");
+}
+
+}  // namespace
+}  // namespace tolve::testing
