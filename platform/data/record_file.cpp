@@ -1142,7 +1142,7 @@ void RecordFile::detach() {
   execSql(impl_->db, "DETACH tolve_source");
 }
 
-int RecordFile::copyFrom(const CopySpec& spec, int64_t after, int64_t upTo, int64_t& added) {
+int RecordFile::copyFrom(const CopyColumns& plan, int64_t after, int64_t upTo, int64_t& added) {
   Impl& im = *impl_;
   added = 0;
   if (!im.db || !attached_) return setError(kFileNotOpen, label_, "ADD");
@@ -1150,24 +1150,24 @@ int RecordFile::copyFrom(const CopySpec& spec, int64_t after, int64_t upTo, int6
   im.endReadScope();
   im.resolve();
   RecordFile& source = *attached_;
-  const Field* from = source.fieldOf(*spec.from);
-  const Field* copied = fieldOf(*spec.copied);
-  const Field* pointer = fieldOf(*spec.pointer);
+  const Field* from = source.fieldOf(*plan.from);
+  const Field* copied = fieldOf(*plan.copied);
+  const Field* pointer = fieldOf(*plan.pointer);
   if (!from || !copied || !pointer || !isTextField(*from) || !isTextField(*copied) || from->isProtected ||
       copied->isProtected)
     throw std::logic_error("record file " + label_ + ": copyFrom needs plain text fields and a pointer field");
   // The source's text cut to the copied field's width in bytes, without the
   // trailing spaces, as a put of the cut text would store it.
-  const std::string value = "rtrim(CAST(substr(CAST(" + source.column(*spec.from) + " AS BLOB),1,?3) AS TEXT),' ')";
+  const std::string value = "rtrim(CAST(substr(CAST(" + source.column(*plan.from) + " AS BLOB),1,?3) AS TEXT),' ')";
   std::string match, columns, params;
-  for (size_t i = 0; i < spec.constants.size(); ++i) {
-    const std::string c = column(*spec.constants[i].first);
+  for (size_t i = 0; i < plan.constants.size(); ++i) {
+    const std::string c = column(*plan.constants[i].first);
     const std::string p = "?" + std::to_string(i + 4);
     match += " AND t." + c + "=" + p;
     columns += c + ",";
     params += p + ",";
   }
-  const std::string ptr = column(*spec.pointer), val = column(*spec.copied);
+  const std::string ptr = column(*plan.pointer), val = column(*plan.copied);
   const std::string range = " FROM tolve_source.rec WHERE rec>?1 AND rec<=?2";
   // The records there already take the value where it differs; then the others are added.
   const std::string update = "UPDATE rec AS t SET " + val + "=s.v, ver=ver+1 FROM (SELECT rec, " + value + " AS v" +
@@ -1180,13 +1180,13 @@ int RecordFile::copyFrom(const CopySpec& spec, int64_t after, int64_t upTo, int6
     sqlite3_bind_int64(s, 1, after);
     sqlite3_bind_int64(s, 2, upTo);
     sqlite3_bind_int64(s, 3, copied->variable->size());
-    for (size_t i = 0; i < spec.constants.size(); ++i) im.bindValue(s, static_cast<int>(i) + 4, spec.constants[i].second);
+    for (size_t i = 0; i < plan.constants.size(); ++i) im.bindValue(s, static_cast<int>(i) + 4, plan.constants[i].second);
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
     if (rc != SQLITE_DONE) return im.sqliteError(rc, operation);
     return static_cast<int>(kNoError);
   };
-  int rc = spec.updates ? run(update, "PUT") : static_cast<int>(kNoError);
+  int rc = plan.updates ? run(update, "PUT") : static_cast<int>(kNoError);
   if (rc == kNoError) {
     const int64_t before = sqlite3_total_changes64(im.db);
     rc = run(insert, "ADD");

@@ -289,14 +289,14 @@ class RecordFile {
   // either file is read or written.
   //   TAGS.copyFrom({.pointer = &TAGS.Ptr, .constants = {{&TAGS.Tbl, int64_t{1}}},
   //                  .copied = &TAGS.Val, .from = &MAIL.FirstName}, 0, 5000, added);
-  struct CopySpec {
+  struct CopyColumns {
     const Variable* pointer = nullptr;
     std::vector<std::pair<const Variable*, SqlValue>> constants;
     const Variable* copied = nullptr;
     const Variable* from = nullptr;
     bool updates = true;  // false: known to hold no such record, only adds
   };
-  int copyFrom(const CopySpec& spec, int64_t after, int64_t upTo, int64_t& added);
+  int copyFrom(const CopyColumns& plan, int64_t after, int64_t upTo, int64_t& added);
 
   // For tests and tools: the SQLite connection (nullptr when closed).
   ::sqlite3* handle() const;

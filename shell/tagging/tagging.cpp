@@ -420,7 +420,7 @@ bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, con
   // Steps of this many pointers: a few milliseconds each, so a batch ends
   // close to its time.
   constexpr int64_t kStep = 2048;
-  const data::RecordFile::CopySpec spec{.pointer = &TagFile_.Ptr,
+  const data::RecordFile::CopyColumns plan{.pointer = &TagFile_.Ptr,
                                         .constants = {{&TagFile_.Usr, int64_t{TagUserNumber()}},
                                                       {&TagFile_.Tbl, int64_t{table}}},
                                         .copied = &TagFile_.Val,
@@ -436,7 +436,7 @@ bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, con
     while (after < last && !walk.stopped()) {
       const int64_t upTo = std::min(last, after + kStep);
       int64_t n = 0;
-      if (!CheckTagWrite(WriteTag([&] { return TagFile_.copyFrom(spec, after, upTo, n); }), "SetTag_/ADD")) break;
+      if (!CheckTagWrite(WriteTag([&] { return TagFile_.copyFrom(plan, after, upTo, n); }), "SetTag_/ADD")) break;
       added += n;
       after = upTo;
       walk.wrote();

@@ -52,7 +52,7 @@ TEST_F(QtAlertedMouse, ReachesTheProgramOnlyWhereItIsAlerted) {
   EXPECT_EQ(w->queue().back().event, Event::AlertKey);
   EXPECT_EQ(w->queue().back().control, alerted);
   EXPECT_EQ(w->queue().back().keyCode, KeyMouseRightClick);
-  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2));
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), cityEdit->mapToGlobal(QPoint(2, 2)));
   QApplication::sendEvent(cityEdit, &menu);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
