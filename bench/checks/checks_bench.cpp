@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/support/bench_data.h"
+#include "bench/support/bench_window.h"
 #include "checks/checks.h"
 #include "checks/post_checks.h"
 #include "checks/print_tagged_checks.h"
@@ -195,27 +196,7 @@ void listFolder(int64_t n) {
 }
 
 double runList(const std::function<void(ui::headless::WindowScript&)>& steps) {
-  ClearGlobals();
-  ClearAllRecordBuffers();
-  ClearTaggingData();
-  ui::Registry registry;
-  ui::installRegistry(&registry);
-  RegisterChecksProcedures(registry);
-  ui::headless::Script script;
-  Clock::time_point t0, t1;
-  auto& s = script.on("PostChecks");
-  if (steps) {
-    s.check([&](ui::Window&) { t0 = Clock::now(); });
-    steps(s);
-    s.check([&](ui::Window&) { t1 = Clock::now(); });
-  }
-  s.close();
-  const Clock::time_point start = Clock::now();
-  auto outcome = ui::headless::run(script, [] { CallProcedure("PostChecks"); });
-  const Clock::time_point end = Clock::now();
-  ui::installRegistry(nullptr);
-  if (!outcome.ok) std::fprintf(stderr, "list failed: %s\n", outcome.failure.c_str());
-  return std::chrono::duration<double>(steps ? t1 - t0 : end - start).count();
+  return bench::timeWindow("PostChecks", RegisterChecksProcedures, steps);
 }
 
 // Opening: the first page and the total.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/support/bench_data.h"
+#include "bench/support/bench_window.h"
 #include "names/names.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/registry.h"
@@ -58,31 +59,8 @@ void namesFolder() {
   ready = true;
 }
 
-// Runs the names list under a script; `steps` adds the timed actions between
-// two clock readings. Returns the seconds between them, or of the whole run
-// when `steps` is empty.
 double runBrowse(const std::function<void(ui::headless::WindowScript&)>& steps) {
-  ClearGlobals();
-  ClearAllRecordBuffers();
-  ClearTaggingData();
-  ui::Registry registry;
-  ui::installRegistry(&registry);
-  RegisterNamesProcedures(registry);
-  ui::headless::Script script;
-  Clock::time_point t0, t1;
-  auto& s = script.on("BrowseMAIL");
-  if (steps) {
-    s.check([&](ui::Window&) { t0 = Clock::now(); });
-    steps(s);
-    s.check([&](ui::Window&) { t1 = Clock::now(); });
-  }
-  s.close();
-  const Clock::time_point start = Clock::now();
-  auto outcome = ui::headless::run(script, [] { CallProcedure("BrowseMAIL"); });
-  const Clock::time_point end = Clock::now();
-  ui::installRegistry(nullptr);
-  if (!outcome.ok) std::fprintf(stderr, "browse failed: %s\n", outcome.failure.c_str());
-  return std::chrono::duration<double>(steps ? t1 - t0 : end - start).count();
+  return bench::timeWindow("BrowseMAIL", RegisterNamesProcedures, steps);
 }
 
 // The window opened on the first page and closed again.

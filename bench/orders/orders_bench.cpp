@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/support/bench_data.h"
+#include "bench/support/bench_window.h"
 #include "names/names.h"
 #include "orders/orders.h"
 #include "platform/ui/headless/headless.h"
@@ -72,30 +73,8 @@ void ordersFolder(int64_t n) {
   ready = n;
 }
 
-// Runs the invoice list with `steps`; the time of the steps, or of the whole
-// run (opening and closing) without them.
 double runList(const std::function<void(ui::headless::WindowScript&)>& steps) {
-  ClearGlobals();
-  ClearAllRecordBuffers();
-  ClearTaggingData();
-  ui::Registry registry;
-  ui::installRegistry(&registry);
-  RegisterOrdersProcedures(registry);
-  ui::headless::Script script;
-  Clock::time_point t0, t1;
-  auto& s = script.on("InvoiceBrowse");
-  if (steps) {
-    s.check([&](ui::Window&) { t0 = Clock::now(); });
-    steps(s);
-    s.check([&](ui::Window&) { t1 = Clock::now(); });
-  }
-  s.close();
-  const Clock::time_point start = Clock::now();
-  auto outcome = ui::headless::run(script, [] { CallProcedure("InvoiceBrowse"); });
-  const Clock::time_point end = Clock::now();
-  ui::installRegistry(nullptr);
-  if (!outcome.ok) std::fprintf(stderr, "list failed: %s\n", outcome.failure.c_str());
-  return std::chrono::duration<double>(steps ? t1 - t0 : end - start).count();
+  return bench::timeWindow("InvoiceBrowse", RegisterOrdersProcedures, steps);
 }
 
 void BM_InvoiceListOpen_Ours(benchmark::State& state) {
