@@ -16,6 +16,7 @@
 #include "platform/ui/qt/qt_backend.h"
 #include "shell/registry/procedure_registry.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/qt_render.h"
 #include "windows/BankInformation.h"
 #include "windows/MonthlyDrafts.h"
 
@@ -57,19 +58,8 @@ class ChecksRender : public ChecksTest {
     ui::SetBackend(nullptr);
     ChecksTest::TearDown();
   }
-  // Runs the procedure, checks its window once, then closes it by its close box.
   void render(const char* name, Request request, const std::function<void(ui::Window&)>& check) {
-    bool checked = false;
-    backend.setWaitHook([&](ui::Window& w) {
-      if (w.name() == name && !checked) {
-        checked = true;
-        check(w);
-      }
-      backend.frame(w)->close();
-    });
-    globals().ProcedureRequest = request;
-    CallProcedure(name);
-    EXPECT_TRUE(checked) << name;
+    testing::renderProcedure(backend, name, request, check);
   }
   // A MICR control shows `text` in the E-13B glyphs at the printed proportions.
   void expectGlyphs(ui::Window& w, const char* use, const std::string& text) {

@@ -12,6 +12,7 @@
 #include "platform/report/micr/micr_font.h"
 #include "platform/ui/qt/qt_backend.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/qt_render.h"
 
 namespace tolve::testing {
 namespace {
@@ -52,19 +53,8 @@ class NamesRender : public NamesTest {
     ui::SetBackend(nullptr);
     NamesTest::TearDown();
   }
-  // Runs the procedure, checks its window once, then closes it by its close box.
   void render(const char* name, Request request, const std::function<void(ui::Window&)>& check) {
-    bool checked = false;
-    backend.setWaitHook([&](ui::Window& w) {
-      if (w.name() == name && !checked) {
-        checked = true;
-        check(w);
-      }
-      backend.frame(w)->close();
-    });
-    globals().ProcedureRequest = request;
-    CallProcedure(name);
-    EXPECT_TRUE(checked) << name;
+    testing::renderProcedure(backend, name, request, check);
   }
 
   QApplication* app_;

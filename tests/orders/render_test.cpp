@@ -10,6 +10,7 @@
 #include "platform/ui/qt/list_view.h"
 #include "platform/ui/qt/qt_backend.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/qt_render.h"
 
 namespace tolve::testing {
 namespace {
@@ -51,19 +52,8 @@ class OrdersRender : public OrdersTest {
     ui::SetBackend(nullptr);
     OrdersTest::TearDown();
   }
-  // Runs the procedure, checks its window once, then closes it by its close box.
   void render(const char* name, Request request, const std::function<void(ui::Window&)>& check) {
-    bool checked = false;
-    backend.setWaitHook([&](ui::Window& w) {
-      if (w.name() == name && !checked) {
-        checked = true;
-        check(w);
-      }
-      backend.frame(w)->close();
-    });
-    globals().ProcedureRequest = request;
-    CallProcedure(name);
-    EXPECT_TRUE(checked) << name;
+    testing::renderProcedure(backend, name, request, check);
   }
   QImage shoot(ui::Window& w, const char* name) {
     const QString path = shots.filePath(QString::fromLatin1(name));
