@@ -18,7 +18,9 @@ fi
 TOLVE_BUILD_DIR=build-san \
   TOLVE_CMAKE_ARGS="-DTOLVE_SANITIZE=ON -DTOLVE_BUILD_BENCH=OFF -DTOLVE_BUILD_FUZZERS=OFF" \
   ./scripts/build.sh
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+# No strict string checks: libxkbcommon's strndup of a keymap name reads no
+# further than it may, yet fails them, and every test on a real X server loads it.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-san --output-on-failure -j "$(nproc)"
