@@ -216,7 +216,7 @@ void SearchForm::TrackCriteriaFocus(int control) {
 
 void SearchForm::DefaultMatchType(int control) {
   if (!isCriterion(control) || matchType(control) != 0) return;
-  types_[control] = DefaultMatchTypeOf(kindOf(control));
+  types_[control] = DefaultTypeOf(kindOf(control));
   if (types_[control] == 0) {
     // A value typed where no match type applies yet (a date) is erased.
     if (Variable* v = variableOf(control)) v->clear();
