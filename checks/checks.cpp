@@ -1,6 +1,7 @@
 #include "checks/checks.h"
 
 #include "checks/bank_information.h"
+#include "checks/check_faces.h"
 #include "checks/check_registers.h"
 #include "checks/check_search.h"
 #include "checks/clear_blank_check_numbers.h"
@@ -30,6 +31,10 @@ void RegisterChecksProcedures(ui::Registry& registry) {
   registerProcedure<PrintDraftsRegister>(registry, "PrintDraftsRegister");
   registerProcedure<SearchChecks>(registry, "SearchChecks");
   registerProcedure<SearchChecks1>(registry, "SearchChecks1");
+  registerProcedure<ReprintTaggedChecks>(registry, "ReprintTaggedChecks");
+  registerProcedure<PrintChecksAllsForm>(registry, "PrintChecksAllsForm");
+  registerProcedure<PrintChecksStyle1>(registry, "PrintChecksStyle1");
+  registerProcedure<PrintChecksStyle2>(registry, "PrintChecksStyle2");
 }
 
 }  // namespace tolve
