@@ -29,6 +29,7 @@
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
 #include "windows/PostChecks.h"
+#include "windows/PrintedChecks.h"
 
 namespace {
 
@@ -82,13 +83,15 @@ void unprintAll() {
   CHECKS.close();
 }
 
-void BM_ChecksToPdf1000_Ours(benchmark::State& state) {
+// Prints the 1,000 checks again and again to a PDF file through `procedure`,
+// on check stock of the given label height; the pages per second.
+void checksToPdf(benchmark::State& state, const char* procedure, const char* labelHeight) {
   printFolder();
   report::registerMicrFaces();
   auto printer = report::FakePrinter::install();
   ui::Registry registry;
   RegisterChecksProcedures(registry);
-  registry.registerProcedure("BrowseDynaLbls", [] {
+  registry.registerProcedure("BrowseDynaLbls", [labelHeight] {
     DynalblsFile& d = DYNALBLS;
     d.clear();
     d.LabelName = "Checks";
@@ -96,14 +99,14 @@ void BM_ChecksToPdf1000_Ours(benchmark::State& state) {
     d.PaperWidth.setText("8.5");
     d.PaperHeight.setText("11");
     d.LabelWidth.setText("8.25");
-    d.LabelHeight.setText("10.427");
+    d.LabelHeight.setText(labelHeight);
     d.TopMargin.setText("0.125");
     d.LeftMargin.setText("0.25");
     globals().ProcedureResponse = Response::Completed;
   });
   ui::installRegistry(&registry);
   globals().CheckPayeeName = "Prairie Goods Co";
-  const std::string pdf = bench::dataRoot() + "/tolve-checks-bench/checks.pdf";
+  const std::string pdf = bench::dataRoot() + "/tolve-checks-bench/" + procedure + ".pdf";
   int64_t pages = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -116,7 +119,7 @@ void BM_ChecksToPdf1000_Ours(benchmark::State& state) {
     c.fileName = pdf;
     script.on("").answerPrinter(c).answerMessage(ui::ButtonNo, "PREVIEW");
     state.ResumeTiming();
-    auto outcome = ui::headless::run(script, [] { CallProcedure("PrintTaggedChecks"); });
+    auto outcome = ui::headless::run(script, [procedure] { CallProcedure(procedure); });
     if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
     for (const auto& job : printer->jobs) pages += static_cast<int64_t>(job.pages.size());
   }
@@ -124,6 +127,8 @@ void BM_ChecksToPdf1000_Ours(benchmark::State& state) {
   report::PrinterTarget::instance().reset();
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
 }
+
+void BM_ChecksToPdf1000_Ours(benchmark::State& state) { checksToPdf(state, "PrintTaggedChecks", "10.427"); }
 
 // The posting's write-back as the report calls it, one printed check at a time.
 class WriteBack : public PrintTaggedChecks {
@@ -195,8 +200,8 @@ void listFolder(int64_t n) {
   ready = n;
 }
 
-double runList(const std::function<void(ui::headless::WindowScript&)>& steps) {
-  return bench::timeWindow("PostChecks", RegisterChecksProcedures, steps);
+double runList(const std::function<void(ui::headless::WindowScript&)>& steps, const char* window = "PostChecks") {
+  return bench::timeWindow(window, RegisterChecksProcedures, steps);
 }
 
 // Opening: the first page and the total.
@@ -236,7 +241,8 @@ struct Plain {
   std::string lastName;
   int64_t lastRec = 0;
 
-  explicit Plain(int64_t n, int rows = 12) {
+  // `printed`: the check register's rows (printed checks) in place of the checks to print.
+  explicit Plain(int64_t n, int rows = 12, bool printed = false) {
     listFolder(n);
     CHECKS.open();  // the connection with the program's collation
     db = CHECKS.handle();
@@ -248,10 +254,11 @@ struct Plain {
                               static_cast<const Variable*>(&CHECKS.Zip)})
       cols += ", " + CHECKS.column(*v);
     const std::string order = " ORDER BY " + f + ", rec LIMIT " + std::to_string(rows);
-    sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec WHERE " + done + " <> 'Y'" + order).c_str(), -1, &first,
+    const std::string which = printed ? " = 'Y'" : " <> 'Y'";
+    sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec WHERE " + done + which + order).c_str(), -1, &first,
                        nullptr);
     sqlite3_prepare_v2(db,
-                       ("SELECT " + cols + " FROM rec WHERE " + done + " <> 'Y' AND (" + f + ", rec) > (?, ?)" + order)
+                       ("SELECT " + cols + " FROM rec WHERE " + done + which + " AND (" + f + ", rec) > (?, ?)" + order)
                            .c_str(),
                        -1, &after, nullptr);
     sqlite3_prepare_v2(db, ("SELECT sum(" + CHECKS.column(CHECKS.Amount) + ") FROM rec WHERE " + done + " <> 'Y'").c_str(),
@@ -302,8 +309,55 @@ void BM_ChecksListTotal_Plain(benchmark::State& state) {
   for (auto _ : state) p.read(p.total);
 }
 
+// ---- The check register over the same files (999 in 1,000 printed) ----
+
+constexpr int kRegisterList = win::PrintedChecks::List;
+
+void BM_RegisterOpen_Ours(benchmark::State& state) {
+  listFolder(state.range(0));
+  for (auto _ : state) state.SetIterationTime(runList({}, "PrintedChecks"));
+  state.counters["goal"] = 3;
+}
+
+void BM_RegisterOpen_Plain(benchmark::State& state) {
+  Plain p(state.range(0), 12, true);
+  for (auto _ : state) p.read(p.first);
+}
+
+void BM_RegisterPageDown20_Ours(benchmark::State& state) {
+  listFolder(state.range(0));
+  for (auto _ : state)
+    state.SetIterationTime(runList(
+        [](ui::headless::WindowScript& s) {
+          for (int i = 0; i < kSteps; ++i) s.scroll(kRegisterList, ui::Event::PageDown);
+        },
+        "PrintedChecks"));
+  state.counters["goal"] = 3;
+}
+
+void BM_RegisterPageDown20_Plain(benchmark::State& state) {
+  Plain p(state.range(0), 12, true);
+  for (auto _ : state) {
+    p.read(p.first);
+    for (int i = 0; i < kSteps; ++i) {
+      sqlite3_bind_text(p.after, 1, p.lastName.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(p.after, 2, p.lastRec);
+      p.read(p.after);
+    }
+  }
+}
+
+// ---- Style 2: every unprinted check, three check parts to a page, to PDF ----
+
+void BM_ChecksStyle2ToPdf1000_Ours(benchmark::State& state) { checksToPdf(state, "PrintChecksStyle2", "3.458"); }
+
 }  // namespace
 
+BENCHMARK(BM_ChecksStyle2ToPdf1000_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RegisterOpen_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterOpen_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterPageDown20_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterPageDown20_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksToPdf1000_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ChecksWriteBack1000_Ours)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksWriteBack1000_Plain)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
