@@ -3,6 +3,10 @@
 // search and the draft-day search; the two register reports on the fake printer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
 #include "checks_fixture.h"
 #include "platform/report/fake_printer.h"
 #include "platform/report/page.h"
@@ -370,6 +374,42 @@ TEST_F(Register, DraftsRegisterGivesTwoLinesPerDraftWithDraftsLeft) {
   const std::string page = report::pageText(printer->jobs[0].pages[0]);
   EXPECT_NE(page.find("Drafts Left"), std::string::npos);
   EXPECT_EQ(page.find("Memo"), std::string::npos);
+}
+
+// What pdftotext reads in a PDF, pages apart by form feeds.
+std::string pdfText(const std::string& file) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext -layout '" + file + "' -").c_str(), "r"), pclose);
+  if (!pipe) return out;
+  char buffer[4096];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
+  return out;
+}
+
+TEST_F(Register, TheCheckRegisterToAPdfFileHoldsItsLinesInDateOrder) {
+  // Fifty checks, entered out of date order, every one tagged: more than a page.
+  std::vector<Entry> entries;
+  for (int i = 0; i < 50; ++i) {
+    const int d = (i * 17) % 50;  // a shuffle of the days 0..49
+    entries.push_back({.first = "P" + std::to_string(100 + d), .id = i + 1,
+                       .date = d == 0 ? 0 : date::fromMDY(1, 1, 2024) + d});
+  }
+  tag(PrintedChecksTagTable, add(entries));
+  const std::string pdf = path("register.pdf");
+  Script script;
+  script.on("ReportDestination").press("Print Report").press("Options");
+  script.on("ReportDestination/PrintOptions").press("Print To FIle").type("Opt:OutputFile", pdf).press("OK");
+  script.on("ReportDestination").press("OK");
+  call(script, "PrintCheckRegister");
+  EXPECT_EQ(response(), Response::Completed);
+  const std::string text = pdfText(pdf);
+  EXPECT_GE(std::count(text.begin(), text.end(), '\f'), 2) << text;
+  size_t at = 0;
+  for (int d = 0; d < 50; ++d) {
+    const size_t next = text.find("Pay P" + std::to_string(100 + d), at);
+    ASSERT_NE(next, std::string::npos) << "Pay P" << 100 + d << " after " << at << "\n" << text;
+    at = next;
+  }
 }
 
 TEST_F(Register, NothingTaggedGivesNoReportAndNoMessage) {
