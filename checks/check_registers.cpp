@@ -1,7 +1,8 @@
 #include "checks/check_registers.h"
 
-#include "shell/dictionary/stored_counts.h"
+#include "checks/printed_checks.h"
 #include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/stored_counts.h"
 #include "shell/tagging/tagging.h"
 
 namespace tolve {
@@ -10,14 +11,6 @@ namespace {
 
 // Both registers measure their progress against this many records read.
 constexpr int64_t kRegisterEstimate = 500;
-
-// The printed checks: a printed flag of "Y" (the key's collation ignores case).
-data::Filter printedFilter() {
-  data::Filter f;
-  f.sql = CHECKS.column(CHECKS.Done) + " = ?";
-  f.params.emplace_back(std::string("Y"));
-  return f;
-}
 
 // Drafts with a count left other than 0 (a negative one included).
 data::Filter draftsLeftFilter() {
@@ -37,7 +30,7 @@ report::ReportBindings registerBindings() {
 PrintCheckRegister::PrintCheckRegister() : ListReport("PrintCheckRegister", CHECKS) {
   setOrder(&CHECKS.KeyCheckDate);
   setBlankKeysFirst();
-  setFilter(printedFilter());
+  setFilter(PrintedChecks::PrintedFilter());
   setRecordTest(RecordTest::Tagged, PrintedChecksTagTable);
   setTotal(Total::Constant, kRegisterEstimate);
 }

@@ -83,6 +83,14 @@ void unprintAll() {
   CHECKS.close();
 }
 
+// Runs a report by its script; the pages the fake printer took are counted.
+void runReport(benchmark::State& state, ui::headless::Script& script, const std::string& procedure,
+               report::FakePrinter& printer, int64_t& pages) {
+  auto outcome = ui::headless::run(script, [&procedure] { CallProcedure(procedure); });
+  if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
+  for (const auto& job : printer.jobs) pages += static_cast<int64_t>(job.pages.size());
+}
+
 // Prints the 1,000 checks again and again to a PDF file through `procedure`,
 // on check stock of the given label height; the pages per second.
 void checksToPdf(benchmark::State& state, const char* procedure, const char* labelHeight) {
@@ -119,9 +127,7 @@ void checksToPdf(benchmark::State& state, const char* procedure, const char* lab
     c.fileName = pdf;
     script.on("").answerPrinter(c).answerMessage(ui::ButtonNo, "PREVIEW");
     state.ResumeTiming();
-    auto outcome = ui::headless::run(script, [procedure] { CallProcedure(procedure); });
-    if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
-    for (const auto& job : printer->jobs) pages += static_cast<int64_t>(job.pages.size());
+    runReport(state, script, procedure, *printer, pages);
   }
   ui::installRegistry(nullptr);
   report::PrinterTarget::instance().reset();
@@ -448,9 +454,7 @@ void BM_CheckRegister10000ToPdf_Ours(benchmark::State& state) {
     script.on("ReportDestination/PrintOptions").press("Print To FIle").type("Opt:OutputFile", pdf).press("OK");
     script.on("ReportDestination").press("OK");
     state.ResumeTiming();
-    auto outcome = ui::headless::run(script, [] { CallProcedure("PrintCheckRegister"); });
-    if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
-    for (const auto& job : printer->jobs) pages += static_cast<int64_t>(job.pages.size());
+    runReport(state, script, "PrintCheckRegister", *printer, pages);
   }
   ui::installRegistry(nullptr);
   report::PrinterTarget::instance().reset();

@@ -23,6 +23,7 @@
 
 #include "checks/check_lines.h"
 #include "checks_fixture.h"
+#include "tests/support/pdf_text.h"
 #include "platform/report/fake_printer.h"
 #include "platform/report/micr/micr_glyphs.h"
 #include "platform/report/printer.h"
@@ -283,16 +284,6 @@ TEST_F(PrintChecks, ACancelledDirectPrintPrintsAndMarksThePagesMadeSoFarAndOnlyT
 
 // ---- The face on paper ----
 
-// What pdftotext reads in a PDF laid out as on the page.
-std::string pdfText(const std::string& file) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext -layout '" + file + "' -").c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-  return out;
-}
-
 constexpr double kDpi = 300;
 constexpr double kPx = kDpi / 1000;  // pixels per thousandth
 
@@ -329,7 +320,7 @@ TEST_F(PrintChecks, TheFacePrintedToAPdfFileCarriesTheBusinessTheAmountAndTheNum
   choose(script, false, 1, pdf);
   call(script, "PrintTaggedChecks");
   EXPECT_EQ(response(), Response::Completed);
-  const std::string text = pdfText(pdf);
+  const std::string text = PdfText(pdf);
   ASSERT_FALSE(text.empty()) << "pdftotext read nothing from " << pdf;
   EXPECT_TRUE(std::regex_search(text, std::regex("Pay To The\\s*\\n\\s*Order Of +Prairie Goods Co"))) << text;
   const std::string amount = picture::format(Decimal::parse("1234.56").value(), "@n$*10.2");

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "checks_fixture.h"
+#include "tests/support/pdf_text.h"
 #include "platform/report/fake_printer.h"
 #include "platform/report/page.h"
 #include "platform/report/printer.h"
@@ -376,16 +377,6 @@ TEST_F(Register, DraftsRegisterGivesTwoLinesPerDraftWithDraftsLeft) {
   EXPECT_EQ(page.find("Memo"), std::string::npos);
 }
 
-// What pdftotext reads in a PDF, pages apart by form feeds.
-std::string pdfText(const std::string& file) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext -layout '" + file + "' -").c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-  return out;
-}
-
 TEST_F(Register, TheCheckRegisterToAPdfFileHoldsItsLinesInDateOrder) {
   // Fifty checks, entered out of date order, every one tagged: more than a page.
   std::vector<Entry> entries;
@@ -402,7 +393,7 @@ TEST_F(Register, TheCheckRegisterToAPdfFileHoldsItsLinesInDateOrder) {
   script.on("ReportDestination").press("OK");
   call(script, "PrintCheckRegister");
   EXPECT_EQ(response(), Response::Completed);
-  const std::string text = pdfText(pdf);
+  const std::string text = PdfText(pdf);
   EXPECT_GE(std::count(text.begin(), text.end(), '\f'), 2) << text;
   size_t at = 0;
   for (int d = 0; d < 50; ++d) {
