@@ -277,6 +277,15 @@ struct Plain {
     sqlite3_finalize(total);
     CHECKS.close();
   }
+  // The first page and the twenty pages after it.
+  void pageDown20() {
+    read(first);
+    for (int i = 0; i < kSteps; ++i) {
+      sqlite3_bind_text(after, 1, lastName.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(after, 2, lastRec);
+      read(after);
+    }
+  }
   int read(sqlite3_stmt* st) {
     int n = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
@@ -300,14 +309,7 @@ void BM_ChecksListOpen_Plain(benchmark::State& state) {
 
 void BM_ChecksListPageDown20_Plain(benchmark::State& state) {
   Plain p(state.range(0));
-  for (auto _ : state) {
-    p.read(p.first);
-    for (int i = 0; i < kSteps; ++i) {
-      sqlite3_bind_text(p.after, 1, p.lastName.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int64(p.after, 2, p.lastRec);
-      p.read(p.after);
-    }
-  }
+  for (auto _ : state) p.pageDown20();
 }
 
 void BM_ChecksListTotal_Plain(benchmark::State& state) {
@@ -343,14 +345,7 @@ void BM_RegisterPageDown20_Ours(benchmark::State& state) {
 
 void BM_RegisterPageDown20_Plain(benchmark::State& state) {
   Plain p(state.range(0), 12, true);
-  for (auto _ : state) {
-    p.read(p.first);
-    for (int i = 0; i < kSteps; ++i) {
-      sqlite3_bind_text(p.after, 1, p.lastName.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int64(p.after, 2, p.lastRec);
-      p.read(p.after);
-    }
-  }
+  for (auto _ : state) p.pageDown20();
 }
 
 // Twenty first-name prefixes typed into the register's locator entry.
