@@ -144,10 +144,15 @@ TEST_F(CheckFaces, StyleTwoPutsAsManyCheckPartsOnAPageAsTheLabelHeightAllows) {
   ASSERT_EQ(printer->jobs.size(), 1u);
   const auto& job = printer->jobs[0];
   ASSERT_EQ(job.pages.size(), 2u);
+  // Each line in its field of the check face: the same width and size, so
+  // the same eight characters to the inch.
   std::vector<std::pair<int, int>> micr;
   for (const report::PageItem& item : job.pages[0].items)
-    if (const auto* run = std::get_if<report::TextRun>(&item); run && run->font.face == "MICR 012 BT")
+    if (const auto* run = std::get_if<report::TextRun>(&item); run && run->font.face == "MICR 012 BT") {
       micr.emplace_back(run->x, run->y);
+      EXPECT_EQ(run->width, kMicrFieldWidth.inThousandths());
+      EXPECT_EQ(run->font.size, 18);
+    }
   const int x = 250 + kMicrOnCheck.x.inThousandths(), y = 125 + kMicrOnCheck.y.inThousandths();
   EXPECT_EQ(micr, (std::vector<std::pair<int, int>>{{x, y}, {x, y + 3458}, {x, y + 2 * 3458}}));
   const std::string first = report::pageText(job.pages[0]);

@@ -155,6 +155,32 @@ TEST_F(Register, TagsShowTaggedAndNeverOutliveTheWindow) {
   EXPECT_EQ(CountTags(PrintedChecksTagTable), 0);
 }
 
+// Forty printed checks named Aa..Zz: the thumb's ends show the first and the
+// last page, its middle the page at the stop halfway between the names.
+TEST_F(Register, TheThumbMovesBetweenStopsSpreadOverTheNames) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 40; ++i) {
+    const char c = static_cast<char>('A' + i * 26 / 40);
+    entries.push_back({.first = std::string(1, c) + static_cast<char>('a' + i % 26), .id = i + 1});
+  }
+  entries.push_back({.first = "Unprinted", .done = "", .id = 99});
+  add(entries);
+  Script script;
+  script.on("PrintedChecks")
+      .dragThumb(reg::List, 100)
+      .check([](ui::Window& w) { EXPECT_EQ(firstNames(w).back(), "Zn"); })
+      .dragThumb(reg::List, 50)
+      .check([](ui::Window& w) {
+        const std::string top = firstNames(w).front();
+        EXPECT_GE(top, "L");
+        EXPECT_LE(top, "N");
+      })
+      .dragThumb(reg::List, 1)
+      .check([](ui::Window& w) { EXPECT_EQ(firstNames(w).front(), "Aa"); })
+      .press(reg::Close);
+  call(script, "PrintedChecks");
+}
+
 TEST_F(Register, ACheckSavedUnprintedLeavesAndADeletedOneIsGone) {
   add({{.first = "Al", .id = 1}, {.first = "Bo", .id = 2}, {.first = "Cy", .id = 3}});
   Script script;
