@@ -8,6 +8,7 @@ void RegisterReferenceProcedures(ui::Registry& registry) {
   RegisterHotFax(registry);
   RegisterWebBookMarks(registry);
   RegisterPasswordKeeper(registry);
+  RegisterZipCodes(registry);
 }
 
 }  // namespace tolve

@@ -7,5 +7,6 @@ namespace tolve {
 void RegisterHotFax(ui::Registry& registry);
 void RegisterWebBookMarks(ui::Registry& registry);
 void RegisterPasswordKeeper(ui::Registry& registry);
+void RegisterZipCodes(ui::Registry& registry);
 
 }  // namespace tolve

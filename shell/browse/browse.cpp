@@ -396,6 +396,8 @@ void BrowseList::enableRecordButtons(bool enable) {
   for (int b : {buttons.change, buttons.remove, buttons.copy, buttons.tag, buttons.untag, buttons.tagAll,
                 buttons.untagAll, buttons.nextTagged, buttons.previousTagged})
     if (b) ui::SetProperty(w, b, ui::PropDisabled, enable ? 0L : 1L);
+  if (selectsOnlyAnEntry && buttons.select && selectMode())
+    ui::SetProperty(w, buttons.select, ui::PropDisabled, enable ? 0L : 1L);
 }
 
 void BrowseList::LocateRecord() {
@@ -1093,7 +1095,10 @@ bool BrowseList::HandleEvent(int& skip) {
   else if (is(b.select)) {
     ReadSelectedRecord();
     if (selectedRecordGone()) return true;
-    if (!hasEntries()) clearRecord();
+    if (!hasEntries()) {
+      if (selectsOnlyAnEntry) return true;
+      clearRecord();
+    }
     host_.ownResponse = Response::Completed;
     ui::PostEvent(window(), ui::Event::CloseWindow);
   } else if (is(b.close)) {
