@@ -9,6 +9,7 @@ void RegisterReferenceProcedures(ui::Registry& registry) {
   RegisterWebBookMarks(registry);
   RegisterPasswordKeeper(registry);
   RegisterZipCodes(registry);
+  RegisterTopics(registry);
 }
 
 }  // namespace tolve

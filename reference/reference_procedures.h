@@ -8,5 +8,6 @@ void RegisterHotFax(ui::Registry& registry);
 void RegisterWebBookMarks(ui::Registry& registry);
 void RegisterPasswordKeeper(ui::Registry& registry);
 void RegisterZipCodes(ui::Registry& registry);
+void RegisterTopics(ui::Registry& registry);
 
 }  // namespace tolve

@@ -614,6 +614,10 @@ void BrowseList::HandleListClick() {
   selectionPosted_ = false;
   ui::Window& w = window();
   if (ui::CurrentKeyCode() == ui::KeyMouseRightClick) {
+    if (!rightClickMenu) {
+      ui::SetCurrentKeyCode(0);
+      return;
+    }
     std::string menu;
     std::vector<int> targets;
     auto add = [&](const std::string& text, int control, bool greyed) {

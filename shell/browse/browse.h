@@ -113,6 +113,7 @@ class BrowseList : public ui::ListSource {
   } buttons;
   std::string updateForm;       // the procedure called by insert, change, delete and copy
   std::string searchForm;       // the query-by-example form
+  bool rightClickMenu = true;   // false: a right click on the list shows nothing
   // Further popup items after a separator: the item's text and the control it presses.
   std::vector<std::pair<std::string, int>> extraPopupItems;
   bool quickScanHints = true;   // "QUICKSCAN=on/off" around reads of several records
