@@ -10,6 +10,7 @@ void RegisterReferenceProcedures(ui::Registry& registry) {
   RegisterPasswordKeeper(registry);
   RegisterZipCodes(registry);
   RegisterTopics(registry);
+  RegisterAreaCodes(registry);
 }
 
 }  // namespace tolve

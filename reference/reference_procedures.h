@@ -9,5 +9,6 @@ void RegisterWebBookMarks(ui::Registry& registry);
 void RegisterPasswordKeeper(ui::Registry& registry);
 void RegisterZipCodes(ui::Registry& registry);
 void RegisterTopics(ui::Registry& registry);
+void RegisterAreaCodes(ui::Registry& registry);
 
 }  // namespace tolve
