@@ -11,6 +11,7 @@ void RegisterReferenceProcedures(ui::Registry& registry) {
   RegisterZipCodes(registry);
   RegisterTopics(registry);
   RegisterAreaCodes(registry);
+  RegisterProductWindows(registry);
 }
 
 }  // namespace tolve

@@ -10,5 +10,6 @@ void RegisterPasswordKeeper(ui::Registry& registry);
 void RegisterZipCodes(ui::Registry& registry);
 void RegisterTopics(ui::Registry& registry);
 void RegisterAreaCodes(ui::Registry& registry);
+void RegisterProductWindows(ui::Registry& registry);
 
 }  // namespace tolve

@@ -1,5 +1,5 @@
-// The bookmarks and the password keeper rendered by the Qt backend offscreen:
-// the PNGs show the rows, the password column masked.
+// The reference windows rendered by the Qt backend offscreen: the PNGs show
+// the rows (the password column masked) and the About window's texts.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -37,8 +37,9 @@ class ReferenceRender : public ReferenceTest {
     ReferenceTest::TearDown();
   }
   // The list's rows as drawn: each row's text, and whether it shows ink.
-  void checkRows(const char* name, const std::vector<std::vector<std::string>>& expected) {
-    renderProcedure(backend, name, Request::None, [&](ui::Window& w) {
+  void checkRows(const char* name, const std::vector<std::vector<std::string>>& expected,
+                 Request request = Request::None) {
+    renderProcedure(backend, name, request, [&](ui::Window& w) {
       auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, w.find("?List")));
       ASSERT_NE(list, nullptr);
       ASSERT_EQ(list->rows().size(), expected.size());
@@ -73,6 +74,35 @@ TEST_F(ReferenceRender, ThePasswordListMasksEveryPassword) {
     PASSWORD.Password = s == "Bank" ? "correct horse battery" : "x";
   });
   checkRows("Password", {{"Bank", "ann", "********"}, {"Shop", "ann", "********"}});
+}
+
+TEST_F(ReferenceRender, TheZipLookupInSelectModeAndTheHelpListShowTheirRows) {
+  addRecords(ZIP, std::vector<std::string>{"Peoria", "Boston"}, [](const std::string& c) {
+    ZIP.City = c;
+    ZIP.State = c == "Peoria" ? "IL" : "MA";
+    ZIP.Zip = c == "Peoria" ? "61602" : "02108";
+  });
+  checkRows("ZipCode", {{"Boston", "MA", "02108"}, {"Peoria", "IL", "61602"}}, Request::Select);
+  addRecords(HELP, std::vector<std::string>{"Ordering", "Billing"}, [](const std::string& n) { HELP.Help = n; });
+  checkRows("HelpBrowse", {{"Billing"}, {"Ordering"}});
+}
+
+TEST_F(ReferenceRender, TheAboutWindowShowsTheProductAndTheVendor) {
+  ASSERT_EQ(PLF.create(), 0);
+  PLF.ProductName = "Tolve";
+  PLF.CompanyName = "Example Software";
+  PLF.Phone = "(309) 555-0100";
+  renderProcedure(backend, "SellingZUN", Request::None, [&](ui::Window& w) {
+    QImage shot = backend.frame(w)->grab().toImage();
+    ASSERT_TRUE(shot.save(shots.filePath("SellingZUN.png")));
+    shot = QImage(shots.filePath("SellingZUN.png"));
+    for (const char* use : {"PLF:ProductName", "PLF:CompanyName", "PLF:Phone", "?LinkHint"}) {
+      QWidget* text = backend.widget(w, w.find(use));
+      ASSERT_NE(text, nullptr) << use;
+      const QRect area(text->mapTo(backend.frame(w), QPoint(0, 0)), text->size());
+      EXPECT_GT(ink(shot, area), 20) << use;
+    }
+  });
 }
 
 }  // namespace
