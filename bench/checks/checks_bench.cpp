@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QGuiApplication>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_window.h"
+#include "bench/support/plain_list.h"
 #include "checks/checks.h"
 #include "checks/post_checks.h"
 #include "checks/print_tagged_checks.h"
@@ -63,9 +62,9 @@ void fillCheck(Lcg& r, int64_t i) {
 
 // The folder with 1,000 unprinted checks, every one tagged.
 void printFolder() {
+  bench::useBenchFolder("checks", "print");
   static bool ready = false;
   if (ready) return;
-  bench::useFolders(bench::dataRoot() + "/tolve-checks-bench/print", bench::dataRoot() + "/tolve-checks-bench/settings");
   bench::fillRecords(CHECKS, kPrinted, fillCheck);
   CHECKS.close();
   ClearTaggingData();
@@ -182,17 +181,13 @@ void BM_ChecksWriteBack1000_Plain(benchmark::State& state) {
 
 // The folder with `n` checks, one in a thousand unprinted.
 void listFolder(int64_t n) {
-  static int64_t ready = 0;
-  if (ready == n) return;
-  bench::useFolders(bench::dataRoot() + "/tolve-checks-bench/" + std::to_string(n),
-                    bench::dataRoot() + "/tolve-checks-bench/settings");
+  bench::useBenchFolder("checks", std::to_string(n));
   PLF.create();
   bench::fillRecords(CHECKS, n, [](Lcg& r, int64_t i) {
     fillCheck(r, i);
     CHECKS.Done = i % 1000 == 0 ? "" : "Y";
   });
   CHECKS.close();
-  ready = n;
 }
 
 double runList(const std::function<void(ui::headless::WindowScript&)>& steps) {
@@ -230,76 +225,39 @@ void BM_ChecksListTotal_Ours(benchmark::State& state) {
   state.counters["goal"] = 3;
 }
 
-struct Plain {
-  sqlite3* db = nullptr;
-  sqlite3_stmt *first = nullptr, *after = nullptr, *total = nullptr;
-  std::string lastName;
-  int64_t lastRec = 0;
+// The unprinted checks' rows in first-name order.
+bench::PlainList plainList(int64_t n) {
+  listFolder(n);
+  return bench::PlainList(CHECKS,
+                          {&CHECKS.FirstName, &CHECKS.LastName, &CHECKS.CompanyName, &CHECKS.Amount,
+                           &CHECKS.CheckNumber, &CHECKS.State, &CHECKS.Zip},
+                          12, CHECKS.column(CHECKS.Done) + " <> 'Y'");
+}
 
-  explicit Plain(int64_t n, int rows = 12) {
-    listFolder(n);
-    CHECKS.open();  // the connection with the program's collation
-    db = CHECKS.handle();
-    const std::string f = CHECKS.column(CHECKS.FirstName), done = CHECKS.column(CHECKS.Done);
-    std::string cols = "rec";
-    for (const Variable* v : {static_cast<const Variable*>(&CHECKS.FirstName), static_cast<const Variable*>(&CHECKS.LastName),
-                              static_cast<const Variable*>(&CHECKS.CompanyName), static_cast<const Variable*>(&CHECKS.Amount),
-                              static_cast<const Variable*>(&CHECKS.CheckNumber), static_cast<const Variable*>(&CHECKS.State),
-                              static_cast<const Variable*>(&CHECKS.Zip)})
-      cols += ", " + CHECKS.column(*v);
-    const std::string order = " ORDER BY " + f + ", rec LIMIT " + std::to_string(rows);
-    sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec WHERE " + done + " <> 'Y'" + order).c_str(), -1, &first,
-                       nullptr);
-    sqlite3_prepare_v2(db,
-                       ("SELECT " + cols + " FROM rec WHERE " + done + " <> 'Y' AND (" + f + ", rec) > (?, ?)" + order)
-                           .c_str(),
-                       -1, &after, nullptr);
-    sqlite3_prepare_v2(db, ("SELECT sum(" + CHECKS.column(CHECKS.Amount) + ") FROM rec WHERE " + done + " <> 'Y'").c_str(),
-                       -1, &total, nullptr);
-    if (!first || !after || !total) std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(db));
-  }
-  ~Plain() {
-    sqlite3_finalize(first);
-    sqlite3_finalize(after);
-    sqlite3_finalize(total);
-    CHECKS.close();
-  }
-  int read(sqlite3_stmt* st) {
-    int n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      lastRec = sqlite3_column_int64(st, 0);
-      if (st != total) lastName = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      for (int c = 1; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-      ++n;
-    }
-    sqlite3_reset(st);
-    return n;
-  }
-};
+// Their total, on the list's connection.
+sqlite3_stmt* plainTotal(bench::PlainList& list) {
+  return list.prepare("SELECT sum(" + CHECKS.column(CHECKS.Amount) + ") FROM rec WHERE " + CHECKS.column(CHECKS.Done) +
+                      " <> 'Y'");
+}
 
 void BM_ChecksListOpen_Plain(benchmark::State& state) {
-  Plain p(state.range(0));
+  bench::PlainList p = plainList(state.range(0));
+  sqlite3_stmt* total = plainTotal(p);
   for (auto _ : state) {
-    p.read(p.first);
-    p.read(p.total);
+    p.first();
+    p.read(total);
   }
 }
 
 void BM_ChecksListPageDown20_Plain(benchmark::State& state) {
-  Plain p(state.range(0));
-  for (auto _ : state) {
-    p.read(p.first);
-    for (int i = 0; i < kSteps; ++i) {
-      sqlite3_bind_text(p.after, 1, p.lastName.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int64(p.after, 2, p.lastRec);
-      p.read(p.after);
-    }
-  }
+  bench::PlainList p = plainList(state.range(0));
+  for (auto _ : state) p.pagesDown(kSteps);
 }
 
 void BM_ChecksListTotal_Plain(benchmark::State& state) {
-  Plain p(state.range(0));
-  for (auto _ : state) p.read(p.total);
+  bench::PlainList p = plainList(state.range(0));
+  sqlite3_stmt* total = plainTotal(p);
+  for (auto _ : state) p.read(total);
 }
 
 }  // namespace
@@ -314,13 +272,3 @@ BENCHMARK(BM_ChecksListPageDown20_Ours)->Arg(100000)->Arg(1000000)->UseManualTim
 BENCHMARK(BM_ChecksListPageDown20_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksListTotal_Ours)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksListTotal_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-
-// The reports measure their texts through the fonts: a GUI application, offscreen.
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
