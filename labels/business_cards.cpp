@@ -1,7 +1,9 @@
 #include "labels/business_cards.h"
 
 #include "labels/card_picture.h"
+#include "platform/report/render.h"
 #include "platform/ui/runtime.h"
+#include "platform/values/picture.h"
 #include "platform/ui/window.h"
 #include "platform/values/text.h"
 #include "shell/browse/browse.h"
@@ -38,6 +40,7 @@ class BrowsePrintBusinessCards : public Browse {
     b.addColumn(CARDS.Email, "@s30");
     b.addColumn(CARDS.WebSite, "@s30");
     b.updateForm = "UpdatePrintCards";
+    b.extraPopupItems = {{"Cop&y", list::Copy}};
     static constexpr const char* kReports[] = {"PrintCardsStyle1", "PrintCardsStyle2", "PrintCardsStyle3",
                                                "PrintCardsStyle4", "PrintCardsStyle5", "PrintCardsStyle6",
                                                "PrintCardsStyle7", "PrintReturnAddressLabels"};
@@ -189,6 +192,12 @@ constexpr CardReportKind kCardReports[] = {
     {"PrintCardsStyle7", true},  {"PrintReturnAddressLabels", true},
 };
 
+// The characters a report picture ("@s15" or "s15") shows.
+size_t pictureWidth(const std::string& pic) {
+  const picture::Picture p = picture::parse(pic.empty() || pic[0] == '@' ? pic : "@" + pic);
+  return static_cast<size_t>(std::max(0, p.width));
+}
+
 // The photograph prints half an inch square at its declared place.
 constexpr int kPhotographSide = 500;
 
@@ -208,8 +217,14 @@ class CardReport : public SpecialStockReport {
 
   void ApplyLabelDefinition() override {
     if (report::Band* band = report()->detail(-2))
-      for (report::Control& c : band->controls)
+      for (report::Control& c : band->controls) {
         if (c.kind == report::ControlKind::Image) c.width = c.height = kPhotographSide;
+        // A right-justified field without a width ends where its picture's
+        // full length would: the numbers and addresses line up on the right.
+        if (c.kind == report::ControlKind::String && c.align == report::Align::Right && c.width == 0 && c.variable)
+          c.width = static_cast<int>(report::textWidth(c.font ? *c.font : report()->layout().font,
+                                                       std::string(pictureWidth(c.picture), 'x')));
+      }
     SpecialStockReport::ApplyLabelDefinition();
   }
 };

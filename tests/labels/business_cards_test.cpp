@@ -316,6 +316,17 @@ TEST_F(CardReportsTest, StyleOneLeavesOutTitleEmailAndWebSiteAndLabelsPrintFourL
     EXPECT_EQ(find(rs, "555-0100") != nullptr, std::string(report) != "PrintReturnAddressLabels");
     const report::TextRun* business = find(rs, "Acme");
     ASSERT_NE(business, nullptr);
+    if (full) {
+      // Right-justified phone and e-mail end at the right edge of their
+      // picture's full width, inside the card.
+      const report::TextRun* phone = find(rs, "555-0100");
+      const report::TextRun* email = find(rs, "a@b.example");
+      ASSERT_NE(phone, nullptr);
+      ASSERT_NE(email, nullptr);
+      EXPECT_EQ(phone->align, report::Align::Right);
+      EXPECT_GT(phone->width, 700);
+      EXPECT_LT(email->x + email->width, 750 + 3500);
+    }
     if (std::string(report) != "PrintReturnAddressLabels") {
       EXPECT_EQ(business->font.face, "MS Serif");
       EXPECT_EQ(business->color, 0x800000u);
