@@ -195,6 +195,37 @@ TEST_F(CardsTest, ACopyStartsWithoutAPhotographAndDeletingAsksFirst) {
   EXPECT_EQ(cards(), (std::vector<std::string>{"Acme|Ann|" + jpg, "Acme|Ann Copy|0"}));
 }
 
+TEST_F(CardsTest, TheNameTabListsByNameThePopupOffersCopyAndAnEmptyListOnlyAdd) {
+  addCards({{"Acme", "Zoe", ""}, {"Zeta", "Ann", ""}});
+  auto first = [](ui::Window& w) { return std::string(text::trimRight(w.listSource(browse::List)->cell(1, 1))); };
+  Script script;
+  script.on("BrowsePrintBusinessCards")
+      .check([&](ui::Window& w) { EXPECT_EQ(first(w), "Acme"); })
+      .selectTab(browse::Sheet, 2)
+      .check([&](ui::Window& w) { EXPECT_EQ(first(w), "Zeta"); })
+      .rightClickRow(browse::List, 1)
+      .answerPopup("Cop&y")
+      .press("Close");
+  script.on("UpdatePrintCards").press("Cancel");
+  call(script, "BrowsePrintBusinessCards");
+  ASSERT_EQ(script.popups().size(), 1u);
+  std::vector<std::string> items;
+  for (const ui::PopupItem& i : script.popups()[0].items)
+    items.push_back(i.separator ? "-" : (i.enabled ? "" : "~") + i.text);
+  EXPECT_EQ(items, (std::vector<std::string>{"&Add", "&Change", "&Delete", "-", "Cop&y"}));
+  AcquireFile(CARDS);
+  CARDS.empty();
+  ReleaseFile(CARDS);
+  Script empty;
+  empty.on("BrowsePrintBusinessCards")
+      .check([](ui::Window& w) {
+        for (int b : {browse::Change, browse::Delete, browse::Copy})
+          EXPECT_NE(ui::GetPropertyInt(w, b, ui::PropDisabled), 0) << b;
+      })
+      .press("Close");
+  call(empty, "BrowsePrintBusinessCards");
+}
+
 TEST_F(CardsTest, ClearingDeletesEveryCardWithoutAQuestionAndACancelKeepsTheRest) {
   std::vector<Card> many;
   for (int i = 0; i < 60; ++i) many.push_back({"B" + std::to_string(100 + i), "N", ""});
