@@ -5,6 +5,7 @@
 #include "labels_fixture.h"
 #include "windows/CompanyForm.h"
 #include "windows/LabelSortWindow.h"
+#include "windows/PrintPreview.h"
 #include "windows/SelectCompanyEnvelope.h"
 
 namespace tolve::testing {
@@ -128,6 +129,29 @@ TEST_F(AddressLabelsTest, NoTagShowsTheNoteAndACancelledDefinitionEndsSilently) 
     AcquireFile(TagFile_);
     ClrTag_(NamesTagTable, carl);
     ReleaseFile(TagFile_);
+  }
+}
+
+TEST_F(AddressLabelsTest, ThePreviewOpensAtHalfSizeForEnvelopesOnlyAndPrintsFromThere) {
+  fourNames();
+  struct Case {
+    const char* report;
+    const char* zone;
+  };
+  for (const Case& c : {Case{"PrintEnvelopes", "Zoom (50%)"}, Case{"PrintLabelsByZip", "Zoom (100%)"},
+                        Case{"PrintShippingLabel", "Zoom (100%)"}}) {
+    SCOPED_TRACE(c.report);
+    printer->jobs.clear();
+    Script script;
+    choose(script, "", true);
+    script.on("PrintPreview")
+        .check([&](ui::Window& w) { EXPECT_EQ(w.property(0, ui::PropStatusZoneText, 2), c.zone); })
+        .press(win::PrintPreview::PrintButton);
+    script.on("PrintPreview/PrintWindow").press("OK");
+    script.on("ReportPreviewKit").press("OK");
+    call(script, c.report);
+    EXPECT_EQ(response(), Response::Completed);
+    EXPECT_FALSE(printedPages().empty());
   }
 }
 
