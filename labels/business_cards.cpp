@@ -3,8 +3,8 @@
 #include "labels/card_picture.h"
 #include "platform/report/render.h"
 #include "platform/ui/runtime.h"
-#include "platform/values/picture.h"
 #include "platform/ui/window.h"
+#include "platform/values/picture.h"
 #include "platform/values/text.h"
 #include "shell/browse/browse.h"
 #include "shell/dictionary/dictionary.h"
@@ -21,6 +21,24 @@ namespace {
 
 namespace list = win::BrowsePrintBusinessCards;
 namespace card = win::UpdatePrintCards;
+
+// The eight reports, each behind its button of the list's first tab.
+struct CardReportKind {
+  const char* name;
+  int button;
+  bool keepsDeclaredHeight;  // rows at least the declared card or label height apart
+};
+
+constexpr CardReportKind kCardReports[] = {
+    {"PrintCardsStyle1", list::Style1, false},
+    {"PrintCardsStyle2", list::Style2, true},
+    {"PrintCardsStyle3", list::Style3, true},
+    {"PrintCardsStyle4", list::Style4, true},
+    {"PrintCardsStyle5", list::Style5, true},
+    {"PrintCardsStyle6", list::Style6, true},
+    {"PrintCardsStyle7", list::Style7, true},
+    {"PrintReturnAddressLabels", list::ReturnAddressLabels, true},
+};
 
 // ---- The card list ----
 
@@ -41,12 +59,7 @@ class BrowsePrintBusinessCards : public Browse {
     b.addColumn(CARDS.WebSite, "@s30");
     b.updateForm = "UpdatePrintCards";
     b.extraPopupItems = {{"Cop&y", list::Copy}};
-    static constexpr const char* kReports[] = {"PrintCardsStyle1", "PrintCardsStyle2", "PrintCardsStyle3",
-                                               "PrintCardsStyle4", "PrintCardsStyle5", "PrintCardsStyle6",
-                                               "PrintCardsStyle7", "PrintReturnAddressLabels"};
-    static constexpr int kButtons[] = {list::Style1, list::Style2, list::Style3, list::Style4,
-                                       list::Style5, list::Style6, list::Style7, list::ReturnAddressLabels};
-    for (size_t i = 0; i < std::size(kReports); ++i) callsOnAccepted(kButtons[i], kReports[i]);
+    for (const CardReportKind& r : kCardReports) callsOnAccepted(r.button, r.name);
     callsOnAccepted(list::Help, "HelpBrowse");
     useResizer(WindowResizer::EverythingScales);
     fixMinimumSize();
@@ -180,17 +193,6 @@ class ClearAllCards : public Process {
 };
 
 // ---- The card and label reports ----
-
-struct CardReportKind {
-  const char* name;
-  bool keepsDeclaredHeight;  // rows at least the declared card or label height apart
-};
-
-constexpr CardReportKind kCardReports[] = {
-    {"PrintCardsStyle1", false}, {"PrintCardsStyle2", true}, {"PrintCardsStyle3", true},
-    {"PrintCardsStyle4", true},  {"PrintCardsStyle5", true}, {"PrintCardsStyle6", true},
-    {"PrintCardsStyle7", true},  {"PrintReturnAddressLabels", true},
-};
 
 // The characters a report picture ("@s15" or "s15") shows.
 size_t pictureWidth(const std::string& pic) {
