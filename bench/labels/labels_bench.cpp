@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/bench_data.h"
+#include "bench/support/bench_print.h"
 #include "labels/address_labels.h"
 #include "labels/labels.h"
 #include "platform/report/fake_printer.h"
@@ -98,44 +99,21 @@ void cardsFolder() {
   ready = true;
 }
 
-// The sheet the definition browse answers with (inches).
-struct Sheet {
-  const char* width;
-  const char* height;
-  const char* left;
-  const char* top;
-};
-constexpr Sheet kLabels30{"2.75", "1", "0.188", "0.5"};
-constexpr Sheet kCards10{"3.5", "2", "0.75", "0.5"};
+constexpr bench::LetterLabel kLabels30{"2.75", "1", "0.188", "0.5"};
+constexpr bench::LetterLabel kCards10{"3.5", "2", "0.75", "0.5"};
 
-int64_t runToPdf(benchmark::State& state, const char* report, const Sheet& sheet, const std::string& pdf) {
+int64_t runToPdf(benchmark::State& state, const char* report, bench::LetterLabel sheet, const std::string& pdf) {
   auto printer = report::FakePrinter::install();
   ui::Registry registry;
   RegisterLabelsProcedures(registry);
-  registry.registerProcedure("BrowseDynaLbls", [&sheet] {
-    DynalblsFile& d = DYNALBLS;
-    d.clear();
-    d.LabelName = "Bench";
-    d.PaperName = "1    8.5x11";
-    d.PaperWidth.setText("8.5");
-    d.PaperHeight.setText("11");
-    d.LabelWidth.setText(sheet.width);
-    d.LabelHeight.setText(sheet.height);
-    d.LeftMargin.setText(sheet.left);
-    d.TopMargin.setText(sheet.top);
-    globals().ProcedureResponse = Response::Completed;
-  });
+  bench::registerDefinition(registry, sheet);
   ui::installRegistry(&registry);
   int64_t pages = 0;
   for (auto _ : state) {
     state.PauseTiming();
     printer->jobs.clear();
     ui::headless::Script script;
-    ui::PrinterChoice c;
-    c.printer = "Fake Laser";
-    c.toFile = true;
-    c.fileName = pdf;
-    script.on("").answerPrinter(c).answerMessage(ui::ButtonNo, "PREVIEW");
+    bench::printToFileScript(script, pdf);
     state.ResumeTiming();
     auto outcome = ui::headless::run(script, [report] { CallProcedure(report); });
     if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
