@@ -1,6 +1,7 @@
 // The product windows: the About window's phone, e-mail and web site reaching
-// the desktop (a blank phone doing nothing, a long address opened whole) and
-// the needs window's typing gone on reopening.
+// the desktop (a blank phone doing nothing, a long address opened whole), the
+// needs window's typing gone on reopening, both opened from the information
+// topics.
 #include <gtest/gtest.h>
 
 #include "reference_fixture.h"
@@ -56,6 +57,16 @@ TEST_F(ProductWindows, TextTypedIntoTheNeedsWindowIsGoneOnReopening) {
   call(again, "NeedAnthing");
   EXPECT_EQ(second, "A printer with MICR toner.");
   EXPECT_EQ(std::string(text::trimRight(PLF.Need.text())), "A printer with MICR toner.");
+}
+
+TEST_F(ProductWindows, TheInformationTopicsOpenBothWindowsAlsoWithAnEmptyList) {
+  Script script;
+  script.on("Information").press("?NeedAnything").press("?WhereToOrder").press("Close");
+  script.on("NeedAnthing").press("Close");
+  script.on("SellingZUN").press("?Close");
+  call(script, "Information");
+  EXPECT_EQ(script.opened(), (Rows{"Information", "NeedAnthing", "SellingZUN"}));
+  EXPECT_EQ(response(), Response::Cancelled);
 }
 
 }  // namespace
