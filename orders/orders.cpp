@@ -9,6 +9,7 @@ void RegisterOrdersProcedures(ui::Registry& registry) {
   RegisterUpdateOrders(registry);
   RegisterInvoiceBrowse(registry);
   RegisterInventory(registry);
+  RegisterCompanies(registry);
 }
 
 }  // namespace tolve

@@ -9,5 +9,6 @@ void RegisterSelectCompany(ui::Registry& registry);
 void RegisterUpdateOrders(ui::Registry& registry);
 void RegisterInvoiceBrowse(ui::Registry& registry);
 void RegisterInventory(ui::Registry& registry);
+void RegisterCompanies(ui::Registry& registry);
 
 }  // namespace tolve
