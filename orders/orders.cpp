@@ -10,6 +10,7 @@ void RegisterOrdersProcedures(ui::Registry& registry) {
   RegisterInvoiceBrowse(registry);
   RegisterInventory(registry);
   RegisterCompanies(registry);
+  RegisterInvoicePrinting(registry);
 }
 
 }  // namespace tolve

@@ -10,5 +10,6 @@ void RegisterUpdateOrders(ui::Registry& registry);
 void RegisterInvoiceBrowse(ui::Registry& registry);
 void RegisterInventory(ui::Registry& registry);
 void RegisterCompanies(ui::Registry& registry);
+void RegisterInvoicePrinting(ui::Registry& registry);
 
 }  // namespace tolve

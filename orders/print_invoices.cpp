@@ -1,0 +1,167 @@
+#include "orders/print_invoices.h"
+
+#include <limits>
+
+#include "orders/orders_procedures.h"
+#include "platform/data/error.h"
+#include "platform/ui/runtime.h"
+#include "platform/values/date.h"
+#include "platform/values/text.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+#include "shell/tagging/tagging.h"
+
+namespace tolve {
+
+namespace {
+
+// Orders not yet printed: a blank printed mark.
+data::Filter unprintedFilter() {
+  data::Filter f;
+  f.predicate = [] { return text::isBlank(ORDERS.Printed.text()); };
+  f.sql = ORDERS.column(ORDERS.Printed) + " = ?";
+  f.params.emplace_back(std::string());
+  return f;
+}
+
+const char* reportName(PrintInvoices::Family family) {
+  return family == PrintInvoices::Family::Tagged ? "PrintTaggedInvoices" : "PrintUnprintedInvoices";
+}
+
+}  // namespace
+
+std::string MaskedCardNumber(std::string_view card) {
+  std::string out(card);
+  int digits = 0;
+  for (char c : out) digits += c >= '0' && c <= '9';
+  for (char& c : out) {
+    if (c < '0' || c > '9') continue;
+    if (digits-- > 4) c = '*';
+  }
+  return out;
+}
+
+PrintInvoices::PrintInvoices(Family family)
+    : SpecialStockReport(reportName(family), ORDERS, Variant::A), family_(family) {
+  setOrder(&ORDERS.KeyFirstName);
+  if (family == Family::Tagged) setRecordTest(RecordTest::Tagged, InvoicesTagTable);
+  else setFilter(unprintedFilter());
+  setWritesBack(true);
+}
+
+PrintInvoices::~PrintInvoices() = default;
+
+report::ReportBindings PrintInvoices::ReportBindings() {
+  report::ReportBindings b;
+  for (const data::Field& f : ORDERS.fields()) b.byLabel.emplace_back("ORD:" + f.label, f.variable);
+  Globals& g = globals();
+  b.byLabel.emplace_back("GLO:ReturnCompanyName", &g.ReturnCompanyName);
+  b.byLabel.emplace_back("GLO:ReturnAddress", &g.ReturnAddress);
+  b.byLabel.emplace_back("GLO:ReturnCityStateZip", &g.ReturnCityStateZip);
+  b.byLabel.emplace_back("GLO:ReturnPhone", &g.ReturnPhone);
+  b.byLabel.emplace_back("GLO:ReturnFax", &g.ReturnFax);
+  b.byLabel.emplace_back("MaskedCardNumber", &maskedCard_);
+  b.byLabel.emplace_back("InvoiceGroup", &group_);
+  return b;
+}
+
+// An unprinted order is taken only once this run holds it and it is still
+// unprinted as stored now; a printed one (tagged) is a reprint.
+int PrintInvoices::FilterRecord() {
+  const int verdict = SpecialStockReport::FilterRecord();
+  if (verdict != TakeRecord || !text::isBlank(ORDERS.Printed.text())) return verdict;
+  if (!claims_) claims_ = std::make_unique<RecordClaims>(ORDERS);
+  const int64_t pointer = ORDERS.recordPointer();
+  if (!claims_->claim(pointer)) return SkipRecord;
+  if (ORDERS.getByPointer(pointer) != 0) return SkipRecord;
+  if (family_ == Family::Unprinted && !text::isBlank(ORDERS.Printed.text())) return SkipRecord;
+  return TakeRecord;
+}
+
+bool PrintInvoices::numberTaken(int32_t number) {
+  if (given_.count(number)) return true;
+  numbers_->InvoiceNumber = number;
+  return numbers_->get(numbers_->KeyInvoiceNumber) == 0;
+}
+
+// The whole part of the total while it is free, else one above the highest
+// number stored or given in this run.
+int32_t PrintInvoices::numberFor(const Decimal& total) {
+  if (!numbers_) {
+    numbers_ = std::make_unique<OrdersFile>();
+    numbers_->open();
+  }
+  const int64_t whole = total.toInt();
+  if (whole >= 1 && whole <= std::numeric_limits<int32_t>::max() && !numberTaken(static_cast<int32_t>(whole)))
+    return static_cast<int32_t>(whole);
+  int32_t highest = given_.empty() ? 0 : *given_.rbegin();
+  numbers_->InvoiceNumber = std::numeric_limits<int32_t>::max();
+  if (numbers_->setKeyOrderAt(numbers_->KeyInvoiceNumber) == 0 && numbers_->previous() == 0)
+    highest = std::max<int32_t>(highest, static_cast<int32_t>(numbers_->InvoiceNumber.value()));
+  return highest + 1;
+}
+
+void PrintInvoices::BeforePrintBand() {
+  Shown shown;
+  if (ORDERS.OrderDate.value() == 0) ORDERS.OrderDate = shown.date = date::today();
+  if (ORDERS.InvoiceNumber.value() == 0) {
+    ORDERS.InvoiceNumber = shown.number = numberFor(ORDERS.Total.number());
+    given_.insert(shown.number);
+  }
+  maskedCard_ = MaskedCardNumber(ORDERS.CardNumber.text());
+  if (text::isBlank(ORDERS.Printed.text())) toMark_[ORDERS.recordPointer()] = shown;
+}
+
+std::string PrintInvoices::nameOfOrder(int32_t number) {
+  std::string name = std::string(text::trimRight(ORDERS.FirstName.text())) + " " +
+                     std::string(text::trimRight(ORDERS.LastName.text()));
+  if (number != 0) name += " (invoice " + std::to_string(number) + ")";
+  return std::string(text::trim(name));
+}
+
+// The order as stored now, with the printed mark and the defaults its page
+// showed where it still has none.
+bool PrintInvoices::WriteBackPrinted() {
+  const int64_t pointer = ORDERS.recordPointer();
+  const auto it = toMark_.find(pointer);
+  if (it == toMark_.end()) return true;  // a reprint
+  const Shown& shown = it->second;
+  ORDERS.watch();
+  int rc = ORDERS.getByPointer(pointer);
+  if (rc == 0) {
+    if (shown.date != 0 && ORDERS.OrderDate.value() == 0) ORDERS.OrderDate = shown.date;
+    if (shown.number != 0 && ORDERS.InvoiceNumber.value() == 0) ORDERS.InvoiceNumber = shown.number;
+    ORDERS.Printed = "Y";
+    rc = ORDERS.put();
+  }
+  if (rc != 0) {
+    notMarked_.push_back(nameOfOrder(shown.number != 0 ? shown.number : static_cast<int32_t>(ORDERS.InvoiceNumber.value())) + ": " +
+                         data::errorText());
+    return false;
+  }
+  return true;
+}
+
+void PrintInvoices::CloseDownProcedure() {
+  SpecialStockReport::CloseDownProcedure();
+  if (claims_) claims_->releaseAll();
+  if (numbers_) numbers_->close();
+  if (notMarked_.empty()) return;
+  std::string listed;
+  for (const std::string& n : notMarked_) listed += "|" + n;
+  ui::ShowMessage("These invoices were printed but could not be marked printed; they stay unprinted." + listed,
+                  "Invoices Not Marked Printed", ui::IconExclamation, ui::ButtonOk);
+}
+
+void RegisterInvoicePrinting(ui::Registry& registry) {
+  registry.registerProcedure("PrintTaggedInvoices", [] {
+    PrintInvoices p(PrintInvoices::Family::Tagged);
+    p.run();
+  });
+  registry.registerProcedure("PrintUnprintedInvoices", [] {
+    PrintInvoices p(PrintInvoices::Family::Unprinted);
+    p.run();
+  });
+}
+
+}  // namespace tolve

@@ -1,0 +1,72 @@
+#pragma once
+// PrintTaggedInvoices and PrintUnprintedInvoices: one invoice per page, under
+// the sender company chosen before (the Return... globals), for the orders
+// tagged in the invoice list (tag set 10; printed ones print again) or for
+// every order not yet printed, in first-name order.
+//
+// An order's page shows the order as stored; no tax is worked out again. An
+// order without a date shows today's; one without an invoice number shows the
+// whole part of its total when no order (nor one printed before it in the
+// run) holds that number and it is at least 1, else one above the highest.
+// The card number prints with every digit before its last four as "*".
+//
+// An unprinted order counts as printed only once its page reached the
+// printer or the file: it is then re-read and given the printed mark and the
+// date and number its page showed, and nothing else, so that another
+// station's change made meanwhile stays. A preview closed unprinted, a
+// cancelled dialog or a failed job change nothing; an order whose write
+// failed stays unprinted and is named after the run. Two stations printing
+// at once never print one unprinted order twice (each is claimed first).
+//
+//   CallProcedure("PrintUnprintedInvoices");
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/values/variable.h"
+#include "shell/claims/claims.h"
+#include "shell/dictionary/data_files.h"
+#include "shell/stock/stock_report.h"
+
+namespace tolve {
+
+class PrintInvoices : public SpecialStockReport {
+ public:
+  enum class Family { Tagged, Unprinted };
+  explicit PrintInvoices(Family family);
+  ~PrintInvoices() override;
+
+ protected:
+  report::ReportBindings ReportBindings() override;
+  int FilterRecord() override;
+  void BeforePrintBand() override;
+  bool WriteBackPrinted() override;
+  void CloseDownProcedure() override;
+
+ private:
+  // The defaults an order's page showed (0: its own value).
+  struct Shown {
+    int32_t date = 0;
+    int32_t number = 0;
+  };
+  int32_t numberFor(const Decimal& total);
+  bool numberTaken(int32_t number);
+  static std::string nameOfOrder(int32_t number);
+
+  Family family_;
+  StringVariable maskedCard_{30};
+  ByteVariable group_;  // never changes: the group header prints once
+  std::unique_ptr<OrdersFile> numbers_;  // looks numbers up beside the walk
+  std::unique_ptr<RecordClaims> claims_;
+  std::set<int32_t> given_;              // numbers given earlier in this run
+  std::map<int64_t, Shown> toMark_;      // unprinted orders printed, by pointer
+  std::vector<std::string> notMarked_;
+};
+
+// The card number as an invoice shows it: each digit before the last four as "*".
+std::string MaskedCardNumber(std::string_view card);
+
+}  // namespace tolve
