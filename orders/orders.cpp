@@ -11,6 +11,7 @@ void RegisterOrdersProcedures(ui::Registry& registry) {
   RegisterInventory(registry);
   RegisterCompanies(registry);
   RegisterInvoicePrinting(registry);
+  RegisterInvoiceSummary(registry);
 }
 
 }  // namespace tolve

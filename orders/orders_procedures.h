@@ -11,5 +11,6 @@ void RegisterInvoiceBrowse(ui::Registry& registry);
 void RegisterInventory(ui::Registry& registry);
 void RegisterCompanies(ui::Registry& registry);
 void RegisterInvoicePrinting(ui::Registry& registry);
+void RegisterInvoiceSummary(ui::Registry& registry);
 
 }  // namespace tolve

@@ -1,11 +1,8 @@
 #include "orders/print_invoices.h"
 
-#include <limits>
-
 #include "orders/orders_procedures.h"
 #include "platform/data/error.h"
 #include "platform/ui/runtime.h"
-#include "platform/values/date.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
@@ -78,36 +75,8 @@ int PrintInvoices::FilterRecord() {
   return TakeRecord;
 }
 
-bool PrintInvoices::numberTaken(int32_t number) {
-  if (given_.count(number)) return true;
-  numbers_->InvoiceNumber = number;
-  return numbers_->get(numbers_->KeyInvoiceNumber) == 0;
-}
-
-// The whole part of the total while it is free, else one above the highest
-// number stored or given in this run.
-int32_t PrintInvoices::numberFor(const Decimal& total) {
-  if (!numbers_) {
-    numbers_ = std::make_unique<OrdersFile>();
-    numbers_->open();
-  }
-  const int64_t whole = total.toInt();
-  if (whole >= 1 && whole <= std::numeric_limits<int32_t>::max() && !numberTaken(static_cast<int32_t>(whole)))
-    return static_cast<int32_t>(whole);
-  int32_t highest = given_.empty() ? 0 : *given_.rbegin();
-  numbers_->InvoiceNumber = std::numeric_limits<int32_t>::max();
-  if (numbers_->setKeyOrderAt(numbers_->KeyInvoiceNumber) == 0 && numbers_->previous() == 0)
-    highest = std::max<int32_t>(highest, static_cast<int32_t>(numbers_->InvoiceNumber.value()));
-  return highest + 1;
-}
-
 void PrintInvoices::BeforePrintBand() {
-  Shown shown;
-  if (ORDERS.OrderDate.value() == 0) ORDERS.OrderDate = shown.date = date::today();
-  if (ORDERS.InvoiceNumber.value() == 0) {
-    ORDERS.InvoiceNumber = shown.number = numberFor(ORDERS.Total.number());
-    given_.insert(shown.number);
-  }
+  const InvoiceDefaults::Given shown = defaults_.apply();
   maskedCard_ = MaskedCardNumber(ORDERS.CardNumber.text());
   if (text::isBlank(ORDERS.Printed.text())) toMark_[ORDERS.recordPointer()] = shown;
 }
@@ -125,7 +94,7 @@ bool PrintInvoices::WriteBackPrinted() {
   const int64_t pointer = ORDERS.recordPointer();
   const auto it = toMark_.find(pointer);
   if (it == toMark_.end()) return true;  // a reprint
-  const Shown& shown = it->second;
+  const InvoiceDefaults::Given& shown = it->second;
   ORDERS.watch();
   int rc = ORDERS.getByPointer(pointer);
   if (rc == 0) {
@@ -145,7 +114,6 @@ bool PrintInvoices::WriteBackPrinted() {
 void PrintInvoices::CloseDownProcedure() {
   SpecialStockReport::CloseDownProcedure();
   if (claims_) claims_->releaseAll();
-  if (numbers_) numbers_->close();
   if (notMarked_.empty()) return;
   std::string listed;
   for (const std::string& n : notMarked_) listed += "|" + n;

@@ -22,13 +22,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "orders/invoice_defaults.h"
 #include "platform/values/variable.h"
 #include "shell/claims/claims.h"
-#include "shell/dictionary/data_files.h"
 #include "shell/stock/stock_report.h"
 
 namespace tolve {
@@ -47,22 +46,15 @@ class PrintInvoices : public SpecialStockReport {
   void CloseDownProcedure() override;
 
  private:
-  // The defaults an order's page showed (0: its own value).
-  struct Shown {
-    int32_t date = 0;
-    int32_t number = 0;
-  };
-  int32_t numberFor(const Decimal& total);
-  bool numberTaken(int32_t number);
   static std::string nameOfOrder(int32_t number);
 
   Family family_;
   StringVariable maskedCard_{30};
   ByteVariable group_;  // never changes: the group header prints once
-  std::unique_ptr<OrdersFile> numbers_;  // looks numbers up beside the walk
+  InvoiceDefaults defaults_;
   std::unique_ptr<RecordClaims> claims_;
-  std::set<int32_t> given_;              // numbers given earlier in this run
-  std::map<int64_t, Shown> toMark_;      // unprinted orders printed, by pointer
+  // The unprinted orders printed, by pointer, with the defaults their pages showed.
+  std::map<int64_t, InvoiceDefaults::Given> toMark_;
   std::vector<std::string> notMarked_;
 };
 
