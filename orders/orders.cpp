@@ -12,6 +12,7 @@ void RegisterOrdersProcedures(ui::Registry& registry) {
   RegisterCompanies(registry);
   RegisterInvoicePrinting(registry);
   RegisterInvoiceSummary(registry);
+  RegisterOrderShippingLabels(registry);
 }
 
 }  // namespace tolve

@@ -12,5 +12,6 @@ void RegisterInventory(ui::Registry& registry);
 void RegisterCompanies(ui::Registry& registry);
 void RegisterInvoicePrinting(ui::Registry& registry);
 void RegisterInvoiceSummary(ui::Registry& registry);
+void RegisterOrderShippingLabels(ui::Registry& registry);
 
 }  // namespace tolve
