@@ -67,12 +67,31 @@ report::ReportBindings PrintInvoices::ReportBindings() {
 int PrintInvoices::FilterRecord() {
   const int verdict = SpecialStockReport::FilterRecord();
   if (verdict != TakeRecord || !text::isBlank(ORDERS.Printed.text())) return verdict;
-  if (!claims_) claims_ = std::make_unique<RecordClaims>(ORDERS);
   const int64_t pointer = ORDERS.recordPointer();
-  if (!claims_->claim(pointer)) return SkipRecord;
+  if (!claims().claim(pointer)) return SkipRecord;
   if (ORDERS.getByPointer(pointer) != 0) return SkipRecord;
   if (family_ == Family::Unprinted && !text::isBlank(ORDERS.Printed.text())) return SkipRecord;
   return TakeRecord;
+}
+
+RecordClaims& PrintInvoices::claims() {
+  if (!claims_) claims_ = std::make_unique<RecordClaims>(ORDERS);
+  return *claims_;
+}
+
+// A slice's claims are committed together, before any of its pages can be
+// output (the pages are all recorded first).
+bool PrintInvoices::BeginSlice() {
+  claims().begin();
+  return SpecialStockReport::BeginSlice();
+}
+
+void PrintInvoices::EndSlice(bool atEnd) {
+  if (!claims().commit()) {
+    failRun("The invoices could not be reserved for printing.|" + claims().error() + "|Nothing was printed.");
+    return;
+  }
+  SpecialStockReport::EndSlice(atEnd);
 }
 
 void PrintInvoices::BeforePrintBand() {

@@ -41,12 +41,15 @@ class PrintInvoices : public SpecialStockReport {
  protected:
   report::ReportBindings ReportBindings() override;
   int FilterRecord() override;
+  bool BeginSlice() override;
+  void EndSlice(bool atEnd) override;
   void BeforePrintBand() override;
   bool WriteBackPrinted() override;
   void CloseDownProcedure() override;
 
  private:
   static std::string nameOfOrder(int32_t number);
+  RecordClaims& claims();
 
   Family family_;
   StringVariable maskedCard_{30};
