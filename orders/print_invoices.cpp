@@ -12,20 +12,19 @@ namespace tolve {
 
 namespace {
 
-// Orders not yet printed: a blank printed mark.
-data::Filter unprintedFilter() {
+const char* reportName(PrintInvoices::Family family) {
+  return family == PrintInvoices::Family::Tagged ? "PrintTaggedInvoices" : "PrintUnprintedInvoices";
+}
+
+}  // namespace
+
+data::Filter UnprintedOrdersFilter() {
   data::Filter f;
   f.predicate = [] { return text::isBlank(ORDERS.Printed.text()); };
   f.sql = ORDERS.column(ORDERS.Printed) + " = ?";
   f.params.emplace_back(std::string());
   return f;
 }
-
-const char* reportName(PrintInvoices::Family family) {
-  return family == PrintInvoices::Family::Tagged ? "PrintTaggedInvoices" : "PrintUnprintedInvoices";
-}
-
-}  // namespace
 
 std::string MaskedCardNumber(std::string_view card) {
   std::string out(card);
@@ -42,13 +41,15 @@ PrintInvoices::PrintInvoices(Family family)
     : SpecialStockReport(reportName(family), ORDERS, Variant::A), family_(family) {
   setOrder(&ORDERS.KeyFirstName);
   if (family == Family::Tagged) setRecordTest(RecordTest::Tagged, InvoicesTagTable);
-  else setFilter(unprintedFilter());
+  else setFilter(UnprintedOrdersFilter());
   setWritesBack(true);
 }
 
 PrintInvoices::~PrintInvoices() = default;
 
-report::ReportBindings PrintInvoices::ReportBindings() {
+report::ReportBindings PrintInvoices::ReportBindings() { return InvoiceBindings(maskedCard_, group_); }
+
+report::ReportBindings PrintInvoices::InvoiceBindings(StringVariable& maskedCard, ByteVariable& group) {
   report::ReportBindings b;
   for (const data::Field& f : ORDERS.fields()) b.byLabel.emplace_back("ORD:" + f.label, f.variable);
   Globals& g = globals();
@@ -57,8 +58,8 @@ report::ReportBindings PrintInvoices::ReportBindings() {
   b.byLabel.emplace_back("GLO:ReturnCityStateZip", &g.ReturnCityStateZip);
   b.byLabel.emplace_back("GLO:ReturnPhone", &g.ReturnPhone);
   b.byLabel.emplace_back("GLO:ReturnFax", &g.ReturnFax);
-  b.byLabel.emplace_back("MaskedCardNumber", &maskedCard_);
-  b.byLabel.emplace_back("InvoiceGroup", &group_);
+  b.byLabel.emplace_back("MaskedCardNumber", &maskedCard);
+  b.byLabel.emplace_back("InvoiceGroup", &group);
   return b;
 }
 

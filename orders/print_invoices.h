@@ -38,6 +38,10 @@ class PrintInvoices : public SpecialStockReport {
   explicit PrintInvoices(Family family);
   ~PrintInvoices() override;
 
+  // What the invoice's controls show: the order's fields, the sender, the
+  // masked card number and the group's never-changing value.
+  static report::ReportBindings InvoiceBindings(StringVariable& maskedCard, ByteVariable& group);
+
  protected:
   report::ReportBindings ReportBindings() override;
   int FilterRecord() override;
@@ -60,6 +64,9 @@ class PrintInvoices : public SpecialStockReport {
   std::map<int64_t, InvoiceDefaults::Given> toMark_;
   std::vector<std::string> notMarked_;
 };
+
+// The orders not yet printed: a blank printed mark (a bound SQL part).
+data::Filter UnprintedOrdersFilter();
 
 // The card number as an invoice shows it: each digit before the last four as "*".
 std::string MaskedCardNumber(std::string_view card);

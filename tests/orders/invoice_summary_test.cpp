@@ -4,7 +4,6 @@
 // and the report read back from a PDF file.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -12,6 +11,7 @@
 #include "platform/report/fake_printer.h"
 #include "platform/report/printer.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/pdf_text.h"
 #include "windows/ReportDestination.h"
 
 namespace tolve::testing {
@@ -136,16 +136,6 @@ TEST_F(InvoiceSummary, CancelOpensNoFileAndAnEmptyFilePrintsNothingSilently) {
   EXPECT_TRUE(std::filesystem::exists(dataPath("ORDERS.TPS")));
 }
 
-// What pdftotext reads in a PDF.
-std::string pdfText(const std::string& file) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext -layout '" + file + "' -").c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-  return out;
-}
-
 TEST_F(InvoiceSummary, ThePdfShowsTheRowsAndTheSums) {
   add({{.number = 4417, .first = "Al", .company = "Acme", .tax = "8.25", .total = "113.25"},
        {.number = 4418, .first = "Bo", .company = "Best", .tax = "1.75", .total = "2000.00"}});
@@ -158,7 +148,7 @@ TEST_F(InvoiceSummary, ThePdfShowsTheRowsAndTheSums) {
       .press("OK");
   script.on("ReportDestination").press("OK");
   call(script, "PrintInvoiceSummary");
-  const std::string text = pdfText(pdf);
+  const std::string text = PdfText(pdf);
   ASSERT_FALSE(text.empty()) << "pdftotext read nothing from " << pdf;
   for (const char* part : {"Invoice Report", "4417", "Acme", "$8.25", "$113.25", "4418", "Best", "$2,000.00",
                            "Total Sales Tax", "$10.00", "Total Orders", "$2,113.25"})

@@ -7,36 +7,21 @@
 #include <map>
 
 #include "orders_fixture.h"
-#include "platform/report/fake_printer.h"
-#include "platform/report/printer.h"
-#include "tests/support/gui_app.h"
-#include "tests/support/shell/stock_fixture.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
 
-class OrderLabels : public OrdersTest {
+class OrderLabels : public OrdersPrintTest {
  protected:
   void SetUp() override {
-    ensureGuiApp();
-    OrdersTest::SetUp();
-    registry.registerProcedure("BrowseDynaLbls", [this] {
-      definition.load();
-      globals().ProcedureResponse = Response::Completed;
-    });
-    printer = report::FakePrinter::install();
+    OrdersPrintTest::SetUp();
     // Three labels across a letter page, 2.75 by 3 inches.
     definition.labelWidth = "2.75";
     definition.labelHeight = "3";
     definition.left = "0.125";
     definition.top = "0.5";
-  }
-  void TearDown() override {
-    OrdersTest::TearDown();
-    ClearGlobals();
-    report::PrinterTarget::instance().reset();
   }
   // Five orders, added out of first-name order; all but Bo tagged.
   void addTagged() {
@@ -52,15 +37,7 @@ class OrderLabels : public OrdersTest {
       ORDERS.InvoiceNumber = 100 - n;
       ORDERS.Printed = "";
     });
-    AcquireFile(TagFile_);
-    for (size_t i = 0; i < p.size(); ++i)
-      if (i != 1) SetTag_(InvoicesTagTable, p[i], "x");
-    ReleaseFile(TagFile_);
-  }
-  static void choose(Script& s, bool preview = false) {
-    ui::PrinterChoice c;
-    c.printer = "Fake Laser";
-    s.on("").answerPrinter(c).answerMessage(preview ? ui::ButtonYes : ui::ButtonNo, "PREVIEW");
+    tag({p[0], p[2], p[3], p[4]});
   }
   // Each text run's place on the first page, by text.
   std::map<std::string, std::pair<int, int>> places() const {
@@ -69,8 +46,6 @@ class OrderLabels : public OrdersTest {
       if (const auto* run = std::get_if<report::TextRun>(&item)) out.emplace(run->text, std::make_pair(run->x, run->y));
     return out;
   }
-  std::shared_ptr<report::FakePrinter> printer;
-  Definition definition;
 };
 
 TEST_F(OrderLabels, TaggedOrdersOnlyInFirstNameOrderAcrossThenDownWithCutAddresses) {
@@ -80,7 +55,7 @@ TEST_F(OrderLabels, TaggedOrdersOnlyInFirstNameOrderAcrossThenDownWithCutAddress
   globals().ReturnCityStateZip = "Peoria IL 61602";
   const Rows before = orders({"FirstName", "Printed", "InvoiceNumber"});
   Script script;
-  choose(script);
+  choose(script, false);
   call(script, "PrintOrderShippingLabels");
   EXPECT_EQ(response(), Response::Completed);
   ASSERT_EQ(printer->jobs.size(), 1u);
@@ -107,7 +82,7 @@ TEST_F(OrderLabels, ABlankSenderStillPrintsTheBarAndAShiftMovesEverything) {
   definition.xAdj = "0.125";
   definition.yAdj = "0.125";
   Script script;
-  choose(script);
+  choose(script, false);
   call(script, "PrintOrderShippingLabels");
   ASSERT_EQ(printer->jobs.size(), 1u);
   const auto at = places();
@@ -129,7 +104,7 @@ TEST_F(OrderLabels, NothingTaggedPrintsNothingAndAPaperThePrinterLacksIsTold) {
   addRecords(ORDERS, std::vector<int>{1}, [](int) { ORDERS.FirstName = "Al"; });
   {
     Script script;
-    choose(script);
+    choose(script, false);
     script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");
     call(script, "PrintOrderShippingLabels");
     EXPECT_TRUE(printer->jobs.empty());
@@ -138,7 +113,7 @@ TEST_F(OrderLabels, NothingTaggedPrintsNothingAndAPaperThePrinterLacksIsTold) {
   printer->papers = {1};
   definition.paper = "9    A4";
   Script script;
-  choose(script);
+  choose(script, false);
   script.on("PrintOrderShippingLabels").answerMessage(ui::ButtonOk, "Does not support paper type: 9    A4");
   call(script, "PrintOrderShippingLabels");
   EXPECT_EQ(response(), Response::Cancelled);

@@ -6,15 +6,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <memory>
-
 #include "orders/print_invoices.h"
 #include "orders_fixture.h"
-#include "platform/report/fake_printer.h"
-#include "platform/report/printer.h"
-#include "tests/support/gui_app.h"
-#include "tests/support/shell/stock_fixture.h"
+#include "tests/support/pdf_text.h"
 #include "windows/PrintPreview.h"
 #include "windows/SelectInvComp.h"
 
@@ -40,28 +34,12 @@ struct Invoice {
   const char* tax = "0";
 };
 
-// What pdftotext reads in a PDF laid out as on the page.
-std::string pdfText(const std::string& file) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext -layout '" + file + "' -").c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-  return out;
-}
-
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class PrintInvoicesTest : public OrdersTest {
+class PrintInvoicesTest : public OrdersPrintTest {
  protected:
   void SetUp() override {
-    ensureGuiApp();
-    OrdersTest::SetUp();
-    registry.registerProcedure("BrowseDynaLbls", [this] {
-      definition.load();
-      globals().ProcedureResponse = Response::Completed;
-    });
-    printer = report::FakePrinter::install();
+    OrdersPrintTest::SetUp();
     // One invoice to a letter page, as designed.
     definition.labelWidth = "7.49";
     definition.labelHeight = "8.063";
@@ -73,11 +51,6 @@ class PrintInvoicesTest : public OrdersTest {
     g.ReturnCityStateZip = "Peoria IL 61602";
     g.ReturnPhone = "3095551234";
     g.ReturnFax = "3095550000";
-  }
-  void TearDown() override {
-    OrdersTest::TearDown();
-    ClearGlobals();
-    report::PrinterTarget::instance().reset();
   }
   std::vector<int64_t> add(const std::vector<Invoice>& invoices) {
     return addRecords(ORDERS, invoices, [](const Invoice& o) {
@@ -101,19 +74,6 @@ class PrintInvoicesTest : public OrdersTest {
       ORDERS.Balance = "0";
     });
   }
-  // The printer dialog (the fake laser, or a PDF file) and the preview question.
-  static void choose(Script& s, bool preview, const std::string& toFile = {}) {
-    ui::PrinterChoice c;
-    c.printer = "Fake Laser";
-    c.toFile = !toFile.empty();
-    c.fileName = toFile;
-    s.on("").answerPrinter(c).answerMessage(preview ? ui::ButtonYes : ui::ButtonNo, "PREVIEW");
-  }
-  void tag(const std::vector<int64_t>& pointers) {
-    AcquireFile(TagFile_);
-    for (int64_t p : pointers) SetTag_(InvoicesTagTable, p, "x");
-    ReleaseFile(TagFile_);
-  }
   // The texts of every page printed, job by job.
   std::vector<std::string> pages() const {
     std::vector<std::string> out;
@@ -135,9 +95,6 @@ class PrintInvoicesTest : public OrdersTest {
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
   }
-
-  std::shared_ptr<report::FakePrinter> printer;
-  Definition definition;
 };
 
 TEST_F(PrintInvoicesTest, UnprintedOrdersPrintAPageEachInFirstNameOrderAndAreMarkedOnceAfterTheJob) {
@@ -310,7 +267,7 @@ TEST_F(PrintInvoicesTest, AnInvoicePrintedToPdfShowsTheInvoiceAndNoWholeCardNumb
   Script toFile;
   choose(toFile, false, pdf);
   call(toFile, "PrintUnprintedInvoices");
-  const std::string text = pdfText(pdf);
+  const std::string text = PdfText(pdf);
   ASSERT_FALSE(text.empty()) << "pdftotext read nothing from " << pdf;
   for (const char* part : {"INVOICE", "Acme Supply", "4,417", "A-1", "Widget", "35.00", "105.00", "8.25", "113.25",
                            "**** **** **** 1111"})
