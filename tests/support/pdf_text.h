@@ -1,8 +1,8 @@
 #pragma once
-// The text pdftotext reads in a PDF file, laid out as on the page; empty when
-// it cannot be read.
+// What pdftotext reads in a PDF file, laid out as on the page, pages apart by
+// form feeds; empty when the file cannot be read.
 //
-//   EXPECT_NE(PdfText(path("invoice.pdf")).find("INVOICE"), std::string::npos);
+//   EXPECT_NE(PdfText(path("out.pdf")).find("Check Register"), std::string::npos);
 #include <cstdio>
 #include <memory>
 #include <string>
