@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/support/bench_data.h"
+#include "bench/support/bench_print.h"
 #include "orders/orders.h"
 #include "orders/print_invoices.h"
 #include "platform/report/fake_printer.h"
@@ -84,18 +85,7 @@ void unprintAll() {
 }
 
 // One invoice to a letter page.
-void loadDefinition() {
-  DynalblsFile& d = DYNALBLS;
-  d.clear();
-  d.LabelName = "Invoices";
-  d.PaperName = "1    8.5x11";
-  d.PaperWidth.setText("8.5");
-  d.PaperHeight.setText("11");
-  d.LabelWidth.setText("7.49");
-  d.LabelHeight.setText("8.063");
-  d.TopMargin.setText("1.5");
-  d.LeftMargin.setText("0.5");
-}
+constexpr bench::LetterLabel kInvoicePage{"7.49", "8.063", "0.5", "1.5"};
 
 void setSender() {
   Globals& g = globals();
@@ -109,11 +99,7 @@ void setSender() {
 // Runs an invoice report to a PDF file; the pages made.
 int64_t printToPdf(benchmark::State& state, const char* procedure, report::FakePrinter& printer) {
   ui::headless::Script script;
-  ui::PrinterChoice c;
-  c.printer = "Fake Laser";
-  c.toFile = true;
-  c.fileName = bench::dataRoot() + "/tolve-invoices-bench/invoices.pdf";
-  script.on("").answerPrinter(c).answerMessage(ui::ButtonNo, "PREVIEW");
+  bench::printToFileScript(script, bench::dataRoot() + "/tolve-invoices-bench/invoices.pdf");
   auto outcome = ui::headless::run(script, [procedure] { CallProcedure(procedure); });
   if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
   int64_t pages = 0;
@@ -127,10 +113,7 @@ struct ReportRun {
   ui::Registry registry;
   ReportRun() {
     RegisterOrdersProcedures(registry);
-    registry.registerProcedure("BrowseDynaLbls", [] {
-      loadDefinition();
-      globals().ProcedureResponse = Response::Completed;
-    });
+    bench::registerDefinition(registry, kInvoicePage);
     ui::installRegistry(&registry);
     setSender();
   }
@@ -186,7 +169,7 @@ void BM_InvoicesToPdf1000_Plain(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = Clock::now();
     auto r = report::LoadReport("PrintUnprintedInvoices", PrintInvoices::InvoiceBindings(masked, group));
-    loadDefinition();
+    CallProcedure("BrowseDynaLbls");  // the definition into its buffer
     ApplyLabelDefinition(*r, DYNALBLS, -2);
     std::vector<std::string> queue;
     r->setPreviewQueue(&queue);
