@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QGuiApplication>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -330,13 +329,3 @@ BENCHMARK(BM_InvoiceWriteBack1000_Plain)->UseManualTime()->Iterations(3)->Unit(b
 // 100,000 beside 1,000,000: the run follows the tags, not the file.
 BENCHMARK(BM_TaggedInvoices100_Ours)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TaggedInvoices100_Plain)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-// The reports measure their texts through the fonts: a GUI application, offscreen.
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
