@@ -46,7 +46,7 @@ void WalkingProcedure::openProgressWindow(const std::string& title, const std::s
   file_.send("QUICKSCAN=on");
 }
 
-void WalkingProcedure::start() {
+void WalkingProcedure::OpenWalk() {
   view_ = std::make_unique<data::View>(file_);
   view_->setOrder(order_);
   // A run over tagged records reads those records alone while they are few.
@@ -60,6 +60,11 @@ void WalkingProcedure::start() {
   }
   view_->setFilter(filter);
   if (view_->open() != 0) StandardWarningNoText(Warning::ViewOpenError);
+}
+
+void WalkingProcedure::start() {
+  started_ = true;
+  OpenWalk();
   if (!readNextToPrint()) {
     NothingToWalk();
     return;
@@ -68,8 +73,15 @@ void WalkingProcedure::start() {
   FirstRecordTaken();
 }
 
-bool WalkingProcedure::readNext() {
+int WalkingProcedure::ReadNextItem(int64_t& amount) {
   const int rc = view_ && view_->isOpen() ? view_->next() : data::kFileNotOpen;
+  if (rc == 0) amount = measure_ == Measure::Bytes ? file_.lastRecordBytes() : 1;
+  return rc;
+}
+
+bool WalkingProcedure::readNext() {
+  int64_t amount = 0;
+  const int rc = ReadNextItem(amount);
   if (rc != 0) {
     if (rc != data::kRecordNotAvailable) {
       StandardWarningWithText(Warning::RecordRetrievalError, file_.label());
@@ -79,7 +91,6 @@ bool WalkingProcedure::readNext() {
     return false;
   }
   endMark_ = false;
-  const int64_t amount = measure_ == Measure::Bytes ? file_.lastRecordBytes() : 1;
   recordsRead += amount;
   recordsThisTick += amount;
   ShowProgress();
@@ -160,7 +171,7 @@ void WalkingProcedure::closeView() {
 int WalkingProcedure::HandleEvent() {
   switch (ui::CurrentEvent()) {
     case ui::Event::OpenWindow:
-      if (!view_ && !ended_) start();
+      if (!started_ && !ended_) start();
       break;
     case ui::Event::Timer:
       slice();

@@ -88,6 +88,13 @@ class WalkingProcedure : public Procedure {
   // After each record read, with it counted: the percentage text when the
   // whole percentage changed.
   virtual void ShowProgress();
+  // The walk's source: by default a view over the file in the order and
+  // filter. A skeleton walking something else (the lines of a text file)
+  // opens it here and reads it in ReadNextItem.
+  virtual void OpenWalk();
+  // Reads the next item: 0 with `amount` what it counts (a record, or its
+  // bytes), 33 at the end, another code for a read error (warning 35 follows).
+  virtual int ReadNextItem(int64_t& amount);
 
   // ---- Helpers ----
   // The total and the counters from zero; after the files are open.
@@ -108,6 +115,7 @@ class WalkingProcedure : public Procedure {
   // A read failed (warning 35 shown) and ended the records.
   bool readFailed() const { return readFailed_; }
 
+  Measure measure() const { return measure_; }
   data::RecordFile& file() const { return file_; }
   data::View* view() const { return view_.get(); }
 
@@ -135,6 +143,7 @@ class WalkingProcedure : public Procedure {
   TickLimit tickLimit_ = TickLimit::RecordsTaken;
 
   std::unique_ptr<data::View> view_;
+  bool started_ = false;
   bool walking_ = false;  // the first record was taken
   bool ended_ = false;
   bool endMark_ = false;
