@@ -52,7 +52,10 @@ class ExportRun : public Process {
       fields_.push_back(f ? f->variable : nullptr);
     }
   }
-  bool written() const { return written_; }
+  // Left without finishing (an error unwinding): the lines go, the named file stays.
+  ~ExportRun() override {
+    if (started_ && !closed_) CsvDiscardExport();
+  }
 
  protected:
   void PrepareProcedure() override {
@@ -90,6 +93,7 @@ class ExportRun : public Process {
   void CancelPressed() override { finish(Response::Completed, nullptr); }
   void CloseDownProcedure() override {
     if (!started_) return;
+    closed_ = true;
     if (gaveUp_ || readFailed()) {
       CsvDiscardExport();
       ui::ShowMessage(std::string(gaveUp_ ? "The lines could not be written" : "The records could not all be read") +
@@ -99,8 +103,7 @@ class ExportRun : public Process {
       ownResponse = Response::Cancelled;
       return;
     }
-    written_ = CsvCloseExport();
-    ownResponse = written_ ? Response::Completed : Response::Cancelled;
+    ownResponse = CsvCloseExport() ? Response::Completed : Response::Cancelled;
   }
 
  private:
@@ -109,8 +112,8 @@ class ExportRun : public Process {
   std::vector<const Variable*> fields_;
   bool heading_;
   bool started_ = false;
+  bool closed_ = false;
   bool gaveUp_ = false;
-  bool written_ = false;
 };
 
 }  // namespace
