@@ -78,10 +78,11 @@ class ImportRun : public Process {
     std::string why;
     for (size_t c = 0; c < columns_.size() && why.empty(); ++c) {
       if (CsvNextField() == 0) break;  // a short line: the later columns give nothing
+      const std::string given = byColumn_[c].empty() ? std::string() : fieldText();
       for (const Import::Target* t : byColumn_[c]) {
         if (!CsvDeformatField(columns_[c].picture)) {
-          why = "\"" + fieldText().substr(0, 40) + "\" is not a value of the picture " + columns_[c].picture +
-                " (" + t->label + ")";
+          why = "\"" + given.substr(0, 40) + "\" is not a value of the picture " + columns_[c].picture + " (" +
+                t->label + ")";
           break;
         }
         why = StoreColumnText(*t->field, fieldText(), t->label);
@@ -213,8 +214,9 @@ void Import::PrepareProcedure() {
     const std::string value = fieldText();
     columns_.push_back({"Field_" + std::to_string(columns_.size() + 1), kTextPicture, value.substr(0, kShownValue)});
   }
-  // A column written bare in the second line is a number.
-  if (CsvReadLine() > 0) {
+  // A column written bare in the second line is a number. (A line that
+  // cannot be read is told when the run comes to it.)
+  if (CsvReadLine(false) > 0) {
     for (Column& c : columns_) {
       const int kind = CsvNextField();
       if (kind == data::csv::kNoField) break;
