@@ -51,6 +51,11 @@ class ExportRun : public Process {
       data::Field* f = s.file->findField(c.label);
       fields_.push_back(f ? f->variable : nullptr);
     }
+    // Only the fields written are read.
+    std::vector<const Variable*> read;
+    for (const Variable* v : fields_)
+      if (v) read.push_back(v);
+    setReadColumns(read);
   }
   // Left without finishing (an error unwinding): the lines go, the named file stays.
   ~ExportRun() override {

@@ -34,7 +34,7 @@ constexpr size_t kShownValue = 100;
 // The rejected lines one message lists; the rest are counted.
 constexpr size_t kListedRejections = 20;
 
-std::string fieldText() { return std::string(globals().CsvFieldBuffer.trimmed()); }
+std::string fieldText() { return std::string(text::trimRight(CsvFieldValue())); }
 
 // The run: one record per line, all of them in one transaction.
 class ImportRun : public Process {
@@ -85,7 +85,7 @@ class ImportRun : public Process {
                 t->label + ")";
           break;
         }
-        why = StoreColumnText(*t->field, fieldText(), t->label);
+        why = StoreColumnText(*t->field, text::trimRight(CsvFieldValue()), t->label);
         if (!why.empty()) break;
       }
     }

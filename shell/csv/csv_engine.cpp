@@ -36,6 +36,7 @@ struct Engine {
   bool converted = false;  // CsvFieldBuffer has been deformatted
   bool convertedOk = true; // ... and its picture could read it
   std::string field;       // scratch for CsvNextField
+  std::string value;       // CsvFieldBuffer without its padding
 };
 
 Engine& engine() {
@@ -270,9 +271,15 @@ int CsvNextField() {
   size_t pos = at <= 0 ? std::string::npos : static_cast<size_t>(at - 1);
   const int kind = data::csv::takeField(e.line, pos, e.field);
   CsvLinePosition = pos == std::string::npos ? 0 : static_cast<int64_t>(pos) + 1;
-  if (kind != data::csv::kNoField) globals().CsvFieldBuffer = e.field;
+  if (kind != data::csv::kNoField) {
+    StringVariable& buffer = globals().CsvFieldBuffer;
+    buffer = e.field;
+    e.value.assign(e.field, 0, std::min(e.field.size(), static_cast<size_t>(buffer.size())));
+  }
   return kind;
 }
+
+const std::string& CsvFieldValue() { return engine().value; }
 
 int64_t CsvImportFileSize() {
   const Engine& e = engine();
@@ -317,6 +324,7 @@ bool CsvDeformatField(std::string_view picture) {
       return true;  // a picture we do not know leaves the text as it is
   }
   buffer = bare;
+  e.value = bare;
   return e.convertedOk;
 }
 

@@ -66,6 +66,9 @@ int64_t CsvReadLine(bool tell = true);
 const std::string& CsvReadError();
 // The next field into CsvFieldBuffer: 1 quoted, 2 plain, 0 no more fields.
 int CsvNextField();
+// What CsvFieldBuffer holds, without its padding (and without scanning it):
+// the field as taken, cut to the buffer's width, or its deformatted value.
+const std::string& CsvFieldValue();
 // CsvFieldBuffer from its picture's form to the bare value (a date's day
 // number, a pattern's digits), once per field; text and number pictures leave it.
 // False when a date or time picture cannot read a text that is not blank

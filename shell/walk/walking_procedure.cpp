@@ -59,6 +59,7 @@ void WalkingProcedure::OpenWalk() {
     anyTags_ = test_ != RecordTest::TaggedWhenAny || FirstTagged(tagTable_) != 0;
   }
   view_->setFilter(filter);
+  if (!columns_.empty()) view_->setColumns(columns_);
   if (view_->open() != 0) StandardWarningNoText(Warning::ViewOpenError);
 }
 
