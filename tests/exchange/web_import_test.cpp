@@ -97,6 +97,18 @@ TEST_F(WebImportTest, NamesAndChecksTakeOnlyTheirOwnTargets) {
   EXPECT_EQ(stationRows<ChecksFile>({"FirstName", "Amount", "CheckID"}), (Rows{"Cal|12.50|0"}));
 }
 
+TEST_F(WebImportTest, AnImportedCardNumberIsSealedAtRest) {
+  const std::string file = writeFile("orders.csv", "\"ORD:FirstName\",\"ORD:CardNumber\"\r\n\"Ann\",\"4111222233334444\"\r\n");
+  Script script;
+  script.on("CorvaneInvoice").press("A&uto").press("&OK");
+  script.on("").answerFile(file);
+  call(script, "CorvaneInvoice");
+  EXPECT_EQ(stationRows<OrdersFile>({"FirstName", "CardNumber"}), (Rows{"Ann|4111222233334444"}));
+  const std::string stored = readFile(dataPath("ORDERS.TPS").string()) + readFile(dataPath("ORDERS.TPS-wal").string());
+  ASSERT_FALSE(stored.empty());
+  EXPECT_EQ(stored.find("4111222233334444"), std::string::npos);
+}
+
 // Each button of the panel calls its transfer, which starts afresh each time.
 TEST_F(WebImportTest, ThePanelCallsEachTransferAfresh) {
   namespace pnl = win::ImportWindow;
