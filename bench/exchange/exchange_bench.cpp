@@ -20,15 +20,12 @@
 #include <string>
 
 #include "bench/support/bench_data.h"
+#include "bench/support/bench_window.h"
 #include "exchange/exchange.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/keys.h"
-#include "platform/ui/registry.h"
 #include "shell/dictionary/dictionary.h"
-#include "shell/dictionary/globals.h"
 #include "shell/files/open_data_file.h"
-#include "shell/registry/procedure_registry.h"
-#include "shell/tagging/tagging.h"
 #include "windows/Export.h"
 
 namespace {
@@ -67,24 +64,6 @@ std::string columns() {
   return out;
 }
 
-// Calls a procedure under a script; the seconds it took.
-double runProcedure(const char* name, const std::function<void(ui::headless::Script&)>& steps) {
-  ClearGlobals();
-  ClearAllRecordBuffers();
-  ClearTaggingData();
-  ui::Registry registry;
-  ui::installRegistry(&registry);
-  RegisterExchangeProcedures(registry);
-  ui::headless::Script script;
-  steps(script);
-  const Clock::time_point start = Clock::now();
-  auto outcome = ui::headless::run(script, [name] { CallProcedure(name); });
-  const Clock::time_point end = Clock::now();
-  ui::installRegistry(nullptr);
-  if (!outcome.ok) throw std::runtime_error(std::string(name) + " failed: " + outcome.failure);
-  return std::chrono::duration<double>(end - start).count();
-}
-
 void run(const std::string& command) {
   if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
 }
@@ -96,7 +75,7 @@ double timed(const std::string& command) {
 }
 
 double exportNames() {
-  return runProcedure("Export", [](ui::headless::Script& s) {
+  return bench::timeProcedure("Export", RegisterExchangeProcedures, [](ui::headless::Script& s) {
     auto& w = s.on("Export").selectRow(win::Export::AllFields, 1);
     for (int i = 1; i < kColumns; ++i) w.key(win::Export::AllFields, ui::KeyShift | ui::KeyDown);
     w.press("&Add ->").press(win::Export::LOC_Heading).press("&OK").answerFile(exportPath());
@@ -126,7 +105,7 @@ void BM_ImportNames100000_Ours(benchmark::State& state) {
     AcquireFile(MAIL);
     MAIL.empty();
     ReleaseFile(MAIL);
-    state.SetIterationTime(runProcedure("Import", [](ui::headless::Script& s) {
+    state.SetIterationTime(bench::timeProcedure("Import", RegisterExchangeProcedures, [](ui::headless::Script& s) {
       s.on("Import").press("A&uto").press("&OK");
       s.on("").answerFile(exportPath());
     }));
