@@ -99,6 +99,7 @@ class ImportRun : public Process {
     return rc;
   }
   void TellFailure() override {
+    if (failedLine_ == 0) return Process::TellFailure();  // the file could not be taken for the run
     ui::ShowMessage("Error #" + std::to_string(data::errorCode()) + " - " +
                         std::string(text::trimRight(data::errorText())) + "|Line " + std::to_string(failedLine_) +
                         " could not be added, so nothing was imported.",

@@ -3,6 +3,7 @@
 // without "@D1", a repeated check ID, nothing assigned, an empty file, rejected
 // lines, Cancel, and each record starting cleared.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "exchange_fixture.h"
 #include "platform/values/date.h"
@@ -220,6 +221,26 @@ TEST_F(ImportTest, RejectedLinesAreListedAndNothingIsImported) {
     EXPECT_EQ(script.messages()[0].request.text, c.listed);
     EXPECT_EQ(names({"FirstName"}), (Rows{"Keep"}));
   }
+}
+
+TEST_F(ImportTest, AFileAnotherStationHoldsIsToldAndNothingIsImported) {
+  const std::string file = writeFile("in.csv", "\"Ann\"\r\n\"Bob\"\r\n");
+  AcquireFile(MAIL);  // made
+  ReleaseFile(MAIL);
+  MailFile station;
+  ASSERT_EQ(station.open(), 0);
+  ASSERT_EQ(sqlite3_exec(station.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  Script script;
+  assign(script.on("Import"), 1, kFirstName).press("&OK");
+  script.on("Import/Progress").wait(1).answerMessage(ui::ButtonOk);
+  script.on("").answerFile(file);
+  call(script, "Import");
+  sqlite3_exec(station.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  station.close();
+  Rows captions;
+  for (const auto& m : script.messages()) captions.push_back(m.request.caption);
+  EXPECT_EQ(captions, (Rows{"Process PUT Error"}));
+  EXPECT_TRUE(names({"FirstName"}).empty());
 }
 
 TEST_F(ImportTest, CancelKeepsNothing) {
