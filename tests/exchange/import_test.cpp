@@ -157,12 +157,15 @@ TEST_F(ImportTest, EachLineStartsFromAClearedRecord) {
   EXPECT_EQ(stationRows<ChecksFile>({"FirstName", "AccountNumber", "CheckID"}), (Rows{"Ann||0", "Bob||0"}));
 }
 
-TEST_F(ImportTest, NothingAssignedAnEmptyFileAndACancelledDialog) {
+TEST_F(ImportTest, NothingAssignedAnEmptyOrBinaryFileAndACancelledDialog) {
   const std::string empty = writeFile("empty.csv", "");
+  const std::string binary = writeFile("photo.csv", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
   const std::string file = writeFile("in.csv", "\"Ann\"\r\n");
   {
     Script script;
-    script.on("").answerFile(empty).answerMessage(ui::ButtonOk, "That file is empty!  Please pick another file.")
+    script.on("")
+        .answerFile(empty).answerMessage(ui::ButtonOk, "That file is empty!  Please pick another file.")
+        .answerFile(binary).answerMessage(ui::ButtonOk, "Error #47 - Invalid Record Declaration")
         .cancelFile();
     call(script, "Import");
     EXPECT_EQ(response(), Response::Cancelled);  // the window never opened
