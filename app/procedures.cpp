@@ -10,6 +10,7 @@
 #include "labels/labels.h"
 #include "names/names.h"
 #include "orders/orders.h"
+#include "reference/reference.h"
 
 namespace tolve {
 
@@ -163,6 +164,7 @@ void RegisterProgramProcedures(ui::Registry& registry) {
   RegisterOrdersProcedures(registry);
   RegisterLabelsProcedures(registry);
   RegisterExchangeProcedures(registry);
+  RegisterReferenceProcedures(registry);
 }
 
 }  // namespace tolve
