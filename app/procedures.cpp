@@ -6,6 +6,7 @@
 #include "app/all_in_one.h"
 #include "app/start_windows.h"
 #include "checks/checks.h"
+#include "exchange/exchange.h"
 #include "labels/labels.h"
 #include "names/names.h"
 #include "orders/orders.h"
@@ -38,10 +39,17 @@ constexpr std::string_view kNames[] = {
     "CompanyForm",
     "CompanyName",
     "Corvane",
+    "CorvaneCheck",
+    "CorvaneInvoice",
+    "CorvaneName",
     "EnterCheckNumber",
+    "Export",
+    "ExportCheck",
     "GenealogySearch",
     "HelpBrowse",
     "HotFax",
+    "Import",
+    "ImportCheck",
     "ImportVEKFormChecks",
     "ImportVEKFormNames",
     "ImportVEKFormOrders",
@@ -155,6 +163,7 @@ void RegisterProgramProcedures(ui::Registry& registry) {
   RegisterChecksProcedures(registry);
   RegisterOrdersProcedures(registry);
   RegisterLabelsProcedures(registry);
+  RegisterExchangeProcedures(registry);
   RegisterReferenceProcedures(registry);
 }
 

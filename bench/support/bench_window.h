@@ -18,4 +18,9 @@ namespace tolve::bench {
 double timeWindow(const char* procedure, void (*registerArea)(ui::Registry&),
                   const std::function<void(ui::headless::WindowScript&)>& steps);
 
+// Calls a procedure the same way under a whole script (its windows and
+// dialogs); the seconds the call took. A script that fails throws.
+double timeProcedure(const char* procedure, void (*registerArea)(ui::Registry&),
+                     const std::function<void(ui::headless::Script&)>& script);
+
 }  // namespace tolve::bench

@@ -1,7 +1,11 @@
 #include "shell/csv/csv_engine.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/data/error.h"
@@ -25,10 +29,14 @@ constexpr std::string_view kImportFilters = "Import Files|*.CSV|All Files|*.*";
 struct Engine {
   data::LineTextFile file{data::LineTextFile::kDefaultMaxLine};
   std::string path;        // the file's full name (CsvFileName holds 80 characters)
+  std::string partPath;    // an export's lines until they take the file's place
+  std::string readError;   // the last read's error, as told
   std::string line;        // the line being built or read
   bool lineHasField = false;
   bool converted = false;  // CsvFieldBuffer has been deformatted
+  bool convertedOk = true; // ... and its picture could read it
   std::string field;       // scratch for CsvNextField
+  std::string value;       // CsvFieldBuffer without its padding
 };
 
 Engine& engine() {
@@ -57,7 +65,10 @@ void setFileName(std::string_view name) {
 }
 
 void closeQuietly() {
-  if (engine().file.isOpen()) engine().file.close();
+  Engine& e = engine();
+  if (e.file.isOpen()) e.file.close();
+  if (!e.partPath.empty()) std::remove(e.partPath.c_str());  // an export never finished
+  e.partPath.clear();
 }
 
 // The separator before every field but the first.
@@ -109,15 +120,24 @@ bool CsvCreateExportFile(std::string_view name) {
   } else {
     setFileName(name);
   }
-  if (int code = e.file.create(e.path); code != 0) {
+  // Only a file may be replaced (never a folder, a device or a pipe).
+  struct stat st {};
+  if (::stat(e.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    data::setError(data::kAccessDenied, e.path, "CREATE");
+    showFileError("Cannot CREATE ", data::kAccessDenied);
+    return false;
+  }
+  const std::string part = e.path + ".part";
+  if (int code = e.file.create(part, /*ownerOnly=*/true); code != 0) {
     showFileError("Cannot CREATE ", code);
     return false;
   }
-  if (int code = e.file.open(e.path, data::LineTextFile::Mode::Write); code != 0) {
+  if (int code = e.file.open(part, data::LineTextFile::Mode::Write); code != 0) {
     showFileError("Cannot OPEN ", code);
-    std::remove(e.path.c_str());
+    std::remove(part.c_str());
     return false;
   }
+  e.partPath = part;
   return true;
 }
 
@@ -162,11 +182,27 @@ bool CsvAddLine() {
   }
 }
 
-void CsvCloseExport() {
+bool CsvCloseExport() {
   Engine& e = engine();
-  if (!e.file.isOpen()) return;
-  if (int code = e.file.close(); code != 0) showFileError("Cannot CLOSE ", code);
+  if (!e.file.isOpen() || e.partPath.empty()) return false;
+  int code = e.file.close();
+  if (code == 0 && ::rename(e.partPath.c_str(), e.path.c_str()) != 0) {
+    const int err = errno;
+    code = data::setError(err == EACCES || err == EPERM || err == EROFS || err == EISDIR ? data::kAccessDenied
+                                                                                          : data::kFileSystemError,
+                          e.path, "CLOSE", std::to_string(err), std::strerror(err));
+  }
+  if (code != 0) {
+    std::remove(e.partPath.c_str());
+    e.partPath.clear();
+    showFileError("Cannot CLOSE ", code);
+    return false;
+  }
+  e.partPath.clear();
+  return true;
 }
+
+void CsvDiscardExport() { closeQuietly(); }
 
 // ---- Reading ----
 
@@ -206,15 +242,21 @@ void CsvRewind(bool quick) {
   if (quick) e.file.send("QUICKSCAN=on");
 }
 
-int64_t CsvReadLine() {
+const std::string& CsvReadError() { return engine().readError; }
+
+int64_t CsvReadLine(bool tell) {
   Engine& e = engine();
+  e.readError.clear();
   const int code = e.file.isOpen() ? e.file.next(e.line) : data::kFileNotOpen;
   if (code != 0) {
     e.line.clear();
     CsvTextFile.Record.clear();
     CsvLinePosition = 0;
     // The end of the file is no error; anything else is told, then ends the file too.
-    if (code != data::kRecordNotAvailable && code != data::kFileNotOpen) showFileError("Cannot READ ", code);
+    if (code != data::kRecordNotAvailable && code != data::kFileNotOpen) {
+      e.readError = errorMessage(code);
+      if (tell) showFileError("Cannot READ ", code);
+    }
     return 0;
   }
   CsvTextFile.Record = e.line;
@@ -229,29 +271,47 @@ int CsvNextField() {
   size_t pos = at <= 0 ? std::string::npos : static_cast<size_t>(at - 1);
   const int kind = data::csv::takeField(e.line, pos, e.field);
   CsvLinePosition = pos == std::string::npos ? 0 : static_cast<int64_t>(pos) + 1;
-  if (kind != data::csv::kNoField) globals().CsvFieldBuffer = e.field;
+  if (kind != data::csv::kNoField) {
+    StringVariable& buffer = globals().CsvFieldBuffer;
+    buffer = e.field;
+    e.value.assign(e.field, 0, std::min(e.field.size(), static_cast<size_t>(buffer.size())));
+  }
   return kind;
 }
 
-void CsvDeformatField(std::string_view picture) {
+const std::string& CsvFieldValue() { return engine().value; }
+
+int64_t CsvImportFileSize() {
+  const Engine& e = engine();
+  return e.file.isOpen() && e.file.mode() == data::LineTextFile::Mode::Read ? e.file.fileSize() : 0;
+}
+
+bool CsvDeformatField(std::string_view picture) {
   Engine& e = engine();
-  if (e.converted) return;
+  if (e.converted) return e.convertedOk;
   e.converted = true;
+  e.convertedOk = true;
   picture = text::trimRight(picture);
   const char kind = picture.size() > 1 ? picture[1] : ' ';
-  if (kind == 'S' || kind == 's' || kind == 'N' || kind == 'n') return;
+  if (kind == 'S' || kind == 's' || kind == 'N' || kind == 'n') return true;
   StringVariable& buffer = globals().CsvFieldBuffer;
   // The buffer holds the field CsvNextField took (callers convert before they
   // change it); the engine's copy spares scanning 4000 characters for its end.
   const std::string input(text::trimRight(std::string_view(e.field).substr(0, static_cast<size_t>(buffer.size()))));
   std::string bare;
   switch (picture::parse(picture).kind) {
-    case picture::Kind::Date:
-      bare = std::to_string(picture::deformatDate(input, picture).value_or(0));
+    case picture::Kind::Date: {
+      const auto day = picture::deformatDate(input, picture);
+      e.convertedOk = day.has_value() || text::isBlank(input);
+      bare = std::to_string(day.value_or(0));
       break;
-    case picture::Kind::Time:
-      bare = std::to_string(picture::deformatTime(input, picture).value_or(0));
+    }
+    case picture::Kind::Time: {
+      const auto time = picture::deformatTime(input, picture);
+      e.convertedOk = time.has_value() || text::isBlank(input);
+      bare = std::to_string(time.value_or(0));
       break;
+    }
     case picture::Kind::Pattern:
       bare = digitsOf(input, false);  // "09:30" is 0930: a pattern's text keeps its zeros
       break;
@@ -261,9 +321,11 @@ void CsvDeformatField(std::string_view picture) {
       else bare = digitsOf(input, true);
       break;
     case picture::Kind::Invalid:
-      return;  // a picture we do not know leaves the text as it is
+      return true;  // a picture we do not know leaves the text as it is
   }
   buffer = bare;
+  e.value = bare;
+  return e.convertedOk;
 }
 
 void CsvCloseImport() { closeQuietly(); }

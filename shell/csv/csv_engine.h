@@ -35,8 +35,9 @@ extern LongVariable CsvLinePosition;
 void CsvModuleInit();
 
 // Writing. An empty name asks for it ("Export File"); a given name is used as
-// it is. The file is created empty (replacing one of that name) and opened
-// for writing, no other access while open. False when cancelled or failed
+// it is. The lines go to a file beside it (the name + ".part"), readable by
+// its owner alone, that CsvCloseExport puts in the named file's place: until
+// then a file of that name stays as it was. False when cancelled or failed
 // (after the message; a created file that cannot be opened is removed).
 bool CsvCreateExportFile(std::string_view name);
 void CsvClearLine();
@@ -47,20 +48,34 @@ void CsvClearLine();
 void CsvAppendField(const Variable& value, std::string_view picture, bool heading = false);
 // Writes the line. On an error the user may retry; false when they give up.
 bool CsvAddLine();
-void CsvCloseExport();
+// Closes the lines written and puts them in the named file's place; false
+// (after the message) when that fails, the named file then as it was.
+bool CsvCloseExport();
+// Gives the export up: the lines written are removed, the named file stays as it was.
+void CsvDiscardExport();
 
 // Reading. Returns the file's size in bytes, 0 when no file was opened. An
 // empty name asks until a file opens that is not empty, or the user cancels.
 int64_t CsvOpenImportFile(std::string_view name);
 void CsvRewind(bool quick);
 // The next line; returns the bytes of the file it took, 0 at the end of the
-// file or after a read error (shown to the user; the lines before it stand).
-int64_t CsvReadLine();
+// file or after a read error (shown to the user unless `tell` is false; the
+// lines before it stand; CsvReadError() then says what went wrong).
+int64_t CsvReadLine(bool tell = true);
+// The last read's error as the user reads it ("Error #47 - ...|detail"), "" when none.
+const std::string& CsvReadError();
 // The next field into CsvFieldBuffer: 1 quoted, 2 plain, 0 no more fields.
 int CsvNextField();
+// What CsvFieldBuffer holds, without its padding (and without scanning it):
+// the field as taken, cut to the buffer's width, or its deformatted value.
+const std::string& CsvFieldValue();
 // CsvFieldBuffer from its picture's form to the bare value (a date's day
 // number, a pattern's digits), once per field; text and number pictures leave it.
-void CsvDeformatField(std::string_view picture);
+// False when a date or time picture cannot read a text that is not blank
+// (the buffer then holds 0).
+bool CsvDeformatField(std::string_view picture);
+// The size in bytes of the file open for reading, 0 when none is.
+int64_t CsvImportFileSize();
 void CsvCloseImport();
 
 // The line as built or read (without padding), for the driver's callers and tests.

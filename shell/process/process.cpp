@@ -20,12 +20,15 @@ Process::Process(std::string name, data::RecordFile& file)
   setTickLimit(TickLimit::AmountRead);
 }
 
-Process::~Process() { commitSlices(); }
+// A run left without finishing (an exception) keeps a whole-run transaction's work never.
+Process::~Process() { endTransaction(!wholeRun_); }
 
-int Process::commitSlices() {
+int Process::commitSlices() { return endTransaction(!wholeRun_ || keepWork_); }
+
+int Process::endTransaction(bool keep) {
   if (!framed_) return 0;
   framed_ = false;
-  return data::commit();
+  return keep ? data::commit() : data::rollback();
 }
 
 void Process::setMeasure(Measure measure, Total total, int64_t perCycle, int64_t constant) {
@@ -42,7 +45,7 @@ void Process::OpenProcedure() {
   OpenFiles();
   PrepareProcedure();
   startCounting();
-  openProgressWindow("Processing Records", "0% Completed", text_);
+  openProgressWindow(title_, "0% Completed", text_);
   ProcedureSettings();
 }
 
@@ -53,11 +56,19 @@ void Process::ShowProgress() {
 // An empty view ends the run at once, cancelled and without "Process
 // Completed"; so does Cancel, keeping the slices already done.
 void Process::NothingToWalk() { finish(Response::Cancelled, nullptr); }
-void Process::CancelPressed() { finish(Response::Cancelled, nullptr); }
+void Process::CancelPressed() {
+  if (wholeRun_) discardWork();
+  finish(Response::Cancelled, nullptr);
+}
+
+void Process::TellFailure() {
+  StandardWarning(Warning::ProcessWriteError, action_ == Action::Put ? "Put" : "Delete", "Process:View");
+}
 
 void Process::failed() {
   SaveErrorState();
-  StandardWarning(Warning::ProcessWriteError, action_ == Action::Put ? "Put" : "Delete", "Process:View");
+  if (wholeRun_) discardWork();
+  TellFailure();
   finish(Response::Cancelled, nullptr);
 }
 
@@ -86,7 +97,8 @@ bool Process::WalkRecord() {
     // not kept, as after a crash, the finished ones are, and no transaction
     // is left open behind it.
     if (framed_) {
-      data::rollbackToMark();
+      if (wholeRun_) discardWork();
+      else data::rollbackToMark();
       commitSlices();
     }
     throw;
@@ -97,6 +109,7 @@ bool Process::WalkRecord() {
   if (framed_) {
     const int code = data::errorCode();
     const std::string fileCode = data::fileErrorCode(), fileText = data::fileErrorText();
+    if (wholeRun_) discardWork();
     commitSlices();
     data::setError(code, file().label(), action_ == Action::Put ? "PUT" : "DELETE", fileCode, fileText);
   }
@@ -105,7 +118,7 @@ bool Process::WalkRecord() {
 }
 
 void Process::EndSlice(bool atEnd) {
-  const bool due = atEnd || std::chrono::steady_clock::now() - framedAt_ >= kTransactionTime;
+  const bool due = atEnd || (!wholeRun_ && std::chrono::steady_clock::now() - framedAt_ >= kTransactionTime);
   if (framed_ && due && commitSlices() != 0) {
     failed();
     return;

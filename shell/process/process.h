@@ -20,6 +20,10 @@
 // file. A failed write or delete keeps the records changed before it (the
 // failed one is unchanged), is reported with warning 31 and ends the run
 // cancelled, never with "Process Completed".
+//
+// A process whose work must stand or fall whole (an import) frames the whole
+// run in one transaction instead: committed only when the run reaches its end
+// with keepWork() still set; Cancel, a failure or discardWork() roll it back.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -51,6 +55,8 @@ class Process : public WalkingProcedure {
  protected:
   // ---- Declarations ----
   void setText(std::string text) { text_ = std::move(text); }
+  // The progress window's caption ("Processing Records" unless said otherwise).
+  void setTitle(std::string title) { title_ = std::move(title); }
   // How progress is measured: records or bytes, the total (a constant, or
   // the file's records or bytes) and the amount per timer tick.
   void setMeasure(Measure measure, Total total, int64_t perCycle, int64_t constant = 0);
@@ -58,6 +64,10 @@ class Process : public WalkingProcedure {
   // whether the slice's writes share one transaction (plain writes); actions
   // that write through a routine with its own transaction say false.
   void setAction(Action action, bool sliceTransaction = true);
+  // The whole run in one transaction, kept only when it completes (see above).
+  void setWholeRunTransaction() { wholeRun_ = true; }
+  // The run's work is not to be kept, whatever its end.
+  void discardWork() { keepWork_ = false; }
 
   // The action on the current record: 0 when it succeeded, else an error
   // (the warning of a write routine, if one is used, has been shown).
@@ -74,12 +84,22 @@ class Process : public WalkingProcedure {
   void CancelPressed() override;
   void ShowProgress() override;
 
- private:
+  // How a failed action is told: warning 31 unless said otherwise.
+  virtual void TellFailure();
+  // Ends the run: the work kept or undone, the response, and the text shown
+  // ("Process Completed") when there is one.
   void finish(Response response, const char* shownText);
-  void failed();  // warning 31, the run ends cancelled
+
+ private:
+  void failed();  // told, the run ends cancelled
   int commitSlices();  // commits the open transaction, if any
 
+  int endTransaction(bool keep);  // commits or rolls back the open transaction, if any
+
   std::string text_;
+  std::string title_ = "Processing Records";
+  bool wholeRun_ = false;
+  bool keepWork_ = true;
   Action action_ = Action::Put;
   bool sliceTransaction_ = true;
   bool framed_ = false;  // the slices are in a transaction of their own

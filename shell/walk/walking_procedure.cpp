@@ -85,11 +85,15 @@ void WalkingProcedure::openView(bool blankKeys) {
     anyTags_ = test_ != RecordTest::TaggedWhenAny || FirstTagged(tagTable_) != 0;
   }
   view_->setFilter(filter);
+  if (!columns_.empty()) view_->setColumns(columns_);
   if (view_->open() != 0) StandardWarningNoText(Warning::ViewOpenError);
 }
 
+void WalkingProcedure::OpenWalk() { openView(blankKeysFirst_ && order_ && order_->isOptional()); }
+
 void WalkingProcedure::start() {
-  openView(blankKeysFirst_ && order_ && order_->isOptional());
+  started_ = true;
+  OpenWalk();
   if (!readNextToPrint()) {
     NothingToWalk();
     return;
@@ -98,13 +102,20 @@ void WalkingProcedure::start() {
   FirstRecordTaken();
 }
 
-bool WalkingProcedure::readNext() {
+int WalkingProcedure::ReadNextItem(int64_t& amount) {
   int rc = view_ && view_->isOpen() ? view_->next() : data::kFileNotOpen;
   if (rc == data::kRecordNotAvailable && readingBlankKeys_) {
     // The blank keys are done: on to the key's order.
     openView(false);
     rc = view_->isOpen() ? view_->next() : data::kFileNotOpen;
   }
+  if (rc == 0) amount = measure_ == Measure::Bytes ? file_.lastRecordBytes() : 1;
+  return rc;
+}
+
+bool WalkingProcedure::readNext() {
+  int64_t amount = 0;
+  const int rc = ReadNextItem(amount);
   if (rc != 0) {
     if (rc != data::kRecordNotAvailable) {
       StandardWarningWithText(Warning::RecordRetrievalError, file_.label());
@@ -114,7 +125,6 @@ bool WalkingProcedure::readNext() {
     return false;
   }
   endMark_ = false;
-  const int64_t amount = measure_ == Measure::Bytes ? file_.lastRecordBytes() : 1;
   recordsRead += amount;
   recordsThisTick += amount;
   ShowProgress();
@@ -195,7 +205,7 @@ void WalkingProcedure::closeView() {
 int WalkingProcedure::HandleEvent() {
   switch (ui::CurrentEvent()) {
     case ui::Event::OpenWindow:
-      if (!view_ && !ended_) start();
+      if (!started_ && !ended_) start();
       break;
     case ui::Event::Timer:
       slice();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/data/record_file.h"
 #include "shell/frame/procedure.h"
@@ -71,6 +72,8 @@ class WalkingProcedure : public Procedure {
     constantTotal_ = constant;
   }
   void setRecordsPerTick(int64_t n) { recordsPerTick = n; }
+  // The fields each read takes (View::setColumns); empty, the default: whole records.
+  void setReadColumns(std::vector<const Variable*> fields) { columns_ = std::move(fields); }
   void setTickLimit(TickLimit limit) { tickLimit_ = limit; }
   bool usesTags() const { return test_ != RecordTest::All; }
 
@@ -91,6 +94,13 @@ class WalkingProcedure : public Procedure {
   // After each record read, with it counted: the percentage text when the
   // whole percentage changed.
   virtual void ShowProgress();
+  // The walk's source: by default a view over the file in the order and
+  // filter. A skeleton walking something else (the lines of a text file)
+  // opens it here and reads it in ReadNextItem.
+  virtual void OpenWalk();
+  // Reads the next item: 0 with `amount` what it counts (a record, or its
+  // bytes), 33 at the end, another code for a read error (warning 35 follows).
+  virtual int ReadNextItem(int64_t& amount);
 
   // ---- Helpers ----
   // The total and the counters from zero; after the files are open.
@@ -131,6 +141,7 @@ class WalkingProcedure : public Procedure {
   ProgressWindow progress_;
   const data::Key* order_ = nullptr;
   data::Filter filter_;
+  std::vector<const Variable*> columns_;
   RecordTest test_ = RecordTest::All;
   int tagTable_ = 0;
   Measure measure_ = Measure::Records;
@@ -141,6 +152,7 @@ class WalkingProcedure : public Procedure {
   bool readingBlankKeys_ = false;
 
   std::unique_ptr<data::View> view_;
+  bool started_ = false;
   bool walking_ = false;  // the first record was taken
   bool ended_ = false;
   bool endMark_ = false;

@@ -62,7 +62,7 @@ int codeForErrno(int e, bool creating) {
   switch (e) {
     case ENOENT: return creating ? kPathNotFound : kFileNotFound;
     case ENOTDIR: return kPathNotFound;
-    case EACCES: case EPERM: case EROFS: case EISDIR: return kAccessDenied;
+    case EACCES: case EPERM: case EROFS: case EISDIR: case ELOOP: return kAccessDenied;
     case EWOULDBLOCK: return kFileLocked;
     default: return kFileSystemError;
   }
@@ -113,15 +113,16 @@ int LineTextFile::openRegular(const std::string& path, int flags, const char* op
   return fd;
 }
 
-int LineTextFile::create(const std::string& path) {
+int LineTextFile::create(const std::string& path, bool ownerOnly) {
   if (fd_ >= 0) return setError(kFileAlreadyOpen, path, "CREATE");
   path_ = path;
-  const int fd = openRegular(path, O_WRONLY | O_CREAT, "CREATE", true);
+  const int fd = openRegular(path, O_WRONLY | O_CREAT | (ownerOnly ? O_NOFOLLOW : 0), "CREATE", true);
   if (fd < 0) return errorCode();
   // Emptied only once no other station holds it.
   int code = 0;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) code = fail(codeForErrno(errno, true), "CREATE", errno);
   else if (::ftruncate(fd, 0) != 0) code = fail(codeForErrno(errno, true), "CREATE", errno);
+  else if (ownerOnly && ::fchmod(fd, 0600) != 0) code = fail(codeForErrno(errno, true), "CREATE", errno);
   ::close(fd);
   if (code == 0) clearError();
   return code;

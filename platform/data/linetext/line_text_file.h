@@ -33,7 +33,9 @@ class LineTextFile {
   // Creates the file empty (an existing one is emptied) and closes it again.
   // create() and open() take only a regular file or a new name: anything else
   // (a FIFO, a device, a folder) is refused at once with 5, never waited on.
-  int create(const std::string& path);
+  // `ownerOnly` makes a file only its owner may read or write (0600), also
+  // where one of that name was there before; a link at `path` is refused.
+  int create(const std::string& path, bool ownerOnly = false);
   // Opens for reading (others may read, not write) positioned before the first
   // line, or for writing at the end (no other access while open).
   enum class Mode { Read, Write };

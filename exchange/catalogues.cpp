@@ -1,0 +1,193 @@
+#include "exchange/catalogues.h"
+
+namespace tolve {
+namespace {
+
+constexpr ExportField kNamesExport[] = {
+    {"MAI:FirstName", "@s15"},
+    {"MAI:LastName", "@s15"},
+    {"MAI:CompanyName", "@s30"},
+    {"MAI:Address", "@s40"},
+    {"MAI:City", "@s25"},
+    {"MAI:State", "@s2"},
+    {"MAI:Zip", "@s12"},
+    {"MAI:HomePhone", "@S15"},
+    {"MAI:WorkPhone", "@s15"},
+    {"MAI:Fax", "@s15"},
+    {"MAI:CellPhone", "@s15"},
+    {"MAI:EMail", "@s80"},
+    {"MAI:CkeckName", "@s40"},
+    {"MAI:PayTo", "@s40"},
+    {"MAI:BankName", "@s40"},
+    {"MAI:BankAddress", "@s40"},
+    {"MAI:BankCityStateZip", "@s40"},
+    {"MAI:CheckNumber", "@s10"},
+    {"MAI:CheckDate", "@d1"},
+    {"MAI:Amount", "@n-10.2"},
+    {"MAI:MonthlyDraft", "@s2"},
+    {"MAI:MonthlyAmount", "@n$-10.2"},
+    {"MAI:FedNumber1", "@s25"},
+    {"MAI:FedNumber2", "@s25"},
+    {"MAI:Transit", "@s9"},
+    {"MAI:AccountNumber", "@s20"},
+    {"MAI:Date", "@d1"},
+    {"MAI:CheckMemo", "@s40"},
+    {"MAI:Sponsorid", "@s12"},
+    {"MAI:IDNumber", "@s15"},
+    {"MAI:Printed", "@s2"},
+    {"MAI:AccessDate", "@d1"},
+    {"MAI:Note1", "@s80"},
+    {"MAI:Phone1", "@s10"},
+    {"MAI:Phone2", "@s10"},
+    {"MAI:Phone3", "@s10"},
+    {"MAI:Phone4", "@s10"},
+    {"MAI:EXT1", "@P###P"},
+    {"MAI:EXT2", "@P###P"},
+    {"MAI:EXT3", "@P###P"},
+    {"MAI:EXT4", "@P###P"},
+    {"MAI:Check1", "@s1"},
+    {"MAI:CHECK2", "@s1"},
+    {"MAI:CHECK3", "@s1"},
+    {"MAI:CHECK4", "@s1"},
+    {"MAI:TAB1", "@s20"},
+    {"MAI:TAB2", "@s20"},
+    {"MAI:TAB3", "@s20"},
+    {"MAI:TAB4", "@s20"},
+    {"MAI:Notes3", "@s255"},
+    {"MAI:FollowUp", "@s20"},
+    {"MAI:ContactNotes", "@s255"},
+    {"MAI:ContDate", "@s3"},
+    {"MAI:ContDay", "@d1"},
+    {"MAI:EMail1", "@s20"},
+    {"MAI:Email2", "@s20"},
+    {"MAI:Email3", "@s20"},
+    {"MAI:EMService1", "@s10"},
+    {"MAI:EMservice2", "@s10"},
+    {"MAI:EMService3", "@s10"},
+    {"MAI:ContactLetter", "@s255"},
+    {"MAI:ContactResults", "@s255"},
+    {"MAI:Letter", "@s255"},
+    {"MAI:FromWho", "@s20"},
+    {"MAI:FromWhat", "@s20"},
+    {"MAI:AppoitmentType", "@s20"},
+    {"MAI:AppointmentDate", "@d1"},
+    {"MAI:AppointmentTime", "@P##:##P"},
+    {"MAI:AppointmentSubject", "@s30"},
+    {"MAI:AM", "@s2"},
+    {"MAI:PM", "@s20"},
+    {"MAI:AppointmentNotes", "@s255"},
+    {"MAI:Level", "@n2"},
+    {"MAI:DraftDay", "@n2.0"},
+    {"MAI:WebSite", "@s40"},
+    {"MAI:L1", "@n4"},
+    {"MAI:L2", "@n4"},
+    {"MAI:L3", "@n4"},
+    {"MAI:L4", "@n4"},
+    {"MAI:L5", "@n4"},
+    {"MAI:L6", "@n4"},
+    {"MAI:L7", "@n4"},
+    {"MAI:L8", "@n4"},
+    {"MAI:L9", "@n4"},
+    {"MAI:L10", "@n4"},
+};
+
+constexpr ExportField kChecksExport[] = {
+    {"CHE:FirstName", "@S15"},
+    {"CHE:LastName", "@S15"},
+    {"CHE:CompanyName", "@S40"},
+    {"CHE:CheckName", "@S40"},
+    {"CHE:Address", "@s40"},
+    {"CHE:City", "@s15"},
+    {"CHE:State", "@s2"},
+    {"CHE:Zip", "@s12"},
+    {"CHE:Phone", "@s16"},
+    {"CHE:CkAddress", "@s40"},
+    {"CHE:CkCityStateAddress", "@s40"},
+    {"CHE:BankName", "@S40"},
+    {"CHE:BankAddress", "@S40"},
+    {"CHE:BankCityStateZip", "@S40"},
+    {"CHE:CheckDate", "@D1"},
+    {"CHE:CheckNumber", "@S10"},
+    {"CHE:Amount", "@n$*10.2"},
+    {"CHE:FedNumber1", "@S15"},
+    {"CHE:FedNumber2", "@S15"},
+    {"CHE:Transit", "@s9"},
+    {"CHE:AccountNumber", "@S20"},
+    {"CHE:CheckMemo", "@S40"},
+    {"CHE:MonthlyAmount", "@n$10.2"},
+    {"CHE:PayTo", "@s40"},
+    {"CHE:CheckID", "@n_7.0"},
+    {"CHE:Done", "@s1"},
+    {"CHE:CkSign", "@s1"},
+    {"CHE:ANSign", "@s1"},
+    {"CHE:Funds", "@s30"},
+    {"CHE:X1", "@s20"},
+    {"CHE:X2", "@s20"},
+};
+
+constexpr std::string_view kNamesImport[] = {
+    "MAI:FirstName", "MAI:LastName", "MAI:CompanyName", "MAI:Address", "MAI:City", "MAI:State", "MAI:Zip",
+    "MAI:HomePhone", "MAI:WorkPhone", "MAI:Fax", "MAI:CellPhone", "MAI:Beeper", "MAI:EMail", "MAI:CkeckName",
+    "MAI:PayTo", "MAI:BankName", "MAI:BankAddress", "MAI:BankCityStateZip", "MAI:CheckNumber",
+    "MAI:CheckDate", "MAI:Amount", "MAI:MonthlyDraft", "MAI:MonthlyAmount", "MAI:FedNumber1",
+    "MAI:FedNumber2", "MAI:Transit", "MAI:AccountNumber", "MAI:Date", "MAI:CheckMemo", "MAI:Sponsorid",
+    "MAI:IDNumber", "MAI:Printed", "MAI:AccessDate", "MAI:Note1", "MAI:Phone1", "MAI:Phone2", "MAI:Phone3",
+    "MAI:Phone4", "MAI:Phone5", "MAI:EXT1", "MAI:EXT2", "MAI:EXT3", "MAI:EXT4", "MAI:EXT5", "MAI:Check1",
+    "MAI:CHECK2", "MAI:CHECK3", "MAI:CHECK4", "MAI:CHECK5", "MAI:TAB1", "MAI:TAB2", "MAI:TAB3", "MAI:TAB4",
+    "MAI:TAB5", "MAI:Notes3", "MAI:FollowUp", "MAI:ContactNotes", "MAI:ContDate", "MAI:ContDay", "MAI:EMail1",
+    "MAI:Email2", "MAI:Email3", "MAI:EMService1", "MAI:EMservice2", "MAI:EMService3", "MAI:ContactLetter",
+    "MAI:ContactResults", "MAI:Letter", "MAI:FromWho", "MAI:FromWhat", "MAI:AppoitmentType",
+    "MAI:AppointmentDate", "MAI:AppointmentTime", "MAI:AppointmentSubject", "MAI:AM", "MAI:PM",
+    "MAI:AppointmentNotes", "MAI:Sponsor", "MAI:Level", "MAI:DraftDay", "MAI:X1", "MAI:X2", "MAI:X3",
+    "MAI:X4", "MAI:X5", "MAI:X6", "MAI:X7", "MAI:X8", "MAI:X9", "MAI:X10", "MAI:WebSite", "MAI:L1", "MAI:L2",
+    "MAI:L3", "MAI:L4", "MAI:L5", "MAI:L6", "MAI:L7", "MAI:L8", "MAI:L9", "MAI:L10",
+};
+
+constexpr std::string_view kChecksImport[] = {
+    "CHE:FirstName", "CHE:LastName", "CHE:CompanyName", "CHE:CheckName", "CHE:Address", "CHE:City",
+    "CHE:State", "CHE:Zip", "CHE:Phone", "CHE:CkAddress", "CHE:CkCityStateAddress", "CHE:BankName",
+    "CHE:BankAddress", "CHE:BankCityStateZip", "CHE:CheckDate", "CHE:CheckNumber", "CHE:Amount",
+    "CHE:FedNumber1", "CHE:FedNumber2", "CHE:Transit", "CHE:AccountNumber", "CHE:CheckMemo",
+    "CHE:MonthlyAmount", "CHE:PayTo", "CHE:CheckID", "CHE:Done", "CHE:CkSign", "CHE:ANSign", "CHE:Funds",
+    "CHE:X1", "CHE:X2", "CHE:X3", "CHE:X4", "CHE:X5", "CHE:X6", "CHE:X7", "CHE:X8", "CHE:X9", "CHE:X10",
+};
+
+constexpr std::string_view kWebNames[] = {
+    "MAI:FirstName", "MAI:LastName", "MAI:CompanyName", "MAI:Address", "MAI:City", "MAI:State", "MAI:Zip",
+    "MAI:HomePhone", "MAI:WorkPhone", "MAI:Fax", "MAI:CellPhone", "MAI:Beeper", "MAI:EMail", "MAI:CkeckName",
+    "MAI:PayTo", "MAI:BankName", "MAI:BankAddress", "MAI:BankCityStateZip", "MAI:CheckNumber",
+    "MAI:CheckDate", "MAI:Amount", "MAI:MonthlyDraft", "MAI:MonthlyAmount", "MAI:FedNumber1",
+    "MAI:FedNumber2", "MAI:Transit", "MAI:AccountNumber", "MAI:Date",
+};
+
+constexpr std::string_view kWebChecks[] = {
+    "CHE:FirstName", "CHE:LastName", "CHE:CompanyName", "CHE:CheckName", "CHE:Address", "CHE:City",
+    "CHE:State", "CHE:Zip", "CHE:Phone", "CHE:CkAddress", "CHE:CkCityStateAddress", "CHE:BankName",
+    "CHE:BankAddress", "CHE:BankCityStateZip", "CHE:CheckDate", "CHE:CheckNumber", "CHE:Amount",
+    "CHE:FedNumber1", "CHE:FedNumber2", "CHE:Transit", "CHE:AccountNumber", "CHE:CheckMemo",
+    "CHE:MonthlyAmount", "CHE:PayTo", "CHE:CkSign", "CHE:ANSign", "CHE:Funds",
+};
+
+constexpr std::string_view kWebOrders[] = {
+    "ORD:FirstName", "ORD:LastName", "ORD:Company", "ORD:Address", "ORD:City", "ORD:State", "ORD:Zip",
+    "ORD:OrderDate", "ORD:ItemNo1", "ORD:ItemNo2", "ORD:ItemNo3", "ORD:ItemNo4", "ORD:ItemNo5", "ORD:ItemNo6",
+    "ORD:ItemNo7", "ORD:ItemNo8", "ORD:ItemNo9", "ORD:ItemNo10", "ORD:Disc1", "ORD:Disc2", "ORD:Disc3",
+    "ORD:Disc4", "ORD:Disc5", "ORD:Disc6", "ORD:Disc7", "ORD:Disc8", "ORD:Disc9", "ORD:Disc10", "ORD:Q1",
+    "ORD:Q2", "ORD:Q3", "ORD:Q4", "ORD:Q5", "ORD:Q6", "ORD:Q7", "ORD:Q8", "ORD:Q9", "ORD:Q10", "ORD:P1",
+    "ORD:P2", "ORD:P3", "ORD:P4", "ORD:P5", "ORD:P6", "ORD:P7", "ORD:P8", "ORD:P9", "ORD:P10", "ORD:T1",
+    "ORD:T2", "ORD:T3", "ORD:T4", "ORD:T5", "ORD:T6", "ORD:T7", "ORD:T8", "ORD:SubTotal", "ORD:Total",
+    "ORD:Taxable", "ORD:ShippingType", "ORD:Speed", "ORD:Tax", "ORD:Shipping", "ORD:InvoiceNumber",
+    "ORD:Printed", "ORD:CardNumber", "ORD:PaymentType", "ORD:Memo", "ORD:Paid", "ORD:Balance",
+};
+
+}  // namespace
+
+const std::span<const ExportField> kNamesExportFields = kNamesExport;
+const std::span<const ExportField> kChecksExportFields = kChecksExport;
+const std::span<const std::string_view> kNamesImportTargets = kNamesImport;
+const std::span<const std::string_view> kChecksImportTargets = kChecksImport;
+const std::span<const std::string_view> kWebNamesTargets = kWebNames;
+const std::span<const std::string_view> kWebChecksTargets = kWebChecks;
+const std::span<const std::string_view> kWebOrdersTargets = kWebOrders;
+
+}  // namespace tolve

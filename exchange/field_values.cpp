@@ -1,0 +1,106 @@
+#include "exchange/field_values.h"
+
+#include <cstdint>
+
+namespace tolve {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Past this an exponent makes any non-zero number too large, or nothing.
+constexpr int kLargestShift = 40;
+
+}  // namespace
+
+Decimal LeadingNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  std::string digits;
+  size_t whole = 0;  // digits before the point
+  for (; i < text.size() && isDigit(text[i]); ++i, ++whole) digits += text[i];
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && isDigit(text[i]); ++i) digits += text[i];
+  }
+  if (digits.empty()) return Decimal(0);
+  // An exponent counts only when digits follow it ("12e" is 12).
+  long shift = 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t j = i + 1;
+    const bool down = j < text.size() && text[j] == '-';
+    if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
+    if (j < text.size() && isDigit(text[j])) {
+      for (; j < text.size() && isDigit(text[j]); ++j)
+        if (shift <= kLargestShift * 10) shift = shift * 10 + (text[j] - '0');
+      if (down) shift = -shift;
+    }
+  }
+  // Leading zeros carry nothing; without them the shift is told apart easily.
+  size_t first = 0;
+  while (first < digits.size() && digits[first] == '0') ++first;
+  if (first == digits.size()) return Decimal(0);
+  if (shift > kLargestShift) throw DecimalOverflow(std::string(text) + " is too large");
+  if (shift < -kLargestShift) return Decimal(0);
+  // The point moved by the exponent, as text Decimal::parse reads exactly.
+  const long point = static_cast<long>(whole) + shift;
+  std::string plain;
+  if (point <= 0) {
+    plain = "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+  } else if (point >= static_cast<long>(digits.size())) {
+    plain = digits + std::string(static_cast<size_t>(point) - digits.size(), '0');
+  } else {
+    plain = digits.substr(0, static_cast<size_t>(point)) + "." + digits.substr(static_cast<size_t>(point));
+  }
+  // More decimals than a value holds are rounded by parse; the leading zeros go.
+  size_t lead = 0;
+  while (lead + 1 < plain.size() && plain[lead] == '0' && plain[lead + 1] != '.') ++lead;
+  plain.erase(0, lead);
+  if (plain.size() > 1 && plain.find('.') != std::string::npos) {
+    // parse keeps at most 18 decimals; a longer tail only rounds.
+    const size_t dot = plain.find('.');
+    if (plain.size() - dot - 1 > 30) plain.resize(dot + 31);
+  }
+  std::optional<Decimal> value = Decimal::parse(plain);
+  if (!value) return Decimal(0);
+  return negative ? -*value : *value;
+}
+
+std::string StoreColumnText(Variable& field, std::string_view text, std::string_view label) {
+  switch (field.type()) {
+    case ValueType::String:
+    case ValueType::Memo:
+    case ValueType::Blob:
+      field.setText(text);
+      return {};
+    default:
+      break;
+  }
+  const auto tooLarge = [&] {
+    std::string range;
+    switch (field.type()) {
+      case ValueType::Byte: range = " (0 to 255)"; break;
+      case ValueType::Short: range = " (-32768 to 32767)"; break;
+      case ValueType::Long: range = " (-2147483648 to 2147483647)"; break;
+      default:
+        range = " (" + std::to_string(field.size() - field.places()) + " digits before the point)";
+        break;
+    }
+    std::string shown(text.substr(0, 40));
+    while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\t')) shown.pop_back();
+    while (!shown.empty() && (shown.front() == ' ' || shown.front() == '\t')) shown.erase(0, 1);
+    return shown + " does not fit " + std::string(label) + range;
+  };
+  try {
+    Decimal value = LeadingNumber(text);
+    // A whole number drops the fraction; a decimal rounds at its last place.
+    if (field.type() != ValueType::Decimal) value = Decimal(value.toInt());
+    field.setNumber(value);
+  } catch (const DecimalOverflow&) {
+    return tooLarge();
+  }
+  return {};
+}
+
+}  // namespace tolve

@@ -1,0 +1,262 @@
+// The imports end to end through the assignment window: columns by hand and
+// by "A&uto", the strip switch, "&Next", number and date columns with and
+// without "@D1", a repeated check ID, nothing assigned, an empty file, rejected
+// lines, Cancel, and each record starting cleared.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "exchange_fixture.h"
+#include "platform/values/date.h"
+
+namespace tolve::testing {
+namespace {
+
+// Assigns column `column` to target `target` (rows of the two lists).
+WindowScript& assign(WindowScript& w, int column, int target) {
+  return w.selectRow(imp::ColumnList, column).selectRow(imp::TargetList, target).press("&Assign");
+}
+
+// Targets of the names import by their place in its list.
+constexpr int kFirstName = 1, kCity = 5, kCheckDate = 20, kAmount = 21, kMonthlyAmount = 23, kDate = 28,
+              kLevel = 79, kX1 = 81;
+// ... and of the checks import.
+constexpr int kCheckFirstName = 1, kCheckID = 25;
+
+class ImportTest : public ExchangeTest {
+ protected:
+  Rows names(std::initializer_list<const char*> fields) { return stationRows<MailFile>(fields); }
+};
+
+TEST_F(ImportTest, ColumnsByHandNumbersAndDatesWithAndWithoutTheirPicture) {
+  const std::string file = writeFile("in.csv",
+                                     "\"Ann\",\"Lee\",12.5,\"12/25/99\",\".5\"\r\n"
+                                     "\"Bob\",\"Ray\",7,\"1/2/2003\",\"1e3\"\r\n"
+                                     "\"Cy\",\"Fox\",-2.125,\"\",0\r\n");
+  const std::string d1 = std::to_string(date::fromMDY(12, 25, 1999)), d2 = std::to_string(date::fromMDY(1, 2, 2003));
+  struct Case {
+    bool datePicture;
+    Rows stored;
+  } cases[] = {
+      // Without a date picture a date stores its leading number.
+      {false, {"Ann|12.50|12|0.50|.5", "Bob|7.00|1|1000.00|1e3", "Cy|-2.13|0|0.00|0"}},
+      {true, {"Ann|12.50|" + d1 + "|0.50|.5", "Bob|7.00|" + d2 + "|1000.00|1e3", "Cy|-2.13|0|0.00|0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.datePicture ? "with @D1" : "without a picture");
+    AcquireFile(MAIL);
+    ASSERT_EQ(MAIL.empty(), 0);
+    ReleaseFile(MAIL);
+    Script script;
+    Rows opened, targets, second;
+    std::string lineShown;
+    bool autoOff = false, nextOff = false;
+    auto& w = script.on("Import");
+    w.check([&](ui::Window& win) { opened = listRows(win, imp::ColumnList); });
+    assign(w, 1, kFirstName);
+    assign(w, 3, kAmount);
+    assign(w, 4, kDate);
+    assign(w, 5, kMonthlyAmount);
+    assign(w, 5, kX1);  // one column, two fields
+    if (c.datePicture) w.selectRow(imp::ColumnList, 4).press("&Picture");
+    w.check([&](ui::Window& win) {
+       targets = {cell(win, imp::TargetList, kFirstName, 3), cell(win, imp::TargetList, kDate, 2) +
+                                                                 cell(win, imp::TargetList, kDate, 3)};
+     })
+        .press("&Next")
+        .check([&](ui::Window& win) {
+          second = listRows(win, imp::ColumnList);
+          lineShown = shownText(win, imp::LOC_LineShown);
+          autoOff = win.propertyInt(imp::AutoButton, ui::PropDisabled) != 0;
+        })
+        .press("&Next")
+        .press("&Next")  // past the last line
+        .check([&](ui::Window& win) { nextOff = win.propertyInt(imp::NextButton, ui::PropDisabled) != 0; })
+        .press("&OK");
+    if (c.datePicture) answerPicture(script, "@D1");
+    script.on("").answerFile(file);
+    call(script, "Import");
+    EXPECT_EQ(response(), Response::Completed);
+    EXPECT_EQ(opened, (Rows{"Field_1|Alpha-num|Ann", "Field_2|Alpha-num|Lee", "Field_3|Numeric|12.5",
+                            "Field_4|Alpha-num|12/25/99", "Field_5|Alpha-num|.5"}));
+    EXPECT_EQ(targets, (Rows{"Field_1", "=Field_4"}));
+    EXPECT_EQ(second[0], "Field_1|Alpha-num|Bob");
+    EXPECT_EQ(second[3], c.datePicture ? "Field_4|@D1|1/2/2003" : "Field_4|Alpha-num|1/2/2003");
+    EXPECT_EQ(lineShown, "2");
+    EXPECT_TRUE(autoOff);
+    EXPECT_TRUE(nextOff);
+    EXPECT_EQ(names({"FirstName", "Amount", "Date", "MonthlyAmount", "X1"}), c.stored);
+  }
+}
+
+TEST_F(ImportTest, AutoMatchesAHeadingLineAndTurnsTheStripSwitchOn) {
+  const std::string file = writeFile("in.csv", "\"MAI:FirstName\",\"Other\",\"MAI:City\",\"MAI:City\"\r\n"
+                                               "\"Ann\",\"x\",\"Oslo\",\"Rome\"\r\n");
+  struct Case {
+    const char* how;
+    bool autoAssign;
+    Rows stored;
+  } cases[] = {
+      {"auto", true, {"Ann|Oslo"}},
+      // By hand and without the strip switch the heading is a record too.
+      {"by hand", false, {"MAI:FirstName|MAI:City", "Ann|Oslo"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    AcquireFile(MAIL);
+    ASSERT_EQ(MAIL.empty(), 0);
+    ReleaseFile(MAIL);
+    Script script;
+    std::string strip;
+    auto& w = script.on("Import");
+    if (c.autoAssign) {
+      w.press("A&uto");
+    } else {
+      assign(w, 1, kFirstName);
+      assign(w, 3, kCity);
+    }
+    w.check([&](ui::Window& win) { strip = win.isChecked(imp::LOC_Strip) ? "on" : "off"; }).press("&OK");
+    script.on("").answerFile(file);
+    call(script, "Import");
+    EXPECT_EQ(strip, c.autoAssign ? "on" : "off");
+    EXPECT_EQ(names({"FirstName", "City"}), c.stored);
+  }
+}
+
+TEST_F(ImportTest, ARepeatedCheckIdStopsTheRunNamingTheLineAndKeepsNothing) {
+  addRecords(CHECKS, std::vector<int>{5}, [](int id) {
+    CHECKS.FirstName = "Old";
+    CHECKS.CheckID = Decimal(id);
+  });
+  const std::string file = writeFile("in.csv", "\"Ann\",7\r\n\"Bob\",5\r\n\"Cy\",9\r\n");
+  Script script;
+  auto& w = script.on("ImportCheck");
+  assign(w, 1, kCheckFirstName);
+  assign(w, 2, kCheckID);
+  w.press("&OK");
+  script.on("ImportCheck/Progress").wait(1).answerMessage(ui::ButtonOk);
+  script.on("").answerFile(file);
+  call(script, "ImportCheck");
+  ASSERT_EQ(script.messages().size(), 1u);
+  EXPECT_EQ(script.messages()[0].request.caption, "Cannot ADD to Checks!");
+  EXPECT_EQ(script.messages()[0].request.text,
+            "Error #40 - Creates Duplicate Key\nLine 2 could not be added, so nothing was imported.");
+  EXPECT_EQ(stationRows<ChecksFile>({"FirstName", "CheckID"}), (Rows{"Old|5"}));
+}
+
+TEST_F(ImportTest, EachLineStartsFromAClearedRecord) {
+  const std::string file = writeFile("in.csv", "\"Ann\"\r\n\r\n\"Bob\"\r\n");
+  // The buffer holds another client's bank account and a check ID, as after a read.
+  CHECKS.AccountNumber = "99887766";
+  CHECKS.CheckID = Decimal(12);
+  Script script;
+  assign(script.on("ImportCheck"), 1, kCheckFirstName).press("&OK");
+  script.on("").answerFile(file);
+  call(script, "ImportCheck");
+  EXPECT_EQ(response(), Response::Completed);
+  // The blank line adds nothing; an unset check ID is 0 each time, so no add fails.
+  EXPECT_EQ(stationRows<ChecksFile>({"FirstName", "AccountNumber", "CheckID"}), (Rows{"Ann||0", "Bob||0"}));
+}
+
+TEST_F(ImportTest, NothingAssignedAnEmptyOrBinaryFileAndACancelledDialog) {
+  const std::string empty = writeFile("empty.csv", "");
+  const std::string binary = writeFile("photo.csv", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
+  const std::string file = writeFile("in.csv", "\"Ann\"\r\n");
+  {
+    Script script;
+    script.on("")
+        .answerFile(empty).answerMessage(ui::ButtonOk, "That file is empty!  Please pick another file.")
+        .answerFile(binary).answerMessage(ui::ButtonOk, "Error #47 - Invalid Record Declaration")
+        .cancelFile();
+    call(script, "Import");
+    EXPECT_EQ(response(), Response::Cancelled);  // the window never opened
+  }
+  {
+    Script script;
+    script.on("Import")
+        .press("&OK")
+        .answerMessage(ui::ButtonOk, "You must select one or more fields to import.")
+        .press("&Cancel");
+    script.on("").answerFile(file);
+    call(script, "Import");
+    EXPECT_EQ(response(), Response::Cancelled);
+    EXPECT_EQ(script.messages()[0].request.caption, "No Fields Selected for Import!");
+  }
+  EXPECT_TRUE(names({"FirstName"}).empty());
+}
+
+TEST_F(ImportTest, RejectedLinesAreListedAndNothingIsImported) {
+  addRecords(MAIL, std::vector<int>{1}, [](int) { MAIL.FirstName = "Keep"; });
+  const std::string good = "\"Ed\",1,0,5,\"1/2/03\"\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string listed;
+  } cases[] = {
+      {"values out of range and an unclosed quote",
+       good + "\"Bob\",70000,0,5,\"\"\r\n\"Cy\",1,40000,5,\"\"\r\n\"Di\",1,0,123456789,\"\"\r\n"
+              "\"Fy\",1,0,5,\"13/45/03\"\r\n" + good + "\"Gus,1,0,5\r\n",
+       "Nothing was imported: 5 lines were rejected.\n"
+       "Line 2: 70000 does not fit MAI:Level (-32768 to 32767)\n"
+       "Line 3: 40000 does not fit MAI:CheckDate (-32768 to 32767)\n"
+       "Line 4: 123456789 does not fit MAI:Amount (5 digits before the point)\n"
+       "Line 5: \"13/45/03\" is not a value of the picture @D1 (MAI:Date)\n"
+       "Line 7: Error #47 - Invalid Record Declaration The quoted field that begins on line 7 has no closing quote."},
+      {"an over-long line", good + "\"" + std::string(17000, 'x') + "\"\r\n" + good,
+       "Nothing was imported: one line was rejected.\n"
+       "Line 2: Error #47 - Invalid Record Declaration Line 2 is longer than 16000 characters."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = writeFile("in.csv", c.bytes);
+    Script script;
+    auto& w = script.on("Import");
+    assign(w, 1, kFirstName);
+    assign(w, 2, kLevel);
+    assign(w, 3, kCheckDate);
+    assign(w, 4, kAmount);
+    assign(w, 5, kDate);
+    w.selectRow(imp::ColumnList, 5).press("&Picture").press("&OK").answerMessage(ui::ButtonOk);
+    answerPicture(script, "@D1");
+    script.on("").answerFile(file);
+    call(script, "Import");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].request.caption, "Lines Rejected");
+    EXPECT_EQ(script.messages()[0].request.text, c.listed);
+    EXPECT_EQ(names({"FirstName"}), (Rows{"Keep"}));
+  }
+}
+
+TEST_F(ImportTest, AFileAnotherStationHoldsIsToldAndNothingIsImported) {
+  const std::string file = writeFile("in.csv", "\"Ann\"\r\n\"Bob\"\r\n");
+  AcquireFile(MAIL);  // made
+  ReleaseFile(MAIL);
+  MailFile station;
+  ASSERT_EQ(station.open(), 0);
+  ASSERT_EQ(sqlite3_exec(station.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  Script script;
+  assign(script.on("Import"), 1, kFirstName).press("&OK");
+  script.on("Import/Progress").wait(1).answerMessage(ui::ButtonOk);
+  script.on("").answerFile(file);
+  call(script, "Import");
+  sqlite3_exec(station.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  station.close();
+  Rows captions;
+  for (const auto& m : script.messages()) captions.push_back(m.request.caption);
+  EXPECT_EQ(captions, (Rows{"Process PUT Error"}));
+  EXPECT_TRUE(names({"FirstName"}).empty());
+}
+
+TEST_F(ImportTest, CancelKeepsNothing) {
+  std::string bytes;
+  for (int i = 0; i < 500; ++i) bytes += "\"Name" + std::to_string(i) + "\"\r\n";
+  const std::string file = writeFile("in.csv", bytes);
+  Script script;
+  assign(script.on("Import"), 1, kFirstName).press("&OK");
+  script.on("Import/Progress").wait(5).press("Cancel");
+  script.on("").answerFile(file);
+  call(script, "Import");
+  EXPECT_TRUE(names({"FirstName"}).empty());
+}
+
+}  // namespace
+}  // namespace tolve::testing
