@@ -1,12 +1,9 @@
 #include "checks/print_tagged_checks.h"
 
-#include "checks/check_lines.h"
 #include "platform/data/error.h"
-#include "platform/ui/runtime.h"
 #include "platform/values/date.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
-#include "shell/dictionary/globals.h"
 #include "shell/dictionary/stored_counts.h"
 #include "shell/tagging/tagging.h"
 
@@ -23,81 +20,38 @@ data::Filter notPrintedFilter() {
   return f;
 }
 
-std::string listed(const std::vector<std::string>& names) {
-  std::string out;
-  for (const std::string& n : names) out += "|" + n;
-  return out;
-}
+constexpr CheckFaceReport::Messages kMessages{
+    .notPrintedTitle = "Checks Not Printed",
+    .notPrinted = "These checks were not printed: their MICR line could not be made.",
+    .notWrittenTitle = "Checks Not Marked Printed",
+    .notWritten = "These checks were printed but could not be marked printed; they stay in the list of checks "
+                  "to print.",
+};
 
 }  // namespace
 
-PrintTaggedChecks::PrintTaggedChecks() : SpecialStockReport("PrintTaggedChecks", CHECKS, Variant::A) {
-  setOrder(&CHECKS.KeyLastName);
+PrintTaggedChecks::PrintTaggedChecks() : CheckFaceReport("PrintTaggedChecks", ChecksToPrintTagTable, kMessages) {
   setFilter(notPrintedFilter());
-  setRecordTest(RecordTest::Tagged, ChecksToPrintTagTable);
-  readsFile(PAYEE);
-  setWritesBack(true);
 }
 
-report::ReportBindings PrintTaggedChecks::ReportBindings() {
-  report::ReportBindings b;
-  for (const data::Field& f : CHECKS.fields()) b.byLabel.emplace_back("CHE:" + f.label, f.variable);
-  b.byLabel.emplace_back("PAY:Address", &PAYEE.Address);
-  b.byLabel.emplace_back("PAY:CityStateZip", &PAYEE.CityStateZip);
-  b.byLabel.emplace_back("MicrLine", &micrLine_);
-  b.byLabel.emplace_back("CheckCityLine", &cityLine_);
-  b.byLabel.emplace_back("Glo:CheckPayeeName", &globals().CheckPayeeName);
-  return b;
+bool PrintTaggedChecks::StillToPrint() { return text::isBlank(CHECKS.Done.value()); }
+
+std::string PrintTaggedChecks::PrepareFace() {
+  setPrintDefaults();
+  return {};
 }
 
-std::string PrintTaggedChecks::nameOfCheck() {
-  std::string name = std::string(text::trimRight(CHECKS.FirstName.value())) + " " +
-                     std::string(text::trimRight(CHECKS.LastName.value()));
+std::string PrintTaggedChecks::RecordName() const {
+  std::string name = CheckFaceReport::RecordName();
   const std::string_view number = text::trim(CHECKS.CheckNumber.value());
   if (!number.empty()) name += " (check " + std::string(number) + ")";
-  return std::string(text::trim(name));
-}
-
-// A tagged check is taken only once this run holds it and it is still
-// unprinted as stored now; one the bank could not read is named and left.
-int PrintTaggedChecks::FilterRecord() {
-  const int verdict = SpecialStockReport::FilterRecord();
-  if (verdict != TakeRecord) return verdict;
-  if (!claims_) claims_ = std::make_unique<RecordClaims>(CHECKS);
-  const int64_t pointer = CHECKS.recordPointer();
-  if (!claims_->claim(pointer)) return SkipRecord;
-  if (CHECKS.getByPointer(pointer) != 0 || !text::isBlank(CHECKS.Done.value())) return SkipRecord;
-  const CheckLines lines = ComposeCheckLines(CHECKS);
-  if (lines.fault != MicrFault::None) {
-    refused_.push_back(nameOfCheck() + ": " + MicrFaultText(lines.fault));
-    return SkipRecord;
-  }
-  return TakeRecord;
-}
-
-// The MICR lines take their places before the definition shifts the face.
-void PrintTaggedChecks::ApplyLabelDefinition() {
-  PlaceMicrLines(report()->layout(), micrLine_);
-  SpecialStockReport::ApplyLabelDefinition();
+  return name;
 }
 
 void PrintTaggedChecks::setPrintDefaults() {
   CHECKS.CkSign = "C";
   CHECKS.ANSign = "A";
   if (CHECKS.CheckDate.value() == 0) CHECKS.CheckDate = date::today();
-}
-
-void PrintTaggedChecks::BeforePrintBand() {
-  setPrintDefaults();
-  const CheckLines lines = ComposeCheckLines(CHECKS);
-  micrLine_ = lines.micr;
-  cityLine_ = lines.city;
-  // The mailing copy shows the address of the check's own payee.
-  PAYEE.clear();
-  if (!text::isBlank(CHECKS.PayTo.value())) {
-    PAYEE.PayTo = CHECKS.PayTo.value().substr(0, PAYEE.PayTo.size());
-    if (PAYEE.get(PAYEE.KeyPayTo) != 0) PAYEE.clear();
-  }
 }
 
 bool PrintTaggedChecks::WriteBackPrinted() {
@@ -112,22 +66,10 @@ bool PrintTaggedChecks::WriteBackPrinted() {
     rc = CHECKS.put();
   }
   if (rc != 0) {
-    notMarked_.push_back(nameOfCheck() + ": " + data::errorText());
+    notWritten(RecordName() + ": " + data::errorText());
     return false;
   }
   return true;
-}
-
-void PrintTaggedChecks::CloseDownProcedure() {
-  SpecialStockReport::CloseDownProcedure();
-  if (claims_) claims_->releaseAll();
-  if (!refused_.empty())
-    ui::ShowMessage("These checks were not printed: their MICR line could not be made." + listed(refused_),
-                    "Checks Not Printed", ui::IconExclamation, ui::ButtonOk);
-  if (!notMarked_.empty())
-    ui::ShowMessage("These checks were printed but could not be marked printed; they stay in the list of checks "
-                    "to print." + listed(notMarked_),
-                    "Checks Not Marked Printed", ui::IconExclamation, ui::ButtonOk);
 }
 
 }  // namespace tolve

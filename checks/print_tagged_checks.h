@@ -11,41 +11,29 @@
 // change nothing. Two stations printing at once: each check is claimed before
 // its page is made, and one that another run holds, or that is printed by
 // now, is skipped. Checks the bank could not read (see ComposeCheckLines) are
-// not printed; they, and checks whose write-back failed, are named after the run.
+// not printed; they, and checks whose write-back failed, are named after the
+// run (see CheckFaceReport).
 //
 //   CallProcedure("PrintTaggedChecks");
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "platform/values/variable.h"
-#include "shell/claims/claims.h"
-#include "shell/stock/stock_report.h"
+#include "checks/check_face_report.h"
 
 namespace tolve {
 
-class PrintTaggedChecks : public SpecialStockReport {
+class PrintTaggedChecks : public CheckFaceReport {
  public:
   PrintTaggedChecks();
 
  protected:
-  report::ReportBindings ReportBindings() override;
-  int FilterRecord() override;
-  void BeforePrintBand() override;
+  bool StillToPrint() override;
+  std::string PrepareFace() override;
+  std::string RecordName() const override;
   bool WriteBackPrinted() override;
-  void CloseDownProcedure() override;
-  void ApplyLabelDefinition() override;
 
  private:
   // The check's defaults for printing (in the buffer).
-  void setPrintDefaults();
-  static std::string nameOfCheck();
-
-  StringVariable micrLine_{70};
-  StringVariable cityLine_{40};
-  std::unique_ptr<RecordClaims> claims_;
-  std::vector<std::string> refused_;   // checks the MICR line could not be made for
-  std::vector<std::string> notMarked_; // printed checks whose write-back failed
+  static void setPrintDefaults();
 };
 
 }  // namespace tolve

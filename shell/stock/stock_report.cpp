@@ -47,7 +47,7 @@ SpecialStockReport::SpecialStockReport(std::string name, data::RecordFile& file,
 }
 
 void SpecialStockReport::OpenProcedure() {
-  report_ = report::LoadReport(name(), ReportBindings());
+  report_ = report::LoadReport(structure_.empty() ? name() : structure_, ReportBindings());
   pages_.clear();
   printed_.clear();
   preview = reportOpened = cancelRequested = partialPreview = false;
@@ -270,6 +270,7 @@ void SpecialStockReport::writeBack(const std::set<int>& pagesPrinted) {
   std::set<int64_t> done;
   for (const auto& [pointer, page] : printed_) {
     if (!pagesPrinted.count(page) || !done.insert(pointer).second) continue;
+    RecordPrinted(pointer);
     if (file().getByPointer(pointer) != 0) {
       StandardWarningWithText(Warning::RecordRetrievalError, file().label());
       continue;

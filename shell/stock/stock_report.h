@@ -62,6 +62,9 @@ class SpecialStockReport : public WalkingProcedure {
   void setPreviewZoom(int percent) { zoom_ = percent; }
   // A further file the report reads (opened after the main file).
   void readsFile(data::RecordFile& file) { extraFiles_.push_back(&file); }
+  // The report structure of another procedure, for a report printed on its
+  // face (resources/reports/<procedure>.rpt; else the report's own).
+  void setReportStructure(std::string procedure) { structure_ = std::move(procedure); }
 
   // ---- What a report fills in ----
   virtual report::ReportBindings ReportBindings() { return {}; }
@@ -73,6 +76,9 @@ class SpecialStockReport : public WalkingProcedure {
   // write failed: the report has shown its warning, and the other printed
   // records are still written back.
   virtual bool WriteBackPrinted() { return true; }
+  // Told of each record whose page was printed, before its write-back, also
+  // when the record can no longer be read.
+  virtual void RecordPrinted(int64_t /*pointer*/) {}
   // Whether the report writes back (then the records printed are remembered).
   void setWritesBack(bool on) { writesBack_ = on; }
 
@@ -121,6 +127,7 @@ class SpecialStockReport : public WalkingProcedure {
   int zoom_ = 100;
   bool writesBack_ = false;
   std::vector<data::RecordFile*> extraFiles_;
+  std::string structure_;
 
   std::unique_ptr<report::Report> report_;
   std::vector<std::string> pages_;
