@@ -132,15 +132,18 @@ TEST_F(Drafts, ContinueRefusesAStartingNumberThatCannotNumberADraft) {
   }
   // Shown as it stands; accepted as typed, leading zeros kept: the drafts
   // are printed from it.
+  std::string printedFrom;
+  registry.registerProcedure("PrintTaggedDrafts", [&printedFrom] {
+    printedFrom = std::string(text::trimRight(globals().LastCheckNumber.text()));
+  });
   globals().LastCheckNumber = "77";
   Script script;
   script.on("EnterCheckNumber")
       .check([](ui::Window& w) { EXPECT_EQ(shown(w, "Glo:LastCheckNumber"), "77"); })
       .type("Glo:LastCheckNumber", "0099")
-      .press(startNumber::Continue)
-      .answerMessage(ui::ButtonOk, "not built yet");
+      .press(startNumber::Continue);
   call(script, "EnterCheckNumber");
-  EXPECT_EQ(std::string(text::trimRight(globals().LastCheckNumber.text())), "0099");
+  EXPECT_EQ(printedFrom, "0099");
 }
 
 }  // namespace
