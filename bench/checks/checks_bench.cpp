@@ -1,8 +1,10 @@
-// Checks: 1,000 tagged checks printed to a PDF file (pages per second); the
-// write-back of 1,000 printed checks beside plain SQLite updates of the same
-// rows; and the list of checks to print over 1,000,000 checks of which 1,000
-// are unprinted (opening, paging down, the total) beside plain SQLite
-// queries on the same file. The files are built once under bench::dataRoot().
+// Checks: 1,000 tagged checks, and 1,000 tagged drafts, printed to a PDF
+// file (pages per second); the write-back of 1,000 printed checks beside
+// plain SQLite updates of the same rows; the list of checks to print over
+// 1,000,000 checks of which 1,000 are unprinted (opening, paging down, the
+// total), and the drafts list over 1,000,000 checks of which 10,000 are
+// drafts (opening, paging down), beside plain SQLite queries on the same
+// file. The files are built once under bench::dataRoot().
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -16,6 +18,7 @@
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_window.h"
 #include "checks/checks.h"
+#include "checks/monthly_drafts.h"
 #include "checks/post_checks.h"
 #include "checks/print_tagged_checks.h"
 #include "platform/report/fake_printer.h"
@@ -28,6 +31,7 @@
 #include "shell/files/open_data_file.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
+#include "windows/MonthlyDrafts.h"
 #include "windows/PostChecks.h"
 
 namespace {
@@ -61,7 +65,8 @@ void fillCheck(Lcg& r, int64_t i) {
 
 // ---- Printing and posting 1,000 checks ----
 
-// The folder with 1,000 unprinted checks, every one tagged.
+// The folder with 1,000 unprinted checks with drafts left, every one tagged
+// to print as a check and as a draft.
 void printFolder() {
   static bool ready = false;
   if (ready) return;
@@ -69,7 +74,10 @@ void printFolder() {
   bench::fillRecords(CHECKS, kPrinted, fillCheck);
   CHECKS.close();
   ClearTaggingData();
-  for (int64_t p = 1; p <= kPrinted; ++p) SetTag_(ChecksToPrintTagTable, p, "X");
+  for (int64_t p = 1; p <= kPrinted; ++p) {
+    SetTag_(ChecksToPrintTagTable, p, "X");
+    SetTag_(DraftsTagTable, p, "X");
+  }
   ready = true;
 }
 
@@ -82,7 +90,9 @@ void unprintAll() {
   CHECKS.close();
 }
 
-void BM_ChecksToPdf1000_Ours(benchmark::State& state) {
+// Prints the 1,000 tagged records to a PDF file with `procedure`, all
+// unprinted again before each run.
+void printToPdf(benchmark::State& state, const char* procedure) {
   printFolder();
   report::registerMicrFaces();
   auto printer = report::FakePrinter::install();
@@ -103,12 +113,13 @@ void BM_ChecksToPdf1000_Ours(benchmark::State& state) {
   });
   ui::installRegistry(&registry);
   globals().CheckPayeeName = "Prairie Goods Co";
-  const std::string pdf = bench::dataRoot() + "/tolve-checks-bench/checks.pdf";
+  const std::string pdf = bench::dataRoot() + "/tolve-checks-bench/" + procedure + ".pdf";
   int64_t pages = 0;
   for (auto _ : state) {
     state.PauseTiming();
     unprintAll();
     printer->jobs.clear();
+    globals().LastCheckNumber = "1001";
     ui::headless::Script script;
     ui::PrinterChoice c;
     c.printer = "Fake Laser";
@@ -116,7 +127,7 @@ void BM_ChecksToPdf1000_Ours(benchmark::State& state) {
     c.fileName = pdf;
     script.on("").answerPrinter(c).answerMessage(ui::ButtonNo, "PREVIEW");
     state.ResumeTiming();
-    auto outcome = ui::headless::run(script, [] { CallProcedure("PrintTaggedChecks"); });
+    auto outcome = ui::headless::run(script, [procedure] { CallProcedure(procedure); });
     if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
     for (const auto& job : printer->jobs) pages += static_cast<int64_t>(job.pages.size());
   }
@@ -124,6 +135,9 @@ void BM_ChecksToPdf1000_Ours(benchmark::State& state) {
   report::PrinterTarget::instance().reset();
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
 }
+
+void BM_ChecksToPdf1000_Ours(benchmark::State& state) { printToPdf(state, "PrintTaggedChecks"); }
+void BM_DraftsToPdf1000_Ours(benchmark::State& state) { printToPdf(state, "PrintTaggedDrafts"); }
 
 // The posting's write-back as the report calls it, one printed check at a time.
 class WriteBack : public PrintTaggedChecks {
@@ -195,8 +209,24 @@ void listFolder(int64_t n) {
   ready = n;
 }
 
-double runList(const std::function<void(ui::headless::WindowScript&)>& steps) {
-  return bench::timeWindow("PostChecks", RegisterChecksProcedures, steps);
+// The folder with `n` checks, one in a hundred a draft with drafts left.
+void draftsFolder(int64_t n) {
+  static int64_t ready = 0;
+  if (ready == n) return;
+  bench::useFolders(bench::dataRoot() + "/tolve-checks-bench/drafts-" + std::to_string(n),
+                    bench::dataRoot() + "/tolve-checks-bench/settings");
+  PLF.create();
+  bench::fillRecords(CHECKS, n, [](Lcg& r, int64_t i) {
+    fillCheck(r, i);
+    CHECKS.Done = "Y";
+    CHECKS.X2 = i % 100 == 0 ? "3" : "";
+  });
+  CHECKS.close();
+  ready = n;
+}
+
+double runList(const std::function<void(ui::headless::WindowScript&)>& steps, const char* list = "PostChecks") {
+  return bench::timeWindow(list, RegisterChecksProcedures, steps);
 }
 
 // Opening: the first page and the total.
@@ -236,11 +266,11 @@ struct Plain {
   std::string lastName;
   int64_t lastRec = 0;
 
-  explicit Plain(int64_t n, int rows = 12) {
-    listFolder(n);
+  // Over the folder in use, the rows of the list's condition `where`.
+  explicit Plain(const std::string& where, int rows = 12) {
     CHECKS.open();  // the connection with the program's collation
     db = CHECKS.handle();
-    const std::string f = CHECKS.column(CHECKS.FirstName), done = CHECKS.column(CHECKS.Done);
+    const std::string f = CHECKS.column(CHECKS.FirstName);
     std::string cols = "rec";
     for (const Variable* v : {static_cast<const Variable*>(&CHECKS.FirstName), static_cast<const Variable*>(&CHECKS.LastName),
                               static_cast<const Variable*>(&CHECKS.CompanyName), static_cast<const Variable*>(&CHECKS.Amount),
@@ -248,14 +278,11 @@ struct Plain {
                               static_cast<const Variable*>(&CHECKS.Zip)})
       cols += ", " + CHECKS.column(*v);
     const std::string order = " ORDER BY " + f + ", rec LIMIT " + std::to_string(rows);
-    sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec WHERE " + done + " <> 'Y'" + order).c_str(), -1, &first,
-                       nullptr);
-    sqlite3_prepare_v2(db,
-                       ("SELECT " + cols + " FROM rec WHERE " + done + " <> 'Y' AND (" + f + ", rec) > (?, ?)" + order)
-                           .c_str(),
+    sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec WHERE " + where + order).c_str(), -1, &first, nullptr);
+    sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec WHERE " + where + " AND (" + f + ", rec) > (?, ?)" + order).c_str(),
                        -1, &after, nullptr);
-    sqlite3_prepare_v2(db, ("SELECT sum(" + CHECKS.column(CHECKS.Amount) + ") FROM rec WHERE " + done + " <> 'Y'").c_str(),
-                       -1, &total, nullptr);
+    sqlite3_prepare_v2(db, ("SELECT sum(" + CHECKS.column(CHECKS.Amount) + ") FROM rec WHERE " + where).c_str(), -1,
+                       &total, nullptr);
     if (!first || !after || !total) std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(db));
   }
   ~Plain() {
@@ -277,16 +304,21 @@ struct Plain {
   }
 };
 
+// The conditions of the two lists, as plain SQL.
+std::string unprinted() { return CHECKS.column(CHECKS.Done) + " <> 'Y'"; }
+std::string draftsLeft() { return "CAST(" + CHECKS.column(CHECKS.X2) + " AS INTEGER) > 0"; }
+
 void BM_ChecksListOpen_Plain(benchmark::State& state) {
-  Plain p(state.range(0));
+  listFolder(state.range(0));
+  Plain p(unprinted());
   for (auto _ : state) {
     p.read(p.first);
     p.read(p.total);
   }
 }
 
-void BM_ChecksListPageDown20_Plain(benchmark::State& state) {
-  Plain p(state.range(0));
+// Opening, then `steps` pages down by keyset.
+void pageDown(benchmark::State& state, Plain& p) {
   for (auto _ : state) {
     p.read(p.first);
     for (int i = 0; i < kSteps; ++i) {
@@ -297,9 +329,47 @@ void BM_ChecksListPageDown20_Plain(benchmark::State& state) {
   }
 }
 
+void BM_ChecksListPageDown20_Plain(benchmark::State& state) {
+  listFolder(state.range(0));
+  Plain p(unprinted());
+  pageDown(state, p);
+}
+
 void BM_ChecksListTotal_Plain(benchmark::State& state) {
-  Plain p(state.range(0));
+  listFolder(state.range(0));
+  Plain p(unprinted());
   for (auto _ : state) p.read(p.total);
+}
+
+// ---- The drafts list over a large file ----
+
+void BM_DraftsListOpen_Ours(benchmark::State& state) {
+  draftsFolder(state.range(0));
+  for (auto _ : state) state.SetIterationTime(runList({}, "MonthlyDrafts"));
+  state.counters["goal"] = 3;
+}
+
+void BM_DraftsListPageDown20_Ours(benchmark::State& state) {
+  draftsFolder(state.range(0));
+  for (auto _ : state)
+    state.SetIterationTime(runList(
+        [](ui::headless::WindowScript& s) {
+          for (int i = 0; i < kSteps; ++i) s.scroll(win::MonthlyDrafts::List, ui::Event::PageDown);
+        },
+        "MonthlyDrafts"));
+  state.counters["goal"] = 3;
+}
+
+void BM_DraftsListOpen_Plain(benchmark::State& state) {
+  draftsFolder(state.range(0));
+  Plain p(draftsLeft());
+  for (auto _ : state) p.read(p.first);
+}
+
+void BM_DraftsListPageDown20_Plain(benchmark::State& state) {
+  draftsFolder(state.range(0));
+  Plain p(draftsLeft());
+  pageDown(state, p);
 }
 
 }  // namespace
@@ -314,6 +384,12 @@ BENCHMARK(BM_ChecksListPageDown20_Ours)->Arg(100000)->Arg(1000000)->UseManualTim
 BENCHMARK(BM_ChecksListPageDown20_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksListTotal_Ours)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksListTotal_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsToPdf1000_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
+// 10,000 beside 1,000,000 checks, one in a hundred a draft: whether a figure grows with the file.
+BENCHMARK(BM_DraftsListOpen_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsListOpen_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsListPageDown20_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsListPageDown20_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The reports measure their texts through the fonts: a GUI application, offscreen.
 int main(int argc, char** argv) {
