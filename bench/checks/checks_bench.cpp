@@ -65,20 +65,33 @@ void fillCheck(Lcg& r, int64_t i) {
 
 // ---- Printing and posting 1,000 checks ----
 
+// Uses the folder `name` holding `n` checks, `mark(i)` making check i what
+// the benchmark needs (built on first use, kept between runs). True when it
+// was not the folder in use.
+bool useCheckFolder(const std::string& name, int64_t n, void (*mark)(int64_t)) {
+  static std::string inUse;
+  const std::string folder = bench::dataRoot() + "/tolve-checks-bench/" + name;
+  if (inUse == folder) return false;
+  bench::useFolders(folder, bench::dataRoot() + "/tolve-checks-bench/settings");
+  PLF.create();
+  bench::fillRecords(CHECKS, n, [mark](Lcg& r, int64_t i) {
+    fillCheck(r, i);
+    mark(i);
+  });
+  CHECKS.close();
+  ClearTaggingData();
+  inUse = folder;
+  return true;
+}
+
 // The folder with 1,000 unprinted checks with drafts left, every one tagged
 // to print as a check and as a draft.
 void printFolder() {
-  static bool ready = false;
-  if (ready) return;
-  bench::useFolders(bench::dataRoot() + "/tolve-checks-bench/print", bench::dataRoot() + "/tolve-checks-bench/settings");
-  bench::fillRecords(CHECKS, kPrinted, fillCheck);
-  CHECKS.close();
-  ClearTaggingData();
+  if (!useCheckFolder("print", kPrinted, [](int64_t) {})) return;
   for (int64_t p = 1; p <= kPrinted; ++p) {
     SetTag_(ChecksToPrintTagTable, p, "X");
     SetTag_(DraftsTagTable, p, "X");
   }
-  ready = true;
 }
 
 // Every check unprinted again, by plain SQL (outside the timings).
@@ -196,33 +209,15 @@ void BM_ChecksWriteBack1000_Plain(benchmark::State& state) {
 
 // The folder with `n` checks, one in a thousand unprinted.
 void listFolder(int64_t n) {
-  static int64_t ready = 0;
-  if (ready == n) return;
-  bench::useFolders(bench::dataRoot() + "/tolve-checks-bench/" + std::to_string(n),
-                    bench::dataRoot() + "/tolve-checks-bench/settings");
-  PLF.create();
-  bench::fillRecords(CHECKS, n, [](Lcg& r, int64_t i) {
-    fillCheck(r, i);
-    CHECKS.Done = i % 1000 == 0 ? "" : "Y";
-  });
-  CHECKS.close();
-  ready = n;
+  useCheckFolder(std::to_string(n), n, [](int64_t i) { CHECKS.Done = i % 1000 == 0 ? "" : "Y"; });
 }
 
 // The folder with `n` checks, one in a hundred a draft with drafts left.
 void draftsFolder(int64_t n) {
-  static int64_t ready = 0;
-  if (ready == n) return;
-  bench::useFolders(bench::dataRoot() + "/tolve-checks-bench/drafts-" + std::to_string(n),
-                    bench::dataRoot() + "/tolve-checks-bench/settings");
-  PLF.create();
-  bench::fillRecords(CHECKS, n, [](Lcg& r, int64_t i) {
-    fillCheck(r, i);
+  useCheckFolder("drafts-" + std::to_string(n), n, [](int64_t i) {
     CHECKS.Done = "Y";
     CHECKS.X2 = i % 100 == 0 ? "3" : "";
   });
-  CHECKS.close();
-  ready = n;
 }
 
 double runList(const std::function<void(ui::headless::WindowScript&)>& steps, const char* list = "PostChecks") {

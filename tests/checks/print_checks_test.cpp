@@ -126,12 +126,7 @@ TEST_F(PrintChecks, AFailedWriteBackIsNamedOnceAfterTheRunAndTheCheckStaysUnprin
   auto p = addFive();
   tag({p[0], p[1], p[3]});
   // Another station's file refuses to mark Berg's check printed.
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(dataPath("CHECKS.TPS").c_str(), &db), SQLITE_OK);
-  const std::string refuse = "CREATE TRIGGER refuse BEFORE UPDATE ON rec WHEN NEW." + CHECKS.column(CHECKS.LastName) +
-                             " = 'Berg' BEGIN SELECT RAISE(ABORT, 'refused'); END";
-  ASSERT_EQ(sqlite3_exec(db, refuse.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  sqlite3_close(db);
+  refuseWritesOf("Berg");
   Script script;
   choose(script, false);
   script.on("").answerMessage(ui::ButtonOk, "Bo Berg (check 102)");

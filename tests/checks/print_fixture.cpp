@@ -1,6 +1,7 @@
 #include "print_fixture.h"
 
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,15 @@ void PrintOnStockTest::tag(int table, const std::vector<int64_t>& pointers) {
   AcquireFile(TagFile_);
   for (int64_t p : pointers) SetTag_(table, p, "x");
   ReleaseFile(TagFile_);
+}
+
+void PrintOnStockTest::refuseWritesOf(const std::string& lastName) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dataPath("CHECKS.TPS").c_str(), &db), SQLITE_OK);
+  const std::string refuse = "CREATE TRIGGER refuse BEFORE UPDATE ON rec WHEN NEW." + CHECKS.column(CHECKS.LastName) +
+                             " = '" + lastName + "' BEGIN SELECT RAISE(ABORT, 'refused'); END";
+  EXPECT_EQ(sqlite3_exec(db, refuse.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
 }
 
 std::vector<std::string> PrintOnStockTest::pageTexts() const {

@@ -37,6 +37,9 @@ class PrintOnStockTest : public ChecksTest {
   static void tag(int table, const std::vector<int64_t>& pointers);
   // The texts of every page the fake printer was given, job by job.
   std::vector<std::string> pageTexts() const;
+  // CHECKS.TPS, as another station's file might, refuses every write of the
+  // records of this last name.
+  void refuseWritesOf(const std::string& lastName);
   // The first text matching `pattern` on each of those pages that has one.
   std::vector<std::string> firstOnEachPage(const std::string& pattern) const;
 
