@@ -1,7 +1,6 @@
 #include "checks/print_tagged_drafts.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "checks/monthly_drafts.h"
 #include "platform/data/error.h"

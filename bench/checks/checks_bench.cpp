@@ -313,10 +313,10 @@ void BM_ChecksListOpen_Plain(benchmark::State& state) {
 }
 
 // Opening, then `steps` pages down by keyset.
-void pageDown(benchmark::State& state, Plain& p) {
+void pageDown(benchmark::State& state, Plain& p, int steps) {
   for (auto _ : state) {
     p.read(p.first);
-    for (int i = 0; i < kSteps; ++i) {
+    for (int i = 0; i < steps; ++i) {
       sqlite3_bind_text(p.after, 1, p.lastName.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_int64(p.after, 2, p.lastRec);
       p.read(p.after);
@@ -327,7 +327,7 @@ void pageDown(benchmark::State& state, Plain& p) {
 void BM_ChecksListPageDown20_Plain(benchmark::State& state) {
   listFolder(state.range(0));
   Plain p(unprinted());
-  pageDown(state, p);
+  pageDown(state, p, kSteps);
 }
 
 void BM_ChecksListTotal_Plain(benchmark::State& state) {
@@ -344,12 +344,15 @@ void BM_DraftsListOpen_Ours(benchmark::State& state) {
   state.counters["goal"] = 3;
 }
 
-void BM_DraftsListPageDown20_Ours(benchmark::State& state) {
+// Five pages: the 10,000 checks hold 100 drafts, some seven pages.
+constexpr int kDraftSteps = 5;
+
+void BM_DraftsListPageDown5_Ours(benchmark::State& state) {
   draftsFolder(state.range(0));
   for (auto _ : state)
     state.SetIterationTime(runList(
         [](ui::headless::WindowScript& s) {
-          for (int i = 0; i < kSteps; ++i) s.scroll(win::MonthlyDrafts::List, ui::Event::PageDown);
+          for (int i = 0; i < kDraftSteps; ++i) s.scroll(win::MonthlyDrafts::List, ui::Event::PageDown);
         },
         "MonthlyDrafts"));
   state.counters["goal"] = 3;
@@ -361,10 +364,10 @@ void BM_DraftsListOpen_Plain(benchmark::State& state) {
   for (auto _ : state) p.read(p.first);
 }
 
-void BM_DraftsListPageDown20_Plain(benchmark::State& state) {
+void BM_DraftsListPageDown5_Plain(benchmark::State& state) {
   draftsFolder(state.range(0));
   Plain p(draftsLeft());
-  pageDown(state, p);
+  pageDown(state, p, kDraftSteps);
 }
 
 }  // namespace
@@ -383,8 +386,8 @@ BENCHMARK(BM_DraftsToPdf1000_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark
 // 10,000 beside 1,000,000 checks, one in a hundred a draft: whether a figure grows with the file.
 BENCHMARK(BM_DraftsListOpen_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DraftsListOpen_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DraftsListPageDown20_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DraftsListPageDown20_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsListPageDown5_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsListPageDown5_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The reports measure their texts through the fonts: a GUI application, offscreen.
 int main(int argc, char** argv) {

@@ -52,7 +52,9 @@ TEST_F(Drafts, OnlyCountsAboveZeroAreListedInEveryOrder) {
              {"Blank", "", 4},
              {"Neg", "-2", 5},
              {"Word", "abc", 6},
-             {"Bob", " 12 left", 7, "1002"}});
+             {"Bob", " 12 left", 7, "1002"},
+             {"Plus", "+5", 8},
+             {"Tab", "\t5", 9}});
   Script script;
   auto& list = script.on("MonthlyDrafts");
   const Rows byOrder[] = {{"Ann", "Bob", "Cat"}, {"Ann", "Bob", "Cat"}, {"Cat", "Ann", "Bob"},
