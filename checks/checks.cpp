@@ -1,6 +1,9 @@
 #include "checks/checks.h"
 
 #include "checks/bank_information.h"
+#include "checks/check_faces.h"
+#include "checks/check_registers.h"
+#include "checks/check_search.h"
 #include "checks/clear_blank_check_numbers.h"
 #include "checks/enter_check_number.h"
 #include "checks/monthly_drafts.h"
@@ -8,6 +11,7 @@
 #include "checks/post_monthly_drafts.h"
 #include "checks/print_tagged_checks.h"
 #include "checks/print_tagged_drafts.h"
+#include "checks/printed_checks.h"
 #include "checks/update_checks.h"
 #include "checks/update_checks2.h"
 
@@ -24,6 +28,15 @@ void RegisterChecksProcedures(ui::Registry& registry) {
   registerProcedure<UpdateChecks2>(registry, "UpdateChecks2");
   registerProcedure<PrintTaggedChecks>(registry, "PrintTaggedChecks");
   registerProcedure<PrintTaggedDrafts>(registry, "PrintTaggedDrafts");
+  registerProcedure<PrintedChecks>(registry, "PrintedChecks");
+  registerProcedure<PrintCheckRegister>(registry, "PrintCheckRegister");
+  registerProcedure<PrintDraftsRegister>(registry, "PrintDraftsRegister");
+  registerProcedure<SearchChecks>(registry, "SearchChecks");
+  registerProcedure<SearchChecks1>(registry, "SearchChecks1");
+  registerProcedure<ReprintTaggedChecks>(registry, "ReprintTaggedChecks");
+  registerProcedure<PrintChecksAllsForm>(registry, "PrintChecksAllsForm");
+  registerProcedure<PrintChecksStyle1>(registry, "PrintChecksStyle1");
+  registerProcedure<PrintChecksStyle2>(registry, "PrintChecksStyle2");
 }
 
 }  // namespace tolve

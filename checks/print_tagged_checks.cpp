@@ -1,9 +1,12 @@
 #include "checks/print_tagged_checks.h"
 
+#include "checks/check_lines.h"
 #include "platform/data/error.h"
+#include "platform/ui/runtime.h"
 #include "platform/values/date.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
 #include "shell/dictionary/stored_counts.h"
 #include "shell/tagging/tagging.h"
 
@@ -20,7 +23,7 @@ data::Filter notPrintedFilter() {
   return f;
 }
 
-constexpr CheckFaceReport::Messages kMessages{
+constexpr PrintTaggedChecks::Messages kCheckMessages{
     .notPrintedTitle = "Checks Not Printed",
     .notPrinted = "These checks were not printed: their MICR line could not be made.",
     .notWrittenTitle = "Checks Not Marked Printed",
@@ -28,36 +31,107 @@ constexpr CheckFaceReport::Messages kMessages{
                   "to print.",
 };
 
-}  // namespace
-
-PrintTaggedChecks::PrintTaggedChecks() : CheckFaceReport("PrintTaggedChecks", ChecksToPrintTagTable, kMessages) {
-  setFilter(notPrintedFilter());
+std::string listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += "|" + n;
+  return out;
 }
 
-bool PrintTaggedChecks::StillToPrint() { return text::isBlank(CHECKS.Done.value()); }
+}  // namespace
 
-std::string PrintTaggedChecks::PrepareFace() {
-  setPrintDefaults();
-  return {};
+PrintTaggedChecks::PrintTaggedChecks() : PrintTaggedChecks("PrintTaggedChecks") {
+  setFilter(notPrintedFilter());
+  setRecordTest(RecordTest::Tagged, ChecksToPrintTagTable);
+}
+
+PrintTaggedChecks::PrintTaggedChecks(std::string name)
+    : SpecialStockReport(std::move(name), CHECKS, Variant::A), messages_(kCheckMessages) {
+  setReportResource("PrintTaggedChecks");
+  setOrder(&CHECKS.KeyLastName);
+  readsFile(PAYEE);
+  setWritesBack(true);
+}
+
+bool PrintTaggedChecks::StillToPrint() const { return text::isBlank(CHECKS.Done.value()); }
+
+report::ReportBindings PrintTaggedChecks::ReportBindings() {
+  report::ReportBindings b;
+  for (const data::Field& f : CHECKS.fields()) b.byLabel.emplace_back("CHE:" + f.label, f.variable);
+  b.byLabel.emplace_back("PAY:Address", &PAYEE.Address);
+  b.byLabel.emplace_back("PAY:CityStateZip", &PAYEE.CityStateZip);
+  b.byLabel.emplace_back("MicrLine", &micrLine_);
+  b.byLabel.emplace_back("CheckCityLine", &cityLine_);
+  b.byLabel.emplace_back("Glo:CheckPayeeName", &globals().CheckPayeeName);
+  return b;
 }
 
 std::string PrintTaggedChecks::RecordName() const {
-  std::string name = CheckFaceReport::RecordName();
+  std::string name = std::string(text::trimRight(CHECKS.FirstName.value())) + " " +
+                     std::string(text::trimRight(CHECKS.LastName.value()));
   const std::string_view number = text::trim(CHECKS.CheckNumber.value());
   if (!number.empty()) name += " (check " + std::string(number) + ")";
-  return name;
+  return std::string(text::trim(name));
+}
+
+RecordClaims& PrintTaggedChecks::claims() {
+  if (!claims_) claims_ = std::make_unique<RecordClaims>(CHECKS);
+  return *claims_;
+}
+
+bool PrintTaggedChecks::Claim(int64_t pointer) { return claims().claim(pointer); }
+
+// A tagged check is taken only once this run holds it and it is still
+// to print as stored now; one the bank could not read is named and left.
+int PrintTaggedChecks::FilterRecord() {
+  const int verdict = SpecialStockReport::FilterRecord();
+  if (verdict != TakeRecord) return verdict;
+  const int64_t pointer = CHECKS.recordPointer();
+  if (!Claim(pointer)) return SkipRecord;
+  if (CHECKS.getByPointer(pointer) != 0 || !StillToPrint()) return SkipRecord;
+  std::string why = PrepareFace();
+  if (why.empty()) {
+    const MicrFault fault = ComposeCheckLines(CHECKS).fault;
+    if (fault != MicrFault::None) why = MicrFaultText(fault);
+  }
+  if (!why.empty()) {
+    refused_.push_back(RecordName() + ": " + why);
+    return SkipRecord;
+  }
+  return TakeRecord;
+}
+
+// The MICR lines take their places before the definition shifts the face.
+void PrintTaggedChecks::ApplyLabelDefinition() {
+  ShapeFace(report()->layout());
+  PlaceMicrLines(report()->layout(), micrLine_);
+  SpecialStockReport::ApplyLabelDefinition();
 }
 
 void PrintTaggedChecks::setPrintDefaults() {
+  if (!printDefaults_) return;
   CHECKS.CkSign = "C";
   CHECKS.ANSign = "A";
   if (CHECKS.CheckDate.value() == 0) CHECKS.CheckDate = date::today();
+}
+
+void PrintTaggedChecks::BeforePrintBand() {
+  setPrintDefaults();
+  const CheckLines lines = ComposeCheckLines(CHECKS);
+  micrLine_ = lines.micr;
+  cityLine_ = lines.city;
+  // The mailing copy shows the address of the check's own payee.
+  PAYEE.clear();
+  if (!text::isBlank(CHECKS.PayTo.value())) {
+    PAYEE.PayTo = CHECKS.PayTo.value().substr(0, PAYEE.PayTo.size());
+    if (PAYEE.get(PAYEE.KeyPayTo) != 0) PAYEE.clear();
+  }
 }
 
 bool PrintTaggedChecks::WriteBackPrinted() {
   const int64_t pointer = CHECKS.recordPointer();
   CHECKS.watch();
   int rc = CHECKS.getByPointer(pointer);
+  if (rc == 0 && !PostsPrinted()) return true;
   if (rc == 0) {
     const int64_t left = CountOfText(CHECKS.X2.value());
     if (left != 0) CHECKS.X2 = TextOfCount(left - 1);
@@ -66,10 +140,21 @@ bool PrintTaggedChecks::WriteBackPrinted() {
     rc = CHECKS.put();
   }
   if (rc != 0) {
-    notWritten(RecordName() + ": " + data::errorText());
+    notMarked_.push_back(RecordName() + ": " + data::errorText());
     return false;
   }
   return true;
+}
+
+void PrintTaggedChecks::CloseDownProcedure() {
+  SpecialStockReport::CloseDownProcedure();
+  if (claims_) claims_->releaseAll();
+  if (!refused_.empty())
+    ui::ShowMessage(messages_.notPrinted + listed(refused_), messages_.notPrintedTitle, ui::IconExclamation,
+                    ui::ButtonOk);
+  if (!notMarked_.empty())
+    ui::ShowMessage(messages_.notWritten + listed(notMarked_), messages_.notWrittenTitle, ui::IconExclamation,
+                    ui::ButtonOk);
 }
 
 }  // namespace tolve

@@ -1,8 +1,8 @@
 #pragma once
 // PrintTaggedDrafts: prints on check stock the monthly drafts tagged in the
 // drafts list (tag set 8) whose drafts left read above 0, in the order of the
-// payers' last names, on the check face with the draft's own places of a few
-// fields (CheckFaceReport).
+// payers' last names, on the check face of PrintTaggedChecks with the draft's
+// own places of a few fields, its MICR symbols as stored.
 //
 // The drafts are numbered from globals().LastCheckNumber: the first takes it
 // as typed ("0099", leading zeros kept), the next ones its number plus one in
@@ -23,19 +23,20 @@
 #include <set>
 #include <string>
 
-#include "checks/check_face_report.h"
+#include "checks/print_tagged_checks.h"
 
 namespace tolve {
 
-class PrintTaggedDrafts : public CheckFaceReport {
+class PrintTaggedDrafts : public PrintTaggedChecks {
  public:
   PrintTaggedDrafts();
 
  protected:
   void PrepareProcedure() override;
   bool Claim(int64_t pointer) override;
-  bool StillToPrint() override;
+  bool StillToPrint() const override;
   std::string PrepareFace() override;
+  std::string RecordName() const override;
   void ShapeFace(report::ReportLayout& face) override;
   void BeforePrintBand() override;
   void RecordPrinted(int64_t pointer) override;

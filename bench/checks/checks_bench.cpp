@@ -1,10 +1,10 @@
-// Checks: 1,000 tagged checks, and 1,000 tagged drafts, printed to a PDF
-// file (pages per second); the write-back of 1,000 printed checks beside
-// plain SQLite updates of the same rows; the list of checks to print over
-// 1,000,000 checks of which 1,000 are unprinted (opening, paging down, the
-// total), and the drafts list over 1,000,000 checks of which 10,000 are
-// drafts (opening, paging down), beside plain SQLite queries on the same
-// file. The files are built once under bench::dataRoot().
+// Checks: 1,000 tagged checks (and drafts) printed to a PDF file (pages per second); the
+// write-back of 1,000 printed checks beside plain SQLite updates of the same
+// rows; and the list of checks to print over 1,000,000 checks of which 1,000
+// are unprinted (opening, paging down, the total), and the drafts list over
+// 1,000,000 checks of which 10,000 are drafts (opening, paging down), beside
+// plain SQLite queries on the same file. The files are built once under
+// bench::dataRoot().
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -18,7 +18,6 @@
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_window.h"
 #include "checks/checks.h"
-#include "checks/monthly_drafts.h"
 #include "checks/post_checks.h"
 #include "checks/print_tagged_checks.h"
 #include "platform/report/fake_printer.h"
@@ -33,6 +32,7 @@
 #include "shell/tagging/tagging.h"
 #include "windows/MonthlyDrafts.h"
 #include "windows/PostChecks.h"
+#include "windows/PrintedChecks.h"
 
 namespace {
 
@@ -103,15 +103,23 @@ void unprintAll() {
   CHECKS.close();
 }
 
-// Prints the 1,000 tagged records to a PDF file with `procedure`, all
-// unprinted again before each run.
-void printToPdf(benchmark::State& state, const char* procedure) {
+// Runs a report by its script; the pages the fake printer took are counted.
+void runReport(benchmark::State& state, ui::headless::Script& script, const std::string& procedure,
+               report::FakePrinter& printer, int64_t& pages) {
+  auto outcome = ui::headless::run(script, [&procedure] { CallProcedure(procedure); });
+  if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
+  for (const auto& job : printer.jobs) pages += static_cast<int64_t>(job.pages.size());
+}
+
+// Prints the 1,000 checks again and again to a PDF file through `procedure`,
+// on check stock of the given label height; the pages per second.
+void checksToPdf(benchmark::State& state, const char* procedure, const char* labelHeight) {
   printFolder();
   report::registerMicrFaces();
   auto printer = report::FakePrinter::install();
   ui::Registry registry;
   RegisterChecksProcedures(registry);
-  registry.registerProcedure("BrowseDynaLbls", [] {
+  registry.registerProcedure("BrowseDynaLbls", [labelHeight] {
     DynalblsFile& d = DYNALBLS;
     d.clear();
     d.LabelName = "Checks";
@@ -119,7 +127,7 @@ void printToPdf(benchmark::State& state, const char* procedure) {
     d.PaperWidth.setText("8.5");
     d.PaperHeight.setText("11");
     d.LabelWidth.setText("8.25");
-    d.LabelHeight.setText("10.427");
+    d.LabelHeight.setText(labelHeight);
     d.TopMargin.setText("0.125");
     d.LeftMargin.setText("0.25");
     globals().ProcedureResponse = Response::Completed;
@@ -140,17 +148,15 @@ void printToPdf(benchmark::State& state, const char* procedure) {
     c.fileName = pdf;
     script.on("").answerPrinter(c).answerMessage(ui::ButtonNo, "PREVIEW");
     state.ResumeTiming();
-    auto outcome = ui::headless::run(script, [procedure] { CallProcedure(procedure); });
-    if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
-    for (const auto& job : printer->jobs) pages += static_cast<int64_t>(job.pages.size());
+    runReport(state, script, procedure, *printer, pages);
   }
   ui::installRegistry(nullptr);
   report::PrinterTarget::instance().reset();
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
 }
 
-void BM_ChecksToPdf1000_Ours(benchmark::State& state) { printToPdf(state, "PrintTaggedChecks"); }
-void BM_DraftsToPdf1000_Ours(benchmark::State& state) { printToPdf(state, "PrintTaggedDrafts"); }
+void BM_ChecksToPdf1000_Ours(benchmark::State& state) { checksToPdf(state, "PrintTaggedChecks", "10.427"); }
+void BM_DraftsToPdf1000_Ours(benchmark::State& state) { checksToPdf(state, "PrintTaggedDrafts", "10.427"); }
 
 // The posting's write-back as the report calls it, one printed check at a time.
 class WriteBack : public PrintTaggedChecks {
@@ -220,8 +226,8 @@ void draftsFolder(int64_t n) {
   });
 }
 
-double runList(const std::function<void(ui::headless::WindowScript&)>& steps, const char* list = "PostChecks") {
-  return bench::timeWindow(list, RegisterChecksProcedures, steps);
+double runList(const std::function<void(ui::headless::WindowScript&)>& steps, const char* window = "PostChecks") {
+  return bench::timeWindow(window, RegisterChecksProcedures, steps);
 }
 
 // Opening: the first page and the total.
@@ -261,11 +267,14 @@ struct Plain {
   std::string lastName;
   int64_t lastRec = 0;
 
-  // Over the folder in use, the rows of the list's condition `where`.
-  explicit Plain(const std::string& where, int rows = 12) {
+  // The checks list's rows over the folder of `n` checks; `printed`: the
+  // check register's rows (printed checks) in place of the checks to print.
+  explicit Plain(int64_t n, int rows = 12, bool printed = false) : Plain(listRows(n, printed), rows) {}
+  // Over the folder in use, the rows of the condition `where`.
+  Plain(const std::string& where, int rows) {
     CHECKS.open();  // the connection with the program's collation
     db = CHECKS.handle();
-    const std::string f = CHECKS.column(CHECKS.FirstName);
+    const std::string f = CHECKS.column(CHECKS.FirstName), done = CHECKS.column(CHECKS.Done);
     std::string cols = "rec";
     for (const Variable* v : {static_cast<const Variable*>(&CHECKS.FirstName), static_cast<const Variable*>(&CHECKS.LastName),
                               static_cast<const Variable*>(&CHECKS.CompanyName), static_cast<const Variable*>(&CHECKS.Amount),
@@ -276,8 +285,8 @@ struct Plain {
     sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec WHERE " + where + order).c_str(), -1, &first, nullptr);
     sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec WHERE " + where + " AND (" + f + ", rec) > (?, ?)" + order).c_str(),
                        -1, &after, nullptr);
-    sqlite3_prepare_v2(db, ("SELECT sum(" + CHECKS.column(CHECKS.Amount) + ") FROM rec WHERE " + where).c_str(), -1,
-                       &total, nullptr);
+    sqlite3_prepare_v2(db, ("SELECT sum(" + CHECKS.column(CHECKS.Amount) + ") FROM rec WHERE " + done + " <> 'Y'").c_str(),
+                       -1, &total, nullptr);
     if (!first || !after || !total) std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(db));
   }
   ~Plain() {
@@ -285,6 +294,19 @@ struct Plain {
     sqlite3_finalize(after);
     sqlite3_finalize(total);
     CHECKS.close();
+  }
+  static std::string listRows(int64_t n, bool printed) {
+    listFolder(n);
+    return CHECKS.column(CHECKS.Done) + (printed ? " = 'Y'" : " <> 'Y'");
+  }
+  // The first page and the `steps` pages after it.
+  void pageDown(int steps = kSteps) {
+    read(first);
+    for (int i = 0; i < steps; ++i) {
+      sqlite3_bind_text(after, 1, lastName.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(after, 2, lastRec);
+      read(after);
+    }
   }
   int read(sqlite3_stmt* st) {
     int n = 0;
@@ -299,53 +321,177 @@ struct Plain {
   }
 };
 
-// The conditions of the two lists, as plain SQL.
-std::string unprinted() { return CHECKS.column(CHECKS.Done) + " <> 'Y'"; }
-std::string draftsLeft() { return "CAST(" + CHECKS.column(CHECKS.X2) + " AS INTEGER) > 0"; }
-
 void BM_ChecksListOpen_Plain(benchmark::State& state) {
-  listFolder(state.range(0));
-  Plain p(unprinted());
+  Plain p(state.range(0));
   for (auto _ : state) {
     p.read(p.first);
     p.read(p.total);
   }
 }
 
-// Opening, then `steps` pages down by keyset.
-void pageDown(benchmark::State& state, Plain& p, int steps) {
-  for (auto _ : state) {
-    p.read(p.first);
-    for (int i = 0; i < steps; ++i) {
-      sqlite3_bind_text(p.after, 1, p.lastName.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int64(p.after, 2, p.lastRec);
-      p.read(p.after);
-    }
-  }
-}
-
 void BM_ChecksListPageDown20_Plain(benchmark::State& state) {
-  listFolder(state.range(0));
-  Plain p(unprinted());
-  pageDown(state, p, kSteps);
+  Plain p(state.range(0));
+  for (auto _ : state) p.pageDown();
 }
 
 void BM_ChecksListTotal_Plain(benchmark::State& state) {
-  listFolder(state.range(0));
-  Plain p(unprinted());
+  Plain p(state.range(0));
   for (auto _ : state) p.read(p.total);
 }
 
-// ---- The drafts list over a large file ----
+// ---- The check register over the same files (999 in 1,000 printed) ----
+
+constexpr int kRegisterList = win::PrintedChecks::List;
+
+void BM_RegisterOpen_Ours(benchmark::State& state) {
+  listFolder(state.range(0));
+  for (auto _ : state) state.SetIterationTime(runList({}, "PrintedChecks"));
+  state.counters["goal"] = 3;
+}
+
+void BM_RegisterOpen_Plain(benchmark::State& state) {
+  Plain p(state.range(0), 12, true);
+  for (auto _ : state) p.read(p.first);
+}
+
+void BM_RegisterPageDown20_Ours(benchmark::State& state) {
+  listFolder(state.range(0));
+  for (auto _ : state)
+    state.SetIterationTime(runList(
+        [](ui::headless::WindowScript& s) {
+          for (int i = 0; i < kSteps; ++i) s.scroll(kRegisterList, ui::Event::PageDown);
+        },
+        "PrintedChecks"));
+  state.counters["goal"] = 3;
+}
+
+void BM_RegisterPageDown20_Plain(benchmark::State& state) {
+  Plain p(state.range(0), 12, true);
+  for (auto _ : state) p.pageDown();
+}
+
+// Twenty first-name prefixes typed into the register's locator entry.
+const char* const kPrefixes[] = {"B", "Ko", "Ma", "Ti", "Ra", "Lo", "Se", "Du", "Fe", "Pi"};
+
+void BM_RegisterLocate20_Ours(benchmark::State& state) {
+  listFolder(state.range(0));
+  for (auto _ : state)
+    state.SetIterationTime(runList(
+        [](ui::headless::WindowScript& s) {
+          for (int i = 0; i < kSteps; ++i) s.type(win::PrintedChecks::CHE_FirstName, kPrefixes[i % 10]);
+        },
+        "PrintedChecks"));
+  state.counters["goal"] = 3;
+}
+
+// The plain twin of a locate and of a thumb drag: the page from a key value.
+struct PlainFrom : Plain {
+  sqlite3_stmt* from = nullptr;
+  explicit PlainFrom(int64_t n) : Plain(n, 12, true) {
+    const std::string f = CHECKS.column(CHECKS.FirstName), done = CHECKS.column(CHECKS.Done);
+    sqlite3_prepare_v2(db,
+                       ("SELECT rec, " + f + " FROM rec WHERE " + done + " = 'Y' AND " + f + " >= ? ORDER BY " + f +
+                        ", rec LIMIT 12")
+                           .c_str(),
+                       -1, &from, nullptr);
+  }
+  ~PlainFrom() { sqlite3_finalize(from); }
+};
+
+void BM_RegisterLocate20_Plain(benchmark::State& state) {
+  PlainFrom p(state.range(0));
+  for (auto _ : state)
+    for (int i = 0; i < kSteps; ++i) {
+      sqlite3_bind_text(p.from, 1, kPrefixes[i % 10], -1, SQLITE_STATIC);
+      p.read(p.from);
+    }
+}
+
+// Twenty drags of the thumb across the list, each showing the page at its stop.
+void BM_RegisterThumbDrag20_Ours(benchmark::State& state) {
+  listFolder(state.range(0));
+  for (auto _ : state)
+    state.SetIterationTime(runList(
+        [](ui::headless::WindowScript& s) {
+          for (int i = 0; i < kSteps; ++i) s.dragThumb(kRegisterList, 3 + i * 5);
+        },
+        "PrintedChecks"));
+  state.counters["goal"] = 3;
+}
+
+// The same pages from the stops' values: the first and last names read from
+// the key once, then a page from each of twenty values spread between them.
+void BM_RegisterThumbDrag20_Plain(benchmark::State& state) {
+  PlainFrom p(state.range(0));
+  const std::string f = CHECKS.column(CHECKS.FirstName), done = CHECKS.column(CHECKS.Done);
+  // The two ends read along the key, as the stops are built.
+  sqlite3_stmt* edge = nullptr;
+  const std::string ends = "SELECT (SELECT " + f + " FROM rec WHERE " + done + " = 'Y' ORDER BY " + f +
+                           ", rec LIMIT 1), (SELECT " + f + " FROM rec WHERE " + done + " = 'Y' ORDER BY " + f +
+                           " DESC, rec DESC LIMIT 1)";
+  sqlite3_prepare_v2(p.db, ends.c_str(), -1, &edge, nullptr);
+  for (auto _ : state) {
+    sqlite3_step(edge);
+    const std::string low = reinterpret_cast<const char*>(sqlite3_column_text(edge, 0));
+    const std::string high = reinterpret_cast<const char*>(sqlite3_column_text(edge, 1));
+    sqlite3_reset(edge);
+    for (int i = 0; i < kSteps; ++i) {
+      // A stop: the low value's first letter moved towards the high one's.
+      std::string stop(1, static_cast<char>(low[0] + (high[0] - low[0]) * (3 + i * 5) / 100));
+      sqlite3_bind_text(p.from, 1, stop.c_str(), -1, SQLITE_TRANSIENT);
+      p.read(p.from);
+    }
+  }
+  sqlite3_finalize(edge);
+}
+
+// ---- The check register report of 10,000 tagged checks to a PDF file ----
+
+void BM_CheckRegister10000ToPdf_Ours(benchmark::State& state) {
+  listFolder(10000);
+  ClearTaggingData();
+  {
+    AcquireFile(TagFile_);
+    TagWalk walk("SetTag_/ADD");
+    for (int64_t p = 1; p <= 10000; ++p) SetTag_(PrintedChecksTagTable, p, "X");
+    walk.finish();
+    ReleaseFile(TagFile_);
+  }
+  auto printer = report::FakePrinter::install();
+  ui::Registry registry;
+  RegisterChecksProcedures(registry);
+  ui::installRegistry(&registry);
+  const std::string pdf = bench::dataRoot() + "/tolve-checks-bench/register.pdf";
+  int64_t pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    printer->jobs.clear();
+    ui::headless::Script script;
+    script.on("ReportDestination").press("Print Report").press("Options");
+    script.on("ReportDestination/PrintOptions").press("Print To FIle").type("Opt:OutputFile", pdf).press("OK");
+    script.on("ReportDestination").press("OK");
+    state.ResumeTiming();
+    runReport(state, script, "PrintCheckRegister", *printer, pages);
+  }
+  ui::installRegistry(nullptr);
+  report::PrinterTarget::instance().reset();
+  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
+}
+
+// ---- Style 2: every unprinted check, three check parts to a page, to PDF ----
+
+void BM_ChecksStyle2ToPdf1000_Ours(benchmark::State& state) { checksToPdf(state, "PrintChecksStyle2", "3.458"); }
+
+// ---- The drafts list over 10,000 and 1,000,000 checks, one in a hundred a draft ----
+
+// Five pages: the 10,000 checks hold 100 drafts, some seven pages.
+constexpr int kDraftSteps = 5;
 
 void BM_DraftsListOpen_Ours(benchmark::State& state) {
   draftsFolder(state.range(0));
   for (auto _ : state) state.SetIterationTime(runList({}, "MonthlyDrafts"));
   state.counters["goal"] = 3;
 }
-
-// Five pages: the 10,000 checks hold 100 drafts, some seven pages.
-constexpr int kDraftSteps = 5;
 
 void BM_DraftsListPageDown5_Ours(benchmark::State& state) {
   draftsFolder(state.range(0));
@@ -358,20 +504,36 @@ void BM_DraftsListPageDown5_Ours(benchmark::State& state) {
   state.counters["goal"] = 3;
 }
 
+// The drafts-left condition as the list's SQL has it.
+std::string draftsLeft() {
+  const std::string left = CHECKS.column(CHECKS.X2);
+  return "CAST(" + left + " AS INTEGER) > 0 AND ltrim(" + left + ", ' ') GLOB '[0-9]*'";
+}
+
 void BM_DraftsListOpen_Plain(benchmark::State& state) {
   draftsFolder(state.range(0));
-  Plain p(draftsLeft());
+  Plain p(draftsLeft(), 12);
   for (auto _ : state) p.read(p.first);
 }
 
 void BM_DraftsListPageDown5_Plain(benchmark::State& state) {
   draftsFolder(state.range(0));
-  Plain p(draftsLeft());
-  pageDown(state, p, kDraftSteps);
+  Plain p(draftsLeft(), 12);
+  for (auto _ : state) p.pageDown(kDraftSteps);
 }
 
 }  // namespace
 
+BENCHMARK(BM_ChecksStyle2ToPdf1000_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RegisterOpen_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterOpen_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterPageDown20_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterPageDown20_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterLocate20_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterLocate20_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterThumbDrag20_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterThumbDrag20_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckRegister10000ToPdf_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ChecksToPdf1000_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ChecksWriteBack1000_Ours)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksWriteBack1000_Plain)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -383,7 +545,6 @@ BENCHMARK(BM_ChecksListPageDown20_Plain)->Arg(100000)->Arg(1000000)->Unit(benchm
 BENCHMARK(BM_ChecksListTotal_Ours)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksListTotal_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DraftsToPdf1000_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
-// 10,000 beside 1,000,000 checks, one in a hundred a draft: whether a figure grows with the file.
 BENCHMARK(BM_DraftsListOpen_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DraftsListOpen_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DraftsListPageDown5_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -60,11 +60,10 @@ class SpecialStockReport : public WalkingProcedure {
   // ---- Declarations ----
   void setDetailBand(int number) { detailBand_ = number; }
   void setPreviewZoom(int percent) { zoom_ = percent; }
+  // Prints the structure of another procedure's report (a face it changes).
+  void setReportResource(std::string procedure) { reportResource_ = std::move(procedure); }
   // A further file the report reads (opened after the main file).
   void readsFile(data::RecordFile& file) { extraFiles_.push_back(&file); }
-  // The report structure of another procedure, for a report printed on its
-  // face (resources/reports/<procedure>.rpt; else the report's own).
-  void setReportStructure(std::string procedure) { structure_ = std::move(procedure); }
 
   // ---- What a report fills in ----
   virtual report::ReportBindings ReportBindings() { return {}; }
@@ -127,7 +126,7 @@ class SpecialStockReport : public WalkingProcedure {
   int zoom_ = 100;
   bool writesBack_ = false;
   std::vector<data::RecordFile*> extraFiles_;
-  std::string structure_;
+  std::string reportResource_;
 
   std::unique_ptr<report::Report> report_;
   std::vector<std::string> pages_;

@@ -12,6 +12,7 @@
 #include "platform/report/render.h"
 #include "platform/values/picture.h"
 #include "print_fixture.h"
+#include "tests/support/pdf_text.h"
 
 namespace tolve::testing {
 namespace {
@@ -224,7 +225,7 @@ TEST_F(PrintChecks, TheFacePrintedToAPdfFileCarriesTheBusinessTheAmountAndTheNum
   choose(script, false, 1, pdf);
   call(script, "PrintTaggedChecks");
   EXPECT_EQ(response(), Response::Completed);
-  const std::string text = pdfText(pdf);
+  const std::string text = PdfText(pdf);
   ASSERT_FALSE(text.empty()) << "pdftotext read nothing from " << pdf;
   EXPECT_TRUE(std::regex_search(text, std::regex("Pay To The\\s*\\n\\s*Order Of +Prairie Goods Co"))) << text;
   const std::string amount = picture::format(Decimal::parse("1234.56").value(), "@n$*10.2");
@@ -258,7 +259,12 @@ TEST_F(PrintChecks, TheMicrLinesLieInTheirPlacesAtEightToTheInch) {
 
 // ---- Two stations ----
 
-TEST_F(PrintChecks, TwoStationsPrintingTheSameTaggedChecksAtOncePrintAndMarkEachOnce) {
+// The tagged checks, or (style 2) every unprinted one three to a page.
+class TwoStations : public PrintChecks, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TwoStations, PrintingTheSameChecksAtOncePrintAndMarkEachOnce) {
+  const std::string procedure = GetParam();
+  if (procedure == "PrintChecksStyle2") definition.labelHeight = "3.458";
   constexpr int kChecks = 120;
   if (!isSecondStation()) {
     std::vector<Check> many;
@@ -277,13 +283,22 @@ TEST_F(PrintChecks, TwoStationsPrintingTheSameTaggedChecksAtOncePrintAndMarkEach
     ReleaseFile(CHECKS);
     tag(pointers);
   }
-  // Prints the tagged checks; the last names on its pages.
-  const auto both = printOnTwoStations(dir_, [this] {
+  // Prints the checks; the last names on its pages, each check once however
+  // often its face names it.
+  const auto both = printOnTwoStations(dir_, [this, procedure] {
     Script script;
     choose(script, false);
     script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");  // when the other took them all
-    expectOk(ui::headless::run(script, [] { CallProcedure("PrintTaggedChecks"); }, false));
-    return firstOnEachPage("L[0-9]{3}");
+    expectOk(ui::headless::run(script, [&] { CallProcedure(procedure); }, false));
+    Rows names;
+    const std::regex last("L[0-9]{3}");
+    for (const std::string& text : pageTexts()) {
+      std::set<std::string> onPage;
+      for (auto m = std::sregex_iterator(text.begin(), text.end(), last); m != std::sregex_iterator(); ++m)
+        onPage.insert(m->str());
+      names.insert(names.end(), onPage.begin(), onPage.end());
+    }
+    return names;
   });
   if (!both) return;
   std::multiset<std::string> all(both->here.begin(), both->here.end());
@@ -292,6 +307,8 @@ TEST_F(PrintChecks, TwoStationsPrintingTheSameTaggedChecksAtOncePrintAndMarkEach
   EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), static_cast<size_t>(kChecks));
   for (const std::string& row : rows({"LastName", "Done", "X2"})) EXPECT_TRUE(row.ends_with("|Y|4")) << row;
 }
+
+INSTANTIATE_TEST_SUITE_P(Faces, TwoStations, ::testing::Values("PrintTaggedChecks", "PrintChecksStyle2"));
 
 }  // namespace
 }  // namespace tolve::testing

@@ -14,6 +14,7 @@
 #include "platform/report/render.h"
 #include "shell/claims/claims.h"
 #include "print_fixture.h"
+#include "tests/support/pdf_text.h"
 #include "windows/EnterCheckNumber.h"
 #include "windows/MonthlyDrafts.h"
 #include "windows/PrintPreview.h"
@@ -261,7 +262,7 @@ TEST_F(PrintDrafts, ThePdfCarriesEachDraftsNewNumberInItsMicrLine) {
   choose(script, false, 1, pdf);
   print(script, "0417");
   EXPECT_EQ(response(), Response::Completed);
-  const std::string text = pdfText(pdf);
+  const std::string text = PdfText(pdf);
   size_t numbers = 0;
   for (size_t at = text.find("0417"); at != std::string::npos; at = text.find("0417", at + 1)) ++numbers;
   EXPECT_EQ(numbers, 3u) << text;  // on the three parts; the MICR lines are drawn

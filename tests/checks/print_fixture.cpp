@@ -88,15 +88,6 @@ std::vector<std::string> PrintOnStockTest::firstOnEachPage(const std::string& pa
   return out;
 }
 
-std::string pdfText(const std::string& file) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext -layout '" + file + "' -").c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-  return out;
-}
-
 QImage pdfPage(const std::string& file, int page, int dpi) {
   const std::string prefix = file + "-page";
   const std::string command = "pdftoppm -png -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " +

@@ -47,8 +47,6 @@ class PrintOnStockTest : public ChecksTest {
   Definition definition;
 };
 
-// What pdftotext reads in a PDF laid out as on the page.
-std::string pdfText(const std::string& file);
 // A page of a PDF as pdftoppm renders it at `dpi`.
 QImage pdfPage(const std::string& file, int page, int dpi);
 
