@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/support/bench_data.h"
+#include "bench/support/bench_print.h"
 #include "bench/support/bench_window.h"
 #include "checks/checks.h"
 #include "checks/post_checks.h"
@@ -119,19 +120,7 @@ void checksToPdf(benchmark::State& state, const char* procedure, const char* lab
   auto printer = report::FakePrinter::install();
   ui::Registry registry;
   RegisterChecksProcedures(registry);
-  registry.registerProcedure("BrowseDynaLbls", [labelHeight] {
-    DynalblsFile& d = DYNALBLS;
-    d.clear();
-    d.LabelName = "Checks";
-    d.PaperName = "1    8.5x11";
-    d.PaperWidth.setText("8.5");
-    d.PaperHeight.setText("11");
-    d.LabelWidth.setText("8.25");
-    d.LabelHeight.setText(labelHeight);
-    d.TopMargin.setText("0.125");
-    d.LeftMargin.setText("0.25");
-    globals().ProcedureResponse = Response::Completed;
-  });
+  bench::registerDefinition(registry, {"8.25", labelHeight, "0.25", "0.125"});
   ui::installRegistry(&registry);
   globals().CheckPayeeName = "Prairie Goods Co";
   const std::string pdf = bench::dataRoot() + "/tolve-checks-bench/" + procedure + ".pdf";
@@ -142,11 +131,7 @@ void checksToPdf(benchmark::State& state, const char* procedure, const char* lab
     printer->jobs.clear();
     globals().LastCheckNumber = "1001";
     ui::headless::Script script;
-    ui::PrinterChoice c;
-    c.printer = "Fake Laser";
-    c.toFile = true;
-    c.fileName = pdf;
-    script.on("").answerPrinter(c).answerMessage(ui::ButtonNo, "PREVIEW");
+    bench::printToFileScript(script, pdf);
     state.ResumeTiming();
     runReport(state, script, procedure, *printer, pages);
   }
