@@ -10,28 +10,17 @@ namespace tolve {
 
 namespace {
 
-// Controls of the check face (resources/reports/PrintTaggedChecks.rpt).
-enum FaceControl : int {
-  CheckName = 2, Address = 4, FedNumber1 = 5, CityLine = 6, FedNumber2 = 7, Phone = 8, Funds = 17,
-  BankName = 18, BankAddress = 19, Signature = 20, BankCityStateZip = 21, MemoText = 23, Memo = 24,
-  Authorized = 28, AuthorizedDate = 29, CutLine = 31, CutText = 32, MailBankName = 50, MailBankAddress = 51,
-  MailBankCityStateZip = 53, MailAddress = 54, MailCityLine = 55, MailFootLine = 58, PayeeAddress = 63,
-  PayeeCityLine = 64, PayeePhone = 66, NonNegotiable = 67, PayeeBankName = 75, PayeeBankAddress = 76,
-  PayeeBankCityStateZip = 77,
-};
-
-// A control's new place in thousandths of an inch; kKeep leaves that value.
-constexpr int kKeep = -1;
-struct Place {
-  int control;
-  int x, y, width = kKeep, height = kKeep;
-};
+using namespace face;
 
 // The cut line under the check, and the height a face of the check alone takes.
 constexpr int kCheckPartBottom = 3385;
 constexpr int kCheckPartHeight = 3458;
 
-void place(report::ReportLayout& layout, std::initializer_list<Place> places) {
+bool printedFlag() { return text::upper(text::trim(CHECKS.Done.value())) == "Y"; }
+
+}  // namespace
+
+void face::place(report::ReportLayout& layout, std::initializer_list<Place> places) {
   for (report::Band& band : layout.details)
     for (report::Control& c : band.controls)
       for (const Place& p : places) {
@@ -40,12 +29,14 @@ void place(report::ReportLayout& layout, std::initializer_list<Place> places) {
         if (p.y != kKeep) c.y = p.y;
         if (p.width != kKeep) c.width = p.width;
         if (p.height != kKeep) c.height = p.height;
+        if (p.fontSize != 0) {
+          report::Font font = c.font.value_or(layout.font);
+          font.size = p.fontSize;
+          c.font = font;
+        }
+        if (p.picture) c.picture = p.picture;
       }
 }
-
-bool printedFlag() { return text::upper(text::trim(CHECKS.Done.value())) == "Y"; }
-
-}  // namespace
 
 // ---- Reprints ----
 

@@ -13,10 +13,39 @@
 // Two stations printing at once never print one check twice (claims).
 //
 //   CallProcedure("ReprintTaggedChecks");
+#include <initializer_list>
+
 #include "checks/print_tagged_checks.h"
 #include "shell/frame/procedure.h"
 
 namespace tolve {
+
+// The controls of the check face (resources/reports/PrintTaggedChecks.rpt)
+// that the other faces place otherwise, and their placing.
+namespace face {
+
+enum Control : int {
+  CheckName = 2, Address = 4, FedNumber1 = 5, CityLine = 6, FedNumber2 = 7, Phone = 8, Funds = 17,
+  BankName = 18, BankAddress = 19, Signature = 20, BankCityStateZip = 21, MemoText = 23, Memo = 24,
+  Authorized = 28, AuthorizedDate = 29, CutLine = 31, CutText = 32, MailBankName = 50, MailBankAddress = 51,
+  MailBankCityStateZip = 53, MailAddress = 54, MailCityLine = 55, MailFootLine = 58, PayeeAddress = 63,
+  PayeeCityLine = 64, PayeePhone = 66, NonNegotiable = 67, PayeeBusiness = 71, PayeeBankName = 75,
+  PayeeBankAddress = 76, PayeeBankCityStateZip = 77,
+};
+
+// A control's new place in thousandths of an inch (kKeep leaves that
+// value), and its font size in points and picture when they change.
+constexpr int kKeep = -1;
+struct Place {
+  int control;
+  int x, y, width = kKeep, height = kKeep;
+  double fontSize = 0;
+  const char* picture = nullptr;
+};
+
+void place(report::ReportLayout& layout, std::initializer_list<Place> places);
+
+}  // namespace face
 
 class ReprintTaggedChecks : public PrintTaggedChecks {
  public:

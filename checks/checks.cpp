@@ -10,6 +10,7 @@
 #include "checks/post_checks.h"
 #include "checks/post_monthly_drafts.h"
 #include "checks/print_tagged_checks.h"
+#include "checks/print_tagged_drafts.h"
 #include "checks/printed_checks.h"
 #include "checks/update_checks.h"
 #include "checks/update_checks2.h"
@@ -26,6 +27,7 @@ void RegisterChecksProcedures(ui::Registry& registry) {
   registerProcedure<UpdateChecks>(registry, "UpdateChecks");
   registerProcedure<UpdateChecks2>(registry, "UpdateChecks2");
   registerProcedure<PrintTaggedChecks>(registry, "PrintTaggedChecks");
+  registerProcedure<PrintTaggedDrafts>(registry, "PrintTaggedDrafts");
   registerProcedure<PrintedChecks>(registry, "PrintedChecks");
   registerProcedure<PrintCheckRegister>(registry, "PrintCheckRegister");
   registerProcedure<PrintDraftsRegister>(registry, "PrintDraftsRegister");

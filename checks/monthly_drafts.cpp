@@ -2,7 +2,6 @@
 
 #include "checks/check_orders.h"
 #include "shell/dictionary/dictionary.h"
-#include "shell/dictionary/stored_counts.h"
 #include "shell/tagging/tagging.h"
 #include "windows/MonthlyDrafts.h"
 
@@ -10,13 +9,15 @@ namespace tolve {
 
 namespace ctl = win::MonthlyDrafts;
 
-// In SQL the text is cast to a number, a superset of the counts the
-// predicate reads above 0; the predicate decides.
+// In SQL alone, so that the list reads straight from its keys: the cast
+// reads the digits after the leading blanks as CountOfText does once the
+// text is known to start with a digit after its blanks (the cast would also
+// take a "+" or a tab).
 data::Filter MonthlyDrafts::DraftsLeftFilter() {
   data::Filter f;
-  f.sql = "CAST(" + CHECKS.column(CHECKS.X2) + " AS INTEGER) > ?";
+  const std::string left = CHECKS.column(CHECKS.X2);
+  f.sql = "CAST(" + left + " AS INTEGER) > ? AND ltrim(" + left + ", ' ') GLOB '[0-9]*'";
   f.params.emplace_back(int64_t{0});
-  f.predicate = [] { return CountOfText(CHECKS.X2.text()) > 0; };
   return f;
 }
 

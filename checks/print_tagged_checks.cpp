@@ -23,6 +23,14 @@ data::Filter notPrintedFilter() {
   return f;
 }
 
+constexpr PrintTaggedChecks::Messages kCheckMessages{
+    .notPrintedTitle = "Checks Not Printed",
+    .notPrinted = "These checks were not printed: their MICR line could not be made.",
+    .notWrittenTitle = "Checks Not Marked Printed",
+    .notWritten = "These checks were printed but could not be marked printed; they stay in the list of checks "
+                  "to print.",
+};
+
 std::string listed(const std::vector<std::string>& names) {
   std::string out;
   for (const std::string& n : names) out += "|" + n;
@@ -36,7 +44,8 @@ PrintTaggedChecks::PrintTaggedChecks() : PrintTaggedChecks("PrintTaggedChecks") 
   setRecordTest(RecordTest::Tagged, ChecksToPrintTagTable);
 }
 
-PrintTaggedChecks::PrintTaggedChecks(std::string name) : SpecialStockReport(std::move(name), CHECKS, Variant::A) {
+PrintTaggedChecks::PrintTaggedChecks(std::string name)
+    : SpecialStockReport(std::move(name), CHECKS, Variant::A), messages_(kCheckMessages) {
   setReportResource("PrintTaggedChecks");
   setOrder(&CHECKS.KeyLastName);
   readsFile(PAYEE);
@@ -56,7 +65,7 @@ report::ReportBindings PrintTaggedChecks::ReportBindings() {
   return b;
 }
 
-std::string PrintTaggedChecks::nameOfCheck() {
+std::string PrintTaggedChecks::RecordName() const {
   std::string name = std::string(text::trimRight(CHECKS.FirstName.value())) + " " +
                      std::string(text::trimRight(CHECKS.LastName.value()));
   const std::string_view number = text::trim(CHECKS.CheckNumber.value());
@@ -64,18 +73,28 @@ std::string PrintTaggedChecks::nameOfCheck() {
   return std::string(text::trim(name));
 }
 
+RecordClaims& PrintTaggedChecks::claims() {
+  if (!claims_) claims_ = std::make_unique<RecordClaims>(CHECKS);
+  return *claims_;
+}
+
+bool PrintTaggedChecks::Claim(int64_t pointer) { return claims().claim(pointer); }
+
 // A tagged check is taken only once this run holds it and it is still
-// unprinted as stored now; one the bank could not read is named and left.
+// to print as stored now; one the bank could not read is named and left.
 int PrintTaggedChecks::FilterRecord() {
   const int verdict = SpecialStockReport::FilterRecord();
   if (verdict != TakeRecord) return verdict;
-  if (!claims_) claims_ = std::make_unique<RecordClaims>(CHECKS);
   const int64_t pointer = CHECKS.recordPointer();
-  if (!claims_->claim(pointer)) return SkipRecord;
+  if (!Claim(pointer)) return SkipRecord;
   if (CHECKS.getByPointer(pointer) != 0 || !StillToPrint()) return SkipRecord;
-  const CheckLines lines = ComposeCheckLines(CHECKS);
-  if (lines.fault != MicrFault::None) {
-    refused_.push_back(nameOfCheck() + ": " + MicrFaultText(lines.fault));
+  std::string why = PrepareFace();
+  if (why.empty()) {
+    const MicrFault fault = ComposeCheckLines(CHECKS).fault;
+    if (fault != MicrFault::None) why = MicrFaultText(fault);
+  }
+  if (!why.empty()) {
+    refused_.push_back(RecordName() + ": " + why);
     return SkipRecord;
   }
   return TakeRecord;
@@ -121,7 +140,7 @@ bool PrintTaggedChecks::WriteBackPrinted() {
     rc = CHECKS.put();
   }
   if (rc != 0) {
-    notMarked_.push_back(nameOfCheck() + ": " + data::errorText());
+    notMarked_.push_back(RecordName() + ": " + data::errorText());
     return false;
   }
   return true;
@@ -131,12 +150,11 @@ void PrintTaggedChecks::CloseDownProcedure() {
   SpecialStockReport::CloseDownProcedure();
   if (claims_) claims_->releaseAll();
   if (!refused_.empty())
-    ui::ShowMessage("These checks were not printed: their MICR line could not be made." + listed(refused_),
-                    "Checks Not Printed", ui::IconExclamation, ui::ButtonOk);
+    ui::ShowMessage(messages_.notPrinted + listed(refused_), messages_.notPrintedTitle, ui::IconExclamation,
+                    ui::ButtonOk);
   if (!notMarked_.empty())
-    ui::ShowMessage("These checks were printed but could not be marked printed; they stay in the list of checks "
-                    "to print." + listed(notMarked_),
-                    "Checks Not Marked Printed", ui::IconExclamation, ui::ButtonOk);
+    ui::ShowMessage(messages_.notWritten + listed(notMarked_), messages_.notWrittenTitle, ui::IconExclamation,
+                    ui::ButtonOk);
 }
 
 }  // namespace tolve

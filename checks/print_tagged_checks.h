@@ -14,6 +14,7 @@
 // not printed; they, and checks whose write-back failed, are named after the run.
 //
 //   CallProcedure("PrintTaggedChecks");
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,15 @@ class PrintTaggedChecks : public SpecialStockReport {
  public:
   PrintTaggedChecks();
 
+  // What the user is told after the run: each a title and the text the
+  // records' names follow.
+  struct Messages {
+    const char* notPrintedTitle;
+    const char* notPrinted;
+    const char* notWrittenTitle;
+    const char* notWritten;
+  };
+
  protected:
   // A report printing on this check face under its own name (last-name order,
   // posting what it printed); it chooses its records.
@@ -40,6 +50,19 @@ class PrintTaggedChecks : public SpecialStockReport {
   virtual bool PostsPrinted() const { return true; }
   // The face's own places, before the MICR lines take theirs.
   virtual void ShapeFace(report::ReportLayout&) {}
+  // Whether this run holds the record now (claims it when it can).
+  virtual bool Claim(int64_t pointer);
+  // After StillToPrint: puts the values the record prints with into the
+  // buffer, where they stay until its band prints; the reason when the record
+  // cannot be printed.
+  virtual std::string PrepareFace() { return {}; }
+  // The record in the buffer as the messages after the run name it.
+  virtual std::string RecordName() const;
+
+  void setMessages(const Messages& messages) { messages_ = messages; }
+  RecordClaims& claims();
+  // A printed record whose write-back failed: named after the run.
+  void notWritten(std::string what) { notMarked_.push_back(std::move(what)); }
 
   report::ReportBindings ReportBindings() override;
   int FilterRecord() override;
@@ -51,7 +74,6 @@ class PrintTaggedChecks : public SpecialStockReport {
  private:
   // The check's defaults for printing (in the buffer).
   void setPrintDefaults();
-  static std::string nameOfCheck();
 
   StringVariable micrLine_{70};
   StringVariable cityLine_{40};
@@ -59,6 +81,7 @@ class PrintTaggedChecks : public SpecialStockReport {
   std::vector<std::string> refused_;   // checks the MICR line could not be made for
   std::vector<std::string> notMarked_; // printed checks whose write-back failed
   bool printDefaults_ = true;
+  Messages messages_;
 };
 
 }  // namespace tolve

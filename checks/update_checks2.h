@@ -1,7 +1,8 @@
 #pragma once
 // UpdateChecks2: the draft form, the check form of one monthly draft with its
 // draft day and drafts left, called by the drafts list with Request::Change or
-// Request::Delete. It copies no client: drafts are entered as checks.
+// Request::Delete. It copies no client: drafts are entered as checks. Its
+// controls keep their design places and sizes when the window is resized.
 #include "checks/update_checks.h"
 
 namespace tolve {

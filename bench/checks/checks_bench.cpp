@@ -1,8 +1,10 @@
-// Checks: 1,000 tagged checks printed to a PDF file (pages per second); the
-// write-back of 1,000 printed checks beside plain SQLite updates of the same
-// rows; and the list of checks to print over 1,000,000 checks of which 1,000
-// are unprinted (opening, paging down, the total) beside plain SQLite
-// queries on the same file. The files are built once under bench::dataRoot().
+// Checks: 1,000 tagged checks, and 1,000 tagged drafts, printed to a PDF
+// file (pages per second); the write-back of 1,000 printed checks beside
+// plain SQLite updates of the same rows; the list of checks to print over
+// 1,000,000 checks of which 1,000 are unprinted (opening, paging down, the
+// total), and the drafts list over 1,000,000 checks of which 10,000 are
+// drafts (opening, paging down), beside plain SQLite queries on the same
+// file. The files are built once under bench::dataRoot().
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -28,6 +30,7 @@
 #include "shell/files/open_data_file.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
+#include "windows/MonthlyDrafts.h"
 #include "windows/PostChecks.h"
 #include "windows/PrintedChecks.h"
 
@@ -62,7 +65,8 @@ void fillCheck(Lcg& r, int64_t i) {
 
 // ---- Printing and posting 1,000 checks ----
 
-// The folder with 1,000 unprinted checks, every one tagged.
+// The folder with 1,000 unprinted checks with drafts left, every one tagged
+// to print as a check and as a draft.
 void printFolder() {
   bench::useBenchFolder("checks", "print");
   static bool ready = false;
@@ -70,7 +74,10 @@ void printFolder() {
   bench::fillRecords(CHECKS, kPrinted, fillCheck);
   CHECKS.close();
   ClearTaggingData();
-  for (int64_t p = 1; p <= kPrinted; ++p) SetTag_(ChecksToPrintTagTable, p, "X");
+  for (int64_t p = 1; p <= kPrinted; ++p) {
+    SetTag_(ChecksToPrintTagTable, p, "X");
+    SetTag_(DraftsTagTable, p, "X");
+  }
   ready = true;
 }
 
@@ -108,6 +115,7 @@ void checksToPdf(benchmark::State& state, const char* procedure, const char* lab
     state.PauseTiming();
     unprintAll();
     printer->jobs.clear();
+    globals().LastCheckNumber = "1001";
     ui::headless::Script script;
     bench::printToFileScript(script, pdf);
     state.ResumeTiming();
@@ -119,6 +127,7 @@ void checksToPdf(benchmark::State& state, const char* procedure, const char* lab
 }
 
 void BM_ChecksToPdf1000_Ours(benchmark::State& state) { checksToPdf(state, "PrintTaggedChecks", "10.427"); }
+void BM_DraftsToPdf1000_Ours(benchmark::State& state) { checksToPdf(state, "PrintTaggedDrafts", "10.427"); }
 
 // The posting's write-back as the report calls it, one printed check at a time.
 class WriteBack : public PrintTaggedChecks {
@@ -392,6 +401,59 @@ void BM_CheckRegister10000ToPdf_Ours(benchmark::State& state) {
 
 void BM_ChecksStyle2ToPdf1000_Ours(benchmark::State& state) { checksToPdf(state, "PrintChecksStyle2", "3.458"); }
 
+// ---- The drafts list over 10,000 and 1,000,000 checks, one in a hundred a draft ----
+
+void draftsFolder(int64_t n) {
+  bench::useBenchFolder("checks", "drafts-" + std::to_string(n));
+  PLF.create();
+  bench::fillRecords(CHECKS, n, [](Lcg& r, int64_t i) {
+    fillCheck(r, i);
+    CHECKS.Done = "Y";
+    CHECKS.X2 = i % 100 == 0 ? "3" : "";
+  });
+  CHECKS.close();
+}
+
+// Five pages: the 10,000 checks hold 100 drafts, some seven pages.
+constexpr int kDraftSteps = 5;
+
+void BM_DraftsListOpen_Ours(benchmark::State& state) {
+  draftsFolder(state.range(0));
+  for (auto _ : state) state.SetIterationTime(runList({}, "MonthlyDrafts"));
+  state.counters["goal"] = 3;
+}
+
+void BM_DraftsListPageDown5_Ours(benchmark::State& state) {
+  draftsFolder(state.range(0));
+  for (auto _ : state)
+    state.SetIterationTime(runList(
+        [](ui::headless::WindowScript& s) {
+          for (int i = 0; i < kDraftSteps; ++i) s.scroll(win::MonthlyDrafts::List, ui::Event::PageDown);
+        },
+        "MonthlyDrafts"));
+  state.counters["goal"] = 3;
+}
+
+// The drafts' rows in first-name order, by the condition the list's SQL has.
+bench::PlainList plainDrafts(int64_t n) {
+  draftsFolder(n);
+  const std::string left = CHECKS.column(CHECKS.X2);
+  return bench::PlainList(CHECKS,
+                          {&CHECKS.FirstName, &CHECKS.LastName, &CHECKS.X1, &CHECKS.CheckDate, &CHECKS.CheckNumber,
+                           &CHECKS.Amount, &CHECKS.CompanyName, &CHECKS.City, &CHECKS.State, &CHECKS.Zip},
+                          12, "CAST(" + left + " AS INTEGER) > 0 AND ltrim(" + left + ", ' ') GLOB '[0-9]*'");
+}
+
+void BM_DraftsListOpen_Plain(benchmark::State& state) {
+  bench::PlainList p = plainDrafts(state.range(0));
+  for (auto _ : state) p.first();
+}
+
+void BM_DraftsListPageDown5_Plain(benchmark::State& state) {
+  bench::PlainList p = plainDrafts(state.range(0));
+  for (auto _ : state) p.pagesDown(kDraftSteps);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ChecksStyle2ToPdf1000_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
@@ -414,3 +476,9 @@ BENCHMARK(BM_ChecksListPageDown20_Ours)->Arg(100000)->Arg(1000000)->UseManualTim
 BENCHMARK(BM_ChecksListPageDown20_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksListTotal_Ours)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksListTotal_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsToPdf1000_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
+// 10,000 beside 1,000,000 checks, one in a hundred a draft: whether a figure grows with the file.
+BENCHMARK(BM_DraftsListOpen_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsListOpen_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsListPageDown5_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsListPageDown5_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);

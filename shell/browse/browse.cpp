@@ -793,9 +793,16 @@ void BrowseList::IncrementalLocator() {
     if (ch == ' ' || ch == 0) return;
     if (t.size() < kLocatorWidth) t.push_back(ch);
   }
-  // The typed text alone: later key components start from their lowest.
+  // The typed text alone: later key components start from their lowest. A
+  // key of numbers takes no digit past what it can hold.
   for (const data::KeyComponent& c : o->key->components()) c.variable->clear();
-  k->setText(t);
+  try {
+    k->setText(t);
+  } catch (const DecimalOverflow&) {
+    t.pop_back();
+    k->setText(t);
+    return;
+  }
   locateMode = Locate::KeyValue;
   LocateRecord();
 }

@@ -32,8 +32,8 @@ class WindowResizer {
   };
   // Resize strategy bits.
   enum : uint16_t { FollowBoth = 0, FixedWidth = 1, FixedHeight = 2 };
-  // Setup strategies.
-  enum : int { EverythingScales = 1, ByControlType = 2 };
+  // Setup strategies; None: no resizer, every control keeps its design place and size.
+  enum : int { None = 0, EverythingScales = 1, ByControlType = 2 };
 
   struct Entry {
     int id = 0;

@@ -297,6 +297,7 @@ void SpecialStockReport::writeBack(const std::set<int>& pagesPrinted) {
   std::set<int64_t> done;
   for (const auto& [pointer, page] : printed_) {
     if (!pagesPrinted.count(page) || !done.insert(pointer).second) continue;
+    RecordPrinted(pointer);
     if (!framed && data::logout(kWriteBackWaitSeconds, {&file()}) == 0) {
       framed = true;
       framedAt = Clock::now();

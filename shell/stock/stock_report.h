@@ -79,6 +79,9 @@ class SpecialStockReport : public WalkingProcedure {
   // write failed: the report has shown its warning, and the other printed
   // records are still written back.
   virtual bool WriteBackPrinted() { return true; }
+  // Told of each record whose page was printed, before its write-back, also
+  // when the record can no longer be read.
+  virtual void RecordPrinted(int64_t /*pointer*/) {}
   // Whether the report writes back (then the records printed are remembered).
   void setWritesBack(bool on) { writesBack_ = on; }
   // Ends the run as failed: the message shown, nothing output or written back.

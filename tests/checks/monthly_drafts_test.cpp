@@ -52,7 +52,9 @@ TEST_F(Drafts, OnlyCountsAboveZeroAreListedInEveryOrder) {
              {"Blank", "", 4},
              {"Neg", "-2", 5},
              {"Word", "abc", 6},
-             {"Bob", " 12 left", 7, "1002"}});
+             {"Bob", " 12 left", 7, "1002"},
+             {"Plus", "+5", 8},
+             {"Tab", "\t5", 9}});
   Script script;
   auto& list = script.on("MonthlyDrafts");
   const Rows byOrder[] = {{"Ann", "Bob", "Cat"}, {"Ann", "Bob", "Cat"}, {"Cat", "Ann", "Bob"},
@@ -104,6 +106,67 @@ TEST_F(Drafts, TheDraftFormChangesAndDeletes) {
   EXPECT_EQ(rows({"FirstName", "X2", "Amount", "MonthlyAmount"}), (Rows{"Ann|0|10.00|0.00", "Bob|2|45.25|50.00"}));
 }
 
+TEST_F(Drafts, KeysOpenAndDeleteAndTheCheckDateTabLocatesByDate) {
+  addDrafts({{"Ann", "3", 1}, {"Bob", "2", 2}, {"Cat", "4", 3}, {"Dan", "5", 4}});  // dated January 1st to 4th
+  auto highlighted = [](ui::Window& w) {
+    ui::ListSource* s = w.listSource(draftsList::List);
+    const int row = static_cast<int>(w.propertyInt(draftsList::List, ui::PropSelected));
+    return s && row >= 1 && row <= s->rows() ? std::string(text::trim(s->cell(row, 2))) : std::string();
+  };
+  std::string byEntry, byKeys;
+  Script script;
+  script.on("MonthlyDrafts")
+      .selectTab(draftsList::Sheet, 4)
+      // Typed on the list, the date is its day number.
+      .typeKeys(draftsList::List, std::to_string(date::fromMDY(1, 2, 2024)))
+      .check([&](ui::Window& w) { byKeys = highlighted(w); })
+      .type("CHE:CheckDate", "1/3/24")
+      .check([&](ui::Window& w) { byEntry = highlighted(w); })
+      // Digits typed on after it (into "81455") soon run past what a date
+      // can hold: those are not taken, the list stays at the last draft.
+      .typeKeys(draftsList::List, "99999")
+      .check([&](ui::Window& w) { EXPECT_EQ(highlighted(w), "Dan"); })
+      .key(draftsList::List, ui::KeyCtrlEnter)  // Dan's form: his drafts left to 1
+      .selectRow(draftsList::List, 1)
+      .key(draftsList::List, ui::KeyDelete)     // Ann deleted
+      .answerMessage(ui::ButtonOk, "confirm deletion")
+      .check([](ui::Window& w) { EXPECT_EQ(draftsListed(w), (Rows{"Bob", "Cat", "Dan"})); })
+      .press(draftsList::Close);
+  script.on("UpdateChecks2").check([](ui::Window& w) { EXPECT_EQ(shown(w, "CHE:FirstName"), "Dan"); })
+      .type("CHE:X2", "1")
+      .press(draftForm::OK);
+  call(script, "MonthlyDrafts");
+  EXPECT_EQ(byEntry, "Cat");
+  EXPECT_EQ(byKeys, "Bob");
+  EXPECT_EQ(rows({"FirstName", "X2"}), (Rows{"Bob|2", "Cat|4", "Dan|1"}));
+}
+
+// Laid out as a check, the draft form keeps its design when resized.
+TEST_F(Drafts, TheDraftFormKeepsItsDesignSizeWhenResized) {
+  addDrafts({{"Ann", "3", 1}});
+  std::vector<ui::ControlPosition> design, resized;
+  auto places = [](ui::Window& w) {
+    std::vector<ui::ControlPosition> out;
+    for (const char* use : {"CHE:FirstName", "CHE:Amount", "CHE:AccountNumber", "?OK"})
+      out.push_back(ui::GetControlPosition(w, w.find(use)));
+    return out;
+  };
+  Script script;
+  script.on("MonthlyDrafts").press(draftsList::Change).press(draftsList::Close);
+  script.on("UpdateChecks2")
+      .check([&](ui::Window& w) { design = places(w); })
+      .resize(600, 320)
+      .check([&](ui::Window& w) { resized = places(w); })
+      .press(draftForm::Cancel);
+  call(script, "MonthlyDrafts");
+  ASSERT_EQ(design.size(), resized.size());
+  for (size_t i = 0; i < design.size(); ++i) {
+    EXPECT_EQ(design[i].x, resized[i].x) << i;
+    EXPECT_EQ(design[i].y, resized[i].y) << i;
+    EXPECT_EQ(design[i].width, resized[i].width) << i;
+  }
+}
+
 TEST_F(Drafts, OkOnAnUntouchedDraftWritesNothingAndAChangeToTheCountDoes) {
   addDrafts({{"Ann", "3", 1}});
   for (const char* left : {"", "2"}) {
@@ -132,15 +195,18 @@ TEST_F(Drafts, ContinueRefusesAStartingNumberThatCannotNumberADraft) {
   }
   // Shown as it stands; accepted as typed, leading zeros kept: the drafts
   // are printed from it.
+  std::string printedFrom;
+  registry.registerProcedure("PrintTaggedDrafts", [&printedFrom] {
+    printedFrom = std::string(text::trimRight(globals().LastCheckNumber.text()));
+  });
   globals().LastCheckNumber = "77";
   Script script;
   script.on("EnterCheckNumber")
       .check([](ui::Window& w) { EXPECT_EQ(shown(w, "Glo:LastCheckNumber"), "77"); })
       .type("Glo:LastCheckNumber", "0099")
-      .press(startNumber::Continue)
-      .answerMessage(ui::ButtonOk, "not built yet");
+      .press(startNumber::Continue);
   call(script, "EnterCheckNumber");
-  EXPECT_EQ(std::string(text::trimRight(globals().LastCheckNumber.text())), "0099");
+  EXPECT_EQ(printedFrom, "0099");
 }
 
 }  // namespace

@@ -3,88 +3,31 @@
 // when nothing or not everything could be printed; the face read back from a
 // PDF file and measured at 300 dots per inch; two stations printing at once.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
 #include <regex>
 #include <set>
-#include <thread>
 
-#include <QImage>
-
-#include "checks/check_lines.h"
-#include "checks_fixture.h"
-#include "tests/support/pdf_text.h"
-#include "platform/report/fake_printer.h"
-#include "platform/report/micr/micr_glyphs.h"
-#include "platform/report/printer.h"
 #include "platform/report/render.h"
 #include "platform/values/picture.h"
-#include "shell/registry/procedure_registry.h"
-#include "tests/support/gui_app.h"
-#include "tests/support/shell/stock_fixture.h"
-
-extern char** environ;
+#include "print_fixture.h"
+#include "tests/support/pdf_text.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
 
-class PrintChecks : public ChecksTest {
+class PrintChecks : public PrintOnStockTest {
  protected:
-  void SetUp() override {
-    ensureGuiApp();
-    report::registerMicrFaces();  // as the program does at start
-    ChecksTest::SetUp();
-    registry.registerProcedure("BrowseDynaLbls", [this] {
-      definition.load();
-      globals().ProcedureResponse = Response::Completed;
-    });
-    printer = report::FakePrinter::install();
-    // Check stock: one face to a letter-size page.
-    definition.labelWidth = "8.25";
-    definition.labelHeight = "10.427";
-    definition.left = "0.25";
-    definition.top = "0.125";
-    globals().CheckPayeeName = "Prairie Goods Co";
-  }
-  void TearDown() override {
-    ChecksTest::TearDown();
-    report::PrinterTarget::instance().reset();
-  }
-  // The printer dialog (the fake laser with `copies`) and the preview question.
-  static void choose(Script& s, bool preview, int copies = 1, const std::string& toFile = {}) {
-    ui::PrinterChoice c;
-    c.printer = "Fake Laser";
-    c.copies = copies;
-    c.toFile = !toFile.empty();
-    c.fileName = toFile;
-    s.on("").answerPrinter(c).answerMessage(preview ? ui::ButtonYes : ui::ButtonNo, "PREVIEW");
-  }
-  void tag(const std::vector<int64_t>& pointers) {
-    AcquireFile(TagFile_);
-    for (int64_t p : pointers) SetTag_(ChecksToPrintTagTable, p, "x");
-    ReleaseFile(TagFile_);
-  }
+  static void tag(const std::vector<int64_t>& pointers) { PrintOnStockTest::tag(ChecksToPrintTagTable, pointers); }
   // The last names on the fake printer's pages, job by job.
   Rows printedNames() const {
     Rows out;
-    for (const auto& job : printer->jobs)
-      for (const auto& page : job.pages) {
-        const std::string text = report::pageText(page);
-        for (const char* last : {"Ames", "Berg", "Cole", "Dunn", "Eck"})
-          if (text.find(last) != std::string::npos) out.push_back(last);
-      }
+    for (const std::string& text : pageTexts())
+      for (const char* last : {"Ames", "Berg", "Cole", "Dunn", "Eck"})
+        if (text.find(last) != std::string::npos) out.push_back(last);
     return out;
   }
   std::vector<int64_t> addFive() {
@@ -95,8 +38,6 @@ class PrintChecks : public ChecksTest {
                         {.first = "Ed", .last = "Eck", .amount = "50.00", .id = 5}});
     return p;
   }
-  std::shared_ptr<report::FakePrinter> printer;
-  Definition definition;
 };
 
 TEST_F(PrintChecks, TaggedUnprintedChecksPrintInLastNameOrderAndArePostedOnceAfterTheJob) {
@@ -186,12 +127,7 @@ TEST_F(PrintChecks, AFailedWriteBackIsNamedOnceAfterTheRunAndTheCheckStaysUnprin
   auto p = addFive();
   tag({p[0], p[1], p[3]});
   // Another station's file refuses to mark Berg's check printed.
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(dataPath("CHECKS.TPS").c_str(), &db), SQLITE_OK);
-  const std::string refuse = "CREATE TRIGGER refuse BEFORE UPDATE ON rec WHEN NEW." + CHECKS.column(CHECKS.LastName) +
-                             " = 'Berg' BEGIN SELECT RAISE(ABORT, 'refused'); END";
-  ASSERT_EQ(sqlite3_exec(db, refuse.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  sqlite3_close(db);
+  refuseWritesOf("Berg");
   Script script;
   choose(script, false);
   script.on("").answerMessage(ui::ButtonOk, "Bo Berg (check 102)");
@@ -269,13 +205,8 @@ TEST_F(PrintChecks, ACancelledDirectPrintPrintsAndMarksThePagesMadeSoFarAndOnlyT
   ASSERT_LE(printer->jobs.size(), 1u);
   const size_t printed = printer->jobs.empty() ? 0 : printer->jobs[0].pages.size();
   EXPECT_LT(printed, 60u);
-  std::set<std::string> onPages, marked;
-  const std::regex last("L[0-9]{3}");
-  for (const report::Page& page : printer->jobs.empty() ? std::vector<report::Page>{} : printer->jobs[0].pages) {
-    std::smatch m;
-    const std::string text = report::pageText(page);
-    if (std::regex_search(text, m, last)) onPages.insert(m.str());
-  }
+  const Rows names = firstOnEachPage("L[0-9]{3}");
+  std::set<std::string> onPages(names.begin(), names.end()), marked;
   for (const std::string& row : rows({"LastName", "Done"}))
     if (row.ends_with("|Y")) marked.insert(row.substr(0, 4));
   EXPECT_EQ(onPages.size(), printed);
@@ -285,32 +216,6 @@ TEST_F(PrintChecks, ACancelledDirectPrintPrintsAndMarksThePagesMadeSoFarAndOnlyT
 // ---- The face on paper ----
 
 constexpr double kDpi = 300;
-constexpr double kPx = kDpi / 1000;  // pixels per thousandth
-
-// The ink edges of an area of an image in pixels; the partly covered pixel at
-// an edge counts for its coverage.
-struct Ink {
-  double left, right, top, bottom;
-};
-std::optional<Ink> inkIn(const QImage& img, int x0, int x1, int y0, int y1) {
-  x0 = std::max(0, x0), y0 = std::max(0, y0);
-  x1 = std::min(img.width(), x1), y1 = std::min(img.height(), y1);
-  std::vector<double> cols(img.width(), 0), rows(img.height(), 0);
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const double d = (255 - qGray(img.pixel(x, y))) / 255.0;
-      cols[x] = std::max(cols[x], d);
-      rows[y] = std::max(rows[y], d);
-    }
-  const double seen = 0.02;
-  int l = -1, r = -1, t = -1, b = -1;
-  for (int x = x0; x < x1; ++x)
-    if (cols[x] > seen) r = x, l = l < 0 ? x : l;
-  for (int y = y0; y < y1; ++y)
-    if (rows[y] > seen) b = y, t = t < 0 ? y : t;
-  if (l < 0) return std::nullopt;
-  return Ink{l + 1 - cols[l], r + cols[r], t + 1 - rows[t], b + rows[b]};
-}
 
 TEST_F(PrintChecks, TheFacePrintedToAPdfFileCarriesTheBusinessTheAmountAndTheNumber) {
   addChecks({{.first = "Al", .last = "Ames", .amount = "1234.56", .number = "4417", .id = 1}});
@@ -348,62 +253,11 @@ TEST_F(PrintChecks, TheMicrLinesLieInTheirPlacesAtEightToTheInch) {
   call(script, "PrintTaggedChecks");
   ASSERT_EQ(printer->jobs.size(), 1u);
   ASSERT_EQ(printer->jobs[0].pages.size(), 1u);
-  const QImage img = report::renderImage(printer->jobs[0].pages[0], kDpi);
-
-  const std::string line = "C4417C A071000013A 12D345C";
-  // A reference: the same line drawn alone, to compare each cell with.
-  report::Page reference;
-  const Distance dx = Distance::thousandths(250 + 50), dy = Distance::thousandths(125 - 30);
-  for (MicrPlace place : {kMicrOnCheck, kMicrOnPayeeCopy}) {
-    const Distance x = place.x + dx, y = place.y + dy;
-    reference.items.push_back(report::TextRun{x.inThousandths(), y.inThousandths(), 8000, 271, line,
-                                              report::Font{"MICR 012 BT", 18}});
-  }
-  const QImage expected = report::renderImage(reference, kDpi);
-
-  for (MicrPlace place : {kMicrOnCheck, kMicrOnPayeeCopy}) {
-    SCOPED_TRACE(place.y.inThousandths());
-    const double x = (place.x + dx).inThousandths() * kPx, top = (place.y + dy).inThousandths() * kPx;
-    const double pitch = 125 * kPx, rightEdge = 108 * kPx, foot = top + 200 * kPx, tolerance = 10 * kPx;
-    const int y0 = static_cast<int>(top - 10 * kPx), y1 = static_cast<int>(top + 271 * kPx);
-    std::optional<Ink> first, last;
-    for (size_t i = 0; i < line.size(); ++i) {
-      SCOPED_TRACE("cell " + std::to_string(i) + " '" + line[i] + "'");
-      const int c0 = static_cast<int>(std::floor(x + pitch * i)), c1 = static_cast<int>(std::floor(x + pitch * (i + 1)));
-      const std::optional<Ink> ink = inkIn(img, c0, c1, y0, y1);
-      if (line[i] == ' ') {
-        EXPECT_FALSE(ink.has_value());
-        continue;
-      }
-      ASSERT_TRUE(ink.has_value());
-      EXPECT_NEAR(ink->right, x + pitch * i + rightEdge, tolerance);
-      if (std::isdigit(static_cast<unsigned char>(line[i]))) {
-        EXPECT_NEAR(ink->bottom, foot, tolerance);
-      }
-      // The cell holds the character expected there, pixel for pixel.
-      int differing = 0, inked = 0;
-      for (int yy = y0; yy < y1; ++yy)
-        for (int xx = c0; xx < c1; ++xx) {
-          const bool a = qGray(img.pixel(xx, yy)) < 128, b = qGray(expected.pixel(xx, yy)) < 128;
-          inked += b;
-          differing += a != b;
-        }
-      EXPECT_GT(inked, 0);
-      EXPECT_LE(differing, inked / 20);
-      if (!first) first = ink;
-      last = ink;
-    }
-    ASSERT_TRUE(first && last);
-    const double measured = (last->right - first->right) / (line.size() - 1);
-    EXPECT_NEAR(measured, pitch, pitch * 0.02);
-  }
+  expectMicrLines(report::renderImage(printer->jobs[0].pages[0], kDpi), kDpi, "C4417C A071000013A 12D345C",
+                  Distance::thousandths(250 + 50), Distance::thousandths(125 - 30));
 }
 
 // ---- Two stations ----
-
-// Set in the second station's environment: the folder of the first station's
-// data, where the second leaves "ready" and the names it printed.
-constexpr const char* kSecondStation = "TOLVE_TEST_SECOND_STATION";
 
 // The tagged checks, or (style 2) every unprinted one three to a page.
 class TwoStations : public PrintChecks, public ::testing::WithParamInterface<const char*> {};
@@ -411,87 +265,45 @@ class TwoStations : public PrintChecks, public ::testing::WithParamInterface<con
 TEST_P(TwoStations, PrintingTheSameChecksAtOncePrintAndMarkEachOnce) {
   const std::string procedure = GetParam();
   if (procedure == "PrintChecksStyle2") definition.labelHeight = "3.458";
-  namespace fs = std::filesystem;
-  const char* shared = std::getenv(kSecondStation);
-  // Prints the tagged checks; the last names on its pages.
-  auto printHere = [this, procedure] {
+  constexpr int kChecks = 120;
+  if (!isSecondStation()) {
+    std::vector<Check> many;
+    for (int i = 1; i <= kChecks; ++i) {
+      char last[8];
+      std::snprintf(last, sizeof last, "L%03d", i);
+      many.push_back({.first = "F", .last = last, .amount = "1.00", .number = std::to_string(1000 + i), .id = i});
+    }
+    const auto pointers = addChecks(many);
+    AcquireFile(CHECKS);
+    for (int64_t p : pointers) {
+      ASSERT_EQ(CHECKS.getByPointer(p), 0);
+      CHECKS.X2 = "5";
+      ASSERT_EQ(CHECKS.put(), 0);
+    }
+    ReleaseFile(CHECKS);
+    tag(pointers);
+  }
+  // Prints the checks; the last names on its pages, each check once however
+  // often its face names it.
+  const auto both = printOnTwoStations(dir_, [this, procedure] {
     Script script;
     choose(script, false);
     script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");  // when the other took them all
     expectOk(ui::headless::run(script, [&] { CallProcedure(procedure); }, false));
     Rows names;
     const std::regex last("L[0-9]{3}");
-    for (const auto& job : printer->jobs)
-      for (const report::Page& page : job.pages) {
-        // Each check once, however often its face names it.
-        const std::string text = report::pageText(page);
-        std::set<std::string> onPage;
-        for (auto m = std::sregex_iterator(text.begin(), text.end(), last); m != std::sregex_iterator(); ++m)
-          onPage.insert(m->str());
-        names.insert(names.end(), onPage.begin(), onPage.end());
-      }
+    for (const std::string& text : pageTexts()) {
+      std::set<std::string> onPage;
+      for (auto m = std::sregex_iterator(text.begin(), text.end(), last); m != std::sregex_iterator(); ++m)
+        onPage.insert(m->str());
+      names.insert(names.end(), onPage.begin(), onPage.end());
+    }
     return names;
-  };
-  if (shared) {
-    // The second station: the first one's data folder.
-    for (data::RecordFile* f : dictionary().recordFiles())
-      if (f->isOpen()) f->close();
-    ClearTaggingData();
-    data::setDataFolder((fs::path(shared) / "data").string());
-    std::ofstream(fs::path(shared) / "ready") << "ready";
-    const Rows names = printHere();
-    std::ofstream out(fs::path(shared) / "second.txt");
-    for (const std::string& n : names) out << n << "\n";
-    return;
-  }
-
-  constexpr int kChecks = 120;
-  std::vector<Check> many;
-  for (int i = 1; i <= kChecks; ++i) {
-    char last[8];
-    std::snprintf(last, sizeof last, "L%03d", i);
-    many.push_back({.first = "F", .last = last, .amount = "1.00", .number = std::to_string(1000 + i), .id = i});
-  }
-  const auto pointers = addChecks(many);
-  AcquireFile(CHECKS);
-  for (int64_t p : pointers) {
-    ASSERT_EQ(CHECKS.getByPointer(p), 0);
-    CHECKS.X2 = "5";
-    ASSERT_EQ(CHECKS.put(), 0);
-  }
-  ReleaseFile(CHECKS);
-  tag(pointers);
-  for (data::RecordFile* f : dictionary().recordFiles())
-    if (f->isOpen()) f->close();
-
-  // The second station: this test again, in another process.
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const ::testing::TestInfo* self_test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string filter =
-      std::string("--gtest_filter=") + self_test->test_suite_name() + "." + self_test->name();
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.push_back(std::string(kSecondStation) + "=" + dir_.string());
-  std::vector<char*> argv{const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
-  // Both start together.
-  for (int i = 0; i < 3000 && !fs::exists(dir_ / "ready"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const Rows mine = printHere();
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the second station's run failed";
-  Rows theirs;
-  std::ifstream in(dir_ / "second.txt");
-  for (std::string n; std::getline(in, n);) theirs.push_back(n);
-
-  std::multiset<std::string> all(mine.begin(), mine.end());
-  all.insert(theirs.begin(), theirs.end());
-  EXPECT_EQ(all.size(), static_cast<size_t>(kChecks)) << mine.size() << " here, " << theirs.size() << " there";
+  });
+  if (!both) return;
+  std::multiset<std::string> all(both->here.begin(), both->here.end());
+  all.insert(both->there.begin(), both->there.end());
+  EXPECT_EQ(all.size(), static_cast<size_t>(kChecks)) << both->here.size() << " here, " << both->there.size() << " there";
   EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), static_cast<size_t>(kChecks));
   for (const std::string& row : rows({"LastName", "Done", "X2"})) EXPECT_TRUE(row.ends_with("|Y|4")) << row;
 }

@@ -1,0 +1,136 @@
+#include "checks/print_tagged_drafts.h"
+
+#include <algorithm>
+
+#include "checks/check_faces.h"
+#include "checks/monthly_drafts.h"
+#include "platform/data/error.h"
+#include "platform/values/date.h"
+#include "platform/values/text.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+#include "shell/dictionary/stored_counts.h"
+#include "shell/tagging/tagging.h"
+
+namespace tolve {
+
+namespace {
+
+constexpr PrintTaggedChecks::Messages kMessages{
+    .notPrintedTitle = "Drafts Not Printed",
+    .notPrinted = "These drafts were not printed:",
+    .notWrittenTitle = "Drafts Not Saved",
+    .notWritten = "These drafts were printed, but their check number, date and drafts left could not be saved. "
+                  "Correct them in the draft form, or they will be drafted again:",
+};
+
+}  // namespace
+
+PrintTaggedDrafts::PrintTaggedDrafts() : PrintTaggedChecks("PrintTaggedDrafts") {
+  printsAsStored();
+  setMessages(kMessages);
+  setFilter(MonthlyDrafts::DraftsLeftFilter());
+  setRecordTest(RecordTest::Tagged, DraftsTagTable);
+}
+
+// The run holds the tagged drafts from its start: a draft another run held
+// then is that run's, even once that run has ended and lowered its count.
+void PrintTaggedDrafts::PrepareProcedure() {
+  PrintTaggedChecks::PrepareProcedure();
+  next_ = std::string(text::trim(globals().LastCheckNumber.text()));
+  for (int64_t p = FirstTagged(DraftsTagTable); p != 0; p = NextTagged(DraftsTagTable))
+    if (claims().claim(p)) held_.insert(p);
+}
+
+bool PrintTaggedDrafts::Claim(int64_t pointer) { return held_.count(pointer) != 0; }
+
+bool PrintTaggedDrafts::StillToPrint() const { return CountOfText(CHECKS.X2.value()) > 0; }
+
+std::string PrintTaggedDrafts::PrepareFace() {
+  if (next_.size() > static_cast<size_t>(CHECKS.CheckNumber.size()))
+    return "its check number " + next_ + " would be longer than " + std::to_string(CHECKS.CheckNumber.size()) +
+           " digits";
+  CHECKS.CheckNumber = next_;
+  CHECKS.CheckDate = date::today();
+  return {};
+}
+
+// The check face with the draft's own places of these fields.
+void PrintTaggedDrafts::ShapeFace(report::ReportLayout& layout) {
+  using namespace face;
+  layout.title = "Drafts";
+  place(layout, {{CheckName, 1219, 302, 3896, 188},
+                 {FedNumber1, 4865, 479, 1740, 146},
+                 {FedNumber2, 4865, 635, 1740, 146},
+                 {CityLine, 1219, 625, 2948, 208},
+                 {Phone, 1219, 813, 875, 146, 8},
+                 {BankName, 1135, 1781, 2760, 156},
+                 {BankAddress, 1135, 1938, 2760, 156},
+                 {BankCityStateZip, 1135, 2073, 2760, 156},
+                 {Signature, 5156, 2000, 2323, 188},
+                 {MemoText, 260, 2302},
+                 {Memo, 750, 2302},
+                 {Authorized, 260, 2604},
+                 {AuthorizedDate, 1896, 2604},
+                 {CutLine, 10, 3375, 7979},
+                 {MailBankName, 5094, 5479, 2479, 156},
+                 {MailBankAddress, 5094, 5635, 2479, 156},
+                 {MailBankCityStateZip, 5083, 5792, 2479, 156},
+                 {MailAddress, 813, 5833, 2906, 146},
+                 {MailCityLine, 813, 5990, 2948, 146},
+                 {MailFootLine, 73, kKeep},
+                 {PayeeAddress, 1500, 7573, 3031, 146},
+                 {PayeeCityLine, 1500, 7760, 3031, 146},
+                 {PayeePhone, 2229, 7927, 875, 146, 0, "@P###-###-####PB"},
+                 {NonNegotiable, 4260, 7948},
+                 {PayeeBusiness, kKeep, kKeep, kKeep, kKeep, 0, "@s30"},
+                 {PayeeBankName, 2500, 9063, 3063, 156},
+                 {PayeeBankAddress, 2500, 9219, 3063, 156},
+                 {PayeeBankCityStateZip, 2500, 9354, 3063, 156}});
+}
+
+std::string PrintTaggedDrafts::RecordName() const {
+  const std::string name = std::string(text::trimRight(CHECKS.FirstName.value())) + " " +
+                           std::string(text::trimRight(CHECKS.LastName.value()));
+  return std::string(text::trim(name));
+}
+
+// The number is taken once the draft's band is made.
+void PrintTaggedDrafts::BeforePrintBand() {
+  PrintTaggedChecks::BeforePrintBand();
+  numbered_[CHECKS.recordPointer()] = {next_, CHECKS.CheckDate.value()};
+  next_ = TextOfCount(CountOfText(next_) + 1);
+}
+
+void PrintTaggedDrafts::RecordPrinted(int64_t pointer) {
+  const auto it = numbered_.find(pointer);
+  if (it != numbered_.end()) lastPrinted_ = std::max(lastPrinted_, CountOfText(it->second.number));
+}
+
+bool PrintTaggedDrafts::WriteBackPrinted() {
+  const int64_t pointer = CHECKS.recordPointer();
+  const auto it = numbered_.find(pointer);
+  if (it == numbered_.end()) return true;
+  const Numbered& printed = it->second;
+  CHECKS.watch();
+  int rc = CHECKS.getByPointer(pointer);
+  if (rc == 0) {
+    CHECKS.CheckNumber = printed.number;
+    CHECKS.CheckDate = printed.date;
+    const int64_t left = CountOfText(CHECKS.X2.value());
+    if (left > 0) CHECKS.X2 = TextOfCount(left - 1);
+    rc = CHECKS.put();
+  }
+  if (rc != 0) {
+    notWritten(RecordName() + ", draft " + printed.number + ": " + data::errorText());
+    return false;
+  }
+  return true;
+}
+
+void PrintTaggedDrafts::CloseDownProcedure() {
+  PrintTaggedChecks::CloseDownProcedure();
+  if (lastPrinted_ > 0) globals().LastCheckNumber = TextOfCount(lastPrinted_ + 1);
+}
+
+}  // namespace tolve

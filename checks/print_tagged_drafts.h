@@ -1,0 +1,57 @@
+#pragma once
+// PrintTaggedDrafts: prints on check stock the monthly drafts tagged in the
+// drafts list (tag set 8) whose drafts left read above 0, in the order of the
+// payers' last names, on the check face of PrintTaggedChecks with the draft's
+// own places of a few fields, its MICR symbols as stored.
+//
+// The drafts are numbered from globals().LastCheckNumber: the first takes it
+// as typed ("0099", leading zeros kept), the next ones its number plus one in
+// plain digits ("100", "101"), each dated today; the MICR line carries the
+// new number. A draft counts as printed only once its page reached the
+// printer or the file: then it is re-read and written with its number, its
+// date and its drafts left one lower, once whatever the copies, and
+// LastCheckNumber becomes the number after the last draft printed. A preview
+// closed unprinted, a cancel or a failed job write nothing and keep the
+// number typed. Two stations at once: a run claims the tagged drafts as it
+// starts and prints only those it holds, so each draft goes out on one job.
+// Drafts that could not be printed or written back are named after the run.
+//
+//   globals().LastCheckNumber = "1001";
+//   CallProcedure("PrintTaggedDrafts");   // 1001, 1002, ...; then "1004" after three
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include "checks/print_tagged_checks.h"
+
+namespace tolve {
+
+class PrintTaggedDrafts : public PrintTaggedChecks {
+ public:
+  PrintTaggedDrafts();
+
+ protected:
+  void PrepareProcedure() override;
+  bool Claim(int64_t pointer) override;
+  bool StillToPrint() const override;
+  std::string PrepareFace() override;
+  std::string RecordName() const override;
+  void ShapeFace(report::ReportLayout& face) override;
+  void BeforePrintBand() override;
+  void RecordPrinted(int64_t pointer) override;
+  bool WriteBackPrinted() override;
+  void CloseDownProcedure() override;
+
+ private:
+  struct Numbered {
+    std::string number;
+    int64_t date = 0;  // a day number
+  };
+  std::set<int64_t> held_;                // the tagged drafts this run claimed as it started
+  std::string next_;                      // the number the next draft takes
+  std::map<int64_t, Numbered> numbered_;  // each draft made, by record pointer
+  int64_t lastPrinted_ = 0;               // the highest number printed; 0 none
+};
+
+}  // namespace tolve

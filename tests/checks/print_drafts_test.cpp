@@ -1,0 +1,339 @@
+// Printing the tagged drafts: numbered from the starting number typed in the
+// drafts list, posted only once their pages reached the printer (the number
+// typed kept otherwise), what is told when a draft could not be printed or
+// saved, the draft face on the fake printer and in a PDF file with its MICR
+// line, and two stations printing at once.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <regex>
+#include <set>
+#include <variant>
+
+#include "platform/report/render.h"
+#include "shell/claims/claims.h"
+#include "print_fixture.h"
+#include "tests/support/pdf_text.h"
+#include "windows/EnterCheckNumber.h"
+#include "windows/MonthlyDrafts.h"
+#include "windows/PrintPreview.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+namespace draftsList = win::MonthlyDrafts;
+namespace startNumber = win::EnterCheckNumber;
+
+struct Draft {
+  std::string first, last, left;
+  std::string transit = "071000013";
+};
+
+class PrintDrafts : public PrintOnStockTest {
+ protected:
+  std::vector<int64_t> addDrafts(const std::vector<Draft>& drafts) {
+    return addRecords(CHECKS, drafts, [](const Draft& d) {
+      CHECKS.FirstName = d.first;
+      CHECKS.LastName = d.last;
+      CHECKS.CheckName = d.first + " " + d.last;
+      CHECKS.X1 = "5";
+      CHECKS.X2 = d.left;
+      CHECKS.CheckNumber = "900";
+      CHECKS.CheckDate = date::fromMDY(2, 15, 2024);
+      CHECKS.Amount.setText("25.00");
+      CHECKS.Transit = d.transit;
+      CHECKS.AccountNumber = "123456";
+      CHECKS.Phone = "(309) 555-1234";
+    });
+  }
+  // Cole, Ames and Berg with 3, 1 and "03" drafts left.
+  std::vector<int64_t> addThree() {
+    return addDrafts({{"Cy", "Cole", "3"}, {"Al", "Ames", "1"}, {"Bo", "Berg", "03"}});
+  }
+  static void tag(const std::vector<int64_t>& pointers) { PrintOnStockTest::tag(DraftsTagTable, pointers); }
+  // Runs the report from `start` as the drafts list's "Continue" would.
+  void print(Script& script, const std::string& start) {
+    globals().LastCheckNumber = start;
+    call(script, "PrintTaggedDrafts");
+  }
+  static std::string lastCheckNumber() { return std::string(text::trimRight(globals().LastCheckNumber.text())); }
+  // Each page's last name and the number printed on it.
+  Rows printed() const {
+    Rows out;
+    for (const std::string& text : pageTexts()) {
+      std::string row;
+      for (const char* last : {"Ames", "Berg", "Cole"})
+        if (text.find(last) != std::string::npos) row = last;
+      std::smatch m;
+      if (std::regex_search(text, m, std::regex("C([0-9]+)C A071000013A 123456C"))) row += " " + m[1].str();
+      out.push_back(row);
+    }
+    return out;
+  }
+};
+
+TEST_F(PrintDrafts, TaggedDraftsPrintNumberedFromTheStartTypedAndArePostedOnceAfterTheJob) {
+  struct Case {
+    const char* typed;
+    Rows pages;
+    const char* next;
+  };
+  // Leading zeros typed stay on the first draft only.
+  const Case cases[] = {{"1001", {"Ames 1001", "Berg 1002", "Cole 1003"}, "1004"},
+                        {"0099", {"Ames 0099", "Berg 100", "Cole 101"}, "102"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    AcquireFile(CHECKS);
+    ASSERT_EQ(CHECKS.empty(), 0);
+    ReleaseFile(CHECKS);
+    printer->jobs.clear();
+    addThree();
+    globals().LastCheckNumber = "";
+    // Tagged in the drafts list, printed in two copies from the number typed.
+    Script script;
+    script.on("MonthlyDrafts").press(draftsList::TagAll).press(draftsList::PrintTagged).press(draftsList::Close);
+    script.on("EnterCheckNumber").type("Glo:LastCheckNumber", c.typed).press(startNumber::Continue);
+    choose(script, false, 2, {}, "EnterCheckNumber");
+    call(script, "MonthlyDrafts");
+    ASSERT_EQ(printer->jobs.size(), 1u);
+    EXPECT_EQ(printer->jobs[0].settings.copies, 2);
+    EXPECT_EQ(printed(), c.pages);
+    // Each written once, whatever the copies: Ames' last draft drops out.
+    const std::string n1 = c.pages[0].substr(5), n2 = c.pages[1].substr(5), n3 = c.pages[2].substr(5);
+    const std::string today = std::to_string(date::fromMDY(3, 15, 2024));
+    EXPECT_EQ(rows({"LastName", "CheckNumber", "CheckDate", "X2"}),
+              (Rows{"Cole|" + n3 + "|" + today + "|2", "Ames|" + n1 + "|" + today + "|0",
+                    "Berg|" + n2 + "|" + today + "|2"}));
+    EXPECT_NE(pageTexts()[0].find("03/15/24"), std::string::npos);
+    // The next opening offers the number after the last draft printed.
+    Script again;
+    again.on("EnterCheckNumber")
+        .check([&c](ui::Window& w) { EXPECT_EQ(shown(w, "Glo:LastCheckNumber"), c.next); })
+        .press(startNumber::Cancel);
+    call(again, "EnterCheckNumber");
+  }
+}
+
+TEST_F(PrintDrafts, NothingIsWrittenAndTheNumberTypedIsKeptWhenThePagesNeverReachThePrinter) {
+  const auto p = addThree();
+  tag(p);
+  const Rows before = rows({"LastName", "CheckNumber", "CheckDate", "X2"});
+  {
+    SCOPED_TRACE("preview closed unprinted");
+    Script script;
+    choose(script, true);
+    script.on("PrintPreview").press(win::PrintPreview::ExitButton);
+    print(script, "1001");
+  }
+  {
+    SCOPED_TRACE("printer dialog cancelled");
+    Script script;
+    script.on("").answerPrinter(std::nullopt);
+    print(script, "1001");
+  }
+  {
+    SCOPED_TRACE("cancelled while the pages are made");
+    Script script;
+    choose(script, false);
+    script.on("PrintTaggedDrafts")
+        .press("Cancel")
+        .answerMessage(ui::ButtonYes, "Are you sure you want to CANCEL this Report?");
+    print(script, "1001");
+  }
+  {
+    SCOPED_TRACE("the job fails");
+    printer->failAfterPages = 1;
+    Script script;
+    choose(script, false);
+    script.on("").answerMessage(ui::ButtonOk, "could not be printed");
+    print(script, "1001");
+    printer->failAfterPages = -1;
+  }
+  EXPECT_EQ(rows({"LastName", "CheckNumber", "CheckDate", "X2"}), before);
+  EXPECT_EQ(lastCheckNumber(), "1001");
+}
+
+TEST_F(PrintDrafts, OnlyThePagesPrintedFromThePreviewArePostedAndTheNextNumberFollowsTheLastOfThem) {
+  const auto p = addThree();
+  tag(p);
+  Script script;
+  choose(script, true);
+  script.on("PrintPreview").press(win::PrintPreview::PrintButton);
+  script.on("PrintPreview/PrintWindow").press("Range of Pages").type("?Print:From", "2").type("?Print:To", "2").press("OK");
+  script.on("ReportPreviewKit").press("OK");
+  print(script, "1001");
+  EXPECT_EQ(printed(), Rows{"Berg 1002"});
+  EXPECT_EQ(rows({"LastName", "CheckNumber", "X2"}), (Rows{"Cole|900|3", "Ames|900|1", "Berg|1002|2"}));
+  EXPECT_EQ(lastCheckNumber(), "1003");
+}
+
+TEST_F(PrintDrafts, DraftsThatCannotBePrintedAreSkippedOrNamed) {
+  // No drafts left, a count that is no number, a transit the bank cannot
+  // read (its number goes to the next draft), and a number past ten digits.
+  const auto p = addDrafts({{"Zed", "Zero", "0"},
+                            {"Ned", "Neg", "-2"},
+                            {"Wes", "Word", "abc"},
+                            {"Tia", "Abbot", "4", "0710013"},
+                            {"Al", "Ames", "2"},
+                            {"Bo", "Berg", "2"}});
+  tag(p);
+  Script script;
+  choose(script, false);
+  script.on("").answerMessage(ui::ButtonOk, "These drafts were not printed:");
+  print(script, "9999999999");
+  const auto& told = script.messages().back().request.text;
+  EXPECT_NE(told.find("Tia Abbot: its transit number is not nine digits"), std::string::npos) << told;
+  EXPECT_NE(told.find("Bo Berg: its check number 10000000000 would be longer than 10 digits"), std::string::npos)
+      << told;
+  EXPECT_EQ(told.find("Zero"), std::string::npos);
+  EXPECT_EQ(printed(), Rows{"Ames 9999999999"});
+  EXPECT_EQ(rows({"LastName", "CheckNumber", "X2"}),
+            (Rows{"Zero|900|0", "Neg|900|-2", "Word|900|abc", "Abbot|900|4", "Ames|9999999999|1", "Berg|900|2"}));
+}
+
+TEST_F(PrintDrafts, AFailedWriteBackIsNamedOnceAfterTheRunAndItsNumberIsNotGivenAgain) {
+  const auto p = addThree();
+  tag(p);
+  // Another station's file refuses Berg's draft.
+  refuseWritesOf("Berg");
+  Script script;
+  choose(script, false);
+  script.on("").answerMessage(ui::ButtonOk, "Bo Berg, draft 1002");
+  print(script, "1001");
+  EXPECT_EQ(printed(), (Rows{"Ames 1001", "Berg 1002", "Cole 1003"}));
+  // The preview question, then one message after the run naming Berg alone.
+  ASSERT_EQ(script.messages().size(), 2u);
+  const std::string told = script.messages()[1].request.text;
+  EXPECT_NE(told.find("could not be saved"), std::string::npos);
+  EXPECT_EQ(told.find("Ames"), std::string::npos);
+  EXPECT_EQ(rows({"LastName", "CheckNumber", "X2"}), (Rows{"Cole|1003|2", "Ames|1001|0", "Berg|900|03"}));
+  EXPECT_EQ(lastCheckNumber(), "1004");
+}
+
+// The draft face is the check face with a few fields of its own places.
+TEST_F(PrintDrafts, TheDraftFaceMovesItsOwnFieldsAndKeepsTheRestOfTheCheckFace) {
+  const auto p = addDrafts({{"Al", "Ames", "2"}});
+  globals().CheckPayeeName = "Prairie Goods And Sundries Company Ltd";  // 38 characters
+  tag(p);
+  Script script;
+  choose(script, false);
+  print(script, "1001");
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  ASSERT_EQ(printer->jobs[0].pages.size(), 1u);
+  const report::Page& page = printer->jobs[0].pages[0];
+  struct Run {
+    int x, y, width;
+    std::string text;
+  };
+  std::vector<Run> runs;
+  std::vector<report::LineItem> lines;
+  for (const report::PageItem& item : page.items) {
+    if (const auto* t = std::get_if<report::TextRun>(&item)) runs.push_back({t->x, t->y, t->width, t->text});
+    if (const auto* l = std::get_if<report::LineItem>(&item)) lines.push_back(*l);
+  }
+  auto at = [&runs](int x, int y) {
+    for (const Run& r : runs)
+      if (r.x == x + 250 && r.y == y + 125) return r;  // the definition's margins
+    return Run{0, 0, 0, "<nothing at " + std::to_string(x) + "," + std::to_string(y) + ">"};
+  };
+  EXPECT_EQ(at(4260, 7948).text, "NON-NEGOTIABLE");
+  EXPECT_EQ(at(5156, 2000).width, 2323);  // "SIGNATURE NOT REQUIRED"
+  EXPECT_EQ(text::trimRight(at(2229, 7927).text), "309-555-1234");  // the payee copy's phone
+  EXPECT_EQ(text::trimRight(at(1219, 813).text), "(309) 555-1234");  // the check's, as typed
+  EXPECT_EQ(text::trimRight(at(1021, 8302).text), "Prairie Goods And Sundries Com");
+  EXPECT_EQ(text::trimRight(at(1313, 4729).text), "Prairie Goods And Sundries Company Ltd");
+  EXPECT_EQ(at(7000, 323).text.substr(0, 4), "1001");  // the check's number, as on the check face
+  std::set<std::pair<int, int>> lineStarts;
+  for (const report::LineItem& l : lines) lineStarts.insert({l.x1 - 250, l.y1 - 125});
+  EXPECT_TRUE(lineStarts.count({10, 3375}));  // the cut line
+  EXPECT_TRUE(lineStarts.count({73, 6865}));
+  EXPECT_TRUE(lineStarts.count({42, 240}));  // as on the check face
+}
+
+// The MICR line in the PDF file, rendered by another program at 300 dots per
+// inch: the new number between on-us symbols, at the check face's place and pitch.
+TEST_F(PrintDrafts, ThePdfCarriesEachDraftsNewNumberInItsMicrLine) {
+  const auto p = addDrafts({{"Al", "Ames", "2"}, {"Bo", "Berg", "5"}});
+  tag(p);
+  const std::string pdf = path("drafts.pdf");
+  Script script;
+  choose(script, false, 1, pdf);
+  print(script, "0417");
+  EXPECT_EQ(response(), Response::Completed);
+  const std::string text = PdfText(pdf);
+  size_t numbers = 0;
+  for (size_t at = text.find("0417"); at != std::string::npos; at = text.find("0417", at + 1)) ++numbers;
+  EXPECT_EQ(numbers, 3u) << text;  // on the three parts; the MICR lines are drawn
+  const Distance dx = Distance::thousandths(250), dy = Distance::thousandths(125);
+  {
+    SCOPED_TRACE("page 1");
+    expectMicrLines(pdfPage(pdf, 1, 300), 300, "C0417C A071000013A 123456C", dx, dy, 1);
+  }
+  {
+    SCOPED_TRACE("page 2");
+    expectMicrLines(pdfPage(pdf, 2, 300), 300, "C418C A071000013A 123456C", dx, dy, 1);
+  }
+}
+
+// Another run held the drafts when this one started, then printed them,
+// lowered their counts and ended while this run was still going: this run
+// must not take them up again.
+TEST_F(PrintDrafts, DraftsAnotherRunHeldAtTheStartAreNotPrintedAgainOnceThatRunEnds) {
+  std::vector<Draft> many;
+  for (int i = 1; i <= 60; ++i) {
+    char last[8];
+    std::snprintf(last, sizeof last, "L%03d", i);
+    many.push_back({"F", last, "5"});
+  }
+  const auto p = addDrafts(many);
+  tag(p);
+  // The other run holds all but the first.
+  auto other = std::make_unique<RecordClaims>(CHECKS);
+  for (size_t i = 1; i < p.size(); ++i) ASSERT_TRUE(other->claim(p[i]));
+  Script script;
+  choose(script, false);
+  script.on("PrintTaggedDrafts").check([&other, &p, this](ui::Window&) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dataPath("CHECKS.TPS").c_str(), &db), SQLITE_OK);
+    const std::string posted =
+        "UPDATE rec SET " + CHECKS.column(CHECKS.X2) + " = '4' WHERE rec <> " + std::to_string(p[0]);
+    EXPECT_EQ(sqlite3_exec(db, posted.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    other.reset();
+  });
+  print(script, "1001");
+  EXPECT_EQ(firstOnEachPage("L[0-9]{3}"), Rows{"L001"});
+  for (const std::string& row : rows({"X2"})) EXPECT_EQ(row, "4");
+}
+
+TEST_F(PrintDrafts, TwoStationsPrintingTheSameTaggedDraftsAtOncePrintAndLowerEachOnce) {
+  constexpr int kDrafts = 120;
+  if (!isSecondStation()) {
+    std::vector<Draft> many;
+    for (int i = 1; i <= kDrafts; ++i) {
+      char last[8];
+      std::snprintf(last, sizeof last, "L%03d", i);
+      many.push_back({"F", last, "5"});
+    }
+    tag(addDrafts(many));
+  }
+  const auto both = printOnTwoStations(dir_, [this] {
+    Script script;
+    choose(script, false);
+    script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");  // when the other took them all
+    globals().LastCheckNumber = "5001";
+    expectOk(ui::headless::run(script, [] { CallProcedure("PrintTaggedDrafts"); }, false));
+    return firstOnEachPage("L[0-9]{3}");
+  });
+  if (!both) return;
+  std::multiset<std::string> all(both->here.begin(), both->here.end());
+  all.insert(both->there.begin(), both->there.end());
+  EXPECT_EQ(all.size(), static_cast<size_t>(kDrafts)) << both->here.size() << " here, " << both->there.size() << " there";
+  EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), static_cast<size_t>(kDrafts));
+  for (const std::string& row : rows({"LastName", "X2"})) EXPECT_TRUE(row.ends_with("|4")) << row;
+}
+
+}  // namespace
+}  // namespace tolve::testing

@@ -1,0 +1,233 @@
+#include "print_fixture.h"
+
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "platform/report/micr/micr_glyphs.h"
+#include "platform/report/printer.h"
+#include "platform/report/render.h"
+#include "tests/support/gui_app.h"
+
+extern char** environ;
+
+namespace tolve::testing {
+
+namespace fs = std::filesystem;
+
+void PrintOnStockTest::SetUp() {
+  ensureGuiApp();
+  report::registerMicrFaces();  // as the program does at start
+  ChecksTest::SetUp();
+  registry.registerProcedure("BrowseDynaLbls", [this] {
+    definition.load();
+    globals().ProcedureResponse = Response::Completed;
+  });
+  printer = report::FakePrinter::install();
+  // Check stock: one face to a letter-size page.
+  definition.labelWidth = "8.25";
+  definition.labelHeight = "10.427";
+  definition.left = "0.25";
+  definition.top = "0.125";
+  globals().CheckPayeeName = "Prairie Goods Co";
+}
+
+void PrintOnStockTest::TearDown() {
+  ChecksTest::TearDown();
+  report::PrinterTarget::instance().reset();
+}
+
+void PrintOnStockTest::choose(ui::headless::Script& s, bool preview, int copies, const std::string& toFile,
+                              const std::string& from) {
+  ui::PrinterChoice c;
+  c.printer = "Fake Laser";
+  c.copies = copies;
+  c.toFile = !toFile.empty();
+  c.fileName = toFile;
+  s.on(from).answerPrinter(c).answerMessage(preview ? ui::ButtonYes : ui::ButtonNo, "PREVIEW");
+}
+
+void PrintOnStockTest::tag(int table, const std::vector<int64_t>& pointers) {
+  AcquireFile(TagFile_);
+  for (int64_t p : pointers) SetTag_(table, p, "x");
+  ReleaseFile(TagFile_);
+}
+
+void PrintOnStockTest::refuseWritesOf(const std::string& lastName) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dataPath("CHECKS.TPS").c_str(), &db), SQLITE_OK);
+  const std::string refuse = "CREATE TRIGGER refuse BEFORE UPDATE ON rec WHEN NEW." + CHECKS.column(CHECKS.LastName) +
+                             " = '" + lastName + "' BEGIN SELECT RAISE(ABORT, 'refused'); END";
+  EXPECT_EQ(sqlite3_exec(db, refuse.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+std::vector<std::string> PrintOnStockTest::pageTexts() const {
+  std::vector<std::string> out;
+  for (const auto& job : printer->jobs)
+    for (const auto& page : job.pages) out.push_back(report::pageText(page));
+  return out;
+}
+
+std::vector<std::string> PrintOnStockTest::firstOnEachPage(const std::string& pattern) const {
+  std::vector<std::string> out;
+  const std::regex re(pattern);
+  for (const std::string& text : pageTexts()) {
+    std::smatch m;
+    if (std::regex_search(text, m, re)) out.push_back(m.str());
+  }
+  return out;
+}
+
+QImage pdfPage(const std::string& file, int page, int dpi) {
+  const std::string prefix = file + "-page";
+  const std::string command = "pdftoppm -png -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " +
+                              std::to_string(page) + " -singlefile '" + file + "' '" + prefix + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  return QImage(QString::fromStdString(prefix + ".png"));
+}
+
+namespace {
+
+// The ink edges of an area of an image in pixels; the partly covered pixel at
+// an edge counts for its coverage.
+struct Ink {
+  double left, right, top, bottom;
+};
+std::optional<Ink> inkIn(const QImage& img, int x0, int x1, int y0, int y1) {
+  x0 = std::max(0, x0), y0 = std::max(0, y0);
+  x1 = std::min(img.width(), x1), y1 = std::min(img.height(), y1);
+  std::vector<double> cols(img.width(), 0), rows(img.height(), 0);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const double d = (255 - qGray(img.pixel(x, y))) / 255.0;
+      cols[x] = std::max(cols[x], d);
+      rows[y] = std::max(rows[y], d);
+    }
+  const double seen = 0.02;
+  int l = -1, r = -1, t = -1, b = -1;
+  for (int x = x0; x < x1; ++x)
+    if (cols[x] > seen) r = x, l = l < 0 ? x : l;
+  for (int y = y0; y < y1; ++y)
+    if (rows[y] > seen) b = y, t = t < 0 ? y : t;
+  if (l < 0) return std::nullopt;
+  return Ink{l + 1 - cols[l], r + cols[r], t + 1 - rows[t], b + rows[b]};
+}
+
+}  // namespace
+
+void expectMicrLines(const QImage& img, double dpi, const std::string& line, Distance dx, Distance dy, int slack) {
+  ASSERT_FALSE(img.isNull());
+  const double px = dpi / 1000;  // pixels per thousandth
+  // A reference: the same line drawn alone, to compare each cell with.
+  report::Page reference;
+  for (MicrPlace place : {kMicrOnCheck, kMicrOnPayeeCopy}) {
+    const Distance x = place.x + dx, y = place.y + dy;
+    reference.items.push_back(report::TextRun{x.inThousandths(), y.inThousandths(), kMicrFieldWidth.inThousandths(),
+                                              kMicrFieldHeight.inThousandths(), line,
+                                              report::Font{"MICR 012 BT", 18}});
+  }
+  const QImage expected = report::renderImage(reference, dpi);
+  ASSERT_EQ(expected.size(), img.size());
+
+  for (MicrPlace place : {kMicrOnCheck, kMicrOnPayeeCopy}) {
+    SCOPED_TRACE(place.y.inThousandths());
+    const double x = (place.x + dx).inThousandths() * px, top = (place.y + dy).inThousandths() * px;
+    const double pitch = 125 * px, rightEdge = 108 * px, foot = top + 200 * px, tolerance = 10 * px;
+    const int y0 = static_cast<int>(top - 10 * px), y1 = static_cast<int>(top + 271 * px);
+    std::optional<Ink> first, last;
+    for (size_t i = 0; i < line.size(); ++i) {
+      SCOPED_TRACE("cell " + std::to_string(i) + " '" + line[i] + "'");
+      const int c0 = static_cast<int>(std::floor(x + pitch * i)), c1 = static_cast<int>(std::floor(x + pitch * (i + 1)));
+      const std::optional<Ink> ink = inkIn(img, c0, c1, y0, y1);
+      if (line[i] == ' ') {
+        EXPECT_FALSE(ink.has_value());
+        continue;
+      }
+      ASSERT_TRUE(ink.has_value());
+      EXPECT_NEAR(ink->right, x + pitch * i + rightEdge, tolerance);
+      if (std::isdigit(static_cast<unsigned char>(line[i]))) {
+        EXPECT_NEAR(ink->bottom, foot, tolerance);
+      }
+      // The cell holds the character expected there, pixel for pixel (give
+      // or take `slack` pixels).
+      auto inkedNear = [slack](const QImage& in, int xx, int yy) {
+        for (int y = std::max(0, yy - slack); y <= std::min(in.height() - 1, yy + slack); ++y)
+          for (int x = std::max(0, xx - slack); x <= std::min(in.width() - 1, xx + slack); ++x)
+            if (qGray(in.pixel(x, y)) < 128) return true;
+        return false;
+      };
+      int differing = 0, inked = 0;
+      for (int yy = y0; yy < y1; ++yy)
+        for (int xx = c0; xx < c1; ++xx) {
+          const bool a = qGray(img.pixel(xx, yy)) < 128, b = qGray(expected.pixel(xx, yy)) < 128;
+          inked += b;
+          if (a != b) differing += a ? !inkedNear(expected, xx, yy) : !inkedNear(img, xx, yy);
+        }
+      EXPECT_GT(inked, 0);
+      EXPECT_LE(differing, inked / 20);
+      if (!first) first = ink;
+      last = ink;
+    }
+    ASSERT_TRUE(first && last);
+    const double measured = (last->right - first->right) / (line.size() - 1);
+    EXPECT_NEAR(measured, pitch, pitch * 0.02);
+  }
+}
+
+// Set in the second station's environment: the folder of the first station's
+// data, where the second leaves "ready" and what it printed.
+constexpr const char* kSecondStation = "TOLVE_TEST_SECOND_STATION";
+
+bool isSecondStation() { return std::getenv(kSecondStation) != nullptr; }
+
+std::optional<TwoStations> printOnTwoStations(const fs::path& dir,
+                                              const std::function<std::vector<std::string>()>& printHere) {
+  for (data::RecordFile* f : dictionary().recordFiles())
+    if (f->isOpen()) f->close();
+  if (const char* shared = std::getenv(kSecondStation)) {
+    // The second station: the first one's data folder.
+    ClearTaggingData();
+    data::setDataFolder((fs::path(shared) / "data").string());
+    std::ofstream(fs::path(shared) / "ready") << "ready";
+    std::ofstream out(fs::path(shared) / "second.txt");
+    for (const std::string& n : printHere()) out << n << "\n";
+    return std::nullopt;
+  }
+
+  // The second station: the running test again, in another process.
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.push_back(std::string(kSecondStation) + "=" + dir.string());
+  std::vector<char*> argv{const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t child = 0;
+  EXPECT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+  if (child == 0) return TwoStations{};
+  // Both start together.
+  for (int i = 0; i < 3000 && !fs::exists(dir / "ready"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  TwoStations out;
+  out.here = printHere();
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second station's run failed";
+  std::ifstream in(dir / "second.txt");
+  for (std::string n; std::getline(in, n);) out.there.push_back(n);
+  return out;
+}
+
+}  // namespace tolve::testing

@@ -1,0 +1,73 @@
+#pragma once
+// The fixture of the reports printed on check stock: the checks fixture with
+// the MICR faces registered, a fake printer, check stock as the chosen label
+// definition and the business name; the printer dialog and the preview
+// question answered; the face read back from a PDF file and its MICR lines
+// measured on the page; and two stations printing at once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include "checks/check_lines.h"
+#include "checks_fixture.h"
+#include "platform/report/fake_printer.h"
+#include "platform/values/distance.h"
+#include "shell/registry/procedure_registry.h"
+#include "tests/support/shell/stock_fixture.h"
+
+namespace tolve::testing {
+
+class PrintOnStockTest : public ChecksTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The printer dialog (the fake laser with `copies`, or print to the file
+  // `toFile`) and the preview question.
+  // `from`: the window that opens the report, when not the report itself.
+  static void choose(ui::headless::Script& s, bool preview, int copies = 1, const std::string& toFile = {},
+                     const std::string& from = {});
+  static void tag(int table, const std::vector<int64_t>& pointers);
+  // The texts of every page the fake printer was given, job by job.
+  std::vector<std::string> pageTexts() const;
+  // CHECKS.TPS, as another station's file might, refuses every write of the
+  // records of this last name.
+  void refuseWritesOf(const std::string& lastName);
+  // The first text matching `pattern` on each of those pages that has one.
+  std::vector<std::string> firstOnEachPage(const std::string& pattern) const;
+
+  std::shared_ptr<report::FakePrinter> printer;
+  Definition definition;
+};
+
+// A page of a PDF as pdftoppm renders it at `dpi`.
+QImage pdfPage(const std::string& file, int page, int dpi);
+
+// Checks that a page rendered at `dpi` carries `line` as the MICR line on the
+// check and on the payee copy: each at its place moved by (dx, dy), to within
+// 0.01 inch; eight characters to the inch within 2%; every character,
+// symbols and blanks included, in its own cell and drawn as the E-13B glyph
+// (to the pixel, or within `slack` pixels for a page another program drew).
+void expectMicrLines(const QImage& page, double dpi, const std::string& line, Distance dx, Distance dy,
+                     int slack = 0);
+
+// Two stations printing at once: `printHere` runs on this station and, at
+// the same moment, on a second one, the running test started again in
+// another process over this test's data folder. Returns what each printed;
+// in the second process, nothing once its part is done (the test returns).
+// The test prepares its data only when !isSecondStation().
+struct TwoStations {
+  std::vector<std::string> here, there;
+};
+bool isSecondStation();
+std::optional<TwoStations> printOnTwoStations(const std::filesystem::path& dir,
+                                              const std::function<std::vector<std::string>()>& printHere);
+
+}  // namespace tolve::testing
