@@ -4,6 +4,7 @@
 #include "checks/clear_blank_check_numbers.h"
 #include "checks/enter_check_number.h"
 #include "checks/monthly_drafts.h"
+#include "checks/payees.h"
 #include "checks/post_checks.h"
 #include "checks/post_monthly_drafts.h"
 #include "checks/print_tagged_checks.h"
@@ -22,6 +23,7 @@ void RegisterChecksProcedures(ui::Registry& registry) {
   registerProcedure<UpdateChecks>(registry, "UpdateChecks");
   registerProcedure<UpdateChecks2>(registry, "UpdateChecks2");
   registerProcedure<PrintTaggedChecks>(registry, "PrintTaggedChecks");
+  RegisterPayees(registry);
 }
 
 }  // namespace tolve
