@@ -1,6 +1,8 @@
 #include "checks/checks.h"
 
 #include "checks/bank_information.h"
+#include "checks/blank_check_numbering.h"
+#include "checks/blank_checks.h"
 #include "checks/clear_blank_check_numbers.h"
 #include "checks/enter_check_number.h"
 #include "checks/monthly_drafts.h"
@@ -9,6 +11,7 @@
 #include "checks/post_monthly_drafts.h"
 #include "checks/print_tagged_checks.h"
 #include "checks/update_checks.h"
+#include "checks/update_checks1.h"
 #include "checks/update_checks2.h"
 
 namespace tolve {
@@ -24,6 +27,10 @@ void RegisterChecksProcedures(ui::Registry& registry) {
   registerProcedure<UpdateChecks2>(registry, "UpdateChecks2");
   registerProcedure<PrintTaggedChecks>(registry, "PrintTaggedChecks");
   RegisterPayees(registry);
+  registerProcedure<PrintBlankCkeckBrowse>(registry, "PrintBlankCkeckBrowse");
+  registerProcedure<UpdateChecks1>(registry, "UpdateChecks1");
+  registerProcedure<StartingCheckNumber>(registry, "StartingCheckNumber");
+  registerProcedure<NumberBlankChecks>(registry, "NumberBlankChecks");
 }
 
 }  // namespace tolve
