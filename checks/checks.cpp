@@ -9,6 +9,7 @@
 #include "checks/payees.h"
 #include "checks/post_checks.h"
 #include "checks/post_monthly_drafts.h"
+#include "checks/print_blank_checks.h"
 #include "checks/print_tagged_checks.h"
 #include "checks/update_checks.h"
 #include "checks/update_checks1.h"
@@ -31,6 +32,11 @@ void RegisterChecksProcedures(ui::Registry& registry) {
   registerProcedure<UpdateChecks1>(registry, "UpdateChecks1");
   registerProcedure<StartingCheckNumber>(registry, "StartingCheckNumber");
   registerProcedure<NumberBlankChecks>(registry, "NumberBlankChecks");
+  using Sheet = PrintBlankChecks::Sheet;
+  for (const auto& [name, sheet] : {std::pair{"PrintBlankChecks3Up", Sheet::ThreeUp},
+                                    std::pair{"PrintBlankChecks1Up", Sheet::OneUp},
+                                    std::pair{"PrintBlankChecks1UpNoRegister", Sheet::OneUpNoRegister}})
+    registry.registerProcedure(name, [name, sheet] { PrintBlankChecks(name, sheet).run(); });
 }
 
 }  // namespace tolve

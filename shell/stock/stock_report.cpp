@@ -47,7 +47,7 @@ SpecialStockReport::SpecialStockReport(std::string name, data::RecordFile& file,
 }
 
 void SpecialStockReport::OpenProcedure() {
-  report_ = report::LoadReport(name(), ReportBindings());
+  report_ = report::LoadReport(reportResource_.empty() ? name() : reportResource_, ReportBindings());
   pages_.clear();
   printed_.clear();
   preview = reportOpened = cancelRequested = partialPreview = false;

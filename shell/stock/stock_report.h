@@ -59,6 +59,9 @@ class SpecialStockReport : public WalkingProcedure {
  protected:
   // ---- Declarations ----
   void setDetailBand(int number) { detailBand_ = number; }
+  // The report structure's resource when it is not named after the procedure
+  // (reports that share one structure).
+  void setReportResource(std::string resource) { reportResource_ = std::move(resource); }
   void setPreviewZoom(int percent) { zoom_ = percent; }
   // A further file the report reads (opened after the main file).
   void readsFile(data::RecordFile& file) { extraFiles_.push_back(&file); }
@@ -118,6 +121,7 @@ class SpecialStockReport : public WalkingProcedure {
 
   Variant variant_;
   int detailBand_ = -2;
+  std::string reportResource_;
   int zoom_ = 100;
   bool writesBack_ = false;
   std::vector<data::RecordFile*> extraFiles_;
