@@ -74,7 +74,9 @@ void PrintBlankChecks::BeforePrintBand() {
 void PrintBlankChecks::ApplyLabelDefinition() {
   report::ReportLayout& layout = report()->layout();
   const SheetDesign d = designOf(sheet_);
-  if (!layout.details.empty()) layout.details.front().height = d.bandHeight.inThousandths();
+  if (layout.details.empty()) return;
+  report::Band& band = layout.details.front();
+  band.height = d.bandHeight.inThousandths();
   if (report::Control* picture = report()->control(kPicture)) {
     picture->x = d.pictureX.inThousandths();
     picture->y = d.pictureY.inThousandths();
@@ -84,6 +86,14 @@ void PrintBlankChecks::ApplyLabelDefinition() {
   for (int n = kFirstStubControl; n <= kLastStubControl; ++n)
     if (report::Control* c = report()->control(n)) c->hidden = !d.stub;
   PlaceMicrLines(layout, micrLine_, {kMicrOnBlankCheck});
+  // The band's offset is the face's place within each label: it goes into
+  // the controls, so that every label starts one label height below the
+  // last and the third check of a sheet stands where the first does in its own.
+  for (report::Control& c : band.controls) {
+    c.x += band.x;
+    c.y += band.y;
+  }
+  band.x = band.y = 0;
   SpecialStockReport::ApplyLabelDefinition();
 }
 

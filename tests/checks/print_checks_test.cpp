@@ -23,6 +23,8 @@
 
 #include "checks/check_lines.h"
 #include "checks_fixture.h"
+#include "page_measure.h"
+#include "stock_checks_fixture.h"
 #include "platform/report/fake_printer.h"
 #include "platform/report/micr/micr_glyphs.h"
 #include "platform/report/printer.h"
@@ -39,36 +41,16 @@ namespace {
 
 using ui::headless::Script;
 
-class PrintChecks : public ChecksTest {
+class PrintChecks : public CheckStockTest {
  protected:
   void SetUp() override {
-    ensureGuiApp();
-    report::registerMicrFaces();  // as the program does at start
-    ChecksTest::SetUp();
-    registry.registerProcedure("BrowseDynaLbls", [this] {
-      definition.load();
-      globals().ProcedureResponse = Response::Completed;
-    });
-    printer = report::FakePrinter::install();
+    CheckStockTest::SetUp();
     // Check stock: one face to a letter-size page.
     definition.labelWidth = "8.25";
     definition.labelHeight = "10.427";
     definition.left = "0.25";
     definition.top = "0.125";
     globals().CheckPayeeName = "Prairie Goods Co";
-  }
-  void TearDown() override {
-    ChecksTest::TearDown();
-    report::PrinterTarget::instance().reset();
-  }
-  // The printer dialog (the fake laser with `copies`) and the preview question.
-  static void choose(Script& s, bool preview, int copies = 1, const std::string& toFile = {}) {
-    ui::PrinterChoice c;
-    c.printer = "Fake Laser";
-    c.copies = copies;
-    c.toFile = !toFile.empty();
-    c.fileName = toFile;
-    s.on("").answerPrinter(c).answerMessage(preview ? ui::ButtonYes : ui::ButtonNo, "PREVIEW");
   }
   void tag(const std::vector<int64_t>& pointers) {
     AcquireFile(TagFile_);
@@ -94,8 +76,6 @@ class PrintChecks : public ChecksTest {
                         {.first = "Ed", .last = "Eck", .amount = "50.00", .id = 5}});
     return p;
   }
-  std::shared_ptr<report::FakePrinter> printer;
-  Definition definition;
 };
 
 TEST_F(PrintChecks, TaggedUnprintedChecksPrintInLastNameOrderAndArePostedOnceAfterTheJob) {
@@ -282,44 +262,6 @@ TEST_F(PrintChecks, ACancelledDirectPrintPrintsAndMarksThePagesMadeSoFarAndOnlyT
 }
 
 // ---- The face on paper ----
-
-// What pdftotext reads in a PDF laid out as on the page.
-std::string pdfText(const std::string& file) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext -layout '" + file + "' -").c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-  return out;
-}
-
-constexpr double kDpi = 300;
-constexpr double kPx = kDpi / 1000;  // pixels per thousandth
-
-// The ink edges of an area of an image in pixels; the partly covered pixel at
-// an edge counts for its coverage.
-struct Ink {
-  double left, right, top, bottom;
-};
-std::optional<Ink> inkIn(const QImage& img, int x0, int x1, int y0, int y1) {
-  x0 = std::max(0, x0), y0 = std::max(0, y0);
-  x1 = std::min(img.width(), x1), y1 = std::min(img.height(), y1);
-  std::vector<double> cols(img.width(), 0), rows(img.height(), 0);
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const double d = (255 - qGray(img.pixel(x, y))) / 255.0;
-      cols[x] = std::max(cols[x], d);
-      rows[y] = std::max(rows[y], d);
-    }
-  const double seen = 0.02;
-  int l = -1, r = -1, t = -1, b = -1;
-  for (int x = x0; x < x1; ++x)
-    if (cols[x] > seen) r = x, l = l < 0 ? x : l;
-  for (int y = y0; y < y1; ++y)
-    if (rows[y] > seen) b = y, t = t < 0 ? y : t;
-  if (l < 0) return std::nullopt;
-  return Ink{l + 1 - cols[l], r + cols[r], t + 1 - rows[t], b + rows[b]};
-}
 
 TEST_F(PrintChecks, TheFacePrintedToAPdfFileCarriesTheBusinessTheAmountAndTheNumber) {
   addChecks({{.first = "Al", .last = "Ames", .amount = "1234.56", .number = "4417", .id = 1}});
