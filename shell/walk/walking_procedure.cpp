@@ -49,6 +49,7 @@ void WalkingProcedure::openProgressWindow(const std::string& title, const std::s
 void WalkingProcedure::start() {
   view_ = std::make_unique<data::View>(file_);
   view_->setOrder(order_);
+  if (!columns_.empty()) view_->setColumns(columns_);
   // A run over tagged records reads those records alone while they are few.
   data::Filter filter = filter_;
   size_t tags = 0;

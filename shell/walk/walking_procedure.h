@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/data/record_file.h"
 #include "shell/frame/procedure.h"
@@ -68,6 +69,10 @@ class WalkingProcedure : public Procedure {
     constantTotal_ = constant;
   }
   void setRecordsPerTick(int64_t n) { recordsPerTick = n; }
+  // The fields each read takes into the buffer (with the order's key fields);
+  // the others keep what they held, and a put writes only those read. Empty
+  // (the default): whole records.
+  void setColumns(std::vector<const Variable*> fields) { columns_ = std::move(fields); }
   void setTickLimit(TickLimit limit) { tickLimit_ = limit; }
   bool usesTags() const { return test_ != RecordTest::All; }
 
@@ -127,6 +132,7 @@ class WalkingProcedure : public Procedure {
   ProgressWindow progress_;
   const data::Key* order_ = nullptr;
   data::Filter filter_;
+  std::vector<const Variable*> columns_;
   RecordTest test_ = RecordTest::All;
   int tagTable_ = 0;
   Measure measure_ = Measure::Records;
