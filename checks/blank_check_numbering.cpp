@@ -68,6 +68,17 @@ int NumberBlankChecks::ProcessRecord() {
   return 0;
 }
 
+ClearBlankCheckNumbers::ClearBlankCheckNumbers() : Process("ClearBlankCheckNumbers", BLANK) {
+  setOrder(&BLANK.KeyCheckNumber);
+  setColumns({&BLANK.CheckNumber});
+  setMeasure(Measure::Records, Total::FileRecords, 25);
+}
+
+int ClearBlankCheckNumbers::ProcessRecord() {
+  BLANK.CheckNumber = "0";
+  return BLANK.put();
+}
+
 namespace {
 
 bool isLastNumber(std::string_view typed) {

@@ -14,6 +14,10 @@
 // and stops the run, unwritten. Checks without a number are not in the key
 // and stay as they are.
 //
+// ClearBlankCheckNumbers sets every numbered blank check's number to "0"; the
+// main window's toolbar runs it before the blank-check list opens, so that
+// numbering from there starts on checks that all read 0.
+//
 //   globals().LastCheckNumber = "1000";
 //   CallProcedure("NumberBlankChecks");   // the checks read 1001, 1002...
 #include <cstdint>
@@ -42,6 +46,14 @@ class NumberBlankChecks : public Process {
  private:
   std::unordered_set<int64_t> numbered_;  // checks given their number in this run
   std::string next_;                      // the number the current check takes
+};
+
+class ClearBlankCheckNumbers : public Process {
+ public:
+  ClearBlankCheckNumbers();
+
+ protected:
+  int ProcessRecord() override;
 };
 
 class StartingCheckNumber : public PlainWindow {

@@ -3,7 +3,6 @@
 #include "checks/bank_information.h"
 #include "checks/blank_check_numbering.h"
 #include "checks/blank_checks.h"
-#include "checks/clear_blank_check_numbers.h"
 #include "checks/enter_check_number.h"
 #include "checks/monthly_drafts.h"
 #include "checks/payees.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The checks and bank drafts area: its procedures as they are built
-// (ClearBlankCheckNumbers, PostChecks, UpdateChecks, PrintTaggedChecks so far), registered by one call.
+// (the checks to print, their form and printing, drafts, payees, blank checks), registered by one call.
 //
 //   RegisterChecksProcedures(ui::procedures());
 #include "platform/ui/registry.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/checks/check_stock_bench.h"
 #include "bench/support/bench_data.h"
 #include "checks/checks.h"
 #include "platform/report/fake_printer.h"
@@ -150,36 +151,11 @@ void BM_BlankChecks3UpToPdf1000_Ours(benchmark::State& state) {
   auto printer = report::FakePrinter::install();
   ui::Registry registry;
   RegisterChecksProcedures(registry);
-  registry.registerProcedure("BrowseDynaLbls", [] {
-    DynalblsFile& d = DYNALBLS;
-    d.clear();
-    d.LabelName = "Blank checks";
-    d.PaperName = "1    8.5x11";
-    d.PaperWidth.setText("8.5");
-    d.PaperHeight.setText("11");
-    d.LabelWidth.setText("8.25");
-    d.LabelHeight.setText("3.5");
-    d.TopMargin.setText("0.125");
-    d.LeftMargin.setText("0.25");
-    globals().ProcedureResponse = Response::Completed;
-  });
+  bench::registerCheckStock(registry, "3.5");
   ui::installRegistry(&registry);
   const std::string pdf = bench::dataRoot() + "/tolve-blank-bench/blank.pdf";
   int64_t pages = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    printer->jobs.clear();
-    ui::headless::Script script;
-    ui::PrinterChoice c;
-    c.printer = "Fake Laser";
-    c.toFile = true;
-    c.fileName = pdf;
-    script.on("").answerPrinter(c).answerMessage(ui::ButtonNo, "PREVIEW");
-    state.ResumeTiming();
-    auto outcome = ui::headless::run(script, [] { CallProcedure("PrintBlankChecks3Up"); });
-    if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
-    for (const auto& job : printer->jobs) pages += static_cast<int64_t>(job.pages.size());
-  }
+  for (auto _ : state) pages += bench::printToPdf(state, "PrintBlankChecks3Up", pdf, *printer);
   ui::installRegistry(nullptr);
   report::PrinterTarget::instance().reset();
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/checks/check_stock_bench.h"
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_window.h"
 #include "checks/checks.h"
@@ -88,19 +89,7 @@ void BM_ChecksToPdf1000_Ours(benchmark::State& state) {
   auto printer = report::FakePrinter::install();
   ui::Registry registry;
   RegisterChecksProcedures(registry);
-  registry.registerProcedure("BrowseDynaLbls", [] {
-    DynalblsFile& d = DYNALBLS;
-    d.clear();
-    d.LabelName = "Checks";
-    d.PaperName = "1    8.5x11";
-    d.PaperWidth.setText("8.5");
-    d.PaperHeight.setText("11");
-    d.LabelWidth.setText("8.25");
-    d.LabelHeight.setText("10.427");
-    d.TopMargin.setText("0.125");
-    d.LeftMargin.setText("0.25");
-    globals().ProcedureResponse = Response::Completed;
-  });
+  bench::registerCheckStock(registry, "10.427");
   ui::installRegistry(&registry);
   globals().CheckPayeeName = "Prairie Goods Co";
   const std::string pdf = bench::dataRoot() + "/tolve-checks-bench/checks.pdf";
@@ -108,17 +97,8 @@ void BM_ChecksToPdf1000_Ours(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     unprintAll();
-    printer->jobs.clear();
-    ui::headless::Script script;
-    ui::PrinterChoice c;
-    c.printer = "Fake Laser";
-    c.toFile = true;
-    c.fileName = pdf;
-    script.on("").answerPrinter(c).answerMessage(ui::ButtonNo, "PREVIEW");
     state.ResumeTiming();
-    auto outcome = ui::headless::run(script, [] { CallProcedure("PrintTaggedChecks"); });
-    if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
-    for (const auto& job : printer->jobs) pages += static_cast<int64_t>(job.pages.size());
+    pages += bench::printToPdf(state, "PrintTaggedChecks", pdf, *printer);
   }
   ui::installRegistry(nullptr);
   report::PrinterTarget::instance().reset();

@@ -3,23 +3,12 @@
 // and the ink of an area of a page rendered at 300 dots per inch.
 #include <QImage>
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
-namespace tolve::testing {
+#include "tests/support/pdf_text.h"
 
-// What pdftotext reads in a PDF laid out as on the page.
-inline std::string pdfText(const std::string& file) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext -layout '" + file + "' -").c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-  return out;
-}
+namespace tolve::testing {
 
 constexpr double kDpi = 300;
 constexpr double kPx = kDpi / 1000;  // pixels per thousandth

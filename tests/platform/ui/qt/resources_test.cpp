@@ -54,7 +54,8 @@ TEST(QtResources, EveryWindowOpensWithAWidgetForEachControl) {
           default:
             EXPECT_NE(backend.widget(*w, n), nullptr);
         }
-        if (c->kind == ControlKind::Image) {
+        // A picture a structure names exists; an image without one shows the program's data.
+        if (c->kind == ControlKind::Image && !w->property(n, PropText).empty()) {
           EXPECT_FALSE(loadPicture(w->property(n, PropText)).isNull()) << w->property(n, PropText);
         }
       }
