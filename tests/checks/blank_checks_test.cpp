@@ -206,6 +206,22 @@ TEST_F(BlankChecks, APictureAloneIsAChangeOkWritesAndClosingAsks) {
   EXPECT_EQ(pictures(), std::vector<std::string>{before});
 }
 
+// The three-up sheets end the work with the blank checks; the one-up ones
+// leave the list open.
+TEST_F(BlankChecks, OnlyTheThreeUpPrintClosesTheList) {
+  std::vector<std::string> printed;
+  for (const char* report : {"PrintBlankChecks3Up", "PrintBlankChecks1Up", "PrintBlankChecks1UpNoRegister"})
+    registry.registerProcedure(report, [&printed, report] { printed.push_back(report); });
+  Script script;
+  script.on("PrintBlankCkeckBrowse")
+      .press(blankList::Print1Up)
+      .press(blankList::Print1UpNoRegister)
+      .press(blankList::Print3Up);
+  call(script, "PrintBlankCkeckBrowse");
+  EXPECT_EQ(printed, (std::vector<std::string>{"PrintBlankChecks1Up", "PrintBlankChecks1UpNoRegister",
+                                               "PrintBlankChecks3Up"}));
+}
+
 // ---- Numbering ----
 
 class BlankNumbers : public BlankChecks {

@@ -122,6 +122,22 @@ TEST_F(PrintBlank, AnEmptyFileIsToldAndOnlyTheOneUpWithARegisterPrintsTheStub) {
   }
 }
 
+// A check whose MICR line the bank could not read is not printed but named.
+TEST_F(PrintBlank, ACheckTheBankCouldNotReadIsNamedAndTheOthersPrint) {
+  addBlanks({{"Ann", ""}, {"Bea", ""}});
+  AcquireFile(BLANK);
+  BLANK.setRecordOrder();
+  ASSERT_EQ(BLANK.next(), 0);
+  BLANK.Transit = "0710013";
+  ASSERT_EQ(BLANK.put(), 0);
+  ReleaseFile(BLANK);
+  Script script;
+  choose(script, false);
+  script.on("").answerMessage(ui::ButtonOk, "Ann Lee: its transit number is not nine digits");
+  call(script, "PrintBlankChecks1Up");
+  EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Bea Lee"}}));
+}
+
 TEST_F(PrintBlank, EachCheckCarriesItsOwnPictureHalfAnInchSquare) {
   const std::string wide = MakePictureFile(PictureKind::Pcx, 400, 100);
   const std::string gif = MakePictureFile(PictureKind::Gif, 30, 30);
