@@ -34,7 +34,9 @@ void NumberBlankChecks::PrepareProcedure() { BLANK.watch(); }
 int NumberBlankChecks::FilterRecord() {
   const int verdict = Process::FilterRecord();
   if (verdict != TakeRecord) return verdict;
-  return numbered_.contains(BLANK.recordPointer()) ? SkipRecord : TakeRecord;
+  if (!numbered_.contains(BLANK.recordPointer())) return TakeRecord;
+  BLANK.watch();  // for the next record read
+  return SkipRecord;
 }
 
 bool NumberBlankChecks::WalkRecord() {
