@@ -1,5 +1,8 @@
 #include "checks/blank_checks.h"
 
+#include <string>
+
+#include "platform/ui/runtime.h"
 #include "shell/dictionary/dictionary.h"
 #include "windows/PrintBlankCkeckBrowse.h"
 
@@ -25,6 +28,18 @@ PrintBlankCkeckBrowse::PrintBlankCkeckBrowse() : Browse("PrintBlankCkeckBrowse",
 }
 
 int PrintBlankCkeckBrowse::HandleEvent() {
+  if (ui::CurrentEvent() == ui::Event::NewSelection && ui::CurrentEventControl() == ctl::List &&
+      ui::CurrentKeyCode() == ui::KeyMouseRightClick) {
+    // The list's popup leads with the copy; what needs a check is greyed
+    // while the list is empty.
+    ui::SetCurrentKeyCode(0);
+    const bool empty = list().entries() == 0;
+    const std::string g = empty ? "~" : "";
+    const int pressed[] = {ctl::Copy, ctl::Insert, ctl::Change, ctl::Delete};
+    const int chosen = ui::PopupMenu(g + "Cop&y|-|&Add|" + g + "&Open|" + g + "&Delete");
+    if (chosen >= 1 && chosen <= 4) ui::PostEvent(*window(), ui::Event::Accepted, pressed[chosen - 1]);
+    return 0;
+  }
   if (ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == ctl::Print3Up) {
     // The three-up sheets end the work with the blank checks: back to the main window.
     callProcedure("PrintBlankChecks3Up");

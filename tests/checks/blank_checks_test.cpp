@@ -125,7 +125,8 @@ TEST_F(BlankChecks, ACopyTakesTheNextIdAndNoPictureAndACancelledAddLeavesNothing
   ReleaseFile(BLANK);
   Script script;
   script.on("PrintBlankCkeckBrowse")
-      .press(blankList::Copy)
+      .rightClickRow(blankList::List, 1)
+      .answerPopup("Cop&y")
       .press(blankList::Insert)
       .check([](ui::Window& w) { EXPECT_EQ(blankCell(w, 1, 1), "Anna"); })
       .press(blankList::Close);
