@@ -88,7 +88,8 @@ TEST_F(BlankChecks, AddedFromAClientWithAPictureOfEachKind) {
     SCOPED_TRACE(PictureExtension(kind));
     const std::string bytes = MakePictureFile(kind, 40, 200);
     files.push_back(bytes);
-    const std::string file = writeFile(std::string("face.") + PictureExtension(kind), bytes);
+    const std::string file =
+        writeFile(std::string("a picture file name longer than forty characters.") + PictureExtension(kind), bytes);
     Script script;
     script.on("PrintBlankCkeckBrowse").press(blankList::Insert).press(blankList::Close);
     script.on("UpdateChecks1")
@@ -100,6 +101,7 @@ TEST_F(BlankChecks, AddedFromAClientWithAPictureOfEachKind) {
           // Fitted into 100 x 100, its proportions kept.
           EXPECT_EQ(pictureSize(w), std::make_pair(20L, 100L));
           EXPECT_EQ(shown(w, "CHE1:City"), "Rancho Santa Ma");
+          EXPECT_EQ(shown(w, "ImageFile"), file);  // the whole path, however long
         })
         .press(blankForm::OK);
     script.on("SelectClient").press("&Select");
