@@ -69,7 +69,7 @@ bool PlaceMicrLines(report::ReportLayout& layout, const Variable& micrLine, std:
   for (report::Band& band : layout.details)
     for (report::Control& c : band.controls)
       if (c.variable == &micrLine) fields.push_back(&c);
-  if (fields.size() != places.size()) return false;
+  if (fields.empty() || fields.size() > places.size()) return false;
   for (size_t i = 0; i < fields.size(); ++i) {
     const MicrPlace& place = places.begin()[i];
     fields[i]->x = place.x.inThousandths();

@@ -54,8 +54,8 @@ inline constexpr Distance kMicrFieldWidth = Distance::thousandths(8000);
 inline constexpr Distance kMicrFieldHeight = Distance::thousandths(271);
 
 // Places the detail controls bound to `micrLine`, in face order, at `places`
-// (on check stock: the check, then the payee copy). False when the face has
-// not one such field for each place.
+// (on check stock the check, then the payee copy; a face of the check alone
+// has one). False when the face has none of them, or more than there are places.
 bool PlaceMicrLines(report::ReportLayout& layout, const Variable& micrLine,
                     std::initializer_list<MicrPlace> places = {kMicrOnCheck, kMicrOnPayeeCopy});
 constexpr size_t kCheckCityLineWidth = 40;

@@ -3,6 +3,9 @@
 #include "checks/bank_information.h"
 #include "checks/blank_check_numbering.h"
 #include "checks/blank_checks.h"
+#include "checks/check_faces.h"
+#include "checks/check_registers.h"
+#include "checks/check_search.h"
 #include "checks/enter_check_number.h"
 #include "checks/monthly_drafts.h"
 #include "checks/payees.h"
@@ -10,6 +13,7 @@
 #include "checks/post_monthly_drafts.h"
 #include "checks/print_blank_checks.h"
 #include "checks/print_tagged_checks.h"
+#include "checks/printed_checks.h"
 #include "checks/update_checks.h"
 #include "checks/update_checks1.h"
 #include "checks/update_checks2.h"
@@ -36,6 +40,15 @@ void RegisterChecksProcedures(ui::Registry& registry) {
                                     std::pair{"PrintBlankChecks1Up", Sheet::OneUp},
                                     std::pair{"PrintBlankChecks1UpNoRegister", Sheet::OneUpNoRegister}})
     registry.registerProcedure(name, [name, sheet] { PrintBlankChecks(name, sheet).run(); });
+  registerProcedure<PrintedChecks>(registry, "PrintedChecks");
+  registerProcedure<PrintCheckRegister>(registry, "PrintCheckRegister");
+  registerProcedure<PrintDraftsRegister>(registry, "PrintDraftsRegister");
+  registerProcedure<SearchChecks>(registry, "SearchChecks");
+  registerProcedure<SearchChecks1>(registry, "SearchChecks1");
+  registerProcedure<ReprintTaggedChecks>(registry, "ReprintTaggedChecks");
+  registerProcedure<PrintChecksAllsForm>(registry, "PrintChecksAllsForm");
+  registerProcedure<PrintChecksStyle1>(registry, "PrintChecksStyle1");
+  registerProcedure<PrintChecksStyle2>(registry, "PrintChecksStyle2");
 }
 
 }  // namespace tolve

@@ -59,10 +59,9 @@ class SpecialStockReport : public WalkingProcedure {
  protected:
   // ---- Declarations ----
   void setDetailBand(int number) { detailBand_ = number; }
-  // The report structure's resource when it is not named after the procedure
-  // (reports that share one structure).
-  void setReportResource(std::string resource) { reportResource_ = std::move(resource); }
   void setPreviewZoom(int percent) { zoom_ = percent; }
+  // Prints the structure of another procedure's report (a face it changes).
+  void setReportResource(std::string procedure) { reportResource_ = std::move(procedure); }
   // A further file the report reads (opened after the main file).
   void readsFile(data::RecordFile& file) { extraFiles_.push_back(&file); }
 
@@ -121,10 +120,10 @@ class SpecialStockReport : public WalkingProcedure {
 
   Variant variant_;
   int detailBand_ = -2;
-  std::string reportResource_;
   int zoom_ = 100;
   bool writesBack_ = false;
   std::vector<data::RecordFile*> extraFiles_;
+  std::string reportResource_;
 
   std::unique_ptr<report::Report> report_;
   std::vector<std::string> pages_;

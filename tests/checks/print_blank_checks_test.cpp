@@ -197,7 +197,7 @@ TEST_F(PrintBlank, APdfFileCarriesThePrintedLinesToWriteOn) {
   addBlanks({{"Ann", MakePictureFile(PictureKind::Jpeg, 20, 20)}});
   const std::string pdf = path("blank.pdf");
   print("PrintBlankChecks1UpNoRegister", pdf);
-  const std::string text = pdfText(pdf);
+  const std::string text = PdfText(pdf);
   ASSERT_FALSE(text.empty()) << "pdftotext read nothing from " << pdf;
   EXPECT_TRUE(std::regex_search(text, std::regex("_{95}\\s*Dollars"))) << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("Memo\\s*_{41}\\s+_{40,}"))) << text;

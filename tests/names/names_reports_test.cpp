@@ -15,7 +15,6 @@
 #include "platform/values/picture.h"
 #include "shell/walk/walking_procedure.h"
 #include "tests/support/gui_app.h"
-#include "tests/support/pdf_text.h"
 
 namespace tolve::testing {
 namespace {
@@ -252,6 +251,16 @@ TEST_F(NamesReports, AReadFailingHalfWayPrintsNothing) {
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(script.messages().size(), 1u);
   EXPECT_TRUE(printer->jobs.empty());
+}
+
+// What pdftotext reads in a PDF, pages apart by form feeds.
+std::string pdfText(const std::string& file) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext -layout '" + file + "' -").c_str(), "r"), pclose);
+  if (!pipe) return out;
+  char buffer[4096];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
+  return out;
 }
 
 TEST_F(NamesReports, EachReportPrintedToAPdfFile) {
