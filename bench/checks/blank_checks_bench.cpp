@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/checks/check_stock_bench.h"
 #include "bench/support/bench_data.h"
+#include "bench/support/bench_print.h"
 #include "checks/checks.h"
 #include "platform/report/fake_printer.h"
 #include "platform/report/micr/micr_glyphs.h"
@@ -151,11 +151,20 @@ void BM_BlankChecks3UpToPdf1000_Ours(benchmark::State& state) {
   auto printer = report::FakePrinter::install();
   ui::Registry registry;
   RegisterChecksProcedures(registry);
-  bench::registerCheckStock(registry, "3.5");
+  bench::registerDefinition(registry, {"8.25", "3.5", "0.25", "0.125"});
   ui::installRegistry(&registry);
   const std::string pdf = bench::dataRoot() + "/tolve-blank-bench/blank.pdf";
   int64_t pages = 0;
-  for (auto _ : state) pages += bench::printToPdf(state, "PrintBlankChecks3Up", pdf, *printer);
+  for (auto _ : state) {
+    state.PauseTiming();
+    printer->jobs.clear();
+    ui::headless::Script script;
+    bench::printToFileScript(script, pdf);
+    state.ResumeTiming();
+    auto outcome = ui::headless::run(script, [] { CallProcedure("PrintBlankChecks3Up"); });
+    if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
+    for (const auto& job : printer->jobs) pages += static_cast<int64_t>(job.pages.size());
+  }
   ui::installRegistry(nullptr);
   report::PrinterTarget::instance().reset();
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);

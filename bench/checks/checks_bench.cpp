@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/checks/check_stock_bench.h"
 #include "bench/support/bench_data.h"
+#include "bench/support/bench_print.h"
 #include "bench/support/bench_window.h"
 #include "checks/checks.h"
 #include "checks/post_checks.h"
@@ -100,7 +100,7 @@ void checksToPdf(benchmark::State& state, const char* procedure, const char* lab
   auto printer = report::FakePrinter::install();
   ui::Registry registry;
   RegisterChecksProcedures(registry);
-  bench::registerCheckStock(registry, labelHeight);
+  bench::registerDefinition(registry, {"8.25", labelHeight, "0.25", "0.125"});
   ui::installRegistry(&registry);
   globals().CheckPayeeName = "Prairie Goods Co";
   const std::string pdf = bench::dataRoot() + "/tolve-checks-bench/" + procedure + ".pdf";
@@ -108,8 +108,11 @@ void checksToPdf(benchmark::State& state, const char* procedure, const char* lab
   for (auto _ : state) {
     state.PauseTiming();
     unprintAll();
+    printer->jobs.clear();
+    ui::headless::Script script;
+    bench::printToFileScript(script, pdf);
     state.ResumeTiming();
-    pages += bench::printToPdf(state, procedure, pdf, *printer);
+    runReport(state, script, procedure, *printer, pages);
   }
   ui::installRegistry(nullptr);
   report::PrinterTarget::instance().reset();
