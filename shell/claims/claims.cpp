@@ -9,14 +9,10 @@
 namespace tolve {
 
 struct RecordClaims::File : data::RecordFile {
-  File() : data::RecordFile("CLAIMS", "CLA") {
-    field("FILE", Label);
-    field("PTR", Pointer);
-    field("STATION", Station);
-  }
-  StringVariable Label{8};
-  LongVariable Pointer;
-  StringVariable Station{40};
+  File() : data::RecordFile("CLAIMS", "CLA") {}
+  StringVariable& Label = field("FILE", StringVariable{8});
+  LongVariable& Pointer = field("PTR", LongVariable{});
+  StringVariable& Station = field("STATION", StringVariable{40});
   data::Key& Claimed = key("CLAIMEDKEY", {Label, Pointer}, data::Unique);
 };
 
