@@ -62,15 +62,11 @@ class UpdatePassword : public Form {
     setButtons(form::OK, form::Cancel);
     setFirstField(form::PAS_SoftwareTitle);
     setUnsavedChanges(UnsavedChanges::Silent);
+    setTitles("Adding a PassWord Record", "Changing a PassWord Record");
     setRecallFields({&PASSWORD.SoftwareTitle, &PASSWORD.UserID, &PASSWORD.Password, &PASSWORD.WebSiteAddress});
   }
 
  protected:
-  void ShowActionText() override {
-    if (workingRequest == Request::Insert) ui::SetProperty(*window(), 0, ui::PropText, "Adding a PassWord Record");
-    else if (workingRequest == Request::Change)
-      ui::SetProperty(*window(), 0, ui::PropText, "Changing a PassWord Record");
-  }
   void ProcedureSettings() override {
     Form::ProcedureSettings();
     if (workingRequest != Request::Change) return;

@@ -8,6 +8,10 @@ void RegisterReferenceProcedures(ui::Registry& registry) {
   RegisterHotFax(registry);
   RegisterWebBookMarks(registry);
   RegisterPasswordKeeper(registry);
+  RegisterZipCodes(registry);
+  RegisterTopics(registry);
+  RegisterAreaCodes(registry);
+  RegisterProductWindows(registry);
 }
 
 }  // namespace tolve

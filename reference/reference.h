@@ -1,5 +1,6 @@
 #pragma once
-// The reference area: the web bookmarks, the password keeper and the outside
+// The reference area: zip codes, area codes, the help and information topics,
+// the product windows, the web bookmarks, the password keeper and the outside
 // services' window, registered by one call.
 //
 //   RegisterReferenceProcedures(ui::procedures());

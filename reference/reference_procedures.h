@@ -7,5 +7,9 @@ namespace tolve {
 void RegisterHotFax(ui::Registry& registry);
 void RegisterWebBookMarks(ui::Registry& registry);
 void RegisterPasswordKeeper(ui::Registry& registry);
+void RegisterZipCodes(ui::Registry& registry);
+void RegisterTopics(ui::Registry& registry);
+void RegisterAreaCodes(ui::Registry& registry);
+void RegisterProductWindows(ui::Registry& registry);
 
 }  // namespace tolve

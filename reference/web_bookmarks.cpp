@@ -64,6 +64,7 @@ class UpdateWeb : public Form {
     setButtons(form::OK, form::Cancel);
     setFirstField(form::WEB_SiteName);
     setUnsavedChanges(UnsavedChanges::Silent);
+    setTitles("Adding a Web Record", "Changing a Web Record");
     setRecallFields({&WEB.SiteName, &WEB.General, &WEB.URL});
   }
 
@@ -71,10 +72,6 @@ class UpdateWeb : public Form {
   void SetDefaults() override {
     WEB.URL = "http://www.";
     WEB.General = kCategories[0];
-  }
-  void ShowActionText() override {
-    if (workingRequest == Request::Insert) ui::SetProperty(*window(), 0, ui::PropText, "Adding a Web Record");
-    else if (workingRequest == Request::Change) ui::SetProperty(*window(), 0, ui::PropText, "Changing a Web Record");
   }
 };
 

@@ -23,9 +23,10 @@ std::string fileTransferCommand();
 
 // Starts the word processor: the setting's command; while the setting is unset
 // or still the old default "write.exe", the first word processor found on this
-// desktop (LibreOffice Writer, AbiWord, Calligra Words). A failure's message
-// names the setting, so the user knows what to change.
-OsResult runWordProcessor();
+// desktop (LibreOffice Writer, AbiWord, Calligra Words). `args` (a document,
+// each one argument however it is spelt) follow the command's own. A failure's
+// message names the setting, so the user knows what to change.
+OsResult runWordProcessor(const std::vector<std::string>& args = {});
 
 // Starts a found program (its full path) with its arguments: true when started.
 // Replaced in tests so that nothing really runs; an empty function restores it.

@@ -18,7 +18,7 @@ std::string settingOr(const char* key, const char* fallback) {
 std::string wordProcessorCommand() { return settingOr("WordProcessor", "write.exe"); }
 std::string fileTransferCommand() { return settingOr("FileTransfer", "ftp.exe"); }
 
-OsResult runWordProcessor() {
+OsResult runWordProcessor(const std::vector<std::string>& args) {
   static const char* const kSetting =
       "Set \"WordProcessor\" in section [Settings] of tolve.INI to the word processor to start.";
   const std::string command = wordProcessorCommand();
@@ -26,12 +26,12 @@ OsResult runWordProcessor() {
   word.erase(word.find_last_not_of(' ') + 1);
   for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (word != "write.exe") {
-    OsResult r = runProgram(command);
+    OsResult r = runProgram(command, args);
     if (!r) r.message += " " + std::string(kSetting);
     return r;
   }
   for (const char* found : {"lowriter", "libreoffice --writer", "soffice --writer", "abiword", "calligrawords"})
-    if (runProgram(found)) return OsResult::success();
+    if (runProgram(found, args)) return OsResult::success();
   return OsResult::failure("No word processor was found on this desktop. " + std::string(kSetting));
 }
 

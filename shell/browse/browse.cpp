@@ -396,6 +396,8 @@ void BrowseList::enableRecordButtons(bool enable) {
   for (int b : {buttons.change, buttons.remove, buttons.copy, buttons.tag, buttons.untag, buttons.tagAll,
                 buttons.untagAll, buttons.nextTagged, buttons.previousTagged})
     if (b) ui::SetProperty(w, b, ui::PropDisabled, enable ? 0L : 1L);
+  if (selectsOnlyAnEntry && buttons.select && selectMode())
+    ui::SetProperty(w, buttons.select, ui::PropDisabled, enable ? 0L : 1L);
 }
 
 void BrowseList::LocateRecord() {
@@ -612,6 +614,10 @@ void BrowseList::HandleListClick() {
   selectionPosted_ = false;
   ui::Window& w = window();
   if (ui::CurrentKeyCode() == ui::KeyMouseRightClick) {
+    if (!rightClickMenu) {
+      ui::SetCurrentKeyCode(0);
+      return;
+    }
     std::string menu;
     std::vector<int> targets;
     auto add = [&](const std::string& text, int control, bool greyed) {
@@ -1093,7 +1099,10 @@ bool BrowseList::HandleEvent(int& skip) {
   else if (is(b.select)) {
     ReadSelectedRecord();
     if (selectedRecordGone()) return true;
-    if (!hasEntries()) clearRecord();
+    if (!hasEntries()) {
+      if (selectsOnlyAnEntry) return true;
+      clearRecord();
+    }
     host_.ownResponse = Response::Completed;
     ui::PostEvent(window(), ui::Event::CloseWindow);
   } else if (is(b.close)) {

@@ -113,9 +113,13 @@ class BrowseList : public ui::ListSource {
   } buttons;
   std::string updateForm;       // the procedure called by insert, change, delete and copy
   std::string searchForm;       // the query-by-example form
+  bool rightClickMenu = true;   // false: a right click on the list shows nothing
   // Further popup items after a separator: the item's text and the control it presses.
   std::vector<std::pair<std::string, int>> extraPopupItems;
   bool quickScanHints = true;   // "QUICKSCAN=on/off" around reads of several records
+  // In select mode the select button (and so Enter) is disabled while the
+  // list is empty: choosing from nothing would hand the caller a blank record.
+  bool selectsOnlyAnEntry = false;
   // The procedure's own judgement of a record read (after show-tagged-only).
   std::function<int()> judge;
   // Runs whenever the list is rebuilt: a new order, a forced refresh, after a

@@ -112,6 +112,11 @@ void Form::OpenProcedure() {
   if (!actionText.empty()) ShowActionText();
 }
 
+void Form::ShowActionText() {
+  const std::string& title = workingRequest == Request::Insert ? insertTitle_ : changeTitle_;
+  if (!title.empty()) ui::SetProperty(*window(), 0, ui::PropText, title);
+}
+
 void Form::deleteDialogue() {
   Warning warning = Warning::ConfirmDelete;
   int expected = ui::ButtonOk;

@@ -67,6 +67,11 @@ class Form : public Procedure {
   void setAutoNumber(const data::Key& key, Variable& number);
   // Forms that offer Ctrl+' recall of the last completed record's values.
   void setRecallFields(std::initializer_list<Variable*> fields);
+  // The window's title for an insert and for a change ("Adding a Zip Record").
+  void setTitles(std::string insert, std::string change) {
+    insertTitle_ = std::move(insert);
+    changeTitle_ = std::move(change);
+  }
   // A tab sheet whose events refresh the window.
   void setTabSheet(int control) { sheets_.push_back(control); }
   // The notes form compares only on a change request when closing.
@@ -92,8 +97,8 @@ class Form : public Procedure {
   // as failed, and the form stays open.
   virtual int StoreWithNewRecord() { return 0; }
   // Shows actionText where the form shows it (an action line, the status bar
-  // or the title); nothing by default.
-  virtual void ShowActionText() {}
+  // or the title); by default the title declared by setTitles, else nothing.
+  virtual void ShowActionText();
 
   virtual void PrimeNewRecord();
   virtual void CompleteForm();
@@ -138,6 +143,7 @@ class Form : public Procedure {
   bool compareOnChangeOnly_ = false;
   bool keepOwnChanges_ = false;
   bool closesWithoutRequest_ = false;
+  std::string insertTitle_, changeTitle_;
   RecordCopy saved_;
   int64_t primed_ = 0;   // the record an auto-numbered insert added at open
   int64_t opened_ = 0;   // the current record when the form opened (change)

@@ -1,13 +1,14 @@
 #pragma once
 // The reference tests' fixture: fresh data and settings folders, the reference
-// procedures registered, and every link the windows open recorded instead of
-// reaching the desktop.
+// procedures registered, and every link the windows open and every program
+// they start recorded instead of reaching the desktop.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/os/links.h"
+#include "platform/os/program.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/window.h"
 #include "platform/values/text.h"
@@ -29,12 +30,19 @@ class ReferenceTest : public ShellTest {
       links.push_back(url);
       return true;
     });
+    os::setProgramStarterForTesting([this](const std::string& program, const std::vector<std::string>& args) {
+      started.push_back(args);
+      started.back().insert(started.back().begin(), program);
+      return true;
+    });
   }
   void TearDown() override {
+    os::setProgramStarterForTesting({});
     os::setLinkOpenerForTesting({});
     ShellTest::TearDown();
   }
   std::vector<std::string> links;
+  std::vector<std::vector<std::string>> started;  // each program, then its arguments
 };
 
 // A list's column, every row, trimmed.

@@ -1,5 +1,5 @@
-// The bookmarks and the password keeper rendered by the Qt backend offscreen:
-// the PNGs show the rows, the password column masked.
+// The reference windows rendered by the Qt backend offscreen: the PNGs show
+// the rows (the password column masked) and the About window's texts.
 #include <gtest/gtest.h>
 
 #include "platform/ui/qt/list_view.h"
@@ -14,8 +14,9 @@ namespace {
 class ReferenceRender : public RenderTest<ReferenceTest> {
  protected:
   // The list's rows as drawn: each row's text, and whether it shows ink.
-  void checkRows(const char* name, const std::vector<std::vector<std::string>>& expected) {
-    render(name, Request::None, [&](ui::Window& w) {
+  void checkRows(const char* name, const std::vector<std::vector<std::string>>& expected,
+                 Request request = Request::None) {
+    render(name, request, [&](ui::Window& w) {
       auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, w.find("?List")));
       ASSERT_NE(list, nullptr);
       ASSERT_EQ(list->rows().size(), expected.size());
@@ -46,6 +47,34 @@ TEST_F(ReferenceRender, ThePasswordListMasksEveryPassword) {
     PASSWORD.Password = s == "Bank" ? "correct horse battery" : "x";
   });
   checkRows("Password", {{"Bank", "ann", "********"}, {"Shop", "ann", "********"}});
+}
+
+TEST_F(ReferenceRender, TheZipLookupInSelectModeAndTheHelpListShowTheirRows) {
+  addRecords(ZIP, std::vector<std::string>{"Peoria", "Boston"}, [](const std::string& c) {
+    ZIP.City = c;
+    ZIP.State = c == "Peoria" ? "IL" : "MA";
+    ZIP.Zip = c == "Peoria" ? "61602" : "02108";
+  });
+  checkRows("ZipCode", {{"Boston", "MA", "02108"}, {"Peoria", "IL", "61602"}}, Request::Select);
+  addRecords(HELP, std::vector<std::string>{"Ordering", "Billing"}, [](const std::string& n) { HELP.Help = n; });
+  checkRows("HelpBrowse", {{"Billing"}, {"Ordering"}});
+}
+
+TEST_F(ReferenceRender, TheAboutWindowShowsTheProductAndTheVendor) {
+  ASSERT_EQ(PLF.create(), 0);
+  PLF.ProductName = "Tolve";
+  PLF.CompanyName = "Example Software";
+  PLF.Phone = "(309) 555-0100";
+  render("SellingZUN", Request::None, [&](ui::Window& w) {
+    const QImage shot = shoot(w, "SellingZUN.png");
+    ASSERT_FALSE(shot.isNull());
+    for (const char* use : {"PLF:ProductName", "PLF:CompanyName", "PLF:Phone", "?LinkHint"}) {
+      QWidget* text = backend.widget(w, w.find(use));
+      ASSERT_NE(text, nullptr) << use;
+      const QRect area(text->mapTo(backend.frame(w), QPoint(0, 0)), text->size());
+      EXPECT_GT(ink(shot, area), 20) << use;
+    }
+  });
 }
 
 }  // namespace

@@ -258,6 +258,7 @@ QtBackend::QtBackend() {
   QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
   QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
   QFont::insertSubstitution(QStringLiteral("Americana XBdCn BT"), QStringLiteral("Liberation Sans Narrow"));
+  QFont::insertSubstitution(QStringLiteral("Brush455 BT"), QStringLiteral("Liberation Serif"));
   filter_ = std::make_unique<InputFilter>(this);
   clock_.start();
 }

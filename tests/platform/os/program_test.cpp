@@ -151,6 +151,11 @@ TEST_F(ProgramTest, WordProcessorIsTheSettingsOrOneFoundOnTheDesktop) {
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].program, kword.string());
   EXPECT_EQ(started[0].args, (std::vector<std::string>{"--new"}));
+  // A document follows the command's own arguments as one argument, blanks and all.
+  started.clear();
+  EXPECT_TRUE(runWordProcessor({"/data/My Manual.doc"}));
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].args, (std::vector<std::string>{"--new", "/data/My Manual.doc"}));
 }
 
 TEST_F(ProgramTest, SoundStartsTheFirstPlayerFoundAndFailsQuietly) {

@@ -1,0 +1,236 @@
+// The zip codes end to end: the lookup in select mode handing city, state and
+// zip to the names record, the lookup without a request, an empty file, and
+// the maintenance browse with its form.
+#include <gtest/gtest.h>
+
+#include "platform/ui/keys.h"
+#include "reference_fixture.h"
+#include "windows/UpdateZip.h"
+#include "windows/ZipCode.h"
+#include "windows/ZipCode2.h"
+
+namespace tolve::testing {
+namespace {
+
+namespace lookup = win::ZipCode;
+namespace keep = win::ZipCode2;
+
+struct Zip {
+  std::string city, state, zip;
+};
+
+class ZipCodes : public ReferenceTest {
+ protected:
+  void SetUp() override {
+    ReferenceTest::SetUp();
+    MAIL.City = "Old City";
+    MAIL.State = "ZZ";
+    MAIL.Zip = "99999";
+  }
+  static void add(const std::vector<Zip>& zips) {
+    addRecords(ZIP, zips, [](const Zip& z) {
+      ZIP.City = z.city;
+      ZIP.State = z.state;
+      ZIP.Zip = z.zip;
+      ZIP.Population = 1000;
+    });
+  }
+  static void addSome() {
+    add({{"Peoria", "IL", "61602"}, {"Boston", "MA", "02108"}, {"Springfield", "IL", "62701"},
+         {"Austin", "TX", "73301"}, {"Albany", "NY", "12207"}, {"Salem", "OR", "97301"}});
+  }
+  static Rows rows() { return stationRows<ZipFile>({"City", "State", "Zip", "Population"}); }
+  static std::string names() { return MAIL.City.text() + "|" + MAIL.State.text() + "|" + MAIL.Zip.text(); }
+};
+
+TEST_F(ZipCodes, AZipFoundThroughEachTabsLocatorFillsTheNamesCityStateAndZipPadded) {
+  addSome();
+  struct Case {
+    int tab;
+    const char* entry;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {1, "Spr", "Springfield              |IL|62701       "},
+      {2, "NY", "Albany                   |NY|12207       "},
+      {3, "021", "Boston                   |MA|02108       "},
+      {3, "9", "Salem                    |OR|97301       "},
+  };
+  const char* entries[] = {"", "ZIP:City", "ZIP:State", "ZIP:Zip"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    MAIL.Zip = "99999";
+    Script script;
+    script.on("ZipCode")
+        .selectTab(lookup::Sheet, c.tab)
+        .type(entries[c.tab], c.entry)
+        .key("?List", ui::KeyEnter);  // Enter presses "&Select"
+    call(script, "ZipCode", Request::Select);
+    EXPECT_EQ(response(), Response::Completed);
+    EXPECT_EQ(names(), c.expected);
+  }
+  // A later lookup opens at the city chosen last.
+  std::string at;
+  Script again;
+  again.on("ZipCode").check([&](ui::Window& w) { at = highlightedCell(w, 1); }).press("Close");
+  call(again, "ZipCode", Request::Select);
+  EXPECT_EQ(at, "Salem");
+  EXPECT_EQ(response(), Response::Cancelled);
+  EXPECT_EQ(names(), "Salem                    |OR|97301       ");
+}
+
+TEST_F(ZipCodes, ADoubleClickSelectsTheRowAndItsOwnValuesWhicheverTabShows) {
+  addSome();
+  Script script;
+  script.on("ZipCode").selectTab(lookup::Sheet, 2).doubleClickRow("?List", 3);  // IL, IL, MA
+  call(script, "ZipCode", Request::Select);
+  EXPECT_EQ(response(), Response::Completed);
+  EXPECT_EQ(names(), "Boston                   |MA|02108       ");
+}
+
+TEST_F(ZipCodes, WithoutARequestTheLookupOffersNoWayToSelect) {
+  addSome();
+  bool hidden = false;
+  Script script;
+  script.on("ZipCode")
+      .check([&](ui::Window& w) { hidden = !w.isVisible(w.find("?Select")); })
+      .doubleClickRow("?List", 2)
+      .key("?List", ui::KeyEnter)
+      .rightClickRow("?List", 1)
+      .answerPopup(0)
+      .press("Close");
+  call(script, "ZipCode");
+  EXPECT_TRUE(hidden);
+  EXPECT_EQ(response(), Response::Cancelled);
+  EXPECT_EQ(names(), "Old City                 |ZZ|99999       ");
+  ASSERT_EQ(script.popups().size(), 1u);
+  ASSERT_EQ(script.popups()[0].items.size(), 1u);
+  EXPECT_EQ(script.popups()[0].items[0].text, "&Select");
+  EXPECT_FALSE(script.popups()[0].items[0].enabled);
+}
+
+TEST_F(ZipCodes, AnEmptyFileIsCreatedAndCopiesNothing) {
+  bool selectOff = false, entryOff = false;
+  Script script;
+  script.on("ZipCode")
+      .check([&](ui::Window& w) {
+        selectOff = disabled(w, "?Select");
+        entryOff = disabled(w, "ZIP:City");
+      })
+      .key("?List", ui::KeyEnter)
+      .press("Close");
+  call(script, "ZipCode", Request::Select);
+  EXPECT_TRUE(selectOff);
+  EXPECT_TRUE(entryOff);
+  EXPECT_EQ(response(), Response::Cancelled);
+  EXPECT_EQ(names(), "Old City                 |ZZ|99999       ");
+  EXPECT_TRUE(std::filesystem::exists(dataPath("ZIP.TPS")));
+}
+
+TEST_F(ZipCodes, TheCityThumbHasNoStopsAndTheOtherTabsHave) {
+  std::vector<Zip> many;
+  for (int i = 0; i < 60; ++i)
+    many.push_back({std::string(1, static_cast<char>('A' + i % 26)) + "town" + std::to_string(i),
+                    std::string(1, static_cast<char>('A' + i % 26)) + "K", std::to_string(10000 + i * 1000)});
+  add(many);
+  std::string city, zip;
+  Script script;
+  script.on("ZipCode")
+      .dragThumb("?List", 50)
+      .check([&](ui::Window& w) { city = highlightedCell(w, 1); })
+      .selectTab(lookup::Sheet, 3)
+      .dragThumb("?List", 50)
+      .check([&](ui::Window& w) { zip = highlightedCell(w, 3); })
+      .press("Close");
+  call(script, "ZipCode");
+  EXPECT_EQ(city, "Atown0");
+  EXPECT_GT(zip, "30000");
+}
+
+// ---- Maintenance ----
+
+TEST_F(ZipCodes, MaintenanceInsertsChangesAndDeletesThenTheLookupEndsCancelled) {
+  add({{"Peoria", "IL", "61602"}, {"Boston", "MA", "02108"}});
+  std::string title, recalled;
+  Script script;
+  script.on("ZipCode").press("Update Zip Codes");
+  script.on("ZipCode2")
+      .press("&Insert")
+      .press("&Insert")
+      .selectRow("?List", 2)  // Albany, Boston, Peoria
+      .press("&Change")
+      .selectTab(keep::Sheet, 3)  // by zip: 02108, 12207, 61602
+      .selectRow("?List", 3)
+      .press("&Delete")
+      .answerMessage(ui::ButtonOk, "Press OK to confirm")
+      .press("Close");
+  script.on("UpdateZip")
+      .check([&](ui::Window& w) { title = w.property(0, ui::PropText); })
+      .type("ZIP:City", "Albany")
+      .type("ZIP:State", "NY")
+      .type("ZIP:Zip", "12207")
+      .press("OK");
+  // The second insert recalls the first's values with Ctrl+', then cancels.
+  script.on("UpdateZip")
+      .focus("ZIP:State")
+      .key("ZIP:State", ui::KeyCtrlQuote)
+      .check([&](ui::Window& w) { recalled = shown(w, "ZIP:State") + "|" + shown(w, "ZIP:City"); })
+      .press("Cancel");
+  script.on("UpdateZip").type("ZIP:City", "Boston Harbor").press("OK");
+  call(script, "ZipCode", Request::Select);
+  EXPECT_EQ(title, "Adding a Zip Record");
+  EXPECT_EQ(recalled, "NY|");
+  EXPECT_EQ(response(), Response::Cancelled);
+  EXPECT_EQ(names(), "Old City                 |ZZ|99999       ");
+  // The new zip code starts at population 0; a change keeps the population.
+  EXPECT_EQ(rows(), (Rows{"Boston Harbor|MA|02108|1000", "Albany|NY|12207|0"}));
+}
+
+TEST_F(ZipCodes, AnUnchangedSaveWritesNothingAndAnotherStationsChangeIsWarnedAndRecalled) {
+  add({{"Peoria", "IL", "61602"}});
+  auto theirs = [](const char* city) {
+    return [city](ui::Window&) {
+      ZipFile station;
+      ASSERT_EQ(station.open(), 0);
+      ASSERT_EQ(station.setRecordOrder(), 0);
+      ASSERT_EQ(station.next(), 0);
+      station.City = city;
+      ASSERT_EQ(station.put(), 0);
+    };
+  };
+  Script script;
+  script.on("ZipCode2").press("&Change").press("&Change").press("Close");
+  // Nothing typed: nothing written, so the other station's city stays and no warning comes.
+  script.on("UpdateZip").check(theirs("Their Town")).press("OK");
+  script.on("UpdateZip")
+      .type("ZIP:Zip", "61603")
+      .check(theirs("Other Town"))
+      .press("OK")
+      .answerMessage(ui::ButtonOk, "Ctrl+'")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(shown(w, "ZIP:City"), "Other Town");
+        EXPECT_EQ(shown(w, "ZIP:Zip"), "61602");
+      })
+      .focus("ZIP:Zip")
+      .key("ZIP:Zip", ui::KeyCtrlQuote)
+      .press("OK");
+  call(script, "ZipCode2");
+  EXPECT_EQ(rows(), Rows{"Other Town|IL|61603|1000"});
+}
+
+TEST_F(ZipCodes, TheStateTabStepsByLetterAndWraps) {
+  add({{"A", "MA", "1"}, {"B", "ME", "2"}, {"C", "MI", "3"}, {"D", "NY", "4"}, {"E", "IL", "5"}});
+  Rows seen;
+  Script script;
+  // The state tab opens at the city tab's record: MA.
+  auto& w = script.on("ZipCode2").selectTab(keep::Sheet, 2);
+  for (char c : std::string("mmmmn")) {
+    w.typeKeys("?List", std::string(1, c)).check([&](ui::Window& win) { seen.push_back(highlightedCell(win, 2)); });
+  }
+  w.press("Close");
+  call(script, "ZipCode2");
+  EXPECT_EQ(seen, (Rows{"ME", "MI", "MA", "ME", "NY"}));
+}
+
+}  // namespace
+}  // namespace tolve::testing
