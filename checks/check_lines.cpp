@@ -17,8 +17,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool allDigits(std::string_view s) { return std::all_of(s.begin(), s.end(), isDigit); }
 
-char symbolOf(const StringVariable& field, char symbol) {
-  const std::string_view v = text::trim(field.value());
+char symbolOf(std::string_view field, char symbol) {
+  const std::string_view v = text::trim(field);
   return v.empty() ? symbol : v.front();
 }
 
@@ -29,15 +29,15 @@ std::string padded(std::string s, size_t width) {
 
 }  // namespace
 
-CheckLines ComposeCheckLines(const ChecksFile& check) {
+CheckLines ComposeCheckLines(const CheckLineFields& check) {
   CheckLines out;
-  out.city = padded(std::string(text::trimRight(check.City.value())) + ", " + check.State.value() + " " +
-                        check.Zip.value(),
+  out.city = padded(std::string(text::trimRight(check.city)) + ", " + std::string(check.state) + " " +
+                        std::string(check.zip),
                     kCheckCityLineWidth);
 
-  const std::string_view transit = check.Transit.value();
-  const std::string_view number = text::trim(check.CheckNumber.value());
-  const std::string_view account = text::trim(check.AccountNumber.value());
+  const std::string_view transit = check.transit;
+  const std::string_view number = text::trim(check.number);
+  const std::string_view account = text::trim(check.account);
   if (transit.size() != 9 || !allDigits(transit)) out.fault = MicrFault::Transit;
   else if (!allDigits(number)) out.fault = MicrFault::CheckNumber;
   else if (!std::all_of(account.begin(), account.end(), [](char c) { return isDigit(c) || c == '-'; }))
@@ -47,8 +47,8 @@ CheckLines ComposeCheckLines(const ChecksFile& check) {
     return out;
   }
 
-  const char onUs = symbolOf(check.CkSign, kOnUs);
-  const char transitSign = symbolOf(check.ANSign, kTransit);
+  const char onUs = symbolOf(check.onUsSign, kOnUs);
+  const char transitSign = symbolOf(check.transitSign, kTransit);
   std::string line;
   line += onUs;
   line += number;
@@ -64,16 +64,16 @@ CheckLines ComposeCheckLines(const ChecksFile& check) {
   return out;
 }
 
-bool PlaceMicrLines(report::ReportLayout& layout, const Variable& micrLine) {
+bool PlaceMicrLines(report::ReportLayout& layout, const Variable& micrLine, std::initializer_list<MicrPlace> places) {
   std::vector<report::Control*> fields;
   for (report::Band& band : layout.details)
     for (report::Control& c : band.controls)
       if (c.variable == &micrLine) fields.push_back(&c);
-  if (fields.empty() || fields.size() > 2) return false;
-  const MicrPlace places[] = {kMicrOnCheck, kMicrOnPayeeCopy};
+  if (fields.empty() || fields.size() > places.size()) return false;
   for (size_t i = 0; i < fields.size(); ++i) {
-    fields[i]->x = places[i].x.inThousandths();
-    fields[i]->y = places[i].y.inThousandths();
+    const MicrPlace& place = places.begin()[i];
+    fields[i]->x = place.x.inThousandths();
+    fields[i]->y = place.y.inThousandths();
     fields[i]->width = kMicrFieldWidth.inThousandths();
     fields[i]->height = kMicrFieldHeight.inThousandths();
   }

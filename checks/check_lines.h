@@ -20,7 +20,9 @@
 // Where the line prints is the composer's too: PlaceMicrLines puts a face's
 // MICR fields at their places on the check and the payee copy before the
 // label definition shifts the face, so every face prints it alike.
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "platform/report/report.h"
 #include "platform/values/distance.h"
@@ -46,16 +48,30 @@ struct MicrPlace {
 };
 inline constexpr MicrPlace kMicrOnCheck{Distance::thousandths(1427), Distance::thousandths(2958)};
 inline constexpr MicrPlace kMicrOnPayeeCopy{Distance::thousandths(1083), Distance::thousandths(9885)};
+// On a check printed complete on blank paper the line stands 0.042 inch lower.
+inline constexpr MicrPlace kMicrOnBlankCheck{Distance::thousandths(1427), Distance::thousandths(3000)};
 inline constexpr Distance kMicrFieldWidth = Distance::thousandths(8000);
 inline constexpr Distance kMicrFieldHeight = Distance::thousandths(271);
 
-// Places the detail controls bound to `micrLine`, in face order, on the check
-// and then on the payee copy (a face of the check alone has one). False when
-// the face has none of them, or more than two.
-bool PlaceMicrLines(report::ReportLayout& layout, const Variable& micrLine);
+// Places the detail controls bound to `micrLine`, in face order, at `places`
+// (on check stock the check, then the payee copy; a face of the check alone
+// has one). False when the face has none of them, or more than there are places.
+bool PlaceMicrLines(report::ReportLayout& layout, const Variable& micrLine,
+                    std::initializer_list<MicrPlace> places = {kMicrOnCheck, kMicrOnPayeeCopy});
 constexpr size_t kCheckCityLineWidth = 40;
 
-CheckLines ComposeCheckLines(const ChecksFile& check);
+// The fields the lines are made of, from a check on check stock (CHECKS) or
+// on blank paper (BLANK).
+struct CheckLineFields {
+  std::string_view city, state, zip, transit, number, account, onUsSign, transitSign;
+};
+CheckLines ComposeCheckLines(const CheckLineFields& check);
+template <class Check>
+CheckLines ComposeCheckLines(const Check& c) {
+  return ComposeCheckLines(CheckLineFields{c.City.value(), c.State.value(), c.Zip.value(), c.Transit.value(),
+                                           c.CheckNumber.value(), c.AccountNumber.value(), c.CkSign.value(),
+                                           c.ANSign.value()});
+}
 
 // What a fault tells the user about the check ("its transit number is not nine digits").
 std::string MicrFaultText(MicrFault fault);

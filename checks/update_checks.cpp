@@ -1,5 +1,6 @@
 #include "checks/update_checks.h"
 
+#include "checks/client_copy.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/date.h"
 #include "shell/dictionary/dictionary.h"
@@ -48,32 +49,10 @@ void UpdateChecks::SetDefaults() {
 }
 
 void UpdateChecks::copyClient() {
-  ChecksFile& c = CHECKS;
-  MailFile& m = MAIL;
-  c.FirstName = m.FirstName.value();
-  c.LastName = m.LastName.value();
-  c.CheckName = m.CkeckName.value();
-  c.BankName = m.BankName.value();
-  c.Address = m.Address.value();
-  c.City = m.City.value().substr(0, c.City.size());
-  c.State = m.State.value();
-  c.Zip = m.Zip.value();
-  c.BankAddress = m.BankAddress.value();
-  c.BankCityStateZip = m.BankCityStateZip.value();
-  c.FedNumber1 = m.FedNumber1.value();
-  c.FedNumber2 = m.FedNumber2.value();
-  c.Transit = m.Transit.value();
-  c.AccountNumber = m.AccountNumber.value();
-  c.CheckNumber = m.CheckNumber.value();
-  c.CheckMemo = m.CheckMemo.value();
-  c.MonthlyAmount.setNumber(m.MonthlyAmount.value());
-  c.CompanyName = m.CompanyName.value();
-  c.CheckDate = date::today();
-  c.Amount.setNumber(m.Amount.value());
-  c.PayTo = m.PayTo.value();
-  c.Phone = m.HomePhone.value();
-  c.X1 = TextOfCount(m.DraftDay.value().toInt());
-  c.X2 = m.Tab5.value();
+  CopyClientInto(CHECKS);
+  // The draft day and the drafts left belong to the check form alone.
+  CHECKS.X1 = TextOfCount(MAIL.DraftDay.value().toInt());
+  CHECKS.X2 = MAIL.Tab5.value();
   ui::DisplayControls(*window(), 0, 0);
 }
 

@@ -55,7 +55,7 @@ class ExportRun : public Process {
     std::vector<const Variable*> read;
     for (const Variable* v : fields_)
       if (v) read.push_back(v);
-    setReadColumns(read);
+    setColumns(read);
   }
   // Left without finishing (an error unwinding): the lines go, the named file stays.
   ~ExportRun() override {

@@ -10,6 +10,7 @@
 #include <QPen>
 #include <QRectF>
 
+#include "platform/images/picture.h"
 #include "platform/values/distance.h"
 #include "platform/values/text.h"
 
@@ -177,9 +178,8 @@ void renderPage(QPainter& p, const Page& page, const QRectF& target) {
         p.drawRect(r);
       }
     } else if (auto* im = std::get_if<ImageItem>(&item)) {
-      QImage img;
-      if (img.loadFromData(QByteArray::fromRawData(im->data.data(), static_cast<qsizetype>(im->data.size()))))
-        p.drawImage(QRectF(im->x, im->y, im->width, im->height), img);
+      const QImage img = images::DecodePicture(im->data);
+      if (!img.isNull()) p.drawImage(QRectF(im->x, im->y, im->width, im->height), img);
     }
   }
   p.restore();

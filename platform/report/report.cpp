@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "platform/images/picture.h"
+
 #include "platform/report/printer.h"
 #include "platform/report/render.h"
 #include "platform/ui/props.h"
@@ -313,8 +315,8 @@ void Report::draw(const Band& band, Distance left, Distance top) {
       case ControlKind::Image: {
         std::string bytes = c.variable ? c.variable->text() : readFile(c.text);
         if (bytes.empty()) break;
-        QImage img;
-        if (!img.loadFromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())))) break;
+        const QImage img = images::DecodePicture(bytes);
+        if (img.isNull()) break;
         int w = c.width, h = c.height;
         if (w <= 0 || h <= 0) {
           // An image without a resolution is taken at 96 dots to the inch.

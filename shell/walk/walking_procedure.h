@@ -72,8 +72,10 @@ class WalkingProcedure : public Procedure {
     constantTotal_ = constant;
   }
   void setRecordsPerTick(int64_t n) { recordsPerTick = n; }
-  // The fields each read takes (View::setColumns); empty, the default: whole records.
-  void setReadColumns(std::vector<const Variable*> fields) { columns_ = std::move(fields); }
+  // The fields each read takes into the buffer (with the order's key fields);
+  // the others keep what they held, and a put writes only those read. Empty
+  // (the default): whole records.
+  void setColumns(std::vector<const Variable*> fields) { columns_ = std::move(fields); }
   void setTickLimit(TickLimit limit) { tickLimit_ = limit; }
   bool usesTags() const { return test_ != RecordTest::All; }
 

@@ -16,11 +16,13 @@
 #include "platform/ui/qt/list_view.h"
 #include "platform/ui/qt/qt_backend.h"
 #include "shell/registry/procedure_registry.h"
+#include "tests/support/picture_files.h"
 #include "tests/support/qt_render.h"
 #include "windows/BankInformation.h"
 #include "windows/MonthlyDrafts.h"
 #include "windows/PrintedChecks.h"
 #include "windows/SearchChecks.h"
+#include "windows/UpdateChecks1.h"
 
 namespace tolve::testing {
 namespace {
@@ -188,6 +190,34 @@ TEST_F(ChecksRender, TheBankWindowShowsTheClientsBankDataWithTheMicrEntriesInThe
     EXPECT_EQ(amount->text().trimmed().toStdString(), "$125.50");
     expectGlyphs(w, "MAI:Transit", "071000013");
     expectGlyphs(w, "MAI:AccountNumber", "98765");
+  });
+}
+
+// The blank check form shows the check's stored picture, fitted into its
+// place with its proportions kept (a 60 x 30 picture at 60 x 30 dialog units,
+// red on the left, blue on the right).
+TEST_F(ChecksRender, TheBlankCheckFormShowsItsPictureFitted) {
+  const std::string picture = MakePictureFile(PictureKind::Pcx, 60, 30);
+  addRecords(BLANK, std::vector<int>{1}, [&](int) {
+    BLANK.FirstName = "Anna";
+    BLANK.CheckID.setNumber(Decimal(1));
+    BLANK.Photograph.setText(picture);
+  });
+  AcquireFile(BLANK);
+  ASSERT_EQ(BLANK.getByPointer(1), 0);
+  ReleaseFile(BLANK);
+  render("UpdateChecks1", Request::Change, [&](ui::Window& w) {
+    QWidget* shown = backend.widget(w, win::UpdateChecks1::Picture);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NEAR(static_cast<double>(shown->width()) / shown->height(), 2.0, 0.1);
+    const QImage shot = shown->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QColor left = shot.pixelColor(shot.width() / 4, shot.height() / 2);
+    const QColor right = shot.pixelColor(3 * shot.width() / 4, shot.height() / 2);
+    EXPECT_GT(left.red(), 200);
+    EXPECT_LT(left.blue(), 60);
+    EXPECT_GT(right.blue(), 200);
+    EXPECT_LT(right.red(), 60);
   });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Pictures of image controls, toolbar buttons and icons: JPEG through libjpeg,
-// everything else (PNG, BMP, GIF, ICO) through QImage.
+// Pictures of image controls, toolbar buttons and icons, decoded by the
+// program's one picture reader (platform/images/picture.h).
 #include <QImage>
 #include <string_view>
 

@@ -1,0 +1,39 @@
+#pragma once
+// The client of the names list (the MAIL buffer) copied into a check-shaped
+// record, CHECKS or BLANK: the payer, the bank and MICR numbers, the amounts,
+// today's date, pay-to and phone, each text cut at the check's own width.
+//
+//   CopyClientInto(BLANK);   // after SelectClient chose a client
+#include "platform/values/date.h"
+#include "shell/dictionary/dictionary.h"
+
+namespace tolve {
+
+template <class Check>
+void CopyClientInto(Check& c) {
+  const MailFile& m = MAIL;
+  c.FirstName = m.FirstName.value();
+  c.LastName = m.LastName.value();
+  c.CheckName = m.CkeckName.value();
+  c.BankName = m.BankName.value();
+  c.Address = m.Address.value();
+  c.City = m.City.value();
+  c.State = m.State.value();
+  c.Zip = m.Zip.value();
+  c.BankAddress = m.BankAddress.value();
+  c.BankCityStateZip = m.BankCityStateZip.value();
+  c.FedNumber1 = m.FedNumber1.value();
+  c.FedNumber2 = m.FedNumber2.value();
+  c.Transit = m.Transit.value();
+  c.AccountNumber = m.AccountNumber.value();
+  c.CheckNumber = m.CheckNumber.value();
+  c.CheckMemo = m.CheckMemo.value();
+  c.MonthlyAmount.setNumber(m.MonthlyAmount.value());
+  c.CompanyName = m.CompanyName.value();
+  c.CheckDate = date::today();
+  c.Amount.setNumber(m.Amount.value());
+  c.PayTo = m.PayTo.value();
+  c.Phone = m.HomePhone.value();
+}
+
+}  // namespace tolve

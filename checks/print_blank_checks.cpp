@@ -1,0 +1,109 @@
+#include "checks/print_blank_checks.h"
+
+#include "checks/check_lines.h"
+#include "platform/ui/runtime.h"
+#include "platform/values/text.h"
+#include "shell/dictionary/dictionary.h"
+
+namespace tolve {
+
+namespace {
+
+// The face's controls the sheets place differently (PrintBlankChecks.rpt).
+constexpr int kPicture = 4;
+constexpr int kBottomRule = 24;
+constexpr int kFirstStubControl = 25, kLastStubControl = 32;
+
+struct SheetDesign {
+  Distance bandHeight;
+  Distance pictureX, pictureY;
+  Distance ruleX;
+  bool stub;
+};
+
+SheetDesign designOf(PrintBlankChecks::Sheet sheet) {
+  using D = Distance;
+  switch (sheet) {
+    case PrintBlankChecks::Sheet::ThreeUp:
+      return {D::thousandths(3510), D::thousandths(573), D::thousandths(344), D::thousandths(21), false};
+    case PrintBlankChecks::Sheet::OneUp:
+      return {D::thousandths(10948), D::thousandths(594), D::thousandths(333), D::thousandths(10), true};
+    case PrintBlankChecks::Sheet::OneUpNoRegister:
+      break;
+  }
+  return {D::thousandths(10948), D::thousandths(594), D::thousandths(333), D::thousandths(10), false};
+}
+
+// The picture's printed size: half an inch square.
+constexpr Distance kPictureSide = Distance::thousandths(500);
+
+}  // namespace
+
+PrintBlankChecks::PrintBlankChecks(std::string name, Sheet sheet)
+    : SpecialStockReport(std::move(name), BLANK, Variant::A), sheet_(sheet) {
+  setReportResource("PrintBlankChecks");
+  setOrder(&BLANK.KeyFirstName);
+}
+
+report::ReportBindings PrintBlankChecks::ReportBindings() {
+  report::ReportBindings b;
+  for (const data::Field& f : BLANK.fields()) b.byLabel.emplace_back("CHE1:" + f.label, f.variable);
+  b.byLabel.emplace_back("MicrLine", &micrLine_);
+  b.byLabel.emplace_back("CheckCityLine", &cityLine_);
+  return b;
+}
+
+int PrintBlankChecks::FilterRecord() {
+  const int verdict = SpecialStockReport::FilterRecord();
+  if (verdict != TakeRecord) return verdict;
+  const CheckLines lines = ComposeCheckLines(BLANK);
+  if (lines.fault == MicrFault::None) return TakeRecord;
+  std::string name = std::string(text::trim(std::string(text::trimRight(BLANK.FirstName.value())) + " " +
+                                            std::string(text::trimRight(BLANK.LastName.value()))));
+  refused_.push_back(name + ": " + MicrFaultText(lines.fault));
+  return SkipRecord;
+}
+
+void PrintBlankChecks::BeforePrintBand() {
+  const CheckLines lines = ComposeCheckLines(BLANK);
+  micrLine_ = lines.micr;
+  cityLine_ = lines.city;
+}
+
+// The sheet's own places, and the MICR line's, before the definition shifts the face.
+void PrintBlankChecks::ApplyLabelDefinition() {
+  report::ReportLayout& layout = report()->layout();
+  const SheetDesign d = designOf(sheet_);
+  if (layout.details.empty()) return;
+  report::Band& band = layout.details.front();
+  band.height = d.bandHeight.inThousandths();
+  if (report::Control* picture = report()->control(kPicture)) {
+    picture->x = d.pictureX.inThousandths();
+    picture->y = d.pictureY.inThousandths();
+    picture->width = picture->height = kPictureSide.inThousandths();
+  }
+  if (report::Control* rule = report()->control(kBottomRule)) rule->x = d.ruleX.inThousandths();
+  for (int n = kFirstStubControl; n <= kLastStubControl; ++n)
+    if (report::Control* c = report()->control(n)) c->hidden = !d.stub;
+  PlaceMicrLines(layout, micrLine_, {kMicrOnBlankCheck});
+  // The band's offset is the face's place within each label: it goes into
+  // the controls, so that every label starts one label height below the
+  // last and the third check of a sheet stands where the first does in its own.
+  for (report::Control& c : band.controls) {
+    c.x += band.x;
+    c.y += band.y;
+  }
+  band.x = band.y = 0;
+  SpecialStockReport::ApplyLabelDefinition();
+}
+
+void PrintBlankChecks::CloseDownProcedure() {
+  SpecialStockReport::CloseDownProcedure();
+  if (refused_.empty()) return;
+  std::string names;
+  for (const std::string& n : refused_) names += "|" + n;
+  ui::ShowMessage("These checks were not printed: their MICR line could not be made." + names, "Checks Not Printed",
+                  ui::IconExclamation, ui::ButtonOk);
+}
+
+}  // namespace tolve

@@ -1,0 +1,41 @@
+#pragma once
+// PrintBlankChecks3Up, PrintBlankChecks1Up and PrintBlankChecks1UpNoRegister:
+// every blank check printed complete on blank check paper, in first-name
+// order, one face per label of the definition chosen: the payer beside the
+// check's own picture (half an inch square whatever its proportions), the
+// bank, the number, the funds line and the MICR line placed as on check
+// stock but 0.042 inch lower, and printed lines to write the date, payee,
+// amount, amount in words, memo and signature on. The one-up report with a
+// register adds a stub below the check. Nothing is written back: printing
+// again prints the same numbers. A check whose MICR line the bank could not
+// read is not printed, and is named after the run.
+//
+//   CallProcedure("PrintBlankChecks3Up");
+#include <string>
+#include <vector>
+
+#include "platform/values/variable.h"
+#include "shell/stock/stock_report.h"
+
+namespace tolve {
+
+class PrintBlankChecks : public SpecialStockReport {
+ public:
+  enum class Sheet { ThreeUp, OneUp, OneUpNoRegister };
+  PrintBlankChecks(std::string name, Sheet sheet);
+
+ protected:
+  report::ReportBindings ReportBindings() override;
+  int FilterRecord() override;
+  void BeforePrintBand() override;
+  void ApplyLabelDefinition() override;
+  void CloseDownProcedure() override;
+
+ private:
+  Sheet sheet_;
+  StringVariable micrLine_{70};
+  StringVariable cityLine_{40};
+  std::vector<std::string> refused_;  // checks the MICR line could not be made for
+};
+
+}  // namespace tolve

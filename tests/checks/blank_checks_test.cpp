@@ -1,0 +1,345 @@
+// The blank checks through their list and form: adding from a client with a
+// picture of each kind, copying, cancelling, pictures that cannot be read or
+// shown, a picture-only change; and numbering them from the last number used.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/start_windows.h"
+#include "checks_fixture.h"
+#include "tests/support/picture_files.h"
+#include "windows/PrintBlankCkeckBrowse.h"
+#include "windows/StartingCheckNumber.h"
+#include "windows/UpdateChecks1.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+namespace blankList = win::PrintBlankCkeckBrowse;
+namespace blankForm = win::UpdateChecks1;
+
+struct Blank {
+  std::string first, number = {};
+  std::string picture = {};
+  int id = 0;
+};
+
+std::string blankCell(ui::Window& w, int row, int column) {
+  ui::ListSource* s = w.listSource(blankList::List);
+  return s && row >= 1 && row <= s->rows() ? std::string(text::trim(s->cell(row, column))) : std::string();
+}
+
+class BlankChecks : public ChecksTest {
+ protected:
+  void addBlanks(const std::vector<Blank>& checks) {
+    addRecords(BLANK, checks, [](const Blank& b) {
+      BLANK.FirstName = b.first;
+      BLANK.LastName = "Lee";
+      BLANK.CheckNumber = b.number;
+      BLANK.CheckID.setNumber(Decimal(b.id));
+      BLANK.Transit = "071000013";
+      BLANK.Photograph.setText(b.picture);
+    });
+  }
+  std::string writeFile(const std::string& name, const std::string& bytes) {
+    const std::string p = path(name);
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+  void addClient() {
+    addRecords(MAIL, std::vector<int>{1}, [](int) {
+      MAIL.FirstName = "Nina";
+      MAIL.LastName = "Smith";
+      MAIL.CkeckName = "Nina Smith and Associates of Orange County";  // 42 characters
+      MAIL.BankName = "First Federal Savings Bank of Southern California";
+      MAIL.City = "Rancho Santa Margarita";
+      MAIL.State = "CA";
+      MAIL.Zip = "92688";
+      MAIL.HomePhone = "(949) 555-0101";
+      MAIL.Transit = "071000013";
+      MAIL.AccountNumber = "98765";
+      MAIL.CheckNumber = "1001";
+      MAIL.Amount.setText("125.50");
+      MAIL.PayTo = "Smith Bakery";
+    });
+  }
+  static Rows blanks(std::initializer_list<const char*> fields) { return stationRows<BlankFile>(fields); }
+  // The stored pictures, in record order.
+  static std::vector<std::string> pictures() {
+    BlankFile station;
+    EXPECT_EQ(station.open(), 0);
+    station.setRecordOrder();
+    std::vector<std::string> out;
+    while (station.next() == 0) out.push_back(station.Photograph.value());
+    return out;
+  }
+  static std::pair<long, long> pictureSize(ui::Window& w) {
+    return {std::stol(w.property(blankForm::Picture, ui::PropWidth)),
+            std::stol(w.property(blankForm::Picture, ui::PropHeight))};
+  }
+};
+
+TEST_F(BlankChecks, AddedFromAClientWithAPictureOfEachKind) {
+  addClient();
+  const PictureKind kinds[] = {PictureKind::Gif, PictureKind::Bmp, PictureKind::Jpeg, PictureKind::Pcx};
+  std::vector<std::string> files;
+  for (PictureKind kind : kinds) {
+    SCOPED_TRACE(PictureExtension(kind));
+    const std::string bytes = MakePictureFile(kind, 40, 200);
+    files.push_back(bytes);
+    const std::string file =
+        writeFile(std::string("a picture file name longer than forty characters.") + PictureExtension(kind), bytes);
+    Script script;
+    script.on("PrintBlankCkeckBrowse").press(blankList::Insert).press(blankList::Close);
+    script.on("UpdateChecks1")
+        .press(blankForm::SelectClient)
+        .press(blankForm::ChooseFile)
+        .answerFile(file)
+        .check([&](ui::Window& w) {
+          EXPECT_EQ(w.property(blankForm::Picture, ui::PropImageData), bytes);
+          // Fitted into 100 x 100, its proportions kept.
+          EXPECT_EQ(pictureSize(w), std::make_pair(20L, 100L));
+          EXPECT_EQ(shown(w, "CHE1:City"), "Rancho Santa Ma");
+          EXPECT_EQ(shown(w, "ImageFile"), file);  // the whole path, however long
+        })
+        .press(blankForm::OK);
+    script.on("SelectClient").press("&Select");
+    call(script, "PrintBlankCkeckBrowse");
+  }
+  EXPECT_EQ(pictures(), files);  // the files' own bytes
+  const std::string today = std::to_string(date::fromMDY(3, 15, 2024));
+  // Each text cut at the blank check's width (31, 30, 15, 12).
+  const std::string row = "Nina|Nina Smith and Associates of Or|First Federal Savings Bank of|Rancho Santa Ma|(949) 555-01|"
+                          "Payable In U.S. Funds|" + today + "|C|A|Smith Bakery|1001";
+  EXPECT_EQ(blanks({"CheckID", "FirstName", "CheckName", "BankName", "City", "Phone", "Funds", "CheckDate", "CkSign",
+                    "ANSign", "PayTo", "CheckNumber"}),
+            (Rows{"1|" + row, "2|" + row, "3|" + row, "4|" + row}));
+}
+
+TEST_F(BlankChecks, ACopyTakesTheNextIdAndNoPictureAndACancelledAddLeavesNothing) {
+  addBlanks({{.first = "Anna", .number = "77", .picture = MakePictureFile(PictureKind::Bmp, 8, 8), .id = 41}});
+  AcquireFile(BLANK);
+  BLANK.setRecordOrder();
+  BLANK.next();
+  BLANK.Funds = "Payable In Canadian Funds";
+  BLANK.put();
+  ReleaseFile(BLANK);
+  Script script;
+  script.on("PrintBlankCkeckBrowse")
+      .rightClickRow(blankList::List, 1)
+      .answerPopup("Cop&y")
+      .press(blankList::Insert)
+      .check([](ui::Window& w) { EXPECT_EQ(blankCell(w, 1, 1), "Anna"); })
+      .press(blankList::Close);
+  script.on("UpdateChecks1")
+      .check([](ui::Window& w) { EXPECT_EQ(w.property(blankForm::Picture, ui::PropImageData), ""); })
+      .press(blankForm::OK);
+  script.on("UpdateChecks1")
+      .type(blankForm::CHE1_FirstName, "Dropped")
+      .press(blankForm::Cancel)
+      .answerMessage(ui::ButtonNo, "save the changes");
+  call(script, "PrintBlankCkeckBrowse");
+  EXPECT_EQ(blanks({"CheckID", "FirstName", "CheckNumber", "Funds"}),
+            (Rows{"41|Anna|77|Payable In Canadian Funds", "42|Anna|77|Payable In U.S. Funds"}));
+  EXPECT_TRUE(pictures().back().empty());
+}
+
+TEST_F(BlankChecks, PicturesThatCannotBeReadOrShownLoseNothing) {
+  const std::string good = MakePictureFile(PictureKind::Gif, 10, 10);
+  const std::string damaged = "GIF89a\x10\x00";
+  addBlanks({{.first = "Good", .picture = good, .id = 1}, {.first = "Damaged", .picture = damaged, .id = 2}});
+  const std::string notPicture = writeFile("notes.BMP", "Dear Sir, this is a letter.");
+  const std::string huge = writeFile("huge.PCX", [] {
+    std::string p = MakePictureFile(PictureKind::Pcx, 4, 4);
+    p[8] = p[9] = p[10] = p[11] = '\xFF';  // 65536 x 65536
+    return p;
+  }());
+  // Each check is opened, offered a missing file, a file that is no picture
+  // and one too large, then a cancelled dialog; OK keeps its own picture.
+  Script script;
+  auto& list = script.on("PrintBlankCkeckBrowse");
+  list.press(blankList::Change).key(blankList::List, ui::KeyDown).press(blankList::Change).press(blankList::Close);
+  for (bool damagedOne : {false, true}) {
+    auto& form = script.on("UpdateChecks1");
+    if (damagedOne) form.answerMessage(ui::ButtonOk, "cannot be shown");
+    form.type(blankForm::ImageFile, path("missing.JPG"))
+        .answerMessage(ui::ButtonOk, "cannot be read")
+        .press(blankForm::ChooseFile)
+        .answerFile(notPicture)
+        .answerMessage(ui::ButtonOk, "not a picture")
+        .press(blankForm::ChooseFile)
+        .answerFile(huge)
+        .answerMessage(ui::ButtonOk, "not a picture")
+        .press(blankForm::ChooseFile)
+        .cancelFile()
+        .press(blankForm::OK);
+  }
+  call(script, "PrintBlankCkeckBrowse");
+  EXPECT_EQ(pictures(), (std::vector<std::string>{good, damaged}));
+}
+
+TEST_F(BlankChecks, APictureAloneIsAChangeOkWritesAndClosingAsks) {
+  const std::string before = MakePictureFile(PictureKind::Bmp, 10, 10);
+  const std::string after = MakePictureFile(PictureKind::Pcx, 400, 100);
+  const std::string file = writeFile("new.PCX", after);
+  addBlanks({{.first = "Anna", .picture = before, .id = 1}});
+  struct Case {
+    const char* name;
+    int answer;  // to "save the changes"; 0: OK pressed
+    std::string stored;
+  };
+  for (const Case& c : {Case{"closed, not saved", ui::ButtonNo, before}, Case{"closed, saved", ui::ButtonYes, after}}) {
+    SCOPED_TRACE(c.name);
+    Script script;
+    script.on("PrintBlankCkeckBrowse").press(blankList::Change).press(blankList::Close);
+    script.on("UpdateChecks1")
+        .press(blankForm::ChooseFile)
+        .answerFile(file)
+        .check([](ui::Window& w) { EXPECT_EQ(pictureSize(w), std::make_pair(100L, 25L)); })
+        .close()
+        .answerMessage(c.answer, "save the changes");
+    call(script, "PrintBlankCkeckBrowse");
+    EXPECT_EQ(pictures(), std::vector<std::string>{c.stored});
+  }
+  Script script;
+  script.on("PrintBlankCkeckBrowse").press(blankList::Change).press(blankList::Close);
+  script.on("UpdateChecks1").press(blankForm::ChooseFile).answerFile(writeFile("b.BMP", before)).press(blankForm::OK);
+  call(script, "PrintBlankCkeckBrowse");
+  EXPECT_EQ(pictures(), std::vector<std::string>{before});
+}
+
+// The three-up sheets end the work with the blank checks; the one-up ones
+// leave the list open.
+TEST_F(BlankChecks, OnlyTheThreeUpPrintClosesTheList) {
+  std::vector<std::string> printed;
+  for (const char* report : {"PrintBlankChecks3Up", "PrintBlankChecks1Up", "PrintBlankChecks1UpNoRegister"})
+    registry.registerProcedure(report, [&printed, report] { printed.push_back(report); });
+  Script script;
+  script.on("PrintBlankCkeckBrowse")
+      .press(blankList::Print1Up)
+      .press(blankList::Print1UpNoRegister)
+      .press(blankList::Print3Up);
+  call(script, "PrintBlankCkeckBrowse");
+  EXPECT_EQ(printed, (std::vector<std::string>{"PrintBlankChecks1Up", "PrintBlankChecks1UpNoRegister",
+                                               "PrintBlankChecks3Up"}));
+}
+
+// ---- Numbering ----
+
+class BlankNumbers : public BlankChecks {
+ protected:
+  // Runs the numbering from the list's button with `last` typed.
+  void numberFrom(const std::string& last, const std::function<void(ui::headless::WindowScript&)>& more = {}) {
+    Script script;
+    script.on("PrintBlankCkeckBrowse").press(blankList::SetCheckNumbers).press(blankList::Close);
+    script.on("StartingCheckNumber").type(win::StartingCheckNumber::Glo_LastCheckNumber, last).press(
+        win::StartingCheckNumber::OK);
+    if (more) more(script.on("NumberBlankChecks"));
+    call(script, "PrintBlankCkeckBrowse");
+  }
+  static Rows numbers() { return blanks({"CheckNumber"}); }
+};
+
+TEST_F(BlankNumbers, ChecksAreNumberedInTheKeysTextOrderFromTheLastNumberUsed) {
+  addBlanks({{"A", "12"}, {"B", "9"}, {"C", "100"}, {"D", ""}});
+  numberFrom("0");
+  EXPECT_EQ(numbers(), (Rows{"2", "1", "3", ""}));  // 9, 12, 100 in text order; no number, no new one
+  EXPECT_EQ(globals().LastCheckNumber.text(), "3         ");
+  numberFrom("0099");
+  EXPECT_EQ(numbers(), (Rows{"101", "102", "100", ""}));  // "3", "2", "1" in that order
+}
+
+TEST_F(BlankNumbers, EveryCheckIsNumberedOnceAcrossSlicesAndRuns) {
+  std::vector<Blank> many;
+  for (int i = 0; i < 60; ++i) many.push_back({"N" + std::to_string(i), "0"});
+  addBlanks(many);
+  numberFrom("1000");
+  Rows want;
+  for (int i = 0; i < 60; ++i) want.push_back(std::to_string(1001 + i));  // equal numbers in record order
+  EXPECT_EQ(numbers(), want);
+  EXPECT_EQ(text::trimRight(globals().LastCheckNumber.text()), "1060");
+  // The next run starts where this one ended, without the user typing.
+  Script script;
+  script.on("PrintBlankCkeckBrowse").press(blankList::SetCheckNumbers).press(blankList::Close);
+  script.on("StartingCheckNumber")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "Glo:LastCheckNumber"), "1060"); })
+      .press(win::StartingCheckNumber::OK);
+  call(script, "PrintBlankCkeckBrowse");
+  EXPECT_EQ(numbers().front(), "1120");  // the highest text first: "1060" < "1061"... read first
+}
+
+TEST_F(BlankNumbers, TheToolbarClearsTheNumbersFirstAndTheDraftsNumberCarriesOver) {
+  RegisterStartWindows(registry);
+  addBlanks({{"A", "12"}, {"B", "9"}, {"C", ""}});
+  Script script;
+  script.on("MainMenu").press("?ToolBlankChecks").close();
+  script.on("PrintBlankCkeckBrowse")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(blankCell(w, 1, 4), "0");
+        EXPECT_EQ(blankCell(w, 2, 4), "0");
+        EXPECT_EQ(blankCell(w, 3, 4), "");
+      })
+      .press(blankList::SetCheckNumbers)
+      .press(blankList::Close);
+  // What the drafts printed before left as the last number used.
+  globals().LastCheckNumber = "2050";
+  script.on("StartingCheckNumber").press(win::StartingCheckNumber::OK);
+  call(script, "MainMenu");
+  EXPECT_EQ(numbers(), (Rows{"2051", "2052", ""}));
+}
+
+TEST_F(BlankNumbers, ANumberBeyondTenDigitsStopsTheRunAndCancelKeepsWhatWasWritten) {
+  addBlanks({{"A", "0"}, {"B", "0"}});
+  numberFrom("9999999998", [](ui::headless::WindowScript& w) {
+    w.check([](ui::Window& progress) { EXPECT_EQ(progress.property(0, ui::PropText), "Processing Records"); })
+        .answerMessage(ui::ButtonOk, "more than the ten digits");
+  });
+  EXPECT_EQ(numbers(), (Rows{"9999999999", "0"}));
+  EXPECT_EQ(globals().LastCheckNumber.text(), "9999999999");
+  // Typed letters are refused before anything is numbered.
+  Script script;
+  script.on("PrintBlankCkeckBrowse").press(blankList::SetCheckNumbers).press(blankList::Close);
+  script.on("StartingCheckNumber")
+      .type(win::StartingCheckNumber::Glo_LastCheckNumber, "12a")
+      .press(win::StartingCheckNumber::OK)
+      .answerMessage(ui::ButtonOk, "in digits")
+      .close();
+  call(script, "PrintBlankCkeckBrowse");
+  EXPECT_EQ(numbers(), (Rows{"9999999999", "0"}));
+}
+
+TEST_F(BlankNumbers, CancelKeepsTheNumbersWrittenAndTheLastOneGiven) {
+  std::vector<Blank> many;
+  for (int i = 0; i < 2000; ++i) many.push_back({"N", "0"});
+  addBlanks(many);
+  numberFrom("0", [](ui::headless::WindowScript& w) { w.wait(3).press("Cancel"); });
+  const Rows got = numbers();
+  const int written = static_cast<int>(std::count_if(got.begin(), got.end(), [](const std::string& n) { return n != "0"; }));
+  EXPECT_GT(written, 0);
+  EXPECT_LT(written, 2000);
+  for (int i = 0; i < written; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], std::to_string(i + 1));
+  EXPECT_EQ(text::trimRight(globals().LastCheckNumber.text()), std::to_string(written));
+}
+
+TEST_F(BlankNumbers, AnotherStationsChangeIsReportedAndThatCheckKeepsItsNumber) {
+  addBlanks({{"A", "5"}, {"B", "4"}});
+  numberFrom("100", [](ui::headless::WindowScript& w) {
+    w.check([](ui::Window&) {
+       // After the run read its first check ("5"), another station renumbers it.
+       BlankFile station;
+       ASSERT_EQ(station.open(), 0);
+       ASSERT_EQ(station.setRecordOrder(), 0);
+       ASSERT_EQ(station.next(), 0);
+       station.CheckNumber = "55";
+       ASSERT_EQ(station.put(), 0);
+     })
+        .answerMessage(ui::ButtonOk, "changed by another station")
+        .answerMessage(ui::ButtonOk, "Process:View");
+  });
+  EXPECT_EQ(numbers(), (Rows{"55", "4"}));
+  EXPECT_EQ(text::trimRight(globals().LastCheckNumber.text()), "100");
+}
+
+}  // namespace
+}  // namespace tolve::testing

@@ -1,0 +1,209 @@
+// The blank checks printed on the fake printer and to a PDF file: the pages
+// each sheet makes under a label definition, first-name order, each check's
+// own picture at half an inch square, the MICR line measured at 300 dots per
+// inch, the printed lines read back by pdftotext, and nothing written back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+
+#include "page_measure.h"
+#include "platform/report/render.h"
+#include "stock_checks_fixture.h"
+#include "tests/support/picture_files.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+
+constexpr const char* kSheets[] = {"PrintBlankChecks3Up", "PrintBlankChecks1Up", "PrintBlankChecks1UpNoRegister"};
+
+class PrintBlank : public CheckStockTest {
+ protected:
+  void SetUp() override {
+    CheckStockTest::SetUp();
+    definition.labelWidth = "8.25";
+    definition.labelHeight = "3.5";
+    definition.left = "0.25";
+    definition.top = "0.125";
+  }
+  // Blank checks by first name (added in another order), with pictures where given.
+  void addBlanks(const std::vector<std::pair<std::string, std::string>>& firstAndPicture,
+                 const std::string& number = "1001") {
+    addRecords(BLANK, firstAndPicture, [&](const auto& fp) {
+      BLANK.FirstName = fp.first;
+      BLANK.LastName = "Lee";
+      BLANK.CheckName = fp.first + " Lee";
+      BLANK.BankName = "Prairie State Bank";
+      BLANK.CheckNumber = number;
+      BLANK.Transit = "071000013";
+      BLANK.AccountNumber = "12-345";
+      BLANK.CkSign = "C";
+      BLANK.ANSign = "A";
+      BLANK.Funds = "Payable In U.S. Funds";
+      BLANK.Photograph.setText(fp.second);
+    });
+  }
+  void print(const char* report, const std::string& toFile = {}) {
+    Script script;
+    choose(script, false, 1, toFile);
+    call(script, report);
+  }
+  std::vector<report::Page> pages() const {
+    std::vector<report::Page> out;
+    for (const auto& job : printer->jobs) out.insert(out.end(), job.pages.begin(), job.pages.end());
+    return out;
+  }
+  // The payers' names on each page, in the order printed.
+  static std::vector<Rows> namesByPage(const std::vector<report::Page>& pages) {
+    std::vector<Rows> out;
+    for (const report::Page& page : pages) {
+      Rows names;
+      for (const report::PageItem& item : page.items)
+        if (auto* t = std::get_if<report::TextRun>(&item); t && t->text.ends_with(" Lee")) names.push_back(t->text);
+      out.push_back(names);
+    }
+    return out;
+  }
+  static std::vector<report::ImageItem> images(const report::Page& page) {
+    std::vector<report::ImageItem> out;
+    for (const report::PageItem& item : page.items)
+      if (auto* im = std::get_if<report::ImageItem>(&item)) out.push_back(*im);
+    return out;
+  }
+};
+
+TEST_F(PrintBlank, EachSheetPrintsEveryCheckInFirstNameOrderAsTheDefinitionLaysItOut) {
+  addBlanks({{"Gus", ""}, {"Ann", ""}, {"Fay", ""}, {"Bea", ""}, {"Eve", ""}, {"Cal", ""}, {"Dot", ""}});
+  const Rows before = stationRows<BlankFile>({"FirstName", "CheckNumber", "Done"});
+  for (const char* sheet : kSheets) {
+    SCOPED_TRACE(sheet);
+    for (const char* height : {"3.5", "11"}) {
+      SCOPED_TRACE(height);
+      definition.labelHeight = height;
+      printer->jobs.clear();
+      print(sheet);
+      const std::vector<Rows> got = namesByPage(pages());
+      if (std::string(height) == "3.5")
+        EXPECT_EQ(got, (std::vector<Rows>{{"Ann Lee", "Bea Lee", "Cal Lee"},
+                                          {"Dot Lee", "Eve Lee", "Fay Lee"},
+                                          {"Gus Lee"}}));
+      else
+        EXPECT_EQ(got, (std::vector<Rows>{{"Ann Lee"}, {"Bea Lee"}, {"Cal Lee"}, {"Dot Lee"}, {"Eve Lee"},
+                                          {"Fay Lee"}, {"Gus Lee"}}));
+    }
+  }
+  // Printing writes nothing back: the same numbers print again.
+  EXPECT_EQ(stationRows<BlankFile>({"FirstName", "CheckNumber", "Done"}), before);
+}
+
+TEST_F(PrintBlank, AnEmptyFileIsToldAndOnlyTheOneUpWithARegisterPrintsTheStub) {
+  for (const char* sheet : kSheets) {
+    Script script;
+    choose(script, false);
+    script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");
+    call(script, sheet);
+  }
+  EXPECT_TRUE(printer->jobs.empty());
+  addBlanks({{"Ann", ""}}, "");
+  definition.labelHeight = "11";
+  for (const char* sheet : kSheets) {
+    SCOPED_TRACE(sheet);
+    printer->jobs.clear();
+    print(sheet);
+    ASSERT_EQ(pages().size(), 1u);
+    const std::string text = report::pageText(pages()[0]);
+    size_t payees = 0;
+    for (size_t at = text.find("Pay To The"); at != std::string::npos; at = text.find("Pay To The", at + 1)) ++payees;
+    EXPECT_EQ(payees, std::string(sheet) == "PrintBlankChecks1Up" ? 2u : 1u);
+    // A check without a number: the MICR line begins with two on-us symbols.
+    EXPECT_NE(text.find("CC A071000013A 12D345C"), std::string::npos) << text;
+  }
+}
+
+// A check whose MICR line the bank could not read is not printed but named.
+TEST_F(PrintBlank, ACheckTheBankCouldNotReadIsNamedAndTheOthersPrint) {
+  addBlanks({{"Ann", ""}, {"Bea", ""}});
+  AcquireFile(BLANK);
+  BLANK.setRecordOrder();
+  ASSERT_EQ(BLANK.next(), 0);
+  BLANK.Transit = "0710013";
+  ASSERT_EQ(BLANK.put(), 0);
+  ReleaseFile(BLANK);
+  Script script;
+  choose(script, false);
+  script.on("").answerMessage(ui::ButtonOk, "Ann Lee: its transit number is not nine digits");
+  call(script, "PrintBlankChecks1Up");
+  EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Bea Lee"}}));
+}
+
+TEST_F(PrintBlank, EachCheckCarriesItsOwnPictureHalfAnInchSquare) {
+  const std::string wide = MakePictureFile(PictureKind::Pcx, 400, 100);
+  const std::string gif = MakePictureFile(PictureKind::Gif, 30, 30);
+  addBlanks({{"Ann", wide}, {"Bea", ""}, {"Cal", gif}});
+  for (const char* sheet : {"PrintBlankChecks3Up", "PrintBlankChecks1Up"}) {
+    SCOPED_TRACE(sheet);
+    printer->jobs.clear();
+    print(sheet);
+    ASSERT_EQ(pages().size(), 1u);
+    const std::vector<report::ImageItem> got = images(pages()[0]);
+    ASSERT_EQ(got.size(), 2u);  // Bea has none, and Ann's is not repeated on hers
+    const bool threeUp = std::string(sheet) == "PrintBlankChecks3Up";
+    const int x = 250 - 10 + (threeUp ? 573 : 594), y = 125 + 10 + (threeUp ? 344 : 333);
+    EXPECT_EQ(got[0].data, wide);
+    EXPECT_EQ(got[1].data, gif);
+    EXPECT_EQ(std::tuple(got[0].x, got[0].y, got[0].width, got[0].height), std::tuple(x, y, 500, 500));
+    EXPECT_EQ(std::tuple(got[1].x, got[1].y, got[1].width, got[1].height), std::tuple(x, y + 2 * 3500, 500, 500));
+  }
+  // On paper: the wide picture squeezed into the square, red on the left, blue on the right.
+  const QImage img = report::renderImage(pages()[0], kDpi);
+  const int x0 = static_cast<int>((250 - 10 + 594) * kPx), y0 = static_cast<int>((125 + 10 + 333) * kPx);
+  const int side = static_cast<int>(500 * kPx);
+  EXPECT_EQ(img.pixelColor(x0 + side / 4, y0 + side / 2).red(), 255);
+  EXPECT_EQ(img.pixelColor(x0 + 3 * side / 4, y0 + side / 2).blue(), 255);
+  EXPECT_EQ(img.pixelColor(x0 + 3 * side / 4, y0 + side - 3).blue(), 255);
+}
+
+// The MICR line of each check on a three-up page at 300 dots per inch: at its
+// place on the blank face (0.042 inch below that on check stock) to within
+// 0.01 inch, eight characters to the inch within 2%.
+TEST_F(PrintBlank, TheMicrLineLiesAtItsPlaceAtEightToTheInch) {
+  definition.xAdj = "0.05";
+  definition.yAdj = "-0.03";
+  addBlanks({{"Ann", ""}, {"Bea", ""}}, "4417");
+  print("PrintBlankChecks3Up");
+  ASSERT_EQ(pages().size(), 1u);
+  const QImage img = report::renderImage(pages()[0], kDpi);
+  const std::string line = "C4417C A071000013A 12D345C";
+  for (int check = 0; check < 2; ++check) {
+    SCOPED_TRACE(check);
+    const double x = (250 - 10 + 1427 + 50) * kPx, top = (125 + 10 + 3000 - 30 + 3500 * check) * kPx;
+    const double pitch = 125 * kPx, tolerance = 10 * kPx;
+    const int y0 = static_cast<int>(top - 10 * kPx), y1 = static_cast<int>(top + 271 * kPx);
+    auto cell = [&](size_t i) {
+      return inkIn(img, static_cast<int>(std::floor(x + pitch * i)), static_cast<int>(std::floor(x + pitch * (i + 1))),
+                   y0, y1);
+    };
+    const std::optional<Ink> first = cell(0), digit = cell(1), last = cell(line.size() - 1);
+    ASSERT_TRUE(first && digit && last);
+    EXPECT_NEAR(first->right, x + 108 * kPx, tolerance);
+    EXPECT_NEAR(digit->bottom, top + 200 * kPx, tolerance);
+    EXPECT_NEAR((last->right - first->right) / (line.size() - 1), pitch, pitch * 0.02);
+  }
+}
+
+TEST_F(PrintBlank, APdfFileCarriesThePrintedLinesToWriteOn) {
+  addBlanks({{"Ann", MakePictureFile(PictureKind::Jpeg, 20, 20)}});
+  const std::string pdf = path("blank.pdf");
+  print("PrintBlankChecks1UpNoRegister", pdf);
+  const std::string text = PdfText(pdf);
+  ASSERT_FALSE(text.empty()) << "pdftotext read nothing from " << pdf;
+  EXPECT_TRUE(std::regex_search(text, std::regex("_{95}\\s*Dollars"))) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("Memo\\s*_{41}\\s+_{40,}"))) << text;
+  EXPECT_NE(text.find("Payable In U.S. Funds"), std::string::npos);
+  EXPECT_NE(text.find("Prairie State Bank"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tolve::testing
