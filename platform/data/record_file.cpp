@@ -249,6 +249,29 @@ RecordFile::Impl::~Impl() { finalizeAll(); }
 void RecordFile::Impl::finalizeAll() {
   for (auto& [sql, s] : statements) sqlite3_finalize(s);
   statements.clear();
+  for (sqlite3_stmt*& s : controls) {
+    sqlite3_finalize(s);
+    s = nullptr;
+  }
+}
+
+int RecordFile::Impl::control(Control c) {
+  static constexpr const char* kSql[] = {"BEGIN",    "BEGIN IMMEDIATE",      "COMMIT",
+                                         "ROLLBACK", "SAVEPOINT tolve_mark", "RELEASE tolve_mark",
+                                         "ROLLBACK TO tolve_mark"};
+  static_assert(std::size(kSql) == static_cast<size_t>(Control::Count));
+  sqlite3_stmt*& s = controls[static_cast<int>(c)];
+  if (!s) {
+    const int rc = sqlite3_prepare_v3(db, kSql[static_cast<int>(c)], -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(s);
+      s = nullptr;
+      return rc;
+    }
+  }
+  const int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
 sqlite3_stmt* RecordFile::Impl::statement(const std::string& sql) {
@@ -914,6 +937,9 @@ int RecordFile::open(int mode) {
   impl_->watched = impl_->watchNext = false;
   impl_->holds.clear();
   impl_->quickScan = false;
+  // A new connection counts other stations' changes afresh: changeCount()
+  // must not repeat a number it gave before the file was closed.
+  ++impl_->generation;
   return setError(kNoError, label_, "OPEN");
 }
 
@@ -1073,6 +1099,59 @@ std::string RecordFile::send(std::string_view command) {
 
 // ---- Copying from another file ---------------------------------------------------------
 
+// "SELECT <what> FROM rec WHERE a=?1 AND b=?2": the `where` fields' conditions,
+// their values bound from ?1 on.
+static std::string selectWhere(const RecordFile& file, const std::string& what, const RecordFile::FieldValues& where) {
+  std::string sql = "SELECT " + what + " FROM rec WHERE 1";
+  int n = 0;
+  for (const auto& [field, value] : where) sql += " AND " + file.column(*field) + "=?" + std::to_string(++n);
+  return sql;
+}
+
+int RecordFile::valuesAmong(const Variable& field, const FieldValues& where, const std::vector<int64_t>& values,
+                            std::vector<int64_t>& found) {
+  found.clear();
+  Impl& im = *impl_;
+  if (!im.db) return setError(kFileNotOpen, label_, "GET");
+  if (values.empty()) return setError(kNoError, label_, "GET");
+  const std::string column = this->column(field);
+  std::string sql = selectWhere(*this, column, where) + " AND " + column + " IN (";
+  for (size_t i = 0; i < values.size(); ++i) sql += i ? ",?" : "?";
+  sql += ")";
+  sqlite3_stmt* s = im.statement(sql);
+  if (!s) return errorCode();
+  int n = 0;
+  for (const auto& [f, value] : where)
+    if (const int rc = im.bindValue(s, ++n, value)) return im.sqliteError(rc, "GET");
+  for (int64_t v : values) sqlite3_bind_int64(s, ++n, v);
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) found.push_back(sqlite3_column_int64(s, 0));
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) {
+    found.clear();
+    return im.sqliteError(rc, "GET");
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return setError(kNoError, label_, "GET");
+}
+
+int RecordFile::anyRecord(const FieldValues& where, bool& found) {
+  found = false;
+  Impl& im = *impl_;
+  if (!im.db) return setError(kFileNotOpen, label_, "GET");
+  sqlite3_stmt* s = im.statement(selectWhere(*this, "1", where) + " LIMIT 1");
+  if (!s) return errorCode();
+  int n = 0;
+  for (const auto& [f, value] : where)
+    if (const int rc = im.bindValue(s, ++n, value)) return im.sqliteError(rc, "GET");
+  const int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return im.sqliteError(rc, "GET");
+  found = rc == SQLITE_ROW;
+  return setError(kNoError, label_, "GET");
+}
+
 int64_t RecordFile::lastPointer() {
   if (!impl_->db) {
     setError(kFileNotOpen, label_, "RECORDS");
@@ -1231,11 +1310,18 @@ int64_t RecordFile::records() {
 
 uint64_t RecordFile::changeCount() {
   if (!impl_->db) return 0;
-  sqlite3_stmt* s = impl_->statement("PRAGMA data_version");
-  if (!s) return 0;
-  const uint64_t others = sqlite3_step(s) == SQLITE_ROW ? static_cast<uint64_t>(sqlite3_column_int64(s, 0)) : 0;
-  sqlite3_reset(s);
-  return (others << 32) + impl_->generation + 1;
+  // The pager's count of changes (this connection's and other stations')
+  // is current inside a read transaction; outside one, a PRAGMA reading the
+  // file's header first brings it up to date.
+  if (sqlite3_txn_state(impl_->db, "main") == SQLITE_TXN_NONE) {
+    sqlite3_stmt* s = impl_->statement("PRAGMA data_version");
+    if (!s) return 0;
+    sqlite3_step(s);
+    sqlite3_reset(s);
+  }
+  unsigned version = 0;
+  if (sqlite3_file_control(impl_->db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return 0;
+  return (static_cast<uint64_t>(version) << 32) + impl_->generation + 1;
 }
 
 void RecordFile::watch() { impl_->watchNext = true; }
@@ -1634,14 +1720,15 @@ int RecordFile::empty() {
 void RecordFile::Impl::endReadScope() {
   if (!readScope) return;
   readScope = false;
-  if (db && !sqlite3_get_autocommit(db)) execSql(db, "COMMIT");
+  if (db && !sqlite3_get_autocommit(db)) control(Control::Commit);
 }
 
 ReadTransaction::ReadTransaction(std::initializer_list<RecordFile*> files) {
   for (RecordFile* f : files) {
+    if (!f) continue;
     RecordFile::Impl& im = f->impl();
     if (!im.db || im.readScope || !sqlite3_get_autocommit(im.db)) continue;
-    if (execSql(im.db, "BEGIN") != SQLITE_OK) continue;
+    if (im.control(RecordFile::Impl::Control::Begin) != SQLITE_OK) continue;
     im.readScope = true;
     begun_.push_back(f);
   }
@@ -1654,7 +1741,7 @@ ReadTransaction::~ReadTransaction() {
 static int beginImmediate(RecordFile::Impl& im, int millis) {
   im.endReadScope();
   im.busyMillis = millis;
-  const int rc = execSql(im.db, "BEGIN IMMEDIATE");
+  const int rc = im.control(RecordFile::Impl::Control::BeginImmediate);
   im.busyMillis = kBusyMillis;
   return rc;
 }
@@ -1680,10 +1767,10 @@ int RecordFile::unlock() {
   const bool began = im.holds.back();
   im.holds.pop_back();
   if (began && !sqlite3_get_autocommit(im.db)) {
-    const int rc = execSql(im.db, "COMMIT");
+    const int rc = im.control(RecordFile::Impl::Control::Commit);
     if (rc != SQLITE_OK) {
       const int code = im.sqliteError(rc, "UNLOCK");
-      execSql(im.db, "ROLLBACK");
+      im.control(RecordFile::Impl::Control::Rollback);
       ++im.generation;
       return code;
     }
@@ -1733,7 +1820,7 @@ int logout(int seconds, const std::vector<RecordFile*>& files) {
   if (!threadTransaction.empty()) return setError(kTransactionActive, {}, "LOGOUT");
   std::vector<RecordFile*> begun;
   auto undo = [&] {
-    for (RecordFile* f : begun) execSql(f->impl().db, "ROLLBACK");
+    for (RecordFile* f : begun) f->impl().control(RecordFile::Impl::Control::Rollback);
   };
   for (RecordFile* f : files) {
     RecordFile::Impl& im = f->impl();
@@ -1769,12 +1856,12 @@ int commit() {
     RecordFile::Impl& im = f->impl();
     if (!im.db || sqlite3_get_autocommit(im.db)) continue;
     if (result == kNoError) {
-      const int rc = execSql(im.db, "COMMIT");
+      const int rc = im.control(RecordFile::Impl::Control::Commit);
       if (rc == SQLITE_OK) continue;
       result = im.sqliteError(rc, "COMMIT");
       file = f->label(), fc = fileErrorCode(), ft = fileErrorText();
     }
-    execSql(im.db, "ROLLBACK");
+    im.control(RecordFile::Impl::Control::Rollback);
     ++im.generation;
   }
   return setError(result, file, "COMMIT", fc, ft);
@@ -1787,7 +1874,7 @@ int rollback() {
   for (RecordFile* f : files) {
     RecordFile::Impl& im = f->impl();
     if (!im.db || sqlite3_get_autocommit(im.db)) continue;
-    execSql(im.db, "ROLLBACK");
+    im.control(RecordFile::Impl::Control::Rollback);
     ++im.generation;
   }
   return setError(kNoError, {}, "ROLLBACK");
@@ -1799,8 +1886,8 @@ int markTransaction() {
     RecordFile::Impl& im = f->impl();
     if (!im.db || sqlite3_get_autocommit(im.db)) continue;
     // One mark at a time: the one before is merged into the transaction.
-    execSql(im.db, "RELEASE tolve_mark");
-    const int rc = execSql(im.db, "SAVEPOINT tolve_mark");
+    im.control(RecordFile::Impl::Control::ReleaseMark);
+    const int rc = im.control(RecordFile::Impl::Control::Mark);
     if (rc != SQLITE_OK) return im.sqliteError(rc, "MARK");
   }
   return setError(kNoError, {}, "MARK");
@@ -1811,7 +1898,7 @@ int rollbackToMark() {
   for (RecordFile* f : threadTransaction) {
     RecordFile::Impl& im = f->impl();
     if (!im.db || sqlite3_get_autocommit(im.db)) continue;
-    execSql(im.db, "ROLLBACK TO tolve_mark");
+    im.control(RecordFile::Impl::Control::RollbackToMark);
     // The records are as they were at the mark: put() no longer knows what is stored.
     im.stored.rec = 0;
     ++im.generation;

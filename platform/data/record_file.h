@@ -221,6 +221,17 @@ class RecordFile {
   // the file's records may be kept while it stays the same.
   uint64_t changeCount();
 
+  // Fields with the values they must hold, for the lookups below.
+  using FieldValues = std::vector<std::pair<const Variable*, SqlValue>>;
+  // Which of `values` the integer field `field` holds among the records whose
+  // `where` fields hold theirs: ascending, once each. One query, prepared once
+  // per number of values; the buffer and the cursor are untouched.
+  //   TAGS.valuesAmong(TAGS.Ptr, {{&TAGS.Tbl, int64_t{1}}}, {4, 9, 12}, found);  // {9}: only 9 is there
+  int valuesAmong(const Variable& field, const FieldValues& where, const std::vector<int64_t>& values,
+                  std::vector<int64_t>& found);
+  // Whether any record's `where` fields hold their values (one index probe).
+  int anyRecord(const FieldValues& where, bool& found);
+
   // -- Reading --
   int get(const Key& key);                   // first record whose key equals the buffer's values (35)
   int getByPointer(int64_t pointer);         // (35)
@@ -291,7 +302,7 @@ class RecordFile {
   //                  .copied = &TAGS.Val, .from = &MAIL.FirstName}, 0, 5000, added);
   struct CopyColumns {
     const Variable* pointer = nullptr;
-    std::vector<std::pair<const Variable*, SqlValue>> constants;
+    FieldValues constants;
     const Variable* copied = nullptr;
     const Variable* from = nullptr;
     bool updates = true;  // false: known to hold no such record, only adds
@@ -386,8 +397,8 @@ class View {
 // and the file's locks taken once instead of at every statement. A list's
 // page fill reads so; what other stations wrote shows at the next scope.
 // Nothing is held for writing: a write, lock() or logout() of the file ends
-// the read transaction first. A file already in a transaction (or closed) is
-// left as it is.
+// the read transaction first. A file already in a transaction (or closed, or
+// none: nullptr) is left as it is.
 //
 //   {
 //     ReadTransaction reading({&MAIL, &TagFile_});
