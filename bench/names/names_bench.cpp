@@ -1,7 +1,9 @@
 // The names list (BrowseMAIL, run through the headless backend) over
 // 1,000,000 names: opening the window, paging down, and locating a typed first
 // name; beside them the same rows read by plain SQLite queries on the same
-// file (a first page, keyset pages, a page from a located key value).
+// file (a first page, keyset pages, a page from a located key value), with the
+// columns the list shows, its hot fields and its icon's fields, and the
+// page's tags.
 // The file is built once under bench::dataRoot() (some minutes) and kept.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -10,9 +12,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "bench/support/bench_data.h"
+#include "bench/support/plain_tags.h"
 #include "bench/support/bench_window.h"
 #include "names/names.h"
 #include "platform/ui/headless/headless.h"
@@ -97,18 +101,28 @@ struct Plain {
   sqlite3_stmt* after = nullptr;
   sqlite3_stmt* from = nullptr;
   int rowsPerPage = 0;
+  int columns = 9;  // selected: rec, the first name and the others read
   std::string lastName;
   int64_t lastRec = 0;
+  std::optional<bench::PlainTags> tags;
 
   explicit Plain(int rows) : rowsPerPage(rows) {
     namesFolder();
+    tags.emplace(NamesTagTable, rows);
     MAIL.open();  // the connection with the program's collation
     db = MAIL.handle();
     const std::string f = MAIL.column(MAIL.FirstName);
-    const std::string cols = "rec, " + f + ", " + MAIL.column(MAIL.LastName) + ", " + MAIL.column(MAIL.CompanyName) +
+    std::string cols = "rec, " + f + ", " + MAIL.column(MAIL.LastName) + ", " + MAIL.column(MAIL.CompanyName) +
                              ", " + MAIL.column(MAIL.City) + ", " + MAIL.column(MAIL.State) + ", " +
                              MAIL.column(MAIL.Zip) + ", " + MAIL.column(MAIL.Address) + ", " +
                              MAIL.column(MAIL.HomePhone);
+    // The list's hot fields and the fields of its icon's rule.
+    for (const Variable* v : std::initializer_list<const Variable*>{&MAIL.EMail, &MAIL.Phone1, &MAIL.Phone2,
+                                                                    &MAIL.Phone3, &MAIL.WorkPhone, &MAIL.Fax,
+                                                                    &MAIL.ContDay, &MAIL.AppointmentDate}) {
+      cols += ", " + MAIL.column(*v);
+      ++columns;
+    }
     const std::string order = " ORDER BY " + f + ", rec LIMIT " + std::to_string(rows);
     sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec" + order).c_str(), -1, &first, nullptr);
     sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec WHERE (" + f + ", rec) > (?, ?)" + order).c_str(), -1,
@@ -128,10 +142,12 @@ struct Plain {
     while (sqlite3_step(st) == SQLITE_ROW) {
       lastRec = sqlite3_column_int64(st, 0);
       lastName = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      for (int c = 2; c < 9; ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+      for (int c = 2; c < columns; ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+      tags->add(lastRec);
       ++n;
     }
     sqlite3_reset(st);
+    benchmark::DoNotOptimize(tags->ask());
     return n;
   }
 };
