@@ -22,8 +22,7 @@ enum Tab : int { kFirstNameTab = 1, kLastNameTab, kCompanyTab, kOrderDateTab, kU
 data::Filter unprintedFilter() {
   data::Filter f;
   f.predicate = [] { return text::isBlank(ORDERS.Printed.text()); };
-  f.sql = ORDERS.column(ORDERS.Printed) + " = ?";
-  f.params.emplace_back(std::string());
+  f.sql = ORDERS.keptCondition("UNPRINTED");  // the file keeps an index of these orders
   return f;
 }
 

@@ -614,6 +614,18 @@ Key& RecordFile::key(std::string label, std::initializer_list<KeyComponent> comp
   return *keys_.back();
 }
 
+void RecordFile::keepIndex(std::string name, std::string condition, std::vector<const Key*> orders) {
+  for (const Key* k : orders)
+    if (!k || &k->file() != this) throw std::logic_error("record file " + label_ + ": index " + name + " over a key of another file");
+  kept_.push_back({std::move(name), std::move(condition), std::move(orders)});
+}
+
+const std::string& RecordFile::keptCondition(std::string_view name) const {
+  for (const KeptIndex& k : kept_)
+    if (sameLabel(k.name, name)) return k.condition;
+  throw std::logic_error("record file " + label_ + ": no index " + std::string(name) + " is kept");
+}
+
 std::string RecordFile::path() const {
   const std::string& folder = dataFolder();
   return folder.empty() ? storageName_ : folder + "/" + storageName_;
@@ -666,9 +678,21 @@ struct Schema {
   std::vector<std::string> indexes;
   std::string layout;  // fingerprint of the record layout
   std::string keys;    // fingerprint of the keys
+  std::vector<std::string> kept;  // the indexes kept beside the keys (keepIndex)
 };
 
 }  // namespace
+
+// A key's index columns: its components, then the record pointer unless unique.
+static std::string keyColumns(const RecordFile::Impl& impl, const Key& key) {
+  std::string sql;
+  for (size_t i = 0; i < key.components().size(); ++i) {
+    if (i) sql += ",";
+    sql += impl.columns[static_cast<size_t>(key.fieldIndexes()[i])] + (key.components()[i].descending ? " DESC" : "");
+  }
+  if (!key.isUnique()) sql += ",rec";
+  return sql;
+}
 
 static Schema schemaOf(RecordFile& file, RecordFile::Impl& impl) {
   impl.resolve();
@@ -681,18 +705,22 @@ static Schema schemaOf(RecordFile& file, RecordFile::Impl& impl) {
   s.table += ")";
   for (Key* key : file.keys()) {
     std::string sql = std::string("CREATE ") + (key->isUnique() ? "UNIQUE " : "") + "INDEX " +
-                      quoteName("K_", key->label()) + " ON rec(";
-    for (size_t i = 0; i < key->components().size(); ++i) {
-      if (i) sql += ",";
-      sql += impl.columns[static_cast<size_t>(key->fieldIndexes()[i])] + (key->components()[i].descending ? " DESC" : "");
-    }
-    if (!key->isUnique()) sql += ",rec";
-    sql += ")";
+                      quoteName("K_", key->label()) + " ON rec(" + keyColumns(impl, *key) + ")";
     if (key->isOptional()) sql += " WHERE " + impl.optionalCondition(*key);
     s.indexes.push_back(sql);
     s.keys += sql + ";";
   }
+  s.kept = keptIndexSql(file);
   return s;
+}
+
+std::vector<std::string> keptIndexSql(RecordFile& file) {
+  std::vector<std::string> out;
+  for (const RecordFile::KeptIndex& k : file.kept_)
+    for (const Key* key : k.orders)
+      out.push_back("CREATE INDEX IF NOT EXISTS " + quoteName("X_", k.name + "_" + key->label()) + " ON rec(" +
+                    keyColumns(file.impl(), *key) + ") WHERE " + k.condition);
+  return out;
 }
 
 static std::string metaValue(sqlite3* db, const char* name, int& rc) {
@@ -902,6 +930,10 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
     if (rc != SQLITE_OK || keys != schema.keys ||
         countIndexes(db, file.keys()) != static_cast<int>(file.keys().size()))
       return fail(kKeyFileMustBeRebuilt, 0);
+    // A file made before an index was kept gains it. It only speeds reads:
+    // a file another station holds gains it at a later opening.
+    if (!impl.readOnly)
+      for (const std::string& index : schema.kept) execSql(db, index.c_str());
   }
   // Writes rolled back leave the record as it was before them: put() no longer
   // knows what is stored and writes every column.
@@ -996,6 +1028,8 @@ int RecordFile::create() {
   if (rc == SQLITE_OK) rc = execSql(db, schema.table.c_str());
   for (const std::string& index : schema.indexes)
     if (rc == SQLITE_OK) rc = execSql(db, index.c_str());
+  for (const std::string& index : schema.kept)
+    if (rc == SQLITE_OK) rc = execSql(db, index.c_str());
   if (rc == SQLITE_OK) rc = setMeta(db, "format", std::to_string(kFormatVersion));
   if (rc == SQLITE_OK) rc = setMeta(db, "label", label_);
   if (rc == SQLITE_OK) rc = setMeta(db, "layout", schema.layout);
@@ -1085,6 +1119,8 @@ int RecordFile::build() {
     rc = execSql(im.db, index.c_str());
     if (rc != SQLITE_OK) return finish(rc == SQLITE_CONSTRAINT_UNIQUE ? kDuplicateKey : kFileSystemError, rc);
   }
+  for (const std::string& index : schema.kept)
+    if ((rc = execSql(im.db, index.c_str())) != SQLITE_OK) return finish(kFileSystemError, rc);
   if ((rc = setMeta(im.db, "keys", schema.keys)) != SQLITE_OK) return finish(kFileSystemError, rc);
   if ((rc = execSql(im.db, "COMMIT")) != SQLITE_OK) return finish(kFileSystemError, rc);
   return finish(kNoError, 0);

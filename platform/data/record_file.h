@@ -184,6 +184,17 @@ class RecordFile {
   Field& memo(std::string label, MemoVariable& variable, FieldAttr attr = Plain);
   Field& blob(std::string label, BlobVariable& variable);
   Key& key(std::string label, std::initializer_list<KeyComponent> components, KeyAttr attrs = Dup);
+  // An index the program keeps for a filter its lists use, beside the keys:
+  // the records whose `condition` holds (SQL over the file's columns with
+  // constants only, no parameters), in each of `orders`. A view whose filter's
+  // SQL is keptCondition(name) reads through it, so a list of the few records
+  // passing it costs the same in a small file or a large one. Made when the
+  // file is opened for writing without it, so files made before gain it; it
+  // is no key: the record layout and its keys stay as they are.
+  //   CHECKS.keepIndex("UNPOSTED", CHECKS.column(CHECKS.Done) + " <> 'Y'", {&CHECKS.KeyFirstName});
+  //   filter.sql = CHECKS.keptCondition("UNPOSTED");
+  void keepIndex(std::string name, std::string condition, std::vector<const Key*> orders);
+  const std::string& keptCondition(std::string_view name) const;  // std::logic_error when none is kept
 
   // -- Description --
   const std::string& label() const { return label_; }
@@ -323,6 +334,12 @@ class RecordFile {
   Options options_;
   std::deque<Field> fields_;
   std::vector<std::unique_ptr<Key>> keys_;
+  struct KeptIndex {
+    std::string name, condition;
+    std::vector<const Key*> orders;
+  };
+  std::vector<KeptIndex> kept_;
+  friend std::vector<std::string> keptIndexSql(RecordFile& file);
   int64_t current_ = 0;
   int64_t lastRecordBytes_ = 0;
   RecordFile* attached_ = nullptr;

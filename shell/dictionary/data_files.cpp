@@ -149,6 +149,9 @@ ChecksFile::ChecksFile()
   field("X8", X8);
   field("X9", X9);
   field("X10", X10);
+  // The posting list and its total read through indexes of the unposted checks alone.
+  keepIndex("UNPOSTED", column(Done) + " <> 'Y'",
+            {&KeyFirstName, &KeyLastName, &KeyCompanyName, &KeyCheckID, &KeyState, &KeyCheckNumber});
 }
 
 BlankFile::BlankFile()
@@ -287,6 +290,8 @@ OrdersFile::OrdersFile()
   field("X9", X9);
   field("X10", X10);
   memo("Memo", Memo);
+  // The invoice list's unprinted tab reads through an index of the unprinted orders alone.
+  keepIndex("UNPRINTED", column(Printed) + " = ''", {&KeyFirstName});
 }
 
 InventorFile::InventorFile()
