@@ -9,6 +9,7 @@
 #include "labels/labels.h"
 #include "names/names.h"
 #include "orders/orders.h"
+#include "reference/reference.h"
 
 namespace tolve {
 
@@ -154,6 +155,7 @@ void RegisterProgramProcedures(ui::Registry& registry) {
   RegisterChecksProcedures(registry);
   RegisterOrdersProcedures(registry);
   RegisterLabelsProcedures(registry);
+  RegisterReferenceProcedures(registry);
 }
 
 }  // namespace tolve

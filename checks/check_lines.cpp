@@ -69,7 +69,7 @@ bool PlaceMicrLines(report::ReportLayout& layout, const Variable& micrLine) {
   for (report::Band& band : layout.details)
     for (report::Control& c : band.controls)
       if (c.variable == &micrLine) fields.push_back(&c);
-  if (fields.size() != 2) return false;
+  if (fields.empty() || fields.size() > 2) return false;
   const MicrPlace places[] = {kMicrOnCheck, kMicrOnPayeeCopy};
   for (size_t i = 0; i < fields.size(); ++i) {
     fields[i]->x = places[i].x.inThousandths();

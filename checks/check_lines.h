@@ -50,7 +50,8 @@ inline constexpr Distance kMicrFieldWidth = Distance::thousandths(8000);
 inline constexpr Distance kMicrFieldHeight = Distance::thousandths(271);
 
 // Places the detail controls bound to `micrLine`, in face order, on the check
-// and then on the payee copy. False when the face has not those two fields.
+// and then on the payee copy (a face of the check alone has one). False when
+// the face has none of them, or more than two.
 bool PlaceMicrLines(report::ReportLayout& layout, const Variable& micrLine);
 constexpr size_t kCheckCityLineWidth = 40;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The checks and bank drafts area: its procedures as they are built
-// (ClearBlankCheckNumbers, PostChecks, UpdateChecks, PrintTaggedChecks so far), registered by one call.
+// (ClearBlankCheckNumbers, PostChecks, UpdateChecks, PrintTaggedChecks, the check register, its
+// searches, reports, reprints and styles so far), registered by one call.
 //
 //   RegisterChecksProcedures(ui::procedures());
 #include "platform/ui/registry.h"

@@ -1,5 +1,6 @@
 #include "checks/monthly_drafts.h"
 
+#include "checks/check_orders.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/stored_counts.h"
 #include "shell/tagging/tagging.h"
@@ -23,19 +24,9 @@ MonthlyDrafts::MonthlyDrafts() : Browse("MonthlyDrafts", CHECKS, ctl::List) {
   clearsTagsOnEntry();
   BrowseList& b = list();
   b.setSheet(ctl::Sheet);
-  const std::pair<data::Key*, int> orders[] = {{&CHECKS.KeyFirstName, ctl::CHE_FirstName},
-                                               {&CHECKS.KeyLastName, ctl::CHE_LastName},
-                                               {&CHECKS.KeyCheckID, ctl::CHE_CheckID},
-                                               {&CHECKS.KeyCheckDate, ctl::CHE_CheckDate},
-                                               {&CHECKS.KeyCheckNumber, ctl::CHE_CheckNumber},
-                                               {&CHECKS.KeyCompanyName, ctl::CHE_CompanyName}};
-  int tab = 0;
-  for (const auto& [key, entry] : orders) {
-    BrowseOrder& o = b.addOrder(key, ++tab);
-    o.locatorEntry = entry;
-    o.filter = DraftsLeftFilter();
-    o.stops = tab == 3 || tab == 4 ? ThumbStops::Kind::Number : ThumbStops::Kind::Text;
-  }
+  AddCheckOrders(b, {ctl::CHE_FirstName, ctl::CHE_LastName, ctl::CHE_CheckID, ctl::CHE_CheckDate, ctl::CHE_CheckNumber,
+                     ctl::CHE_CompanyName},
+                 DraftsLeftFilter());
   b.addTagColumn();
   b.addColumn(CHECKS.FirstName, "@S15");
   b.addColumn(CHECKS.LastName, "@S15");

@@ -31,13 +31,19 @@ std::string listed(const std::vector<std::string>& names) {
 
 }  // namespace
 
-PrintTaggedChecks::PrintTaggedChecks() : SpecialStockReport("PrintTaggedChecks", CHECKS, Variant::A) {
-  setOrder(&CHECKS.KeyLastName);
+PrintTaggedChecks::PrintTaggedChecks() : PrintTaggedChecks("PrintTaggedChecks") {
   setFilter(notPrintedFilter());
   setRecordTest(RecordTest::Tagged, ChecksToPrintTagTable);
+}
+
+PrintTaggedChecks::PrintTaggedChecks(std::string name) : SpecialStockReport(std::move(name), CHECKS, Variant::A) {
+  setReportResource("PrintTaggedChecks");
+  setOrder(&CHECKS.KeyLastName);
   readsFile(PAYEE);
   setWritesBack(true);
 }
+
+bool PrintTaggedChecks::StillToPrint() const { return text::isBlank(CHECKS.Done.value()); }
 
 report::ReportBindings PrintTaggedChecks::ReportBindings() {
   report::ReportBindings b;
@@ -66,7 +72,7 @@ int PrintTaggedChecks::FilterRecord() {
   if (!claims_) claims_ = std::make_unique<RecordClaims>(CHECKS);
   const int64_t pointer = CHECKS.recordPointer();
   if (!claims_->claim(pointer)) return SkipRecord;
-  if (CHECKS.getByPointer(pointer) != 0 || !text::isBlank(CHECKS.Done.value())) return SkipRecord;
+  if (CHECKS.getByPointer(pointer) != 0 || !StillToPrint()) return SkipRecord;
   const CheckLines lines = ComposeCheckLines(CHECKS);
   if (lines.fault != MicrFault::None) {
     refused_.push_back(nameOfCheck() + ": " + MicrFaultText(lines.fault));
@@ -77,11 +83,13 @@ int PrintTaggedChecks::FilterRecord() {
 
 // The MICR lines take their places before the definition shifts the face.
 void PrintTaggedChecks::ApplyLabelDefinition() {
+  ShapeFace(report()->layout());
   PlaceMicrLines(report()->layout(), micrLine_);
   SpecialStockReport::ApplyLabelDefinition();
 }
 
 void PrintTaggedChecks::setPrintDefaults() {
+  if (!printDefaults_) return;
   CHECKS.CkSign = "C";
   CHECKS.ANSign = "A";
   if (CHECKS.CheckDate.value() == 0) CHECKS.CheckDate = date::today();
@@ -104,6 +112,7 @@ bool PrintTaggedChecks::WriteBackPrinted() {
   const int64_t pointer = CHECKS.recordPointer();
   CHECKS.watch();
   int rc = CHECKS.getByPointer(pointer);
+  if (rc == 0 && !PostsPrinted()) return true;
   if (rc == 0) {
     const int64_t left = CountOfText(CHECKS.X2.value());
     if (left != 0) CHECKS.X2 = TextOfCount(left - 1);

@@ -29,6 +29,18 @@ class PrintTaggedChecks : public SpecialStockReport {
   PrintTaggedChecks();
 
  protected:
+  // A report printing on this check face under its own name (last-name order,
+  // posting what it printed); it chooses its records.
+  explicit PrintTaggedChecks(std::string name);
+  // Checks printed as stored: no MICR symbols or date put in.
+  void printsAsStored() { printDefaults_ = false; }
+  // The check as stored now: whether it is still to print, and (after its
+  // page printed) whether printing it posts it.
+  virtual bool StillToPrint() const;
+  virtual bool PostsPrinted() const { return true; }
+  // The face's own places, before the MICR lines take theirs.
+  virtual void ShapeFace(report::ReportLayout&) {}
+
   report::ReportBindings ReportBindings() override;
   int FilterRecord() override;
   void BeforePrintBand() override;
@@ -46,6 +58,7 @@ class PrintTaggedChecks : public SpecialStockReport {
   std::unique_ptr<RecordClaims> claims_;
   std::vector<std::string> refused_;   // checks the MICR line could not be made for
   std::vector<std::string> notMarked_; // printed checks whose write-back failed
+  bool printDefaults_ = true;
 };
 
 }  // namespace tolve

@@ -1,6 +1,7 @@
 #pragma once
-// The labels area: its procedures as they are built (the label and paper
-// definitions' BrowseDynaLbls and UpdateDynaLbls so far), registered by one call.
+// The labels area: the label and paper definitions, mailing and shipping
+// labels, envelopes, and the business-card file with its card styles,
+// registered by one call.
 //
 //   RegisterLabelsProcedures(ui::procedures());
 #include "platform/ui/registry.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/support/bench_data.h"
+#include "bench/support/bench_print.h"
 #include "bench/support/bench_window.h"
 #include "checks/checks.h"
 #include "checks/post_checks.h"
@@ -29,6 +30,7 @@
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
 #include "windows/PostChecks.h"
+#include "windows/PrintedChecks.h"
 
 namespace {
 
@@ -82,48 +84,42 @@ void unprintAll() {
   CHECKS.close();
 }
 
-void BM_ChecksToPdf1000_Ours(benchmark::State& state) {
+// Runs a report by its script; the pages the fake printer took are counted.
+void runReport(benchmark::State& state, ui::headless::Script& script, const std::string& procedure,
+               report::FakePrinter& printer, int64_t& pages) {
+  auto outcome = ui::headless::run(script, [&procedure] { CallProcedure(procedure); });
+  if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
+  for (const auto& job : printer.jobs) pages += static_cast<int64_t>(job.pages.size());
+}
+
+// Prints the 1,000 checks again and again to a PDF file through `procedure`,
+// on check stock of the given label height; the pages per second.
+void checksToPdf(benchmark::State& state, const char* procedure, const char* labelHeight) {
   printFolder();
   report::registerMicrFaces();
   auto printer = report::FakePrinter::install();
   ui::Registry registry;
   RegisterChecksProcedures(registry);
-  registry.registerProcedure("BrowseDynaLbls", [] {
-    DynalblsFile& d = DYNALBLS;
-    d.clear();
-    d.LabelName = "Checks";
-    d.PaperName = "1    8.5x11";
-    d.PaperWidth.setText("8.5");
-    d.PaperHeight.setText("11");
-    d.LabelWidth.setText("8.25");
-    d.LabelHeight.setText("10.427");
-    d.TopMargin.setText("0.125");
-    d.LeftMargin.setText("0.25");
-    globals().ProcedureResponse = Response::Completed;
-  });
+  bench::registerDefinition(registry, {"8.25", labelHeight, "0.25", "0.125"});
   ui::installRegistry(&registry);
   globals().CheckPayeeName = "Prairie Goods Co";
-  const std::string pdf = bench::dataRoot() + "/tolve-checks-bench/checks.pdf";
+  const std::string pdf = bench::dataRoot() + "/tolve-checks-bench/" + procedure + ".pdf";
   int64_t pages = 0;
   for (auto _ : state) {
     state.PauseTiming();
     unprintAll();
     printer->jobs.clear();
     ui::headless::Script script;
-    ui::PrinterChoice c;
-    c.printer = "Fake Laser";
-    c.toFile = true;
-    c.fileName = pdf;
-    script.on("").answerPrinter(c).answerMessage(ui::ButtonNo, "PREVIEW");
+    bench::printToFileScript(script, pdf);
     state.ResumeTiming();
-    auto outcome = ui::headless::run(script, [] { CallProcedure("PrintTaggedChecks"); });
-    if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
-    for (const auto& job : printer->jobs) pages += static_cast<int64_t>(job.pages.size());
+    runReport(state, script, procedure, *printer, pages);
   }
   ui::installRegistry(nullptr);
   report::PrinterTarget::instance().reset();
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
 }
+
+void BM_ChecksToPdf1000_Ours(benchmark::State& state) { checksToPdf(state, "PrintTaggedChecks", "10.427"); }
 
 // The posting's write-back as the report calls it, one printed check at a time.
 class WriteBack : public PrintTaggedChecks {
@@ -195,8 +191,8 @@ void listFolder(int64_t n) {
   ready = n;
 }
 
-double runList(const std::function<void(ui::headless::WindowScript&)>& steps) {
-  return bench::timeWindow("PostChecks", RegisterChecksProcedures, steps);
+double runList(const std::function<void(ui::headless::WindowScript&)>& steps, const char* window = "PostChecks") {
+  return bench::timeWindow(window, RegisterChecksProcedures, steps);
 }
 
 // Opening: the first page and the total.
@@ -236,7 +232,8 @@ struct Plain {
   std::string lastName;
   int64_t lastRec = 0;
 
-  explicit Plain(int64_t n, int rows = 12) {
+  // `printed`: the check register's rows (printed checks) in place of the checks to print.
+  explicit Plain(int64_t n, int rows = 12, bool printed = false) {
     listFolder(n);
     CHECKS.open();  // the connection with the program's collation
     db = CHECKS.handle();
@@ -248,10 +245,11 @@ struct Plain {
                               static_cast<const Variable*>(&CHECKS.Zip)})
       cols += ", " + CHECKS.column(*v);
     const std::string order = " ORDER BY " + f + ", rec LIMIT " + std::to_string(rows);
-    sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec WHERE " + done + " <> 'Y'" + order).c_str(), -1, &first,
+    const std::string which = printed ? " = 'Y'" : " <> 'Y'";
+    sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec WHERE " + done + which + order).c_str(), -1, &first,
                        nullptr);
     sqlite3_prepare_v2(db,
-                       ("SELECT " + cols + " FROM rec WHERE " + done + " <> 'Y' AND (" + f + ", rec) > (?, ?)" + order)
+                       ("SELECT " + cols + " FROM rec WHERE " + done + which + " AND (" + f + ", rec) > (?, ?)" + order)
                            .c_str(),
                        -1, &after, nullptr);
     sqlite3_prepare_v2(db, ("SELECT sum(" + CHECKS.column(CHECKS.Amount) + ") FROM rec WHERE " + done + " <> 'Y'").c_str(),
@@ -263,6 +261,15 @@ struct Plain {
     sqlite3_finalize(after);
     sqlite3_finalize(total);
     CHECKS.close();
+  }
+  // The first page and the twenty pages after it.
+  void pageDown20() {
+    read(first);
+    for (int i = 0; i < kSteps; ++i) {
+      sqlite3_bind_text(after, 1, lastName.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(after, 2, lastRec);
+      read(after);
+    }
   }
   int read(sqlite3_stmt* st) {
     int n = 0;
@@ -287,14 +294,7 @@ void BM_ChecksListOpen_Plain(benchmark::State& state) {
 
 void BM_ChecksListPageDown20_Plain(benchmark::State& state) {
   Plain p(state.range(0));
-  for (auto _ : state) {
-    p.read(p.first);
-    for (int i = 0; i < kSteps; ++i) {
-      sqlite3_bind_text(p.after, 1, p.lastName.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int64(p.after, 2, p.lastRec);
-      p.read(p.after);
-    }
-  }
+  for (auto _ : state) p.pageDown20();
 }
 
 void BM_ChecksListTotal_Plain(benchmark::State& state) {
@@ -302,8 +302,161 @@ void BM_ChecksListTotal_Plain(benchmark::State& state) {
   for (auto _ : state) p.read(p.total);
 }
 
+// ---- The check register over the same files (999 in 1,000 printed) ----
+
+constexpr int kRegisterList = win::PrintedChecks::List;
+
+void BM_RegisterOpen_Ours(benchmark::State& state) {
+  listFolder(state.range(0));
+  for (auto _ : state) state.SetIterationTime(runList({}, "PrintedChecks"));
+  state.counters["goal"] = 3;
+}
+
+void BM_RegisterOpen_Plain(benchmark::State& state) {
+  Plain p(state.range(0), 12, true);
+  for (auto _ : state) p.read(p.first);
+}
+
+void BM_RegisterPageDown20_Ours(benchmark::State& state) {
+  listFolder(state.range(0));
+  for (auto _ : state)
+    state.SetIterationTime(runList(
+        [](ui::headless::WindowScript& s) {
+          for (int i = 0; i < kSteps; ++i) s.scroll(kRegisterList, ui::Event::PageDown);
+        },
+        "PrintedChecks"));
+  state.counters["goal"] = 3;
+}
+
+void BM_RegisterPageDown20_Plain(benchmark::State& state) {
+  Plain p(state.range(0), 12, true);
+  for (auto _ : state) p.pageDown20();
+}
+
+// Twenty first-name prefixes typed into the register's locator entry.
+const char* const kPrefixes[] = {"B", "Ko", "Ma", "Ti", "Ra", "Lo", "Se", "Du", "Fe", "Pi"};
+
+void BM_RegisterLocate20_Ours(benchmark::State& state) {
+  listFolder(state.range(0));
+  for (auto _ : state)
+    state.SetIterationTime(runList(
+        [](ui::headless::WindowScript& s) {
+          for (int i = 0; i < kSteps; ++i) s.type(win::PrintedChecks::CHE_FirstName, kPrefixes[i % 10]);
+        },
+        "PrintedChecks"));
+  state.counters["goal"] = 3;
+}
+
+// The plain twin of a locate and of a thumb drag: the page from a key value.
+struct PlainFrom : Plain {
+  sqlite3_stmt* from = nullptr;
+  explicit PlainFrom(int64_t n) : Plain(n, 12, true) {
+    const std::string f = CHECKS.column(CHECKS.FirstName), done = CHECKS.column(CHECKS.Done);
+    sqlite3_prepare_v2(db,
+                       ("SELECT rec, " + f + " FROM rec WHERE " + done + " = 'Y' AND " + f + " >= ? ORDER BY " + f +
+                        ", rec LIMIT 12")
+                           .c_str(),
+                       -1, &from, nullptr);
+  }
+  ~PlainFrom() { sqlite3_finalize(from); }
+};
+
+void BM_RegisterLocate20_Plain(benchmark::State& state) {
+  PlainFrom p(state.range(0));
+  for (auto _ : state)
+    for (int i = 0; i < kSteps; ++i) {
+      sqlite3_bind_text(p.from, 1, kPrefixes[i % 10], -1, SQLITE_STATIC);
+      p.read(p.from);
+    }
+}
+
+// Twenty drags of the thumb across the list, each showing the page at its stop.
+void BM_RegisterThumbDrag20_Ours(benchmark::State& state) {
+  listFolder(state.range(0));
+  for (auto _ : state)
+    state.SetIterationTime(runList(
+        [](ui::headless::WindowScript& s) {
+          for (int i = 0; i < kSteps; ++i) s.dragThumb(kRegisterList, 3 + i * 5);
+        },
+        "PrintedChecks"));
+  state.counters["goal"] = 3;
+}
+
+// The same pages from the stops' values: the first and last names read from
+// the key once, then a page from each of twenty values spread between them.
+void BM_RegisterThumbDrag20_Plain(benchmark::State& state) {
+  PlainFrom p(state.range(0));
+  const std::string f = CHECKS.column(CHECKS.FirstName), done = CHECKS.column(CHECKS.Done);
+  // The two ends read along the key, as the stops are built.
+  sqlite3_stmt* edge = nullptr;
+  const std::string ends = "SELECT (SELECT " + f + " FROM rec WHERE " + done + " = 'Y' ORDER BY " + f +
+                           ", rec LIMIT 1), (SELECT " + f + " FROM rec WHERE " + done + " = 'Y' ORDER BY " + f +
+                           " DESC, rec DESC LIMIT 1)";
+  sqlite3_prepare_v2(p.db, ends.c_str(), -1, &edge, nullptr);
+  for (auto _ : state) {
+    sqlite3_step(edge);
+    const std::string low = reinterpret_cast<const char*>(sqlite3_column_text(edge, 0));
+    const std::string high = reinterpret_cast<const char*>(sqlite3_column_text(edge, 1));
+    sqlite3_reset(edge);
+    for (int i = 0; i < kSteps; ++i) {
+      // A stop: the low value's first letter moved towards the high one's.
+      std::string stop(1, static_cast<char>(low[0] + (high[0] - low[0]) * (3 + i * 5) / 100));
+      sqlite3_bind_text(p.from, 1, stop.c_str(), -1, SQLITE_TRANSIENT);
+      p.read(p.from);
+    }
+  }
+  sqlite3_finalize(edge);
+}
+
+// ---- The check register report of 10,000 tagged checks to a PDF file ----
+
+void BM_CheckRegister10000ToPdf_Ours(benchmark::State& state) {
+  listFolder(10000);
+  ClearTaggingData();
+  {
+    AcquireFile(TagFile_);
+    TagWalk walk("SetTag_/ADD");
+    for (int64_t p = 1; p <= 10000; ++p) SetTag_(PrintedChecksTagTable, p, "X");
+    walk.finish();
+    ReleaseFile(TagFile_);
+  }
+  auto printer = report::FakePrinter::install();
+  ui::Registry registry;
+  RegisterChecksProcedures(registry);
+  ui::installRegistry(&registry);
+  const std::string pdf = bench::dataRoot() + "/tolve-checks-bench/register.pdf";
+  int64_t pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    printer->jobs.clear();
+    ui::headless::Script script;
+    script.on("ReportDestination").press("Print Report").press("Options");
+    script.on("ReportDestination/PrintOptions").press("Print To FIle").type("Opt:OutputFile", pdf).press("OK");
+    script.on("ReportDestination").press("OK");
+    state.ResumeTiming();
+    runReport(state, script, "PrintCheckRegister", *printer, pages);
+  }
+  ui::installRegistry(nullptr);
+  report::PrinterTarget::instance().reset();
+  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
+}
+
+// ---- Style 2: every unprinted check, three check parts to a page, to PDF ----
+
+void BM_ChecksStyle2ToPdf1000_Ours(benchmark::State& state) { checksToPdf(state, "PrintChecksStyle2", "3.458"); }
+
 }  // namespace
 
+BENCHMARK(BM_ChecksStyle2ToPdf1000_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RegisterOpen_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterOpen_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterPageDown20_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterPageDown20_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterLocate20_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterLocate20_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterThumbDrag20_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterThumbDrag20_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckRegister10000ToPdf_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ChecksToPdf1000_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ChecksWriteBack1000_Ours)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksWriteBack1000_Plain)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -842,6 +842,12 @@ static void setCache(sqlite3* db) {
   execSql(db, ("PRAGMA cache_size=-" + std::to_string(kCacheKiB)).c_str());
 }
 
+static bool holdsSecrets(const RecordFile& file) {
+  for (const Field& f : file.fields())
+    if (f.isProtected) return true;
+  return false;
+}
+
 // Opens the connection and checks the file; keys are checked unless `forBuild`.
 static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forBuild) {
   const std::string path = file.path();
@@ -925,6 +931,9 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
     execSql(db, "PRAGMA synchronous=FULL");
   }
   setCache(db);
+  // A file with protected fields overwrites what it frees: a value stored in
+  // the clear before it was sealed leaves no copy in free pages.
+  if (holdsSecrets(file)) execSql(db, "PRAGMA secure_delete=ON");
   if (!forBuild) {
     const std::string keys = metaValue(db, "keys", rc);
     if (rc != SQLITE_OK || keys != schema.keys ||
@@ -1066,12 +1075,23 @@ int RecordFile::close() {
   impl_->finalizeAll();
   impl_->readScope = false;
   if (!sqlite3_get_autocommit(impl_->db)) execSql(impl_->db, "ROLLBACK");
+  // Nor in the write-ahead log: its frames go into the file and the log is
+  // emptied (another station still reading keeps it until it is done).
+  if (holdsSecrets(*this) && !impl_->readOnly) execSql(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)");
   sqlite3_close_v2(impl_->db);
   impl_->db = nullptr;
   impl_->holds.clear();
   impl_->watched = impl_->watchNext = false;
   current_ = 0;
   return setError(kNoError, label_, "CLOSE");
+}
+
+bool RecordFile::secretUnreadable(const Variable& variable) const {
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].variable == &variable)
+      return fields_[i].isProtected && impl_->stored.rec != 0 && impl_->stored.rec == current_ &&
+             i < impl_->stored.secrets.size() && impl_->stored.secrets[i].state == detail::SecretState::Unreadable;
+  return false;
 }
 
 bool RecordFile::isOpen() const { return impl_->db != nullptr; }

@@ -210,6 +210,10 @@ class RecordFile {
   Field* fieldOf(const Variable& variable);
   // The quoted SQL column of a field, for Filter::sql.
   std::string column(const Variable& variable) const;
+  // True when the buffer's record, as last read, holds a sealed value in this
+  // protected field that would not open (the field then reads blank; a write
+  // keeps the stored value unless a new one was entered).
+  bool secretUnreadable(const Variable& variable) const;
 
   // -- Opening --
   int open(int mode = kReadWriteDenyNone);  // 2 missing, 47 foreign/other layout, 46 keys differ, 52 already open

@@ -73,7 +73,11 @@ OsResult openCheckedLink(const QUrl& url) {
 
 }  // namespace detail
 
-OsResult openWebLink(std::string_view field) {
+namespace {
+
+// A web address opened, a mail link passed on to the mail handler only when
+// `mailToo`; anything else refused.
+OsResult openWeb(std::string_view field, bool mailToo) {
   const std::string_view text = trimmed(field);
   if (text.empty()) return OsResult::failure("There is no web address to open.");
   if (detail::hasControlCharacter(text)) return OsResult::failure(kNotWeb);
@@ -85,7 +89,7 @@ OsResult openWebLink(std::string_view field) {
     const char first = text.front();
     if (first == '/' || first == '\\' || first == '.' || first == '~') return OsResult::failure(kNotWeb);
     address.prepend(QStringLiteral("http://"));
-  } else if (startsWithNoCase(scheme, "mailto") && scheme.size() == 6) {
+  } else if (mailToo && startsWithNoCase(scheme, "mailto") && scheme.size() == 6) {
     return openMailLink(text.substr(7));
   } else if (!((startsWithNoCase(scheme, "http") && scheme.size() == 4) ||
                (startsWithNoCase(scheme, "https") && scheme.size() == 5))) {
@@ -99,6 +103,12 @@ OsResult openWebLink(std::string_view field) {
     return OsResult::failure(kNotWeb);
   return detail::openCheckedLink(url);
 }
+
+}  // namespace
+
+OsResult openWebLink(std::string_view field) { return openWeb(field, true); }
+
+OsResult openWebPage(std::string_view field) { return openWeb(field, false); }
 
 OsResult openMailLink(std::string_view address) {
   std::string_view text = trimmed(address);

@@ -1,6 +1,8 @@
 #pragma once
 // Web and mail links, opened by the desktop's handler for them and never
 // through a shell. Only http, https and mailto links are opened.
+//
+//   if (os::OsResult r = os::openWebPage("www.example.com"); !r) show(r.message);
 // Fields are program text (Windows-1252), as records hold them.
 #include "platform/os/result.h"
 
@@ -14,6 +16,10 @@ namespace tolve::os {
 // scheme it is taken as "http://" + field. Any other scheme (file:, javascript:...)
 // and anything that looks like a path is refused.
 OsResult openWebLink(std::string_view field);
+
+// As openWebLink, for addresses that must be web pages (bookmarks, outside
+// services): a mailto link is refused as well.
+OsResult openWebPage(std::string_view field);
 
 // Starts a mail message to `address` (trimmed; a leading "mailto:" is allowed).
 // A blank address starts a message with no recipient. The address is one

@@ -112,7 +112,10 @@ QString fontFamily(std::string_view face) {
   std::string f = trimmedFace(face);
   if (f.empty() || f == "ARIAL" || f == "MS SANS SERIF" || f == "HELVETICA" || f == "SYSTEM")
     return QStringLiteral("Liberation Sans");
-  if (f == "TIMES NEW ROMAN" || f == "TIMES") return QStringLiteral("Liberation Serif");
+  // Serif faces of the card and envelope reports have no twin installed: the
+  // serif stands in.
+  if (f == "TIMES NEW ROMAN" || f == "TIMES" || f == "MS SERIF" || f == "ALDINE721 BT" || f == "ALDINE721 LT BT")
+    return QStringLiteral("Liberation Serif");
   // A condensed display face stands in as the narrow twin.
   if (f == "AMERICANA XBDCN BT") return QStringLiteral("Liberation Sans Narrow");
   if (f == "COURIER NEW" || f == "COURIER" || f == "FIXEDSYS") return QStringLiteral("Liberation Mono");

@@ -1077,9 +1077,10 @@ bool BrowseList::HandleEvent(int& skip) {
     return false;
   }
   if (e != ui::Event::Accepted) return false;
+  // A locator entry (several orders may share one) acts for the current order.
   for (BrowseOrder& o : orders_)
     if (o.locatorEntry == ctl) {
-      if (&o == current()) EntryLocator();
+      if (BrowseOrder* c = current(); c && c->locatorEntry == ctl) EntryLocator();
       return true;
     }
   const Buttons& b = buttons;
@@ -1210,6 +1211,11 @@ int Browse::HandleEvent() {
     for (const auto& [control, call] : calls_)
       if (control == ctl) {
         callProcedure(call.first, call.second);
+        break;
+      }
+    for (const auto& [control, action] : accepted_)
+      if (control == ctl) {
+        action();
         break;
       }
   }

@@ -287,6 +287,8 @@ class Browse : public Procedure {
   void addList(BrowseList& other) { lists_.push_back(&other); }
   // A control that calls another procedure with the highlighted record.
   void callsOnAccepted(int control, std::string name, Request request = Request::None);
+  // The handling of a further control's EVENT:Accepted.
+  void onAccepted(int control, std::function<void()> action) { accepted_.emplace_back(control, std::move(action)); }
   // A browse that empties its tag set when it opens.
   void clearsTagsOnEntry() { clearsTags_ = true; }
 
@@ -302,6 +304,7 @@ class Browse : public Procedure {
   std::unique_ptr<BrowseList> own_;
   std::vector<BrowseList*> lists_;
   std::vector<std::pair<int, std::pair<std::string, Request>>> calls_;
+  std::vector<std::pair<int, std::function<void()>>> accepted_;
   bool clearsTags_ = false;
   friend class BrowseList;
 };

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/ui/runtime.h"
+#include "shell/dictionary/data_files.h"
 #include "shell/dictionary/globals.h"
+#include "shell/labels/label_definition.h"
 #include "shell/warnings/standard_warning.h"
 
 namespace tolve {
@@ -21,6 +23,9 @@ bool opened(int code) { return code == data::kNoError || code == data::kFileAlre
 void CreateMissingFile(data::RecordFile& file, int mode) {
   if (file.create() != data::kNoError) StandardWarningWithText(Warning::FileCreationError, file.label());  // ends the program
   if (!opened(file.open(mode))) StandardWarningWithText(Warning::CreatedFileOpenError, file.label());       // ends the program
+  // A new definitions file starts with the stock the program's reports print on.
+  if (auto* definitions = dynamic_cast<DynalblsFile*>(&file); definitions && AddStarterDefinitions(*definitions) != 0)
+    StandardWarningWithText(Warning::InsertError, file.label());
 }
 
 }  // namespace

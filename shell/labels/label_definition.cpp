@@ -30,6 +30,37 @@ bool PaperSizeOfCode(int code, Decimal& width, Decimal& height) {
   return true;
 }
 
+int AddStarterDefinitions(DynalblsFile& file) {
+  struct Starter {
+    const char* name;
+    std::string_view paper;
+    const char *paperWidth, *paperHeight, *labelWidth, *labelHeight, *top, *left;
+  };
+  // A label's width is its pitch across the sheet: 2.625 in labels 2.75 in
+  // apart. The left margin of the 30-label sheet (0.1875 in) is kept to the
+  // definition's three decimals.
+  static constexpr Starter kStarters[] = {
+      {"Letter 30 Labels 2.625 x 1", "1    8.5x11", "8.5", "11", "2.75", "1", "0.5", "0.188"},
+      {"Letter 10 Cards 3.5 x 2", "1    8.5x11", "8.5", "11", "3.5", "2", "0.5", "0.75"},
+      {"No. 10 Envelope 9.5 x 4.125", kCustomPaper, "9.5", "4.125", "9.5", "4.125", "0", "0"},
+  };
+  for (const Starter& s : kStarters) {
+    file.clear();
+    file.LabelName = s.name;
+    file.LabelType = 2;  // laser
+    file.PaperName = std::string(s.paper);
+    file.PaperWidth.setText(s.paperWidth);
+    file.PaperHeight.setText(s.paperHeight);
+    file.LabelWidth.setText(s.labelWidth);
+    file.LabelHeight.setText(s.labelHeight);
+    file.TopMargin.setText(s.top);
+    file.LeftMargin.setText(s.left);
+    if (int rc = file.add(); rc != 0) return rc;
+  }
+  file.clear();
+  return 0;
+}
+
 void ApplyLabelDefinition(report::Report& report, const DynalblsFile& def, int detailBand) {
   const int code = PaperCodeOf(def.PaperName.value());
   report.setProperty(report::PropPaperSize, std::to_string(code));

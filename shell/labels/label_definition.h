@@ -34,6 +34,12 @@ bool PaperSizeOfCode(int code, Decimal& width, Decimal& height);
 // paper check are the report's business.
 void ApplyLabelDefinition(report::Report& report, const DynalblsFile& def, int detailBand);
 
+// Fills a newly created, empty DYNALBLS with definitions of the stock the
+// program's own reports print on: US letter 30 labels a sheet, 10 business
+// cards a sheet, and the number 10 envelope. Returns the first error of an add
+// (0 when all were added).
+int AddStarterDefinitions(DynalblsFile& file);
+
 // A length the definition keeps in inches (three decimals).
 inline Distance Inches(const Decimal& inches) { return Distance::inches(inches); }
 

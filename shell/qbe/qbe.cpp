@@ -270,6 +270,10 @@ bool PositionForMatch(const data::Key& key, int& keyControl, Variable& value, in
                          type == MatchSameYearMonth;
   const bool fromStart = type == MatchLessThan || type == MatchLessOrEqual;
   if (!fromValue && !fromStart) return false;
+  // An optional key leaves out the records whose value is blank: a scan that
+  // could match them (from the start, or from a blank value) reads the file.
+  const bool blank = value.type() == ValueType::String ? text::isBlank(value.text()) : value.number() == Decimal();
+  if (key.isOptional() && (fromStart || blank)) return false;
 
   data::RecordFile& file = key.file();
   // The key's further components are blanked while the start is taken, so no

@@ -82,7 +82,9 @@ Decimal BeginsWithDivisor(const Decimal& value);
 // lets it (`value` is the criterion's field in the record buffer, holding the
 // typed value; `key`'s first component). True when it did; `keyControl` is
 // then the control whose failing test ends the scan (0: none). False, and
-// nothing done, for the other types.
+// nothing done, for the other types, and where `key` is optional and the
+// records it leaves out (blank values) could match: "less than" either kind,
+// or a blank criterion.
 bool PositionForMatch(const data::Key& key, int& keyControl, Variable& value, int control, int type);
 
 // ---- The windows ----

@@ -31,6 +31,16 @@ std::map<std::string, EditWindowPos>& editWindowPositions() {
 
 bool isTextKind(SearchFieldKind k) { return k == SearchFieldKind::String || k == SearchFieldKind::Text; }
 
+// A criterion's or a record's value as a number; a pictured text (a phone
+// stored "555-123-4567" or "5551234567") is the number its digits make.
+Decimal numberOf(SearchFieldKind kind, const Variable& v) {
+  if (kind != SearchFieldKind::Picture || v.type() != ValueType::String) return v.number();
+  std::string digits;
+  for (char c : v.text())
+    if (c >= '0' && c <= '9') digits += c;
+  return Decimal::parse(digits.empty() ? "0" : digits).value_or(Decimal());
+}
+
 }  // namespace
 
 SearchForm::SearchForm(std::string name, data::RecordFile& file, Variant variant)
@@ -216,7 +226,7 @@ void SearchForm::TrackCriteriaFocus(int control) {
 
 void SearchForm::DefaultMatchType(int control) {
   if (!isCriterion(control) || matchType(control) != 0) return;
-  types_[control] = DefaultMatchTypeOf(kindOf(control));
+  types_[control] = DefaultTypeOf(kindOf(control));
   if (types_[control] == 0) {
     // A value typed where no match type applies yet (a date) is erased.
     if (Variable* v = variableOf(control)) v->clear();
@@ -274,7 +284,7 @@ void SearchForm::SaveCriteria() {
     Saved s;
     s.shown = v->text();
     s.search = text::upper(s.shown);
-    if (IsNumericKind(kind)) s.number = v->number();
+    if (IsNumericKind(kind)) s.number = numberOf(kind, *v);
     const int type = matchType(control);
     if (auto it = limits_.find(control); it != limits_.end()) {
       s.upper = text::upper(it->second->text());
@@ -428,7 +438,7 @@ bool SearchForm::TestCriterion(int control) {
     case SearchFieldKind::Text:
       return MatchValue(type, v->text(), s.search);
     default:
-      return MatchNumber(type, v->number(), s.number, s.third);
+      return MatchNumber(type, numberOf(kind, *v), s.number, s.third);
   }
 }
 

@@ -97,6 +97,8 @@ class SearchForm : public Form {
   virtual void PrepareCriteriaControls();
   virtual void TrackCriteriaFocus(int control);
   virtual void DefaultMatchType(int control);
+  // The match type a value typed before one was chosen gets (0: the value is erased).
+  virtual int DefaultTypeOf(SearchFieldKind kind) const { return DefaultMatchTypeOf(kind); }
   virtual void ShowMatchGlyph(int control);
   virtual void ChooseMatchType();
   virtual void SaveCriteria();

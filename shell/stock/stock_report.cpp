@@ -47,7 +47,7 @@ SpecialStockReport::SpecialStockReport(std::string name, data::RecordFile& file,
 }
 
 void SpecialStockReport::OpenProcedure() {
-  report_ = report::LoadReport(name(), ReportBindings());
+  report_ = report::LoadReport(reportResource_.empty() ? name() : reportResource_, ReportBindings());
   pages_.clear();
   printed_.clear();
   preview = reportOpened = cancelRequested = partialPreview = false;
@@ -156,7 +156,10 @@ void SpecialStockReport::ApplyLabelDefinition() {
     response_ = Response::Cancelled;
     ExitProcedure();
   }
+  report::Band* band = report_->detail(detailBand_);
+  const int declaredHeight = band ? band->height : 0;
   tolve::ApplyLabelDefinition(*report_, def, detailBand_);
+  if (keepsDeclaredHeight_ && band) band->height = std::max(band->height, declaredHeight);
 
   const int copies = std::atoi(report_->property(report::PropCopies).c_str());
   queueBound_ = variant_ == Variant::A || preview || (copies > 1 && PrinterSupports(report::PropCopies) != 1) || collate;

@@ -60,6 +60,11 @@ class SpecialStockReport : public WalkingProcedure {
   // ---- Declarations ----
   void setDetailBand(int number) { detailBand_ = number; }
   void setPreviewZoom(int percent) { zoom_ = percent; }
+  // Rows never come closer than the detail band's declared height, whatever
+  // label height the definition gives (the band keeps it as its minimum).
+  void keepsDeclaredBandHeight() { keepsDeclaredHeight_ = true; }
+  // Prints the structure of another procedure's report (a face it changes).
+  void setReportResource(std::string procedure) { reportResource_ = std::move(procedure); }
   // A further file the report reads (opened after the main file).
   void readsFile(data::RecordFile& file) { extraFiles_.push_back(&file); }
 
@@ -119,8 +124,10 @@ class SpecialStockReport : public WalkingProcedure {
   Variant variant_;
   int detailBand_ = -2;
   int zoom_ = 100;
+  bool keepsDeclaredHeight_ = false;
   bool writesBack_ = false;
   std::vector<data::RecordFile*> extraFiles_;
+  std::string reportResource_;
 
   std::unique_ptr<report::Report> report_;
   std::vector<std::string> pages_;

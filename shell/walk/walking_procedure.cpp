@@ -5,6 +5,7 @@
 #include "platform/data/error.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/picture.h"
+#include "platform/values/text.h"
 #include "shell/tagging/tagging.h"
 #include "shell/warnings/standard_warning.h"
 
@@ -46,20 +47,49 @@ void WalkingProcedure::openProgressWindow(const std::string& title, const std::s
   file_.send("QUICKSCAN=on");
 }
 
-void WalkingProcedure::start() {
+namespace {
+
+// The records an optional key leaves out: every component blank (or zero).
+data::Filter blankKeyFilter(const data::Key& key, const data::Filter& also) {
+  data::Filter f = also;
+  std::vector<const Variable*> parts;
+  for (const data::KeyComponent& c : key.components()) {
+    parts.push_back(c.variable);
+    const bool isText = c.variable->type() == ValueType::String;
+    const std::string test = key.file().column(*c.variable) + (isText ? "=''" : "=0");
+    f.sql = f.sql.empty() ? test : "(" + f.sql + ") AND " + test;
+  }
+  f.predicate = [parts, own = also.predicate] {
+    for (const Variable* v : parts)
+      if (v->type() == ValueType::String ? !text::isBlank(v->text()) : !(v->number() == Decimal())) return false;
+    return !own || own();
+  };
+  return f;
+}
+
+}  // namespace
+
+void WalkingProcedure::openView(bool blankKeys) {
+  readingBlankKeys_ = blankKeys;
+  if (view_) view_->close();
   view_ = std::make_unique<data::View>(file_);
-  view_->setOrder(order_);
+  view_->setOrder(blankKeys ? nullptr : order_);
   // A run over tagged records reads those records alone while they are few.
-  data::Filter filter = filter_;
+  data::Filter filter = blankKeys ? blankKeyFilter(*order_, filter_) : filter_;
+  const data::Filter unnarrowed = filter;
   size_t tags = 0;
   if (test_ != RecordTest::All && NarrowToTagged(filter, tagTable_, &tags)) {
     anyTags_ = tags != 0 || test_ != RecordTest::TaggedWhenAny;
-    if (!anyTags_) filter = filter_;
+    if (!anyTags_) filter = unnarrowed;
   } else {
     anyTags_ = test_ != RecordTest::TaggedWhenAny || FirstTagged(tagTable_) != 0;
   }
   view_->setFilter(filter);
   if (view_->open() != 0) StandardWarningNoText(Warning::ViewOpenError);
+}
+
+void WalkingProcedure::start() {
+  openView(blankKeysFirst_ && order_ && order_->isOptional());
   if (!readNextToPrint()) {
     NothingToWalk();
     return;
@@ -69,7 +99,12 @@ void WalkingProcedure::start() {
 }
 
 bool WalkingProcedure::readNext() {
-  const int rc = view_ && view_->isOpen() ? view_->next() : data::kFileNotOpen;
+  int rc = view_ && view_->isOpen() ? view_->next() : data::kFileNotOpen;
+  if (rc == data::kRecordNotAvailable && readingBlankKeys_) {
+    // The blank keys are done: on to the key's order.
+    openView(false);
+    rc = view_->isOpen() ? view_->next() : data::kFileNotOpen;
+  }
   if (rc != 0) {
     if (rc != data::kRecordNotAvailable) {
       StandardWarningWithText(Warning::RecordRetrievalError, file_.label());

@@ -55,6 +55,9 @@ class WalkingProcedure : public Procedure {
 
   // ---- Declarations ----
   void setOrder(const data::Key* key) { order_ = key; }  // nullptr: record order
+  // An optional order key leaves out the records whose key is blank; with
+  // this they are read first (in record order), ahead of the keyed ones.
+  void setBlankKeysFirst() { blankKeysFirst_ = true; }
   void setFilter(data::Filter filter) { filter_ = std::move(filter); }
   void setRecordTest(RecordTest test, int tagTable = 0) {
     test_ = test;
@@ -122,6 +125,7 @@ class WalkingProcedure : public Procedure {
   void slice();
   bool readNext();         // false at the end (or after a read error)
   bool readNextToPrint();  // false when no further record is taken
+  void openView(bool blankKeys);
 
   data::RecordFile& file_;
   ProgressWindow progress_;
@@ -133,6 +137,8 @@ class WalkingProcedure : public Procedure {
   Total total_ = Total::FileRecords;
   int64_t constantTotal_ = 0;
   TickLimit tickLimit_ = TickLimit::RecordsTaken;
+  bool blankKeysFirst_ = false;
+  bool readingBlankKeys_ = false;
 
   std::unique_ptr<data::View> view_;
   bool walking_ = false;  // the first record was taken

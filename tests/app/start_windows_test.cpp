@@ -155,7 +155,7 @@ TEST_F(StartTest, EveryControlOfTheMainWindowReachesItsProcedure) {
     else menu.press(r.control);
     menu.close();
     // The built procedures open their windows; they are closed at once.
-    for (const char* list : {"PostChecks", "MonthlyDrafts"})
+    for (const char* list : {"PostChecks", "MonthlyDrafts", "PrintedChecks"})
       if (std::find(r.calls.begin(), r.calls.end(), list) != r.calls.end()) script.on(list).press("Close");
     expectOk(ui::headless::run(script, [] { CallProcedure("MainMenu"); }));
     std::vector<std::string> names;

@@ -23,6 +23,7 @@
 
 #include "checks/check_lines.h"
 #include "checks_fixture.h"
+#include "tests/support/pdf_text.h"
 #include "platform/report/fake_printer.h"
 #include "platform/report/micr/micr_glyphs.h"
 #include "platform/report/printer.h"
@@ -283,16 +284,6 @@ TEST_F(PrintChecks, ACancelledDirectPrintPrintsAndMarksThePagesMadeSoFarAndOnlyT
 
 // ---- The face on paper ----
 
-// What pdftotext reads in a PDF laid out as on the page.
-std::string pdfText(const std::string& file) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext -layout '" + file + "' -").c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-  return out;
-}
-
 constexpr double kDpi = 300;
 constexpr double kPx = kDpi / 1000;  // pixels per thousandth
 
@@ -329,7 +320,7 @@ TEST_F(PrintChecks, TheFacePrintedToAPdfFileCarriesTheBusinessTheAmountAndTheNum
   choose(script, false, 1, pdf);
   call(script, "PrintTaggedChecks");
   EXPECT_EQ(response(), Response::Completed);
-  const std::string text = pdfText(pdf);
+  const std::string text = PdfText(pdf);
   ASSERT_FALSE(text.empty()) << "pdftotext read nothing from " << pdf;
   EXPECT_TRUE(std::regex_search(text, std::regex("Pay To The\\s*\\n\\s*Order Of +Prairie Goods Co"))) << text;
   const std::string amount = picture::format(Decimal::parse("1234.56").value(), "@n$*10.2");
@@ -414,22 +405,30 @@ TEST_F(PrintChecks, TheMicrLinesLieInTheirPlacesAtEightToTheInch) {
 // data, where the second leaves "ready" and the names it printed.
 constexpr const char* kSecondStation = "TOLVE_TEST_SECOND_STATION";
 
-TEST_F(PrintChecks, TwoStationsPrintingTheSameTaggedChecksAtOncePrintAndMarkEachOnce) {
+// The tagged checks, or (style 2) every unprinted one three to a page.
+class TwoStations : public PrintChecks, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TwoStations, PrintingTheSameChecksAtOncePrintAndMarkEachOnce) {
+  const std::string procedure = GetParam();
+  if (procedure == "PrintChecksStyle2") definition.labelHeight = "3.458";
   namespace fs = std::filesystem;
   const char* shared = std::getenv(kSecondStation);
   // Prints the tagged checks; the last names on its pages.
-  auto printHere = [this] {
+  auto printHere = [this, procedure] {
     Script script;
     choose(script, false);
     script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");  // when the other took them all
-    expectOk(ui::headless::run(script, [] { CallProcedure("PrintTaggedChecks"); }, false));
+    expectOk(ui::headless::run(script, [&] { CallProcedure(procedure); }, false));
     Rows names;
     const std::regex last("L[0-9]{3}");
     for (const auto& job : printer->jobs)
       for (const report::Page& page : job.pages) {
-        std::smatch m;
+        // Each check once, however often its face names it.
         const std::string text = report::pageText(page);
-        if (std::regex_search(text, m, last)) names.push_back(m.str());
+        std::set<std::string> onPage;
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), last); m != std::sregex_iterator(); ++m)
+          onPage.insert(m->str());
+        names.insert(names.end(), onPage.begin(), onPage.end());
       }
     return names;
   };
@@ -467,7 +466,9 @@ TEST_F(PrintChecks, TwoStationsPrintingTheSameTaggedChecksAtOncePrintAndMarkEach
 
   // The second station: this test again, in another process.
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string filter = "--gtest_filter=PrintChecks.TwoStationsPrintingTheSameTaggedChecksAtOncePrintAndMarkEachOnce";
+  const ::testing::TestInfo* self_test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter =
+      std::string("--gtest_filter=") + self_test->test_suite_name() + "." + self_test->name();
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   env.push_back(std::string(kSecondStation) + "=" + dir_.string());
@@ -494,6 +495,8 @@ TEST_F(PrintChecks, TwoStationsPrintingTheSameTaggedChecksAtOncePrintAndMarkEach
   EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), static_cast<size_t>(kChecks));
   for (const std::string& row : rows({"LastName", "Done", "X2"})) EXPECT_TRUE(row.ends_with("|Y|4")) << row;
 }
+
+INSTANTIATE_TEST_SUITE_P(Faces, TwoStations, ::testing::Values("PrintTaggedChecks", "PrintChecksStyle2"));
 
 }  // namespace
 }  // namespace tolve::testing

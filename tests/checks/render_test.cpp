@@ -3,6 +3,8 @@
 // strings and entries drawn in the E-13B glyphs the check prints.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -19,6 +21,8 @@
 #include "tests/support/qt_render.h"
 #include "windows/BankInformation.h"
 #include "windows/MonthlyDrafts.h"
+#include "windows/PrintedChecks.h"
+#include "windows/SearchChecks.h"
 
 namespace tolve::testing {
 namespace {
@@ -124,6 +128,64 @@ TEST_F(ChecksRender, TheDraftsListShowsTheDraftsWithDraftsLeft) {
     EXPECT_EQ(list->rows()[0].cells[1].trimmed().toStdString(), "Carl");
     EXPECT_EQ(list->rows()[0].cells[3].trimmed().toStdString(), "15");
   });
+}
+
+TEST_F(ChecksRender, TheRegisterShowsThePrintedChecks) {
+  render("PrintedChecks", Request::None, [&](ui::Window& w) {
+    auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, win::PrintedChecks::List));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rows().size(), 1u);
+    EXPECT_EQ(list->rows()[0].cells[1].trimmed().toStdString(), "Mia");
+    EXPECT_EQ(list->rows()[0].cells[5].trimmed().toStdString(), "$****10.25");
+    EXPECT_TRUE(backend.widget(w, win::PrintedChecks::Search)->isVisible());
+  });
+}
+
+// The search window after a first name was typed: the "Begins with" glyph
+// drawn in red in the Symbol face, left of the entry.
+TEST_F(ChecksRender, TheCheckSearchShowsItsMatchGlyphs) {
+  int waits = 0;
+  bool checked = false;
+  backend.setWaitHook([&](ui::Window& w) {
+    if (w.name() == "SearchChecks" && waits++ == 0) {
+      // The user types a first name and leaves the entry.
+      auto* edit = qobject_cast<QLineEdit*>(backend.widget(w, win::SearchChecks::CHE_FirstName));
+      ASSERT_NE(edit, nullptr);
+      edit->setText("Ann");
+      edit->setModified(true);
+      QFocusEvent out(QEvent::FocusOut);
+      QCoreApplication::sendEvent(edit, &out);
+      return;
+    }
+    if (w.name() == "SearchChecks" && !checked) {
+      checked = true;
+      EXPECT_EQ(ui::GetProperty(w, 0, ui::PropText), "Enter Search Criteria");
+      EXPECT_FALSE(backend.widget(w, win::SearchChecks::OK)->isVisible());
+      const ui::ControlPosition entry = ui::GetControlPosition(w, win::SearchChecks::CHE_FirstName);
+      int glyph = 0;
+      for (const ui::Control& c : w.controls())
+        if (c.number > win::SearchChecks::SearchType + 1 && ui::GetControlPosition(w, c.number).x == entry.x - 11 &&
+            ui::GetControlPosition(w, c.number).y == entry.y)
+          glyph = c.number;
+      ASSERT_NE(glyph, 0);
+      EXPECT_EQ(ui::GetProperty(w, glyph, ui::PropText), "\xAE");
+      QWidget* shown = backend.widget(w, glyph);
+      ASSERT_NE(shown, nullptr);
+      EXPECT_TRUE(shown->isVisible());
+      EXPECT_EQ(shown->palette().color(QPalette::WindowText), QColor(Qt::red));
+      const QImage shot = shown->grab().toImage();
+      int red = 0;
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+          if (QColor(shot.pixel(x, y)).red() > 200 && QColor(shot.pixel(x, y)).green() < 80) ++red;
+      EXPECT_GT(red, 0) << "the glyph is drawn";
+    }
+    backend.frame(w)->close();
+  });
+  globals().ProcedureRequest = Request::Search;
+  CallProcedure("SearchChecks");
+  backend.setWaitHook({});
+  EXPECT_TRUE(checked);
 }
 
 TEST_F(ChecksRender, TheBankWindowShowsTheClientsBankDataWithTheMicrEntriesInTheGlyphs) {

@@ -178,6 +178,7 @@ TEST_F(LabelsTest, BrowseChoosesADefinitionOnlyInSelectMode) {
 }
 
 TEST_F(LabelsTest, PrintOnAnEmptyListReturnsAClearedDefinition) {
+  ASSERT_EQ(DYNALBLS.create(), 0);  // an existing file, empty
   DYNALBLS.clear();
   DYNALBLS.LabelName = "Left Over";
   Script script;

@@ -125,5 +125,33 @@ TEST_F(Levels, AGenealogySearchIgnoringCaseShowsTheTaggedAndEditsInPlace) {
   ReleaseFile(TagFile_);
 }
 
+TEST_F(Levels, CtrlQuoteInTheFormRecallsTheCompanyItLastSaved) {
+  add({{"Ann", 2, "ACME"}, {"Bob", 1, "Other"}});
+  std::string before, recalled;
+  Script script;
+  script.on("BrowseLevels").press("&Search").press("&Search").press("Close");
+  script.on("GenealogySearch").type("MAI:Tab4", "oth").press("&Begin Search").press("&Edit This");
+  script.on(kAction).press("&Edit");
+  // Before the form's first save there is nothing to recall.
+  script.on("GenealogySearch")
+      .focus("MAI:Tab4")
+      .key("MAI:Tab4", ui::KeyCtrlQuote)
+      .check([&](ui::Window& w) { before = shown(w, "MAI:Tab4"); })
+      .type("MAI:Tab4", "Omega")
+      .press("OK");
+  script.on("GenealogySearch").type("MAI:Tab4", "acm").press("&Begin Search").press("&Edit This");
+  script.on(kAction).press("&Edit");
+  // On Ann's record: Ctrl+' brings back the company saved on Bob's.
+  script.on("GenealogySearch")
+      .focus("MAI:Tab4")
+      .key("MAI:Tab4", ui::KeyCtrlQuote)
+      .check([&](ui::Window& w) { recalled = shown(w, "MAI:Tab4"); })
+      .press("OK");
+  call(script, "BrowseLevels");
+  EXPECT_EQ(before, "");
+  EXPECT_EQ(recalled, "Omega");
+  EXPECT_EQ(rows({"FirstName", "Tab4"}), (Rows{"Ann|Omega", "Bob|Omega"}));
+}
+
 }  // namespace
 }  // namespace tolve::testing

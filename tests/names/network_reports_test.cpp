@@ -12,6 +12,7 @@
 #include "platform/report/page.h"
 #include "platform/report/printer.h"
 #include "platform/values/picture.h"
+#include "shell/walk/walking_procedure.h"
 #include "tests/support/gui_app.h"
 
 namespace tolve::testing {
@@ -118,6 +119,27 @@ TEST_F(NetworkReports, TheUplineReportPrintsTheMarkedNamesOnly) {
   print("PrintUplineReport");
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(printer->jobs.size(), 1u);
+}
+
+TEST_F(NetworkReports, TheUplinePercentageStopsAtAHundredWithMoreThanFiveHundredMarked) {
+  // 600 marked names against the report's fixed estimate of 500: 25 a tick.
+  std::vector<Distributor> people;
+  for (int i = 0; i < 600; ++i) people.push_back({"N" + std::to_string(1000 + i), 1 + i % 12, "Top", 80000, "X"});
+  add(people);
+  std::string early, late;
+  Script script;
+  script.on("PrintUplineReport")
+      .wait(1)
+      .check([&](ui::Window& w) { early = w.property(kProgressWindowControls.progressText, ui::PropText); })
+      .wait(20)
+      .check([&](ui::Window& w) { late = w.property(kProgressWindowControls.progressText, ui::PropText); });
+  script.on("ReportDestination").press("Print Report").press("OK");
+  call(script, "PrintUplineReport");
+  EXPECT_EQ(response(), Response::Completed);
+  EXPECT_EQ(early, "  5% Completed");
+  EXPECT_EQ(late, "100% Completed");
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  EXPECT_EQ(column(kUplineLeft + 52).size(), 600u);
 }
 
 // What pdftotext reads in a PDF, one string per page.

@@ -205,6 +205,21 @@ TEST_F(Network, TheViewListsTheUnionOfSearchesByLevelUntilCleared) {
   EXPECT_EQ(marked(), Rows{});
 }
 
+TEST_F(Network, AMarkedNameOutsideTheLevelOrderIsNotListed) {
+  // Bob is marked but has no level, no sponsor name and no entry date: the
+  // level order holds only names with one of them, so the view leaves him out.
+  const auto p = add({{"Ann", "A1", "", 1, "X"}, {"Bob", "B1", "", 0, "X"}, {"Cleo", "C1", "A1", 2, "X"}});
+  ASSERT_EQ(MAIL.getByPointer(p[1]), 0);
+  MAIL.Date = 0;
+  ASSERT_EQ(MAIL.put(), 0);
+  Rows shown;
+  Script script;
+  script.on("ViewP2Upline").check([&](ui::Window& w) { shown = column(w, 3); }).close();
+  call(script, "ViewP2Upline");
+  EXPECT_EQ(shown, (Rows{"Ann", "Cleo"}));
+  EXPECT_EQ(marked(), (Rows{"Ann", "Bob", "Cleo"}));
+}
+
 TEST_F(Network, AWriteRefusedDuringTheMarkingIsReportedAndEndsTheWalk) {
   // Cleo is marked from an earlier search; Bob's mark cannot be written.
   const auto p = add({{"Dan", "D1", "C1"}, {"Cleo", "C1", "B1", 0, "X"}, {"Bob", "B1", "A1"}, {"Ann", "A1", ""}});

@@ -904,6 +904,101 @@ int main(int argc, char** argv) {
     for (const Icon& i : network) ok &= save(icon(i.draw), pics + i.name, "ICO");
   }
 
+  // ---- The bookmarks, the password keeper and the outside services ----
+  {
+    auto globe = [](QPainter& p, QPointF c, double r) {
+      p.setPen(QPen(kInk, r / 10));
+      p.setBrush(kSky);
+      p.drawEllipse(c, r, r);
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(kGreen, r / 8));
+      p.drawEllipse(c, r * 0.45, r);
+      p.drawLine(c - QPointF(r, 0), c + QPointF(r, 0));
+      p.drawLine(c + QPointF(-r * 0.87, -r * 0.5), c + QPointF(r * 0.87, -r * 0.5));
+      p.drawLine(c + QPointF(-r * 0.87, r * 0.5), c + QPointF(r * 0.87, r * 0.5));
+    };
+    ok &= save(icon([globe](QPainter& p) { globe(p, QPointF(16, 16), 13); }), pics + "Earth.ico", "ICO");
+    // The go-to-site button and the bookmark form's picture: a globe with an arrow into it.
+    QImage world = canvas(120, 100, Qt::transparent);
+    paint(world, [globe](QPainter& p) {
+      globe(p, QPointF(60, 50), 40);
+      p.setPen(QPen(kGold, 6, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(104, 8), QPointF(78, 34));
+      p.setBrush(kGold);
+      p.setPen(Qt::NoPen);
+      p.drawPolygon(QPolygonF() << QPointF(70, 42) << QPointF(74, 26) << QPointF(86, 38));
+    });
+    ok &= tolve::art::writeGif(world, pics + "Wrld.gif");
+    // The bookmarks' background: a soft weave.
+    QImage weave = canvas(64, 64, QColor(0xE8, 0xEE, 0xF4));
+    paint(weave, [](QPainter& p) {
+      p.setPen(QPen(QColor(0xD3, 0xDC, 0xE8), 3));
+      for (int i = -64; i < 128; i += 12) {
+        p.drawLine(QPointF(i, 0), QPointF(i + 64, 64));
+        p.drawLine(QPointF(i + 64, 0), QPointF(i, 64));
+      }
+    });
+    ok &= save(weave, pics + "Tile_24.bmp", "BMP");
+    ok &= saveCursor(icon([](QPainter& p) {
+                       p.setPen(QPen(Qt::black, 1));
+                       p.setBrush(kGold);
+                       QPolygonF arrow;
+                       arrow << QPointF(1, 1) << QPointF(1, 21) << QPointF(6, 16) << QPointF(10, 25)
+                             << QPointF(13, 24) << QPointF(9, 15) << QPointF(16, 15);
+                       p.drawPolygon(arrow);
+                     }),
+                     pics + "Arrow_1.cur", 1, 1);
+    ok &= saveCursor(icon([](QPainter& p) {
+                       p.setPen(QPen(Qt::black, 1));
+                       p.setBrush(Qt::white);
+                       QPainterPath finger;
+                       finger.addRoundedRect(QRectF(12, 1, 6, 18), 3, 3);
+                       finger.addRoundedRect(QRectF(8, 14, 18, 15), 5, 5);
+                       finger.setFillRule(Qt::WindingFill);
+                       p.drawPath(finger.simplified());
+                     }),
+                     pics + "Finger.cur", 15, 1);
+
+    // The outside services' window: each picture drawn at its own size.
+    auto banner = [](int w, int h, QColor back, QColor ink, const QString& words, int px) {
+      QImage img = canvas(w, h, back);
+      paint(img, [&](QPainter& p) {
+        QFont f = p.font();
+        f.setBold(true);
+        f.setPixelSize(px);
+        p.setFont(f);
+        p.setPen(ink);
+        p.drawText(QRectF(0, 0, w, h), Qt::AlignCenter, words);
+      });
+      return img;
+    };
+    ok &= tolve::art::writeGif(banner(363, 95, kInk, Qt::white, QStringLiteral("HotSend"), 56), pics + "logobig.gif");
+    QImage free = canvas(93, 92, Qt::transparent);
+    paint(free, [](QPainter& p) {
+      p.setPen(QPen(kRed.darker(130), 3));
+      p.setBrush(kRed);
+      QPolygonF star;
+      for (int k = 0; k < 24; ++k) {
+        const double a = k * M_PI / 12, r = k % 2 ? 36 : 44;
+        star << QPointF(46.5 + r * std::cos(a), 46 + r * std::sin(a));
+      }
+      p.drawPolygon(star);
+      QFont f = p.font();
+      f.setBold(true);
+      f.setPixelSize(18);
+      p.setFont(f);
+      p.setPen(Qt::white);
+      p.drawText(QRectF(0, 0, 93, 92), Qt::AlignCenter, QStringLiteral("It's\nFree"));
+    });
+    ok &= tolve::art::writeGif(free, pics + "itsfree.gif");
+    ok &= tolve::art::writeGif(banner(308, 42, kPaper, kInk, QStringLiteral("E-mail or fax any report"), 22),
+                               pics + "subsub.gif");
+    ok &= tolve::art::writeGif(banner(369, 92, kGreen, Qt::white, QStringLiteral("Get your fax number"), 36),
+                               pics + "get.gif");
+    ok &= tolve::art::writeGif(banner(169, 42, Qt::white, kRed, QStringLiteral("eFax"), 32), pics + "eFaxlogo.gif");
+    ok &= tolve::art::writeGif(banner(310, 35, kGold, kInk, QStringLiteral("Sign up now"), 22), pics + "signup.gif");
+  }
+
   QFile wav(root.filePath(QStringLiteral("sounds/Chimes.wav")));
   ok &= wav.open(QIODevice::WriteOnly) && wav.write(chime()) > 0;
   return ok ? 0 : 1;

@@ -71,6 +71,15 @@ TEST_F(LinkTest, AnythingButAWebAddressIsRefusedWithAMessage) {
   EXPECT_TRUE(opened.empty());
 }
 
+TEST_F(LinkTest, AWebPageIsNeverAMailLink) {
+  EXPECT_TRUE(openWebPage("www.example.com"));
+  const OsResult mail = openWebPage("mailto:someone@example.com");
+  EXPECT_FALSE(mail);
+  EXPECT_FALSE(mail.message.empty());
+  EXPECT_FALSE(openWebPage("file:///etc/passwd"));
+  EXPECT_EQ(opened, std::vector<std::string>{"http://www.example.com"});
+}
+
 TEST_F(LinkTest, MailAddressCannotAddHeadersOrAttachments) {
   const struct {
     const char* address;

@@ -205,7 +205,7 @@ TEST_F(KeyStart, StartsInTheKeyAndSetsTheControlThatEndsTheScan) {
       {MatchSameYearMonth, true, 7, "C"},  // from the first of May: the next is August
       {MatchEquals, true, 7, "C"},
       {MatchMoreThan, true, 0, "C"},
-      {MatchLessThan, true, 7, "A"},       // from the start of the key
+      {MatchLessThan, false, 99, ""},      // the optional key leaves blank dates out: the file is read
       {MatchNotEquals, false, 99, ""},
       {MatchSameMonth, false, 99, ""},
   };

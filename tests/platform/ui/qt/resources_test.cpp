@@ -54,7 +54,8 @@ TEST(QtResources, EveryWindowOpensWithAWidgetForEachControl) {
           default:
             EXPECT_NE(backend.widget(*w, n), nullptr);
         }
-        if (c->kind == ControlKind::Image) {
+        // An image without a file is filled by its procedure at run time.
+        if (c->kind == ControlKind::Image && !w->property(n, PropText).empty()) {
           EXPECT_FALSE(loadPicture(w->property(n, PropText)).isNull()) << w->property(n, PropText);
         }
       }

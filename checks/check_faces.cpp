@@ -1,0 +1,176 @@
+#include "checks/check_faces.h"
+
+#include "checks/post_checks.h"
+#include "platform/values/text.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/tagging/tagging.h"
+#include "windows/PrintChecksAllsForm.h"
+
+namespace tolve {
+
+namespace {
+
+// Controls of the check face (resources/reports/PrintTaggedChecks.rpt).
+enum FaceControl : int {
+  CheckName = 2, Address = 4, FedNumber1 = 5, CityLine = 6, FedNumber2 = 7, Phone = 8, Funds = 17,
+  BankName = 18, BankAddress = 19, Signature = 20, BankCityStateZip = 21, MemoText = 23, Memo = 24,
+  Authorized = 28, AuthorizedDate = 29, CutLine = 31, CutText = 32, MailBankName = 50, MailBankAddress = 51,
+  MailBankCityStateZip = 53, MailAddress = 54, MailCityLine = 55, MailFootLine = 58, PayeeAddress = 63,
+  PayeeCityLine = 64, PayeePhone = 66, NonNegotiable = 67, PayeeBankName = 75, PayeeBankAddress = 76,
+  PayeeBankCityStateZip = 77,
+};
+
+// A control's new place in thousandths of an inch; kKeep leaves that value.
+constexpr int kKeep = -1;
+struct Place {
+  int control;
+  int x, y, width = kKeep, height = kKeep;
+};
+
+// The cut line under the check, and the height a face of the check alone takes.
+constexpr int kCheckPartBottom = 3385;
+constexpr int kCheckPartHeight = 3458;
+
+void place(report::ReportLayout& layout, std::initializer_list<Place> places) {
+  for (report::Band& band : layout.details)
+    for (report::Control& c : band.controls)
+      for (const Place& p : places) {
+        if (c.number != p.control) continue;
+        if (p.x != kKeep) c.x = p.x;
+        if (p.y != kKeep) c.y = p.y;
+        if (p.width != kKeep) c.width = p.width;
+        if (p.height != kKeep) c.height = p.height;
+      }
+}
+
+bool printedFlag() { return text::upper(text::trim(CHECKS.Done.value())) == "Y"; }
+
+}  // namespace
+
+// ---- Reprints ----
+
+ReprintTaggedChecks::ReprintTaggedChecks() : PrintTaggedChecks("ReprintTaggedChecks") {
+  printsAsStored();
+  setRecordTest(RecordTest::Tagged, PrintedChecksTagTable);
+}
+
+bool ReprintTaggedChecks::PostsPrinted() const { return !printedFlag(); }
+
+void ReprintTaggedChecks::ShapeFace(report::ReportLayout& layout) {
+  place(layout, {{CheckName, 1219, 302, 3906, 188},
+                 {Address, 1219, 479, 3135, 146},
+                 {CityLine, 1219, 625, 3021, 208},
+                 {Phone, 1219, 813, 1208, 146},
+                 {FedNumber1, 5260, 552, 1740, 146},
+                 {FedNumber2, 5260, 708, 1740, 146},
+                 {BankName, 1146, 1792, 2760, 156},
+                 {BankAddress, 1146, 1948, 2760, 156},
+                 {BankCityStateZip, 1146, 2083, 2760, 156},
+                 {Signature, 5156, 2000, 2323, 188},
+                 {MemoText, kKeep, 2313},
+                 {Memo, kKeep, 2313},
+                 {Authorized, kKeep, 2615},
+                 {AuthorizedDate, kKeep, 2615},
+                 {CutLine, 10, 3375, 7979},
+                 {MailFootLine, 73, 6854, 7958},
+                 {MailAddress, 813, 5833, 3073, 146},
+                 {MailCityLine, 813, 5990, 3052, 146},
+                 {MailBankName, 4490, 5521, 3094, 156},
+                 {MailBankAddress, 4490, 5677, 2979, 156},
+                 {MailBankCityStateZip, 4490, 5813, 2990, 156},
+                 {NonNegotiable, 4427, 7917},
+                 {PayeeAddress, 1500, 7573, 2969, 146},
+                 {PayeeCityLine, 1500, 7760, 2906, 146},
+                 {PayeePhone, 2229, 7927, 875, 146},
+                 {PayeeBankName, 2500, 9063, 3094, 156},
+                 {PayeeBankAddress, 2500, 9219, 3021, 156},
+                 {PayeeBankCityStateZip, 2500, 9354, 2979, 156}});
+}
+
+// ---- The two styles ----
+
+PrintChecksStyle1::PrintChecksStyle1() : PrintChecksStyle1("PrintChecksStyle1") {}
+
+PrintChecksStyle1::PrintChecksStyle1(std::string name) : PrintTaggedChecks(std::move(name)) {
+  printsAsStored();
+  setFilter(PostChecks::UnprintedFilter());
+}
+
+bool PrintChecksStyle1::StillToPrint() const { return !printedFlag(); }
+
+void PrintChecksStyle1::ShapeFace(report::ReportLayout& layout) {
+  place(layout, {{CheckName, 1219, 302, 3990, 188},
+                 {Address, 1219, 479, 3031, 146},
+                 {CityLine, 1219, 635, 3115, 208},
+                 {Phone, 1219, 813, 1167, 146},
+                 {FedNumber1, 4865, 479, 1740, 146},
+                 {FedNumber2, 4865, 635, 1740, 146},
+                 {Funds, 5344, 1708},
+                 {BankName, 1125, 1792, 2760, 156},
+                 {BankAddress, 1125, 1948, 2760, 156},
+                 {BankCityStateZip, 1125, 2083, 2760, 156},
+                 {Signature, 5156, 2000, 2323, 188},
+                 {MemoText, 281, 2292},
+                 {Memo, 771, 2292, 3917, 208},
+                 {Authorized, 281, 2594},
+                 {AuthorizedDate, 1917, 2594},
+                 {CutLine, 10, 3385, 7958},
+                 {MailFootLine, 42, 6854, 7958},
+                 {MailAddress, 813, 5833, 2938, 146},
+                 {MailCityLine, 813, 5990, 2990, 146},
+                 {MailBankName, 5000, 5510, 2479, 156},
+                 {MailBankAddress, 5000, 5667, 2479, 156},
+                 {MailBankCityStateZip, 5000, 5802, 2479, 156},
+                 {NonNegotiable, 4375, 7906},
+                 {PayeeAddress, 1500, 7573, 2927, 146},
+                 {PayeeCityLine, 1500, 7760, 3063, 146},
+                 {PayeePhone, 2229, 7927, 1177, 146},
+                 {PayeeBankName, 2500, 9063, 3010, 156},
+                 {PayeeBankCityStateZip, 2500, 9354, 3010, 156}});
+  for (report::Band& band : layout.details)
+    for (report::Control& c : band.controls)
+      if (c.number == CutText) c.text = "Cut on  line above to mail copy below to your client in windowed envelope";
+}
+
+PrintChecksStyle2::PrintChecksStyle2() : PrintChecksStyle1("PrintChecksStyle2") {}
+
+// The check part alone: what lies below the cut line is left out.
+void PrintChecksStyle2::ShapeFace(report::ReportLayout& layout) {
+  for (report::Band& band : layout.details) {
+    std::erase_if(band.controls, [](const report::Control& c) { return c.y > kCheckPartBottom; });
+    band.height = kCheckPartHeight;
+  }
+  place(layout, {{CheckName, 1219, 302, 3854, 188},
+                 {Address, 1219, 479, 3031, 146},
+                 {CityLine, 1219, 635, 2958, 208},
+                 {Phone, 1219, 813, 1146, 146},
+                 {FedNumber1, 4771, 479, 1740, 146},
+                 {FedNumber2, 4771, 635, 1740, 146},
+                 {Funds, 5396, 1719},
+                 {BankName, 1135, 1802, 2760, 156},
+                 {BankAddress, 1135, 1958, 2760, 156},
+                 {BankCityStateZip, 1135, 2094, 2760, 156},
+                 {Signature, 5156, 2000, 2323, 188},
+                 {MemoText, 260, 2385},
+                 {Memo, 750, 2385, 3917, 208},
+                 {Authorized, 260, 2688},
+                 {AuthorizedDate, 1896, 2688},
+                 {CutLine, 21, 3385, 7979}});
+}
+
+// ---- The style window ----
+
+PrintChecksAllsForm::PrintChecksAllsForm() : PlainWindow("PrintChecksAllsForm") {
+  namespace ctl = win::PrintChecksAllsForm;
+  onAccepted(ctl::Style1, [this] {
+    callProcedure("PrintChecksStyle1");
+    closeWithResponse(Response::Cancelled);
+  });
+  onAccepted(ctl::Style2, [this] {
+    callProcedure("PrintChecksStyle2");
+    closeWithResponse(Response::Cancelled);
+  });
+  closesOnAccepted(ctl::Close, Response::Cancelled);
+}
+
+}  // namespace tolve

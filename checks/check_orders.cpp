@@ -1,0 +1,19 @@
+#include "checks/check_orders.h"
+
+#include "shell/dictionary/dictionary.h"
+
+namespace tolve {
+
+void AddCheckOrders(BrowseList& list, const std::array<int, 6>& entries, const data::Filter& filter) {
+  data::Key* const keys[] = {&CHECKS.KeyFirstName,  &CHECKS.KeyLastName,     &CHECKS.KeyCheckID,
+                             &CHECKS.KeyCheckDate,  &CHECKS.KeyCheckNumber,  &CHECKS.KeyCompanyName};
+  for (int tab = 1; tab <= 6; ++tab) {
+    BrowseOrder& o = list.addOrder(keys[tab - 1], tab);
+    o.locatorEntry = entries[static_cast<size_t>(tab) - 1];
+    o.filter = filter;
+    const bool number = keys[tab - 1] == &CHECKS.KeyCheckID || keys[tab - 1] == &CHECKS.KeyCheckDate;
+    o.stops = number ? ThumbStops::Kind::Number : ThumbStops::Kind::Text;
+  }
+}
+
+}  // namespace tolve

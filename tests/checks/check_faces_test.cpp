@@ -1,0 +1,176 @@
+// Reprinting the tagged checks and printing every unprinted check in style 1
+// or 2 on the fake printer: which checks, what is posted after the output,
+// and where the MICR lines fall on a page of three checks.
+#include <gtest/gtest.h>
+
+#include "checks/check_lines.h"
+#include "checks_fixture.h"
+#include "platform/report/fake_printer.h"
+#include "platform/report/micr/micr_glyphs.h"
+#include "platform/report/page.h"
+#include "platform/report/printer.h"
+#include "tests/support/gui_app.h"
+#include "tests/support/shell/stock_fixture.h"
+#include "windows/PrintChecksAllsForm.h"
+#include "windows/PrintPreview.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+
+class CheckFaces : public ChecksTest {
+ protected:
+  void SetUp() override {
+    ensureGuiApp();
+    report::registerMicrFaces();
+    ChecksTest::SetUp();
+    registry.registerProcedure("BrowseDynaLbls", [this] {
+      definition.load();
+      globals().ProcedureResponse = cancelDefinition ? Response::Cancelled : Response::Completed;
+    });
+    printer = report::FakePrinter::install();
+    definition.labelWidth = "8.25";
+    definition.labelHeight = "10.427";
+    definition.left = "0.25";
+    definition.top = "0.125";
+  }
+  void TearDown() override {
+    ChecksTest::TearDown();
+    report::PrinterTarget::instance().reset();
+  }
+  static void choose(Script& s, bool preview, const std::string& over = "") {
+    ui::PrinterChoice c;
+    c.printer = "Fake Laser";
+    s.on(over).answerPrinter(c).answerMessage(preview ? ui::ButtonYes : ui::ButtonNo, "PREVIEW");
+  }
+  // Five checks: Cole and Ames unprinted, Dunn printed with 3 drafts left,
+  // Berg marked "N", Eck printed.
+  std::vector<int64_t> addFive() {
+    auto p = addChecks({{.first = "Cy", .last = "Cole", .amount = "30.00", .number = "103", .id = 1},
+                        {.first = "Al", .last = "Ames", .amount = "10.00", .number = "101", .id = 2},
+                        {.first = "Dee", .last = "Dunn", .amount = "40.00", .done = "Y", .number = "104", .id = 3},
+                        {.first = "Bo", .last = "Berg", .amount = "20.00", .done = "N", .number = "102", .id = 4},
+                        {.first = "Ed", .last = "Eck", .amount = "50.00", .done = "Y", .number = "105", .id = 5}});
+    AcquireFile(CHECKS);
+    for (int64_t pointer : p) {
+      EXPECT_EQ(CHECKS.getByPointer(pointer), 0);
+      CHECKS.X2 = "3";
+      EXPECT_EQ(CHECKS.put(), 0);
+    }
+    ReleaseFile(CHECKS);
+    return p;
+  }
+  void tag(const std::vector<int64_t>& pointers) {
+    AcquireFile(TagFile_);
+    for (int64_t p : pointers) SetTag_(PrintedChecksTagTable, p, "x");
+    ReleaseFile(TagFile_);
+  }
+  // Per page, the last names printed on it (each once).
+  std::vector<Rows> pages() const {
+    std::vector<Rows> out;
+    for (const auto& job : printer->jobs)
+      for (const auto& page : job.pages) {
+        Rows names;
+        const std::string text = report::pageText(page);
+        for (const char* last : {"Ames", "Berg", "Cole", "Dunn", "Eck", "Fox"})
+          if (text.find(last) != std::string::npos) names.push_back(last);
+        out.push_back(names);
+      }
+    return out;
+  }
+  Definition definition;
+  bool cancelDefinition = false;
+  std::shared_ptr<report::FakePrinter> printer;
+};
+
+TEST_F(CheckFaces, ReprintPrintsEveryTaggedCheckAndPostsOnlyTheUnprinted) {
+  const auto p = addFive();
+  tag({p[4], p[2], p[0]});  // Eck and Dunn printed, Cole not
+  Script script;
+  choose(script, false);
+  call(script, "ReprintTaggedChecks");
+  EXPECT_EQ(pages(), (std::vector<Rows>{{"Cole"}, {"Dunn"}, {"Eck"}}));
+  // Cole is posted; the printed ones stay as they were, drafts left included;
+  // nothing is put in that the check did not hold.
+  EXPECT_EQ(rows({"LastName", "Done", "X2", "CkSign", "CheckDate"}),
+            (Rows{"Cole|Y|2||0", "Ames||3||0", "Dunn|Y|3||0", "Berg|N|3||0", "Eck|Y|3||0"}));
+
+  // Again: the same pages, nothing changed.
+  printer->jobs.clear();
+  Script again;
+  choose(again, false);
+  call(again, "ReprintTaggedChecks");
+  EXPECT_EQ(pages(), (std::vector<Rows>{{"Cole"}, {"Dunn"}, {"Eck"}}));
+  EXPECT_EQ(rows({"LastName", "Done", "X2"}), (Rows{"Cole|Y|2", "Ames||3", "Dunn|Y|3", "Berg|N|3", "Eck|Y|3"}));
+}
+
+TEST_F(CheckFaces, AReprintPreviewClosedUnprintedChangesNothing) {
+  const auto p = addFive();
+  tag({p[0], p[2]});
+  Script script;
+  choose(script, true);
+  script.on("PrintPreview").press(win::PrintPreview::ExitButton);
+  call(script, "ReprintTaggedChecks");
+  EXPECT_TRUE(printer->jobs.empty());
+  EXPECT_EQ(rows({"LastName", "Done", "X2"}), (Rows{"Cole||3", "Ames||3", "Dunn|Y|3", "Berg|N|3", "Eck|Y|3"}));
+}
+
+TEST_F(CheckFaces, StyleOnePrintsEveryCheckNotMarkedYOneFaceToAPage) {
+  const auto p = addFive();
+  tag({p[2]});  // tags are ignored: Dunn is printed and stays unprinted again
+  Script script;
+  script.on("PrintChecksAllsForm").press(win::PrintChecksAllsForm::Style1);
+  choose(script, false, "PrintChecksAllsForm");
+  call(script, "PrintChecksAllsForm");
+  EXPECT_EQ(response(), Response::Cancelled);
+  EXPECT_EQ(pages(), (std::vector<Rows>{{"Ames"}, {"Berg"}, {"Cole"}}));
+  const std::string face = report::pageText(printer->jobs[0].pages[0]);
+  EXPECT_NE(face.find("Cut on  line above"), std::string::npos);
+  EXPECT_NE(face.find("Check Authorization Notice"), std::string::npos);
+  EXPECT_EQ(rows({"LastName", "Done", "X2"}), (Rows{"Cole|Y|2", "Ames|Y|2", "Dunn|Y|3", "Berg|Y|2", "Eck|Y|3"}));
+}
+
+// Four checks on check parts 3.458 inches high: three on the first page, one on
+// the second; each MICR line at its band's place.
+TEST_F(CheckFaces, StyleTwoPutsAsManyCheckPartsOnAPageAsTheLabelHeightAllows) {
+  addFive();
+  definition.labelHeight = "3.458";
+  Script script;
+  choose(script, false);
+  addChecks({{.first = "Fay", .last = "Fox", .amount = "60.00", .number = "106", .id = 6}});
+  call(script, "PrintChecksStyle2");
+  EXPECT_EQ(pages(), (std::vector<Rows>{{"Ames", "Berg", "Cole"}, {"Fox"}}));
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  const auto& job = printer->jobs[0];
+  ASSERT_EQ(job.pages.size(), 2u);
+  // Each line in its field of the check face: the same width and size, so
+  // the same eight characters to the inch.
+  std::vector<std::pair<int, int>> micr;
+  for (const report::PageItem& item : job.pages[0].items)
+    if (const auto* run = std::get_if<report::TextRun>(&item); run && run->font.face == "MICR 012 BT") {
+      micr.emplace_back(run->x, run->y);
+      EXPECT_EQ(run->width, kMicrFieldWidth.inThousandths());
+      EXPECT_EQ(run->font.size, 18);
+    }
+  const int x = 250 + kMicrOnCheck.x.inThousandths(), y = 125 + kMicrOnCheck.y.inThousandths();
+  EXPECT_EQ(micr, (std::vector<std::pair<int, int>>{{x, y}, {x, y + 3458}, {x, y + 2 * 3458}}));
+  const std::string first = report::pageText(job.pages[0]);
+  EXPECT_EQ(first.find("Client Copy"), std::string::npos);
+  EXPECT_EQ(first.find("Cut on"), std::string::npos);
+  EXPECT_EQ(report::pageText(job.pages[1]).find("Ames"), std::string::npos);
+  EXPECT_EQ(rows({"LastName", "Done"}), (Rows{"Cole|Y", "Ames|Y", "Dunn|Y", "Berg|Y", "Eck|Y", "Fox|Y"}));
+}
+
+TEST_F(CheckFaces, CancellingTheLabelDefinitionClosesTheStyleWindowWithoutPrinting) {
+  addFive();
+  cancelDefinition = true;
+  Script script;
+  script.on("PrintChecksAllsForm").press(win::PrintChecksAllsForm::Style2);
+  call(script, "PrintChecksAllsForm");
+  EXPECT_TRUE(printer->jobs.empty());
+  EXPECT_EQ(rows({"Done"}), (Rows{"", "", "Y", "N", "Y"}));
+}
+
+}  // namespace
+}  // namespace tolve::testing

@@ -1,0 +1,62 @@
+#pragma once
+// The reference tests' fixture: fresh data and settings folders, the reference
+// procedures registered, and every link the windows open recorded instead of
+// reaching the desktop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/os/links.h"
+#include "platform/ui/headless/headless.h"
+#include "platform/ui/window.h"
+#include "platform/values/text.h"
+#include "reference/reference.h"
+#include "shell/dictionary/dictionary.h"
+#include "tests/support/shell/program_test.h"
+
+namespace tolve::testing {
+
+using Rows = std::vector<std::string>;
+using ui::headless::Script;
+
+class ReferenceTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    RegisterReferenceProcedures(registry);
+    os::setLinkOpenerForTesting([this](const std::string& url) {
+      links.push_back(url);
+      return true;
+    });
+  }
+  void TearDown() override {
+    os::setLinkOpenerForTesting({});
+    ShellTest::TearDown();
+  }
+  std::vector<std::string> links;
+};
+
+// A list's column, every row, trimmed.
+inline Rows column(ui::Window& w, int column) {
+  Rows out;
+  ui::ListSource* s = w.listSource(w.find("?List"));
+  for (int r = 1; s && r <= s->rows(); ++r) out.push_back(std::string(text::trim(s->cell(r, column))));
+  return out;
+}
+// The highlighted row's text in a column.
+inline std::string highlightedCell(ui::Window& w, int column) {
+  ui::ListSource* s = w.listSource(w.find("?List"));
+  const int row = static_cast<int>(w.propertyInt(w.find("?List"), ui::PropSelected));
+  return s && row >= 1 && row <= s->rows() ? std::string(text::trim(s->cell(row, column))) : std::string();
+}
+// The text a control shows now, trimmed.
+inline std::string shown(ui::Window& w, std::string_view use) {
+  const ui::Control* c = w.control(w.find(use));
+  return c ? std::string(text::trim(c->shown)) : "<no control>";
+}
+inline bool disabled(ui::Window& w, std::string_view use) {
+  return w.propertyInt(w.find(use), ui::PropDisabled) != 0;
+}
+
+}  // namespace tolve::testing
