@@ -3,7 +3,7 @@
 // tagged for the reports it starts, its tags emptied each time it opens.
 #include "orders/order_computation.h"
 #include "orders/orders_procedures.h"
-#include "platform/values/text.h"
+#include "orders/print_invoices.h"
 #include "shell/browse/browse.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
@@ -17,14 +17,6 @@ namespace {
 namespace ctl = win::InvoiceBrowse;
 
 enum Tab : int { kFirstNameTab = 1, kLastNameTab, kCompanyTab, kOrderDateTab, kUnprintedTab, kWithBalanceTab };
-
-// The orders not yet printed: a blank printed mark.
-data::Filter unprintedFilter() {
-  data::Filter f;
-  f.predicate = [] { return text::isBlank(ORDERS.Printed.text()); };
-  f.sql = ORDERS.keptCondition("UNPRINTED");  // the file keeps an index of these orders
-  return f;
-}
 
 // The orders whose balance, a text read as a number, is above 0. SQL reads a
 // number's text the same way (its leading number, 0 for none), so the
@@ -52,7 +44,7 @@ class InvoiceBrowse : public Browse {
     b.addOrder(&ORDERS.KeyLastName, kLastNameTab).locatorEntry = ctl::ORD_LastName;
     b.addOrder(&ORDERS.KeyCompany, kCompanyTab).locatorEntry = ctl::ORD_Company;
     b.addOrder(&ORDERS.KeyOrderDate, kOrderDateTab).locatorEntry = ctl::ORD_OrderDate;
-    b.addOrder(&ORDERS.KeyFirstName, kUnprintedTab).filter = unprintedFilter();
+    b.addOrder(&ORDERS.KeyFirstName, kUnprintedTab).filter = UnprintedOrdersFilter();
     b.addOrder(&ORDERS.KeyFirstName, kWithBalanceTab).filter = withBalanceFilter();
     b.addTagColumn();
     b.addColumn(ORDERS.FirstName, "@s15");

@@ -9,6 +9,10 @@ void RegisterOrdersProcedures(ui::Registry& registry) {
   RegisterUpdateOrders(registry);
   RegisterInvoiceBrowse(registry);
   RegisterInventory(registry);
+  RegisterCompanies(registry);
+  RegisterInvoicePrinting(registry);
+  RegisterInvoiceSummary(registry);
+  RegisterOrderShippingLabels(registry);
 }
 
 }  // namespace tolve

@@ -1,7 +1,8 @@
 #pragma once
-// The orders area: the company chosen as the invoices' sender, the invoice
-// list, the invoice form with its totals and memo, the item lookups and the
-// inventory, registered by one call.
+// The orders area: the company chosen as the invoices' sender and the
+// companies kept, the invoice list, the invoice form with its totals and memo,
+// the item lookups and the inventory, the invoices on paper, the order
+// shipping labels and the invoice summary, registered by one call.
 //
 //   RegisterOrdersProcedures(ui::procedures());
 #include "platform/ui/registry.h"

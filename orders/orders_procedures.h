@@ -9,5 +9,9 @@ void RegisterSelectCompany(ui::Registry& registry);
 void RegisterUpdateOrders(ui::Registry& registry);
 void RegisterInvoiceBrowse(ui::Registry& registry);
 void RegisterInventory(ui::Registry& registry);
+void RegisterCompanies(ui::Registry& registry);
+void RegisterInvoicePrinting(ui::Registry& registry);
+void RegisterInvoiceSummary(ui::Registry& registry);
+void RegisterOrderShippingLabels(ui::Registry& registry);
 
 }  // namespace tolve

@@ -290,7 +290,8 @@ void BM_WalkOnly(benchmark::State& state) {
 }
 
 // The same tag rows by one plain INSERT ... SELECT of the names' pointers and
-// tag values into a table of the tag file's shape (its two keys).
+// tag values into a table stored as the tag file stores its records (columns,
+// their types and defaults, its two keys as partial indexes).
 void BM_TagAll_Plain(benchmark::State& state) {
   const int64_t n = state.range(0);
   const std::string path = namesFolder(n) + "/plain-tags.db";
@@ -306,9 +307,10 @@ void BM_TagAll_Plain(benchmark::State& state) {
     sqlite3_exec(db,
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                  "CREATE TABLE tags(rec INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL DEFAULT 1,"
-                 " usr INTEGER, tbl INTEGER, ptr INTEGER, val TEXT COLLATE TOLVE);"
-                 "CREATE UNIQUE INDEX ptrkey ON tags(usr, tbl, ptr);"
-                 "CREATE INDEX valkey ON tags(usr, tbl, val, rec);",
+                 " usr INTEGER NOT NULL DEFAULT 0, tbl INTEGER NOT NULL DEFAULT 0, ptr INTEGER NOT NULL DEFAULT 0,"
+                 " val TEXT COLLATE TOLVE NOT NULL DEFAULT '');"
+                 "CREATE UNIQUE INDEX ptrkey ON tags(usr, tbl, ptr) WHERE (usr <> 0 OR tbl <> 0 OR ptr <> 0);"
+                 "CREATE INDEX valkey ON tags(usr, tbl, val, rec) WHERE (usr <> 0 OR tbl <> 0 OR val <> '');",
                  nullptr, nullptr, nullptr);
     const std::string mail = namesFolder(n) + "/MAIL.TPS";
     if (sqlite3_exec(db, ("ATTACH '" + mail + "' AS m").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)

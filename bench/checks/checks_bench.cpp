@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QGuiApplication>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -16,6 +14,7 @@
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_print.h"
 #include "bench/support/bench_window.h"
+#include "bench/support/plain_list.h"
 #include "checks/checks.h"
 #include "checks/post_checks.h"
 #include "checks/print_tagged_checks.h"
@@ -65,9 +64,9 @@ void fillCheck(Lcg& r, int64_t i) {
 
 // The folder with 1,000 unprinted checks, every one tagged.
 void printFolder() {
+  bench::useBenchFolder("checks", "print");
   static bool ready = false;
   if (ready) return;
-  bench::useFolders(bench::dataRoot() + "/tolve-checks-bench/print", bench::dataRoot() + "/tolve-checks-bench/settings");
   bench::fillRecords(CHECKS, kPrinted, fillCheck);
   CHECKS.close();
   ClearTaggingData();
@@ -178,17 +177,13 @@ void BM_ChecksWriteBack1000_Plain(benchmark::State& state) {
 
 // The folder with `n` checks, one in a thousand unprinted.
 void listFolder(int64_t n) {
-  static int64_t ready = 0;
-  if (ready == n) return;
-  bench::useFolders(bench::dataRoot() + "/tolve-checks-bench/" + std::to_string(n),
-                    bench::dataRoot() + "/tolve-checks-bench/settings");
+  bench::useBenchFolder("checks", std::to_string(n));
   PLF.create();
   bench::fillRecords(CHECKS, n, [](Lcg& r, int64_t i) {
     fillCheck(r, i);
     CHECKS.Done = i % 1000 == 0 ? "" : "Y";
   });
   CHECKS.close();
-  ready = n;
 }
 
 double runList(const std::function<void(ui::headless::WindowScript&)>& steps, const char* window = "PostChecks") {
@@ -226,80 +221,40 @@ void BM_ChecksListTotal_Ours(benchmark::State& state) {
   state.counters["goal"] = 3;
 }
 
-struct Plain {
-  sqlite3* db = nullptr;
-  sqlite3_stmt *first = nullptr, *after = nullptr, *total = nullptr;
-  std::string lastName;
-  int64_t lastRec = 0;
+// The unprinted checks' rows in first-name order; `printed`: the check
+// register's rows (printed checks) in their place.
+bench::PlainList plainList(int64_t n, bool printed = false) {
+  listFolder(n);
+  return bench::PlainList(CHECKS,
+                          {&CHECKS.FirstName, &CHECKS.LastName, &CHECKS.CompanyName, &CHECKS.Amount,
+                           &CHECKS.CheckNumber, &CHECKS.State, &CHECKS.Zip},
+                          12, CHECKS.column(CHECKS.Done) + (printed ? " = 'Y'" : " <> 'Y'"));
+}
 
-  // `printed`: the check register's rows (printed checks) in place of the checks to print.
-  explicit Plain(int64_t n, int rows = 12, bool printed = false) {
-    listFolder(n);
-    CHECKS.open();  // the connection with the program's collation
-    db = CHECKS.handle();
-    const std::string f = CHECKS.column(CHECKS.FirstName), done = CHECKS.column(CHECKS.Done);
-    std::string cols = "rec";
-    for (const Variable* v : {static_cast<const Variable*>(&CHECKS.FirstName), static_cast<const Variable*>(&CHECKS.LastName),
-                              static_cast<const Variable*>(&CHECKS.CompanyName), static_cast<const Variable*>(&CHECKS.Amount),
-                              static_cast<const Variable*>(&CHECKS.CheckNumber), static_cast<const Variable*>(&CHECKS.State),
-                              static_cast<const Variable*>(&CHECKS.Zip)})
-      cols += ", " + CHECKS.column(*v);
-    const std::string order = " ORDER BY " + f + ", rec LIMIT " + std::to_string(rows);
-    const std::string which = printed ? " = 'Y'" : " <> 'Y'";
-    sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec WHERE " + done + which + order).c_str(), -1, &first,
-                       nullptr);
-    sqlite3_prepare_v2(db,
-                       ("SELECT " + cols + " FROM rec WHERE " + done + which + " AND (" + f + ", rec) > (?, ?)" + order)
-                           .c_str(),
-                       -1, &after, nullptr);
-    sqlite3_prepare_v2(db, ("SELECT sum(" + CHECKS.column(CHECKS.Amount) + ") FROM rec WHERE " + done + " <> 'Y'").c_str(),
-                       -1, &total, nullptr);
-    if (!first || !after || !total) std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(db));
-  }
-  ~Plain() {
-    sqlite3_finalize(first);
-    sqlite3_finalize(after);
-    sqlite3_finalize(total);
-    CHECKS.close();
-  }
-  // The first page and the twenty pages after it.
-  void pageDown20() {
-    read(first);
-    for (int i = 0; i < kSteps; ++i) {
-      sqlite3_bind_text(after, 1, lastName.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int64(after, 2, lastRec);
-      read(after);
-    }
-  }
-  int read(sqlite3_stmt* st) {
-    int n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      lastRec = sqlite3_column_int64(st, 0);
-      if (st != total) lastName = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      for (int c = 1; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-      ++n;
-    }
-    sqlite3_reset(st);
-    return n;
-  }
-};
+// Their total, on the list's connection.
+sqlite3_stmt* plainTotal(bench::PlainList& list) {
+  return list.prepare("SELECT sum(" + CHECKS.column(CHECKS.Amount) + ") FROM rec WHERE " + CHECKS.column(CHECKS.Done) +
+                      " <> 'Y'");
+}
 
 void BM_ChecksListOpen_Plain(benchmark::State& state) {
-  Plain p(state.range(0));
+  bench::PlainList p = plainList(state.range(0));
+  sqlite3_stmt* total = plainTotal(p);
   for (auto _ : state) {
-    p.read(p.first);
-    p.read(p.total);
+    p.first();
+    p.read(total);
   }
 }
 
 void BM_ChecksListPageDown20_Plain(benchmark::State& state) {
-  Plain p(state.range(0));
-  for (auto _ : state) p.pageDown20();
+  bench::PlainList p = plainList(state.range(0));
+  for (auto _ : state) p.pagesDown(kSteps);
 }
 
 void BM_ChecksListTotal_Plain(benchmark::State& state) {
-  Plain p(state.range(0));
-  for (auto _ : state) p.read(p.total);
+  bench::PlainList p = plainList(state.range(0));
+  sqlite3_stmt* total = plainTotal(p);
+  for (auto _ : state) p.read(total);
 }
 
 // ---- The check register over the same files (999 in 1,000 printed) ----
@@ -313,8 +268,8 @@ void BM_RegisterOpen_Ours(benchmark::State& state) {
 }
 
 void BM_RegisterOpen_Plain(benchmark::State& state) {
-  Plain p(state.range(0), 12, true);
-  for (auto _ : state) p.read(p.first);
+  bench::PlainList p = plainList(state.range(0), true);
+  for (auto _ : state) p.first();
 }
 
 void BM_RegisterPageDown20_Ours(benchmark::State& state) {
@@ -329,8 +284,8 @@ void BM_RegisterPageDown20_Ours(benchmark::State& state) {
 }
 
 void BM_RegisterPageDown20_Plain(benchmark::State& state) {
-  Plain p(state.range(0), 12, true);
-  for (auto _ : state) p.pageDown20();
+  bench::PlainList p = plainList(state.range(0), true);
+  for (auto _ : state) p.pagesDown(kSteps);
 }
 
 // Twenty first-name prefixes typed into the register's locator entry.
@@ -348,25 +303,19 @@ void BM_RegisterLocate20_Ours(benchmark::State& state) {
 }
 
 // The plain twin of a locate and of a thumb drag: the page from a key value.
-struct PlainFrom : Plain {
-  sqlite3_stmt* from = nullptr;
-  explicit PlainFrom(int64_t n) : Plain(n, 12, true) {
-    const std::string f = CHECKS.column(CHECKS.FirstName), done = CHECKS.column(CHECKS.Done);
-    sqlite3_prepare_v2(db,
-                       ("SELECT rec, " + f + " FROM rec WHERE " + done + " = 'Y' AND " + f + " >= ? ORDER BY " + f +
-                        ", rec LIMIT 12")
-                           .c_str(),
-                       -1, &from, nullptr);
-  }
-  ~PlainFrom() { sqlite3_finalize(from); }
-};
+sqlite3_stmt* plainFrom(bench::PlainList& p) {
+  const std::string f = CHECKS.column(CHECKS.FirstName), done = CHECKS.column(CHECKS.Done);
+  return p.prepare("SELECT rec, " + f + " FROM rec WHERE " + done + " = 'Y' AND " + f + " >= ? ORDER BY " + f +
+                   ", rec LIMIT 12");
+}
 
 void BM_RegisterLocate20_Plain(benchmark::State& state) {
-  PlainFrom p(state.range(0));
+  bench::PlainList p = plainList(state.range(0), true);
+  sqlite3_stmt* from = plainFrom(p);
   for (auto _ : state)
     for (int i = 0; i < kSteps; ++i) {
-      sqlite3_bind_text(p.from, 1, kPrefixes[i % 10], -1, SQLITE_STATIC);
-      p.read(p.from);
+      sqlite3_bind_text(from, 1, kPrefixes[i % 10], -1, SQLITE_STATIC);
+      p.read(from);
     }
 }
 
@@ -385,14 +334,13 @@ void BM_RegisterThumbDrag20_Ours(benchmark::State& state) {
 // The same pages from the stops' values: the first and last names read from
 // the key once, then a page from each of twenty values spread between them.
 void BM_RegisterThumbDrag20_Plain(benchmark::State& state) {
-  PlainFrom p(state.range(0));
+  bench::PlainList p = plainList(state.range(0), true);
+  sqlite3_stmt* from = plainFrom(p);
   const std::string f = CHECKS.column(CHECKS.FirstName), done = CHECKS.column(CHECKS.Done);
   // The two ends read along the key, as the stops are built.
-  sqlite3_stmt* edge = nullptr;
-  const std::string ends = "SELECT (SELECT " + f + " FROM rec WHERE " + done + " = 'Y' ORDER BY " + f +
-                           ", rec LIMIT 1), (SELECT " + f + " FROM rec WHERE " + done + " = 'Y' ORDER BY " + f +
-                           " DESC, rec DESC LIMIT 1)";
-  sqlite3_prepare_v2(p.db, ends.c_str(), -1, &edge, nullptr);
+  sqlite3_stmt* edge = p.prepare("SELECT (SELECT " + f + " FROM rec WHERE " + done + " = 'Y' ORDER BY " + f +
+                                 ", rec LIMIT 1), (SELECT " + f + " FROM rec WHERE " + done + " = 'Y' ORDER BY " + f +
+                                 " DESC, rec DESC LIMIT 1)");
   for (auto _ : state) {
     sqlite3_step(edge);
     const std::string low = reinterpret_cast<const char*>(sqlite3_column_text(edge, 0));
@@ -401,11 +349,10 @@ void BM_RegisterThumbDrag20_Plain(benchmark::State& state) {
     for (int i = 0; i < kSteps; ++i) {
       // A stop: the low value's first letter moved towards the high one's.
       std::string stop(1, static_cast<char>(low[0] + (high[0] - low[0]) * (3 + i * 5) / 100));
-      sqlite3_bind_text(p.from, 1, stop.c_str(), -1, SQLITE_TRANSIENT);
-      p.read(p.from);
+      sqlite3_bind_text(from, 1, stop.c_str(), -1, SQLITE_TRANSIENT);
+      p.read(from);
     }
   }
-  sqlite3_finalize(edge);
 }
 
 // ---- The check register report of 10,000 tagged checks to a PDF file ----
@@ -467,13 +414,3 @@ BENCHMARK(BM_ChecksListPageDown20_Ours)->Arg(100000)->Arg(1000000)->UseManualTim
 BENCHMARK(BM_ChecksListPageDown20_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksListTotal_Ours)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksListTotal_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-
-// The reports measure their texts through the fonts: a GUI application, offscreen.
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -1,4 +1,4 @@
-// Paging a names file through the driver beside the same rows read by a plain
+// Paging the names file (the dictionary's own layout) through the driver beside the same rows read by a plain
 // SQLite query on the same connection, on 10,000 and 1,000,000 records.
 // The files are built once under bench::dataRoot() (a few minutes) and kept.
 #include <benchmark/benchmark.h>
@@ -10,49 +10,17 @@
 
 #include "bench/support/bench_data.h"
 #include "platform/data/record_file.h"
+#include "shell/dictionary/data_files.h"
 
 namespace {
 
 using namespace tolve;
 using namespace tolve::data;
 
-class Names : public RecordFile {
- public:
-  explicit Names(const std::string& label) : RecordFile(label, "NAM") {
-    field("FIRSTNAME", FirstName);
-    field("LASTNAME", LastName);
-    field("COMPANYNAME", CompanyName);
-    field("ADDRESS", Address);
-    field("CITY", City);
-    field("STATE", State);
-    field("ZIP", Zip);
-    field("HOMEPHONE", HomePhone);
-    field("EMAIL", Email);
-    field("AMOUNT", Amount);
-    field("DATE", Date);
-    field("IDNUMBER", IdNumber);
-    field("SPONSORID", SponsorId);
-    memo("NOTES3", Notes3);
-  }
-  StringVariable FirstName{15}, LastName{15}, CompanyName{30}, Address{40}, City{25}, State{2}, Zip{12},
-      HomePhone{15}, Email{80};
-  DecimalVariable Amount{7, 2};
-  LongVariable Date;
-  StringVariable IdNumber{15}, SponsorId{12};
-  MemoVariable Notes3{1000};
-  Key& KeyFirstName = key("KEYFIRSTNAME", {FirstName}, Dup);
-  Key& KeyLastName = key("KEYLASTNAME", {LastName}, Dup);
-  Key& KeyCity = key("KEYCITY", {City}, Dup);
-  Key& KeyZip = key("KEYZIP", {Zip}, Dup);
-  Key& KeyDate = key("KEYDATE", {Date}, Dup | Optional);
-  Key& KeyIdNumber = key("KEYIDNUMBER", {IdNumber}, Dup | Optional);
-};
-
-
 using bench::Lcg;
 using bench::word;
 
-void fill(Names& f, Lcg& r, int64_t i) {
+void fill(MailFile& f, Lcg& r, int64_t i) {
   f.clear();
   f.FirstName = word(r, 2);
   f.LastName = word(r, 2 + static_cast<int>(r.next() % 2));
@@ -62,26 +30,28 @@ void fill(Names& f, Lcg& r, int64_t i) {
   f.State = "TX";
   f.Zip = std::to_string(10000 + r.next() % 89999);
   f.HomePhone = std::string("555-").append(std::to_string(1000 + r.next() % 8999));
-  f.Email = word(r, 2).append("@example.com");
+  f.EMail = word(r, 2).append("@example.com");
   f.Amount = Decimal::fromUnits(r.next() % 100000, 2);
   f.Date = 70000 + static_cast<int64_t>(r.next() % 3000);
-  f.IdNumber = (i % 3) ? std::to_string(i) : "";
+  f.IDNumber = (i % 3) ? std::to_string(i) : "";
 }
 
-// The names file of n records, built when missing.
-Names& namesFile(int64_t n) {
-  static std::map<int64_t, std::unique_ptr<Names>> files;
+// The names file of n records, built when missing. Its folder is the data
+// folder from here on; a file of another size stays open on its own.
+MailFile& namesFile(int64_t n) {
+  static std::map<int64_t, std::unique_ptr<MailFile>> files;
+  bench::useFolders(bench::dataRoot() + "/tolve-data-bench/" + std::to_string(n),
+                    bench::dataRoot() + "/tolve-data-bench/settings");
   auto& slot = files[n];
   if (slot) return *slot;
-  bench::useFolders(bench::dataRoot() + "/tolve-data-bench");
-  slot = std::make_unique<Names>(std::string("NAMES").append(std::to_string(n)));
-  Names& f = *slot;
+  slot = std::make_unique<MailFile>();
+  MailFile& f = *slot;
   bench::fillRecords(f, n, [&f](Lcg& r, int64_t i) { fill(f, r, i); });
   return f;
 }
 
 // The position of the record in the middle of the last-name order.
-std::string middlePosition(Names& f, int64_t n) {
+std::string middlePosition(MailFile& f, int64_t n) {
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v2(f.handle(), "SELECT rec FROM rec ORDER BY F_LASTNAME, rec LIMIT 1 OFFSET ?1", -1, &s, nullptr);
   sqlite3_bind_int64(s, 1, n / 2);
@@ -113,7 +83,7 @@ int64_t consume(sqlite3_stmt* s) {
   return rows;
 }
 
-sqlite3_stmt* prepare(Names& f, const char* tail) {
+sqlite3_stmt* prepare(MailFile& f, const char* tail) {
   std::string cols = "rec,ver";
   for (const Field& field : f.fields()) cols.append(",").append(f.column(*field.variable));
   const std::string sql = "SELECT " + cols + " FROM rec " + tail;
@@ -125,7 +95,7 @@ sqlite3_stmt* prepare(Names& f, const char* tail) {
 constexpr int kPage = 20;
 
 void BM_FirstPage_Ours(benchmark::State& state) {
-  Names& f = namesFile(state.range(0));
+  MailFile& f = namesFile(state.range(0));
   View v(f);
   v.setOrder(&f.KeyLastName);
   v.open();
@@ -139,7 +109,7 @@ void BM_FirstPage_Ours(benchmark::State& state) {
 }
 
 void BM_FirstPage_Plain(benchmark::State& state) {
-  Names& f = namesFile(state.range(0));
+  MailFile& f = namesFile(state.range(0));
   sqlite3_stmt* s = prepare(f, "ORDER BY F_LASTNAME, rec LIMIT 20");
   for (auto _ : state)
     if (consume(s) != kPage) state.SkipWithError("read failed");
@@ -148,7 +118,7 @@ void BM_FirstPage_Plain(benchmark::State& state) {
 
 // As a browse pages down: reset to the page's last entry, read it again, then a page.
 void BM_PageDownFromMiddle_Ours(benchmark::State& state) {
-  Names& f = namesFile(state.range(0));
+  MailFile& f = namesFile(state.range(0));
   const std::string position = middlePosition(f, state.range(0));
   View v(f);
   v.setOrder(&f.KeyLastName);
@@ -164,7 +134,7 @@ void BM_PageDownFromMiddle_Ours(benchmark::State& state) {
 }
 
 void BM_PageDownFromMiddle_Plain(benchmark::State& state) {
-  Names& f = namesFile(state.range(0));
+  MailFile& f = namesFile(state.range(0));
   middlePosition(f, state.range(0));
   const std::string last(f.LastName.trimmed());
   const int64_t rec = f.recordPointer();
@@ -178,7 +148,7 @@ void BM_PageDownFromMiddle_Plain(benchmark::State& state) {
 }
 
 void BM_PreviousPage_Ours(benchmark::State& state) {
-  Names& f = namesFile(state.range(0));
+  MailFile& f = namesFile(state.range(0));
   const std::string position = middlePosition(f, state.range(0));
   View v(f);
   v.setOrder(&f.KeyLastName);
@@ -194,7 +164,7 @@ void BM_PreviousPage_Ours(benchmark::State& state) {
 }
 
 void BM_PreviousPage_Plain(benchmark::State& state) {
-  Names& f = namesFile(state.range(0));
+  MailFile& f = namesFile(state.range(0));
   middlePosition(f, state.range(0));
   const std::string last(f.LastName.trimmed());
   const int64_t rec = f.recordPointer();
@@ -209,7 +179,7 @@ void BM_PreviousPage_Plain(benchmark::State& state) {
 
 // A locator: the first record at or after a typed value.
 void BM_LocateByKey_Ours(benchmark::State& state) {
-  Names& f = namesFile(state.range(0));
+  MailFile& f = namesFile(state.range(0));
   const char* values[] = {"Cor", "Korstapet", "Mor", "Quian", "Wilyor"};
   size_t i = 0;
   for (auto _ : state) {
@@ -220,7 +190,7 @@ void BM_LocateByKey_Ours(benchmark::State& state) {
 }
 
 void BM_LocateByKey_Plain(benchmark::State& state) {
-  Names& f = namesFile(state.range(0));
+  MailFile& f = namesFile(state.range(0));
   const char* values[] = {"Cor", "Korstapet", "Mor", "Quian", "Wilyor"};
   sqlite3_stmt* s = prepare(f, "WHERE F_LASTNAME >= ?1 ORDER BY F_LASTNAME, rec LIMIT 1");
   size_t i = 0;
@@ -232,7 +202,7 @@ void BM_LocateByKey_Plain(benchmark::State& state) {
 }
 
 // Adding 10,000 records in one transaction; they are taken out again untimed.
-void dropAdded(Names& f, int64_t n) {
+void dropAdded(MailFile& f, int64_t n) {
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v2(f.handle(), "DELETE FROM rec WHERE rec > (SELECT min(rec) - 1 + ?1 FROM rec)", -1, &s, nullptr);
   sqlite3_bind_int64(s, 1, n);
@@ -241,7 +211,7 @@ void dropAdded(Names& f, int64_t n) {
 }
 
 void BM_Add10000_Ours(benchmark::State& state) {
-  Names& f = namesFile(state.range(0));
+  MailFile& f = namesFile(state.range(0));
   Lcg r;
   for (auto _ : state) {
     logout(2, {&f});
@@ -257,7 +227,7 @@ void BM_Add10000_Ours(benchmark::State& state) {
 }
 
 void BM_Add10000_Plain(benchmark::State& state) {
-  Names& f = namesFile(state.range(0));
+  MailFile& f = namesFile(state.range(0));
   std::string cols, params;
   int n = 0;
   for (const Field& field : f.fields()) {

@@ -7,7 +7,6 @@
 #include <sqlite3.h>
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstdio>
@@ -227,13 +226,3 @@ BENCHMARK(BM_MailingLabels3000_Ours)->Iterations(2)->UseRealTime()->Unit(benchma
 BENCHMARK(BM_MailingLabels3000_Plain)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_BusinessCards3000_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_BusinessCards3000_Plain)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
-
-// The reports measure their texts through the fonts: a GUI application, offscreen.
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -37,16 +37,9 @@ constexpr int64_t kClearNames = 100000, kClearMatches = 1000, kReportContacts = 
 
 // A names file of `n` names in a folder of its own, left closed.
 void namesFolder(const std::string& kind, int64_t n) {
-  bench::useFolders(bench::dataRoot() + "/tolve-names-clearing-bench/" + kind + "-" + std::to_string(n),
-                    bench::dataRoot() + "/tolve-names-clearing-bench/settings");
+  bench::useBenchFolder("names-clearing", kind + "-" + std::to_string(n));
   PLF.create();
-  bench::fillRecords(MAIL, n, [](bench::Lcg& r, int64_t) {
-    MAIL.FirstName = bench::word(r, 2);
-    MAIL.LastName = bench::word(r, 3);
-    MAIL.City = bench::word(r, 2);
-    MAIL.State = "IL";
-    MAIL.HomePhone = "555-" + std::to_string(1000 + r.next() % 8999);
-  });
+  bench::fillNames(n);
   MAIL.close();
 }
 

@@ -39,16 +39,9 @@ std::string col(const Variable& v) { return MAIL.column(v); }
 // A names file of `n` names of which every (n / kItems)-th has a contact and
 // an appointment, spread over sixty days around today.
 void namesFolder(int64_t n) {
-  bench::useFolders(bench::dataRoot() + "/tolve-contacts-bench/" + std::to_string(n),
-                    bench::dataRoot() + "/tolve-contacts-bench/settings");
+  bench::useBenchFolder("contacts", std::to_string(n));
   PLF.create();
-  bench::fillRecords(MAIL, n, [](bench::Lcg& r, int64_t) {
-    MAIL.FirstName = bench::word(r, 2);
-    MAIL.LastName = bench::word(r, 3);
-    MAIL.City = bench::word(r, 2);
-    MAIL.State = "IL";
-    MAIL.HomePhone = "555-" + std::to_string(1000 + r.next() % 8999);
-  });
+  bench::fillNames(n);
   static std::set<int64_t> dated;
   if (dated.insert(n).second) {
     const std::string step = std::to_string(n / kItems), today = std::to_string(date::today());

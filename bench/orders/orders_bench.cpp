@@ -15,6 +15,7 @@
 
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_window.h"
+#include "bench/support/plain_list.h"
 #include "names/names.h"
 #include "orders/orders.h"
 #include "platform/ui/headless/headless.h"
@@ -44,10 +45,7 @@ const char* const kLocated[] = {"Mor", "Bel", "Stawil", "An", "Ka", "Rosven", "E
 
 // The folder with `n` orders, 1,000 of them unprinted, spread evenly.
 void ordersFolder(int64_t n) {
-  static int64_t ready = 0;
-  if (ready == n) return;
-  bench::useFolders(bench::dataRoot() + "/tolve-orders-bench/" + std::to_string(n) + "-1000",
-                    bench::dataRoot() + "/tolve-orders-bench/settings");
+  bench::useBenchFolder("orders", std::to_string(n) + "-1000");
   bench::fillRecords(ORDERS, n, [n](Lcg& r, int64_t i) {
     ORDERS.InvoiceNumber = static_cast<int32_t>(i + 1);
     ORDERS.FirstName = word(r, 2);
@@ -70,7 +68,6 @@ void ordersFolder(int64_t n) {
     ORDERS.Printed = i % (n / 1000) == 0 ? "" : "Y";
   });
   ORDERS.close();
-  ready = n;
 }
 
 double runList(const std::function<void(ui::headless::WindowScript&)>& steps) {
@@ -110,80 +107,34 @@ void BM_InvoiceListUnprintedTab_Ours(benchmark::State& state) {
 }
 
 // The same pages by plain SQLite, in first-name order on the program's connection.
-struct Plain {
-  sqlite3* db = nullptr;
-  sqlite3_stmt *first = nullptr, *after = nullptr, *locate = nullptr, *unprinted = nullptr;
-  std::string lastName;
-  int64_t lastRec = 0;
-
-  explicit Plain(int64_t n) {
-    ordersFolder(n);
-    ORDERS.open();  // the connection with the program's collation
-    db = ORDERS.handle();
-    const std::string f = ORDERS.column(ORDERS.FirstName);
-    std::string cols = "rec";
-    for (const Variable* v :
-         {static_cast<const Variable*>(&ORDERS.FirstName), static_cast<const Variable*>(&ORDERS.LastName),
-          static_cast<const Variable*>(&ORDERS.Company), static_cast<const Variable*>(&ORDERS.OrderDate),
-          static_cast<const Variable*>(&ORDERS.Total), static_cast<const Variable*>(&ORDERS.Balance)})
-      cols += ", " + ORDERS.column(*v);
-    const std::string select = "SELECT " + cols + " FROM rec ";
-    const std::string order = " ORDER BY " + f + ", rec LIMIT " + std::to_string(kRows);
-    prepare(select + order, &first);
-    prepare(select + "WHERE (" + f + ", rec) > (?, ?)" + order, &after);
-    prepare(select + "WHERE " + f + " >= ?" + order, &locate);
-    prepare(select + "WHERE " + ORDERS.column(ORDERS.Printed) + " = ''" + order, &unprinted);
-  }
-  void prepare(const std::string& sql, sqlite3_stmt** st) {
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, st, nullptr) != SQLITE_OK)
-      std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(db));
-  }
-  ~Plain() {
-    for (sqlite3_stmt* st : {first, after, locate, unprinted}) sqlite3_finalize(st);
-    ORDERS.close();
-  }
-  int read(sqlite3_stmt* st) {
-    int n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      lastRec = sqlite3_column_int64(st, 0);
-      lastName = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      for (int c = 1; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-      ++n;
-    }
-    sqlite3_reset(st);
-    return n;
-  }
-};
+bench::PlainList plainList(int64_t n) {
+  ordersFolder(n);
+  return bench::PlainList(ORDERS,
+                          {&ORDERS.FirstName, &ORDERS.LastName, &ORDERS.Company, &ORDERS.OrderDate, &ORDERS.Total,
+                           &ORDERS.Balance},
+                          kRows);
+}
 
 void BM_InvoiceListOpen_Plain(benchmark::State& state) {
-  Plain p(state.range(0));
-  for (auto _ : state) p.read(p.first);
+  bench::PlainList p = plainList(state.range(0));
+  for (auto _ : state) p.first();
 }
 
 void BM_InvoiceListPageDown20_Plain(benchmark::State& state) {
-  Plain p(state.range(0));
-  for (auto _ : state) {
-    p.read(p.first);
-    for (int i = 0; i < kSteps; ++i) {
-      sqlite3_bind_text(p.after, 1, p.lastName.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int64(p.after, 2, p.lastRec);
-      p.read(p.after);
-    }
-  }
+  bench::PlainList p = plainList(state.range(0));
+  for (auto _ : state) p.pagesDown(kSteps);
 }
 
 void BM_InvoiceListLocate20_Plain(benchmark::State& state) {
-  Plain p(state.range(0));
+  bench::PlainList p = plainList(state.range(0));
   for (auto _ : state)
-    for (int i = 0; i < kSteps; ++i) {
-      sqlite3_bind_text(p.locate, 1, kLocated[i % 10], -1, SQLITE_STATIC);
-      p.read(p.locate);
-    }
+    for (int i = 0; i < kSteps; ++i) p.locate(kLocated[i % 10]);
 }
 
 void BM_InvoiceListUnprintedTab_Plain(benchmark::State& state) {
-  Plain p(state.range(0));
-  for (auto _ : state) p.read(p.unprinted);
+  bench::PlainList p = plainList(state.range(0));
+  sqlite3_stmt* unprinted = p.page(ORDERS.column(ORDERS.Printed) + " = ''");
+  for (auto _ : state) p.read(unprinted);
 }
 
 // ---- Saving 1,000 new invoices ----

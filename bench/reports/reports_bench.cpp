@@ -3,7 +3,6 @@
 // and the preview's page numbering.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -110,12 +109,3 @@ void BM_NumberPages(benchmark::State& state) {
 BENCHMARK(BM_ListReportAll)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListReportTenthTagged)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NumberPages)->Arg(200)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

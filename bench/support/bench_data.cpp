@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/data/error.h"
+#include "shell/dictionary/dictionary.h"
 
 namespace tolve::bench {
 
@@ -37,6 +38,12 @@ void useFolders(const std::string& dataFolder, const std::string& settingsFolder
   data::setDataFolder(dataFolder);
 }
 
+std::string useBenchFolder(const std::string& bench, const std::string& name) {
+  const std::string root = dataRoot() + "/tolve-" + bench + "-bench/";
+  useFolders(root + name, root + "settings");
+  return root + name;
+}
+
 void fillRecords(data::RecordFile& f, int64_t n, const std::function<void(Lcg&, int64_t)>& fill) {
   if (f.open() == 0 && f.records() >= n) return;
   f.close();
@@ -62,6 +69,16 @@ void fillRecords(data::RecordFile& f, int64_t n, const std::function<void(Lcg&, 
   }
   sqlite3_exec(f.handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
   sqlite3_exec(f.handle(), "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
+}
+
+void fillNames(int64_t n) {
+  fillRecords(MAIL, n, [](Lcg& r, int64_t) {
+    MAIL.FirstName = word(r, 2);
+    MAIL.LastName = word(r, 3);
+    MAIL.City = word(r, 2);
+    MAIL.State = "IL";
+    MAIL.HomePhone = "555-" + std::to_string(1000 + r.next() % 8999);
+  });
 }
 
 }  // namespace tolve::bench

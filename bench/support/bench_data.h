@@ -27,10 +27,19 @@ std::string dataRoot();
 // that folder is made too and is the settings folder (TOLVE_CONFIG_DIR).
 void useFolders(const std::string& dataFolder, const std::string& settingsFolder = {});
 
+// useFolders() on a benchmark's own folders under dataRoot():
+// tolve-<bench>-bench/<name> for the data, tolve-<bench>-bench/settings for the
+// settings. Returns the data folder.
+std::string useBenchFolder(const std::string& bench, const std::string& name);
+
 // Opens `file` in the data folder and makes sure it holds at least `n`
 // records: one with fewer is made anew and filled, 50,000 records to a
 // transaction, `fill(r, i)` setting the cleared buffer of record i from one
 // generator. The file is left open; the program ends when it cannot be made.
 void fillRecords(data::RecordFile& file, int64_t n, const std::function<void(Lcg&, int64_t)>& fill);
+
+// fillRecords() on the names file (MAIL) with made-up first and last names,
+// cities and home phones, all in one state; the file is left open.
+void fillNames(int64_t n);
 
 }  // namespace tolve::bench

@@ -606,6 +606,18 @@ Field& RecordFile::blob(std::string label, BlobVariable& variable) {
   return f;
 }
 
+MemoVariable& RecordFile::memo(std::string label, MemoVariable&& variable, FieldAttr attr) {
+  MemoVariable& kept = keep(std::move(variable));
+  memo(std::move(label), kept, attr);
+  return kept;
+}
+
+BlobVariable& RecordFile::blob(std::string label, BlobVariable&& variable) {
+  BlobVariable& kept = keep(std::move(variable));
+  blob(std::move(label), kept);
+  return kept;
+}
+
 Key& RecordFile::key(std::string label, std::initializer_list<KeyComponent> components, KeyAttr attrs) {
   if (components.size() == 0) throw std::logic_error("record file " + label_ + ": key " + label + " has no component");
   keys_.push_back(std::unique_ptr<Key>(

@@ -5,24 +5,22 @@
 //
 //   class MailFile : public tolve::data::RecordFile {
 //    public:
-//     MailFile() : RecordFile("MAIL", "MAI") {
-//       field("FIRSTNAME", FirstName);
-//       field("ACCOUNTNUMBER", AccountNumber, Protected);
-//       memo("NOTES3", Notes3);
-//       blob("LETTERS", Letters);
-//     }
-//     StringVariable FirstName{15};
-//     StringVariable AccountNumber{20};
-//     MemoVariable Notes3{1000};
-//     BlobVariable Letters;
+//     MailFile() : RecordFile("MAIL", "MAI") {}
+//     StringVariable& FirstName = field("FIRSTNAME", StringVariable{15});
+//     StringVariable& AccountNumber = field("ACCOUNTNUMBER", StringVariable{20}, Protected);
+//     MemoVariable& Notes3 = memo("NOTES3", MemoVariable{1000});
+//     BlobVariable& Letters = blob("LETTERS", BlobVariable{});
 //     Key& KeyFirstName = key("KEYFIRSTNAME", {FirstName}, Dup);
-//     Key& KeyCheckNumber = key("KEYCHECKNUMBER", {Descending(CheckNumber)}, Dup | Optional);
+//     Key& KeyAccount = key("KEYACCOUNT", {Descending(AccountNumber)}, Dup | Optional);
 //   };
 //
-// Keys may be declared as member initialisers (they are resolved against the
-// fields at first use); fields, memos and blobs are registered in record order
-// in the constructor. Labels are case-insensitive and may be looked up with or
-// without the prefix ("MAI:FirstName", "FIRSTNAME").
+// Each field is declared once, as a member initialiser: the file keeps the
+// variable and the member names it; the record order is the declaration order.
+// Keys are declared the same way after their fields (they are resolved against
+// the fields at first use). A field may also be registered on a variable kept
+// elsewhere (`field("EXTRA", Extra)` in a constructor), after those declared
+// before it. Labels are case-insensitive and may be looked up with or without
+// the prefix ("MAI:FirstName", "FIRSTNAME").
 //
 // Storage (one table "rec"): the record pointer is `rec INTEGER PRIMARY KEY
 // AUTOINCREMENT` (never reused, also after empty()); one column per field,
@@ -59,6 +57,7 @@
 //
 // Every operation returning int returns the error code (0 = success) and sets
 // the current error (error.h).
+#include <concepts>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -66,6 +65,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -180,6 +180,17 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   // -- Declaration (the dictionary's constructor) --
+  // A field on a variable the file keeps: the member initialiser's form.
+  template <class V>
+    requires(std::derived_from<V, Variable> && !std::is_reference_v<V>)
+  V& field(std::string label, V&& variable, FieldAttr attr = Plain) {
+    V& kept = keep(std::move(variable));
+    field(std::move(label), kept, attr);
+    return kept;
+  }
+  MemoVariable& memo(std::string label, MemoVariable&& variable, FieldAttr attr = Plain);
+  BlobVariable& blob(std::string label, BlobVariable&& variable);
+  // A field on a variable kept by the caller.
   Field& field(std::string label, Variable& variable, FieldAttr attr = Plain);
   Field& memo(std::string label, MemoVariable& variable, FieldAttr attr = Plain);
   Field& blob(std::string label, BlobVariable& variable);
@@ -333,10 +344,19 @@ class RecordFile {
 
  private:
   friend class View;
+  template <class V>
+  V& keep(V&& variable) {
+    auto owned = std::make_unique<V>(std::move(variable));
+    V& kept = *owned;
+    kept_.push_back(std::move(owned));
+    return kept;
+  }
+
   std::unique_ptr<Impl> impl_;
   std::string label_, prefix_, storageName_;
   Options options_;
   std::deque<Field> fields_;
+  std::vector<std::unique_ptr<Variable>> kept_;  // the variables of fields declared as members
   std::vector<std::unique_ptr<Key>> keys_;
   struct KeptIndex {
     std::string name, condition;

@@ -209,19 +209,24 @@ std::vector<std::string> Report::wrap(const Control& c, const std::string& value
 
 static bool flowsAcross(const Band& band, const Rect& area) { return band.width > 0 && band.width < area.width; }
 
-int Report::measure(const Band& band) const {
-  int h = band.height;
+// The structure's places and sizes as distances (they are whole thousandths).
+static Distance thou(int n) { return Distance::thousandths(n); }
+
+Distance Report::measure(const Band& band) const {
+  Distance h = thou(band.height);
   if (flowsAcross(band, layout_.area)) return h;  // a label keeps its size
   for (const Control& c : band.controls) {
     if (c.hidden || c.kind != ControlKind::Text) continue;
     int lines = static_cast<int>(wrap(c, wrappedText(c)).size());
-    int needed = c.y + std::max(c.height, lround0(lines * lineHeight(fontOf(c))));
+    const Distance needed = thou(c.y + std::max(c.height, lround0(lines * lineHeight(fontOf(c)))));
     h = std::max(h, needed);
   }
   return h;
 }
 
-void Report::draw(const Band& band, int bx, int by, int bandHeight) {
+void Report::draw(const Band& band, Distance left, Distance top) {
+  // The page keeps thousandths: the band's corner is one (the flow only adds them).
+  const int bx = left.inThousandths(), by = top.inThousandths();
   Page& page = *page_;
   bool grows = !flowsAcross(band, layout_.area);
   auto textRun = [&](const Control& c, std::string value, int x, int y) {
@@ -326,7 +331,6 @@ void Report::draw(const Band& band, int bx, int by, int bandHeight) {
       }
     }
   }
-  (void)bandHeight;
 }
 
 // ---- pages ----
@@ -336,19 +340,19 @@ bool Report::startPage() {
   page_->width = layout_.paperWidth.inThousandths();
   page_->height = layout_.paperHeight.inThousandths();
   ++pageNumber_;
-  cursorY_ = layout_.area.y;
+  cursorY_ = thou(layout_.area.y);
   column_ = 0;
   rowTop_ = cursorY_;
-  rowHeight_ = 0;
+  rowHeight_ = Distance();
   bandOnPage_ = false;
-  if (layout_.form) draw(*layout_.form, layout_.form->x, layout_.form->y, layout_.form->height);
-  if (layout_.pageHeader) draw(*layout_.pageHeader, layout_.pageHeader->x, layout_.pageHeader->y, measure(*layout_.pageHeader));
+  if (layout_.form) draw(*layout_.form, thou(layout_.form->x), thou(layout_.form->y));
+  if (layout_.pageHeader) draw(*layout_.pageHeader, thou(layout_.pageHeader->x), thou(layout_.pageHeader->y));
   return true;
 }
 
 bool Report::finishPage() {
   if (!page_) return true;
-  if (layout_.pageFooter) draw(*layout_.pageFooter, layout_.pageFooter->x, layout_.pageFooter->y, measure(*layout_.pageFooter));
+  if (layout_.pageFooter) draw(*layout_.pageFooter, thou(layout_.pageFooter->x), thou(layout_.pageFooter->y));
   Page page = std::move(*page_);
   page_.reset();
   ++pagesFinished_;
@@ -384,37 +388,38 @@ bool Report::deliver(Page page) {
 
 bool Report::printFlowing(const Band& band, bool counts) {
   const Rect& area = layout_.area;
-  int areaBottom = area.y + area.height;
+  const Distance areaLeft = thou(area.x), areaBottom = thou(area.y + area.height);
+  const Distance bandX = thou(band.x), bandY = thou(band.y), bandWidth = thou(band.width);
   if (!page_ && !startPage()) return false;
-  int h = measure(band);
+  const Distance h = measure(band);
   if (flowsAcross(band, area)) {
-    if (column_ > 0 && (column_ + 1) * band.width > area.width) {
+    if (column_ > 0 && bandWidth * (column_ + 1) > thou(area.width)) {
       cursorY_ = rowTop_ + rowHeight_;
       column_ = 0;
     }
     if (column_ == 0) {
       rowTop_ = cursorY_;
-      rowHeight_ = 0;
+      rowHeight_ = Distance();
     }
-    if (rowTop_ + band.y + h > areaBottom && bandOnPage_) {
+    if (rowTop_ + bandY + h > areaBottom && bandOnPage_) {
       if (!finishPage() || !startPage()) return false;
       rowTop_ = cursorY_;
     }
     if (counts) tally(band);
-    draw(band, area.x + column_ * band.width + band.x, rowTop_ + band.y, h);
+    draw(band, areaLeft + bandWidth * column_ + bandX, rowTop_ + bandY);
     ++column_;
-    rowHeight_ = std::max(rowHeight_, band.y + h);
+    rowHeight_ = std::max(rowHeight_, bandY + h);
   } else {
     if (column_ > 0) {
       cursorY_ = rowTop_ + rowHeight_;
       column_ = 0;
     }
-    if (cursorY_ + band.y + h > areaBottom && bandOnPage_) {
+    if (cursorY_ + bandY + h > areaBottom && bandOnPage_) {
       if (!finishPage() || !startPage()) return false;
     }
     if (counts) tally(band);
-    draw(band, area.x + band.x, cursorY_ + band.y, h);
-    cursorY_ += band.y + h;
+    draw(band, areaLeft + bandX, cursorY_ + bandY);
+    cursorY_ += bandY + h;
   }
   bandOnPage_ = true;
   return true;
@@ -441,11 +446,11 @@ bool Report::printDetail(const Band& band) {
     }
     // Headers are kept on the page of the detail they introduce.
     if (changed < layout_.groups.size() && page_ && bandOnPage_ && !flowsAcross(band, layout_.area)) {
-      int needed = measure(band) + band.y;
+      Distance needed = measure(band) + thou(band.y);
       for (size_t i = changed; i < layout_.groups.size(); ++i)
-        if (const auto& h = layout_.groups[i].header) needed += measure(*h) + h->y;
+        if (const auto& h = layout_.groups[i].header) needed += measure(*h) + thou(h->y);
       if (column_ > 0) cursorY_ = rowTop_ + rowHeight_, column_ = 0;
-      if (cursorY_ + needed > layout_.area.y + layout_.area.height && (!finishPage() || !startPage())) return false;
+      if (cursorY_ + needed > thou(layout_.area.y + layout_.area.height) && (!finishPage() || !startPage())) return false;
     }
     for (size_t i = changed; i < layout_.groups.size(); ++i) {
       const Group& g = layout_.groups[i];

@@ -162,10 +162,6 @@ class Report {
     Decimal best;
     int64_t count = 0;
   };
-  struct Placed {
-    const Band* band;
-    int x, y, height;
-  };
 
   Band* findDetail(int number, std::string_view name);
   Band* band(int number);
@@ -173,8 +169,10 @@ class Report {
   bool printFlowing(const Band& band, bool counts = false);
   bool startPage();
   bool finishPage();
-  void draw(const Band& band, int x, int y, int height);
-  int measure(const Band& band) const;
+  // Draws a band with its top left corner at (left, top) on the paper.
+  void draw(const Band& band, Distance left, Distance top);
+  // A band's height on the page: at least its own, taller where wrapped text needs it.
+  Distance measure(const Band& band) const;
   std::vector<std::string> wrap(const Control& c, const std::string& text) const;
   std::string valueText(const Control& c) const;
   bool ticked(const Control& c) const;
@@ -195,8 +193,11 @@ class Report {
   std::optional<Page> page_;
   int pageNumber_ = 0;
   int pagesFinished_ = 0;
-  int cursorY_ = 0;
-  int column_ = 0, rowTop_ = 0, rowHeight_ = 0;
+  // The flow of bands on the page being made: where the next band goes down
+  // the area, and the row of bands flowing across (labels) and its height.
+  Distance cursorY_;
+  int column_ = 0;
+  Distance rowTop_, rowHeight_;
   bool bandOnPage_ = false;
   std::vector<std::optional<std::string>> groupValues_;  // per group, the value of the run open
   std::vector<std::pair<const Control*, Tally>> tallies_;

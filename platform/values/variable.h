@@ -45,6 +45,7 @@ class Variable {
 class StringVariable : public Variable {
  public:
   explicit StringVariable(int width) : width_(width), value_(static_cast<size_t>(width), ' ') {}
+  StringVariable(const StringVariable&) = default;  // a copy of the same kind; assignment keeps the target's
   ValueType type() const override { return ValueType::String; }
   int size() const override { return width_; }
   std::string text() const override { return value_; }
@@ -65,6 +66,7 @@ class StringVariable : public Variable {
 class DecimalVariable : public Variable {
  public:
   DecimalVariable(int digits, int places) : digits_(digits), places_(places), value_(Decimal::fromUnits(0, places)) {}
+  DecimalVariable(const DecimalVariable&) = default;  // a copy of the same kind; assignment keeps the target's
   ValueType type() const override { return ValueType::Decimal; }
   int size() const override { return digits_; }
   int places() const override { return places_; }
@@ -86,6 +88,7 @@ class DecimalVariable : public Variable {
 class IntegerVariable : public Variable {
  public:
   explicit IntegerVariable(ValueType t) : type_(t) {}
+  IntegerVariable(const IntegerVariable&) = default;  // a copy of the same kind; assignment keeps the target's
   ValueType type() const override { return type_; }
   std::string text() const override { return std::to_string(value_); }
   void setText(std::string_view value) override;

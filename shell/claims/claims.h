@@ -9,6 +9,10 @@
 //   if (!claims.claim(CHECKS.recordPointer())) return RecordSkip;  // another run has it
 //   ...                                                            // claims.releaseAll() at the end
 //
+// A run making its pages a slice at a time may claim a slice's records in
+// one transaction (begin(), the claims, commit()), as long as nothing of the
+// slice is output before the commit.
+//
 // The claims live in CLAIMS.TPS in the data folder, one record per claimed
 // record (the file's label, the record pointer, the station).
 #include <cstdint>
@@ -31,15 +35,26 @@ class RecordClaims {
   // false when another running station holds it, or the claims file cannot
   // be used (the record is then not to be posted: `error` says why).
   bool claim(int64_t pointer);
+  // Claims made from begin() to commit() share one transaction and hold once
+  // it is committed; commit() is false when that failed, and none of them is
+  // then held (error() says why). Without begin() each claim is committed
+  // on its own; releaseAll() drops a frame left open.
+  void begin();
+  bool commit();
   void releaseAll();
   const std::string& error() const { return error_; }
 
  private:
   struct File;
+  bool openFile();
+  void endFrame(bool keep);
+
   std::unique_ptr<File> file_;
   std::string label_;
   std::vector<int64_t> held_;
   std::string error_;
+  bool framed_ = false;
+  size_t heldBeforeFrame_ = 0;
 };
 
 }  // namespace tolve

@@ -7,10 +7,6 @@ namespace tolve {
 TextRecord::TextRecord(std::string label, std::string prefix, std::string storageName)
     : label_(std::move(label)), prefix_(std::move(prefix)), storageName_(std::move(storageName)) {}
 
-void TextRecord::field(std::string label, Variable& variable) {
-  fields_.push_back(Field{std::move(label), &variable});
-}
-
 TextRecord::Field* TextRecord::findField(std::string_view label) {
   // The prefix may itself end in a colon ("M:" of "M::RECORD").
   std::string wanted = text::upper(label);

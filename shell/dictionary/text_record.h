@@ -3,8 +3,11 @@
 // comma-separated file being imported or exported): its fields as Variables in
 // record order, with their labels. The text drivers read and write it; the
 // dictionary only declares it and holds its one buffer.
+#include <concepts>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/values/variable.h"
@@ -33,11 +36,22 @@ class TextRecord {
   void clear();  // spaces and zeros
 
  protected:
-  void field(std::string label, Variable& variable);
+  // A field declared as a member initialiser; the record keeps the variable:
+  // `StringVariable& FirstName = field("FIRSTNAME", StringVariable{40});`
+  template <class V>
+    requires(std::derived_from<V, Variable> && !std::is_reference_v<V>)
+  V& field(std::string label, V&& variable) {
+    auto owned = std::make_unique<V>(std::move(variable));
+    V& kept = *owned;
+    kept_.push_back(std::move(owned));
+    fields_.push_back(Field{std::move(label), &kept});
+    return kept;
+  }
 
  private:
   std::string label_, prefix_, storageName_;
   std::vector<Field> fields_;
+  std::vector<std::unique_ptr<Variable>> kept_;
 };
 
 }  // namespace tolve

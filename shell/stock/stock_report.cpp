@@ -1,6 +1,7 @@
 #include "shell/stock/stock_report.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -29,6 +30,11 @@ constexpr WalkingProcedure::ProgressWindow kProgress{.resource = "StockProgress"
                                                      .userText = ctl::Progress_UserString,
                                                      .progressText = ctl::Progress_RecordsText,
                                                      .cancelButton = ctl::Progress_Cancel};
+
+// The write-backs' transactions: how long one waits for another station and
+// how much work one holds.
+constexpr int kWriteBackWaitSeconds = 2;
+constexpr auto kWriteBackFrame = std::chrono::milliseconds(250);
 
 // The text output the reports that record every page offer.
 constexpr const char* kTextOutputFile = "~REPORT.TXT";
@@ -177,15 +183,19 @@ void SpecialStockReport::ShowProgress() {
 bool SpecialStockReport::WalkRecord() {
   BeforePrintBand();
   if (!report_->printBand(detailBand_)) {
-    failed_ = true;
-    reportFailure("The report could not be made.");
-    response_ = Response::Cancelled;
-    endWalk();
+    failRun("The report could not be made.|" + report_->error());
     return false;
   }
   if (writesBack_) printed_.emplace_back(file().recordPointer(), report_->pageNumber());
   AfterPrintBand();
   return true;
+}
+
+void SpecialStockReport::failRun(const std::string& message) {
+  failed_ = true;
+  ui::ShowMessage(message, name(), ui::IconHand, ui::ButtonOk);
+  response_ = Response::Cancelled;
+  endWalk();
 }
 
 void SpecialStockReport::EndSlice(bool atEnd) {
@@ -268,17 +278,39 @@ bool SpecialStockReport::flushPages() {
   return true;
 }
 
+// The write-backs share one transaction for at most a quarter second of work
+// at a time, as the processes' writes do: a failed write undoes that record
+// alone, and a failed commit is told (those records print again next time).
 void SpecialStockReport::writeBack(const std::set<int>& pagesPrinted) {
   if (!writesBack_) return;
+  using Clock = std::chrono::steady_clock;
+  bool framed = false;
+  Clock::time_point framedAt;
+  auto commitFrame = [&] {
+    if (!framed) return;
+    framed = false;
+    if (data::commit() != 0)
+      ui::ShowMessage("The printed marks could not be written.|" + data::errorText() +
+                          "|The records concerned stay unprinted.",
+                      name(), ui::IconHand, ui::ButtonOk);
+  };
   std::set<int64_t> done;
   for (const auto& [pointer, page] : printed_) {
     if (!pagesPrinted.count(page) || !done.insert(pointer).second) continue;
+    if (!framed && data::logout(kWriteBackWaitSeconds, {&file()}) == 0) {
+      framed = true;
+      framedAt = Clock::now();
+    }
+    if (framed) data::markTransaction();
     if (file().getByPointer(pointer) != 0) {
+      commitFrame();
       StandardWarningWithText(Warning::RecordRetrievalError, file().label());
       continue;
     }
-    WriteBackPrinted();
+    if (!WriteBackPrinted() && framed) data::rollbackToMark();
+    if (framed && Clock::now() - framedAt >= kWriteBackFrame) commitFrame();
   }
+  commitFrame();
 }
 
 // Ends the last of the recorded pages and readies them for output: false

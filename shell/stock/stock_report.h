@@ -15,7 +15,8 @@
 // Posting reports write back only what reached the printer or the file: a
 // report that overrides WriteBackPrinted() gets one call per record whose
 // page was printed, with the record in its file's buffer, after the output
-// succeeded. A preview left without printing writes nothing back.
+// succeeded; the calls share a transaction a quarter second at a time. A
+// preview left without printing writes nothing back.
 //
 //   class PrintLabelsByZip : public SpecialStockReport {
 //    public:
@@ -80,6 +81,8 @@ class SpecialStockReport : public WalkingProcedure {
   virtual bool WriteBackPrinted() { return true; }
   // Whether the report writes back (then the records printed are remembered).
   void setWritesBack(bool on) { writesBack_ = on; }
+  // Ends the run as failed: the message shown, nothing output or written back.
+  void failRun(const std::string& message);
 
   report::Report* report() const { return report_.get(); }
   const std::vector<std::string>& pageQueue() const { return pages_; }

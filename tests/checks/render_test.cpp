@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainterPath>
-#include <QTemporaryDir>
 
 #include "checks_fixture.h"
 #include "platform/report/micr/micr_font.h"
@@ -17,7 +16,6 @@
 #include "platform/ui/qt/list_view.h"
 #include "platform/ui/qt/qt_backend.h"
 #include "shell/registry/procedure_registry.h"
-#include "tests/support/gui_app.h"
 #include "tests/support/qt_render.h"
 #include "windows/BankInformation.h"
 #include "windows/MonthlyDrafts.h"
@@ -46,24 +44,14 @@ QSizeF printedInk(const std::string& text, double emPx) {
   return all.boundingRect().size() * (emPx / 250.0);
 }
 
-class ChecksRender : public ChecksTest {
+class ChecksRender : public RenderTest<ChecksTest> {
  protected:
-  ChecksRender() : app_(ensureGuiApp()) {}
   void SetUp() override {
-    ChecksTest::SetUp();
+    RenderTest::SetUp();
     ASSERT_TRUE(report::installMicrScreenFont());
     addChecks({{.first = "Anna", .last = "Smith", .amount = "1250.00", .number = "1001", .id = 1},
                {.first = "Carl", .last = "Ames", .amount = "99000.00", .number = "1002", .id = 2},
                {.first = "Mia", .last = "Lopez", .amount = "10.25", .done = "Y", .id = 3}});
-    ui::SetBackend(&backend);
-  }
-  void TearDown() override {
-    backend.setWaitHook({});
-    ui::SetBackend(nullptr);
-    ChecksTest::TearDown();
-  }
-  void render(const char* name, Request request, const std::function<void(ui::Window&)>& check) {
-    testing::renderProcedure(backend, name, request, check);
   }
   // A MICR control shows `text` in the E-13B glyphs at the printed proportions.
   void expectGlyphs(ui::Window& w, const char* use, const std::string& text) {
@@ -78,9 +66,6 @@ class ChecksRender : public ChecksTest {
     EXPECT_NEAR(shown.width(), printed.width(), 2.5);
     EXPECT_NEAR(shown.height(), printed.height(), 2.5);
   }
-
-  QApplication* app_;
-  ui::qt::QtBackend backend;
 };
 
 TEST_F(ChecksRender, TheListShowsTheUnprintedChecksTheirTotalAndTheMicrLine) {

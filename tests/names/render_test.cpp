@@ -5,61 +5,25 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include "names_fixture.h"
 #include "platform/ui/qt/list_view.h"
 #include "platform/report/micr/micr_font.h"
 #include "platform/ui/qt/qt_backend.h"
-#include "tests/support/gui_app.h"
 #include "tests/support/qt_render.h"
 
 namespace tolve::testing {
 namespace {
 
-// Pixels of text ink or highlight (not the light field background) in a part of an image.
-int ink(const QImage& image, const QRect& area) {
-  int n = 0;
-  const QRect r = area.intersected(image.rect());
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x)
-      if (qGray(image.pixel(x, y)) < 160) ++n;
-  return n;
-}
-
-// Saves the frame as a PNG and reads it back.
-QImage shoot(QWidget* frame, const QTemporaryDir& dir, const char* name) {
-  const QString path = dir.filePath(QString::fromLatin1(name));
-  EXPECT_TRUE(frame->grab().toImage().save(path));
-  if (qEnvironmentVariableIsSet("TOLVE_KEEP_PNG_DIR"))
-    frame->grab().toImage().save(qEnvironmentVariable("TOLVE_KEEP_PNG_DIR") + "/" + name);
-  return QImage(path);
-}
-
-class NamesRender : public NamesTest {
+class NamesRender : public RenderTest<NamesTest> {
  protected:
-  NamesRender() : app_(ensureGuiApp()) {}
   void SetUp() override {
-    NamesTest::SetUp();
+    RenderTest::SetUp();
     addNames({{"Anna", "Smith", "Smith Bakery", "Peoria", "IL", "61602"},
               {"Carl", "Ames", "Ames Tools", "Boston", "MA", "02101"},
               {"Mia", "Lopez", "Lopez & Co", "Denver", "CO", "80201"},
               {"Zoe", "Young", "Young Farms", "Austin", "TX", "73301"}});
-    ui::SetBackend(&backend);
-    ASSERT_TRUE(shots.isValid());
   }
-  void TearDown() override {
-    backend.setWaitHook({});
-    ui::SetBackend(nullptr);
-    NamesTest::TearDown();
-  }
-  void render(const char* name, Request request, const std::function<void(ui::Window&)>& check) {
-    testing::renderProcedure(backend, name, request, check);
-  }
-
-  QApplication* app_;
-  ui::qt::QtBackend backend;
-  QTemporaryDir shots;
 };
 
 TEST_F(NamesRender, TheNamesListShowsItsRows) {
@@ -69,7 +33,7 @@ TEST_F(NamesRender, TheNamesListShowsItsRows) {
     ASSERT_EQ(list->rows().size(), 4u);
     const char* firsts[] = {"Anna", "Carl", "Mia", "Zoe"};
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(list->rows()[i].cells[1].trimmed().toStdString(), firsts[i]);
-    const QImage shot = shoot(backend.frame(w), shots, "BrowseMAIL.png");
+    const QImage shot = shoot(w, "BrowseMAIL.png");
     ASSERT_FALSE(shot.isNull());
     // Each row of the fixture is drawn with text; the band under the last is empty.
     const QPoint origin = list->viewport()->mapTo(backend.frame(w), QPoint(0, 0));
@@ -94,7 +58,7 @@ TEST_F(NamesRender, TheNamesFormShowsItsFields) {
                                                           {"MAI:CompanyName", "Lopez & Co"},
                                                           {"MAI:City", "Denver"},
                                                           {"MAI:HomePhone", "(303) 555-0123"}};
-    const QImage shot = shoot(backend.frame(w), shots, "UpdateMAIL.png");
+    const QImage shot = shoot(w, "UpdateMAIL.png");
     ASSERT_FALSE(shot.isNull());
     for (const auto& [use, value] : fields) {
       auto* edit = qobject_cast<QLineEdit*>(backend.widget(w, w.find(use)));
@@ -132,7 +96,7 @@ TEST_F(NamesRender, TheContactFormShowsEachTabFilled) {
                                                                 {3, "MAI:AppointmentDate", "01/10/20"}};
     for (const auto& [tab, use, value] : fields) {
       ui::SetProperty(w, w.find("?Sheet"), ui::PropSelected, static_cast<long>(tab));
-      const QImage shot = shoot(backend.frame(w), shots, ("UpdateContacts" + std::to_string(tab) + ".png").c_str());
+      const QImage shot = shoot(w, ("UpdateContacts" + std::to_string(tab) + ".png").c_str());
       ASSERT_FALSE(shot.isNull());
       auto* edit = qobject_cast<QLineEdit*>(backend.widget(w, w.find(use)));
       ASSERT_NE(edit, nullptr) << use;
@@ -173,7 +137,7 @@ TEST_F(NamesRender, TheAppointmentsListShowsItsRowsWithTheirMarks) {
     ASSERT_EQ(list->rows().size(), 3u);
     EXPECT_EQ(list->rows()[0].cells[0].trimmed().toStdString(), "12/30/19");
     EXPECT_EQ(list->rows()[1].cells[1].trimmed().toStdString(), "10:00");
-    const QImage shot = shoot(backend.frame(w), shots, "CheckAppointments.png");
+    const QImage shot = shoot(w, "CheckAppointments.png");
     ASSERT_FALSE(shot.isNull());
     const QPoint origin = list->viewport()->mapTo(backend.frame(w), QPoint(0, 0));
     // Each row shows its date with its mark in front; the band under the last is empty.
@@ -217,7 +181,7 @@ TEST_F(NamesRender, TheLevelsBrowseShowsItsRowsAndCounts) {
     ASSERT_EQ(list->rows().size(), 2u);
     EXPECT_EQ(list->rows()[0].cells[1].trimmed().toStdString(), "Lena");
     EXPECT_EQ(list->rows()[1].cells[1].trimmed().toStdString(), "Omar");
-    const QImage shot = shoot(backend.frame(w), shots, "BrowseLevels.png");
+    const QImage shot = shoot(w, "BrowseLevels.png");
     ASSERT_FALSE(shot.isNull());
     QWidget* count = backend.widget(w, w.find("MAI:L2"));
     ASSERT_NE(count, nullptr);
@@ -231,7 +195,7 @@ TEST_F(NamesRender, TheLevelsBrowseShowsItsRowsAndCounts) {
 TEST_F(NamesRender, TheNetworkPanelShowsItsButtonsOnTheWallpaper) {
   AcquireFile(MAIL);
   render("MLMPanel", Request::None, [&](ui::Window& w) {
-    const QImage shot = shoot(backend.frame(w), shots, "MLMPanel.png");
+    const QImage shot = shoot(w, "MLMPanel.png");
     ASSERT_FALSE(shot.isNull());
     for (const char* use : {"?Sponsor", "?DownlineOnScreen", "?SearchUpline", "?View", "?ClearViewAbove", "?Close"}) {
       QWidget* b = backend.widget(w, w.find(use));

@@ -65,6 +65,7 @@ TEST_F(CompanyChoice, TheFocusOnTheSelectButtonAlreadySetsTheSender) {
 }
 
 TEST_F(CompanyChoice, AnEmptyFileGivesABlankSenderWithoutTax) {
+  standIn("PrintUnprintedInvoices");
   AcquireFile(COMPANY);
   ASSERT_EQ(COMPANY.empty(), 0);
   ReleaseFile(COMPANY);
@@ -80,6 +81,7 @@ TEST_F(CompanyChoice, AnEmptyFileGivesABlankSenderWithoutTax) {
 }
 
 TEST_F(CompanyChoice, AddEndsTheChoiceWithoutChangingTheSender) {
+  standIn("CompanyName");
   Script script;
   script.on("SelectCompany").selectRow(win::SelectCompany::List, 2).press("Add");
   call(script, "SelectCompany", Request::Select);

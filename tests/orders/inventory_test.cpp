@@ -1,6 +1,6 @@
 // The item lookups and the inventory: the lookup opening on the caller's
 // item, its first-letter steps, "Close" and an empty file through the invoice
-// form; the inventory's typed locators, duplicate and blank item numbers.
+// form; its page read again when it regains the focus; the inventory's typed locators, duplicate and blank item numbers.
 #include <gtest/gtest.h>
 
 #include "orders_fixture.h"
@@ -55,6 +55,39 @@ TEST_F(Inventory, ALookupOpensOnTheCallersItemAndStepsByFirstLetter) {
   call(script, "LookUp1", Request::Select);
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(std::string(text::trimRight(INVENTOR.Disc.text())) + "|" + INVENTOR.Price.text(), "Banana|0.25");
+}
+
+TEST_F(Inventory, ALookupRegainingTheFocusReadsItsPageAgainKeepingTheHighlight) {
+  INVENTOR.clear();
+  Script script;
+  script.on("LookUp3")
+      .selectRow(lookup::List, 3)
+      .check([](ui::Window& w) {
+        EXPECT_EQ(highlightedItem(w, lookup::List), "B1");
+        // Another station adds an item and reprices one meanwhile.
+        InventorFile station;
+        ASSERT_EQ(station.open(), 0);
+        station.clear();
+        station.Item = "B2";
+        station.Disc = "Blueberry";
+        station.Price.setText("0.90");
+        ASSERT_EQ(station.add(), 0);
+        station.Item = "C1";
+        ASSERT_EQ(station.get(station.KeyItem), 0);
+        station.Price.setText("3.50");
+        ASSERT_EQ(station.put(), 0);
+        station.close();
+        EXPECT_EQ(column(w, lookup::List, 1), (Rows{"A1", "A2", "B1", "C1"}));  // not seen yet
+        ui::PostEvent(w, ui::Event::GainFocus);
+      })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(column(w, lookup::List, 1), (Rows{"A1", "A2", "B1", "B2", "C1"}));
+        EXPECT_EQ(column(w, lookup::List, 3).back(), "3.50");
+        EXPECT_EQ(highlightedItem(w, lookup::List), "B1");
+      })
+      .press(lookup::Select);
+  call(script, "LookUp3", Request::Select);
+  EXPECT_EQ(std::string(text::trimRight(INVENTOR.Item.text())), "B1");
 }
 
 TEST_F(Inventory, TheInvoiceLinesTakeTheLookedUpItemsAlsoOnClose) {

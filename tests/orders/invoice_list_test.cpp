@@ -54,6 +54,7 @@ TEST_F(InvoiceList, TabsOrderAndFilterTheOrders) {
 }
 
 TEST_F(InvoiceList, TagAllOnAFilteredTabTagsItsOrdersAndReopeningStartsWithNone) {
+  standIn("PrintTaggedInvoices");
   Script script;
   script.on("InvoiceBrowse")
       .selectTab(ctl::Sheet, kWithBalanceTab)

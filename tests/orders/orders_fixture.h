@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,11 @@
 #include "shell/files/open_data_file.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
+#include "platform/report/fake_printer.h"
+#include "platform/report/printer.h"
+#include "tests/support/gui_app.h"
 #include "tests/support/shell/probe.h"
+#include "tests/support/shell/stock_fixture.h"
 #include "windows/UpdateOrders.h"
 
 namespace tolve::testing {
@@ -129,6 +134,43 @@ class OrdersTest : public ShellTest {
 
   static constexpr int32_t kToday = 80000;  // 9 January 2020
   std::vector<std::string> calls;
+};
+
+// The printing reports' tests: a fake printer, the label definition browse
+// standing in with `definition`, and the answers to the printer dialog and
+// the preview question.
+class OrdersPrintTest : public OrdersTest {
+ protected:
+  void SetUp() override {
+    ensureGuiApp();
+    OrdersTest::SetUp();
+    registry.registerProcedure("BrowseDynaLbls", [this] {
+      definition.load();
+      globals().ProcedureResponse = Response::Completed;
+    });
+    printer = report::FakePrinter::install();
+  }
+  void TearDown() override {
+    OrdersTest::TearDown();
+    ClearGlobals();
+    report::PrinterTarget::instance().reset();
+  }
+  // The fake laser (or a PDF file) in the printer dialog; preview or not.
+  static void choose(ui::headless::Script& s, bool preview, const std::string& toFile = {}) {
+    ui::PrinterChoice c;
+    c.printer = "Fake Laser";
+    c.toFile = !toFile.empty();
+    c.fileName = toFile;
+    s.on("").answerPrinter(c).answerMessage(preview ? ui::ButtonYes : ui::ButtonNo, "PREVIEW");
+  }
+  static void tag(const std::vector<int64_t>& pointers) {
+    AcquireFile(TagFile_);
+    for (int64_t p : pointers) SetTag_(InvoicesTagTable, p, "x");
+    ReleaseFile(TagFile_);
+  }
+
+  std::shared_ptr<report::FakePrinter> printer;
+  Definition definition;
 };
 
 // The text a control shows now, trimmed.

@@ -3,33 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include "orders_fixture.h"
 #include "windows/InvoiceBrowse.h"
 #include "platform/ui/qt/list_view.h"
 #include "platform/ui/qt/qt_backend.h"
-#include "tests/support/gui_app.h"
 #include "tests/support/qt_render.h"
 
 namespace tolve::testing {
 namespace {
 
-// Pixels of ink (not the light background) in a part of an image.
-int ink(const QImage& image, const QRect& area) {
-  int n = 0;
-  const QRect r = area.intersected(image.rect());
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x)
-      if (qGray(image.pixel(x, y)) < 160) ++n;
-  return n;
-}
-
-class OrdersRender : public OrdersTest {
+class OrdersRender : public RenderTest<OrdersTest> {
  protected:
-  OrdersRender() : app_(ensureGuiApp()) {}
   void SetUp() override {
-    OrdersTest::SetUp();
+    RenderTest::SetUp();
     pointers = addOrders({{1001, "Anna", "Smith", "Smith Bakery", 80005, "59.97", "39.97"},
                           {1002, "Carl", "Ames", "Ames Tools", 80006, "12.00", "0"}});
     AcquireFile(ORDERS);
@@ -44,26 +31,8 @@ class OrdersRender : public OrdersTest {
     ORDERS.CardNumber = "4111111111111111";
     ASSERT_EQ(ORDERS.put(), 0);
     ReleaseFile(ORDERS);
-    ui::SetBackend(&backend);
-    ASSERT_TRUE(shots.isValid());
-  }
-  void TearDown() override {
-    backend.setWaitHook({});
-    ui::SetBackend(nullptr);
-    OrdersTest::TearDown();
-  }
-  void render(const char* name, Request request, const std::function<void(ui::Window&)>& check) {
-    testing::renderProcedure(backend, name, request, check);
-  }
-  QImage shoot(ui::Window& w, const char* name) {
-    const QString path = shots.filePath(QString::fromLatin1(name));
-    EXPECT_TRUE(backend.frame(w)->grab().toImage().save(path));
-    return QImage(path);
   }
 
-  QApplication* app_;
-  ui::qt::QtBackend backend;
-  QTemporaryDir shots;
   std::vector<int64_t> pointers;
 };
 

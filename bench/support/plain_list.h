@@ -1,0 +1,54 @@
+#pragma once
+// The plain-SQLite twin of a list window: pages of a record file's rows read
+// by hand-written queries on the file's own connection (so with the program's
+// collation). A page is `rows` rows of the record pointer and `columns`, in the
+// order of the first column then the record pointer, of the records `where`
+// takes (an SQL condition; empty: every record). The file is opened for the
+// list and closed with it.
+//
+//   bench::PlainList p(MAIL, {&MAIL.FirstName, &MAIL.LastName}, 12);
+//   p.pagesDown(20);      // the first page, then twenty pages after it
+//   p.locate("Mor");      // the page from the first name at or after "Mor"
+//
+// Every column of every row is taken as text, as a list shows them.
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/data/record_file.h"
+#include "platform/values/variable.h"
+
+namespace tolve::bench {
+
+class PlainList {
+ public:
+  PlainList(data::RecordFile& file, std::vector<const Variable*> columns, int rows, std::string where = {});
+  ~PlainList();
+  PlainList(const PlainList&) = delete;
+  PlainList& operator=(const PlainList&) = delete;
+
+  int first();                   // the first page; rows read
+  void pagesDown(int pages);     // the first page, then `pages` pages each after the one before
+  int locate(const char* value); // the page from the first order value at or after `value`
+  // A page of the records that `condition` also takes (ANDed with the list's own).
+  sqlite3_stmt* page(const std::string& condition);
+  // Any other statement on the list's connection, finalised with the list.
+  sqlite3_stmt* prepare(const std::string& sql);
+  // Steps `statement` to its end and resets it; rows read. After a page, the
+  // next page down starts after its last row.
+  int read(sqlite3_stmt* statement);
+
+  data::RecordFile& file() const { return file_; }
+
+ private:
+  data::RecordFile& file_;
+  std::string select_, where_, order_;
+  std::vector<sqlite3_stmt*> statements_;
+  std::vector<sqlite3_stmt*> pages_;
+  sqlite3_stmt *first_ = nullptr, *after_ = nullptr, *from_ = nullptr;
+  std::string lastValue_;
+  int64_t lastRecord_ = 0;
+};
+
+}  // namespace tolve::bench

@@ -1,0 +1,136 @@
+// The user's companies kept through CompanyName and UpdateCompany: added
+// (twice under one name), changed, unchanged, deleted with its confirmation
+// and retry, the phone and fax as ten digits with dashes, and the sales tax
+// rate taken only as a fraction.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "orders_fixture.h"
+#include "windows/CompanyName.h"
+#include "windows/UpdateCompany.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+namespace list = win::CompanyName;
+
+class Companies : public OrdersTest {
+ protected:
+  static Rows companies() {
+    return stationRows<CompanyFile>({"CompanyName", "Address", "CityStateZip", "Phone", "Fax", "SalesTax"});
+  }
+  // Blocks writes or deletes of COMPANY through another connection.
+  void block(const char* what) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dataPath("COMPANY.TPS").c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        std::string("CREATE TRIGGER block BEFORE ") + what + " ON rec BEGIN SELECT RAISE(ABORT, 'blocked'); END";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+};
+
+TEST_F(Companies, TwoCompaniesOfOneNameAreAddedAndListedWithTheirNumbersAsDigits) {
+  Script script;
+  for (const char* city : {"Peoria IL 61602", "Chicago IL 60601"}) {
+    script.on("CompanyName").press("Add");
+    script.on("UpdateCompany")
+        .type("COM:CompanyName", "Acme Supply")
+        .type("COM:Address", "1 Main St")
+        .type("COM:CityStateZip", city)
+        .type("COM:Phone", "309-555-1234")
+        .type("COM:SalesTax", "0.065")
+        .check([](ui::Window& w) {
+          EXPECT_EQ(shown(w, "COM:Phone"), "309-555-1234");
+          EXPECT_EQ(shown(w, "COM:Fax"), "");  // none: nothing shown
+        })
+        .press("OK");
+  }
+  script.on("CompanyName")
+      .check([](ui::Window& w) { EXPECT_EQ(column(w, list::List, 1), (Rows{"Acme Supply", "Acme Supply"})); })
+      .press("Close");
+  call(script, "CompanyName");
+  EXPECT_EQ(response(), Response::Cancelled);
+  EXPECT_EQ(companies(), (Rows{"Acme Supply|1 Main St|Peoria IL 61602|3095551234|0|0.06500",
+                               "Acme Supply|1 Main St|Chicago IL 60601|3095551234|0|0.06500"}));
+}
+
+TEST_F(Companies, ARateOfOneOrMoreIsRefusedWithTheHintAndNothingIsSaved) {
+  addCompanies({{"Acme Supply", "1 Main St", "Peoria IL 61602", "3095551234", "0", "0.06500"}});
+  Script script;
+  script.on("CompanyName").selectRow(list::List, 1).press("&Open");
+  script.on("UpdateCompany")
+      .type("COM:SalesTax", "6.5")
+      .answerMessage(ui::ButtonOk, "6.5% Should Be Entered  0.06500")
+      .press("OK")
+      .answerMessage(ui::ButtonOk, "6.5% Should Be Entered  0.06500")
+      .check([](ui::Window&) { EXPECT_EQ(companies(), Rows{"Acme Supply|1 Main St|Peoria IL 61602|3095551234|0|0.06500"}); })
+      .type("COM:SalesTax", "0.0725")
+      .type("COM:Fax", "3095550000")
+      .press("OK");
+  script.on("CompanyName").press("Close");
+  call(script, "CompanyName");
+  EXPECT_EQ(companies(), Rows{"Acme Supply|1 Main St|Peoria IL 61602|3095551234|3095550000|0.07250"});
+}
+
+TEST_F(Companies, OkWithoutAChangeCompletesAndWritesNothing) {
+  addCompanies({{"Acme Supply", "1 Main St", "Peoria IL 61602", "3095551234", "0", "0.06500"}});
+  block("UPDATE");  // a write would fail and ask warning 16
+  Script script;
+  AcquireFile(COMPANY);
+  COMPANY.setRecordOrder();
+  ASSERT_EQ(COMPANY.next(), 0);
+  script.on("UpdateCompany").check([](ui::Window& w) { EXPECT_EQ(shown(w, "COM:Fax"), ""); }).press("OK");
+  call(script, "UpdateCompany", Request::Change);
+  ReleaseFile(COMPANY);
+  EXPECT_EQ(response(), Response::Completed);
+}
+
+TEST_F(Companies, DeleteAsksOnceAndAFailedDeleteCanBeTriedAgain) {
+  addCompanies({{"Acme Supply", "1 Main St", "Peoria IL 61602", "3095551234", "0", "0.06500"},
+                {"Best Goods", "2 Oak Ave", "Chicago IL 60601", "3125550000", "3125550001", "0.10250"}});
+  {
+    SCOPED_TRACE("cancelled at the confirmation");
+    Script script;
+    script.on("CompanyName").selectRow(list::List, 2).press("&Delete").answerMessage(ui::ButtonCancel, "delete");
+    script.on("CompanyName").press("Close");
+    call(script, "CompanyName");
+    EXPECT_EQ(companies().size(), 2u);
+  }
+  {
+    SCOPED_TRACE("the delete fails: tried again, then given up");
+    block("DELETE");
+    Script script;
+    script.on("CompanyName")
+        .selectRow(list::List, 2)
+        .press("&Delete")
+        .answerMessage(ui::ButtonOk, "Press OK to confirm deletion")
+        .answerMessage(ui::ButtonOk, "delete a record")
+        .answerMessage(ui::ButtonYes, "try to save again")
+        .answerMessage(ui::ButtonOk, "delete a record")
+        .answerMessage(ui::ButtonNo, "try to save again");
+    script.on("CompanyName").press("Close");
+    call(script, "CompanyName");
+    int confirmations = 0;
+    for (const auto& m : script.messages()) confirmations += m.request.caption == "Confirm Delete";
+    EXPECT_EQ(confirmations, 1);
+    EXPECT_EQ(companies().size(), 2u);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dataPath("COMPANY.TPS").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TRIGGER block", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  Script script;
+  script.on("CompanyName")
+      .selectRow(list::List, 2)
+      .press("&Delete")
+      .answerMessage(ui::ButtonOk, "Press OK to confirm deletion")
+      .check([](ui::Window& w) { EXPECT_EQ(column(w, list::List, 1), Rows{"Acme Supply"}); })
+      .press("Close");
+  call(script, "CompanyName");
+  EXPECT_EQ(companies(), Rows{"Acme Supply|1 Main St|Peoria IL 61602|3095551234|0|0.06500"});
+}
+
+}  // namespace
+}  // namespace tolve::testing

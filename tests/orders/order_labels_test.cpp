@@ -1,0 +1,124 @@
+// Shipping labels of the tagged orders: only those, in first-name order,
+// three across then down as the definition sizes them, the ship-to street
+// and city cut to the label's widths, the sender blank when none was chosen,
+// every field moved by the definition's shift, and a paper the printer lacks.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "orders_fixture.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+
+class OrderLabels : public OrdersPrintTest {
+ protected:
+  void SetUp() override {
+    OrdersPrintTest::SetUp();
+    // Three labels across a letter page, 2.75 by 3 inches.
+    definition.labelWidth = "2.75";
+    definition.labelHeight = "3";
+    definition.left = "0.125";
+    definition.top = "0.5";
+  }
+  // Five orders, added out of first-name order; all but Bo tagged.
+  void addTagged() {
+    auto p = addRecords(ORDERS, std::vector<int>{4, 2, 5, 1, 3}, [](int n) {
+      const char* firsts[] = {"", "Al", "Bo", "Cy", "Di", "Ed"};
+      ORDERS.FirstName = firsts[n];
+      ORDERS.LastName = "Last" + std::to_string(n);
+      ORDERS.Company = "Company " + std::to_string(n);
+      ORDERS.Address = n == 1 ? "1234567890 Long Road Industrial Park Unit 9" : "1 Main St";
+      ORDERS.City = n == 1 ? "Llanfairpwllgwyngyll" : "Peoria";
+      ORDERS.State = "IL";
+      ORDERS.Zip = "61602";
+      ORDERS.InvoiceNumber = 100 - n;
+      ORDERS.Printed = "";
+    });
+    tag({p[0], p[2], p[3], p[4]});
+  }
+  // Each text run's place on the first page, by text.
+  std::map<std::string, std::pair<int, int>> places() const {
+    std::map<std::string, std::pair<int, int>> out;
+    for (const auto& item : printer->jobs.at(0).pages.at(0).items)
+      if (const auto* run = std::get_if<report::TextRun>(&item)) out.emplace(run->text, std::make_pair(run->x, run->y));
+    return out;
+  }
+};
+
+TEST_F(OrderLabels, TaggedOrdersOnlyInFirstNameOrderAcrossThenDownWithCutAddresses) {
+  addTagged();
+  globals().ReturnCompanyName = "Acme Supply";
+  globals().ReturnAddress = "1 Main St";
+  globals().ReturnCityStateZip = "Peoria IL 61602";
+  const Rows before = orders({"FirstName", "Printed", "InvoiceNumber"});
+  Script script;
+  choose(script, false);
+  call(script, "PrintOrderShippingLabels");
+  EXPECT_EQ(response(), Response::Completed);
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  ASSERT_EQ(printer->jobs[0].pages.size(), 1u);
+  const auto at = places();
+  EXPECT_EQ(at.count("Bo"), 0u);
+  // Al, Cy, Di across the first row, Ed below Al.
+  const int left = 125, top = 500, w = 2750, h = 3000;
+  EXPECT_EQ(at.at("Al"), std::make_pair(left + 177, top + 1917));
+  EXPECT_EQ(at.at("Cy"), std::make_pair(left + w + 177, top + 1917));
+  EXPECT_EQ(at.at("Di"), std::make_pair(left + 2 * w + 177, top + 1917));
+  EXPECT_EQ(at.at("Ed"), std::make_pair(left + 177, top + h + 1917));
+  // Al's street cut to 30 characters, his city to 15.
+  EXPECT_EQ(at.count("1234567890 Long Road Industria"), 1u);
+  EXPECT_EQ(at.count("Llanfairpwllgwy"), 1u);
+  const std::string text = report::pageText(printer->jobs[0].pages[0]);
+  EXPECT_NE(text.find("Acme Supply"), std::string::npos) << text;
+  // Nothing is written back.
+  EXPECT_EQ(orders({"FirstName", "Printed", "InvoiceNumber"}), before);
+}
+
+TEST_F(OrderLabels, ABlankSenderStillPrintsTheBarAndAShiftMovesEverything) {
+  addTagged();
+  definition.xAdj = "0.125";
+  definition.yAdj = "0.125";
+  Script script;
+  choose(script, false);
+  call(script, "PrintOrderShippingLabels");
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  const auto at = places();
+  EXPECT_EQ(at.at("Al"), std::make_pair(125 + 177 + 125, 500 + 1917 + 125));
+  EXPECT_EQ(at.at("Company 1"), std::make_pair(125 + 177 + 125, 500 + 1750 + 125));
+  int bars = 0;
+  for (const auto& item : printer->jobs[0].pages[0].items)
+    if (const auto* box = std::get_if<report::BoxItem>(&item); box && box->fill == report::Rgb(0xFF0000)) {
+      if (bars++ == 0) {
+        EXPECT_EQ(std::make_pair(box->x, box->y), std::make_pair(125 + 135 + 125, 500 + 1344 + 125));
+      }
+    }
+  EXPECT_EQ(bars, 4);
+  // No sender: the label's only texts are the order's.
+  for (const auto& [text, place] : at) EXPECT_GE(place.second, 500 + 1750) << text;
+}
+
+TEST_F(OrderLabels, NothingTaggedPrintsNothingAndAPaperThePrinterLacksIsTold) {
+  addRecords(ORDERS, std::vector<int>{1}, [](int) { ORDERS.FirstName = "Al"; });
+  {
+    Script script;
+    choose(script, false);
+    script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");
+    call(script, "PrintOrderShippingLabels");
+    EXPECT_TRUE(printer->jobs.empty());
+  }
+  addTagged();
+  printer->papers = {1};
+  definition.paper = "9    A4";
+  Script script;
+  choose(script, false);
+  script.on("PrintOrderShippingLabels").answerMessage(ui::ButtonOk, "Does not support paper type: 9    A4");
+  call(script, "PrintOrderShippingLabels");
+  EXPECT_EQ(response(), Response::Cancelled);
+  EXPECT_TRUE(printer->jobs.empty());
+}
+
+}  // namespace
+}  // namespace tolve::testing
