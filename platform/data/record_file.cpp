@@ -629,11 +629,11 @@ Key& RecordFile::key(std::string label, std::initializer_list<KeyComponent> comp
 void RecordFile::keepIndex(std::string name, std::string condition, std::vector<const Key*> orders) {
   for (const Key* k : orders)
     if (!k || &k->file() != this) throw std::logic_error("record file " + label_ + ": index " + name + " over a key of another file");
-  kept_.push_back({std::move(name), std::move(condition), std::move(orders)});
+  keptIndexes_.push_back({std::move(name), std::move(condition), std::move(orders)});
 }
 
 const std::string& RecordFile::keptCondition(std::string_view name) const {
-  for (const KeptIndex& k : kept_)
+  for (const KeptIndex& k : keptIndexes_)
     if (sameLabel(k.name, name)) return k.condition;
   throw std::logic_error("record file " + label_ + ": no index " + std::string(name) + " is kept");
 }
@@ -728,7 +728,7 @@ static Schema schemaOf(RecordFile& file, RecordFile::Impl& impl) {
 
 std::vector<std::string> keptIndexSql(RecordFile& file) {
   std::vector<std::string> out;
-  for (const RecordFile::KeptIndex& k : file.kept_)
+  for (const RecordFile::KeptIndex& k : file.keptIndexes_)
     for (const Key* key : k.orders)
       out.push_back("CREATE INDEX IF NOT EXISTS " + quoteName("X_", k.name + "_" + key->label()) + " ON rec(" +
                     keyColumns(file.impl(), *key) + ") WHERE " + k.condition);

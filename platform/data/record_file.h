@@ -362,7 +362,7 @@ class RecordFile {
     std::string name, condition;
     std::vector<const Key*> orders;
   };
-  std::vector<KeptIndex> kept_;
+  std::vector<KeptIndex> keptIndexes_;
   friend std::vector<std::string> keptIndexSql(RecordFile& file);
   int64_t current_ = 0;
   int64_t lastRecordBytes_ = 0;
