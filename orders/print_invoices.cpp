@@ -21,8 +21,7 @@ const char* reportName(PrintInvoices::Family family) {
 data::Filter UnprintedOrdersFilter() {
   data::Filter f;
   f.predicate = [] { return text::isBlank(ORDERS.Printed.text()); };
-  f.sql = ORDERS.column(ORDERS.Printed) + " = ?";
-  f.params.emplace_back(std::string());
+  f.sql = ORDERS.keptCondition("UNPRINTED");  // the file keeps an index of these orders
   return f;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/support/bench_data.h"
+#include "bench/support/plain_tags.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/registry.h"
 #include "shell/browse/browse.h"
@@ -86,7 +87,8 @@ void inBrowse(int64_t n, const std::function<void(BrowseList&)>& body) {
 }
 
 // ---- The compared pairs: the browse beside plain SQLite reading the same
-// visible rows and columns (the pointer and the three columns shown) ----
+// visible rows and columns (the pointer, the three columns shown and the tag
+// column: the page's tags by one query on the tag file) ----
 
 // Plain keyset queries of a page in first-name order on the browse's own connection.
 struct PlainPage {
@@ -97,7 +99,8 @@ struct PlainPage {
   std::string name;
   int64_t rec = 0;
   int rows;
-  explicit PlainPage(int rowsShown) : rows(rowsShown) {
+  bench::PlainTags tags;
+  explicit PlainPage(int rowsShown) : rows(rowsShown), tags(NamesTagTable, rowsShown) {
     const std::string f = MAIL.column(MAIL.FirstName);
     const std::string cols = "SELECT rec," + f + "," + MAIL.column(MAIL.LastName) + "," +
                              MAIL.column(MAIL.CompanyName) + " FROM rec ";
@@ -122,9 +125,11 @@ struct PlainPage {
       name.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
       benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
       benchmark::DoNotOptimize(sqlite3_column_text(st, 3));
+      tags.add(rec);
       ++n;
     }
     sqlite3_reset(st);
+    benchmark::DoNotOptimize(tags.ask());
     return n;
   }
   int page(sqlite3_stmt* st) {

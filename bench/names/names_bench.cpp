@@ -88,12 +88,13 @@ void BM_NamesListLocate20x1000000_Ours(benchmark::State& state) {
 
 constexpr int kRowsPerPage = 12;  // what the list shows in the headless run
 
-// The list's columns in first-name order.
+// The list's columns in first-name order, with its hot fields and its icon's fields.
 bench::PlainList plainList() {
   namesFolder();
   return bench::PlainList(MAIL,
                           {&MAIL.FirstName, &MAIL.LastName, &MAIL.CompanyName, &MAIL.City, &MAIL.State, &MAIL.Zip,
-                           &MAIL.Address, &MAIL.HomePhone},
+                           &MAIL.Address, &MAIL.HomePhone, &MAIL.EMail, &MAIL.Phone1, &MAIL.Phone2, &MAIL.Phone3,
+                           &MAIL.WorkPhone, &MAIL.Fax, &MAIL.ContDay, &MAIL.AppointmentDate},
                           kRowsPerPage);
 }
 

@@ -249,6 +249,29 @@ RecordFile::Impl::~Impl() { finalizeAll(); }
 void RecordFile::Impl::finalizeAll() {
   for (auto& [sql, s] : statements) sqlite3_finalize(s);
   statements.clear();
+  for (sqlite3_stmt*& s : controls) {
+    sqlite3_finalize(s);
+    s = nullptr;
+  }
+}
+
+int RecordFile::Impl::control(Control c) {
+  static constexpr const char* kSql[] = {"BEGIN",    "BEGIN IMMEDIATE",      "COMMIT",
+                                         "ROLLBACK", "SAVEPOINT tolve_mark", "RELEASE tolve_mark",
+                                         "ROLLBACK TO tolve_mark"};
+  static_assert(std::size(kSql) == static_cast<size_t>(Control::Count));
+  sqlite3_stmt*& s = controls[static_cast<int>(c)];
+  if (!s) {
+    const int rc = sqlite3_prepare_v3(db, kSql[static_cast<int>(c)], -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(s);
+      s = nullptr;
+      return rc;
+    }
+  }
+  const int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
 sqlite3_stmt* RecordFile::Impl::statement(const std::string& sql) {
@@ -603,6 +626,18 @@ Key& RecordFile::key(std::string label, std::initializer_list<KeyComponent> comp
   return *keys_.back();
 }
 
+void RecordFile::keepIndex(std::string name, std::string condition, std::vector<const Key*> orders) {
+  for (const Key* k : orders)
+    if (!k || &k->file() != this) throw std::logic_error("record file " + label_ + ": index " + name + " over a key of another file");
+  keptIndexes_.push_back({std::move(name), std::move(condition), std::move(orders)});
+}
+
+const std::string& RecordFile::keptCondition(std::string_view name) const {
+  for (const KeptIndex& k : keptIndexes_)
+    if (sameLabel(k.name, name)) return k.condition;
+  throw std::logic_error("record file " + label_ + ": no index " + std::string(name) + " is kept");
+}
+
 std::string RecordFile::path() const {
   const std::string& folder = dataFolder();
   return folder.empty() ? storageName_ : folder + "/" + storageName_;
@@ -655,9 +690,21 @@ struct Schema {
   std::vector<std::string> indexes;
   std::string layout;  // fingerprint of the record layout
   std::string keys;    // fingerprint of the keys
+  std::vector<std::string> kept;  // the indexes kept beside the keys (keepIndex)
 };
 
 }  // namespace
+
+// A key's index columns: its components, then the record pointer unless unique.
+static std::string keyColumns(const RecordFile::Impl& impl, const Key& key) {
+  std::string sql;
+  for (size_t i = 0; i < key.components().size(); ++i) {
+    if (i) sql += ",";
+    sql += impl.columns[static_cast<size_t>(key.fieldIndexes()[i])] + (key.components()[i].descending ? " DESC" : "");
+  }
+  if (!key.isUnique()) sql += ",rec";
+  return sql;
+}
 
 static Schema schemaOf(RecordFile& file, RecordFile::Impl& impl) {
   impl.resolve();
@@ -670,18 +717,22 @@ static Schema schemaOf(RecordFile& file, RecordFile::Impl& impl) {
   s.table += ")";
   for (Key* key : file.keys()) {
     std::string sql = std::string("CREATE ") + (key->isUnique() ? "UNIQUE " : "") + "INDEX " +
-                      quoteName("K_", key->label()) + " ON rec(";
-    for (size_t i = 0; i < key->components().size(); ++i) {
-      if (i) sql += ",";
-      sql += impl.columns[static_cast<size_t>(key->fieldIndexes()[i])] + (key->components()[i].descending ? " DESC" : "");
-    }
-    if (!key->isUnique()) sql += ",rec";
-    sql += ")";
+                      quoteName("K_", key->label()) + " ON rec(" + keyColumns(impl, *key) + ")";
     if (key->isOptional()) sql += " WHERE " + impl.optionalCondition(*key);
     s.indexes.push_back(sql);
     s.keys += sql + ";";
   }
+  s.kept = keptIndexSql(file);
   return s;
+}
+
+std::vector<std::string> keptIndexSql(RecordFile& file) {
+  std::vector<std::string> out;
+  for (const RecordFile::KeptIndex& k : file.keptIndexes_)
+    for (const Key* key : k.orders)
+      out.push_back("CREATE INDEX IF NOT EXISTS " + quoteName("X_", k.name + "_" + key->label()) + " ON rec(" +
+                    keyColumns(file.impl(), *key) + ") WHERE " + k.condition);
+  return out;
 }
 
 static std::string metaValue(sqlite3* db, const char* name, int& rc) {
@@ -900,6 +951,10 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
     if (rc != SQLITE_OK || keys != schema.keys ||
         countIndexes(db, file.keys()) != static_cast<int>(file.keys().size()))
       return fail(kKeyFileMustBeRebuilt, 0);
+    // A file made before an index was kept gains it. It only speeds reads:
+    // a file another station holds gains it at a later opening.
+    if (!impl.readOnly)
+      for (const std::string& index : schema.kept) execSql(db, index.c_str());
   }
   // Writes rolled back leave the record as it was before them: put() no longer
   // knows what is stored and writes every column.
@@ -935,6 +990,9 @@ int RecordFile::open(int mode) {
   impl_->watched = impl_->watchNext = false;
   impl_->holds.clear();
   impl_->quickScan = false;
+  // A new connection counts other stations' changes afresh: changeCount()
+  // must not repeat a number it gave before the file was closed.
+  ++impl_->generation;
   return setError(kNoError, label_, "OPEN");
 }
 
@@ -990,6 +1048,8 @@ int RecordFile::create() {
   rc = execSql(db, "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL)");
   if (rc == SQLITE_OK) rc = execSql(db, schema.table.c_str());
   for (const std::string& index : schema.indexes)
+    if (rc == SQLITE_OK) rc = execSql(db, index.c_str());
+  for (const std::string& index : schema.kept)
     if (rc == SQLITE_OK) rc = execSql(db, index.c_str());
   if (rc == SQLITE_OK) rc = setMeta(db, "format", std::to_string(kFormatVersion));
   if (rc == SQLITE_OK) rc = setMeta(db, "label", label_);
@@ -1091,6 +1151,8 @@ int RecordFile::build() {
     rc = execSql(im.db, index.c_str());
     if (rc != SQLITE_OK) return finish(rc == SQLITE_CONSTRAINT_UNIQUE ? kDuplicateKey : kFileSystemError, rc);
   }
+  for (const std::string& index : schema.kept)
+    if ((rc = execSql(im.db, index.c_str())) != SQLITE_OK) return finish(kFileSystemError, rc);
   if ((rc = setMeta(im.db, "keys", schema.keys)) != SQLITE_OK) return finish(kFileSystemError, rc);
   if ((rc = execSql(im.db, "COMMIT")) != SQLITE_OK) return finish(kFileSystemError, rc);
   return finish(kNoError, 0);
@@ -1104,6 +1166,59 @@ std::string RecordFile::send(std::string_view command) {
 }
 
 // ---- Copying from another file ---------------------------------------------------------
+
+// "SELECT <what> FROM rec WHERE a=?1 AND b=?2": the `where` fields' conditions,
+// their values bound from ?1 on.
+static std::string selectWhere(const RecordFile& file, const std::string& what, const RecordFile::FieldValues& where) {
+  std::string sql = "SELECT " + what + " FROM rec WHERE 1";
+  int n = 0;
+  for (const auto& [field, value] : where) sql += " AND " + file.column(*field) + "=?" + std::to_string(++n);
+  return sql;
+}
+
+int RecordFile::valuesAmong(const Variable& field, const FieldValues& where, const std::vector<int64_t>& values,
+                            std::vector<int64_t>& found) {
+  found.clear();
+  Impl& im = *impl_;
+  if (!im.db) return setError(kFileNotOpen, label_, "GET");
+  if (values.empty()) return setError(kNoError, label_, "GET");
+  const std::string column = this->column(field);
+  std::string sql = selectWhere(*this, column, where) + " AND " + column + " IN (";
+  for (size_t i = 0; i < values.size(); ++i) sql += i ? ",?" : "?";
+  sql += ")";
+  sqlite3_stmt* s = im.statement(sql);
+  if (!s) return errorCode();
+  int n = 0;
+  for (const auto& [f, value] : where)
+    if (const int rc = im.bindValue(s, ++n, value)) return im.sqliteError(rc, "GET");
+  for (int64_t v : values) sqlite3_bind_int64(s, ++n, v);
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) found.push_back(sqlite3_column_int64(s, 0));
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) {
+    found.clear();
+    return im.sqliteError(rc, "GET");
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return setError(kNoError, label_, "GET");
+}
+
+int RecordFile::anyRecord(const FieldValues& where, bool& found) {
+  found = false;
+  Impl& im = *impl_;
+  if (!im.db) return setError(kFileNotOpen, label_, "GET");
+  sqlite3_stmt* s = im.statement(selectWhere(*this, "1", where) + " LIMIT 1");
+  if (!s) return errorCode();
+  int n = 0;
+  for (const auto& [f, value] : where)
+    if (const int rc = im.bindValue(s, ++n, value)) return im.sqliteError(rc, "GET");
+  const int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return im.sqliteError(rc, "GET");
+  found = rc == SQLITE_ROW;
+  return setError(kNoError, label_, "GET");
+}
 
 int64_t RecordFile::lastPointer() {
   if (!impl_->db) {
@@ -1263,11 +1378,18 @@ int64_t RecordFile::records() {
 
 uint64_t RecordFile::changeCount() {
   if (!impl_->db) return 0;
-  sqlite3_stmt* s = impl_->statement("PRAGMA data_version");
-  if (!s) return 0;
-  const uint64_t others = sqlite3_step(s) == SQLITE_ROW ? static_cast<uint64_t>(sqlite3_column_int64(s, 0)) : 0;
-  sqlite3_reset(s);
-  return (others << 32) + impl_->generation + 1;
+  // The pager's count of changes (this connection's and other stations')
+  // is current inside a read transaction; outside one, a PRAGMA reading the
+  // file's header first brings it up to date.
+  if (sqlite3_txn_state(impl_->db, "main") == SQLITE_TXN_NONE) {
+    sqlite3_stmt* s = impl_->statement("PRAGMA data_version");
+    if (!s) return 0;
+    sqlite3_step(s);
+    sqlite3_reset(s);
+  }
+  unsigned version = 0;
+  if (sqlite3_file_control(impl_->db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return 0;
+  return (static_cast<uint64_t>(version) << 32) + impl_->generation + 1;
 }
 
 void RecordFile::watch() { impl_->watchNext = true; }
@@ -1666,14 +1788,15 @@ int RecordFile::empty() {
 void RecordFile::Impl::endReadScope() {
   if (!readScope) return;
   readScope = false;
-  if (db && !sqlite3_get_autocommit(db)) execSql(db, "COMMIT");
+  if (db && !sqlite3_get_autocommit(db)) control(Control::Commit);
 }
 
 ReadTransaction::ReadTransaction(std::initializer_list<RecordFile*> files) {
   for (RecordFile* f : files) {
+    if (!f) continue;
     RecordFile::Impl& im = f->impl();
     if (!im.db || im.readScope || !sqlite3_get_autocommit(im.db)) continue;
-    if (execSql(im.db, "BEGIN") != SQLITE_OK) continue;
+    if (im.control(RecordFile::Impl::Control::Begin) != SQLITE_OK) continue;
     im.readScope = true;
     begun_.push_back(f);
   }
@@ -1686,7 +1809,7 @@ ReadTransaction::~ReadTransaction() {
 static int beginImmediate(RecordFile::Impl& im, int millis) {
   im.endReadScope();
   im.busyMillis = millis;
-  const int rc = execSql(im.db, "BEGIN IMMEDIATE");
+  const int rc = im.control(RecordFile::Impl::Control::BeginImmediate);
   im.busyMillis = kBusyMillis;
   return rc;
 }
@@ -1712,10 +1835,10 @@ int RecordFile::unlock() {
   const bool began = im.holds.back();
   im.holds.pop_back();
   if (began && !sqlite3_get_autocommit(im.db)) {
-    const int rc = execSql(im.db, "COMMIT");
+    const int rc = im.control(RecordFile::Impl::Control::Commit);
     if (rc != SQLITE_OK) {
       const int code = im.sqliteError(rc, "UNLOCK");
-      execSql(im.db, "ROLLBACK");
+      im.control(RecordFile::Impl::Control::Rollback);
       ++im.generation;
       return code;
     }
@@ -1765,7 +1888,7 @@ int logout(int seconds, const std::vector<RecordFile*>& files) {
   if (!threadTransaction.empty()) return setError(kTransactionActive, {}, "LOGOUT");
   std::vector<RecordFile*> begun;
   auto undo = [&] {
-    for (RecordFile* f : begun) execSql(f->impl().db, "ROLLBACK");
+    for (RecordFile* f : begun) f->impl().control(RecordFile::Impl::Control::Rollback);
   };
   for (RecordFile* f : files) {
     RecordFile::Impl& im = f->impl();
@@ -1801,12 +1924,12 @@ int commit() {
     RecordFile::Impl& im = f->impl();
     if (!im.db || sqlite3_get_autocommit(im.db)) continue;
     if (result == kNoError) {
-      const int rc = execSql(im.db, "COMMIT");
+      const int rc = im.control(RecordFile::Impl::Control::Commit);
       if (rc == SQLITE_OK) continue;
       result = im.sqliteError(rc, "COMMIT");
       file = f->label(), fc = fileErrorCode(), ft = fileErrorText();
     }
-    execSql(im.db, "ROLLBACK");
+    im.control(RecordFile::Impl::Control::Rollback);
     ++im.generation;
   }
   return setError(result, file, "COMMIT", fc, ft);
@@ -1819,7 +1942,7 @@ int rollback() {
   for (RecordFile* f : files) {
     RecordFile::Impl& im = f->impl();
     if (!im.db || sqlite3_get_autocommit(im.db)) continue;
-    execSql(im.db, "ROLLBACK");
+    im.control(RecordFile::Impl::Control::Rollback);
     ++im.generation;
   }
   return setError(kNoError, {}, "ROLLBACK");
@@ -1831,8 +1954,8 @@ int markTransaction() {
     RecordFile::Impl& im = f->impl();
     if (!im.db || sqlite3_get_autocommit(im.db)) continue;
     // One mark at a time: the one before is merged into the transaction.
-    execSql(im.db, "RELEASE tolve_mark");
-    const int rc = execSql(im.db, "SAVEPOINT tolve_mark");
+    im.control(RecordFile::Impl::Control::ReleaseMark);
+    const int rc = im.control(RecordFile::Impl::Control::Mark);
     if (rc != SQLITE_OK) return im.sqliteError(rc, "MARK");
   }
   return setError(kNoError, {}, "MARK");
@@ -1843,7 +1966,7 @@ int rollbackToMark() {
   for (RecordFile* f : threadTransaction) {
     RecordFile::Impl& im = f->impl();
     if (!im.db || sqlite3_get_autocommit(im.db)) continue;
-    execSql(im.db, "ROLLBACK TO tolve_mark");
+    im.control(RecordFile::Impl::Control::RollbackToMark);
     // The records are as they were at the mark: put() no longer knows what is stored.
     im.stored.rec = 0;
     ++im.generation;

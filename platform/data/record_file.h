@@ -195,6 +195,17 @@ class RecordFile {
   Field& memo(std::string label, MemoVariable& variable, FieldAttr attr = Plain);
   Field& blob(std::string label, BlobVariable& variable);
   Key& key(std::string label, std::initializer_list<KeyComponent> components, KeyAttr attrs = Dup);
+  // An index the program keeps for a filter its lists use, beside the keys:
+  // the records whose `condition` holds (SQL over the file's columns with
+  // constants only, no parameters), in each of `orders`. A view whose filter's
+  // SQL is keptCondition(name) reads through it, so a list of the few records
+  // passing it costs the same in a small file or a large one. Made when the
+  // file is opened for writing without it, so files made before gain it; it
+  // is no key: the record layout and its keys stay as they are.
+  //   CHECKS.keepIndex("UNPOSTED", CHECKS.column(CHECKS.Done) + " <> 'Y'", {&CHECKS.KeyFirstName});
+  //   filter.sql = CHECKS.keptCondition("UNPOSTED");
+  void keepIndex(std::string name, std::string condition, std::vector<const Key*> orders);
+  const std::string& keptCondition(std::string_view name) const;  // std::logic_error when none is kept
 
   // -- Description --
   const std::string& label() const { return label_; }
@@ -235,6 +246,17 @@ class RecordFile {
   // asked, by this station or another (0 when closed): what was derived from
   // the file's records may be kept while it stays the same.
   uint64_t changeCount();
+
+  // Fields with the values they must hold, for the lookups below.
+  using FieldValues = std::vector<std::pair<const Variable*, SqlValue>>;
+  // Which of `values` the integer field `field` holds among the records whose
+  // `where` fields hold theirs: ascending, once each. One query, prepared once
+  // per number of values; the buffer and the cursor are untouched.
+  //   TAGS.valuesAmong(TAGS.Ptr, {{&TAGS.Tbl, int64_t{1}}}, {4, 9, 12}, found);  // {9}: only 9 is there
+  int valuesAmong(const Variable& field, const FieldValues& where, const std::vector<int64_t>& values,
+                  std::vector<int64_t>& found);
+  // Whether any record's `where` fields hold their values (one index probe).
+  int anyRecord(const FieldValues& where, bool& found);
 
   // -- Reading --
   int get(const Key& key);                   // first record whose key equals the buffer's values (35)
@@ -306,7 +328,7 @@ class RecordFile {
   //                  .copied = &TAGS.Val, .from = &MAIL.FirstName}, 0, 5000, added);
   struct CopyColumns {
     const Variable* pointer = nullptr;
-    std::vector<std::pair<const Variable*, SqlValue>> constants;
+    FieldValues constants;
     const Variable* copied = nullptr;
     const Variable* from = nullptr;
     bool updates = true;  // false: known to hold no such record, only adds
@@ -336,6 +358,12 @@ class RecordFile {
   std::deque<Field> fields_;
   std::vector<std::unique_ptr<Variable>> kept_;  // the variables of fields declared as members
   std::vector<std::unique_ptr<Key>> keys_;
+  struct KeptIndex {
+    std::string name, condition;
+    std::vector<const Key*> orders;
+  };
+  std::vector<KeptIndex> keptIndexes_;
+  friend std::vector<std::string> keptIndexSql(RecordFile& file);
   int64_t current_ = 0;
   int64_t lastRecordBytes_ = 0;
   RecordFile* attached_ = nullptr;
@@ -410,8 +438,8 @@ class View {
 // and the file's locks taken once instead of at every statement. A list's
 // page fill reads so; what other stations wrote shows at the next scope.
 // Nothing is held for writing: a write, lock() or logout() of the file ends
-// the read transaction first. A file already in a transaction (or closed) is
-// left as it is.
+// the read transaction first. A file already in a transaction (or closed, or
+// none: nullptr) is left as it is.
 //
 //   {
 //     ReadTransaction reading({&MAIL, &TagFile_});

@@ -111,6 +111,11 @@ struct RecordFile::Impl {
   std::chrono::steady_clock::time_point busySince;
 
   std::map<std::string, sqlite3_stmt*> statements;
+  // Transaction control, prepared once per connection: a page fill begins and
+  // ends a read transaction on each file, which parsing each time would dominate.
+  enum class Control { Begin, BeginImmediate, Commit, Rollback, Mark, ReleaseMark, RollbackToMark, Count };
+  sqlite3_stmt* controls[static_cast<int>(Control::Count)] = {};
+  int control(Control c);  // SQLite's result code
   std::string columnList;  // "rec, ver, f_A, f_B, ..."
   std::string insertSql;   // the add's statement
   std::vector<bool> numeric;  // per field: stored as an integer

@@ -1,6 +1,7 @@
 #include "shell/browse/browse.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/data/error.h"
@@ -68,7 +69,10 @@ void BrowseList::addColumn(Variable& field, std::string picture, std::function<i
   columns_.push_back({&field, std::move(picture), std::move(icon)});
 }
 
-void BrowseList::addTagColumn() { columns_.push_back({nullptr, {}, {}}); }
+void BrowseList::addTagColumn() {
+  columns_.push_back({nullptr, {}, {}});
+  showsTags_ = true;
+}
 
 void BrowseList::addHotField(Variable& field) {
   if (std::find(kept_.begin(), kept_.end(), &field) == kept_.end()) kept_.push_back(&field);
@@ -127,7 +131,9 @@ int BrowseList::visibleRows() const {
 }
 
 bool BrowseList::isTagged(int row) const {
-  return row >= 1 && row <= entries() && queue_[static_cast<size_t>(row) - 1].mark == "X";
+  if (row < 1 || row > entries()) return false;
+  const Entry& e = queue_[static_cast<size_t>(row) - 1];
+  return showsTags_ ? e.mark == "X" : IsTagged(tagTable_, e.pointer);
 }
 
 const std::string& BrowseList::position(int row) const {
@@ -200,6 +206,10 @@ void BrowseList::Open() {
 
 // ---- Reading -------------------------------------------------------------------------
 
+data::RecordFile* BrowseList::tagsRead() const {
+  return tagTable_ != 0 && (showsTags_ || showTaggedOnly_ || judge) ? &TagFile_ : nullptr;
+}
+
 data::Filter BrowseList::viewFilter() {
   BrowseOrder* o = current();
   data::Filter f = o ? o->filter : data::Filter();
@@ -223,8 +233,9 @@ int BrowseList::FilterRecord() {
 void BrowseList::FillListEntry() {
   Entry e;
   e.pointer = file_.recordPointer();
-  e.tagPending = tagTable_ != 0 && deferTags_;
-  const bool tagged = tagTable_ != 0 && !deferTags_ && IsTagged(tagTable_, e.pointer);
+  const bool tags = tagTable_ != 0 && showsTags_;
+  e.tagPending = tags && deferTags_;
+  const bool tagged = tags && !deferTags_ && IsTagged(tagTable_, e.pointer);
   e.mark = tagged ? "X" : "";
   for (const BrowseColumn& c : columns_) {
     if (!c.field) {
@@ -278,8 +289,8 @@ void BrowseList::markTags() {
 void BrowseList::FillPage() {
   if (closing_) return;
   // One snapshot for the page: the rows and their tags.
-  data::ReadTransaction reading({&file_, &TagFile_});
-  deferTags_ = tagTable_ != 0;
+  data::ReadTransaction reading({&file_, tagsRead()});
+  deferTags_ = tagTable_ != 0 && showsTags_;
   if (rowsToRead_ > 1) {
     send(true);
     quickScan_ = true;
@@ -403,7 +414,7 @@ void BrowseList::enableRecordButtons(bool enable) {
 void BrowseList::LocateRecord() {
   BrowseOrder* o = current();
   // One snapshot for the whole locate.
-  data::ReadTransaction reading({&file_, &TagFile_});
+  data::ReadTransaction reading({&file_, tagsRead()});
   view_.close();
   view_.setOrder(o ? o->key : nullptr);
   view_.setFilter(viewFilter());
@@ -486,6 +497,8 @@ void BrowseList::CheckSortOrder() {
     if (Variable* k = o->keyField()) k->clear();
   }
   if (changed || forceRefresh) {
+    // The page and the thumb stops from one snapshot.
+    std::optional<data::ReadTransaction> reading(std::in_place, std::initializer_list<data::RecordFile*>{&file_, tagsRead()});
     ReadSelectedRecord();
     OpenViewInOrder();
     if (previousOrder_ == 0) {
@@ -507,6 +520,7 @@ void BrowseList::CheckSortOrder() {
     }
     if (hasEntries()) CopyEntryToRecord();
     BuildThumbStops();
+    reading.reset();
     if (rebuilt) rebuilt();
   } else if (hasEntries()) {
     CopyEntryToRecord();
@@ -549,7 +563,7 @@ void BrowseList::BuildThumbStops() {
   const uint64_t change = file_.changeCount();
   if (!judge && change != 0 && o->stopsChange == change && o->stopsFilter == filter) return;
   o->stopsChange = 0;
-  data::ReadTransaction reading({&file_, &TagFile_});
+  data::ReadTransaction reading({&file_, tagsRead()});
   std::string high, low;
   bool found = false;
   view_.close();

@@ -134,7 +134,7 @@ class BrowseList : public ui::ListSource {
   int currentOrder() const { return currentOrder_; }
   int thumb() const { return thumb_; }
   bool showTaggedOnly() const { return showTaggedOnly_; }
-  bool isTagged(int row) const;
+  bool isTagged(int row) const;  // asks the tag file when the list has no tag column
   const std::string& position(int row) const;
   BrowseOrder& order(int n) { return orders_[static_cast<size_t>(n) - 1]; }
 
@@ -236,6 +236,8 @@ class BrowseList : public ui::ListSource {
   // After a refill: highlight and show the entries (or an empty list).
   void showRefilled();
   bool retrievalFailed(int code);
+  // The tag file when a read of the list reads tags (in the same snapshot), else nullptr.
+  data::RecordFile* tagsRead() const;
   data::Filter viewFilter();
   void refreshHost();
   void afterForm(bool locate);
@@ -263,6 +265,7 @@ class BrowseList : public ui::ListSource {
   bool skipFirst_ = false;
   bool quickScan_ = false;
   bool deferTags_ = false;              // FillPage reads the page's tags in one query
+  bool showsTags_ = false;              // a tag column: only then are a page's tags read
   std::string savedPosition_;
   std::string locatePosition_;          // a position LocateRecord's mode 3 takes instead of the buffer's
   int currentOrder_ = 0, previousOrder_ = 0;

@@ -6,7 +6,11 @@ MailFile::MailFile()
     : RecordFile("MAIL", "MAI", Options{.createIfMissing = true, .reuseSpace = true}) {}
 
 ChecksFile::ChecksFile()
-    : RecordFile("CHECKS", "CHE", Options{.createIfMissing = true, .reuseSpace = true}) {}
+    : RecordFile("CHECKS", "CHE", Options{.createIfMissing = true, .reuseSpace = true}) {
+  // The posting list and its total read through indexes of the unposted checks alone.
+  keepIndex("UNPOSTED", column(Done) + " <> 'Y'",
+            {&KeyFirstName, &KeyLastName, &KeyCompanyName, &KeyCheckID, &KeyState, &KeyCheckNumber});
+}
 
 BlankFile::BlankFile()
     : RecordFile("BLANK", "CHE1", Options{.createIfMissing = true, .reuseSpace = true}) {}
@@ -15,7 +19,10 @@ PayeeFile::PayeeFile()
     : RecordFile("PAYEE", "PAY", Options{.createIfMissing = true, .reuseSpace = true}) {}
 
 OrdersFile::OrdersFile()
-    : RecordFile("ORDERS", "ORD", Options{.createIfMissing = true, .reuseSpace = true}) {}
+    : RecordFile("ORDERS", "ORD", Options{.createIfMissing = true, .reuseSpace = true}) {
+  // The invoice list's unprinted tab reads through an index of the unprinted orders alone.
+  keepIndex("UNPRINTED", column(Printed) + " = ''", {&KeyFirstName});
+}
 
 InventorFile::InventorFile()
     : RecordFile("INVENTOR", "INV", Options{.createIfMissing = true, .reuseSpace = true}) {}

@@ -295,28 +295,24 @@ std::vector<int64_t> TaggedAmong(int table, const std::vector<int64_t>& pointers
   std::vector<int64_t> out;
   if (table == 0 || pointers.empty()) return out;
   OpenTagFile();
-  {
-    data::Filter f;
-    f.sql = TagFile_.column(TagFile_.Usr) + "=? AND " + TagFile_.column(TagFile_.Tbl) + "=? AND " +
-            TagFile_.column(TagFile_.Ptr) + " IN (";
-    f.params = {int64_t{TagUserNumber()}, int64_t{table}};
-    for (size_t i = 0; i < pointers.size(); ++i) {
-      f.sql += i ? ",?" : "?";
-      f.params.emplace_back(pointers[i]);
-    }
-    f.sql += ")";
-    data::View v(TagFile_);
-    v.setOrder(&TagFile_.PtrKey);
-    v.setFilter(std::move(f));
-    v.open();
-    // The rows come in batches while the file reads ahead.
-    TagFile_.send("QUICKSCAN=on");
-    while (v.next() == data::kNoError) out.push_back(TagFile_.Ptr.value());
-    TagFile_.send("QUICKSCAN=off");
-    TagFile_.clear();
+  struct Release {
+    ~Release() { CloseTagFile(); }
+  } release;
+  const data::RecordFile::FieldValues set = {{&TagFile_.Usr, int64_t{TagUserNumber()}},
+                                             {&TagFile_.Tbl, int64_t{table}}};
+  // Whether the table has any tag is known while the tag file stays as it was
+  // (this station's writes and other stations' alike change its count): a
+  // list's page then asks nothing when there is none.
+  static int knownTable = 0;
+  static uint64_t knownAt = 0;
+  static bool knownAny = false;
+  const uint64_t change = TagFile_.changeCount();
+  if (change == 0 || table != knownTable || change != knownAt) {
+    bool any = true;
+    if (TagFile_.anyRecord(set, any) != data::kNoError) any = true;
+    knownTable = table, knownAt = change, knownAny = any;
   }
-  CloseTagFile();
-  std::sort(out.begin(), out.end());
+  if (knownAny) TagFile_.valuesAmong(TagFile_.Ptr, set, pointers, out);
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "fixture.h"
+#include "platform/values/text.h"
 
 namespace tolve::data::testing {
 namespace {
@@ -22,7 +23,24 @@ class PeopleMoreKeys : public People {
   Key& ByCity = key("BYCITY", {City}, Dup);
 };
 
+// The fixture's file keeping an index of the people owing an amount, in name order.
+class PeopleKeptIndex : public People {
+ public:
+  PeopleKeptIndex() { keepIndex("OWING", column(Amount) + " <> 0", {&ByName}); }
+};
+
 using OpenTest = DataTest;
+
+// The query plan's details of a statement on a file's connection.
+std::string planOf(RecordFile& f, const std::string& sql) {
+  sqlite3_stmt* s = nullptr;
+  std::string out;
+  if (sqlite3_prepare_v2(f.handle(), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &s, nullptr) != SQLITE_OK)
+    return sqlite3_errmsg(f.handle());
+  while (sqlite3_step(s) == SQLITE_ROW) out += reinterpret_cast<const char*>(sqlite3_column_text(s, 3)) + std::string("\n");
+  sqlite3_finalize(s);
+  return out;
+}
 
 std::string contents(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -156,6 +174,36 @@ TEST_F(OpenTest, DeclarationLookupByLabel) {
     Key& BySecret = key("BYSECRET", {Secret});
   } bad;
   EXPECT_THROW(bad.create(), std::logic_error);
+}
+
+// A file made before an index was kept gains it at its next opening, reads
+// of its filter go through it, and a version keeping none opens it as before.
+TEST_F(OpenTest, AFileGainsAKeptIndexThatServesItsFilter) {
+  {
+    People before;
+    createOpen(before);
+    addPerson(before, "Cleo", "Oslo", 0, "", "12.50");
+    addPerson(before, "Abel", "Rome");
+    addPerson(before, "Bert", "Rome", 0, "", "-3");
+    before.close();
+  }
+  PeopleKeptIndex f;
+  ASSERT_EQ(f.open(), 0) << errorText();
+  const std::string condition = f.keptCondition("OWING");
+  const std::string plan = planOf(f, "SELECT rec FROM rec WHERE (" + condition + ") AND (" + f.column(f.Name) +
+                                         ",rec)>('',0) ORDER BY " + f.column(f.Name) + ",rec LIMIT 8");
+  EXPECT_NE(plan.find("X_OWING_BYNAME"), std::string::npos) << plan;
+  View v(f);
+  v.setOrder(&f.ByName);
+  v.setFilter({.sql = condition});
+  ASSERT_EQ(v.open(), 0);
+  std::vector<std::string> names;
+  while (v.next() == 0) names.emplace_back(text::trimRight(f.Name.text()));
+  EXPECT_EQ(names, (std::vector<std::string>{"Bert", "Cleo"}));
+  f.close();
+  People without;
+  EXPECT_EQ(without.open(), 0) << errorText();
+  EXPECT_THROW(without.keptCondition("OWING"), std::logic_error);
 }
 
 }  // namespace

@@ -64,16 +64,19 @@ class BrowseSkeleton : public BrowseTest {
   }
   // Another station deletes a record of MAIL.
   void deleteByAnotherStation(int64_t pointer) {
+    byAnotherStation("MAIL.TPS", "DELETE FROM rec WHERE rec = " + std::to_string(pointer));
+  }
+  // Another station runs a statement on a data file.
+  void byAnotherStation(const std::string& file, const std::string& sql) {
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(dataPath("MAIL.TPS").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(dataPath(file).c_str(), &other), SQLITE_OK);
     // The other station's driver knows the keys' collation too.
     sqlite3_create_collation(other, "TOLVE", SQLITE_UTF8, nullptr,
                              [](void*, int na, const void* a, int nb, const void* b) {
                                return text::compareNoCase(std::string_view(static_cast<const char*>(a), na),
                                                           std::string_view(static_cast<const char*>(b), nb));
                              });
-    const std::string sql = "DELETE FROM rec WHERE rec = " + std::to_string(pointer);
-    EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
     sqlite3_close(other);
   }
   std::vector<int64_t> pointers;
@@ -313,6 +316,33 @@ TEST_F(BrowseSkeleton, ARecordDeletedByAnotherStationIsNeverTaggedInItsPlace) {
   EXPECT_EQ(CountTags(NamesTagTable), 0);
   EXPECT_EQ(std::count(after.begin(), after.end(), "Kyle Fox"), 0);
   EXPECT_EQ(after.front(), "Kyle Gray");  // its neighbour
+}
+
+// A list whose tag set was empty still shows the tags another station sets
+// since, at its next page fill.
+TEST_F(BrowseSkeleton, TagsAnotherStationSetShowAtTheNextPageFill) {
+  SetTag_(NamesTagTable, pointerOf("Dana", "Cole"), "Dana");  // the tag file exists, the set then empty
+  ClrTag_(NamesTagTable, pointerOf("Dana", "Cole"));
+  auto marked = [](ui::Window& w, Names& out) {
+    ui::ListSource* s = w.listSource(win::TestBrowse::List);
+    for (int r = 1; r <= s->rows(); ++r)
+      if (s->cell(r, 1) == "X") out.push_back(shownName(w, r));
+  };
+  Names before, after;
+  Script script;
+  script.on("TestBrowse")
+      .check([&](ui::Window& w) { marked(w, before); })
+      .check([&](ui::Window&) {
+        byAnotherStation("TagFile_.TPS", "INSERT INTO rec(F_USR, F_TBL, F_PTR, F_VAL) VALUES(0, " +
+                                             std::to_string(NamesTagTable) + ", " +
+                                             std::to_string(pointerOf("Dana", "Cole")) + ", 'Dana')");
+      })
+      .scroll(win::TestBrowse::List, Event::PageDown)
+      .scroll(win::TestBrowse::List, Event::PageUp)
+      .check([&](ui::Window& w) { marked(w, after); });
+  run(script);
+  EXPECT_TRUE(before.empty());
+  EXPECT_EQ(after, Names{"Dana Cole"});
 }
 
 TEST_F(BrowseSkeleton, ARecordDeletedByAnotherStationIsNeverChangedOrDeletedInItsPlace) {

@@ -2,7 +2,9 @@
 // earlier build opens only when its columns, their order and types, its
 // indexes and its meta layout text are the same. Each file's stored schema is
 // reduced to a digest recorded when the layouts were last changed on purpose;
-// a digest that moves means files on users' disks would no longer open.
+// a digest that moves means files on users' disks would no longer open. The
+// indexes a file keeps for its lists' filters count too: older files gain
+// them when opened, and the digest records them.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -53,10 +55,10 @@ std::string storedSchema(const std::string& path) {
 TEST(LayoutFingerprint, EveryFileIsStoredAsBefore) {
   const std::map<std::string, uint64_t> recorded = {
     {"MAIL", 0xb2a28b90248b74cdull},
-    {"CHECKS", 0x0b3f0e17d6a82285ull},
+    {"CHECKS", 0x2a8118bf9a78a7f6ull},
     {"BLANK", 0x1b0ddf857fb78d7cull},
     {"PAYEE", 0x7f6edbb8459d9441ull},
-    {"ORDERS", 0xee3f7bec22a607a3ull},
+    {"ORDERS", 0x3141cb4b00a22f34ull},
     {"INVENTOR", 0xc5c41a2ed9699b17ull},
     {"COMPANY", 0xe8fe9f0e32ae961dull},
     {"CARDS", 0x0a76fa5758ac96c1ull},
