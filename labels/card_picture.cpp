@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/images/picture.h"
+
 namespace tolve {
 
 CardPicture ReadCardPicture(const std::string& path) {
@@ -22,8 +24,8 @@ CardPicture ReadCardPicture(const std::string& path) {
     p.error = "the file cannot be read";
     return p;
   }
-  if (size > kMaxPictureFileBytes) {
-    p.error = "the file is larger than " + std::to_string(kMaxPictureFileBytes / (1024 * 1024)) + " MB";
+  if (size > static_cast<std::streamoff>(images::kMaxPictureBytes)) {
+    p.error = "the file is larger than " + std::to_string(images::kMaxPictureBytes / (1024 * 1024)) + " MB";
     return p;
   }
   in.seekg(0);
@@ -32,27 +34,30 @@ CardPicture ReadCardPicture(const std::string& path) {
     p.error = "the file cannot be read";
     return p;
   }
+  // The kinds the card takes; PCX has no reader in Qt and goes to ours.
   QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   const QByteArray format = reader.format().toLower();
-  if (format != "gif" && format != "bmp" && format != "jpeg" && format != "jpg") {
-    p.error = "it is not a GIF, BMP or JPEG picture";
+  const bool pcx = images::LooksLikePcx(bytes);
+  if (!pcx && format != "gif" && format != "bmp" && format != "jpeg" && format != "jpg") {
+    p.error = "it is not a GIF, BMP, JPEG or PCX picture";
     return p;
   }
-  // The declared size is checked before anything is decoded.
-  const QSize declared = reader.size();
+  // The size a Qt-read picture declares is named when it is beyond the limits.
+  const QSize declared = pcx ? QSize() : reader.size();
   if (declared.isValid() &&
-      (declared.width() > kMaxPictureSide || declared.height() > kMaxPictureSide ||
-       int64_t{declared.width()} * declared.height() > kMaxPicturePixels)) {
+      (declared.width() > images::kMaxPictureSide || declared.height() > images::kMaxPictureSide ||
+       int64_t{declared.width()} * declared.height() > images::kMaxPicturePixels)) {
     p.error = "the picture is too large (" + std::to_string(declared.width()) + " x " +
               std::to_string(declared.height()) + ")";
     return p;
   }
-  const QImage image = reader.read();
-  if (image.isNull() || image.width() > kMaxPictureSide || image.height() > kMaxPictureSide) {
-    p.error = "the picture is damaged or cannot be decoded";
+  // Decoded by the one reader the reports print with, under the same limits.
+  const QImage image = images::DecodePicture(bytes);
+  if (image.isNull()) {
+    p.error = "the picture is damaged, too large or cannot be decoded";
     return p;
   }
   p.width = image.width();

@@ -1,8 +1,9 @@
 #pragma once
 // A card's photograph read from a picture file the user names: the file's own
 // bytes (what the card keeps and the card reports print) and the picture's
-// size, or why it cannot be used. A file too large, a picture declaring a
-// size beyond the limits, or one that does not decode is refused, without
+// size, or why it cannot be used. GIF, BMP, JPEG and PCX are taken. A file
+// too large, a picture declaring a size beyond the limits of every picture
+// reader (platform/images), or one that does not decode is refused, without
 // decoding more than its header when its declared size is too large.
 //
 //   CardPicture p = ReadCardPicture("/home/me/face.jpg");
@@ -17,11 +18,6 @@ struct CardPicture {
   int width = 0, height = 0;  // pixels
   std::string error;          // empty when the picture can be used
 };
-
-// The largest picture file, and the largest picture, accepted.
-inline constexpr int64_t kMaxPictureFileBytes = 20 * 1024 * 1024;
-inline constexpr int kMaxPictureSide = 10000;
-inline constexpr int64_t kMaxPicturePixels = 40'000'000;
 
 CardPicture ReadCardPicture(const std::string& path);
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "labels/card_picture.h"
+#include "tests/support/picture_files.h"
 #include "labels_fixture.h"
 #include "windows/BrowsePrintBusinessCards.h"
 #include "windows/UpdatePrintCards.h"
@@ -64,7 +65,7 @@ class CardsTest : public LabelsAreaTest {
     ASSERT_TRUE(tall.save(QString::fromStdString(picture("tall.jpg")), "JPEG"));
     writeAll(picture("dot.gif"), kGif);
     writeAll(picture("huge.bmp"), hugeBmp(12000));
-    writeAll(picture("old.pcx"), std::string("\x0a\x05\x01\x08", 4) + std::string(124, '\0'));
+    writeAll(picture("old.pcx"), MakePictureFile(PictureKind::Pcx, 30, 20));
     writeAll(picture("notes.txt"), "not a picture");
   }
   std::string picture(const std::string& name) const { return (pictures / name).string(); }
@@ -116,7 +117,7 @@ TEST(CardPictureBox, FitsWithinAHundredDialogUnitsKeepingTheRatio) {
 }
 
 TEST_F(CardsTest, AddingACardTakesItsPhotographFromEachKindOfPictureFile) {
-  for (const char* file : {"wide.bmp", "tall.jpg", "dot.gif"}) {
+  for (const char* file : {"wide.bmp", "tall.jpg", "dot.gif", "old.pcx"}) {
     SCOPED_TRACE(file);
     Script script;
     script.on("BrowsePrintBusinessCards").press("&Add").press("Close");
@@ -136,6 +137,7 @@ TEST_F(CardsTest, AddingACardTakesItsPhotographFromEachKindOfPictureFile) {
     call(script, "BrowsePrintBusinessCards");
   }
   EXPECT_EQ(cards(), (std::vector<std::string>{"dot.gif||" + std::to_string(kGif.size()),
+                                               "old.pcx||" + std::to_string(readAll(picture("old.pcx")).size()),
                                                "tall.jpg||" + std::to_string(readAll(picture("tall.jpg")).size()),
                                                "wide.bmp||" + std::to_string(readAll(picture("wide.bmp")).size())}));
 }
@@ -154,7 +156,7 @@ TEST_F(CardsTest, ThePhotographSurvivesEveryWayOfNotChoosingANewOne) {
       .type("ImageFileName", picture("missing.jpg"))
       .answerMessage(ui::ButtonOk, "cannot be opened")
       .type("ImageFileName", picture("notes.txt"))
-      .answerMessage(ui::ButtonOk, "not a GIF, BMP or JPEG")
+      .answerMessage(ui::ButtonOk, "not a GIF, BMP, JPEG or PCX")
       .type("ImageFileName", picture("huge.bmp"))   // declares 12000 x 12000
       .answerMessage(ui::ButtonOk, "too large")
       .focus("CAR:NAME")
