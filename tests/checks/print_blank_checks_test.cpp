@@ -9,7 +9,7 @@
 
 #include "page_measure.h"
 #include "platform/report/render.h"
-#include "stock_checks_fixture.h"
+#include "print_fixture.h"
 #include "tests/support/picture_files.h"
 
 namespace tolve::testing {
@@ -19,10 +19,10 @@ using ui::headless::Script;
 
 constexpr const char* kSheets[] = {"PrintBlankChecks3Up", "PrintBlankChecks1Up", "PrintBlankChecks1UpNoRegister"};
 
-class PrintBlank : public CheckStockTest {
+class PrintBlank : public PrintOnStockTest {
  protected:
   void SetUp() override {
-    CheckStockTest::SetUp();
+    PrintOnStockTest::SetUp();
     definition.labelWidth = "8.25";
     definition.labelHeight = "3.5";
     definition.left = "0.25";
