@@ -16,4 +16,20 @@ void AddCheckOrders(BrowseList& list, const std::array<int, 6>& entries, const d
   }
 }
 
+void AddCheckColumns(BrowseList& list, Variable* draftsLeft) {
+  list.addTagColumn();
+  list.addColumn(CHECKS.FirstName, "@S15");
+  list.addColumn(CHECKS.LastName, "@S15");
+  if (draftsLeft) list.addColumn(*draftsLeft, "@n2");
+  list.addColumn(CHECKS.CheckDate, "@D1");
+  list.addColumn(CHECKS.CheckNumber, "@S10");
+  list.addColumn(CHECKS.Amount, "@n$*10.2");
+  list.addColumn(CHECKS.CompanyName, "@S30");
+  list.addColumn(CHECKS.City, "@s15");
+  list.addColumn(CHECKS.State, "@s2");
+  list.addColumn(CHECKS.Zip, "@s12");
+  list.addHotField(CHECKS.CheckID);
+  list.iconFiles = {"~boxempty.ico", "~check.ico"};
+}
+
 }  // namespace tolve

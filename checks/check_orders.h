@@ -1,5 +1,6 @@
 #pragma once
-// The six orders the lists of printed checks and of monthly drafts share, one
+// The six orders and the columns the lists of printed checks and of monthly
+// drafts share: the orders one
 // per sheet tab: first name, last name, check ID, check date, check number and
 // company name, each with its locator entry and thumb stops (numbers for the
 // ID and the date, texts for the others), all under one filter.
@@ -13,5 +14,10 @@ namespace tolve {
 
 // `entries`: the locator entries of the six tabs, in the order above.
 void AddCheckOrders(BrowseList& list, const std::array<int, 6>& entries, const data::Filter& filter);
+
+// The columns both lists show: the tag, the names, the date, number, amount,
+// company and address (with the drafts left after the names when `draftsLeft`
+// is given), the check ID kept with each row, and the tag column's icons.
+void AddCheckColumns(BrowseList& list, Variable* draftsLeft = nullptr);
 
 }  // namespace tolve

@@ -28,19 +28,7 @@ MonthlyDrafts::MonthlyDrafts() : Browse("MonthlyDrafts", CHECKS, ctl::List) {
   AddCheckOrders(b, {ctl::CHE_FirstName, ctl::CHE_LastName, ctl::CHE_CheckID, ctl::CHE_CheckDate, ctl::CHE_CheckNumber,
                      ctl::CHE_CompanyName},
                  DraftsLeftFilter());
-  b.addTagColumn();
-  b.addColumn(CHECKS.FirstName, "@S15");
-  b.addColumn(CHECKS.LastName, "@S15");
-  b.addColumn(CHECKS.X1, "@n2");
-  b.addColumn(CHECKS.CheckDate, "@D1");
-  b.addColumn(CHECKS.CheckNumber, "@S10");
-  b.addColumn(CHECKS.Amount, "@n$*10.2");
-  b.addColumn(CHECKS.CompanyName, "@S30");
-  b.addColumn(CHECKS.City, "@s15");
-  b.addColumn(CHECKS.State, "@s2");
-  b.addColumn(CHECKS.Zip, "@s12");
-  b.addHotField(CHECKS.CheckID);
-  b.iconFiles = {"~boxempty.ico", "~check.ico"};
+  AddCheckColumns(b, &CHECKS.X1);
   b.setTagging(DraftsTagTable, CHECKS.FirstName);
   b.buttons.insert = BrowseList::Buttons::kNone;
   b.updateForm = "UpdateChecks2";
