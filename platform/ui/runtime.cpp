@@ -235,7 +235,14 @@ class Runtime {
   void refreshShown(Window& w, int n) {
     Control* c = w.control(n);
     if (!c) return;
-    c->shown = displayOf(w, *c);
+    // A control without a variable shows what it was given.
+    if (c->variable || c->kind == ControlKind::Check) {
+      const Variable* v = c->variable;
+      if (v && v->type() == ValueType::String && c->kind != ControlKind::Check && !w.hasProperty(n, PropPicture))
+        c->shown.assign(static_cast<const StringVariable*>(v)->value());  // keeps the text's room
+      else
+        c->shown = displayOf(w, *c);
+    }
     if (w.isDropList(n) || (c->kind == ControlKind::Combo && c->variable)) {
       // The row of the item the variable holds (0: none).
       std::vector<std::string> items = w.items(n);

@@ -223,6 +223,8 @@ class BrowseList : public ui::ListSource {
   void ScrollOnePage(bool up);
   void ScrollToEnd(bool top);
   void clearLocator();
+  // Empties the list; its entries are kept to be filled again.
+  void clearEntries();
   void clearRecord();
   void enableRecordButtons(bool enable);
   void showList();
@@ -258,6 +260,7 @@ class BrowseList : public ui::ListSource {
   data::View view_;
 
   std::deque<Entry> queue_;
+  std::vector<Entry> spares_;           // entries of rows that left the list, reused
   int highlighted_ = 0;
   int rowsToRead_ = 0;
   bool forward_ = true;
