@@ -365,6 +365,16 @@ std::string formatTextAs(std::string_view value, const Picture& p) {
   }
 }
 
+std::string formatIntegerAs(int64_t value, const Picture& p) {
+  if (p.kind == Kind::Date) return formatDate(value, p);
+  if (p.kind == Kind::Time) return formatTime(value, p);
+  try {
+    return formatValue(Decimal(value), p);
+  } catch (const DecimalOverflow&) {
+    return p.width > 0 ? hashes(p.width) : std::to_string(value);
+  }
+}
+
 }  // namespace
 
 Picture parse(std::string_view s) {
@@ -379,14 +389,7 @@ std::string format(const Decimal& value, std::string_view picture) {
 
 std::string format(int64_t value, std::string_view picture) {
   Picture spare;
-  const Picture& p = parsed(picture, spare);
-  if (p.kind == Kind::Date) return formatDate(value, p);
-  if (p.kind == Kind::Time) return formatTime(value, p);
-  try {
-    return formatValue(Decimal(value), p);
-  } catch (const DecimalOverflow&) {
-    return p.width > 0 ? hashes(p.width) : std::to_string(value);
-  }
+  return formatIntegerAs(value, parsed(picture, spare));
 }
 
 std::string formatText(std::string_view value, std::string_view picture) {
@@ -525,8 +528,8 @@ std::string show(const Variable& v, std::string_view picture) {
   if (p.kind == Kind::Invalid) return v.text();
   if (v.type() == ValueType::String) return formatTextAs(static_cast<const StringVariable&>(v).value(), p);
   if (isText(v)) return formatTextAs(v.text(), p);
-  if (p.kind == Kind::Date || p.kind == Kind::Time) return format(v.number().toInt(), picture);
-  return format(v.number(), picture);
+  if (p.kind == Kind::Date || p.kind == Kind::Time) return formatIntegerAs(v.number().toInt(), p);
+  return formatValue(v.number(), p);
 }
 
 bool take(Variable& v, std::string_view input, std::string_view picture) {
