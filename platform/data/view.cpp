@@ -56,6 +56,12 @@ View::~View() { std::erase(file_.impl_->views, this); }
 // The projection of a set of fields with the order's key fields, and its SQL
 // column list.
 static void project(View::Impl& v, RecordFile& file, std::vector<int> fields) {
+  // The same fields in the same order: the projection stands (a list sets
+  // them again each time it opens).
+  if (v.projected && v.projectedOrder == v.order && v.projectedFields == fields) return;
+  v.projected = true;
+  v.projectedOrder = v.order;
+  v.projectedFields = fields;
   v.projection.clear();
   v.select.clear();
   v.sqlValid = false;

@@ -181,7 +181,7 @@ void BrowseList::Open() {
     ui::SetMouseCursor("");
   }
   addToList_ = true;
-  queue_.clear();
+  clearEntries();
   highlighted_ = 0;
   currentOrder_ = previousOrder_ = 0;
   showTaggedOnly_ = false;
