@@ -254,7 +254,11 @@ class Runtime {
   }
 
   void display(Window& w, int first, int last) {
-    for (int n : w.order()) {
+    // In structure order; by place, as showing a control adds or removes none.
+    const std::vector<Control>& controls = w.controls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+      if (controls[i].separator) continue;
+      const int n = controls[i].number;
       if (first != 0 && (n < first || n > (last == 0 ? first : last))) continue;
       refreshShown(w, n);
       if (backend_ && w.open_) backend_->controlDisplayed(w, n);
