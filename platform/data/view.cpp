@@ -153,7 +153,11 @@ int View::setAt() {
   return setError(kNoError, file_.label(), "SET");
 }
 
-int View::reset(std::string_view position) {
+int View::reset(std::string_view position) { return resetAt(position, true); }
+
+int View::resetPast(std::string_view position) { return resetAt(position, false); }
+
+int View::resetAt(std::string_view position, bool inclusive) {
   RecordFile::Impl& fi = *file_.impl_;
   if (!fi.db) return setError(kFileNotOpen, file_.label(), "RESET");
   fi.resolve();
@@ -177,7 +181,7 @@ int View::reset(std::string_view position) {
   }
   v.dropAhead();
   v.hasAnchor = true;
-  v.inclusive = true;
+  v.inclusive = inclusive;
   v.anchor = std::move(values);
   if (hasRecTerm(v.order)) v.anchor.emplace_back(rec);
   v.anchorCount = v.anchor.size();

@@ -317,25 +317,16 @@ void BrowseList::FillPage() {
     send(true);
     quickScan_ = true;
   }
-  std::string start;
-  if (!queue_.empty()) {
-    start = forward_ ? queue_.back().position : queue_.front().position;
-    view_.reset(start);
-    skipFirst_ = true;
-  } else {
-    skipFirst_ = false;
-  }
-  // The page in one read: its rows, and the row it starts from.
-  view_.setReadAhead(rowsToRead_ + (skipFirst_ ? 1 : 0));
+  // On from the entry at the end it grows from (that entry not read again;
+  // its neighbour when it has gone).
+  if (!queue_.empty()) view_.resetPast(forward_ ? queue_.back().position : queue_.front().position);
+  // The page in one read.
+  view_.setReadAhead(rowsToRead_);
   const int rows = visibleRows();
   while (rowsToRead_ > 0) {
     const int rc = forward_ ? view_.next() : view_.previous();
     if (rc == data::kRecordNotAvailable) break;
     if (retrievalFailed(rc)) break;
-    if (skipFirst_) {
-      skipFirst_ = false;
-      if (view_.position() == start) continue;
-    }
     const int verdict = FilterRecord();
     if (verdict == RecordStop) {
       markTags();

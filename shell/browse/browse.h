@@ -265,7 +265,6 @@ class BrowseList : public ui::ListSource {
   int rowsToRead_ = 0;
   bool forward_ = true;
   bool addToList_ = true;
-  bool skipFirst_ = false;
   bool quickScan_ = false;
   bool deferTags_ = false;              // FillPage reads the page's tags in one query
   bool showsTags_ = false;              // a tag column: only then are a page's tags read

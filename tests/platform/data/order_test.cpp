@@ -137,6 +137,32 @@ TEST_F(OrderTest, ResetOntoAGoneOrFilteredRecordContinuesFromItsNeighbours) {
     EXPECT_EQ(v.reset(bad), kRecordNotAvailable);
 }
 
+TEST_F(OrderTest, ResetPastAPositionReadsOnFromTheRecordsBesideIt) {
+  View v(f);
+  v.setOrder(&f.ByName);  // 8 6 2 4 1 3 7 5
+  ASSERT_EQ(v.open(), 0);
+  // Among equal keys only the very record is passed over.
+  ASSERT_EQ(f.getByPointer(3), 0);
+  const std::string third = f.position(f.ByName);
+  ASSERT_EQ(v.resetPast(third), 0);
+  ASSERT_EQ(v.next(), 0);
+  EXPECT_EQ(f.recordPointer(), 7);
+  ASSERT_EQ(v.resetPast(third), 0);
+  ASSERT_EQ(v.previous(), 0);
+  EXPECT_EQ(f.recordPointer(), 1);
+  // A gone record: its neighbours, as a reset gives them.
+  ASSERT_EQ(f.getByPointer(1), 0);
+  const std::string first = f.position(f.ByName);
+  ASSERT_EQ(f.erase(), 0);
+  ASSERT_EQ(v.resetPast(first), 0);
+  ASSERT_EQ(v.next(), 0);
+  EXPECT_EQ(f.recordPointer(), 3);
+  ASSERT_EQ(v.resetPast(first), 0);
+  ASSERT_EQ(v.previous(), 0);
+  EXPECT_EQ(f.recordPointer(), 4);
+  EXPECT_EQ(v.resetPast("K\x01"), kRecordNotAvailable);
+}
+
 TEST_F(OrderTest, SetAtAKeyValueLocatesFromBothSides) {
   struct Case {
     const char* name;
