@@ -524,7 +524,10 @@ bool isText(const Variable& v) {
 std::string show(const Variable& v, std::string_view picture) {
   if (picture.empty()) return v.text();
   Picture spare;
-  const Picture& p = parsed(picture, spare);
+  return show(v, parsed(picture, spare));
+}
+
+std::string show(const Variable& v, const Picture& p) {
   if (p.kind == Kind::Invalid) return v.text();
   if (v.type() == ValueType::String) return formatTextAs(static_cast<const StringVariable&>(v).value(), p);
   if (isText(v)) return formatTextAs(v.text(), p);

@@ -66,11 +66,12 @@ BrowseOrder& BrowseList::addOrder(data::Key* key, int tab) {
 }
 
 void BrowseList::addColumn(Variable& field, std::string picture, std::function<int()> icon) {
-  columns_.push_back({&field, std::move(picture), std::move(icon)});
+  picture::Picture parsed = picture::parse(picture);
+  columns_.push_back({&field, std::move(picture), std::move(icon), std::move(parsed)});
 }
 
 void BrowseList::addTagColumn() {
-  columns_.push_back({nullptr, {}, {}});
+  columns_.push_back({nullptr, {}, {}, {}});
   showsTags_ = true;
 }
 
@@ -252,7 +253,7 @@ void BrowseList::FillListEntry() {
       continue;
     }
     if (!c.picture.empty()) {
-      e.cells[i] = picture::show(*c.field, c.picture);
+      e.cells[i] = picture::show(*c.field, c.parsed);
     } else if (c.field->type() == ValueType::String) {
       e.cells[i].assign(static_cast<const StringVariable*>(c.field)->trimmed());
     } else {

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/data/record_file.h"
+#include "platform/values/picture.h"
 #include "platform/ui/window.h"
 #include "shell/browse/thumb_stops.h"
 #include "shell/frame/procedure.h"
@@ -69,6 +70,7 @@ struct BrowseColumn {
   Variable* field = nullptr;      // nullptr: the tag column
   std::string picture;            // empty: the field's text as it is
   std::function<int()> icon;      // icon number from the record buffer (the procedure's rule)
+  picture::Picture parsed;        // the picture, parsed once
 };
 
 class Browse;
