@@ -93,9 +93,11 @@ void View::setReadAhead(int rows) { impl_->firstBatch = std::clamp(rows, 0, kMax
 
 void View::setOrder(const Key* key) {
   if (key && &key->file() != &file_) throw std::logic_error("a view's order must be a key of its own file");
+  // The same order again keeps the SQL of the last read (the projection says
+  // when it changes).
+  if (key != impl_->order) impl_->sqlValid = false;
   impl_->order = key;
   if (!impl_->columns.empty()) project(*impl_, file_, impl_->columns);
-  impl_->sqlValid = false;
   impl_->hasAnchor = false;
   impl_->hasCurrent = false;
   impl_->dropAhead();
@@ -104,8 +106,9 @@ void View::setOrder(const Key* key) {
 const Key* View::order() const { return impl_->order; }
 
 void View::setFilter(Filter filter) {
+  // The SQL holds the filter's condition; its values are bound at each read.
+  if (filter.sql != impl_->filter.sql) impl_->sqlValid = false;
   impl_->filter = std::move(filter);
-  impl_->sqlValid = false;
   impl_->dropAhead();
 }
 
