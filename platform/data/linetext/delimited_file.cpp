@@ -224,8 +224,8 @@ int DelimitedFile::Text::apply(RecordFile& file, const std::string& content, con
     sqlite3_bind_int64(s, 1, line.start + 1);
     sqlite3_bind_int64(s, 2, lineVersion(bytes));
     for (size_t i = 0; i < fields.size(); ++i) {
-      const std::string cell = delimited::fieldText(raw[i], scan.utf8, static_cast<size_t>(fields[i].variable->size()));
-      sqlite3_bind_text64(s, static_cast<int>(i) + 3, cell.data(), cell.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      delimited::toFieldText(raw[i], scan.utf8, static_cast<size_t>(fields[i].variable->size()));
+      sqlite3_bind_text64(s, static_cast<int>(i) + 3, raw[i].data(), raw[i].size(), SQLITE_STATIC, SQLITE_UTF8);
     }
     rc = sqlite3_step(s);
     sqlite3_reset(s);
@@ -303,8 +303,9 @@ std::string DelimitedFile::Text::lineOf(RecordFile& file, bool utf8, const std::
     const std::string value(text::trimRight(v.text()));
     if (original) {
       // Not read (a view of some columns), or as it was read: the file's text stands.
-      const bool keep = (partial && !im.known[i]) ||
-                        delimited::fieldText(was[i], utf8, static_cast<size_t>(v.size())) == value;
+      std::string read = was[i];
+      delimited::toFieldText(read, utf8, static_cast<size_t>(v.size()));
+      const bool keep = (partial && !im.known[i]) || read == value;
       if (keep) {
         csv::appendQuoted(line, text::trimRight(was[i]));
         continue;
