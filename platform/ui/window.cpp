@@ -442,8 +442,9 @@ std::string Window::property(int number, Prop p, int index) const {
         // Rows of ten dialog units below a heading row of the same height.
         long h = propertyInt(number, PropHeight);
         bool headings = false;
-        for (const auto& [key, v] : c->props)
-          if (key.first == PropColumnText && !v.empty()) headings = true;
+        for (auto it = c->props.lower_bound({PropColumnText, 0}); it != c->props.end() && it->first.first == PropColumnText;
+             ++it)
+          if (!it->second.empty()) headings = true;
         long rows = (h - (headings ? 10 : 0)) / 10;
         return std::to_string(std::max(1L, rows));
       }

@@ -419,11 +419,15 @@ void BrowseList::clearRecord() {
 
 void BrowseList::enableRecordButtons(bool enable) {
   ui::Window& w = window();
+  // Every page fill comes here: a button already so is left alone.
+  auto set = [&](int b) {
+    if (b && (ui::GetPropertyInt(w, b, ui::PropDisabled) == 0) != enable)
+      ui::SetProperty(w, b, ui::PropDisabled, enable ? 0L : 1L);
+  };
   for (int b : {buttons.change, buttons.remove, buttons.copy, buttons.tag, buttons.untag, buttons.tagAll,
                 buttons.untagAll, buttons.nextTagged, buttons.previousTagged})
-    if (b) ui::SetProperty(w, b, ui::PropDisabled, enable ? 0L : 1L);
-  if (selectsOnlyAnEntry && buttons.select && selectMode())
-    ui::SetProperty(w, buttons.select, ui::PropDisabled, enable ? 0L : 1L);
+    set(b);
+  if (selectsOnlyAnEntry && buttons.select && selectMode()) set(buttons.select);
 }
 
 void BrowseList::LocateRecord() {
