@@ -78,7 +78,7 @@ bool Process::BeginSlice() {
     return true;
   }
   if (!sliceTransaction_ || data::inTransaction()) return true;
-  if (data::logout(kTransactionSeconds, {&file()}) != 0) {
+  if (data::logout(kTransactionSeconds, {written_ ? written_ : &file()}) != 0) {
     failed();
     return false;
   }
@@ -111,13 +111,15 @@ bool Process::WalkRecord() {
     const std::string fileCode = data::fileErrorCode(), fileText = data::fileErrorText();
     if (wholeRun_) discardWork();
     commitSlices();
-    data::setError(code, file().label(), action_ == Action::Put ? "PUT" : "DELETE", fileCode, fileText);
+    data::setError(code, (written_ ? written_ : &file())->label(), action_ == Action::Put ? "PUT" : "DELETE", fileCode, fileText);
   }
   failed();
   return false;
 }
 
 void Process::EndSlice(bool atEnd) {
+  // A whole run that could not read to its end keeps nothing.
+  if (atEnd && wholeRun_ && readFailed()) discardWork();
   const bool due = atEnd || (!wholeRun_ && std::chrono::steady_clock::now() - framedAt_ >= kTransactionTime);
   if (framed_ && due && commitSlices() != 0) {
     failed();
