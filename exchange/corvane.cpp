@@ -5,6 +5,7 @@
 // manual) through the settings, with an argument list and never a shell.
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "exchange/exchange.h"
 #include "platform/data/record_file.h"
@@ -52,7 +53,11 @@ class Corvane : public PlainWindow {
     onAccepted(ctl::Manual, [this] {
       std::filesystem::path manual(kManual);
       if (!data::dataFolder().empty()) manual = std::filesystem::path(data::dataFolder()) / manual;
-      start(os::runWordProcessor({std::filesystem::absolute(manual).string()}), "Word Processor", "");
+      manual = std::filesystem::absolute(manual);
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(manual, ec))
+        start(os::OsResult::failure("The manual \"" + manual.string() + "\" was not found."), "Manual", "");
+      else start(os::runWordProcessor({manual.string()}), "Word Processor", "");
     });
     closesOnAccepted(ctl::Close, Response::Cancelled);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,7 @@ TEST_F(CorvaneTest, TheThreeQuestionButtonsShowOneTextAndTheOtherHelpItsOwn) {
 TEST_F(CorvaneTest, DownloadAndManualStartTheProgramsOfTheSettingsWithTheirArguments) {
   ASSERT_TRUE(tolve::ini::put("tolve.INI", "Settings", "FileTransfer", "cat --site \"my shop\""));
   ASSERT_TRUE(tolve::ini::put("tolve.INI", "Settings", "WordProcessor", "cat -n"));
+  std::ofstream(dataPath("CORVANE.DOC")) << "manual";
   Script script;
   script.on("Corvane").press(ctl::Download).press(ctl::Manual).press(ctl::Close);
   call(script, "Corvane");
@@ -115,6 +117,8 @@ TEST_F(CorvaneTest, AProgramThatCannotStartIsToldWithTheSettingAndThePanelStaysO
   Script script;
   script.on("Corvane")
       .press(ctl::Download).answerMessage(ui::ButtonOk, "\"FileTransfer\"")
+      .press(ctl::Manual).answerMessage(ui::ButtonOk, "CORVANE.DOC\" was not found")
+      .check([&](ui::Window&) { std::ofstream(dataPath("CORVANE.DOC")) << "manual"; })
       .press(ctl::Manual).answerMessage(ui::ButtonOk, "\"WordProcessor\"")
       .press(ctl::CartNames)
       .press(ctl::Close);
