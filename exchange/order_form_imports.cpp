@@ -175,8 +175,13 @@ class OrderFormImportRun : public Process {
     }
     return StoreColumnText(*c.target, given, c.label);
   }
+  // The record by its place in the file (one order a line, as the cart
+  // writes them) and its customer's name, with the reason.
   int leaveOut(const std::string& why) {
-    leftOut_.push_back("Line " + std::to_string(line_) + ": " + why);
+    std::string name = std::string(text::trim(VEKFORM.FirstName.text())) + " " +
+                       std::string(text::trim(VEKFORM.LastName.text()));
+    name = std::string(text::trim(name));
+    leftOut_.push_back("Line " + std::to_string(line_) + (name.empty() ? "" : " (" + name + ")") + ": " + why);
     return 0;
   }
 

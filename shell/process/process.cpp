@@ -73,8 +73,11 @@ void Process::failed() {
 }
 
 bool Process::BeginSlice() {
+  // An exception in a slice undoes that slice alone; a whole run's transaction
+  // is undone whole, so it takes no mark (each one would journal again every
+  // page the slice changes).
   if (framed_) {
-    data::markTransaction();  // an exception in this slice undoes this slice alone
+    if (!wholeRun_) data::markTransaction();
     return true;
   }
   if (!sliceTransaction_ || data::inTransaction()) return true;
@@ -84,7 +87,7 @@ bool Process::BeginSlice() {
   }
   framed_ = true;
   framedAt_ = std::chrono::steady_clock::now();
-  data::markTransaction();
+  if (!wholeRun_) data::markTransaction();
   return true;
 }
 

@@ -151,7 +151,7 @@ TEST_F(OrderFormImportTest, EachImportCopiesItsTableIntoClearedRecords) {
 }
 
 TEST_F(OrderFormImportTest, ChecksAndAnEmptyFileAddNothingWhenNoRecordQualifies) {
-  for (const std::string bytes : {std::string(), cartLine(kBob)}) {
+  for (const std::string& bytes : {std::string(), cartLine(kBob)}) {
     writeRaw(bytes);
     runImport("ImportVEKFormChecks");
     EXPECT_EQ(response(), Response::Cancelled);
@@ -176,12 +176,12 @@ TEST_F(OrderFormImportTest, LinesLeftOutAreListedAndTheRunGoesOn) {
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(stationRows<OrdersFile>({"FirstName"}), (Rows{"Ann", "Bob", "Di"}));
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], "Cannot ADD to ORDERS!: 2 lines were left out:\nLine 2: 300 does not fit ORD:Q2 (0 to 255)\n"
-                      "Line 5: 123456789 does not fit ORD:Total (5 digits before the point)");
+  EXPECT_EQ(shown[0], "Cannot ADD to ORDERS!: 2 lines were left out:\nLine 2 (Cy): 300 does not fit ORD:Q2 (0 to 255)\n"
+                      "Line 5 (Ed Abernathy-Smithson): 123456789 does not fit ORD:Total (5 digits before the point)");
 
   runImport("ImportVEKFormNames", 1);
   EXPECT_EQ(stationRows<MailFile>({"FirstName"}), (Rows{"Ann", "Cy", "Bob", "Ed"}));
-  EXPECT_EQ(shown, Rows{"Cannot ADD to MAIL!: One line was left out:\nLine 4: 13/45/2000 is not a date (MAI:Date)"});
+  EXPECT_EQ(shown, Rows{"Cannot ADD to MAIL!: One line was left out:\nLine 4 (Di): 13/45/2000 is not a date (MAI:Date)"});
 
   // Without the key that sealed the card numbers already stored, a record
   // with a card number cannot be added; the others can.
@@ -191,7 +191,7 @@ TEST_F(OrderFormImportTest, LinesLeftOutAreListedAndTheRunGoesOn) {
   std::filesystem::rename(path("kept.key"), key);
   EXPECT_EQ(stationRows<MailFile>({"FirstName"}), (Rows{"Ann", "Cy", "Bob", "Ed", "Ann", "Ed"}));
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].find("3 lines were left out:\nLine 2: Error #92 - "), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("3 lines were left out:\nLine 2 (Cy): Error #92 - "), std::string::npos) << shown[0];
   EXPECT_EQ(shown[0].find("4111"), std::string::npos) << shown[0];
   EXPECT_EQ(everyFile().find("4111111111111111"), std::string::npos);
 }
