@@ -124,6 +124,27 @@ TEST_F(DelimitedTest, ReadsTheCartsLinesInFileOrderBothWays) {
   EXPECT_EQ(f.fileSizeBytes(), static_cast<int64_t>(fileBytes().size()));
 }
 
+// What the cart appends shows at the next read, also in the middle of a walk
+// (inside a read transaction, at the next one); a filter reads as on any file.
+TEST_F(DelimitedTest, TheCartsNewLinesShowAtTheNextReadAndFiltersApply) {
+  writeFile(cartLine({"a", "Oslo"}) + cartLine({"b", "Rome"}));
+  Form f;
+  open(f);
+  View view(f);
+  view.setFilter(Filter{[&] { return f.City.trimmed() == "Oslo"; }, f.column(f.City) + " = ?", {std::string("Oslo")}});
+  ASSERT_EQ(view.open(), 0);
+  ASSERT_EQ(view.next(), 0);
+  EXPECT_EQ(f.Name.trimmed(), "a");
+  {
+    ReadTransaction reading({&f});
+    ASSERT_TRUE(cartAppends(path(), cartLine({"c", "Oslo"})));
+    EXPECT_EQ(view.next(), kRecordNotAvailable);  // the scope's snapshot
+  }
+  ASSERT_EQ(view.next(), 0);
+  EXPECT_EQ(f.Name.trimmed(), "c");
+  EXPECT_EQ(f.records(), 3);
+}
+
 TEST_F(DelimitedTest, MissingFileIsCreatedEmptyAndReadsNothing) {
   Form f;
   EXPECT_EQ(f.open(), kFileNotFound);
