@@ -1,6 +1,7 @@
 // The imports of the order-form file into checks, orders and names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 #include "exchange_fixture.h"
 #include "platform/os/secret.h"
 #include "platform/values/date.h"
+#include "windows/ProgressWindow.h"
 
 namespace tolve::testing {
 namespace {
@@ -113,11 +115,24 @@ TEST_F(OrderFormImportTest, EachImportCopiesItsTableIntoClearedRecords) {
     CHECKS.Done = "Y";
     CHECKS.CheckID = 12;
   };
+  // The progress once the first record is read: the checks run counts its
+  // bytes against 500, the others against the file's size.
+  const size_t first = cartLine(kAnn).size(), all = first + cartLine(kBob).size();
+  auto progress = [](const char* name, const std::string& text, size_t percent) {
+    Script script;
+    script.on(name).check([&](ui::Window& w) {
+      EXPECT_EQ(w.property(0, ui::PropText), "Processing Records");
+      EXPECT_EQ(w.property(win::ProgressWindow::Progress_UserString, ui::PropText), text);
+      EXPECT_EQ(text::trim(w.property(win::ProgressWindow::Progress_PctText, ui::PropText)),
+                std::to_string(percent) + "% Completed");
+    });
+    call(script, name);
+  };
   dirty();
-  runImport("ImportVEKFormChecks");
+  progress("ImportVEKFormChecks", "Records Are Being Imported", std::min<size_t>(first * 100 / 500, 100));
   EXPECT_EQ(response(), Response::Completed);
   dirty();
-  runImport("ImportVEKFormOrders");
+  progress("ImportVEKFormOrders", "", first * 100 / all);
   dirty();
   runImport("ImportVEKFormNames");
   EXPECT_EQ(shown, Rows{});
