@@ -72,11 +72,10 @@ void split(std::string_view line, size_t count, std::vector<std::string>& fields
   }
 }
 
-std::string fieldText(std::string_view raw, bool utf8, size_t width) {
-  std::string out = utf8 && !isAscii(raw) ? text::fromUtf8(raw) : std::string(raw);
-  if (out.size() > width) out.resize(width);
-  out.resize(text::trimRight(out).size());
-  return out;
+void toFieldText(std::string& field, bool utf8, size_t width) {
+  if (utf8 && !isAscii(field)) field = text::fromUtf8(field);
+  if (field.size() > width) field.resize(width);
+  field.resize(text::trimRight(field).size());
 }
 
 }  // namespace delimited

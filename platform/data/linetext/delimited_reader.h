@@ -41,9 +41,9 @@ Scan scan(std::string_view text);
 // file (quotes taken off, doubled quotes made single, in the file's encoding).
 void split(std::string_view line, size_t count, std::vector<std::string>& fields);
 
-// A field's text as the program holds it: in Windows-1252, cut to `width`,
-// without trailing blanks.
-std::string fieldText(std::string_view raw, bool utf8, size_t width);
+// A field's text as the program holds it, made of its text in the file: in
+// Windows-1252, cut to `width`, without trailing blanks.
+void toFieldText(std::string& field, bool utf8, size_t width);
 
 }  // namespace delimited
 

@@ -38,8 +38,10 @@ void readWholeFile(std::string_view bytes) {
     before = line.next;
     delimited::split(bytes.substr(static_cast<size_t>(line.start), static_cast<size_t>(line.length)), kFields, raw);
     if (raw.size() != kFields) abort();
-    for (const std::string& field : raw)
-      if (delimited::fieldText(field, scan.utf8, 40).size() > 40) abort();
+    for (std::string& field : raw) {
+      delimited::toFieldText(field, scan.utf8, 40);
+      if (field.size() > 40) abort();
+    }
   }
 }
 
