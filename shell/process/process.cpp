@@ -81,7 +81,7 @@ bool Process::BeginSlice() {
     return true;
   }
   if (!sliceTransaction_ || data::inTransaction()) return true;
-  if (data::logout(kTransactionSeconds, {written_ ? written_ : &file()}) != 0) {
+  if (data::logout(kTransactionSeconds, {&writtenFile()}) != 0) {
     failed();
     return false;
   }
@@ -114,7 +114,7 @@ bool Process::WalkRecord() {
     const std::string fileCode = data::fileErrorCode(), fileText = data::fileErrorText();
     if (wholeRun_) discardWork();
     commitSlices();
-    data::setError(code, (written_ ? written_ : &file())->label(), action_ == Action::Put ? "PUT" : "DELETE", fileCode, fileText);
+    data::setError(code, writtenFile().label(), action_ == Action::Put ? "PUT" : "DELETE", fileCode, fileText);
   }
   failed();
   return false;

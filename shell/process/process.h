@@ -99,6 +99,7 @@ class Process : public WalkingProcedure {
   int commitSlices();  // commits the open transaction, if any
 
   int endTransaction(bool keep);  // commits or rolls back the open transaction, if any
+  data::RecordFile& writtenFile() const { return written_ ? *written_ : file(); }
 
   std::string text_;
   std::string title_ = "Processing Records";
