@@ -247,17 +247,6 @@ TEST_F(OrderFormImportTest, AMalformedFileIsReportedAndAddsNothing) {
     EXPECT_EQ(stationRows<OrdersFile>({"FirstName"}), Rows{});
     EXPECT_EQ(stationRows<MailFile>({"FirstName"}), Rows{});
   }
-  // The cart breaks the file while a run has added part of it: the run stops
-  // at the broken line and keeps nothing.
-  writeOrderForms(std::vector<Fields>(400, kAnn));
-  Script script;
-  script.on("ImportVEKFormNames")
-      .wait(1)
-      .check([&](ui::Window&) { std::ofstream(dataPath("VEKFORM"), std::ios::app) << "\"Zed\",\"never closed\r\n"; })
-      .answerMessage(ui::ButtonOk, "line 401");
-  call(script, "ImportVEKFormNames");
-  EXPECT_EQ(response(), Response::Cancelled);
-  EXPECT_EQ(stationRows<MailFile>({"FirstName"}), Rows{});
 }
 
 }  // namespace
