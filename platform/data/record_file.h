@@ -341,6 +341,12 @@ class RecordFile {
   // The driver's internals (record_file_impl.h).
   struct Impl;
   Impl& impl() const { return *impl_; }
+  // A file kept in another format than a database of its own (delimited_file.h).
+  struct Backing;
+
+ protected:
+  // Declares the file as kept by `backing` (the subclass's constructor).
+  void setBacking(std::unique_ptr<Backing> backing);
 
  private:
   friend class View;

@@ -260,6 +260,7 @@ static int step(View::Impl& v, RecordFile& file, bool forward) {
   const char* op = forward ? "NEXT" : "PREVIOUS";
   RecordFile::Impl& fi = file.impl();
   if (!fi.db || !v.open) return setError(kFileNotOpen, file.label(), op);
+  if (const int rc = fi.sync()) return rc;
   fi.resolve();
   const bool filtered = static_cast<bool>(v.filter.predicate);
   Snapshot snapshot;
