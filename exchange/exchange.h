@@ -2,8 +2,9 @@
 // The import and export area: the comma-separated exports of names and checks
 // (Export, ExportCheck), the imports into names and checks (Import,
 // ImportCheck), the free-layout imports of web orders into names, checks and
-// orders (CorvaneName, CorvaneCheck, CorvaneInvoice) and the panel that starts
-// the first four (ImportWindow), registered by one call.
+// orders (CorvaneName, CorvaneCheck, CorvaneInvoice), the panel that starts
+// the first four (ImportWindow) and the web cart's order-form file with its
+// form (CheckASCII, UpdateVEKForm), registered by one call.
 //
 //   RegisterExchangeProcedures(ui::procedures());
 #include "platform/ui/registry.h"

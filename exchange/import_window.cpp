@@ -2,6 +2,7 @@
 #include "exchange/exchange.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
+#include "exchange/order_form_windows.h"
 #include "windows/ImportWindow.h"
 
 namespace tolve {
@@ -41,6 +42,7 @@ void RegisterExchangeProcedures(ui::Registry& registry) {
   registerSetting<Import, kWebNamesImport>(registry);
   registerSetting<Import, kWebChecksImport>(registry);
   registerSetting<Import, kWebOrdersImport>(registry);
+  RegisterOrderFormWindows(registry);
 }
 
 }  // namespace tolve

@@ -27,6 +27,7 @@ std::vector<FileRoutines> buildTable() {
       {&COMPANY, "COMPANY", &COMPANY.KeyCompany, true},
       {&BLANK, "Blank", &BLANK.KeyFirstName, true},
       {&AREACODE, "AreaCode", &AREACODE.KeyAreaCode, true},
+      {&VEKFORM, "VEKForm", nullptr, false},
   };
 }
 
