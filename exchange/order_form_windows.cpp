@@ -29,6 +29,7 @@ class CheckASCII : public SelectBrowse {
                         &VEKFORM.ZipCode, &VEKFORM.Phone, &VEKFORM.Fax, &VEKFORM.Country})
       b.addColumn(*f, "@s40");
     b.updateForm = "UpdateVEKForm";
+    b.placesReused = true;  // its records are named by where their lines start
     callsOnAccepted(listing::Help, "HelpBrowse");
     useResizer(WindowResizer::ByControlType);
   }

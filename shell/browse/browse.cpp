@@ -462,7 +462,10 @@ void BrowseList::ReadSelectedRecord() {
   if (choice >= 1 && choice <= entries()) highlighted_ = choice;
   highlighted_ = std::clamp(highlighted_, 1, entries());
   view_.watch();
-  selectedRead_ = readOk(view_.reget(queue_[static_cast<size_t>(highlighted_) - 1].position));
+  const Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
+  selectedRead_ = readOk(view_.reget(e.position));
+  for (size_t i = 0; selectedRead_ && placesReused && i < kept_.size() && i < e.values.size(); ++i)
+    selectedRead_ = kept_[i]->text() == e.values[i];
 }
 
 bool BrowseList::selectedRecordGone() {
