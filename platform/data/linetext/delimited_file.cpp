@@ -15,84 +15,10 @@
 
 #include "platform/data/error.h"
 #include "platform/data/linetext/csv_line.h"
-#include "platform/data/linetext/utf8_check.h"
 #include "platform/data/record_file_impl.h"
 #include "platform/values/text.h"
 
 namespace tolve::data {
-
-// ---- The reader --------------------------------------------------------------------------
-
-namespace delimited {
-
-namespace {
-constexpr char kCtrlZ = '\x1a';
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool isAscii(std::string_view s) {
-  return std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-}  // namespace
-
-Scan scan(std::string_view text) {
-  Scan out;
-  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
-    const auto at = static_cast<const char*>(nul) - text.data();
-    const auto line = 1 + std::count(text.begin(), text.begin() + at, '\n');
-    out.error = kInvalidRecordDeclaration;
-    out.why = "Line " + std::to_string(line) + " holds a NUL byte: this is not a text file.";
-    return out;
-  }
-  Utf8Check check;
-  check.feed(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  out.utf8 = check.complete();
-  size_t pos = out.utf8 && text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-  int64_t lineNumber = 1;  // the file line at `pos`
-  while (pos < text.size() && text[pos] != kCtrlZ) {
-    csv::QuoteTracker quotes;
-    const int64_t first = lineNumber;
-    size_t i = pos;
-    for (; i < text.size(); ++i) {
-      const char c = text[i];
-      if ((c == '\r' || c == '\n' || c == kCtrlZ) && !quotes.open()) break;
-      quotes.feed(c);
-      if (c == '\n') ++lineNumber;
-    }
-    if (i == text.size() && quotes.open()) {
-      out.error = kInvalidRecordDeclaration;
-      out.why = "The quoted field that begins on line " + std::to_string(first) + " has no closing quote.";
-      return out;
-    }
-    Line line{static_cast<int64_t>(pos), static_cast<int64_t>(i - pos), 0};
-    if (i < text.size() && text[i] != kCtrlZ) {
-      ++lineNumber;
-      if (text[i++] == '\r' && i < text.size() && text[i] == '\n') ++i;
-    }
-    line.next = static_cast<int64_t>(i);
-    out.lines.push_back(line);
-    pos = i;
-  }
-  out.end = static_cast<int64_t>(pos);
-  return out;
-}
-
-void split(std::string_view line, size_t count, std::vector<std::string>& fields) {
-  fields.resize(count);
-  size_t pos = 0;
-  for (std::string& field : fields) {
-    if (pos != std::string_view::npos) pos = line.find_first_not_of(" \t\r", pos);
-    csv::takeField(line, pos, field);
-  }
-}
-
-std::string fieldText(std::string_view raw, bool utf8, size_t width) {
-  std::string out = utf8 && !isAscii(raw) ? text::fromUtf8(raw) : std::string(raw);
-  if (out.size() > width) out.resize(width);
-  out.resize(text::trimRight(out).size());
-  return out;
-}
-
-}  // namespace delimited
 
 // ---- The backing -------------------------------------------------------------------------
 
@@ -298,8 +224,8 @@ int DelimitedFile::Text::apply(RecordFile& file, const std::string& content, con
     sqlite3_bind_int64(s, 1, line.start + 1);
     sqlite3_bind_int64(s, 2, lineVersion(bytes));
     for (size_t i = 0; i < fields.size(); ++i) {
-      const std::string cell = delimited::fieldText(raw[i], scan.utf8, static_cast<size_t>(fields[i].variable->size()));
-      sqlite3_bind_text64(s, static_cast<int>(i) + 3, cell.data(), cell.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      delimited::toFieldText(raw[i], scan.utf8, static_cast<size_t>(fields[i].variable->size()));
+      sqlite3_bind_text64(s, static_cast<int>(i) + 3, raw[i].data(), raw[i].size(), SQLITE_STATIC, SQLITE_UTF8);
     }
     rc = sqlite3_step(s);
     sqlite3_reset(s);
@@ -377,8 +303,9 @@ std::string DelimitedFile::Text::lineOf(RecordFile& file, bool utf8, const std::
     const std::string value(text::trimRight(v.text()));
     if (original) {
       // Not read (a view of some columns), or as it was read: the file's text stands.
-      const bool keep = (partial && !im.known[i]) ||
-                        delimited::fieldText(was[i], utf8, static_cast<size_t>(v.size())) == value;
+      std::string read = was[i];
+      delimited::toFieldText(read, utf8, static_cast<size_t>(v.size()));
+      const bool keep = (partial && !im.known[i]) || read == value;
       if (keep) {
         csv::appendQuoted(line, text::trimRight(was[i]));
         continue;

@@ -53,11 +53,9 @@
 //   OrderForm form;  form.create();  form.open();
 //   form.setRecordOrder();
 //   while (form.next() == 0) show(form.FirstName);
-#include <cstdint>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "platform/data/linetext/delimited_reader.h"
 #include "platform/data/record_file.h"
 
 namespace tolve::data {
@@ -73,37 +71,5 @@ class DelimitedFile : public RecordFile {
   class Text;
   Text* text_;  // the backing, owned by the record file
 };
-
-// The reader's two steps, for the driver and its fuzz target.
-namespace delimited {
-
-// One record of the text: its line's bytes [start, start + length), and
-// `next`, where the following record begins (after the line end).
-struct Line {
-  int64_t start = 0;
-  int64_t length = 0;
-  int64_t next = 0;
-};
-
-struct Scan {
-  std::vector<Line> lines;
-  bool utf8 = true;
-  int64_t end = 0;  // where the records end: a Ctrl+Z end mark, or the end of the text
-  int error = 0;    // 47 when the text cannot be read as records ...
-  std::string why;  // ... and why, naming the line
-};
-
-// The records of a whole file's bytes.
-Scan scan(std::string_view text);
-
-// The first `count` fields of a line's bytes, each as its text stands in the
-// file (quotes taken off, doubled quotes made single, in the file's encoding).
-void split(std::string_view line, size_t count, std::vector<std::string>& fields);
-
-// A field's text as the program holds it: in Windows-1252, cut to `width`,
-// without trailing blanks.
-std::string fieldText(std::string_view raw, bool utf8, size_t width);
-
-}  // namespace delimited
 
 }  // namespace tolve::data
