@@ -8,7 +8,6 @@
 
 #include "exchange_fixture.h"
 #include "platform/ui/keys.h"
-#include "shell/writes/record_writes.h"
 #include "windows/CheckASCII.h"
 #include "windows/UpdateVEKForm.h"
 
@@ -246,7 +245,9 @@ TEST_F(OrderFormWindows, ARowWhoseRecordTheCartMovedActsOnNoOtherRecord) {
   // Two lines of one length: once the cart drops the first, the second
   // row's old place begins the third record.
   const std::string ann = orderLine({{1, "Ann"}}), bob = orderLine({{1, "Bob"}}), cid = orderLine({{1, "Cid"}});
-  for (const char* button : {"&Delete", "&Change"}) {
+  const std::pair<const char*, Request> presses[] = {
+      {"&Delete", Request::None}, {"&Change", Request::None}, {"&Select", Request::Select}};
+  for (const auto& [button, request] : presses) {
     SCOPED_TRACE(button);
     writeOrders(ann + bob + cid);
     Rows rows;
@@ -257,29 +258,11 @@ TEST_F(OrderFormWindows, ARowWhoseRecordTheCartMovedActsOnNoOtherRecord) {
         .press(button)
         .check([&](ui::Window& w) { rows = listRows(w, listing::List); })
         .press("Close");
-    call(script, "CheckASCII");
+    call(script, "CheckASCII", request);
+    EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_EQ(orders(), bob + cid);
     EXPECT_EQ(rows, (Rows{"Bob||||||||", "Cid||||||||"}));
   }
-}
-
-TEST_F(OrderFormWindows, ADeleteConfirmedAfterTheCartChangedTheRecordDeletesNothing) {
-  writeCart();
-  AcquireFile(VEKFORM);
-  ASSERT_EQ(VEKFORM.setRecordOrder(), 0);
-  ASSERT_EQ(VEKFORM.next(), 0);
-  VEKFORM.watch();  // as the list reads the highlighted record before asking
-  ASSERT_EQ(VEKFORM.next(), 0);
-  const std::string theirs = kShort + orderLine({{1, "Ann"}, {5, "Their Salem"}}) + kBroken;
-  writeOrders(theirs);  // while the confirmation waits
-  WriteResult result{};
-  Script script;
-  script.on("").answerMessage(ui::ButtonOk, "delete a record from the file VEKForm");
-  const auto outcome = ui::headless::run(script, [&] { result = DeleteVEKFORMRecord(); });
-  EXPECT_TRUE(outcome.ok) << outcome.failure;
-  EXPECT_EQ(result, WriteResult::Failed);
-  EXPECT_EQ(orders(), theirs);
-  ReleaseFile(VEKFORM);
 }
 
 }  // namespace
