@@ -4,6 +4,7 @@
 // cart changed meanwhile left as the cart wrote it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "exchange_fixture.h"
@@ -45,8 +46,8 @@ std::string menuText(const ui::PopupRequest& popup) {
 // its fields, one with a line break and an accented letter in its comment.
 const std::string kShort = "Zed,Young,,1 Elm,Peoria,IL,61602\r\n";
 const std::string kQuoted = orderLine({{1, "Ann"}, {2, "Baker, Jr."}, {5, "\"Old\" Salem"}, {25, "99887766"}});
-const std::string kBroken =
-    orderLine({{1, "Carl"}, {2, "Dunn"}, {4, "2 Oak"}, {5, "Boston"}, {10, "USA"}, {50, "leave it\r\nat the d\xC3\xA9pot"}});
+const std::string kBroken = orderLine(
+    {{1, "Carl"}, {2, "Dunn"}, {4, "2 Oak"}, {5, "Boston"}, {10, "USA"}, {50, "leave it\r\nat the d\xC3\xA9pot"}});
 
 class OrderFormWindows : public ExchangeTest {
  protected:
@@ -70,6 +71,7 @@ TEST_F(OrderFormWindows, TheListShowsEveryLineInFileOrderAndOffersNoSelectWithou
       .rightClickRow("?List", 1)
       .answerPopup(0)
       .doubleClickRow("?List", 2)  // presses "&Change"
+      .press("Help")
       .press("Close");
   script.on("UpdateVEKForm")
       .check([&](ui::Window& w) {
@@ -86,6 +88,7 @@ TEST_F(OrderFormWindows, TheListShowsEveryLineInFileOrderAndOffersNoSelectWithou
   EXPECT_EQ(menuText(script.popups()[0]), "&Insert|&Change|&Delete|-|~&Select");
   EXPECT_EQ(title, "Changing a VEKForm Record");
   EXPECT_EQ(city, "\"Old\" Salem");
+  EXPECT_EQ(helpCalls, 1);
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(orders(), kShort + kQuoted + kBroken);  // opening and cancelling write nothing
 }
@@ -95,7 +98,9 @@ TEST_F(OrderFormWindows, InSelectModeTheChosenRecordIsLeftInTheBufferWhileCtrlEn
   bool selectShown = false;
   Script script;
   script.on("CheckASCII")
-      .check([&](ui::Window& w) { selectShown = w.isVisible(listing::Select) && w.propertyInt(listing::Select, ui::PropDisabled) == 0; })
+      .check([&](ui::Window& w) {
+        selectShown = w.isVisible(listing::Select) && w.propertyInt(listing::Select, ui::PropDisabled) == 0;
+      })
       .rightClickRow("?List", 1)
       .answerPopup(0)
       .selectRow("?List", 3)
@@ -138,8 +143,8 @@ TEST_F(OrderFormWindows, AMissingFileOpensEmptyAndAnInsertAppendsOneFullLine) {
 
 TEST_F(OrderFormWindows, InsertChangeAndDeleteEachTouchOnlyTheirOwnLine) {
   writeCart();
-  const std::string changed = orderLine({{1, "Zed"}, {2, "Young"}, {4, "1 Elm"}, {5, "12\" Pine, Upper Peoria"},
-                                         {6, "IL"}, {7, "61602"}});
+  const std::string changed =
+      orderLine({{1, "Zed"}, {2, "Young"}, {4, "1 Elm"}, {5, "12\" Pine, Upper Peoria"}, {6, "IL"}, {7, "61602"}});
   const std::string added = orderLine({{1, "Dora"}, {26, "Widget"}, {27, "2"}});
   std::string afterChange, afterInsert;
   Rows rows;
@@ -201,14 +206,52 @@ TEST_F(OrderFormWindows, CtrlQuoteRecallsTheLastCompletedRecordIntoTheFocusedEnt
                           orderLine({{1, "Bob"}, {35, "4"}, {50, comment}}));
 }
 
+TEST_F(OrderFormWindows, TheThumbGoesToEitherEndOnlyAndTheListPagesBackFromTheEnd) {
+  std::string cart;
+  for (int i = 1; i <= 40; ++i) cart += orderLine({{1, "Buyer" + std::to_string(i)}});
+  writeOrders(cart);
+  Rows seen, page;
+  auto highlighted = [&](ui::Window& w) {
+    const int row = static_cast<int>(w.propertyInt(listing::List, ui::PropSelected));
+    seen.push_back(cell(w, listing::List, row, 1));
+  };
+  Script script;
+  script.on("CheckASCII")
+      .dragThumb("?List", 100)
+      .check(highlighted)
+      .dragThumb("?List", 50)  // no stops: a middle position does nothing
+      .check(highlighted)
+      .scroll("?List", ui::Event::PageUp)
+      .scroll("?List", ui::Event::PageUp)
+      .scroll("?List", ui::Event::ScrollUp)
+      .check(highlighted)
+      .check([&](ui::Window& w) { page = listRows(w, listing::List); })
+      .dragThumb("?List", 0)
+      .check(highlighted)
+      .press("Close");
+  call(script, "CheckASCII");
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], "Buyer40");
+  EXPECT_EQ(seen[1], "Buyer40");
+  // Two pages back from the end, the rows still stand in file order.
+  ASSERT_FALSE(page.empty());
+  const int top = std::stoi(page.front().substr(5));
+  EXPECT_LT(top + static_cast<int>(page.size()) - 1, 40);
+  for (size_t i = 0; i < page.size(); ++i)
+    EXPECT_EQ(page[i], "Buyer" + std::to_string(top + static_cast<int>(i)) + "||||||||");
+  EXPECT_NE(std::find(page.begin(), page.end(), seen[2] + "||||||||"), page.end());
+  EXPECT_EQ(seen[3], "Buyer1");
+}
+
 TEST_F(OrderFormWindows, TheCloseBoxAsksNothingAndSavesNothing) {
   writeCart();
   Script script;
   script.on("CheckASCII").press("&Change").press("&Insert").press("Close");
-  script.on("UpdateVEKForm").type("VEK:City", "Elsewhere").close();
+  script.on("UpdateVEKForm").type("VEK:City", "Elsewhere").press("Help").close();
   script.on("UpdateVEKForm").type("VEK:FirstName", "Nobody").close();
   call(script, "CheckASCII");
   EXPECT_TRUE(script.messages().empty());
+  EXPECT_EQ(helpCalls, 1);
   EXPECT_EQ(orders(), kShort + kQuoted + kBroken);
 }
 
