@@ -163,6 +163,12 @@ class DelimitedFile::Text : public RecordFile::Backing {
   // Replaces the file by `content` written beside it; what was appended to
   // the old file after `oldSize` bytes is carried over (and added to `content`).
   int replace(RecordFile& file, Locked& locked, std::string& content, int64_t oldSize, const char* operation);
+  // A write: under the file's exclusive lock, the file read and found to be
+  // records, `edit(locked, content, scan)` writes it, leaving in `content`
+  // the file as written, and answers 0 or an error. Then, the lock released,
+  // the mirror takes the file.
+  template <class Edit>
+  int underLock(RecordFile& file, const char* operation, Edit edit);
 
   bool known_ = false;  // the mirror holds the file as `st_` describes it
   struct stat st_ {};
@@ -366,105 +372,95 @@ int DelimitedFile::Text::replace(RecordFile& file, Locked& locked, std::string& 
   return kNoError;
 }
 
-int DelimitedFile::Text::add(RecordFile& file) {
-  RecordFile::Impl& im = file.impl();
-  Locked locked;
-  if (const int code = locked.take(file.path(), true)) return systemError(file, code, locked.sysError, "ADD");
+template <class Edit>
+int DelimitedFile::Text::underLock(RecordFile& file, const char* operation, Edit edit) {
   std::string content;
-  if (const int e = readAll(locked.fd, content)) return systemError(file, kFileSystemError, e, "ADD");
-  const delimited::Scan scan = delimited::scan(content);
-  if (scan.error) return setError(scan.error, file.label(), "ADD", {}, scan.why);
-  // A last line without its line end gets one first.
-  std::string bytes;
-  if (!scan.lines.empty() && scan.lines.back().next == scan.lines.back().start + scan.lines.back().length)
-    bytes = "\r\n";
-  const int64_t start = scan.end + static_cast<int64_t>(bytes.size());
-  const std::string line = lineOf(file, scan.utf8, nullptr);
-  bytes += line + "\r\n";
-  if (scan.end == static_cast<int64_t>(content.size())) {
-    // At the end: appended in place (the descriptor appends).
-    if (const int e = writeAll(locked.fd, bytes)) return systemError(file, codeForErrno(e), e, "ADD");
-    if (::fsync(locked.fd) != 0) return systemError(file, kFileSystemError, errno, "ADD");
-    struct stat st {};
-    ::fstat(locked.fd, &st);
-    content += bytes;
-    if (st.st_size != static_cast<off_t>(content.size()) && readAll(locked.fd, content) == 0) ::fstat(locked.fd, &st);
-    apply(file, content, st, "ADD");
-  } else {
-    // Before the end mark, which stays the end of the file.
-    const int64_t oldSize = static_cast<int64_t>(content.size());
-    content.insert(static_cast<size_t>(scan.end), bytes);
-    if (const int code = replace(file, locked, content, oldSize, "ADD")) return code;
-    struct stat st {};
-    ::stat(file.path().c_str(), &st);
-    apply(file, content, st, "ADD");
+  struct stat written {};
+  {
+    Locked locked;
+    if (const int code = locked.take(file.path(), true)) return systemError(file, code, locked.sysError, operation);
+    if (const int e = readAll(locked.fd, content)) return systemError(file, kFileSystemError, e, operation);
+    const delimited::Scan scan = delimited::scan(content);
+    if (scan.error) return setError(scan.error, file.label(), operation, {}, scan.why);
+    if (const int code = edit(locked, content, scan)) return code;
+    if (::stat(file.path().c_str(), &written) != 0) written = {};
   }
-  im.setCurrent(start + 1);
-  im.stored.rec = start + 1;
-  im.stored.ver = lineVersion(line);
-  im.partial = 0;
-  im.watched = im.watchNext = false;
-  return setError(kNoError, file.label(), "ADD");
+  // Other stations may read and write again while the mirror is made.
+  apply(file, content, written, operation);
+  return setError(kNoError, file.label(), operation);
+}
+
+int DelimitedFile::Text::add(RecordFile& file) {
+  return underLock(file, "ADD", [&](Locked& locked, std::string& content, const delimited::Scan& scan) {
+    // A last line without its line end gets one first.
+    std::string bytes;
+    if (!scan.lines.empty() && scan.lines.back().next == scan.lines.back().start + scan.lines.back().length)
+      bytes = "\r\n";
+    const int64_t start = scan.end + static_cast<int64_t>(bytes.size());
+    const std::string line = lineOf(file, scan.utf8, nullptr);
+    bytes += line + "\r\n";
+    if (scan.end == static_cast<int64_t>(content.size())) {
+      // At the end: appended in place (the descriptor appends).
+      if (const int e = writeAll(locked.fd, bytes)) return systemError(file, codeForErrno(e), e, "ADD");
+      if (::fsync(locked.fd) != 0) return systemError(file, kFileSystemError, errno, "ADD");
+      content += bytes;
+      if (struct stat st {}; ::fstat(locked.fd, &st) == 0 && st.st_size != static_cast<off_t>(content.size()))
+        readAll(locked.fd, content);  // another program appended too
+    } else {
+      // Before the end mark, which stays the end of the file.
+      const int64_t oldSize = static_cast<int64_t>(content.size());
+      content.insert(static_cast<size_t>(scan.end), bytes);
+      if (const int code = replace(file, locked, content, oldSize, "ADD")) return code;
+    }
+    RecordFile::Impl& im = file.impl();
+    im.setCurrent(start + 1);
+    im.stored.rec = start + 1;
+    im.stored.ver = lineVersion(line);
+    im.partial = 0;
+    im.watched = im.watchNext = false;
+    return 0;
+  });
 }
 
 int DelimitedFile::Text::put(RecordFile& file) {
-  RecordFile::Impl& im = file.impl();
-  Locked locked;
-  if (const int code = locked.take(file.path(), true)) return systemError(file, code, locked.sysError, "PUT");
-  std::string content;
-  if (const int e = readAll(locked.fd, content)) return systemError(file, kFileSystemError, e, "PUT");
-  const delimited::Scan scan = delimited::scan(content);
-  if (scan.error) return setError(scan.error, file.label(), "PUT", {}, scan.why);
-  const delimited::Line* at = recordAsRead(file, content, scan, "PUT");
-  if (!at) return errorCode();
-  const std::string original = content.substr(static_cast<size_t>(at->start), static_cast<size_t>(at->length));
-  const std::string line = lineOf(file, scan.utf8, &original);
-  const int64_t oldSize = static_cast<int64_t>(content.size());
-  content.replace(static_cast<size_t>(at->start), static_cast<size_t>(at->length), line);
-  if (const int code = replace(file, locked, content, oldSize, "PUT")) return code;
-  struct stat st {};
-  ::stat(file.path().c_str(), &st);
-  apply(file, content, st, "PUT");
-  im.stored.rec = file.recordPointer();
-  im.stored.ver = lineVersion(line);
-  if (im.watched && im.watchedRec == im.stored.rec) im.watchedVer = im.stored.ver;
-  return setError(kNoError, file.label(), "PUT");
+  return underLock(file, "PUT", [&](Locked& locked, std::string& content, const delimited::Scan& scan) {
+    const delimited::Line* at = recordAsRead(file, content, scan, "PUT");
+    if (!at) return errorCode();
+    const std::string original = content.substr(static_cast<size_t>(at->start), static_cast<size_t>(at->length));
+    const std::string line = lineOf(file, scan.utf8, &original);
+    const int64_t oldSize = static_cast<int64_t>(content.size());
+    content.replace(static_cast<size_t>(at->start), static_cast<size_t>(at->length), line);
+    if (const int code = replace(file, locked, content, oldSize, "PUT")) return code;
+    RecordFile::Impl& im = file.impl();
+    im.stored.rec = file.recordPointer();
+    im.stored.ver = lineVersion(line);
+    if (im.watched && im.watchedRec == im.stored.rec) im.watchedVer = im.stored.ver;
+    return 0;
+  });
 }
 
 int DelimitedFile::Text::erase(RecordFile& file) {
-  RecordFile::Impl& im = file.impl();
-  Locked locked;
-  if (const int code = locked.take(file.path(), true)) return systemError(file, code, locked.sysError, "DELETE");
-  std::string content;
-  if (const int e = readAll(locked.fd, content)) return systemError(file, kFileSystemError, e, "DELETE");
-  const delimited::Scan scan = delimited::scan(content);
-  if (scan.error) return setError(scan.error, file.label(), "DELETE", {}, scan.why);
-  const delimited::Line* at = recordAsRead(file, content, scan, "DELETE");
-  if (!at) return errorCode();
-  const int64_t oldSize = static_cast<int64_t>(content.size());
-  content.erase(static_cast<size_t>(at->start), static_cast<size_t>(at->next - at->start));
-  if (const int code = replace(file, locked, content, oldSize, "DELETE")) return code;
-  struct stat st {};
-  ::stat(file.path().c_str(), &st);
-  apply(file, content, st, "DELETE");
-  im.setCurrent(0);
-  im.watched = false;
-  return setError(kNoError, file.label(), "DELETE");
+  return underLock(file, "DELETE", [&](Locked& locked, std::string& content, const delimited::Scan& scan) {
+    const delimited::Line* at = recordAsRead(file, content, scan, "DELETE");
+    if (!at) return errorCode();
+    const int64_t oldSize = static_cast<int64_t>(content.size());
+    content.erase(static_cast<size_t>(at->start), static_cast<size_t>(at->next - at->start));
+    if (const int code = replace(file, locked, content, oldSize, "DELETE")) return code;
+    file.impl().setCurrent(0);
+    file.impl().watched = false;
+    return 0;
+  });
 }
 
 int DelimitedFile::Text::empty(RecordFile& file) {
-  RecordFile::Impl& im = file.impl();
-  Locked locked;
-  if (const int code = locked.take(file.path(), true)) return systemError(file, code, locked.sysError, "EMPTY");
-  std::string content;
-  const int64_t oldSize = static_cast<int64_t>(locked.st.st_size);
-  if (const int code = replace(file, locked, content, oldSize, "EMPTY")) return code;
-  struct stat st {};
-  ::stat(file.path().c_str(), &st);
-  apply(file, content, st, "EMPTY");
-  im.setCurrent(0);
-  im.watched = false;
-  return setError(kNoError, file.label(), "EMPTY");
+  return underLock(file, "EMPTY", [&](Locked& locked, std::string& content, const delimited::Scan&) {
+    const int64_t oldSize = static_cast<int64_t>(content.size());
+    content.clear();
+    if (const int code = replace(file, locked, content, oldSize, "EMPTY")) return code;
+    file.impl().setCurrent(0);
+    file.impl().watched = false;
+    return 0;
+  });
 }
 
 DelimitedFile::DelimitedFile(std::string label, std::string prefix, std::string storageName)

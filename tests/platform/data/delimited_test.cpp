@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -152,6 +153,9 @@ TEST_F(DelimitedTest, MissingFileIsCreatedEmptyAndReadsNothing) {
   open(f);
   EXPECT_TRUE(readAll(f).empty());
   EXPECT_EQ(fileBytes(), "");
+  struct stat st {};
+  ASSERT_EQ(::stat(path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);  // like the other data files
 }
 
 // The cart's file in either encoding: a change rewrites that one line (and
@@ -215,8 +219,10 @@ TEST_F(DelimitedTest, WritesTouchOnlyTheirLineInEitherEncoding) {
 
 // A change that makes a line longer or shorter moves the records after it:
 // they still read in order, and a record read afresh is changed at its place.
+// The file written anew keeps the permissions the cart gave it.
 TEST_F(DelimitedTest, ALineOfAnotherLengthKeepsTheOthersInOrder) {
   writeFile(cartLine({"a", "1"}) + cartLine({"b", "2"}) + cartLine({"c", "3"}));
+  ASSERT_EQ(::chmod(path().c_str(), 0640), 0);
   Form f;
   open(f);
   ASSERT_TRUE(find(f, "a"));
@@ -230,6 +236,10 @@ TEST_F(DelimitedTest, ALineOfAnotherLengthKeepsTheOthersInOrder) {
   ASSERT_EQ(f.erase(), 0);
   EXPECT_EQ(fileBytes(), cartLine({"a", "1", std::string(40, 'x'), ""}) + cartLine({"b", "", "", ""}));
   EXPECT_EQ(readAll(f, false), (std::vector<Record>{{"b", "", "", ""}, {"a", "1", std::string(40, 'x'), ""}}));
+  struct stat st {};
+  ASSERT_EQ(::stat(path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1) << "a file left beside it";
 }
 
 // The file's end as the cart may leave it: a last line without its line end
