@@ -32,16 +32,6 @@ std::string orderLine(const std::map<int, std::string>& at) {
   return line + "\r\n";
 }
 
-// The popup's items as the menu's text ("~" greyed, "-" a separator).
-std::string menuText(const ui::PopupRequest& popup) {
-  std::string out;
-  for (const ui::PopupItem& item : popup.items) {
-    if (!out.empty()) out += "|";
-    out += item.separator ? "-" : (item.enabled ? "" : "~") + item.text;
-  }
-  return out;
-}
-
 // The cart's lines: one short and unquoted, one with a comma and quotes in
 // its fields, one with a line break and an accented letter in its comment.
 const std::string kShort = "Zed,Young,,1 Elm,Peoria,IL,61602\r\n";
@@ -85,7 +75,7 @@ TEST_F(OrderFormWindows, TheListShowsEveryLineInFileOrderAndOffersNoSelectWithou
   EXPECT_TRUE(selectHidden);
   EXPECT_TRUE(selectOff);
   ASSERT_EQ(script.popups().size(), 1u);
-  EXPECT_EQ(menuText(script.popups()[0]), "&Insert|&Change|&Delete|-|~&Select");
+  EXPECT_EQ(popupText(script.popups()[0]), "&Insert|&Change|&Delete|-|~&Select");
   EXPECT_EQ(title, "Changing a VEKForm Record");
   EXPECT_EQ(city, "\"Old\" Salem");
   EXPECT_EQ(helpCalls, 1);
@@ -109,7 +99,7 @@ TEST_F(OrderFormWindows, InSelectModeTheChosenRecordIsLeftInTheBufferWhileCtrlEn
   script.on("UpdateVEKForm").press("Cancel");
   call(script, "CheckASCII", Request::Select);
   EXPECT_TRUE(selectShown);
-  EXPECT_EQ(menuText(script.popups()[0]), "&Insert|&Change|&Delete|-|&Select");
+  EXPECT_EQ(popupText(script.popups()[0]), "&Insert|&Change|&Delete|-|&Select");
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(text::trim(VEKFORM.LastName.text()), "Baker, Jr.");
   EXPECT_EQ(text::trim(VEKFORM.AccountNumber.text()), "99887766");
