@@ -52,6 +52,10 @@
 // canonical bytes (order, key values, record pointer), at most 512 bytes; it may
 // be kept in a STRING(512) (trailing space padding is ignored).
 //
+// A file kept in another format (the comma-delimited driver, delimited_file.h)
+// is a subclass with a Backing: its records are mirrored in a private
+// in-memory table of the same layout, so everything above works on it too.
+//
 // A record file, its buffer and its views are used by one thread at a time
 // (another thread is another station: its own RecordFile object).
 //
