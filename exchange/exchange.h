@@ -13,4 +13,7 @@ namespace tolve {
 
 void RegisterExchangeProcedures(ui::Registry& registry);
 
+// The parts it registers that live in their own files.
+void RegisterOrderFormWindows(ui::Registry& registry);
+
 }  // namespace tolve

@@ -2,7 +2,6 @@
 #include "exchange/exchange.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
-#include "exchange/order_form_windows.h"
 #include "windows/ImportWindow.h"
 
 namespace tolve {

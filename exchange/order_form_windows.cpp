@@ -1,5 +1,7 @@
-// CheckASCII and UpdateVEKForm: the order-form file's list and form.
-#include "exchange/order_form_windows.h"
+// CheckASCII and UpdateVEKForm: the web cart's order-form file listed in the
+// file's own order (and, called with Request::Select, a record chosen from
+// it), and one order added, changed or deleted.
+#include "exchange/exchange.h"
 
 #include <algorithm>
 #include <vector>
