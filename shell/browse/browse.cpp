@@ -165,7 +165,9 @@ void BrowseList::send(bool on) {
 
 bool BrowseList::retrievalFailed(int code) {
   if (readOk(code) || code == data::kRecordNotAvailable) return false;
-  RecordRetrievalError(file_.label());
+  // The file as its warnings name it ("Checks", "VEKForm"), else its label.
+  const FileRoutines* routines = RoutinesFor(file_);
+  RecordRetrievalError(routines ? routines->displayName : file_.label());
   ui::PostEvent(window(), ui::Event::CloseWindow);
   closing_ = true;
   return true;

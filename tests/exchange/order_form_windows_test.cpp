@@ -298,5 +298,26 @@ TEST_F(OrderFormWindows, ARowWhoseRecordTheCartMovedActsOnNoOtherRecord) {
   }
 }
 
+TEST_F(OrderFormWindows, AFileThatCannotBeReadIsReportedAndTheListClosesLeavingItAsItWas) {
+  // A quote left open at the end of the file; a program's bytes. Each named by its line.
+  const std::string program(
+      "\x7f"
+      "ELF\0\0\1",
+      7);
+  const std::pair<std::string, const char*> cases[] = {{kShort + kQuoted + "\"Ann\",\"never closed\r\n", "line 3"},
+                                                       {program, "Line 1"}};
+  for (const auto& [bytes, line] : cases) {
+    SCOPED_TRACE(line);
+    writeOrders(bytes);
+    Script script;
+    script.on("CheckASCII").answerMessage(ui::ButtonOk, "attempting to access a record from the VEKForm file.");
+    call(script, "CheckASCII");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_NE(script.messages()[0].request.text.find(line), std::string::npos);
+    EXPECT_EQ(response(), Response::Cancelled);
+    EXPECT_EQ(orders(), bytes);
+  }
+}
+
 }  // namespace
 }  // namespace tolve::testing
