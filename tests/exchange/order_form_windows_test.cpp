@@ -319,5 +319,25 @@ TEST_F(OrderFormWindows, AFileThatCannotBeReadIsReportedAndTheListClosesLeavingI
   }
 }
 
+TEST_F(OrderFormWindows, AnAddThatFailsIsReportedAndTheFormStaysOpenWithWhatWasTyped) {
+  writeCart();
+  const std::string unreadable = kShort + "\"Ann\",\"never closed";
+  std::string kept;
+  Script script;
+  script.on("CheckASCII")
+      .press("&Insert")
+      .answerMessage(ui::ButtonOk, "attempting to access a record from the VEKForm file.");
+  script.on("UpdateVEKForm")
+      .type("VEK:FirstName", "Dora")
+      .check([&](ui::Window&) { writeOrders(unreadable); })
+      .press("OK")
+      .answerMessage(ui::ButtonOk, "An error was experienced during the update of record.")
+      .check([&](ui::Window& w) { kept = shownText(w, form::VEK_FirstName); })
+      .press("Cancel");
+  call(script, "CheckASCII");
+  EXPECT_EQ(kept, "Dora");
+  EXPECT_EQ(orders(), unreadable);
+}
+
 }  // namespace
 }  // namespace tolve::testing
