@@ -10,6 +10,7 @@
 #include "exchange_fixture.h"
 #include "platform/ui/keys.h"
 #include "windows/CheckASCII.h"
+#include "windows/Corvane.h"
 #include "windows/UpdateVEKForm.h"
 
 namespace tolve::testing {
@@ -81,6 +82,16 @@ TEST_F(OrderFormWindows, TheListShowsEveryLineInFileOrderAndOffersNoSelectWithou
   EXPECT_EQ(helpCalls, 1);
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(orders(), kShort + kQuoted + kBroken);  // opening and cancelling write nothing
+}
+
+TEST_F(OrderFormWindows, TheBrandedPanelOpensTheListByName) {
+  writeCart();
+  Rows rows;
+  Script script;
+  script.on("Corvane").press(win::Corvane::OrderForms).press(win::Corvane::Close);
+  script.on("CheckASCII").check([&](ui::Window& w) { rows = listRows(w, listing::List); }).press("Close");
+  call(script, "Corvane");
+  EXPECT_EQ(rows.size(), 3u);
 }
 
 TEST_F(OrderFormWindows, InSelectModeTheChosenRecordIsLeftInTheBufferWhileCtrlEnterStillChanges) {
