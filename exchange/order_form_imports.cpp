@@ -173,6 +173,9 @@ class OrderFormImportRun : public Process {
       c.target->setNumber(Decimal(*day));
       return {};
     }
+    // The cart's amounts may carry a dollar sign and grouping commas: a
+    // check or order of 0 for "$125.50" would be plainly wrong.
+    if (c.target->type() == ValueType::Decimal) return StoreColumnText(*c.target, PlainAmount(given), c.label);
     return StoreColumnText(*c.target, given, c.label);
   }
   // The record by its place in the file (one order a line, as the cart

@@ -137,7 +137,8 @@ TEST_F(OrderFormImportTest, EachImportCopiesItsTableIntoClearedRecords) {
   runImport("ImportVEKFormNames");
   EXPECT_EQ(shown, Rows{});
 
-  // Only Ann paid by check; "$125.50" is no number.
+  // Only Ann paid by check. Bob's "$5.00" and "$125.50" are amounts all the
+  // same; his paid text stays as the cart wrote it.
   EXPECT_EQ(stationRows<ChecksFile>({"FirstName", "LastName", "CheckName", "Address", "Zip", "Phone", "BankName",
                                      "BankCityStateZip", "CheckNumber", "Transit", "AccountNumber", "Amount",
                                      "MonthlyAmount", "PayTo", "Done", "CheckID", "CheckDate"}),
@@ -150,7 +151,7 @@ TEST_F(OrderFormImportTest, EachImportCopiesItsTableIntoClearedRecords) {
                                      "PaymentType", "CardNumber", "InvoiceNumber", "Printed", "OrderDate", "Memo"}),
             (Rows{"Ann|Abernathy-Smith|Ann's Crafts|97301|Widget|2|10.01|20.01|Gadget|1|4.50|4.50|0|0.00|125.50|Y|"
                   "1.75|125.50|Check||0||0|",
-                  "Bob|||12345||3|0.00|0.00||0|0.00|0.00|0|0.00|0.00||0.00|$125.50|Visa|4111111111111111|0||0|"}));
+                  "Bob|||12345||3|5.00|0.00||0|0.00|0.00|0|0.00|125.50||0.00|$125.50|Visa|4111111111111111|0||0|"}));
   EXPECT_EQ(stationRows<MailFile>({"FirstName", "LastName", "CompanyName", "Zip", "HomePhone", "EMail", "PayTo",
                                    "BankName", "CheckNumber", "Transit", "AccountNumber", "Date", "X9", "X10",
                                    "WorkPhone", "Level", "Notes3"}),
