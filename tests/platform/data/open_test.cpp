@@ -1,5 +1,6 @@
 // Opening and creating: missing, foreign, damaged and outdated files.
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <sqlite3.h>
@@ -204,6 +205,90 @@ TEST_F(OpenTest, AFileGainsAKeptIndexThatServesItsFilter) {
   People without;
   EXPECT_EQ(without.open(), 0) << errorText();
   EXPECT_THROW(without.keptCondition("OWING"), std::logic_error);
+}
+
+
+// A closed file's connection is kept for its next opening; whatever happened
+// to the file meanwhile is seen then, as by a fresh connection.
+TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {
+  const auto path = dir_ / "PEOPLE.TPS";
+  auto withSql = [&](const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+  };
+  People other;  // another station's
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int code;
+    int64_t records = 0;  // when it opens
+  };
+  const std::string overwritten = "its pages overwritten in place";
+  const Case cases[] = {
+      {"nothing", [] {}, kNoError, 3},
+      {"another station added a record",
+       [&] {
+         ASSERT_EQ(other.open(), 0);
+         other.clear();
+         ASSERT_EQ(other.add(), 0);
+         ASSERT_EQ(other.close(), 0);
+       },
+       kNoError, 4},
+      {"another station replaced it and holds the new one open",
+       [&] {
+         ASSERT_EQ(other.remove(), 0);
+         ASSERT_EQ(other.create(), 0);
+         ASSERT_EQ(other.open(), 0);
+         other.clear();
+         ASSERT_EQ(other.add(), 0);
+       },
+       kNoError, 1},
+      {"removed", [&] { std::filesystem::remove(path); }, kFileNotFound},
+      {"its format changed by another program", [&] { withSql("UPDATE meta SET value='2' WHERE name='format'"); },
+       kInvalidRecordDeclaration},
+      {"a key's index dropped by another program", [&] { withSql("DROP INDEX K_BYNAME"); }, kKeyFileMustBeRebuilt},
+      {overwritten.c_str(),
+       [&] {
+         std::fstream io(path, std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(0);
+         io << std::string(4096 * 3, '\x5a');
+       },
+       kInvalidRecordDeclaration},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
+    People f;
+    ASSERT_EQ(f.create(), 0);
+    ASSERT_EQ(f.open(), 0);
+    for (const char* name : {"Cid", "ann", "Ben"}) {
+      f.clear();
+      f.Name = name;
+      ASSERT_EQ(f.add(), 0);
+    }
+    ASSERT_EQ(f.close(), 0);
+    c.change();
+    const std::string before = contents(path);
+    EXPECT_EQ(f.open(), c.code);
+    if (c.code != kNoError) {
+      EXPECT_FALSE(f.isOpen());
+      // Not even what the kept connection held goes into a file written from outside.
+      if (c.what == overwritten) EXPECT_TRUE(contents(path) == before) << "a file not ours is left as it was";
+      continue;
+    }
+    EXPECT_EQ(f.records(), c.records);
+    ASSERT_EQ(f.close(), 0);
+    // The other station's file is whole, open or closed.
+    if (other.isOpen()) {
+      EXPECT_EQ(other.records(), c.records);
+      ASSERT_EQ(other.close(), 0);
+      ASSERT_EQ(f.open(), 0);
+      EXPECT_EQ(f.records(), c.records);
+      ASSERT_EQ(f.close(), 0);
+    }
+  }
 }
 
 }  // namespace
