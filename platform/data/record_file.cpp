@@ -888,17 +888,20 @@ static bool stampOf(const std::string& path, Stamp& out) {
 
 // A number PRAGMA gives ("data_version" moves when another connection
 // commits, "schema_version" with any change of the schema); -1 on failure.
-static int64_t pragmaNumber(sqlite3* db, const char* sql) {
-  sqlite3_stmt* s = nullptr;
-  int64_t version = -1;
-  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-    version = sqlite3_column_int64(s, 0);
-  sqlite3_finalize(s);
+// The statement is cached with the others of `db`, the connection open or kept.
+static int64_t pragmaNumber(RecordFile::Impl& im, sqlite3* db, const std::string& sql) {
+  sqlite3* const open = std::exchange(im.db, db);
+  sqlite3_stmt* s = im.statement(sql);
+  const int64_t version = s && sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+  if (s) sqlite3_reset(s);
+  im.db = open;
   return version;
 }
 
-static int64_t dataVersion(sqlite3* db) { return pragmaNumber(db, "PRAGMA data_version"); }
-static int64_t schemaVersion(sqlite3* db) { return pragmaNumber(db, "PRAGMA schema_version"); }
+static int64_t dataVersion(RecordFile::Impl& im, sqlite3* db) { return pragmaNumber(im, db, "PRAGMA data_version"); }
+static int64_t schemaVersion(RecordFile::Impl& im, sqlite3* db) {
+  return pragmaNumber(im, db, "PRAGMA schema_version");
+}
 
 // Closes the kept connection. One whose file is no longer the one it was
 // kept with closes without copying its log into the file or removing the
@@ -925,13 +928,13 @@ static sqlite3* takeKept(RecordFile::Impl& im, const std::string& path, bool rea
   if (!k.db) return nullptr;
   Stamp now;
   const int64_t version =
-      k.path == path && k.readOnly == readOnly && stampOf(path, now) && now == k.stamp ? dataVersion(k.db) : -1;
+      k.path == path && k.readOnly == readOnly && stampOf(path, now) && now == k.stamp ? dataVersion(im, k.db) : -1;
   if (version < 0) {
     dropKept(im);
     return nullptr;
   }
   // Nobody else wrote it, nor changed its schema through this connection.
-  unchanged = version == k.dataVersion && schemaVersion(k.db) == im.checkedSchema;
+  unchanged = version == k.dataVersion && schemaVersion(im, k.db) == im.checkedSchema;
   return std::exchange(k.db, nullptr);
 }
 
@@ -946,7 +949,7 @@ static bool keepConnection(RecordFile::Impl& im, const std::string& path) {
     sqlite3_busy_handler(db, waitForLock, &im);
   }
   Stamp stamp;
-  const int64_t version = dataVersion(db);
+  const int64_t version = dataVersion(im, db);
   if (version < 0 || !stampOf(path, stamp)) return false;
   for (auto& [sql, s] : im.statements) sqlite3_reset(s);
   im.kept = {db, im.readOnly, path, stamp, version};
@@ -1064,7 +1067,7 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
     if (!impl.readOnly)
       for (const std::string& index : schema.kept)
         if (execSql(db, index.c_str()) != SQLITE_OK) impl.keptIndexesMade = false;
-    impl.checkedSchema = schemaVersion(db);
+    impl.checkedSchema = schemaVersion(impl, db);
   }
   if (kept) {
     impl.db = db;

@@ -29,7 +29,7 @@ std::string withoutAmpersand(std::string_view s) {
 bool sameLabel(std::string_view a, std::string_view b) {
   if (!a.empty() && a[0] == '?') a.remove_prefix(1);
   if (!b.empty() && b[0] == '?') b.remove_prefix(1);
-  return !a.empty() && text::upper(a) == text::upper(b);
+  return !a.empty() && a.size() == b.size() && text::compareNoCase(a, b) == 0;
 }
 
 bool isVariableUse(std::string_view use) { return !use.empty() && use[0] != '?'; }
