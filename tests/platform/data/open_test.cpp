@@ -126,17 +126,22 @@ TEST_F(OpenTest, ForeignOrDamagedFilesAreReportedNeverCrash) {
   }
 }
 
+// The file made with three people, Cid, ann and Ben (each in the city of that name), left open.
+void makeThree(People& f) {
+  ASSERT_EQ(f.create(), 0);
+  ASSERT_EQ(f.open(), 0);
+  for (const char* name : {"Cid", "ann", "Ben"}) {
+    f.clear();
+    f.Name = name;
+    f.City = name;
+    ASSERT_EQ(f.add(), 0);
+  }
+}
+
 TEST_F(OpenTest, AnotherLayoutIsInvalidOtherKeysMustBeRebuilt) {
   {
     People f;
-    ASSERT_EQ(f.create(), 0);
-    ASSERT_EQ(f.open(), 0);
-    for (const char* name : {"Cid", "ann", "Ben"}) {
-      f.clear();
-      f.Name = name;
-      f.City = name;
-      ASSERT_EQ(f.add(), 0);
-    }
+    makeThree(f);
   }
   PeopleWider wider;
   EXPECT_EQ(wider.open(), kInvalidRecordDeclaration);
@@ -261,13 +266,7 @@ TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {
     SCOPED_TRACE(c.what);
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
     People f;
-    ASSERT_EQ(f.create(), 0);
-    ASSERT_EQ(f.open(), 0);
-    for (const char* name : {"Cid", "ann", "Ben"}) {
-      f.clear();
-      f.Name = name;
-      ASSERT_EQ(f.add(), 0);
-    }
+    makeThree(f);
     ASSERT_EQ(f.close(), 0);
     c.change();
     const std::string before = contents(path);
