@@ -274,7 +274,9 @@ TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {
     if (c.code != kNoError) {
       EXPECT_FALSE(f.isOpen());
       // Not even what the kept connection held goes into a file written from outside.
-      if (c.what == overwritten) EXPECT_TRUE(contents(path) == before) << "a file not ours is left as it was";
+      if (c.what == overwritten) {
+        EXPECT_TRUE(contents(path) == before) << "a file not ours is left as it was";
+      }
       continue;
     }
     EXPECT_EQ(f.records(), c.records);
