@@ -910,6 +910,13 @@ static void dropKept(RecordFile::Impl& im) {
   RecordFile::Impl::Kept& k = im.kept;
   if (!k.db) return;
   sqlite3* db = std::exchange(k.db, nullptr);
+  if (k.process != ::getpid()) {
+    // Kept by the process this one was forked from, which still uses the
+    // files: neither closed nor finalized here, only forgotten.
+    im.statements.clear();
+    for (sqlite3_stmt*& s : im.controls) s = nullptr;
+    return;
+  }
   im.finalizeAll();  // the kept connection's statements
   Stamp now;
   if (!stampOf(k.path, now) || !(now == k.stamp)) {
@@ -927,8 +934,10 @@ static sqlite3* takeKept(RecordFile::Impl& im, const std::string& path, bool rea
   RecordFile::Impl::Kept& k = im.kept;
   if (!k.db) return nullptr;
   Stamp now;
-  const int64_t version =
-      k.path == path && k.readOnly == readOnly && stampOf(path, now) && now == k.stamp ? dataVersion(im, k.db) : -1;
+  const int64_t version = k.process == ::getpid() && k.path == path && k.readOnly == readOnly && stampOf(path, now) &&
+                                  now == k.stamp
+                              ? dataVersion(im, k.db)
+                              : -1;
   if (version < 0) {
     dropKept(im);
     return nullptr;
@@ -952,7 +961,7 @@ static bool keepConnection(RecordFile::Impl& im, const std::string& path) {
   const int64_t version = dataVersion(im, db);
   if (version < 0 || !stampOf(path, stamp)) return false;
   for (auto& [sql, s] : im.statements) sqlite3_reset(s);
-  im.kept = {db, im.readOnly, path, stamp, version};
+  im.kept = {db, im.readOnly, path, stamp, version, ::getpid()};
   return true;
 }
 

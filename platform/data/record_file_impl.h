@@ -122,6 +122,7 @@ struct RecordFile::Impl {
       bool operator==(const Stamp&) const = default;
     } stamp;                // the file on disk as it was when kept
     int64_t dataVersion = 0;  // PRAGMA data_version when kept
+    int process = 0;          // the process that kept it (a forked child never uses it)
   } kept;
   bool keptIndexesMade = false;  // the last opening made every index kept beside the keys
   int64_t checkedSchema = -1;    // the schema version the last opening checked

@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "fixture.h"
 #include "platform/values/text.h"
@@ -290,6 +292,31 @@ TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {
       ASSERT_EQ(f.close(), 0);
     }
   }
+}
+
+
+// A station forked from this process leaves the connection kept here to it
+// (SQLite's locks are the process's own) and opens the file afresh.
+TEST_F(OpenTest, AForkedStationOpensTheFileAfresh) {
+  People f;
+  makeThree(f);
+  const sqlite3* kept = f.handle();
+  ASSERT_EQ(f.close(), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (f.open() != 0 || f.handle() == kept) ::_exit(2);
+    f.clear();
+    if (f.add() != 0 || f.close() != 0) ::_exit(3);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(f.open(), 0);
+  EXPECT_EQ(f.handle(), kept);
+  EXPECT_EQ(f.records(), 4);
 }
 
 }  // namespace
