@@ -1,6 +1,7 @@
 #include "platform/data/record_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 #include <cerrno>
@@ -903,13 +906,43 @@ static int64_t schemaVersion(RecordFile::Impl& im, sqlite3* db) {
   return pragmaNumber(im, db, "PRAGMA schema_version");
 }
 
+// Every kept connection of the process. A process forked from this one
+// must find none: SQLite's state of a file open in the parent, locks and
+// shared memory included, would be the child's too and is not safe to use
+// there, not even by a new connection. They are closed before each fork.
+// (Never destroyed: files of static lifetime close after every other static.)
+static std::mutex& keptMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+static std::set<RecordFile::Impl*>& keptFiles() {
+  static auto* files = new std::set<RecordFile::Impl*>;
+  return *files;
+}
+static void closeKept(RecordFile::Impl& im, sqlite3* db);
+static void closeAllKeptBeforeFork() {
+  keptMutex().lock();
+  for (RecordFile::Impl* im : keptFiles()) closeKept(*im, std::exchange(im->kept.db, nullptr));
+  keptFiles().clear();
+}
+static void afterFork() { keptMutex().unlock(); }
+
+// The kept connection, taken out of the process's list (nullptr when none).
+static sqlite3* unkeep(RecordFile::Impl& im) {
+  const std::lock_guard lock(keptMutex());
+  keptFiles().erase(&im);
+  return std::exchange(im.kept.db, nullptr);
+}
+
 // Closes the kept connection. One whose file is no longer the one it was
 // kept with closes without copying its log into the file or removing the
 // log by name: the name may be another file's now.
 static void dropKept(RecordFile::Impl& im) {
-  RecordFile::Impl::Kept& k = im.kept;
-  if (!k.db) return;
-  sqlite3* db = std::exchange(k.db, nullptr);
+  if (sqlite3* db = unkeep(im)) closeKept(im, db);
+}
+
+static void closeKept(RecordFile::Impl& im, sqlite3* db) {
+  const RecordFile::Impl::Kept& k = im.kept;
   if (k.process != ::getpid()) {
     // Kept by the process this one was forked from, which still uses the
     // files: neither closed nor finalized here, only forgotten.
@@ -931,20 +964,21 @@ static void dropKept(RecordFile::Impl& im) {
 // `unchanged`: nobody has written the file since it was kept. Drops one that
 // does not serve.
 static sqlite3* takeKept(RecordFile::Impl& im, const std::string& path, bool readOnly, bool& unchanged) {
-  RecordFile::Impl::Kept& k = im.kept;
-  if (!k.db) return nullptr;
+  const RecordFile::Impl::Kept& k = im.kept;
+  sqlite3* db = unkeep(im);
+  if (!db) return nullptr;
   Stamp now;
   const int64_t version = k.process == ::getpid() && k.path == path && k.readOnly == readOnly && stampOf(path, now) &&
                                   now == k.stamp
-                              ? dataVersion(im, k.db)
+                              ? dataVersion(im, db)
                               : -1;
   if (version < 0) {
-    dropKept(im);
+    closeKept(im, db);
     return nullptr;
   }
   // Nobody else wrote it, nor changed its schema through this connection.
-  unchanged = version == k.dataVersion && schemaVersion(im, k.db) == im.checkedSchema;
-  return std::exchange(k.db, nullptr);
+  unchanged = version == k.dataVersion && schemaVersion(im, db) == im.checkedSchema;
+  return db;
 }
 
 // Keeps the open connection for the next open(); false when it cannot be kept.
@@ -961,7 +995,11 @@ static bool keepConnection(RecordFile::Impl& im, const std::string& path) {
   const int64_t version = dataVersion(im, db);
   if (version < 0 || !stampOf(path, stamp)) return false;
   for (auto& [sql, s] : im.statements) sqlite3_reset(s);
+  static const bool forkWatched = ::pthread_atfork(closeAllKeptBeforeFork, afterFork, afterFork) == 0;
+  if (!forkWatched) return false;
+  const std::lock_guard lock(keptMutex());
   im.kept = {db, im.readOnly, path, stamp, version, ::getpid()};
+  keptFiles().insert(&im);
   return true;
 }
 

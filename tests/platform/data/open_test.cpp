@@ -2,6 +2,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -295,28 +296,41 @@ TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {
 }
 
 
-// A station forked from this process leaves the connection kept here to it
-// (SQLite's locks are the process's own) and opens the file afresh.
-TEST_F(OpenTest, AForkedStationOpensTheFileAfresh) {
-  People f;
-  makeThree(f);
-  const sqlite3* kept = f.handle();
-  ASSERT_EQ(f.close(), 0);
+// A station forked from this process after a file was closed here uses the
+// file as any other station does, while this process closes and opens it
+// again: nothing of the connection kept here goes with the fork.
+TEST_F(OpenTest, AStationForkedAfterAClosingUsesTheFileSafely) {
+  std::optional<People> f(std::in_place);
+  makeThree(*f);
+  ASSERT_EQ(f->close(), 0);
+  int toParent[2], toChild[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  ASSERT_EQ(::pipe(toChild), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (f.open() != 0 || f.handle() == kept) ::_exit(2);
-    f.clear();
-    if (f.add() != 0 || f.close() != 0) ::_exit(3);
+    char go = 0;
+    People station;
+    if (station.open() != 0 || station.add() != 0) ::_exit(2);
+    if (::write(toParent[1], "x", 1) != 1 || ::read(toChild[0], &go, 1) != 1) ::_exit(3);
+    station.clear();
+    if (station.add() != 0 || station.records() != 5 || station.close() != 0) ::_exit(4);
     ::_exit(0);
   }
+  char ready = 0;
+  ASSERT_EQ(::read(toParent[0], &ready, 1), 1);
+  // The other station holds the file open: this one closes its own for good and opens it anew.
+  f.reset();
+  People again;
+  ASSERT_EQ(again.open(), 0);
+  EXPECT_EQ(again.records(), 4);
+  ASSERT_EQ(::write(toChild[1], "x", 1), 1);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_TRUE(WIFEXITED(status)) << "the other station died of signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  ASSERT_EQ(f.open(), 0);
-  EXPECT_EQ(f.handle(), kept);
-  EXPECT_EQ(f.records(), 4);
+  EXPECT_EQ(again.records(), 5);
+  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
 }
 
 }  // namespace
