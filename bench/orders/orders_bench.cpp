@@ -213,7 +213,6 @@ void BM_SaveInvoices1000_Plain(benchmark::State& state) {
     dropAdded(n);
     ORDERS.open();
     sqlite3* db = ORDERS.handle();
-    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (!walSyncedFull(db)) state.SkipWithError("the plain connection does not sync as the program does");
     const std::string number = ORDERS.column(ORDERS.InvoiceNumber);
     sqlite3_stmt *next = nullptr, *insert = nullptr;
