@@ -180,7 +180,7 @@ bool Form::numberAndAdd() {
   {
     // The number is taken for every station at once; the record need not
     // wait for the disk: the save syncs it with the user's input, and a
-    // crash before then loses only what Cancel would remove.
+    // power failure before then loses only what Cancel would remove.
     data::UnsyncedWrites holding(file_);
     if (file_.add() != 0) return false;
   }
