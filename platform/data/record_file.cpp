@@ -454,6 +454,7 @@ int RecordFile::Impl::readResult(int code, const char* operation) {
 
 void RecordFile::Impl::took(Row& row, const detail::Projection& projection) {
   stored.rec = row.rec;
+  stored.ver = row.ver;
   stored.cells.swap(row.cells);  // the row is spent: its cells are not read again
   stored.secrets.swap(loadedSecrets);
   if (projection.empty()) {
@@ -464,7 +465,7 @@ void RecordFile::Impl::took(Row& row, const detail::Projection& projection) {
     for (int i : projection) known[static_cast<size_t>(i)] = true;
   }
   self->current_ = row.rec;
-  self->lastRecordBytes_ = recordBytes;
+  self->lastRecordBytes_ = backing ? backing->recordBytes(row.rec) : recordBytes;
   watched = watchNext;
   watchNext = false;
   watchedInTransaction = false;
@@ -538,6 +539,7 @@ int RecordFile::Impl::bindValue(sqlite3_stmt* s, int index, const SqlValue& v) {
 }
 
 int RecordFile::Impl::fetchByRec(int64_t rec, Row& row, const char* operation) {
+  if (int rc = sync()) return rc;
   sqlite3_stmt* s = statement("SELECT " + columnList + " FROM rec WHERE rec=?1");
   if (!s) return errorCode();
   sqlite3_bind_int64(s, 1, rec);
@@ -572,6 +574,8 @@ RecordFile::RecordFile(std::string label, std::string prefix, Options options, s
   impl_->self = this;
   if (storageName_.empty()) storageName_ = label_ + ".TPS";
 }
+
+void RecordFile::setBacking(std::unique_ptr<Backing> backing) { impl_->backing = std::move(backing); }
 
 RecordFile::~RecordFile() {
   for (View* v : impl_->views) v->impl_->open = false;
@@ -784,9 +788,8 @@ static int countIndexes(sqlite3* db, const std::vector<Key*>& keys) {
 
 // ---- Opening ---------------------------------------------------------------------------------
 
-// The permissions of a data file in `folder`: its owner's alone, or also its
-// group's where the folder is shared through its group (set-group-ID); never others'.
-static mode_t dataFileMode(const std::string& folder) {
+// Shared through its group: the folder is set-group-ID.
+mode_t detail::dataFileMode(const std::string& folder) {
   struct stat st {};
   const bool shared = ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && (st.st_mode & S_ISGID) != 0;
   return shared ? 0660 : 0600;
@@ -795,7 +798,7 @@ static mode_t dataFileMode(const std::string& folder) {
 // Narrows the permissions of a data file made before files were private, and
 // of its WAL and shared-memory files, to dataFileMode() (where this user owns them).
 static void withdrawWiderAccess(const std::string& path) {
-  const mode_t allowed = dataFileMode(dataFolder());
+  const mode_t allowed = detail::dataFileMode(dataFolder());
   for (const char* suffix : {"", "-wal", "-shm"}) {
     const std::string p = path + suffix;
     struct stat st {};
@@ -982,9 +985,41 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
   return kNoError;
 }
 
+// A backed file's connection: a private in-memory database holding the table
+// of the record layout, filled from the file. A file that cannot be read as
+// records opens all the same: its reads and writes give the error.
+static int openMirror(RecordFile& file, RecordFile::Impl& impl, int mode) {
+  struct stat st {};
+  if (::stat(file.path().c_str(), &st) != 0)
+    return setError(errno == ENOENT ? kFileNotFound : kAccessDenied, file.label(), "OPEN");
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) {
+    configure(db);
+    rc = execSql(db, schemaOf(file, impl).table.c_str());
+  }
+  if (rc != SQLITE_OK) {
+    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    return setError(kFileSystemError, file.label(), "OPEN", std::to_string(rc), message);
+  }
+  impl.db = db;
+  impl.readOnly = (mode & 0x0F) == 0;
+  impl.backing->closed();
+  rc = impl.backing->refresh(file, true);
+  if (rc != kNoError && rc != kInvalidRecordDeclaration) {
+    const std::string code = fileErrorCode(), text = fileErrorText();
+    impl.finalizeAll();
+    sqlite3_close_v2(db);
+    impl.db = nullptr;
+    return setError(rc, file.label(), "OPEN", code, text);
+  }
+  return kNoError;
+}
+
 int RecordFile::open(int mode) {
   if (impl_->db) return setError(kFileAlreadyOpen, label_, "OPEN");
-  const int rc = openConnection(*this, *impl_, mode, false);
+  const int rc = impl_->backing ? openMirror(*this, *impl_, mode) : openConnection(*this, *impl_, mode, false);
   if (rc) return rc;
   current_ = 0;
   impl_->watched = impl_->watchNext = false;
@@ -998,6 +1033,7 @@ int RecordFile::open(int mode) {
 
 int RecordFile::create() {
   if (impl_->db) return setError(kFileAlreadyOpen, label_, "CREATE");
+  if (impl_->backing) return impl_->backing->create(*this);
   const std::string path = this->path();
   const std::string folder = dataFolder();
   if (!folder.empty()) {
@@ -1017,7 +1053,7 @@ int RecordFile::create() {
   // The file is made with its final permissions before SQLite writes a byte to
   // it; SQLite gives its WAL and shared-memory files the same.
   {
-    const mode_t mode = dataFileMode(folder);
+    const mode_t mode = detail::dataFileMode(folder);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
       const int err = errno;
@@ -1092,6 +1128,7 @@ int RecordFile::close() {
   if (holdsSecrets(*this) && !impl_->readOnly) execSql(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)");
   sqlite3_close_v2(impl_->db);
   impl_->db = nullptr;
+  if (impl_->backing) impl_->backing->closed();
   impl_->holds.clear();
   impl_->watched = impl_->watchNext = false;
   current_ = 0;
@@ -1111,6 +1148,7 @@ bool RecordFile::isOpen() const { return impl_->db != nullptr; }
 ::sqlite3* RecordFile::handle() const { return impl_->db; }
 
 int RecordFile::build() {
+  if (impl_->backing) return setError(kNoError, label_, "BUILD");  // no keys to build
   const bool wasOpen = impl_->db != nullptr;
   if (!wasOpen) {
     const int rc = openConnection(*this, *impl_, kReadWriteDenyNone, true);
@@ -1293,6 +1331,7 @@ int RecordFile::copyFrom(const CopyColumns& plan, int64_t after, int64_t upTo, i
   Impl& im = *impl_;
   added = 0;
   if (!im.db || !attached_) return setError(kFileNotOpen, label_, "ADD");
+  if (im.backing) return setError(kUnsupported, label_, "ADD");
   if (im.readOnly) return setError(kAccessDenied, label_, "ADD");
   im.endReadScope();
   im.resolve();
@@ -1366,6 +1405,7 @@ int64_t RecordFile::records() {
     setError(kFileNotOpen, label_, "RECORDS");
     return 0;
   }
+  if (impl_->sync()) return 0;
   sqlite3_stmt* s = impl_->statement("SELECT count(*) FROM rec");
   if (!s) return 0;
   const int rc = sqlite3_step(s);
@@ -1378,6 +1418,7 @@ int64_t RecordFile::records() {
 
 uint64_t RecordFile::changeCount() {
   if (!impl_->db) return 0;
+  impl_->sync();
   // The pager's count of changes (this connection's and other stations')
   // is current inside a read transaction; outside one, a PRAGMA reading the
   // file's header first brings it up to date.
@@ -1665,6 +1706,7 @@ int RecordFile::add() {
   if (!im.db) return setError(kFileNotOpen, label_, "ADD");
   if (im.readOnly) return setError(kAccessDenied, label_, "ADD");
   im.endReadScope();
+  if (im.backing) return im.backing->add(*this);
   im.resolve();
   std::vector<size_t> columns;
   std::vector<SqlValue> values;
@@ -1698,6 +1740,7 @@ int RecordFile::put() {
   if (!current_) return setError(kRecordNotAvailable, label_, "PUT");
   if (im.readOnly) return setError(kAccessDenied, label_, "PUT");
   im.endReadScope();
+  if (im.backing) return im.backing->put(*this);
   im.resolve();
   const bool known = im.stored.rec == current_ && im.stored.cells.size() == fields_.size() &&
                      im.stored.secrets.size() == fields_.size();
@@ -1749,6 +1792,7 @@ int RecordFile::erase() {
   if (!current_) return setError(kRecordNotAvailable, label_, "DELETE");
   if (im.readOnly) return setError(kAccessDenied, label_, "DELETE");
   im.endReadScope();
+  if (im.backing) return im.backing->erase(*this);
   const bool check = im.watched && im.watchedRec == current_;
   sqlite3_stmt* s = im.statement(check ? "DELETE FROM rec WHERE rec=?1 AND ver=?2" : "DELETE FROM rec WHERE rec=?1");
   if (!s) return errorCode();
@@ -1771,6 +1815,7 @@ int RecordFile::empty() {
   if (!im.db) return setError(kFileNotOpen, label_, "EMPTY");
   if (im.readOnly) return setError(kAccessDenied, label_, "EMPTY");
   im.endReadScope();
+  if (im.backing) return im.backing->empty(*this);
   // AUTOINCREMENT keeps the highest pointer ever given, so none comes back.
   const int rc = execSql(im.db, "DELETE FROM rec");
   if (rc != SQLITE_OK) return im.sqliteError(rc, "EMPTY");
@@ -1809,6 +1854,7 @@ ReadTransaction::ReadTransaction(std::initializer_list<RecordFile*> files) {
     if (!f) continue;
     RecordFile::Impl& im = f->impl();
     if (!im.db || im.readScope || !sqlite3_get_autocommit(im.db)) continue;
+    im.sync();  // a backed file's mirror is brought up to date once for the scope
     if (im.control(RecordFile::Impl::Control::Begin) != SQLITE_OK) continue;
     im.readScope = true;
     begun_.push_back(f);
@@ -1889,6 +1935,7 @@ int64_t RecordFile::recordSize() const {
 }
 
 int64_t RecordFile::fileSizeBytes() {
+  if (impl_->backing) return impl_->db ? impl_->backing->fileBytes(*this) : 0;
   const int64_t n = records();
   return errorCode() ? 0 : n * recordSize();
 }
@@ -1905,6 +1952,7 @@ int logout(int seconds, const std::vector<RecordFile*>& files) {
   };
   for (RecordFile* f : files) {
     RecordFile::Impl& im = f->impl();
+    if (im.backing) continue;  // written outside any transaction
     if (!im.db) {
       undo();
       return setError(kFileNotOpen, f->label(), "LOGOUT");

@@ -52,6 +52,10 @@
 // canonical bytes (order, key values, record pointer), at most 512 bytes; it may
 // be kept in a STRING(512) (trailing space padding is ignored).
 //
+// A file kept in another format (the comma-delimited driver, delimited_file.h)
+// is a subclass with a Backing: its records are mirrored in a private
+// in-memory table of the same layout, so everything above works on it too.
+//
 // A record file, its buffer and its views are used by one thread at a time
 // (another thread is another station: its own RecordFile object).
 //
@@ -341,6 +345,12 @@ class RecordFile {
   // The driver's internals (record_file_impl.h).
   struct Impl;
   Impl& impl() const { return *impl_; }
+  // A file kept in another format than a database of its own (delimited_file.h).
+  struct Backing;
+
+ protected:
+  // Declares the file as kept by `backing` (the subclass's constructor).
+  void setBacking(std::unique_ptr<Backing> backing);
 
  private:
   friend class View;

@@ -1,6 +1,7 @@
 #pragma once
 // Internals shared by record_file.cpp and view.cpp.
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
@@ -37,6 +38,7 @@ struct Secret {
 // writes only the columns whose value differs from it.
 struct Stored {
   int64_t rec = 0;             // 0: nothing known (put writes every column)
+  int64_t ver = 0;             // the row's `ver` when it was read or written
   std::vector<Cell> cells;     // one per field
   std::vector<Secret> secrets; // one per field (used for protected fields)
 };
@@ -66,6 +68,10 @@ using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 
 // The SQL of "rows after (or before) the anchor" in an order of terms, comparing
 // the first `count` terms; the anchor values are bound as ?1..?count.
+// The permissions of a new data file in `folder`: its owner's alone, or also
+// its group's where the folder is shared through its group; never others'.
+mode_t dataFileMode(const std::string& folder);
+
 std::string keysetCondition(const std::vector<Term>& terms, size_t count, bool forward, bool inclusive);
 std::string orderBy(const std::vector<Term>& terms, bool forward);
 
@@ -73,9 +79,34 @@ std::string orderBy(const std::vector<Term>& terms, bool forward);
 
 namespace tolve::data {
 
+// A record file kept in another format than a database of its own (the
+// comma-delimited text driver): the connection is a private in-memory database
+// whose table `rec` mirrors the file's records, filled and kept in step by the
+// backing. Reading, views and positions then work as on any record file; the
+// writes go to the backing, which writes the file and then the mirror.
+struct RecordFile::Backing {
+  virtual ~Backing() = default;
+  virtual int create(RecordFile& file) = 0;  // the file, empty, where none is
+  // The mirror in step with the file (`look`: the file is looked at, else the
+  // mirror is taken as it stands); 0, or the error that keeps the file from
+  // being read, set as the current error.
+  virtual int refresh(RecordFile& file, bool look) = 0;
+  virtual int add(RecordFile& file) = 0;
+  virtual int put(RecordFile& file) = 0;
+  virtual int erase(RecordFile& file) = 0;
+  virtual int empty(RecordFile& file) = 0;
+  virtual int64_t fileBytes(RecordFile& file) = 0;  // the file's size
+  virtual int64_t recordBytes(int64_t rec) const = 0;  // the bytes of a record's line in the file
+  virtual void closed() = 0;  // the mirror is gone: the next open reads the file afresh
+};
+
 struct RecordFile::Impl {
   RecordFile* self = nullptr;
   sqlite3* db = nullptr;
+  std::unique_ptr<Backing> backing;  // null: the file is a database of its own
+  // A backed file's mirror in step with its file before a read (inside a read
+  // transaction the mirror is taken as it stands). 0 or the read's error.
+  int sync() { return backing ? backing->refresh(*self, !readScope) : 0; }
   bool readOnly = false;
   bool resolved = false;
   bool quickScan = false;

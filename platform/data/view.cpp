@@ -260,6 +260,10 @@ static int step(View::Impl& v, RecordFile& file, bool forward) {
   const char* op = forward ? "NEXT" : "PREVIOUS";
   RecordFile::Impl& fi = file.impl();
   if (!fi.db || !v.open) return setError(kFileNotOpen, file.label(), op);
+  // A file kept in another format is looked at when rows are fetched, not
+  // while a read-ahead batch lasts (as a record file's batch under QUICKSCAN).
+  if (!v.hasAhead())
+    if (const int rc = fi.sync()) return rc;
   fi.resolve();
   const bool filtered = static_cast<bool>(v.filter.predicate);
   Snapshot snapshot;

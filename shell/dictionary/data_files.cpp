@@ -63,7 +63,7 @@ PlfFile::PlfFile()
 TagFile::TagFile()
     : RecordFile("TagFile_", "TF_", Options{.createIfMissing = true, .reuseSpace = true}, "TagFile_.TPS") {}
 
-VekformRecord::VekformRecord() : TextRecord("VEKFORM", "VEK", "VEKFORM") {}
+VekformFile::VekformFile() : DelimitedFile("VEKFORM", "VEK", "VEKFORM") {}
 
 CsvTextRecord::CsvTextRecord() : TextRecord("CsvTextFile", "M:", "") {}
 

@@ -8,6 +8,7 @@
 //
 //   StringVariable& FirstName = field("FIRSTNAME", StringVariable{15});
 //   data::Key& KeyFirstName = key("KEYFIRSTNAME", {FirstName}, data::Dup);
+#include "platform/data/linetext/delimited_file.h"
 #include "platform/data/record_file.h"
 #include "platform/values/variable.h"
 #include "shell/dictionary/text_record.h"
@@ -596,10 +597,11 @@ class TagFile : public data::RecordFile {
   data::Key& ValKey = key("VALKEY", {Usr, Tbl, Val}, data::Dup | data::Optional);
 };
 
-// The order-form file: one web order per line, 50 quoted fields.
-class VekformRecord : public TextRecord {
+// The order-form file: one web order per line, 50 quoted fields, written by
+// the web shopping cart and read and changed through the comma-delimited driver.
+class VekformFile : public data::DelimitedFile {
  public:
-  VekformRecord();
+  VekformFile();
 
   StringVariable& FirstName = field("FIRSTNAME", StringVariable{40});
   StringVariable& LastName = field("LASTNAME", StringVariable{40});

@@ -39,12 +39,12 @@ class Dictionary {
   ConfigFile Config;
   PlfFile Plf;
   TagFile Tags;
-  VekformRecord Vekform;
+  VekformFile Vekform;
   CsvTextRecord CsvText;
 
-  // Every record file, the tag file last.
+  // Every record file (the order-form file among them), the tag file last.
   const std::vector<data::RecordFile*>& recordFiles() const { return recordFiles_; }
-  // The files kept as plain text: VEKFORM and CsvTextFile.
+  // The files kept as plain text: CsvTextFile.
   const std::vector<TextRecord*>& textFiles() const { return textFiles_; }
 
   // By label, case-insensitive ("MAIL", "Checks", "TagFile_"); nullptr when unknown.
@@ -82,7 +82,7 @@ inline PasswordFile& PASSWORD = dictionary().Password;
 inline ConfigFile& CONFIG = dictionary().Config;
 inline PlfFile& PLF = dictionary().Plf;
 inline TagFile& TagFile_ = dictionary().Tags;
-inline VekformRecord& VEKFORM = dictionary().Vekform;
+inline VekformFile& VEKFORM = dictionary().Vekform;
 inline CsvTextRecord& CsvTextFile = dictionary().CsvText;
 
 }  // namespace tolve

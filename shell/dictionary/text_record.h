@@ -1,6 +1,6 @@
 #pragma once
-// The record of a data file kept as plain text (the order-form file, the
-// comma-separated file being imported or exported): its fields as Variables in
+// The record of a file kept as plain text (the comma-separated file being
+// imported or exported): its fields as Variables in
 // record order, with their labels. The text drivers read and write it; the
 // dictionary only declares it and holds its one buffer.
 #include <concepts>

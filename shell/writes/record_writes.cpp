@@ -27,6 +27,7 @@ std::vector<FileRoutines> buildTable() {
       {&COMPANY, "COMPANY", &COMPANY.KeyCompany, true},
       {&BLANK, "Blank", &BLANK.KeyFirstName, true},
       {&AREACODE, "AreaCode", &AREACODE.KeyAreaCode, true},
+      {&VEKFORM, "VEKForm", nullptr, false, false},
   };
 }
 
@@ -66,8 +67,11 @@ WriteResult DeleteRecordOf(const FileRoutines& r) {
   const std::string position = r.deleteKey ? file.position(*r.deleteKey) : file.recordPosition();
   if (r.transaction && data::logout(kTransactionSeconds, {&file}) != 0) return failed(Warning::TransactionFramingError, "Delete", r.displayName);
   // Re-read the record as it is on disk now, and delete it only when the
-  // re-read found that very record.
-  int rc = pointer == 0 ? data::setError(data::kRecordNotAvailable, file.label(), "DELETE") : file.reget(position);
+  // re-read found that very record. A file whose driver compares the record
+  // on disk with the one read deletes the one read (or nothing).
+  int rc = pointer == 0            ? data::setError(data::kRecordNotAvailable, file.label(), "DELETE")
+           : r.rereadBeforeDelete ? file.reget(position)
+                                  : 0;
   if (rc == 0 && file.recordPointer() != pointer) rc = data::setError(data::kRecordNotAvailable, file.label(), "DELETE");
   if (rc == 0) rc = file.erase();
   // A failed commit leaves the record there as well.

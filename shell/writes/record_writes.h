@@ -13,7 +13,10 @@
 // shown and the record buffer now holds that station's version, watched again).
 //
 // Each runs in its own short transaction (2 seconds to begin), ended by a
-// commit or by the rollback of SaveErrorState; none leaves one open.
+// commit or by the rollback of SaveErrorState; none leaves one open. The
+// order-form file's pair runs without one (its writes are outside any), and
+// its delete takes the record as it was read: the driver finds whether the
+// cart changed it since.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +42,7 @@ struct FileRoutines {
   std::string displayName;               // "Zip", "MAIL", "Information"...
   const data::Key* deleteKey = nullptr;  // the delete re-reads by its position; nullptr: the file position
   bool transaction = true;
+  bool rereadBeforeDelete = true;  // false: the record read is deleted, unless changed since (89)
 };
 
 // The row of a file (nullptr for a file without routines: PLF, CONFIG, the tag file).
@@ -55,7 +59,7 @@ void PrepareEditOf(const FileRoutines& routines);
 // The files that have their own routines, for declaring and defining them once each.
 #define TOLVE_FOR_EACH_WRITTEN_FILE(X) \
   X(ZIP) X(WEB) X(PAYEE) X(PASSWORD) X(ORDERS) X(MAIL) X(INFORMAT) X(INVENTOR) X(HELP) \
-  X(DYNALBLS) X(CHECKS) X(CARDS) X(COMPANY) X(BLANK) X(AREACODE)
+  X(DYNALBLS) X(CHECKS) X(CARDS) X(COMPANY) X(BLANK) X(AREACODE) X(VEKFORM)
 #define TOLVE_FILE_ROUTINES(F)       \
   WriteResult Delete##F##Record();           \
   WriteResult Put##F##Record(int offerRecall = 0); \

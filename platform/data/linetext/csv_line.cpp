@@ -2,27 +2,6 @@
 
 namespace tolve::data::csv {
 
-void QuoteTracker::feed(char c) {
-  switch (state_) {
-    case FieldStart:
-      state_ = c == '"' ? Quoted : c == ',' ? FieldStart : Plain;
-      break;
-    case Plain:
-      if (c == ',') state_ = FieldStart;
-      break;
-    case Quoted:
-      if (c == '"') state_ = QuoteSeen;
-      break;
-    case QuoteSeen:
-      // A doubled quote, the end of the field, or a quote taken as it is.
-      state_ = c == '"' ? Quoted : c == ',' ? FieldStart : c == ' ' ? QuoteSpaces : Quoted;
-      break;
-    case QuoteSpaces:
-      state_ = c == ' ' ? QuoteSpaces : c == ',' ? FieldStart : c == '"' ? QuoteSeen : Quoted;
-      break;
-  }
-}
-
 void appendQuoted(std::string& line, std::string_view value) {
   line += '"';
   size_t from = 0;

@@ -19,7 +19,26 @@ namespace tolve::data::csv {
 class QuoteTracker {
  public:
   void reset() { state_ = FieldStart; }
-  void feed(char c);
+  void feed(char c) {  // inline: it runs once per byte of a file
+    switch (state_) {
+      case FieldStart:
+        state_ = c == '"' ? Quoted : c == ',' ? FieldStart : Plain;
+        break;
+      case Plain:
+        if (c == ',') state_ = FieldStart;
+        break;
+      case Quoted:
+        if (c == '"') state_ = QuoteSeen;
+        break;
+      case QuoteSeen:
+        // A doubled quote, the end of the field, or a quote taken as it is.
+        state_ = c == '"' ? Quoted : c == ',' ? FieldStart : c == ' ' ? QuoteSpaces : Quoted;
+        break;
+      case QuoteSpaces:
+        state_ = c == ' ' ? QuoteSpaces : c == ',' ? FieldStart : c == '"' ? QuoteSeen : Quoted;
+        break;
+    }
+  }
   // A quoted field is open: a line break or Ctrl+Z here belongs to it. (After
   // a quote, with or without spaces, the end of the line closes the field.)
   bool open() const { return state_ == Quoted; }

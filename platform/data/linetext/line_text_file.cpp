@@ -11,6 +11,7 @@
 
 #include "platform/data/error.h"
 #include "platform/data/linetext/csv_line.h"
+#include "platform/data/linetext/utf8_check.h"
 #include "platform/values/text.h"
 
 namespace tolve::data {
@@ -18,39 +19,6 @@ namespace {
 
 constexpr size_t kChunk = 64 * 1024;
 constexpr char kCtrlZ = '\x1a';
-
-// Incremental UTF-8 check (shortest forms only, no surrogates, up to U+10FFFF).
-class Utf8Check {
- public:
-  bool feed(const unsigned char* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-      const unsigned char b = p[i];
-      if (need_ == 0) {
-        if (b < 0x80) continue;
-        lo_ = 0x80, hi_ = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) need_ = 1;
-        else if (b == 0xE0) need_ = 2, lo_ = 0xA0;
-        else if (b == 0xED) need_ = 2, hi_ = 0x9F;
-        else if (b >= 0xE1 && b <= 0xEF) need_ = 2;
-        else if (b == 0xF0) need_ = 3, lo_ = 0x90;
-        else if (b >= 0xF1 && b <= 0xF3) need_ = 3;
-        else if (b == 0xF4) need_ = 3, hi_ = 0x8F;
-        else return ok_ = false;
-      } else {
-        if (b < lo_ || b > hi_) return ok_ = false;
-        lo_ = 0x80, hi_ = 0xBF;
-        --need_;
-      }
-    }
-    return ok_;
-  }
-  bool complete() const { return ok_ && need_ == 0; }
-
- private:
-  int need_ = 0;
-  unsigned char lo_ = 0x80, hi_ = 0xBF;
-  bool ok_ = true;
-};
 
 bool isAscii(std::string_view s) {
   return std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });

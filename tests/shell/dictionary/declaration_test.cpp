@@ -64,6 +64,8 @@ const std::vector<Shape>& shapes() {
        {{"EXPDATE", 8}, {"PINNUMNER", 20}, {"WEBSITEADDRESS", 60}, {"Comments", 5000}}},
       {"CONFIG", 2, 0, 0, 5, 0, {}, {}, {{"COMMPORT", 4}}},
       {"PLF", 9, 2, 0, 360, 1, {}, {}, {{"EMAIL", 60}, {"Need", 2000}}},
+      {"VEKFORM", 50, 0, 0, 1940, 0, {}, {},
+       {{"FIRSTNAME", 40}, {"BANKZIPCODE", 20}, {"ACCOUNTNUMBER", 20}, {"PRODCHOSEN1", 40}, {"COMMENT", 60}}},
       {"TagFile_", 4, 0, 0, 20, 2, {"PTRKEY"}, {}, {{"VAL", 10}}},
   };
   return table;
@@ -172,9 +174,10 @@ TEST(DictionaryDeclarations, StorageAndCreation) {
   for (RecordFile* file : dictionary().recordFiles()) {
     SCOPED_TRACE(file->label());
     EXPECT_EQ(file->options().createIfMissing, file != &PLF);
-    EXPECT_EQ(file->storageName(), file == &TagFile_ ? "TagFile_.TPS" : file->label() + ".TPS");
+    EXPECT_EQ(file->storageName(), file == &TagFile_  ? "TagFile_.TPS"
+                                   : file == &VEKFORM ? "VEKFORM"
+                                                      : file->label() + ".TPS");
   }
-  EXPECT_EQ(VEKFORM.storageName(), "VEKFORM");
   EXPECT_EQ(CsvTextFile.storageName(), "");
 }
 
@@ -206,9 +209,9 @@ TEST(DictionaryDeclarations, LabelsAnswerInAnyCase) {
 
   EXPECT_EQ(dictionary().recordFile("checks"), &CHECKS);
   EXPECT_EQ(dictionary().recordFile("TAGFILE_"), &TagFile_);
-  EXPECT_EQ(dictionary().recordFile("VEKFORM"), nullptr);
+  EXPECT_EQ(dictionary().recordFile("vekform"), &VEKFORM);
   EXPECT_EQ(dictionary().recordFile("NOSUCH"), nullptr);
-  EXPECT_EQ(dictionary().textFile("vekform"), &VEKFORM);
+  EXPECT_EQ(dictionary().textFile("VEKFORM"), nullptr);
   EXPECT_EQ(dictionary().textFile("CsvTextFile"), &CsvTextFile);
 
   EXPECT_EQ(VEKFORM.findField("VEK:ZipCode")->variable, &VEKFORM.ZipCode);
@@ -217,13 +220,10 @@ TEST(DictionaryDeclarations, LabelsAnswerInAnyCase) {
 }
 
 TEST(DictionaryDeclarations, TextFileLayouts) {
-  int bytes = 0;
-  for (const auto& f : VEKFORM.fields()) bytes += f.variable->size();
-  EXPECT_EQ(VEKFORM.fields().size(), 50u);
-  EXPECT_EQ(bytes, 1940);
+  // The order-form file's fields stand in the order of the cart's line.
   EXPECT_EQ(VEKFORM.fields()[21].label, "BANKZIPCODE");
-  EXPECT_EQ(VEKFORM.fields()[21].variable->size(), 20);
-  EXPECT_EQ(VEKFORM.fields().back().variable->size(), 60);
+  EXPECT_EQ(VEKFORM.fields()[25].label, "PRODCHOSEN1");
+  EXPECT_EQ(VEKFORM.fields().back().label, "COMMENT");
   ASSERT_EQ(CsvTextFile.fields().size(), 1u);
   EXPECT_EQ(CsvTextFile.Record.size(), 16000);
 }

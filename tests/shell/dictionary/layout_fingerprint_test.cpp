@@ -77,6 +77,7 @@ TEST(LayoutFingerprint, EveryFileIsStoredAsBefore) {
   folder.emplace("layouts");
   ClearAllRecordBuffers();
   for (data::RecordFile* f : dictionary().recordFiles()) {
+    if (f == &VEKFORM) continue;  // the cart's text file: its layout is its line
     SCOPED_TRACE(f->label());
     ASSERT_EQ(f->create(), 0) << data::errorText();
     ASSERT_EQ(f->open(), 0) << data::errorText();
@@ -91,7 +92,7 @@ TEST(LayoutFingerprint, EveryFileIsStoredAsBefore) {
     }
     EXPECT_EQ(digestOf(schema), it->second) << "now {\"" << f->label() << "\", 0x" << hex << "ull},\n" << schema;
   }
-  EXPECT_EQ(recorded.size(), dictionary().recordFiles().size());
+  EXPECT_EQ(recorded.size() + 1, dictionary().recordFiles().size());
 }
 
 }  // namespace

@@ -51,6 +51,26 @@ TEST_F(StartTest, MissingFileIsCreatedAndOpenedWithoutAWord) {
   EXPECT_TRUE(script.messages().empty());
 }
 
+// The cart's order-form file: created empty when missing; a file that cannot
+// be read as records (here a binary one) opens all the same, without a word,
+// and its reads report it, so the windows and imports can say so and go on.
+TEST_F(StartTest, TheOrderFormFileIsCreatedAndAMalformedOneStillOpens) {
+  Script script;
+  EXPECT_FALSE(openEndsProgram(script, VEKFORM, true));
+  EXPECT_TRUE(VEKFORM.isOpen());
+  EXPECT_EQ(std::filesystem::file_size(dataPath("VEKFORM")), 0u);
+  VEKFORM.close();
+
+  std::ofstream(dataPath("VEKFORM"), std::ios::binary) << std::string("\"Ann\"\r\n\0\x01", 9);
+  EXPECT_FALSE(openEndsProgram(script, VEKFORM, true));
+  EXPECT_TRUE(VEKFORM.isOpen());
+  EXPECT_TRUE(script.messages().empty());
+  ASSERT_EQ(VEKFORM.setRecordOrder(), 0);
+  EXPECT_EQ(VEKFORM.next(), data::kInvalidRecordDeclaration);
+  EXPECT_EQ(data::fileErrorText(), "Line 2 holds a NUL byte: this is not a text file.");
+  VEKFORM.close();
+}
+
 TEST_F(StartTest, MissingFileThatMayNotBeCreatedEndsTheProgram) {
   Script script;
   script.on("").answerMessage(ui::ButtonOk).answerMessage(ui::ButtonOk);

@@ -3,6 +3,10 @@
 // file's named entry points.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "form_fixture.h"
 
 namespace tolve::testing {
@@ -26,8 +30,62 @@ TEST_F(Writes, EveryFileHasItsRoutinesWithItsDisplayName) {
     EXPECT_EQ(r->displayName, name);
     ASSERT_NE(r->deleteKey, nullptr);
     EXPECT_EQ(&r->deleteKey->file(), file);
+    EXPECT_TRUE(r->transaction);
   }
   EXPECT_EQ(RoutinesFor(PLF), nullptr);
+  // The order-form file has no keys and is written outside any transaction.
+  const FileRoutines* form = RoutinesFor(VEKFORM);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->displayName, "VEKForm");
+  EXPECT_EQ(form->deleteKey, nullptr);
+  EXPECT_FALSE(form->transaction);
+}
+
+// The order-form file's pair: a record the cart rewrote since it was read is
+// neither written over nor deleted (the cart's version is loaded for the write),
+// and a record as read is written and deleted.
+TEST_F(Writes, TheOrderFormPairLeavesWhatTheCartChangedMeanwhile) {
+  const auto path = std::filesystem::path(data::dataFolder()) / "VEKFORM";
+  auto cartWrites = [&](const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; };
+  auto fileBytes = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::string rest;  // 48 blank fields
+  for (int i = 0; i < 48; ++i) rest += ",\"\"";
+  cartWrites("\"Ann\",\"Lee\"" + rest + "\r\n");
+  hold(VEKFORM);
+  ASSERT_EQ(VEKFORM.setRecordOrder(), 0);
+  VEKFORM.watch();
+  ASSERT_EQ(VEKFORM.next(), 0);
+  cartWrites("\"Ann\",\"Cart\"" + rest + "\r\n");
+
+  VEKFORM.City = "Mine";
+  WriteResult put{}, again{}, del{}, second{};
+  Script script;
+  script.on("")
+      .answerMessage(ui::ButtonOk, "Use the Ditto Button or Ctrl+' to recall your changes.")
+      .answerMessage(ui::ButtonOk, "(Record Changed By Another Station (89)) was experienced when attempting to delete a record from the file VEKForm.");
+  expectOk(ui::headless::run(script, [&] {
+    put = PutVEKFORMRecord(1);
+    EXPECT_EQ(std::string(VEKFORM.LastName.trimmed()), "Cart");
+    EXPECT_EQ(std::string(VEKFORM.City.trimmed()), "");
+    VEKFORM.City = "Mine";
+    again = PutVEKFORMRecord(1);
+    cartWrites("\"Bob\"" + rest + ",\"\"\r\n");
+    del = DeleteVEKFORMRecord();
+  }));
+  EXPECT_EQ(put, WriteResult::ChangedElsewhere);
+  EXPECT_EQ(again, WriteResult::Done);
+  EXPECT_EQ(del, WriteResult::Failed);
+  EXPECT_EQ(fileBytes(), "\"Bob\"" + rest + ",\"\"\r\n");
+  ASSERT_EQ(VEKFORM.setRecordOrder(), 0);
+  ASSERT_EQ(VEKFORM.next(), 0);
+  Script none;
+  expectOk(ui::headless::run(none, [&] { second = DeleteVEKFORMRecord(); }));
+  EXPECT_EQ(second, WriteResult::Done);
+  EXPECT_EQ(fileBytes(), "");
+  EXPECT_FALSE(data::inTransaction());
 }
 
 TEST_F(Writes, AnotherStationsChangeIsReportedAndItsVersionLoaded) {
