@@ -476,7 +476,7 @@ class ReadTransaction {
 // what the user has not saved yet, such as the record an auto-numbered form
 // adds to hold its number; the save that follows is synced like every other
 // write. A write inside a transaction (logout, lock, stream) is committed by
-// it, synced.
+// it, synced; a file kept in another format writes as its driver does.
 //
 //   {
 //     data::UnsyncedWrites holding(ORDERS);
