@@ -67,6 +67,38 @@ Decimal LeadingNumber(std::string_view text) {
   return negative ? -*value : *value;
 }
 
+std::string PlainAmount(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  std::string out(text.substr(0, i));
+  bool sign = false;
+  if (i < text.size() && text[i] == '$') sign = true, ++i;
+  if (i < text.size() && text[i] == '-') out += '-', ++i;
+  if (!sign && i < text.size() && text[i] == '$') sign = true, ++i;
+  // The whole part: digits, a comma counting only between groups of three
+  // ("1,234,567"); "1,2" or "12345,678" is left as it was.
+  const auto groupFollows = [&](size_t comma) {
+    return comma + 3 < text.size() && isDigit(text[comma + 1]) && isDigit(text[comma + 2]) &&
+           isDigit(text[comma + 3]) && (comma + 4 == text.size() || !isDigit(text[comma + 4]));
+  };
+  size_t run = 0;
+  bool grouped = false;
+  for (; i < text.size(); ++i) {
+    if (isDigit(text[i])) {
+      out += text[i];
+      ++run;
+    } else if (text[i] == ',' && run > 0 && (grouped ? run == 3 : run <= 3) && groupFollows(i)) {
+      grouped = true;
+      run = 0;
+    } else {
+      break;
+    }
+  }
+  if (!sign && !grouped) return std::string(text);
+  out += text.substr(i);
+  return out;
+}
+
 std::string StoreColumnText(Variable& field, std::string_view text, std::string_view label) {
   switch (field.type()) {
     case ValueType::String:

@@ -24,6 +24,12 @@ namespace tolve {
 // Throws DecimalOverflow for a number no value can hold.
 Decimal LeadingNumber(std::string_view text);
 
+// An amount of money as a web shop writes it, made plain for LeadingNumber:
+// a dollar sign before the digits (after the blanks, before or after a minus)
+// and the commas between groups of three digits go ("$1,234.50" gives
+// "1234.50", "-$5" gives "-5"); any other text comes back as it was.
+std::string PlainAmount(std::string_view text);
+
 // Stores `text` into `field` as its type requires. Returns "" when stored,
 // else why it was not ("... does not fit ..."), the field then unchanged.
 // `label` names the field in that sentence.

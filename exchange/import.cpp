@@ -31,8 +31,6 @@ namespace {
 constexpr const char* kTextPicture = "@S1000";
 constexpr const char* kNumberPicture = "@N30.9";
 constexpr size_t kShownValue = 100;
-// The rejected lines one message lists; the rest are counted.
-constexpr size_t kListedRejections = 20;
 
 std::string fieldText() { return std::string(text::trimRight(CsvFieldValue())); }
 
@@ -112,12 +110,11 @@ class ImportRun : public Process {
   void NothingToWalk() override { finish(rejected_.empty() ? Response::Completed : Response::Cancelled, nullptr); }
   void CloseDownProcedure() override {
     if (rejected_.empty()) return;
-    std::string text = "Nothing was imported: ";
-    text += rejected_.size() == 1 ? "one line was rejected." : std::to_string(rejected_.size()) + " lines were rejected.";
-    for (size_t i = 0; i < rejected_.size() && i < kListedRejections; ++i) text += "|" + rejected_[i];
-    if (rejected_.size() > kListedRejections)
-      text += "|... and " + std::to_string(rejected_.size() - kListedRejections) + " more.";
-    ui::ShowMessage(text, "Lines Rejected", ui::IconStop);
+    ui::ShowMessage(ListedLines(rejected_.size() == 1 ? "Nothing was imported: one line was rejected."
+                                                      : "Nothing was imported: " + std::to_string(rejected_.size()) +
+                                                            " lines were rejected.",
+                                rejected_),
+                    "Lines Rejected", ui::IconStop);
     ownResponse = Response::Cancelled;
   }
 
@@ -142,6 +139,13 @@ class ImportRun : public Process {
 };
 
 }  // namespace
+
+std::string ListedLines(std::string head, const std::vector<std::string>& lines) {
+  constexpr size_t kListed = 20;
+  for (size_t i = 0; i < lines.size() && i < kListed; ++i) head += "|" + lines[i];
+  if (lines.size() > kListed) head += "|... and " + std::to_string(lines.size() - kListed) + " more.";
+  return head;
+}
 
 class Import::Columns : public ui::ListSource {
  public:

@@ -37,6 +37,10 @@ struct ImportSettings {
   bool helpOpensHelp;                           // "Help" calls HelpBrowse (else it does nothing)
 };
 
+// The one message of a run's left-out lines: `head`, then each line on a line
+// of its own, the first 20 listed and the rest counted.
+std::string ListedLines(std::string head, const std::vector<std::string>& lines);
+
 extern const ImportSettings kNamesImport;      // Import
 extern const ImportSettings kChecksImport;     // ImportCheck
 extern const ImportSettings kWebNamesImport;   // CorvaneName

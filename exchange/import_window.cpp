@@ -41,6 +41,8 @@ void RegisterExchangeProcedures(ui::Registry& registry) {
   registerSetting<Import, kWebNamesImport>(registry);
   registerSetting<Import, kWebChecksImport>(registry);
   registerSetting<Import, kWebOrdersImport>(registry);
+  RegisterOrderFormImports(registry);
+  RegisterCorvane(registry);
 }
 
 }  // namespace tolve

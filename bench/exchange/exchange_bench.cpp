@@ -6,8 +6,13 @@
 //   sqlite3 -csv -header writing the same columns of the same file;
 //   ImportNames: that file back through "A&uto" into an empty names file (one
 //   transaction, every key kept), beside sqlite3's .import of it into a table
-//   of the same layout and indexes, copied into it with one INSERT.
-// The names file is built once under bench::dataRoot() and kept.
+//   of the same layout and indexes, copied into it with one INSERT;
+//   ImportVEKFormNames: 100,000 records of the order-form file copied into an
+//   empty names file by the order-form names import (card numbers sealed),
+//   beside sqlite3's .import of the same file into a table of its 50 columns,
+//   copied into the names file's twin with one INSERT of the same 20 fields.
+// The names file and the order-form file are built once under
+// bench::dataRoot() and kept.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -146,10 +151,86 @@ void BM_ImportNames100000_Plain(benchmark::State& state) {
   }
 }
 
+// ---- The order-form names import ----
+
+constexpr int64_t kOrderForms = 100000;
+
+std::string orderFormFolder() { return folder() + "/orderforms"; }
+std::string orderFormPath() { return orderFormFolder() + "/VEKFORM"; }
+
+// The order-form file as the cart writes it: 50 quoted fields a line.
+void orderFormFile() {
+  bench::useFolders(orderFormFolder(), folder() + "/settings");
+  if (fs::exists(orderFormPath())) return;
+  bench::Lcg r;
+  std::FILE* out = std::fopen(orderFormPath().c_str(), "wb");
+  if (!out) throw std::runtime_error("cannot write " + orderFormPath());
+  for (int64_t i = 0; i < kOrderForms; ++i) {
+    const std::string fields[50] = {
+        bench::word(r, 2), bench::word(r, 3), bench::word(r, 2) + ", Inc",
+        std::to_string(r.next() % 9999) + " " + bench::word(r, 2) + " Street", bench::word(r, 2), "IL",
+        std::to_string(60000 + r.next() % 9999) + "-" + std::to_string(1000 + r.next() % 8999), "312-555-0100",
+        "312-555-0101", "USA", bench::word(r, 2) + "@example.com", i % 2 ? "Visa" : "Check", bench::word(r, 3),
+        i % 2 ? "4111111111111111" : "", i % 2 ? "12/29" : "", "Tolve Shop", bench::word(r, 3), "First Bank",
+        "1 Main St", "Chicago", "IL", "60601", std::to_string(1000 + i % 9000), "071000013",
+        i % 2 ? "" : std::to_string(100000000 + i), bench::word(r, 2), std::to_string(1 + r.next() % 9), "19.95",
+        "39.90", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "Y", "2.50", "42.40",
+        std::to_string(1 + r.next() % 12) + "/" + std::to_string(1 + r.next() % 28) + "/2024", "Leave at the door"};
+    std::string line;
+    for (const std::string& f : fields) line += (line.empty() ? "\"" : ",\"") + f + "\"";
+    line += "\r\n";
+    std::fwrite(line.data(), 1, line.size(), out);
+  }
+  std::fclose(out);
+}
+
+void BM_ImportVEKFormNames100000_Ours(benchmark::State& state) {
+  state.counters["goal"] = 3;
+  orderFormFile();
+  for (auto _ : state) {
+    AcquireFile(MAIL);
+    MAIL.empty();
+    ReleaseFile(MAIL);
+    state.SetIterationTime(bench::timeProcedure("ImportVEKFormNames", RegisterExchangeProcedures, [](auto&) {}));
+    AcquireFile(MAIL);
+    if (MAIL.records() != kOrderForms) throw std::runtime_error("names lost");
+    ReleaseFile(MAIL);
+  }
+}
+
+void BM_ImportVEKFormNames100000_Plain(benchmark::State& state) {
+  orderFormFile();
+  namesFile();  // the layout of the twin
+  const std::string db = orderFormFolder() + "/plain.db";
+  std::string table = "CREATE TABLE t(";
+  for (int c = 1; c <= 50; ++c) table += (c > 1 ? ",c" : "c") + std::to_string(c);
+  table += ")";
+  // The names import's copies: target column, source column, width.
+  const std::pair<const Variable*, int> copies[] = {
+      {&MAIL.FirstName, 1}, {&MAIL.LastName, 2},      {&MAIL.CompanyName, 3},   {&MAIL.Address, 4},
+      {&MAIL.City, 5},      {&MAIL.State, 6},         {&MAIL.Zip, 7},           {&MAIL.HomePhone, 8},
+      {&MAIL.Fax, 9},       {&MAIL.EMail, 11},        {&MAIL.PayTo, 16},        {&MAIL.BankName, 18},
+      {&MAIL.BankAddress, 19}, {&MAIL.BankCityStateZip, 20}, {&MAIL.CheckNumber, 23}, {&MAIL.Transit, 24},
+      {&MAIL.AccountNumber, 25}, {&MAIL.Date, 49},    {&MAIL.X9, 15},           {&MAIL.X10, 14}};
+  std::string into, from;
+  for (const auto& [field, column] : copies) {
+    into += (into.empty() ? "" : ",") + MAIL.column(*field);
+    from += (from.empty() ? "substr(c" : ",substr(c") + std::to_string(column) + ",1," +
+            std::to_string(field->size()) + ")";
+  }
+  for (auto _ : state) {
+    emptyTwin(db);
+    state.SetIterationTime(timed("sqlite3 '" + db + "' '" + table + "' \".import --csv '" + orderFormPath() +
+                                 "' t\" 'INSERT INTO rec(" + into + ") SELECT " + from + " FROM t' 'DROP TABLE t'"));
+  }
+}
+
 BENCHMARK(BM_ExportNames100000_Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ExportNames100000_Plain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ImportNames100000_Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ImportNames100000_Plain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ImportVEKFormNames100000_Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ImportVEKFormNames100000_Plain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 

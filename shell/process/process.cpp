@@ -73,18 +73,21 @@ void Process::failed() {
 }
 
 bool Process::BeginSlice() {
+  // An exception in a slice undoes that slice alone; a whole run's transaction
+  // is undone whole, so it takes no mark (each one would journal again every
+  // page the slice changes).
   if (framed_) {
-    data::markTransaction();  // an exception in this slice undoes this slice alone
+    if (!wholeRun_) data::markTransaction();
     return true;
   }
   if (!sliceTransaction_ || data::inTransaction()) return true;
-  if (data::logout(kTransactionSeconds, {&file()}) != 0) {
+  if (data::logout(kTransactionSeconds, {&writtenFile()}) != 0) {
     failed();
     return false;
   }
   framed_ = true;
   framedAt_ = std::chrono::steady_clock::now();
-  data::markTransaction();
+  if (!wholeRun_) data::markTransaction();
   return true;
 }
 
@@ -111,13 +114,15 @@ bool Process::WalkRecord() {
     const std::string fileCode = data::fileErrorCode(), fileText = data::fileErrorText();
     if (wholeRun_) discardWork();
     commitSlices();
-    data::setError(code, file().label(), action_ == Action::Put ? "PUT" : "DELETE", fileCode, fileText);
+    data::setError(code, writtenFile().label(), action_ == Action::Put ? "PUT" : "DELETE", fileCode, fileText);
   }
   failed();
   return false;
 }
 
 void Process::EndSlice(bool atEnd) {
+  // A whole run that could not read to its end keeps nothing.
+  if (atEnd && wholeRun_ && readFailed()) discardWork();
   const bool due = atEnd || (!wholeRun_ && std::chrono::steady_clock::now() - framedAt_ >= kTransactionTime);
   if (framed_ && due && commitSlices() != 0) {
     failed();

@@ -23,7 +23,8 @@
 //
 // A process whose work must stand or fall whole (an import) frames the whole
 // run in one transaction instead: committed only when the run reaches its end
-// with keepWork() still set; Cancel, a failure or discardWork() roll it back.
+// with keepWork() still set; Cancel, a failure, a read that failed before the
+// end or discardWork() roll it back.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -66,6 +67,9 @@ class Process : public WalkingProcedure {
   void setAction(Action action, bool sliceTransaction = true);
   // The whole run in one transaction, kept only when it completes (see above).
   void setWholeRunTransaction() { wholeRun_ = true; }
+  // The file the action writes, when it is not the one walked (a run reading
+  // one file and adding to another): the transaction is taken on it.
+  void setWrittenFile(data::RecordFile& file) { written_ = &file; }
   // The run's work is not to be kept, whatever its end.
   void discardWork() { keepWork_ = false; }
 
@@ -95,6 +99,7 @@ class Process : public WalkingProcedure {
   int commitSlices();  // commits the open transaction, if any
 
   int endTransaction(bool keep);  // commits or rolls back the open transaction, if any
+  data::RecordFile& writtenFile() const { return written_ ? *written_ : file(); }
 
   std::string text_;
   std::string title_ = "Processing Records";
@@ -102,6 +107,7 @@ class Process : public WalkingProcedure {
   bool keepWork_ = true;
   Action action_ = Action::Put;
   bool sliceTransaction_ = true;
+  data::RecordFile* written_ = nullptr;  // nullptr: the walked file
   bool framed_ = false;  // the slices are in a transaction of their own
   std::chrono::steady_clock::time_point framedAt_;
 };

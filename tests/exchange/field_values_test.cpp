@@ -23,6 +23,21 @@ TEST(FieldValues, ANumberIsTakenFromTheStartOfTheText) {
   EXPECT_THROW(LeadingNumber("1e41"), DecimalOverflow);
 }
 
+// The web shop's amounts: a dollar sign and grouping commas go, anything that
+// is not such an amount is read as it stands.
+TEST(FieldValues, AnAmountLosesItsDollarSignAndGroupingCommas) {
+  struct Case {
+    const char* text;
+    const char* number;
+  } cases[] = {
+      {"$125.50", "125.50"},  {" $1,234.50", "1234.50"}, {"-$5", "-5"},          {"$-5.25", "-5.25"},
+      {"1,234,567", "1234567"}, {"1,2", "1"},            {"12345,678", "12345"}, {"1,2345", "1"},
+      {"$", "0"},             {"$abc", "0"},             {"USD 5", "0"},         {"125.50", "125.50"},
+      {"$1,234,56", "1234"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LeadingNumber(PlainAmount(c.text)), *Decimal::parse(c.number)) << c.text;
+}
+
 TEST(FieldValues, EachTypeTakesItsValueOrRefusesOneBeyondItsRange) {
   ByteVariable quantity;
   ShortVariable level;

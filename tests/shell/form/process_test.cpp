@@ -38,6 +38,7 @@ class TestBlankStates : public Process {
     setOrder(&ZIP.KeyCity);
     if (bytesPerCycle) setMeasure(Measure::Bytes, Total::FileBytes, bytesPerCycle);
     else setMeasure(Measure::Records, Total::FileRecords, 25);
+    if (wholeRun) setWholeRunTransaction();
     if (takeNone) {
       data::Filter none;
       none.predicate = [] { return false; };
@@ -45,6 +46,8 @@ class TestBlankStates : public Process {
     }
   }
   static inline int exitAt = 0;  // leaves the procedure at this record (0: never)
+  static inline bool wholeRun = false;
+  static inline int failReadAt = 0;  // this read fails (0: none)
   int ProcessRecord() override {
     ++changed_;
     if (changed_ == exitAt) ExitProcedure();
@@ -53,6 +56,10 @@ class TestBlankStates : public Process {
   }
 
  protected:
+  int ReadNextItem(int64_t& amount) override {
+    if (++reads_ == failReadAt) return data::setError(data::kFileSystemError, "ZIP", "NEXT");
+    return Process::ReadNextItem(amount);
+  }
   int HandleEvent() override {
     if (onCancel && ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == 4)
       onCancel(*window(), changed_);
@@ -71,6 +78,7 @@ class TestBlankStates : public Process {
 
  private:
   int changed_ = 0;
+  int reads_ = 0;
 };
 
 // Gives every item the same code: the second write breaks the unique key.
@@ -104,6 +112,8 @@ class Processes : public FormTest {
     TestBlankStates::takeNone = false;
     TestBlankStates::bytesPerCycle = 0;
     TestBlankStates::exitAt = 0;
+    TestBlankStates::wholeRun = false;
+    TestBlankStates::failReadAt = 0;
   }
   void TearDown() override {
     TestBlankStates::onCancel = nullptr;
@@ -222,6 +232,26 @@ TEST_F(Processes, ASliceTakesTheRecordsThatMakeUpItsAmount) {
     EXPECT_EQ(response(), Response::Completed);
     EXPECT_EQ(shown_.last, "Process Completed");
     EXPECT_EQ(perTick, c.perTick);
+  }
+}
+
+// A read that fails ends the run cancelled: the slices before it are kept,
+// unless the run stands or falls whole.
+TEST_F(Processes, AFailedReadKeepsTheFinishedSlicesOrNothingOfAWholeRun) {
+  for (const auto& [whole, kept] : {std::pair{false, 39}, std::pair{true, 0}}) {
+    SCOPED_TRACE(whole);
+    fillZips(60);
+    TestBlankStates::wholeRun = whole;
+    TestBlankStates::failReadAt = 40;  // in the second slice
+    Script script;
+    script.on("TestBlankStates").wait(1).wait(1).answerMessage(ui::ButtonOk, "attempting to access a record from the ZIP file");
+    call(script, "TestBlankStates", Request::None);
+    EXPECT_EQ(response(), Response::Cancelled);
+    EXPECT_NE(shown_.last, "Process Completed");
+    EXPECT_FALSE(data::inTransaction());
+    EXPECT_EQ(blanked(), std::make_pair(kept, true));
+    hold(ZIP);
+    ASSERT_EQ(ZIP.empty(), 0);
   }
 }
 
