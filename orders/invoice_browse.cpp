@@ -46,6 +46,7 @@ class InvoiceBrowse : public Browse {
     b.addOrder(&ORDERS.KeyOrderDate, kOrderDateTab).locatorEntry = ctl::ORD_OrderDate;
     b.addOrder(&ORDERS.KeyFirstName, kUnprintedTab).filter = UnprintedOrdersFilter();
     b.addOrder(&ORDERS.KeyFirstName, kWithBalanceTab).filter = withBalanceFilter();
+    b.readsFields({&ORDERS.Printed, &ORDERS.Balance});  // the filtered tabs' tests
     b.addTagColumn();
     b.addColumn(ORDERS.FirstName, "@s15");
     b.addColumn(ORDERS.LastName, "@s15");

@@ -422,6 +422,9 @@ class View {
   int setStart();                     // at the start again
   int setAt();                        // at the buffer's key values in the view's order
   int reset(std::string_view position);  // inclusive both ways; neighbour when gone or filtered out
+  // The same, without the record at the position itself: reading on continues
+  // past it (after it forward, before it backward).
+  int resetPast(std::string_view position);
   int next();                         // 33 past the end
   int previous();
   int skip(int count);                // moves the cursor only: buffer and current record stay
@@ -437,6 +440,7 @@ class View {
   struct Impl;  // internals (record_file_impl.h)
 
  private:
+  int resetAt(std::string_view position, bool inclusive);
   RecordFile& file_;
   std::unique_ptr<Impl> impl_;
   friend class RecordFile;

@@ -216,6 +216,10 @@ struct View::Impl {
   std::vector<int> columns;      // setColumns' fields
   detail::Projection projection;
   std::string select;
+  // What the projection was made of (project() makes it again only when they change).
+  bool projected = false;
+  const Key* projectedOrder = nullptr;
+  std::vector<int> projectedFields;
   int firstBatch = 0;  // setReadAhead: the first batch's rows (0: the default)
 
   // The anchor: reads continue after (or before) it. None = at the start.

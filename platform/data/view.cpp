@@ -56,6 +56,12 @@ View::~View() { std::erase(file_.impl_->views, this); }
 // The projection of a set of fields with the order's key fields, and its SQL
 // column list.
 static void project(View::Impl& v, RecordFile& file, std::vector<int> fields) {
+  // The same fields in the same order: the projection stands (a list sets
+  // them again each time it opens).
+  if (v.projected && v.projectedOrder == v.order && v.projectedFields == fields) return;
+  v.projected = true;
+  v.projectedOrder = v.order;
+  v.projectedFields = fields;
   v.projection.clear();
   v.select.clear();
   v.sqlValid = false;
@@ -87,9 +93,11 @@ void View::setReadAhead(int rows) { impl_->firstBatch = std::clamp(rows, 0, kMax
 
 void View::setOrder(const Key* key) {
   if (key && &key->file() != &file_) throw std::logic_error("a view's order must be a key of its own file");
+  // The same order again keeps the SQL of the last read (the projection says
+  // when it changes).
+  if (key != impl_->order) impl_->sqlValid = false;
   impl_->order = key;
   if (!impl_->columns.empty()) project(*impl_, file_, impl_->columns);
-  impl_->sqlValid = false;
   impl_->hasAnchor = false;
   impl_->hasCurrent = false;
   impl_->dropAhead();
@@ -98,8 +106,9 @@ void View::setOrder(const Key* key) {
 const Key* View::order() const { return impl_->order; }
 
 void View::setFilter(Filter filter) {
+  // The SQL holds the filter's condition; its values are bound at each read.
+  if (filter.sql != impl_->filter.sql) impl_->sqlValid = false;
   impl_->filter = std::move(filter);
-  impl_->sqlValid = false;
   impl_->dropAhead();
 }
 
@@ -147,7 +156,11 @@ int View::setAt() {
   return setError(kNoError, file_.label(), "SET");
 }
 
-int View::reset(std::string_view position) {
+int View::reset(std::string_view position) { return resetAt(position, true); }
+
+int View::resetPast(std::string_view position) { return resetAt(position, false); }
+
+int View::resetAt(std::string_view position, bool inclusive) {
   RecordFile::Impl& fi = *file_.impl_;
   if (!fi.db) return setError(kFileNotOpen, file_.label(), "RESET");
   fi.resolve();
@@ -171,7 +184,7 @@ int View::reset(std::string_view position) {
   }
   v.dropAhead();
   v.hasAnchor = true;
-  v.inclusive = true;
+  v.inclusive = inclusive;
   v.anchor = std::move(values);
   if (hasRecTerm(v.order)) v.anchor.emplace_back(rec);
   v.anchorCount = v.anchor.size();

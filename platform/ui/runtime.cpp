@@ -235,7 +235,14 @@ class Runtime {
   void refreshShown(Window& w, int n) {
     Control* c = w.control(n);
     if (!c) return;
-    c->shown = displayOf(w, *c);
+    // A control without a variable shows what it was given.
+    if (c->variable || c->kind == ControlKind::Check) {
+      const Variable* v = c->variable;
+      if (v && v->type() == ValueType::String && c->kind != ControlKind::Check && !w.hasProperty(n, PropPicture))
+        c->shown.assign(static_cast<const StringVariable*>(v)->value());  // keeps the text's room
+      else
+        c->shown = displayOf(w, *c);
+    }
     if (w.isDropList(n) || (c->kind == ControlKind::Combo && c->variable)) {
       // The row of the item the variable holds (0: none).
       std::vector<std::string> items = w.items(n);
@@ -247,7 +254,11 @@ class Runtime {
   }
 
   void display(Window& w, int first, int last) {
-    for (int n : w.order()) {
+    // In structure order; by place, as showing a control adds or removes none.
+    const std::vector<Control>& controls = w.controls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+      if (controls[i].separator) continue;
+      const int n = controls[i].number;
       if (first != 0 && (n < first || n > (last == 0 ? first : last))) continue;
       refreshShown(w, n);
       if (backend_ && w.open_) backend_->controlDisplayed(w, n);

@@ -285,6 +285,7 @@ void Window::load(const Record& r, int parent, int& next, std::string_view where
   }
   int number = c.number;
   controls_.push_back(std::move(c));
+  index(controls_.size() - 1);
   for (const Record& child : r.children) load(child, number, next, where);
 }
 
@@ -296,10 +297,21 @@ Window::~Window() {
 // Controls
 
 Control* Window::control(int number) {
-  if (number <= 0) return nullptr;
-  for (Control& c : controls_)
-    if (!c.separator && c.number == number) return &c;
-  return nullptr;
+  if (number <= 0 || static_cast<size_t>(number) >= slots_.size()) return nullptr;
+  const size_t slot = slots_[static_cast<size_t>(number)];
+  return slot ? &controls_[slot - 1] : nullptr;
+}
+
+void Window::index(size_t slot) {
+  const auto number = static_cast<size_t>(controls_[slot].number);
+  if (number >= slots_.size()) slots_.resize(number + 1, 0);
+  slots_[number] = slot + 1;
+}
+
+void Window::reindex() {
+  slots_.clear();
+  for (size_t i = 0; i < controls_.size(); ++i)
+    if (!controls_[i].separator) index(i);
 }
 
 const Control* Window::control(int number) const { return const_cast<Window*>(this)->control(number); }
@@ -365,6 +377,7 @@ int Window::createControl(int number, ControlKind kind, int parent) {
   c.parent = parent;
   if (kind == ControlKind::Sheet) c.props[{PropSelected, 0}] = "1";
   controls_.push_back(std::move(c));
+  index(controls_.size() - 1);
   return number;
 }
 
@@ -377,6 +390,7 @@ void Window::destroyControl(int number) {
   std::erase_if(controls_, [&](const Control& c) {
     return !c.separator && std::find(doomed.begin(), doomed.end(), c.number) != doomed.end();
   });
+  reindex();
   std::erase_if(lists_, [&](const auto& l) { return std::find(doomed.begin(), doomed.end(), l.first) != doomed.end(); });
   if (std::find(doomed.begin(), doomed.end(), focus_) != doomed.end()) focus_ = 0;
 }
@@ -428,8 +442,9 @@ std::string Window::property(int number, Prop p, int index) const {
         // Rows of ten dialog units below a heading row of the same height.
         long h = propertyInt(number, PropHeight);
         bool headings = false;
-        for (const auto& [key, v] : c->props)
-          if (key.first == PropColumnText && !v.empty()) headings = true;
+        for (auto it = c->props.lower_bound({PropColumnText, 0}); it != c->props.end() && it->first.first == PropColumnText;
+             ++it)
+          if (!it->second.empty()) headings = true;
         long rows = (h - (headings ? 10 : 0)) / 10;
         return std::to_string(std::max(1L, rows));
       }

@@ -164,6 +164,11 @@ class Window {
 
   std::string name_;
   std::vector<Control> controls_;   // structure order, separators included
+  // Where each control number stands in controls_, plus one (0: no such
+  // control): control() is asked for on every display and property.
+  std::vector<size_t> slots_;
+  void index(size_t slot);
+  void reindex();
   std::map<std::pair<int, int>, std::string> windowProps_;
   std::vector<Attribute> attributes_;
   std::vector<std::pair<int, ListSource*>> lists_;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 #include "platform/values/date.h"
 #include "platform/values/text.h"
@@ -255,9 +258,7 @@ std::string formatValue(const Decimal& value, const Picture& p) {
   return value.toString();
 }
 
-}  // namespace
-
-Picture parse(std::string_view s) {
+Picture parseText(std::string_view s) {
   Picture p;
   p.source.assign(s);
   Picture bad;
@@ -322,21 +323,23 @@ Picture parse(std::string_view s) {
   return p;
 }
 
-std::string format(const Decimal& value, std::string_view picture) { return formatValue(value, parse(picture)); }
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
 
-std::string format(int64_t value, std::string_view picture) {
-  const Picture p = parse(picture);
-  if (p.kind == Kind::Date) return formatDate(value, p);
-  if (p.kind == Kind::Time) return formatTime(value, p);
-  try {
-    return formatValue(Decimal(value), p);
-  } catch (const DecimalOverflow&) {
-    return p.width > 0 ? hashes(p.width) : std::to_string(value);
-  }
+// A picture's parse, kept per thread: lists and windows show the same few
+// pictures over and over. The program's pictures are few; past kKept distinct
+// texts the parse goes into `spare`.
+const Picture& parsed(std::string_view s, Picture& spare) {
+  constexpr size_t kKept = 1024;
+  thread_local std::unordered_map<std::string, Picture, TextHash, std::equal_to<>> kept;
+  if (auto it = kept.find(s); it != kept.end()) return it->second;
+  if (kept.size() >= kKept) return spare = parseText(s);
+  return kept.emplace(std::string(s), parseText(s)).first->second;
 }
 
-std::string formatText(std::string_view value, std::string_view picture) {
-  const Picture p = parse(picture);
+std::string formatTextAs(std::string_view value, const Picture& p) {
   switch (p.kind) {
     case Kind::Text:
     case Kind::Invalid:
@@ -362,8 +365,41 @@ std::string formatText(std::string_view value, std::string_view picture) {
   }
 }
 
+std::string formatIntegerAs(int64_t value, const Picture& p) {
+  if (p.kind == Kind::Date) return formatDate(value, p);
+  if (p.kind == Kind::Time) return formatTime(value, p);
+  try {
+    return formatValue(Decimal(value), p);
+  } catch (const DecimalOverflow&) {
+    return p.width > 0 ? hashes(p.width) : std::to_string(value);
+  }
+}
+
+}  // namespace
+
+Picture parse(std::string_view s) {
+  Picture spare;
+  return parsed(s, spare);
+}
+
+std::string format(const Decimal& value, std::string_view picture) {
+  Picture spare;
+  return formatValue(value, parsed(picture, spare));
+}
+
+std::string format(int64_t value, std::string_view picture) {
+  Picture spare;
+  return formatIntegerAs(value, parsed(picture, spare));
+}
+
+std::string formatText(std::string_view value, std::string_view picture) {
+  Picture spare;
+  return formatTextAs(value, parsed(picture, spare));
+}
+
 std::optional<Decimal> deformatNumber(std::string_view input, std::string_view picture) {
-  const Picture p = parse(picture);
+  Picture spare;
+  const Picture& p = parsed(picture, spare);
   try {
     switch (p.kind) {
       case Kind::Number: {
@@ -423,7 +459,8 @@ std::optional<Decimal> deformatNumber(std::string_view input, std::string_view p
 }
 
 std::optional<int32_t> deformatDate(std::string_view input, std::string_view picture) {
-  const Picture p = parse(picture);
+  Picture spare;
+  const Picture& p = parsed(picture, spare);
   if (p.kind == Kind::Date) return parseDate(input);
   if (p.kind == Kind::Number) {
     auto d = deformatNumber(input, picture);
@@ -436,13 +473,15 @@ std::optional<int32_t> deformatDate(std::string_view input, std::string_view pic
 }
 
 std::optional<int32_t> deformatTime(std::string_view input, std::string_view picture) {
-  const Picture p = parse(picture);
+  Picture spare;
+  const Picture& p = parsed(picture, spare);
   if (p.kind == Kind::Time) return parseTime(input);
   return std::nullopt;
 }
 
 std::optional<std::string> deformatText(std::string_view input, std::string_view picture) {
-  const Picture p = parse(picture);
+  Picture spare;
+  const Picture& p = parsed(picture, spare);
   switch (p.kind) {
     case Kind::Text:
       if (p.width == 0) return std::string(input);
@@ -484,15 +523,21 @@ bool isText(const Variable& v) {
 
 std::string show(const Variable& v, std::string_view picture) {
   if (picture.empty()) return v.text();
-  const Picture p = parse(picture);
+  Picture spare;
+  return show(v, parsed(picture, spare));
+}
+
+std::string show(const Variable& v, const Picture& p) {
   if (p.kind == Kind::Invalid) return v.text();
-  if (isText(v)) return formatText(v.text(), picture);
-  if (p.kind == Kind::Date || p.kind == Kind::Time) return format(v.number().toInt(), picture);
-  return format(v.number(), picture);
+  if (v.type() == ValueType::String) return formatTextAs(static_cast<const StringVariable&>(v).value(), p);
+  if (isText(v)) return formatTextAs(v.text(), p);
+  if (p.kind == Kind::Date || p.kind == Kind::Time) return formatIntegerAs(v.number().toInt(), p);
+  return formatValue(v.number(), p);
 }
 
 bool take(Variable& v, std::string_view input, std::string_view picture) {
-  const Picture p = parse(picture);
+  Picture spare;
+  const Picture& p = parsed(picture, spare);
   try {
     if (isText(v)) {
       if (picture.empty() || p.kind == Kind::Invalid || v.type() != ValueType::String) {

@@ -74,6 +74,8 @@ std::optional<std::string> deformatText(std::string_view input, std::string_view
 // a number is formatted, a LONG under "@D"/"@T" is a day number or a time.
 // No picture: the variable's plain text.
 std::string show(const Variable& v, std::string_view picture);
+// The same through a picture parsed beforehand (a list's column shows one per row).
+std::string show(const Variable& v, const Picture& picture);
 // Entry into a variable through a picture. False, and the variable unchanged, when
 // the input does not fit the picture or the value does not fit the variable.
 bool take(Variable& v, std::string_view input, std::string_view picture);

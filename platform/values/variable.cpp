@@ -36,7 +36,15 @@ bool Variable::isBlankOrZero() const {
   }
 }
 
-void StringVariable::setText(std::string_view value) { value_ = text::fit(value, static_cast<size_t>(width_)); }
+void StringVariable::setText(std::string_view value) {
+  // In place, clipped or padded to the width: reading records sets the same
+  // fields over and over, and the value keeps its room. (assign copes with a
+  // value taken from this very text.)
+  const auto width = static_cast<size_t>(width_);
+  value = value.substr(0, width);
+  value_.assign(value.data(), value.size());
+  value_.resize(width, ' ');
+}
 
 void StringVariable::setNumber(const Decimal& value) {
   const std::string s = value.toString();

@@ -66,11 +66,12 @@ BrowseOrder& BrowseList::addOrder(data::Key* key, int tab) {
 }
 
 void BrowseList::addColumn(Variable& field, std::string picture, std::function<int()> icon) {
-  columns_.push_back({&field, std::move(picture), std::move(icon)});
+  picture::Picture parsed = picture::parse(picture);
+  columns_.push_back({&field, std::move(picture), std::move(icon), std::move(parsed)});
 }
 
 void BrowseList::addTagColumn() {
-  columns_.push_back({nullptr, {}, {}});
+  columns_.push_back({nullptr, {}, {}, {}});
   showsTags_ = true;
 }
 
@@ -181,7 +182,7 @@ void BrowseList::Open() {
     ui::SetMouseCursor("");
   }
   addToList_ = true;
-  queue_.clear();
+  clearEntries();
   highlighted_ = 0;
   currentOrder_ = previousOrder_ = 0;
   showTaggedOnly_ = false;
@@ -231,27 +232,49 @@ int BrowseList::FilterRecord() {
 }
 
 void BrowseList::FillListEntry() {
+  // A row that left the list lends its entry: its texts keep their room.
   Entry e;
+  if (!spares_.empty()) {
+    e = std::move(spares_.back());
+    spares_.pop_back();
+  }
   e.pointer = file_.recordPointer();
   const bool tags = tagTable_ != 0 && showsTags_;
   e.tagPending = tags && deferTags_;
   const bool tagged = tags && !deferTags_ && IsTagged(tagTable_, e.pointer);
   e.mark = tagged ? "X" : "";
-  for (const BrowseColumn& c : columns_) {
+  e.cells.resize(columns_.size());
+  e.icons.resize(columns_.size());
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    const BrowseColumn& c = columns_[i];
     if (!c.field) {
-      e.cells.push_back(e.mark);
-      e.icons.push_back(tagged ? taggedIcon : untaggedIcon);
+      e.cells[i] = e.mark;
+      e.icons[i] = tagged ? taggedIcon : untaggedIcon;
       continue;
     }
-    e.cells.push_back(c.picture.empty() ? std::string(text::trimRight(c.field->text()))
-                                        : picture::show(*c.field, c.picture));
-    e.icons.push_back(c.icon ? c.icon() : 0);
+    if (!c.picture.empty()) {
+      e.cells[i] = picture::show(*c.field, c.parsed);
+    } else if (c.field->type() == ValueType::String) {
+      e.cells[i].assign(static_cast<const StringVariable*>(c.field)->trimmed());
+    } else {
+      e.cells[i].assign(text::trimRight(c.field->text()));
+    }
+    e.icons[i] = c.icon ? c.icon() : 0;
   }
-  e.values.reserve(kept_.size());
-  for (Variable* v : kept_) e.values.push_back(v->text());
+  e.values.resize(kept_.size());
+  for (size_t i = 0; i < kept_.size(); ++i) {
+    const Variable& v = *kept_[i];
+    if (v.type() == ValueType::String) e.values[i].assign(static_cast<const StringVariable&>(v).value());
+    else e.values[i] = v.text();
+  }
   e.position = view_.position();
   if (forward_) queue_.push_back(std::move(e));
   else queue_.push_front(std::move(e));
+}
+
+void BrowseList::clearEntries() {
+  for (Entry& e : queue_) spares_.push_back(std::move(e));
+  queue_.clear();
 }
 
 void BrowseList::CopyEntryToRecord() {
@@ -295,25 +318,16 @@ void BrowseList::FillPage() {
     send(true);
     quickScan_ = true;
   }
-  std::string start;
-  if (!queue_.empty()) {
-    start = forward_ ? queue_.back().position : queue_.front().position;
-    view_.reset(start);
-    skipFirst_ = true;
-  } else {
-    skipFirst_ = false;
-  }
-  // The page in one read: its rows, and the row it starts from.
-  view_.setReadAhead(rowsToRead_ + (skipFirst_ ? 1 : 0));
+  // On from the entry at the end it grows from (that entry not read again;
+  // its neighbour when it has gone).
+  if (!queue_.empty()) view_.resetPast(forward_ ? queue_.back().position : queue_.front().position);
+  // The page in one read.
+  view_.setReadAhead(rowsToRead_);
   const int rows = visibleRows();
   while (rowsToRead_ > 0) {
     const int rc = forward_ ? view_.next() : view_.previous();
     if (rc == data::kRecordNotAvailable) break;
     if (retrievalFailed(rc)) break;
-    if (skipFirst_) {
-      skipFirst_ = false;
-      if (view_.position() == start) continue;
-    }
     const int verdict = FilterRecord();
     if (verdict == RecordStop) {
       markTags();
@@ -328,6 +342,7 @@ void BrowseList::FillPage() {
     if (verdict == RecordSkip) continue;
     if (addToList_) {
       if (entries() >= rows) {
+        spares_.push_back(std::move(forward_ ? queue_.front() : queue_.back()));
         if (forward_) queue_.pop_front();
         else queue_.pop_back();
       }
@@ -356,7 +371,7 @@ void BrowseList::RefillList() {
     savedPosition_.clear();
     OpenViewInOrder();
   }
-  queue_.clear();
+  clearEntries();
   rowsToRead_ = visibleRows();
   forward_ = refillMode != Refill::Backward;
   FillPage();
@@ -404,11 +419,15 @@ void BrowseList::clearRecord() {
 
 void BrowseList::enableRecordButtons(bool enable) {
   ui::Window& w = window();
+  // Every page fill comes here: a button already so is left alone.
+  auto set = [&](int b) {
+    if (b && (ui::GetPropertyInt(w, b, ui::PropDisabled) == 0) != enable)
+      ui::SetProperty(w, b, ui::PropDisabled, enable ? 0L : 1L);
+  };
   for (int b : {buttons.change, buttons.remove, buttons.copy, buttons.tag, buttons.untag, buttons.tagAll,
                 buttons.untagAll, buttons.nextTagged, buttons.previousTagged})
-    if (b) ui::SetProperty(w, b, ui::PropDisabled, enable ? 0L : 1L);
-  if (selectsOnlyAnEntry && buttons.select && selectMode())
-    ui::SetProperty(w, buttons.select, ui::PropDisabled, enable ? 0L : 1L);
+    set(b);
+  if (selectsOnlyAnEntry && buttons.select && selectMode()) set(buttons.select);
 }
 
 void BrowseList::LocateRecord() {
@@ -431,7 +450,7 @@ void BrowseList::LocateRecord() {
   }
   locatePosition_.clear();
   if (rc != data::kNoError) ViewOpenError();
-  queue_.clear();
+  clearEntries();
   highlighted_ = 0;
   // The page from the located record on, in one read; a page that runs out
   // is completed from before it.
@@ -507,7 +526,7 @@ void BrowseList::CheckSortOrder() {
         locateMode = file_.recordPointer() != 0 ? Locate::Record : Locate::KeyValue;
         LocateRecord();
       } else {
-        queue_.clear();
+        clearEntries();
         RefillList();
         PostNewSelectionOnce();
       }
@@ -694,7 +713,7 @@ void BrowseList::ScrollOnePage(bool up) {
 }
 
 void BrowseList::ScrollToEnd(bool top) {
-  queue_.clear();
+  clearEntries();
   OpenViewInOrder();
   rowsToRead_ = visibleRows();
   forward_ = top;

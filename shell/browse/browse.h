@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/data/record_file.h"
+#include "platform/values/picture.h"
 #include "platform/ui/window.h"
 #include "shell/browse/thumb_stops.h"
 #include "shell/frame/procedure.h"
@@ -69,6 +70,7 @@ struct BrowseColumn {
   Variable* field = nullptr;      // nullptr: the tag column
   std::string picture;            // empty: the field's text as it is
   std::function<int()> icon;      // icon number from the record buffer (the procedure's rule)
+  picture::Picture parsed;        // the picture, parsed once
 };
 
 class Browse;
@@ -223,6 +225,8 @@ class BrowseList : public ui::ListSource {
   void ScrollOnePage(bool up);
   void ScrollToEnd(bool top);
   void clearLocator();
+  // Empties the list; its entries are kept to be filled again.
+  void clearEntries();
   void clearRecord();
   void enableRecordButtons(bool enable);
   void showList();
@@ -258,11 +262,11 @@ class BrowseList : public ui::ListSource {
   data::View view_;
 
   std::deque<Entry> queue_;
+  std::vector<Entry> spares_;           // entries of rows that left the list, reused
   int highlighted_ = 0;
   int rowsToRead_ = 0;
   bool forward_ = true;
   bool addToList_ = true;
-  bool skipFirst_ = false;
   bool quickScan_ = false;
   bool deferTags_ = false;              // FillPage reads the page's tags in one query
   bool showsTags_ = false;              // a tag column: only then are a page's tags read

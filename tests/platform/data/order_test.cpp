@@ -92,6 +92,13 @@ TEST_F(OrderTest, PositionsRelocateTheVeryRecordAmongDuplicates) {
   // And the neighbours follow in the key's order.
   ASSERT_EQ(v.next(), 0);
   EXPECT_EQ(f.recordPointer(), 7);
+  // Reset past it, only that very record is passed over among equal keys.
+  ASSERT_EQ(v.resetPast(saved.value()), 0);
+  ASSERT_EQ(v.next(), 0);
+  EXPECT_EQ(f.recordPointer(), 7);
+  ASSERT_EQ(v.resetPast(saved.value()), 0);
+  ASSERT_EQ(v.previous(), 0);
+  EXPECT_EQ(f.recordPointer(), 1);
   ASSERT_EQ(f.reget(saved.value()), 0);
   EXPECT_EQ(f.recordPointer(), 3);
 
@@ -113,12 +120,15 @@ TEST_F(OrderTest, ResetOntoAGoneOrFilteredRecordContinuesFromItsNeighbours) {
   const std::string position = f.position(f.ByName);
   ASSERT_EQ(f.erase(), 0);
 
-  ASSERT_EQ(v.reset(position), 0);
-  ASSERT_EQ(v.next(), 0);
-  EXPECT_EQ(f.recordPointer(), 3);
-  ASSERT_EQ(v.reset(position), 0);
-  ASSERT_EQ(v.previous(), 0);
-  EXPECT_EQ(f.recordPointer(), 4);
+  // At it or past it alike.
+  for (auto reset : {&View::reset, &View::resetPast}) {
+    ASSERT_EQ((v.*reset)(position), 0);
+    ASSERT_EQ(v.next(), 0);
+    EXPECT_EQ(f.recordPointer(), 3);
+    ASSERT_EQ((v.*reset)(position), 0);
+    ASSERT_EQ(v.previous(), 0);
+    EXPECT_EQ(f.recordPointer(), 4);
+  }
   EXPECT_EQ(f.reget(position), kRecordNotFound);
 
   // A record the filter refuses is passed over the same way.
@@ -133,8 +143,10 @@ TEST_F(OrderTest, ResetOntoAGoneOrFilteredRecordContinuesFromItsNeighbours) {
   EXPECT_EQ(f.recordPointer(), 4);
 
   // Bad or blank positions are an error, never a crash.
-  for (std::string_view bad : {std::string_view(""), std::string_view("          "), std::string_view("K\x01")})
+  for (std::string_view bad : {std::string_view(""), std::string_view("          "), std::string_view("K\x01")}) {
     EXPECT_EQ(v.reset(bad), kRecordNotAvailable);
+    EXPECT_EQ(v.resetPast(bad), kRecordNotAvailable);
+  }
 }
 
 TEST_F(OrderTest, SetAtAKeyValueLocatesFromBothSides) {

@@ -102,10 +102,19 @@ TEST(Window, ControlsMadeAndRemovedAtRunTime) {
   EXPECT_EQ(w->createControl(101, ControlKind::Box), 101);
   EXPECT_EQ(w->createControl(0, ControlKind::Image, 101), 102);
   EXPECT_THROW(w->createControl(101, ControlKind::Box), std::logic_error);
+  EXPECT_EQ(w->createControl(110, ControlKind::Line), 110);
   w->destroyControl(101);  // takes the image it holds along
   EXPECT_EQ(w->control(101), nullptr);
   EXPECT_EQ(w->control(102), nullptr);
+  // The controls after the removed ones are still found by their numbers.
+  ASSERT_NE(w->control(110), nullptr);
+  EXPECT_EQ(w->control(110)->kind, ControlKind::Line);
+  ASSERT_NE(w->control(1), nullptr);
+  EXPECT_EQ(w->control(1)->kind, ControlKind::Button);
+  w->destroyControl(110);
   EXPECT_EQ(w->lastControl(), 1);
+  EXPECT_EQ(w->createControl(101, ControlKind::Box), 101);
+  EXPECT_EQ(w->control(101)->kind, ControlKind::Box);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@ TEST(Variable, StringIsFixedWidth) {
   EXPECT_EQ(s.text(), "     ");
   s = "abcdefg";
   EXPECT_EQ(s.value(), "abcde");
+  // A text taken from the variable's own value (it is set in place).
+  s.setText(std::string_view(s.value()).substr(2));
+  EXPECT_EQ(s.value(), "cde  ");
   s = "ab";
   EXPECT_EQ(s.value(), "ab   ");
   EXPECT_EQ(s.trimmed(), "ab");
