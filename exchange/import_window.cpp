@@ -43,6 +43,7 @@ void RegisterExchangeProcedures(ui::Registry& registry) {
   registerSetting<Import, kWebOrdersImport>(registry);
   RegisterOrderFormImports(registry);
   RegisterCorvane(registry);
+  RegisterOrderFormWindows(registry);
 }
 
 }  // namespace tolve

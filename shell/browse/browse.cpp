@@ -166,7 +166,9 @@ void BrowseList::send(bool on) {
 
 bool BrowseList::retrievalFailed(int code) {
   if (readOk(code) || code == data::kRecordNotAvailable) return false;
-  RecordRetrievalError(file_.label());
+  // The file as its warnings name it ("Checks", "VEKForm"), else its label.
+  const FileRoutines* routines = RoutinesFor(file_);
+  RecordRetrievalError(routines ? routines->displayName : file_.label());
   ui::PostEvent(window(), ui::Event::CloseWindow);
   closing_ = true;
   return true;
@@ -481,7 +483,10 @@ void BrowseList::ReadSelectedRecord() {
   if (choice >= 1 && choice <= entries()) highlighted_ = choice;
   highlighted_ = std::clamp(highlighted_, 1, entries());
   view_.watch();
-  selectedRead_ = readOk(view_.reget(queue_[static_cast<size_t>(highlighted_) - 1].position));
+  const Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
+  selectedRead_ = readOk(view_.reget(e.position));
+  for (size_t i = 0; selectedRead_ && placesReused && i < kept_.size() && i < e.values.size(); ++i)
+    selectedRead_ = kept_[i]->text() == e.values[i];
 }
 
 bool BrowseList::selectedRecordGone() {

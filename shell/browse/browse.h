@@ -122,6 +122,11 @@ class BrowseList : public ui::ListSource {
   // In select mode the select button (and so Enter) is disabled while the
   // list is empty: choosing from nothing would hand the caller a blank record.
   bool selectsOnlyAnEntry = false;
+  // The file's places may come to hold other records (a text file another
+  // program rewrites, its records named by where their lines start): a row
+  // whose place holds a record other than the row shows is taken as gone, so
+  // that change, delete and select never act on a record the user did not see.
+  bool placesReused = false;
   // The procedure's own judgement of a record read (after show-tagged-only).
   std::function<int()> judge;
   // Runs whenever the list is rebuilt: a new order, a forced refresh, after a

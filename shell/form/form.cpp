@@ -44,7 +44,7 @@ void Form::setAutoNumber(const data::Key& key, Variable& number) {
   numberField_ = &number;
 }
 
-void Form::setRecallFields(std::initializer_list<Variable*> fields) { recall_.assign(fields); }
+void Form::setRecallFields(std::vector<Variable*> fields) { recall_ = std::move(fields); }
 
 RecordCopy& Form::recallCopy() {
   // Belongs to the form for the whole run: blank until the form first completes.

@@ -69,7 +69,7 @@ class Form : public Procedure {
   // above the highest of `key` (whose first component is `number`).
   void setAutoNumber(const data::Key& key, Variable& number);
   // Forms that offer Ctrl+' recall of the last completed record's values.
-  void setRecallFields(std::initializer_list<Variable*> fields);
+  void setRecallFields(std::vector<Variable*> fields);
   // The window's title for an insert and for a change ("Adding a Zip Record").
   void setTitles(std::string insert, std::string change) {
     insertTitle_ = std::move(insert);

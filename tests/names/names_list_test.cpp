@@ -12,15 +12,6 @@ namespace {
 
 using ui::headless::Script;
 
-std::string popupText(const ui::PopupRequest& r) {
-  std::string out;
-  for (const ui::PopupItem& i : r.items) {
-    if (!out.empty()) out += "|";
-    out += i.separator ? "-" : (i.enabled ? "" : "~") + i.text;
-  }
-  return out;
-}
-
 class NamesList : public NamesTest {
  protected:
   void SetUp() override {

@@ -60,6 +60,17 @@ class ShellTest : public ProgramTest {
 
 inline void expectOk(const ui::headless::Outcome& o) { EXPECT_TRUE(o.ok) << o.failure; }
 
+// A popup menu as the text handed to the runtime: "~" before a greyed item,
+// "-" a separator line ("&Insert|~&Change|-|&Select").
+inline std::string popupText(const ui::PopupRequest& r) {
+  std::string out;
+  for (const ui::PopupItem& i : r.items) {
+    if (!out.empty()) out += "|";
+    out += i.separator ? "-" : (i.enabled ? "" : "~") + i.text;
+  }
+  return out;
+}
+
 // Adds one record to `file` per row, `fill(row)` setting the cleared buffer;
 // the file is opened and released through the use counts. Returns the record
 // pointers in the rows' order; the buffer is left clear.

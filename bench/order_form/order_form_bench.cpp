@@ -1,0 +1,213 @@
+// The order-form list over 100,000 orders in the cart's comma-delimited file:
+// opening it, its last page and back to the first, and paging down and up,
+// beside plain SQLite reading the same rows (the nine listed fields, in file
+// order) from a table of the same orders. Both are built once under
+// bench::dataRoot() from one generator and kept. Each run of the window reads
+// the whole file when it opens, so the steps are timed over a few runs only.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/support/bench_data.h"
+#include "bench/support/bench_window.h"
+#include "exchange/exchange.h"
+#include "windows/CheckASCII.h"
+
+namespace {
+
+using namespace tolve;
+using bench::Lcg;
+using bench::word;
+namespace ctl = win::CheckASCII;
+
+constexpr int kRows = 12;   // a page of the list
+constexpr int kPages = 50;  // pages down, then as many up
+constexpr int kFields = 50;
+constexpr int kListed = 9;  // first, last, address, city, state, zip, phone, fax, country
+
+// The places (0-based) of the listed fields among the 50.
+constexpr int kListedAt[kListed] = {0, 1, 3, 4, 5, 6, 7, 8, 9};
+
+std::vector<std::string> order(Lcg& r, int64_t i) {
+  std::vector<std::string> f(kFields);
+  f[0] = word(r, 2);
+  f[1] = word(r, 3);
+  f[3] = std::to_string(1 + r.next() % 9999) + " " + word(r, 2) + " St";
+  f[4] = word(r, 2);
+  f[5] = "IL";
+  f[6] = std::to_string(60000 + r.next() % 2000);
+  f[7] = "(309) 555-" + std::to_string(1000 + i % 9000);
+  f[9] = "USA";
+  f[10] = "buyer" + std::to_string(i) + "@example.com";
+  f[11] = "Visa";
+  f[12] = f[0] + " " + f[1];
+  f[13] = "4111111111111111";
+  f[14] = "12/29";
+  f[25] = "Widget, \"large\"";
+  f[26] = std::to_string(1 + r.next() % 5);
+  f[27] = "19.95";
+  f[28] = "39.90";
+  f[45] = "Y";
+  f[46] = "2.49";
+  f[47] = "42.39";
+  f[48] = "12/25/2026";
+  f[49] = "Leave at the back door";
+  return f;
+}
+
+std::string line(const std::vector<std::string>& fields) {
+  std::string out;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) out += ',';
+    out += '"';
+    for (char c : fields[i]) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    out += '"';
+  }
+  return out + "\r\n";
+}
+
+// The bench's folder with VEKFORM and its twin PLAIN.db, made when missing.
+std::string folder(int64_t n) {
+  const std::string dir = bench::useBenchFolder("order-form", std::to_string(n));
+  const std::string text = dir + "/VEKFORM", plain = dir + "/PLAIN.db";
+  if (std::filesystem::exists(text) && std::filesystem::exists(plain)) return dir;
+  std::fprintf(stderr, "building %s (%lld orders)...\n", text.c_str(), static_cast<long long>(n));
+  std::filesystem::remove(plain);
+  sqlite3* db = nullptr;
+  sqlite3_open(plain.c_str(), &db);
+  sqlite3_exec(db,
+               "CREATE TABLE orders(rec INTEGER PRIMARY KEY, first TEXT, last TEXT, address TEXT, city TEXT, "
+               "state TEXT, zip TEXT, phone TEXT, fax TEXT, country TEXT); BEGIN",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO orders VALUES(NULL,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
+  std::ofstream out(text + ".part", std::ios::binary);
+  Lcg r;
+  for (int64_t i = 0; i < n; ++i) {
+    const std::vector<std::string> f = order(r, i);
+    out << line(f);
+    for (int c = 0; c < kListed; ++c)
+      sqlite3_bind_text(insert, c + 1, f[kListedAt[c]].c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  out.close();
+  std::filesystem::rename(text + ".part", text);
+  return dir;
+}
+
+// The plain twin: pages of the nine columns in record order, by keyset.
+class PlainOrders {
+ public:
+  explicit PlainOrders(const std::string& dir) {
+    sqlite3_open_v2((dir + "/PLAIN.db").c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    const char* columns = "SELECT rec, first, last, address, city, state, zip, phone, fax, country FROM orders ";
+    prepare(first_, std::string(columns) + "ORDER BY rec LIMIT " + std::to_string(kRows));
+    prepare(last_, std::string(columns) + "ORDER BY rec DESC LIMIT " + std::to_string(kRows));
+    prepare(after_, std::string(columns) + "WHERE rec > ? ORDER BY rec LIMIT " + std::to_string(kRows));
+    prepare(before_, std::string(columns) + "WHERE rec < ? ORDER BY rec DESC LIMIT " + std::to_string(kRows));
+  }
+  ~PlainOrders() {
+    for (sqlite3_stmt* s : {first_, last_, after_, before_}) sqlite3_finalize(s);
+    sqlite3_close(db_);
+  }
+  void first() { read(first_); }
+  void last() { read(last_); }
+  void pagesDownAndUp(int pages) {
+    read(first_);
+    for (int i = 0; i < pages; ++i) {
+      sqlite3_bind_int64(after_, 1, high_);
+      read(after_);
+    }
+    for (int i = 0; i < pages; ++i) {
+      sqlite3_bind_int64(before_, 1, low_);
+      read(before_);
+    }
+  }
+
+ private:
+  void prepare(sqlite3_stmt*& s, const std::string& sql) { sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr); }
+  // Every column as text, as a list shows them; the page's lowest and highest record.
+  void read(sqlite3_stmt* s) {
+    low_ = INT64_MAX;
+    high_ = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      const int64_t rec = sqlite3_column_int64(s, 0);
+      low_ = std::min(low_, rec);
+      high_ = std::max(high_, rec);
+      for (int c = 1; c <= kListed; ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+    }
+    sqlite3_reset(s);
+  }
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt *first_ = nullptr, *last_ = nullptr, *after_ = nullptr, *before_ = nullptr;
+  int64_t low_ = 0, high_ = 0;
+};
+
+double runList(const std::function<void(ui::headless::WindowScript&)>& steps) {
+  return bench::timeWindow("CheckASCII", RegisterExchangeProcedures, steps);
+}
+
+void BM_CheckASCIIOpen_Ours(benchmark::State& state) {
+  folder(state.range(0));
+  for (auto _ : state) state.SetIterationTime(runList({}));
+}
+
+void BM_CheckASCIIOpen_Plain(benchmark::State& state) {
+  PlainOrders p(folder(state.range(0)));
+  for (auto _ : state) p.first();
+}
+
+void BM_CheckASCIIEndAndBack_Ours(benchmark::State& state) {
+  folder(state.range(0));
+  for (auto _ : state)
+    state.SetIterationTime(runList([](ui::headless::WindowScript& s) {
+      s.scroll(ctl::List, ui::Event::ScrollBottom);
+      s.scroll(ctl::List, ui::Event::ScrollTop);
+    }));
+}
+
+void BM_CheckASCIIEndAndBack_Plain(benchmark::State& state) {
+  PlainOrders p(folder(state.range(0)));
+  for (auto _ : state) {
+    p.last();
+    p.first();
+  }
+}
+
+void BM_CheckASCIIPaging_Ours(benchmark::State& state) {
+  folder(state.range(0));
+  for (auto _ : state)
+    state.SetIterationTime(runList([](ui::headless::WindowScript& s) {
+      for (int i = 0; i < kPages; ++i) s.scroll(ctl::List, ui::Event::PageDown);
+      for (int i = 0; i < kPages; ++i) s.scroll(ctl::List, ui::Event::PageUp);
+    }));
+}
+
+void BM_CheckASCIIPaging_Plain(benchmark::State& state) {
+  PlainOrders p(folder(state.range(0)));
+  for (auto _ : state) p.pagesDownAndUp(kPages);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CheckASCIIOpen_Ours)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckASCIIOpen_Plain)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckASCIIEndAndBack_Ours)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckASCIIEndAndBack_Plain)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckASCIIPaging_Ours)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckASCIIPaging_Plain)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

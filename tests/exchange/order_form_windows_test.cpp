@@ -1,0 +1,354 @@
+// The order-form file's windows end to end: the list in the file's own order,
+// "&Select" only for a caller that chooses, the form's insert, change and
+// delete each touching its own line alone, Ctrl+' recall, and a record the
+// cart changed meanwhile left as the cart wrote it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "exchange_fixture.h"
+#include "platform/ui/keys.h"
+#include "windows/CheckASCII.h"
+#include "windows/Corvane.h"
+#include "windows/UpdateVEKForm.h"
+
+namespace tolve::testing {
+namespace {
+
+namespace listing = win::CheckASCII;
+namespace form = win::UpdateVEKForm;
+
+// A line as the program writes it: 50 fields, each quoted (quotes doubled),
+// the given ones (by their place, 1..50) filled.
+std::string orderLine(const std::map<int, std::string>& at) {
+  std::string line;
+  for (int i = 1; i <= 50; ++i) {
+    if (i > 1) line += ',';
+    line += '"';
+    if (auto f = at.find(i); f != at.end())
+      for (char c : f->second) line += c == '"' ? std::string("\"\"") : std::string(1, c);
+    line += '"';
+  }
+  return line + "\r\n";
+}
+
+// The cart's lines: one short and unquoted, one with a comma and quotes in
+// its fields, one with a line break and an accented letter in its comment.
+const std::string kShort = "Zed,Young,,1 Elm,Peoria,IL,61602\r\n";
+const std::string kQuoted = orderLine({{1, "Ann"}, {2, "Baker, Jr."}, {5, "\"Old\" Salem"}, {25, "99887766"}});
+const std::string kBroken = orderLine(
+    {{1, "Carl"}, {2, "Dunn"}, {4, "2 Oak"}, {5, "Boston"}, {10, "USA"}, {50, "leave it\r\nat the d\xC3\xA9pot"}});
+
+class OrderFormWindows : public ExchangeTest {
+ protected:
+  std::string orders() const { return readFile(dataPath("VEKFORM").string()); }
+  void writeOrders(const std::string& bytes) const { writeFile("data/VEKFORM", bytes); }
+  void writeCart() const { writeOrders(kShort + kQuoted + kBroken); }
+};
+
+TEST_F(OrderFormWindows, TheListShowsEveryLineInFileOrderAndOffersNoSelectWithoutARequest) {
+  writeCart();
+  Rows rows;
+  bool selectHidden = false, selectOff = false;
+  std::string title, city;
+  Script script;
+  script.on("CheckASCII")
+      .check([&](ui::Window& w) {
+        rows = listRows(w, listing::List);
+        selectHidden = !w.isVisible(listing::Select);
+        selectOff = w.propertyInt(listing::Select, ui::PropDisabled) != 0;
+      })
+      .rightClickRow("?List", 1)
+      .answerPopup(0)
+      .doubleClickRow("?List", 2)  // presses "&Change"
+      .press("Help")
+      .press("Close");
+  script.on("UpdateVEKForm")
+      .check([&](ui::Window& w) {
+        title = w.property(0, ui::PropText);
+        city = shownText(w, form::VEK_City);
+      })
+      .press("Cancel");
+  call(script, "CheckASCII");
+  EXPECT_EQ(rows, (Rows{"Zed|Young|1 Elm|Peoria|IL|61602|||", "Ann|Baker, Jr.||\"Old\" Salem|||||",
+                        "Carl|Dunn|2 Oak|Boston|||||USA"}));
+  EXPECT_TRUE(selectHidden);
+  EXPECT_TRUE(selectOff);
+  ASSERT_EQ(script.popups().size(), 1u);
+  EXPECT_EQ(popupText(script.popups()[0]), "&Insert|&Change|&Delete|-|~&Select");
+  EXPECT_EQ(title, "Changing a VEKForm Record");
+  EXPECT_EQ(city, "\"Old\" Salem");
+  EXPECT_EQ(helpCalls, 1);
+  EXPECT_EQ(response(), Response::Cancelled);
+  EXPECT_EQ(orders(), kShort + kQuoted + kBroken);  // opening and cancelling write nothing
+}
+
+TEST_F(OrderFormWindows, TheBrandedPanelOpensTheListByName) {
+  writeCart();
+  Rows rows;
+  Script script;
+  script.on("Corvane").press(win::Corvane::OrderForms).press(win::Corvane::Close);
+  script.on("CheckASCII").check([&](ui::Window& w) { rows = listRows(w, listing::List); }).press("Close");
+  call(script, "Corvane");
+  EXPECT_EQ(rows.size(), 3u);
+}
+
+TEST_F(OrderFormWindows, InSelectModeTheChosenRecordIsLeftInTheBufferWhileCtrlEnterStillChanges) {
+  writeCart();
+  bool selectShown = false;
+  Script script;
+  script.on("CheckASCII")
+      .check([&](ui::Window& w) {
+        selectShown = w.isVisible(listing::Select) && w.propertyInt(listing::Select, ui::PropDisabled) == 0;
+      })
+      .rightClickRow("?List", 1)
+      .answerPopup(0)
+      .selectRow("?List", 3)
+      .key("?List", ui::KeyCtrlEnter)
+      .doubleClickRow("?List", 2);  // presses "&Select"
+  script.on("UpdateVEKForm").press("Cancel");
+  call(script, "CheckASCII", Request::Select);
+  EXPECT_TRUE(selectShown);
+  EXPECT_EQ(popupText(script.popups()[0]), "&Insert|&Change|&Delete|-|&Select");
+  EXPECT_EQ(response(), Response::Completed);
+  EXPECT_EQ(text::trim(VEKFORM.LastName.text()), "Baker, Jr.");
+  EXPECT_EQ(text::trim(VEKFORM.AccountNumber.text()), "99887766");
+}
+
+TEST_F(OrderFormWindows, AMissingFileOpensEmptyAndAnInsertAppendsOneFullLine) {
+  bool changeOff = false, deleteOff = false;
+  std::string title;
+  Rows after;
+  Script script;
+  script.on("CheckASCII")
+      .check([&](ui::Window& w) {
+        changeOff = w.propertyInt(listing::Change, ui::PropDisabled) != 0;
+        deleteOff = w.propertyInt(listing::Delete, ui::PropDisabled) != 0;
+      })
+      .key("?List", ui::KeyInsert)
+      .check([&](ui::Window& w) { after = listRows(w, listing::List); })
+      .press("Close");
+  script.on("UpdateVEKForm")
+      .check([&](ui::Window& w) { title = w.property(0, ui::PropText); })
+      .type("VEK:FirstName", "Ann")
+      .type("VEK:City", "Salem")
+      .press("OK");
+  call(script, "CheckASCII");
+  EXPECT_TRUE(changeOff);
+  EXPECT_TRUE(deleteOff);
+  EXPECT_EQ(title, "Adding a VEKForm Record");
+  EXPECT_EQ(after, Rows{"Ann|||Salem|||||"});
+  EXPECT_EQ(orders(), orderLine({{1, "Ann"}, {5, "Salem"}}));
+}
+
+TEST_F(OrderFormWindows, InsertChangeAndDeleteEachTouchOnlyTheirOwnLine) {
+  writeCart();
+  const std::string changed =
+      orderLine({{1, "Zed"}, {2, "Young"}, {4, "1 Elm"}, {5, "12\" Pine, Upper Peoria"}, {6, "IL"}, {7, "61602"}});
+  const std::string added = orderLine({{1, "Dora"}, {26, "Widget"}, {27, "2"}});
+  std::string afterChange, afterInsert;
+  Rows rows;
+  Script script;
+  script.on("CheckASCII")
+      .press("&Change")  // the first line, longer now and every field quoted
+      .check([&](ui::Window&) { afterChange = orders(); })
+      .press("&Insert")
+      .check([&](ui::Window&) { afterInsert = orders(); })
+      .selectRow("?List", 2)
+      .press("&Change")  // nothing changed: nothing written
+      .selectRow("?List", 2)
+      .key("?List", ui::KeyDelete)
+      .answerMessage(ui::ButtonOk, "Press OK to confirm")
+      .check([&](ui::Window& w) { rows = listRows(w, listing::List); })
+      .press("Close");
+  script.on("UpdateVEKForm").type("VEK:City", "12\" Pine, Upper Peoria").press("OK");
+  script.on("UpdateVEKForm")
+      .type("VEK:FirstName", "Dora")
+      .selectTab(form::Sheet, 3)
+      .type("VEK:ProdChosen1", "Widget")
+      .type("VEK:Qty1", "2")
+      .press("OK");
+  script.on("UpdateVEKForm").press("OK");
+  call(script, "CheckASCII");
+  EXPECT_EQ(afterChange, changed + kQuoted + kBroken);
+  EXPECT_EQ(afterInsert, changed + kQuoted + kBroken + added);
+  EXPECT_EQ(orders(), changed + kBroken + added);
+  EXPECT_EQ(rows, (Rows{"Zed|Young|1 Elm|12\" Pine, Upper Peoria|IL|61602|||", "Carl|Dunn|2 Oak|Boston|||||USA",
+                        "Dora||||||||"}));
+}
+
+TEST_F(OrderFormWindows, CtrlQuoteRecallsTheLastCompletedRecordIntoTheFocusedEntryOnly) {
+  const std::string comment(60, 'c');
+  std::string recalled;
+  Script script;
+  script.on("CheckASCII").press("&Insert").press("&Insert").press("Close");
+  script.on("UpdateVEKForm")
+      .type("VEK:FirstName", "Ann")
+      .type("VEK:LastName", "Baker")
+      .selectTab(form::Sheet, 3)
+      .type("VEK:Qty3", "4")
+      .selectTab(form::Sheet, 5)
+      .type("VEK:Comment", comment)
+      .press("OK");
+  script.on("UpdateVEKForm")
+      .type("VEK:FirstName", "Bob")
+      .selectTab(form::Sheet, 3)
+      .focus("VEK:Qty3")
+      .key("VEK:Qty3", ui::KeyCtrlQuote)
+      .selectTab(form::Sheet, 5)
+      .focus("VEK:Comment")
+      .key("VEK:Comment", ui::KeyCtrlQuote)
+      .check([&](ui::Window& w) { recalled = shownText(w, form::VEK_Qty3) + "|" + shownText(w, form::VEK_Comment); })
+      .press("OK");
+  call(script, "CheckASCII");
+  EXPECT_EQ(recalled, "4|" + comment);
+  EXPECT_EQ(orders(), orderLine({{1, "Ann"}, {2, "Baker"}, {35, "4"}, {50, comment}}) +
+                          orderLine({{1, "Bob"}, {35, "4"}, {50, comment}}));
+}
+
+TEST_F(OrderFormWindows, TheThumbGoesToEitherEndOnlyAndTheListPagesBackFromTheEnd) {
+  std::string cart;
+  for (int i = 1; i <= 40; ++i) cart += orderLine({{1, "Buyer" + std::to_string(i)}});
+  writeOrders(cart);
+  Rows seen, page;
+  auto highlighted = [&](ui::Window& w) {
+    const int row = static_cast<int>(w.propertyInt(listing::List, ui::PropSelected));
+    seen.push_back(cell(w, listing::List, row, 1));
+  };
+  Script script;
+  script.on("CheckASCII")
+      .dragThumb("?List", 100)
+      .check(highlighted)
+      .dragThumb("?List", 50)  // no stops: a middle position does nothing
+      .check(highlighted)
+      .scroll("?List", ui::Event::PageUp)
+      .scroll("?List", ui::Event::PageUp)
+      .scroll("?List", ui::Event::ScrollUp)
+      .check(highlighted)
+      .check([&](ui::Window& w) { page = listRows(w, listing::List); })
+      .dragThumb("?List", 0)
+      .check(highlighted)
+      .press("Close");
+  call(script, "CheckASCII");
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], "Buyer40");
+  EXPECT_EQ(seen[1], "Buyer40");
+  // Two pages back from the end, the rows still stand in file order.
+  ASSERT_FALSE(page.empty());
+  const int top = std::stoi(page.front().substr(5));
+  EXPECT_LT(top + static_cast<int>(page.size()) - 1, 40);
+  for (size_t i = 0; i < page.size(); ++i)
+    EXPECT_EQ(page[i], "Buyer" + std::to_string(top + static_cast<int>(i)) + "||||||||");
+  EXPECT_NE(std::find(page.begin(), page.end(), seen[2] + "||||||||"), page.end());
+  EXPECT_EQ(seen[3], "Buyer1");
+}
+
+TEST_F(OrderFormWindows, TheCloseBoxAsksNothingAndSavesNothing) {
+  writeCart();
+  Script script;
+  script.on("CheckASCII").press("&Change").press("&Insert").press("Close");
+  script.on("UpdateVEKForm").type("VEK:City", "Elsewhere").press("Help").close();
+  script.on("UpdateVEKForm").type("VEK:FirstName", "Nobody").close();
+  call(script, "CheckASCII");
+  EXPECT_TRUE(script.messages().empty());
+  EXPECT_EQ(helpCalls, 1);
+  EXPECT_EQ(orders(), kShort + kQuoted + kBroken);
+}
+
+// The cart rewrites the file while the user edits its second record.
+struct CartRewrite {
+  const char* what;
+  std::string file;
+};
+
+TEST_F(OrderFormWindows, ARecordTheCartChangedMeanwhileIsWarnedAndNothingIsOverwritten) {
+  const std::string theirs = orderLine({{1, "Ann"}, {2, "Baker"}, {5, "Their Salem"}});
+  const CartRewrite cases[] = {
+      {"the record changed in place", kShort + theirs + kBroken},
+      {"a line before it removed", kQuoted + kBroken},
+      {"a longer line before it", orderLine({{1, "Zed"}, {2, "Young"}}) + kQuoted + kBroken},
+  };
+  for (const CartRewrite& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeCart();
+    Script script;
+    script.on("CheckASCII").selectRow("?List", 2).press("&Change").press("Close");
+    script.on("UpdateVEKForm")
+        .type("VEK:City", "Mine")
+        .check([&](ui::Window&) { writeOrders(c.file); })
+        .press("OK")
+        .answerMessage(ui::ButtonOk, "changed by another station")
+        .press("Cancel");
+    call(script, "CheckASCII");
+    EXPECT_EQ(orders(), c.file);
+  }
+}
+
+TEST_F(OrderFormWindows, ARowWhoseRecordTheCartMovedActsOnNoOtherRecord) {
+  // Two lines of one length: once the cart drops the first, the second
+  // row's old place begins the third record.
+  const std::string ann = orderLine({{1, "Ann"}}), bob = orderLine({{1, "Bob"}}), cid = orderLine({{1, "Cid"}});
+  const std::pair<const char*, Request> presses[] = {
+      {"&Delete", Request::None}, {"&Change", Request::None}, {"&Select", Request::Select}};
+  for (const auto& [button, request] : presses) {
+    SCOPED_TRACE(button);
+    writeOrders(ann + bob + cid);
+    Rows rows;
+    Script script;
+    script.on("CheckASCII")
+        .selectRow("?List", 2)
+        .check([&](ui::Window&) { writeOrders(bob + cid); })
+        .press(button)
+        .check([&](ui::Window& w) { rows = listRows(w, listing::List); })
+        .press("Close");
+    call(script, "CheckASCII", request);
+    EXPECT_EQ(response(), Response::Cancelled);
+    EXPECT_EQ(orders(), bob + cid);
+    EXPECT_EQ(rows, (Rows{"Bob||||||||", "Cid||||||||"}));
+  }
+}
+
+TEST_F(OrderFormWindows, AFileThatCannotBeReadIsReportedAndTheListClosesLeavingItAsItWas) {
+  // A quote left open at the end of the file; a program's bytes. Each named by its line.
+  const std::string program(
+      "\x7f"
+      "ELF\0\0\1",
+      7);
+  const std::pair<std::string, const char*> cases[] = {{kShort + kQuoted + "\"Ann\",\"never closed\r\n", "line 3"},
+                                                       {program, "Line 1"}};
+  for (const auto& [bytes, line] : cases) {
+    SCOPED_TRACE(line);
+    writeOrders(bytes);
+    Script script;
+    script.on("CheckASCII").answerMessage(ui::ButtonOk, "attempting to access a record from the VEKForm file.");
+    call(script, "CheckASCII");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_NE(script.messages()[0].request.text.find(line), std::string::npos);
+    EXPECT_EQ(response(), Response::Cancelled);
+    EXPECT_EQ(orders(), bytes);
+  }
+}
+
+TEST_F(OrderFormWindows, AnAddThatFailsIsReportedAndTheFormStaysOpenWithWhatWasTyped) {
+  writeCart();
+  const std::string unreadable = kShort + "\"Ann\",\"never closed";
+  std::string kept;
+  Script script;
+  script.on("CheckASCII")
+      .press("&Insert")
+      .answerMessage(ui::ButtonOk, "attempting to access a record from the VEKForm file.");
+  script.on("UpdateVEKForm")
+      .type("VEK:FirstName", "Dora")
+      .check([&](ui::Window&) { writeOrders(unreadable); })
+      .press("OK")
+      .answerMessage(ui::ButtonOk, "An error was experienced during the update of record.")
+      .check([&](ui::Window& w) { kept = shownText(w, form::VEK_FirstName); })
+      .press("Cancel");
+  call(script, "CheckASCII");
+  EXPECT_EQ(kept, "Dora");
+  EXPECT_EQ(orders(), unreadable);
+}
+
+}  // namespace
+}  // namespace tolve::testing
