@@ -1,6 +1,7 @@
 #include "platform/data/record_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,10 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
+#include <utility>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -577,6 +581,8 @@ RecordFile::RecordFile(std::string label, std::string prefix, Options options, s
 
 void RecordFile::setBacking(std::unique_ptr<Backing> backing) { impl_->backing = std::move(backing); }
 
+static void dropKept(RecordFile::Impl& im);
+
 RecordFile::~RecordFile() {
   for (View* v : impl_->views) v->impl_->open = false;
   impl_->views.clear();
@@ -587,6 +593,7 @@ RecordFile::~RecordFile() {
     sqlite3_close_v2(impl_->db);
     impl_->db = nullptr;
   }
+  dropKept(*impl_);
 }
 
 Field& RecordFile::field(std::string label, Variable& variable, FieldAttr attr) {
@@ -863,22 +870,170 @@ static bool holdsSecrets(const RecordFile& file) {
   return false;
 }
 
+// ---- Keeping a closed file's connection ------------------------------------------------
+//
+// Windows open and close their files again and again, and a new connection
+// parses the file's schema and starts with an empty page cache. close()
+// therefore keeps the connection (no transaction, no statement under way) and
+// the next open() takes it back while the name still leads to the very file,
+// unchanged on disk: same device and inode, size, modification and change
+// times. Other stations' writes go through SQLite, which the kept connection
+// sees as any open one does; when there were any (its data version moved) the
+// file's checks run again. A file replaced, removed or written from outside
+// meanwhile is opened afresh, as it always was.
+
+using Stamp = RecordFile::Impl::Kept::Stamp;
+
+static bool stampOf(const std::string& path, Stamp& out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  out = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+         st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec, st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec};
+  return true;
+}
+
+// A number PRAGMA gives ("data_version" moves when another connection
+// commits, "schema_version" with any change of the schema); -1 on failure.
+// The statement is cached with the others of `db`, the connection open or kept.
+static int64_t pragmaNumber(RecordFile::Impl& im, sqlite3* db, const std::string& sql) {
+  sqlite3* const open = std::exchange(im.db, db);
+  sqlite3_stmt* s = im.statement(sql);
+  const int64_t version = s && sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+  if (s) sqlite3_reset(s);
+  im.db = open;
+  return version;
+}
+
+static int64_t dataVersion(RecordFile::Impl& im, sqlite3* db) { return pragmaNumber(im, db, "PRAGMA data_version"); }
+static int64_t schemaVersion(RecordFile::Impl& im, sqlite3* db) {
+  return pragmaNumber(im, db, "PRAGMA schema_version");
+}
+
+// Every kept connection of the process. A process forked from this one
+// must find none: SQLite's state of a file open in the parent, locks and
+// shared memory included, would be the child's too and is not safe to use
+// there, not even by a new connection. They are closed before each fork.
+// (Never destroyed: files of static lifetime close after every other static.)
+static std::mutex& keptMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+static std::set<RecordFile::Impl*>& keptFiles() {
+  static auto* files = new std::set<RecordFile::Impl*>;
+  return *files;
+}
+static void closeKept(RecordFile::Impl& im, sqlite3* db);
+static void closeAllKeptBeforeFork() {
+  keptMutex().lock();
+  for (RecordFile::Impl* im : keptFiles()) closeKept(*im, std::exchange(im->kept.db, nullptr));
+  keptFiles().clear();
+}
+static void afterFork() { keptMutex().unlock(); }
+
+// The kept connection, taken out of the process's list (nullptr when none).
+static sqlite3* unkeep(RecordFile::Impl& im) {
+  const std::lock_guard lock(keptMutex());
+  keptFiles().erase(&im);
+  return std::exchange(im.kept.db, nullptr);
+}
+
+// Closes the kept connection. One whose file is no longer the one it was
+// kept with closes without copying its log into the file or removing the
+// log by name: the name may be another file's now.
+static void dropKept(RecordFile::Impl& im) {
+  if (sqlite3* db = unkeep(im)) closeKept(im, db);
+}
+
+static void closeKept(RecordFile::Impl& im, sqlite3* db) {
+  const RecordFile::Impl::Kept& k = im.kept;
+  if (k.process != ::getpid()) {
+    // Kept by the process this one was forked from, which still uses the
+    // files: neither closed nor finalized here, only forgotten.
+    im.statements.clear();
+    for (sqlite3_stmt*& s : im.controls) s = nullptr;
+    return;
+  }
+  im.finalizeAll();  // the kept connection's statements
+  Stamp now;
+  if (!stampOf(k.path, now) || !(now == k.stamp)) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    int persist = 1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+  }
+  sqlite3_close_v2(db);
+}
+
+// The kept connection when it serves an open of `path` (`readOnly` or not);
+// `unchanged`: nobody has written the file since it was kept. Drops one that
+// does not serve.
+static sqlite3* takeKept(RecordFile::Impl& im, const std::string& path, bool readOnly, bool& unchanged) {
+  const RecordFile::Impl::Kept& k = im.kept;
+  sqlite3* db = unkeep(im);
+  if (!db) return nullptr;
+  Stamp now;
+  const int64_t version = k.process == ::getpid() && k.path == path && k.readOnly == readOnly && stampOf(path, now) &&
+                                  now == k.stamp
+                              ? dataVersion(im, db)
+                              : -1;
+  if (version < 0) {
+    closeKept(im, db);
+    return nullptr;
+  }
+  // Nobody else wrote it, nor changed its schema through this connection.
+  unchanged = version == k.dataVersion && schemaVersion(im, db) == im.checkedSchema;
+  return db;
+}
+
+// Keeps the open connection for the next open(); false when it cannot be kept.
+static bool keepConnection(RecordFile::Impl& im, const std::string& path) {
+  sqlite3* db = im.db;
+  if (!im.readOnly) {
+    // The log emptied into the file, as the last close of a connection does,
+    // unless another station is using the file now: nobody waits for it.
+    sqlite3_busy_handler(db, nullptr, nullptr);
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_handler(db, waitForLock, &im);
+  }
+  Stamp stamp;
+  const int64_t version = dataVersion(im, db);
+  if (version < 0 || !stampOf(path, stamp)) return false;
+  for (auto& [sql, s] : im.statements) sqlite3_reset(s);
+  static const bool forkWatched = ::pthread_atfork(closeAllKeptBeforeFork, afterFork, afterFork) == 0;
+  if (!forkWatched) return false;
+  const std::lock_guard lock(keptMutex());
+  im.kept = {db, im.readOnly, path, stamp, version, ::getpid()};
+  keptFiles().insert(&im);
+  return true;
+}
+
 // Opens the connection and checks the file; keys are checked unless `forBuild`.
 static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forBuild) {
   const std::string path = file.path();
+  const bool readOnly = (mode & 0x0F) == 0;
+  bool unchanged = false;
+  sqlite3* kept = nullptr;
+  if (forBuild) dropKept(impl);
+  else kept = takeKept(impl, path, readOnly, unchanged);
+  if (kept && unchanged && impl.keptIndexesMade) {
+    // Checked when it was opened last, and nobody has written it since.
+    impl.db = kept;
+    return kNoError;
+  }
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
+  if (!kept && ::stat(path.c_str(), &st) != 0) {
     if (errno == EACCES) return setError(kAccessDenied, file.label(), "OPEN", {}, accessProblem(path, false));
     return setError(kFileNotFound, file.label(), "OPEN");
   }
   const Schema schema = schemaOf(file, impl);
-  impl.readOnly = (mode & 0x0F) == 0;
-  sqlite3* db = nullptr;
+  impl.readOnly = readOnly;
+  sqlite3* db = kept;
   // A connection serves its one record file and buffer, never two threads at
   // once: SQLite's own locking of each call is not needed.
-  int rc = sqlite3_open_v2(path.c_str(), &db,
-                           (impl.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = kept ? SQLITE_OK
+                : sqlite3_open_v2(path.c_str(), &db,
+                                  (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
   auto failWith = [&](int code, int sqliteCode, const std::string& message) {
+    impl.finalizeAll();  // a kept connection's statements
     if (db) sqlite3_close_v2(db);
     db = nullptr;
     impl.db = nullptr;
@@ -898,7 +1053,7 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
     if (const int code = denied(rc); code >= 0) return code;
     return fail((rc & 0xFF) == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_PERM ? kAccessDenied : kFileSystemError, rc);
   }
-  configure(db);
+  if (!kept) configure(db);
   // A file of ours: the format, this layout, and the keys as declared. Nothing
   // is written to a file before it is known to be ours.
   const std::string format = metaValue(db, "format", rc);
@@ -934,8 +1089,8 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
                       name + " holds records of another layout than this version's " + file.label() + "." +
                           leftAsItWas);
   }
-  if (!impl.readOnly) {
-    withdrawWiderAccess(path);
+  if (!impl.readOnly) withdrawWiderAccess(path);
+  if (!impl.readOnly && !kept) {
     rc = execSql(db, "PRAGMA journal_mode=WAL");
     if (rc != SQLITE_OK) {
       const int p = rc & 0xFF;
@@ -945,10 +1100,12 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
     }
     execSql(db, "PRAGMA synchronous=FULL");
   }
-  setCache(db);
-  // A file with protected fields overwrites what it frees: a value stored in
-  // the clear before it was sealed leaves no copy in free pages.
-  if (holdsSecrets(file)) execSql(db, "PRAGMA secure_delete=ON");
+  if (!kept) {
+    setCache(db);
+    // A file with protected fields overwrites what it frees: a value stored in
+    // the clear before it was sealed leaves no copy in free pages.
+    if (holdsSecrets(file)) execSql(db, "PRAGMA secure_delete=ON");
+  }
   if (!forBuild) {
     const std::string keys = metaValue(db, "keys", rc);
     if (rc != SQLITE_OK || keys != schema.keys ||
@@ -956,8 +1113,15 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
       return fail(kKeyFileMustBeRebuilt, 0);
     // A file made before an index was kept gains it. It only speeds reads:
     // a file another station holds gains it at a later opening.
+    impl.keptIndexesMade = true;
     if (!impl.readOnly)
-      for (const std::string& index : schema.kept) execSql(db, index.c_str());
+      for (const std::string& index : schema.kept)
+        if (execSql(db, index.c_str()) != SQLITE_OK) impl.keptIndexesMade = false;
+    impl.checkedSchema = schemaVersion(impl, db);
+  }
+  if (kept) {
+    impl.db = db;
+    return kNoError;
   }
   // Writes rolled back leave the record as it was before them: put() no longer
   // knows what is stored and writes every column.
@@ -1033,6 +1197,7 @@ int RecordFile::open(int mode) {
 
 int RecordFile::create() {
   if (impl_->db) return setError(kFileAlreadyOpen, label_, "CREATE");
+  dropKept(*impl_);
   if (impl_->backing) return impl_->backing->create(*this);
   const std::string path = this->path();
   const std::string folder = dataFolder();
@@ -1113,20 +1278,25 @@ int RecordFile::create() {
 
 int RecordFile::close() {
   if (!impl_->db) return setError(kFileNotOpen, label_, "CLOSE");
-  attached_ = nullptr;
   for (View* v : impl_->views) {
     v->impl_->open = false;
     v->impl_->dropAhead();
   }
   impl_->cursor.reset();
   std::erase(threadTransaction, this);
-  impl_->finalizeAll();
+  const bool attached = std::exchange(attached_, nullptr) != nullptr;
+  for (auto& [sql, s] : impl_->statements) sqlite3_reset(s);
   impl_->readScope = false;
   if (!sqlite3_get_autocommit(impl_->db)) execSql(impl_->db, "ROLLBACK");
   // Nor in the write-ahead log: its frames go into the file and the log is
   // emptied (another station still reading keeps it until it is done).
   if (holdsSecrets(*this) && !impl_->readOnly) execSql(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)");
-  sqlite3_close_v2(impl_->db);
+  // A connection with another file attached is not kept (the attachment is
+  // this opening's), nor a backed file's mirror (made afresh at each opening).
+  if (attached || impl_->backing || !keepConnection(*impl_, path())) {
+    impl_->finalizeAll();
+    sqlite3_close_v2(impl_->db);
+  }
   impl_->db = nullptr;
   if (impl_->backing) impl_->backing->closed();
   impl_->holds.clear();
@@ -1385,6 +1555,7 @@ int RecordFile::copyFrom(const CopyColumns& plan, int64_t after, int64_t upTo, i
 
 int RecordFile::remove() {
   if (impl_->db) return setError(kFileAlreadyOpen, label_, "REMOVE");
+  dropKept(*impl_);
   const std::string p = path();
   if (::remove(p.c_str()) != 0) return setError(errno == ENOENT ? kFileNotFound : kAccessDenied, label_, "REMOVE");
   for (const char* suffix : {"-wal", "-shm", "-journal"}) ::remove((p + suffix).c_str());

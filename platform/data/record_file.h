@@ -234,6 +234,9 @@ class RecordFile {
   int open(int mode = kReadWriteDenyNone);  // 2 missing, 47 foreign/other layout, 46 keys differ, 52 already open
   int create();                             // makes an empty file where none is (an existing file is
                                             // left as it is, 0); leaves it closed
+  // Closed, the file keeps its SQLite connection (no transaction, no lock)
+  // for the next open(), which takes it back only while the file on disk is
+  // the same and checks it again after another station's writes.
   int close();
   bool isOpen() const;
   int build();                              // rebuilds the keys (indexes); the file must be open or openable

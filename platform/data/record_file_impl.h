@@ -145,6 +145,22 @@ struct RecordFile::Impl {
   int busyMillis = 2000;
   std::chrono::steady_clock::time_point busySince;
 
+  // The connection of the last close, kept for the next open (record_file.cpp,
+  // "Keeping a closed file's connection"); its statements stay in `statements`.
+  struct Kept {
+    sqlite3* db = nullptr;
+    bool readOnly = false;
+    std::string path;
+    struct Stamp {
+      uint64_t device = 0, inode = 0;
+      int64_t size = 0, modified = 0, changed = 0;  // times in nanoseconds
+      bool operator==(const Stamp&) const = default;
+    } stamp;                // the file on disk as it was when kept
+    int64_t dataVersion = 0;  // PRAGMA data_version when kept
+    int process = 0;          // the process that kept it (a forked child never uses it)
+  } kept;
+  bool keptIndexesMade = false;  // the last opening made every index kept beside the keys
+  int64_t checkedSchema = -1;    // the schema version the last opening checked
   std::map<std::string, sqlite3_stmt*> statements;
   // Transaction control, prepared once per connection: a page fill begins and
   // ends a read transaction on each file, which parsing each time would dominate.

@@ -1,6 +1,9 @@
 #include "platform/ui/window.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include "platform/values/text.h"
@@ -26,7 +29,7 @@ std::string withoutAmpersand(std::string_view s) {
 bool sameLabel(std::string_view a, std::string_view b) {
   if (!a.empty() && a[0] == '?') a.remove_prefix(1);
   if (!b.empty() && b[0] == '?') b.remove_prefix(1);
-  return !a.empty() && text::upper(a) == text::upper(b);
+  return !a.empty() && a.size() == b.size() && text::compareNoCase(a, b) == 0;
 }
 
 bool isVariableUse(std::string_view use) { return !use.empty() && use[0] != '?'; }
@@ -216,8 +219,20 @@ Window::Window(const Record& structure, std::string name, const Bindings& bindin
   attributes_ = structure.attributes;
   int next = 1;
   for (const Record& child : structure.children) load(child, 0, next, where);
+  bindVariables(bindings, where);
+}
 
-  // Bindings: in control order, then by label.
+Window::Window(const Window& structure, std::string name, const Bindings& bindings, std::string_view where)
+    : name_(std::move(name)),
+      controls_(structure.controls_),
+      windowProps_(structure.windowProps_),
+      attributes_(structure.attributes_) {
+  bindVariables(bindings, where);
+}
+
+// Bindings: in control order, then by label.
+void Window::bindVariables(const Bindings& bindings, std::string_view where) {
+  Loader loader(where);
   if (!bindings.inOrder.empty()) {
     std::vector<Control*> bound;
     for (Control& c : controls_)
@@ -646,16 +661,35 @@ std::unique_ptr<Window> build(std::string_view text, std::string_view procedure,
                        label.empty() ? "no WINDOW in it" : "no WINDOW with LABEL(" + std::string(label) + ")");
 }
 
-}  // namespace
-
-std::unique_ptr<Window> LoadWindow(std::string_view procedure, const Bindings& bindings, std::string_view label,
-                                   std::string_view name) {
-  std::string where = "windows/" + std::string(procedure) + ".win";
+// The window of a structure in the resources as loaded, without bindings:
+// read and parsed at its first load only (the resources are compiled in).
+std::shared_ptr<const Window> loadedStructure(const std::string& where, std::string_view procedure,
+                                              std::string_view label) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const Window>, std::less<>> loaded;
+  const std::string key = where + "\n" + text::upper(label);
+  {
+    const std::lock_guard lock(mutex);
+    if (auto it = loaded.find(key); it != loaded.end()) return it->second;
+  }
   std::optional<std::string> text = resources::read(where);
   if (!text) throw StructureError(where, 0, "no such window structure in the resources");
   // Resource files are UTF-8; the program's texts are Windows-1252.
   if (text::isValidUtf8(*text)) *text = text::fromUtf8(*text);
-  return build(*text, name.empty() ? procedure : name, bindings, label, where);
+  std::shared_ptr<const Window> window = build(*text, procedure, {}, label, where);
+  const std::lock_guard lock(mutex);
+  return loaded.emplace(key, std::move(window)).first->second;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> LoadWindow(std::string_view procedure, const Bindings& bindings, std::string_view label,
+                                   std::string_view name) {
+  const std::string where = "windows/" + std::string(procedure) + ".win";
+  const std::shared_ptr<const Window> structure = loadedStructure(where, procedure, label);
+  std::string own(name.empty() ? procedure : name);
+  if (!label.empty()) own += "/" + std::string(label);
+  return std::make_unique<Window>(*structure, std::move(own), bindings, where);
 }
 
 std::unique_ptr<Window> LoadWindowFromText(std::string_view text, std::string_view name, const Bindings& bindings,

@@ -79,6 +79,10 @@ class Window {
   // Builds a window from a structure record (kind WINDOW). Throws StructureError
   // for a malformed structure or bindings that do not match it.
   Window(const Record& structure, std::string name, const Bindings& bindings, std::string_view where);
+  // A fresh window of a loaded one's structure: its controls, properties and
+  // attributes as `structure` was loaded (none of its state since), under
+  // `name` and bound to `bindings`.
+  Window(const Window& structure, std::string name, const Bindings& bindings, std::string_view where);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -159,6 +163,7 @@ class Window {
  private:
   friend class Runtime;
   void load(const Record& r, int parent, int& next, std::string_view where);
+  void bindVariables(const Bindings& bindings, std::string_view where);
   std::map<std::pair<int, int>, std::string>* store(int control);
   const std::map<std::pair<int, int>, std::string>* store(int control) const;
 
@@ -191,6 +196,7 @@ std::vector<Record> parseWindows(std::string_view text, std::string_view where);
 
 // Loads a window of a procedure: the first WINDOW of its file, or the one with
 // LABEL(label). Throws StructureError when the resource is missing or malformed.
+// Each structure is read and parsed once; every load after the first copies it.
 // `name` names the window when it is not `procedure` (procedures that share
 // one structure).
 std::unique_ptr<Window> LoadWindow(std::string_view procedure, const Bindings& bindings = {},

@@ -235,28 +235,16 @@ std::string get(std::string_view fileName, std::string_view section, std::string
   return std::string(fallback);
 }
 
-bool put(std::string_view fileName, std::string_view section, std::string_view key, std::string_view value) {
-  section = trimWs(section);
-  key = trimWs(key);
-  // Anything that would read back as another line, section or key is refused.
-  if (fileName.empty() || section.empty() || key.empty() || hasLineBreak(section) || hasLineBreak(key) ||
-      hasLineBreak(value) || section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
-      key.front() == ';' || key.front() == '[' || !storable(section) || !storable(key) || !storable(value))
-    return false;
-  const fs::path path = resolve(fileName);
-  // Stations share the settings folder: one put at a time reads, changes and
-  // writes the file, so two stations' puts never lose one another's line.
-  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return false;
-  const FolderLock lock(dir);
-  removeLeftovers(path);
-  std::optional<File> f = load(path);
-  if (!f) return false;
+namespace {
 
+// A name (or value) that would read back as another line, section or key.
+bool refusedName(std::string_view name) {
+  return name.empty() || hasLineBreak(name) || !storable(name);
+}
+
+// Sets the key's line in the file's lines; false when it held that value already.
+bool setKey(std::vector<std::string>& lines, std::string_view section, std::string_view key, std::string_view value) {
   const std::string newValue = text::toUtf8(trimWs(value));
-  auto& lines = f->lines;
   std::optional<size_t> header, lastKey;
   for (size_t i = 0; i < lines.size(); ++i) {
     const ParsedLine line = parseLine(lines[i]);
@@ -265,9 +253,9 @@ bool put(std::string_view fileName, std::string_view section, std::string_view k
       if (sameName(line.name, section)) header = i;
     } else if (line.kind == LineKind::Key && header) {
       if (sameName(line.name, key)) {
-        if (line.value == newValue) return true;
+        if (line.value == newValue) return false;
         lines[i] = std::string(line.name) + "=" + newValue;
-        return save(path, *f);
+        return true;
       }
       lastKey = i;
     }
@@ -282,7 +270,39 @@ bool put(std::string_view fileName, std::string_view section, std::string_view k
     lines.push_back(sectionLine.append(text::toUtf8(section)).append("]"));
     lines.push_back(keyLine);
   }
-  return save(path, *f);
+  return true;
+}
+
+}  // namespace
+
+bool put(std::string_view fileName, std::string_view section, std::string_view key, std::string_view value) {
+  return put(fileName, section, {{key, value}});
+}
+
+bool put(std::string_view fileName, std::string_view section, std::initializer_list<Entry> entries) {
+  section = trimWs(section);
+  // Anything that would read back as another line, section or key is refused.
+  if (fileName.empty() || refusedName(section) || section.find(']') != std::string_view::npos) return false;
+  for (const auto& [rawKey, value] : entries) {
+    const std::string_view key = trimWs(rawKey);
+    if (refusedName(key) || key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[' ||
+        hasLineBreak(value) || !storable(value))
+      return false;
+  }
+  const fs::path path = resolve(fileName);
+  // Stations share the settings folder: one put at a time reads, changes and
+  // writes the file, so two stations' puts never lose one another's line.
+  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return false;
+  const FolderLock lock(dir);
+  removeLeftovers(path);
+  std::optional<File> f = load(path);
+  if (!f) return false;
+  bool changed = false;
+  for (const auto& [key, value] : entries) changed = setKey(f->lines, section, trimWs(key), value) || changed;
+  return !changed || save(path, *f);
 }
 
 }  // namespace tolve::ini

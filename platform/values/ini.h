@@ -5,8 +5,10 @@
 // $TOLVE_CONFIG_DIR, else $XDG_CONFIG_HOME/tolve, else ~/.config/tolve.
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tolve::ini {
 
@@ -38,5 +40,10 @@ std::string get(std::string_view fileName, std::string_view section, std::string
 // changes then. Temporary files left by a write that was cut short are removed.
 bool put(std::string_view fileName, std::string_view section, std::string_view key,
          std::string_view value);
+// Several keys of one section at once, in one read and one write of the file;
+// nothing changes when any of them is refused.
+//   ini::put("tolve.INI", "Window", {{"Width", "300"}, {"Height", "200"}});
+using Entry = std::pair<std::string_view, std::string_view>;
+bool put(std::string_view fileName, std::string_view section, std::initializer_list<Entry> entries);
 
 }  // namespace tolve::ini

@@ -32,11 +32,12 @@ void SaveWindowPosition(std::string_view iniFile, std::string_view section, ui::
   const char* maximize = ui::GetPropertyInt(window, 0, ui::PropMaximized) != 0 ? "Yes" : "No";
   ui::SetProperty(window, 0, ui::PropMaximized, 0L);
   if (ui::GetPropertyInt(window, 0, ui::PropIconized) != 0) return;
-  ini::put(iniFile, section, "Maximize", maximize);
-  ini::put(iniFile, section, "XPosit", std::to_string(ui::GetPropertyInt(window, 0, ui::PropXPos)));
-  ini::put(iniFile, section, "YPosit", std::to_string(ui::GetPropertyInt(window, 0, ui::PropYPos)));
-  ini::put(iniFile, section, "Width", std::to_string(ui::GetPropertyInt(window, 0, ui::PropWidth)));
-  ini::put(iniFile, section, "Height", std::to_string(ui::GetPropertyInt(window, 0, ui::PropHeight)));
+  ini::put(iniFile, section,
+           {{"Maximize", maximize},
+            {"XPosit", std::to_string(ui::GetPropertyInt(window, 0, ui::PropXPos))},
+            {"YPosit", std::to_string(ui::GetPropertyInt(window, 0, ui::PropYPos))},
+            {"Width", std::to_string(ui::GetPropertyInt(window, 0, ui::PropWidth))},
+            {"Height", std::to_string(ui::GetPropertyInt(window, 0, ui::PropHeight))}});
 }
 
 void RestoreWindowPosition(std::string_view iniFile, std::string_view section, ui::Window& window) {

@@ -1,8 +1,12 @@
 // Opening and creating: missing, foreign, damaged and outdated files.
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "fixture.h"
 #include "platform/values/text.h"
@@ -125,17 +129,22 @@ TEST_F(OpenTest, ForeignOrDamagedFilesAreReportedNeverCrash) {
   }
 }
 
+// The file made with three people, Cid, ann and Ben (each in the city of that name), left open.
+void makeThree(People& f) {
+  ASSERT_EQ(f.create(), 0);
+  ASSERT_EQ(f.open(), 0);
+  for (const char* name : {"Cid", "ann", "Ben"}) {
+    f.clear();
+    f.Name = name;
+    f.City = name;
+    ASSERT_EQ(f.add(), 0);
+  }
+}
+
 TEST_F(OpenTest, AnotherLayoutIsInvalidOtherKeysMustBeRebuilt) {
   {
     People f;
-    ASSERT_EQ(f.create(), 0);
-    ASSERT_EQ(f.open(), 0);
-    for (const char* name : {"Cid", "ann", "Ben"}) {
-      f.clear();
-      f.Name = name;
-      f.City = name;
-      ASSERT_EQ(f.add(), 0);
-    }
+    makeThree(f);
   }
   PeopleWider wider;
   EXPECT_EQ(wider.open(), kInvalidRecordDeclaration);
@@ -204,6 +213,124 @@ TEST_F(OpenTest, AFileGainsAKeptIndexThatServesItsFilter) {
   People without;
   EXPECT_EQ(without.open(), 0) << errorText();
   EXPECT_THROW(without.keptCondition("OWING"), std::logic_error);
+}
+
+
+// A closed file's connection is kept for its next opening; whatever happened
+// to the file meanwhile is seen then, as by a fresh connection.
+TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {
+  const auto path = dir_ / "PEOPLE.TPS";
+  auto withSql = [&](const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+  };
+  People other;  // another station's
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int code;
+    int64_t records = 0;  // when it opens
+  };
+  const std::string overwritten = "its pages overwritten in place";
+  const Case cases[] = {
+      {"nothing", [] {}, kNoError, 3},
+      {"another station added a record",
+       [&] {
+         ASSERT_EQ(other.open(), 0);
+         other.clear();
+         ASSERT_EQ(other.add(), 0);
+         ASSERT_EQ(other.close(), 0);
+       },
+       kNoError, 4},
+      {"another station replaced it and holds the new one open",
+       [&] {
+         ASSERT_EQ(other.remove(), 0);
+         ASSERT_EQ(other.create(), 0);
+         ASSERT_EQ(other.open(), 0);
+         other.clear();
+         ASSERT_EQ(other.add(), 0);
+       },
+       kNoError, 1},
+      {"removed", [&] { std::filesystem::remove(path); }, kFileNotFound},
+      {"its format changed by another program", [&] { withSql("UPDATE meta SET value='2' WHERE name='format'"); },
+       kInvalidRecordDeclaration},
+      {"a key's index dropped by another program", [&] { withSql("DROP INDEX K_BYNAME"); }, kKeyFileMustBeRebuilt},
+      {overwritten.c_str(),
+       [&] {
+         std::fstream io(path, std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(0);
+         io << std::string(4096 * 3, '\x5a');
+       },
+       kInvalidRecordDeclaration},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
+    People f;
+    makeThree(f);
+    ASSERT_EQ(f.close(), 0);
+    c.change();
+    const std::string before = contents(path);
+    EXPECT_EQ(f.open(), c.code);
+    if (c.code != kNoError) {
+      EXPECT_FALSE(f.isOpen());
+      // Not even what the kept connection held goes into a file written from outside.
+      if (c.what == overwritten) {
+        EXPECT_TRUE(contents(path) == before) << "a file not ours is left as it was";
+      }
+      continue;
+    }
+    EXPECT_EQ(f.records(), c.records);
+    ASSERT_EQ(f.close(), 0);
+    // The other station's file is whole, open or closed.
+    if (other.isOpen()) {
+      EXPECT_EQ(other.records(), c.records);
+      ASSERT_EQ(other.close(), 0);
+      ASSERT_EQ(f.open(), 0);
+      EXPECT_EQ(f.records(), c.records);
+      ASSERT_EQ(f.close(), 0);
+    }
+  }
+}
+
+
+// A station forked from this process after a file was closed here uses the
+// file as any other station does, while this process closes and opens it
+// again: nothing of the connection kept here goes with the fork.
+TEST_F(OpenTest, AStationForkedAfterAClosingUsesTheFileSafely) {
+  std::optional<People> f(std::in_place);
+  makeThree(*f);
+  ASSERT_EQ(f->close(), 0);
+  int toParent[2], toChild[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  ASSERT_EQ(::pipe(toChild), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char go = 0;
+    People station;
+    if (station.open() != 0 || station.add() != 0) ::_exit(2);
+    if (::write(toParent[1], "x", 1) != 1 || ::read(toChild[0], &go, 1) != 1) ::_exit(3);
+    station.clear();
+    if (station.add() != 0 || station.records() != 5 || station.close() != 0) ::_exit(4);
+    ::_exit(0);
+  }
+  char ready = 0;
+  ASSERT_EQ(::read(toParent[0], &ready, 1), 1);
+  // The other station holds the file open: this one closes its own for good and opens it anew.
+  f.reset();
+  People again;
+  ASSERT_EQ(again.open(), 0);
+  EXPECT_EQ(again.records(), 4);
+  ASSERT_EQ(::write(toChild[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the other station died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(again.records(), 5);
+  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
 }
 
 }  // namespace

@@ -117,5 +117,32 @@ TEST(Window, ControlsMadeAndRemovedAtRunTime) {
   EXPECT_EQ(w->control(101)->kind, ControlKind::Box);
 }
 
+
+// A structure is read once; every window loaded from it starts as the
+// structure has it, whatever became of the windows loaded before.
+TEST(Window, EachLoadStartsFromItsStructure) {
+  StringVariable name(20), city(15);
+  auto first = LoadWindow("Sample", {.byLabel = {{"SAM:Name", &name}}});
+  const int text = first->find("SAM:Name"), sheet = first->find("?Sheet");
+  first->storeProperty(0, PropText, "Changed");
+  first->storeProperty(sheet, PropSelected, "2");
+  first->bind(first->find("SAM:City"), &city);
+  first->destroyControl(first->find("?OkButton"));
+  EXPECT_EQ(first->createControl(900, ControlKind::Box), 900);
+
+  auto second = LoadWindow("Sample", {}, {}, "Other");
+  EXPECT_EQ(second->name(), "Other");
+  EXPECT_EQ(second->property(0, PropText), "Sample Window");
+  EXPECT_EQ(second->propertyInt(sheet, PropSelected), 1);
+  EXPECT_EQ(second->control(text)->variable, nullptr);
+  EXPECT_EQ(second->control(second->find("SAM:City"))->variable, nullptr);
+  EXPECT_NE(second->find("?OkButton"), 0);
+  EXPECT_EQ(second->control(900), nullptr);
+  // A structure that failed to load fails again.
+  EXPECT_THROW(LoadWindow("NoSuchStructure"), StructureError);
+  EXPECT_THROW(LoadWindow("NoSuchStructure"), StructureError);
+  EXPECT_THROW(LoadWindow("Sample", {}, "NoSuchLabel"), StructureError);
+}
+
 }  // namespace
 }  // namespace tolve::ui

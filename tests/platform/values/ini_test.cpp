@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,6 +114,27 @@ TEST_F(Ini, PutCreatesTheFolderAndFileAndStoresUtf8) {
   // A file saved in the old code page is still read.
   write("old.ini", "[S]\nName=Caf\xe9\n");
   EXPECT_EQ(get("old.ini", "S", "Name"), "Caf\xe9");
+}
+
+TEST_F(Ini, SeveralKeysOfASectionInOneWrite) {
+  write("tolve.INI", "[Window]\nX=10\n; note\n[Settings]\nA=1\n");
+  ASSERT_TRUE(put("tolve.INI", "window", {{"x", "15"}, {"Width", "300"}, {"X", "16"}}));
+  EXPECT_EQ(read("tolve.INI"), "[Window]\nX=16\nWidth=300\n; note\n[Settings]\nA=1\n");
+  // One refused entry: none is written.
+  EXPECT_FALSE(put("tolve.INI", "Window", {{"X", "1"}, {"Y", "2\n[Evil]"}}));
+  EXPECT_FALSE(put("tolve.INI", "Window", {{"X", "1"}, {"Y=", "2"}}));
+  EXPECT_EQ(read("tolve.INI"), "[Window]\nX=16\nWidth=300\n; note\n[Settings]\nA=1\n");
+  // Nothing to change: the file is not written again.
+  const auto inode = [&] {
+    struct stat st {};
+    ::stat((dir_ / "tolve.INI").c_str(), &st);
+    return st.st_ino;
+  };
+  const auto before = inode();
+  ASSERT_TRUE(put("tolve.INI", "Window", {{"X", "16"}, {"Width", " 300 "}}));
+  EXPECT_EQ(inode(), before);
+  ASSERT_TRUE(put("tolve.INI", "Window", {{"X", "17"}}));
+  EXPECT_NE(inode(), before);
 }
 
 TEST_F(Ini, RefusedWritesChangeNothing) {
