@@ -76,7 +76,16 @@ void UpdateOrders::compute(int control, bool tell) {
   const std::string refused = ComputeOrder(amounts, globals().SalesTaxRate.number(), step, line);
   if (refused.empty()) {
     amounts.toBuffer();
-    ui::DisplayControls(*window(), 0, 0);
+    // Only what the step worked out is shown again: OK's accept-all pass runs
+    // every step, and the rest of the window shows what it held.
+    switch (step) {
+      case OrderStep::Line:
+        ui::DisplayControls(*window(), kLines[line - 1].total, kLines[line - 1].total);
+        ui::DisplayControls(*window(), ctl::ORD_SubTotal, ctl::ORD_Total);
+        break;
+      case OrderStep::Total: ui::DisplayControls(*window(), ctl::ORD_Total, ctl::ORD_Total); break;
+      default: ui::DisplayControls(*window(), ctl::ORD_Paid, ctl::ORD_Balance); break;  // paid in its shortest form
+    }
     return;
   }
   if (!tell) return;

@@ -139,14 +139,17 @@ void BM_InvoiceListUnprintedTab_Plain(benchmark::State& state) {
 
 // ---- Saving 1,000 new invoices ----
 
-// The orders added by a run taken away again (outside the timings).
+// The orders added by a run taken away again (outside the timings), on the
+// file's open connection when it is held.
 void dropAdded(int64_t n) {
-  ORDERS.open();
+  const bool opened = !ORDERS.isOpen() && ORDERS.open() == 0;
   const std::string sql = "DELETE FROM rec WHERE rec > " + std::to_string(n);
   sqlite3_exec(ORDERS.handle(), sql.c_str(), nullptr, nullptr, nullptr);
-  ORDERS.close();
+  if (opened) ORDERS.close();
 }
 
+// Each invoice through the form on the insert request, with the orders file
+// held open as the invoice list beneath the form holds it.
 void BM_SaveInvoices1000_Ours(benchmark::State& state) {
   const int64_t n = state.range(0);
   ordersFolder(n);
@@ -158,6 +161,7 @@ void BM_SaveInvoices1000_Ours(benchmark::State& state) {
     dropAdded(n);
     ClearGlobals();
     ClearAllRecordBuffers();
+    AcquireFile(ORDERS);
     const auto t0 = Clock::now();
     for (int i = 0; i < kSaved; ++i) {
       ui::headless::Script script;
@@ -177,14 +181,31 @@ void BM_SaveInvoices1000_Ours(benchmark::State& state) {
       }
     }
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    ReleaseFile(ORDERS);
   }
   dropAdded(n);
   ui::installRegistry(nullptr);
   state.counters["goal"] = 5;
 }
 
+// Whether a connection commits as the program's data files do: in WAL mode,
+// each commit synced (synchronous FULL).
+bool walSyncedFull(sqlite3* db) {
+  auto ask = [db](const char* pragma) {
+    sqlite3_stmt* s = nullptr;
+    std::string value;
+    if (sqlite3_prepare_v2(db, pragma, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+      value = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    return value;
+  };
+  return ask("PRAGMA journal_mode") == "wal" && ask("PRAGMA synchronous") == "2";
+}
+
 // The same orders by plain SQLite: the next invoice number read and the order
-// inserted, a transaction each.
+// inserted, a transaction each, each commit waiting for the disk as the
+// program's files do (WAL, synchronous FULL). The connection is the
+// program's, which knows the keys' collation.
 void BM_SaveInvoices1000_Plain(benchmark::State& state) {
   const int64_t n = state.range(0);
   ordersFolder(n);
@@ -192,6 +213,7 @@ void BM_SaveInvoices1000_Plain(benchmark::State& state) {
     dropAdded(n);
     ORDERS.open();
     sqlite3* db = ORDERS.handle();
+    if (!walSyncedFull(db)) state.SkipWithError("the plain connection does not sync as the program does");
     const std::string number = ORDERS.column(ORDERS.InvoiceNumber);
     sqlite3_stmt *next = nullptr, *insert = nullptr;
     sqlite3_prepare_v2(db, ("SELECT max(" + number + ") FROM rec WHERE " + number + " <> 0").c_str(), -1, &next, nullptr);

@@ -1888,8 +1888,7 @@ int RecordFile::add() {
   sqlite3_stmt* s = im.statement(im.insertSql);
   if (!s) return errorCode();
   for (size_t k = 0; k < values.size(); ++k) bindColumn(fields_[columns[k]], s, static_cast<int>(k) + 1, values[k]);
-  const int rc = sqlite3_step(s);
-  sqlite3_reset(s);
+  const int rc = im.stepWrite(s);
   if (rc != SQLITE_DONE) return im.sqliteError(rc, "ADD");
   ++im.generation;
   current_ = sqlite3_last_insert_rowid(im.db);
@@ -1935,8 +1934,7 @@ int RecordFile::put() {
   for (size_t k = 0; k < n; ++k) bindColumn(fields_[columns[k]], s, static_cast<int>(k) + 1, values[k]);
   sqlite3_bind_int64(s, static_cast<int>(n) + 1, current_);
   if (check) sqlite3_bind_int64(s, static_cast<int>(n) + 2, im.watchedVer);
-  const int rc = sqlite3_step(s);
-  sqlite3_reset(s);
+  const int rc = im.stepWrite(s);
   if (rc != SQLITE_DONE) return im.sqliteError(rc, "PUT");
   if (sqlite3_changes(im.db) == 0) {
     // Nothing written: another station changed the watched record, or it is gone.
@@ -1971,8 +1969,7 @@ int RecordFile::erase() {
   if (!s) return errorCode();
   sqlite3_bind_int64(s, 1, current_);
   if (check) sqlite3_bind_int64(s, 2, im.watchedVer);
-  const int rc = sqlite3_step(s);
-  sqlite3_reset(s);
+  const int rc = im.stepWrite(s);
   if (rc != SQLITE_DONE) return im.sqliteError(rc, "DELETE");
   if (sqlite3_changes(im.db) == 0) {
     if (check && im.exists(current_)) return setError(kRecordChanged, label_, "DELETE");
@@ -1998,6 +1995,22 @@ int RecordFile::empty() {
   im.watched = false;
   return setError(kNoError, label_, "EMPTY");
 }
+
+// ---- Writes that wait for no disk ------------------------------------------------------------
+
+// The setting is the connection's and cannot change inside a transaction: it
+// is lowered for the one statement's own commit and raised again right after.
+int RecordFile::Impl::stepWrite(sqlite3_stmt* s) {
+  const bool lowered = unsynced && sqlite3_get_autocommit(db) && execSql(db, "PRAGMA synchronous=NORMAL") == SQLITE_OK;
+  const int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (lowered) execSql(db, "PRAGMA synchronous=FULL");
+  return rc;
+}
+
+UnsyncedWrites::UnsyncedWrites(RecordFile& file) : impl_(file.impl()), was_(impl_.unsynced) { impl_.unsynced = true; }
+
+UnsyncedWrites::~UnsyncedWrites() { impl_.unsynced = was_; }
 
 // ---- Locks, streams, transactions ----------------------------------------------------------
 

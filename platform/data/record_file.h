@@ -473,6 +473,35 @@ class ReadTransaction {
   std::vector<RecordFile*> begun_;
 };
 
+// ---- Writes that wait for no disk ---------------------------------------------
+
+// Within its scope, the file's writes outside a transaction commit without
+// waiting for the disk (WAL with synchronous NORMAL, for those commits only):
+// other stations see them at once and a crash of the program keeps them, but
+// a power failure may take them until the file's next synced commit, by this
+// station or another, which makes every earlier commit durable with it. For
+// what the user has not saved yet, such as the record an auto-numbered form
+// adds to hold its number; the save that follows is synced like every other
+// write. A write inside a transaction (logout, lock, stream) is committed by
+// it, synced; a file kept in another format writes as its driver does.
+//
+//   {
+//     data::UnsyncedWrites holding(ORDERS);
+//     ORDERS.add();  // numbered, seen by every station, not yet on disk
+//   }
+//   ORDERS.put();    // on disk, with the add
+class UnsyncedWrites {
+ public:
+  explicit UnsyncedWrites(RecordFile& file);
+  ~UnsyncedWrites();
+  UnsyncedWrites(const UnsyncedWrites&) = delete;
+  UnsyncedWrites& operator=(const UnsyncedWrites&) = delete;
+
+ private:
+  RecordFile::Impl& impl_;
+  bool was_;
+};
+
 // ---- Transactions -----------------------------------------------------------
 
 // Begins a transaction over the files (each BEGIN IMMEDIATE), waiting at most

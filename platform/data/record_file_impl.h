@@ -132,6 +132,10 @@ struct RecordFile::Impl {
   // Nested holds (lock/stream) of this file: true when that level began the transaction.
   std::vector<bool> holds;
   bool inThreadTransaction = false;
+  // An UnsyncedWrites scope is open: writes outside a transaction commit unsynced.
+  bool unsynced = false;
+  // Steps and resets a write statement, committing it unsynced under `unsynced`.
+  int stepWrite(sqlite3_stmt* s);
   // A ReadTransaction of this connection is open (it began the transaction).
   bool readScope = false;
   // Ends an open read transaction before a write: the write then takes the

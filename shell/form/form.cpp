@@ -177,7 +177,13 @@ bool Form::numberAndAdd() {
     return false;
   }
   takeSavedCopy();
-  if (file_.add() != 0) return false;
+  {
+    // The number is taken for every station at once; the record need not
+    // wait for the disk: the save syncs it with the user's input, and a
+    // power failure before then loses only what Cancel would remove.
+    data::UnsyncedWrites holding(file_);
+    if (file_.add() != 0) return false;
+  }
   primed_ = file_.recordPointer();
   return true;
 }
@@ -192,7 +198,10 @@ void Form::dropPrimedRecord() {
   int rc = file_.getByPointer(pointer);
   if (rc == 0 && numberField_ && numberField_->text() != saved_.value(file_.fieldOf(*numberField_)->index))
     rc = data::setError(data::kRecordNotAvailable, file_.label(), "DELETE");
-  if (rc == 0) rc = file_.erase();
+  if (rc == 0) {
+    data::UnsyncedWrites holding(file_);  // as unsaved as the add it undoes
+    rc = file_.erase();
+  }
   if (rc != 0 && rc != data::kRecordNotFound) {
     SaveErrorState();
     StandardWarningWithText(Warning::DeleteError, routines_->displayName);

@@ -18,7 +18,10 @@
 //  - Request::Insert: PrimeNewRecord (defaults; an auto-numbered form adds the
 //    record at once so its number is taken), then OK adds (or rewrites the
 //    numbered record). A duplicate on a unique key shows warning 24 with the
-//    key's label and keeps the form open with the user's input.
+//    key's label and keeps the form open with the user's input. The numbered
+//    record's add (and its delete when the insert is abandoned) waits for no
+//    disk: OK's write, synced, makes it durable with the user's input, so a
+//    save waits for the disk once and has returned only when on disk.
 //  - Request::Change: OK writes through the file's Put routine when the record
 //    or a memo differs from the copy taken at open.
 //  - Request::Delete: no window; warning 32 asks, the file's Delete routine

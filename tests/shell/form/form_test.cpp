@@ -7,6 +7,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 #include "shell/registry/procedure_registry.h"
+#include "tests/support/disk_syncs.h"
 
 namespace tolve::testing {
 namespace {
@@ -259,6 +260,46 @@ TEST_F(Forms, AutoNumberedInsertTakesTheNextNumberAndAnAbandonedOneLeavesNothing
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(again.messages().empty());
   EXPECT_EQ(checks(), Rows{"1|Acme"});
+}
+
+// The numbered record is taken for every station at once, but only the save
+// waits for the disk, once, and makes the add durable with it; an abandoned
+// insert waits for no disk either.
+TEST_F(Forms, AnAutoNumberedInsertWaitsForTheDiskOnlyAtItsSave) {
+  const std::string log = "CHECKS.TPS-wal";
+  DiskSyncs disk;
+  hold(CHECKS);
+  CHECKS.clear();
+  Script first;
+  first.on("TestCheckForm").type("CHE:PayTo", "Acme").press("OK");
+  call(first, "TestCheckForm", Request::Insert);
+  ASSERT_EQ(checks(), Rows{"1|Acme"});
+
+  disk.reset();
+  CHECKS.clear();
+  Script saved;
+  saved.on("TestCheckForm")
+      .check([&](ui::Window&) {
+        EXPECT_EQ(checks(), (Rows{"1|Acme", "2|"}));
+        EXPECT_EQ(disk.syncs(log), 0);
+      })
+      .type("CHE:PayTo", "Bolt")
+      .press("OK");
+  call(saved, "TestCheckForm", Request::Insert);
+  EXPECT_EQ(response(), Response::Completed);
+  EXPECT_EQ(disk.syncs(log), 1);
+  EXPECT_FALSE(disk.unsynced(log));
+
+  disk.reset();
+  CHECKS.clear();
+  Script abandoned;
+  abandoned.on("TestCheckForm")
+      .check([&](ui::Window&) { EXPECT_EQ(checks(), (Rows{"1|Acme", "2|Bolt", "3|"})); })
+      .press("Cancel");
+  call(abandoned, "TestCheckForm", Request::Insert);
+  EXPECT_EQ(response(), Response::Cancelled);
+  EXPECT_EQ(checks(), (Rows{"1|Acme", "2|Bolt"}));
+  EXPECT_EQ(disk.syncs(log), 0);
 }
 
 TEST_F(Forms, ADeleteWhoseRecordIsGoneDeletesNothingElse) {
