@@ -930,6 +930,11 @@ static void closeAllKeptBeforeFork() {
 }
 static void afterFork() { keptMutex().unlock(); }
 
+void closeKeptConnections() {
+  closeAllKeptBeforeFork();
+  afterFork();
+}
+
 // The kept connection, taken out of the process's list (nullptr when none).
 static sqlite3* unkeep(RecordFile::Impl& im) {
   const std::lock_guard lock(keptMutex());

@@ -91,6 +91,11 @@ const std::string& dataFolder();
 // The data folder as an absolute path, for messages (the current directory when none is set).
 std::string dataFolderPath();
 
+// A closed file keeps its connection for its next opening; this closes every
+// such connection of the process, so the next opening makes a new one (for
+// code that changes how SQLite reaches the disk, such as a test's file layer).
+void closeKeptConnections();
+
 // ---- Declarations -----------------------------------------------------------
 
 enum FieldAttr : unsigned { Plain = 0, Protected = 1 };

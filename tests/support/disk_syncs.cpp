@@ -1,5 +1,7 @@
 #include "tests/support/disk_syncs.h"
 
+#include "platform/data/record_file.h"
+
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -118,6 +120,8 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
 
 DiskSyncs::DiskSyncs() {
   sqlite3_initialize();
+  // A connection kept from an earlier opening would bypass the watch.
+  data::closeKeptConnections();
   if (!original) {
     original = sqlite3_vfs_find(nullptr);
     shim = *original;  // the other calls go to SQLite's own as they are
