@@ -225,6 +225,7 @@ Window::Window(const Record& structure, std::string name, const Bindings& bindin
 Window::Window(const Window& structure, std::string name, const Bindings& bindings, std::string_view where)
     : name_(std::move(name)),
       controls_(structure.controls_),
+      slots_(structure.slots_),
       windowProps_(structure.windowProps_),
       attributes_(structure.attributes_) {
   bindVariables(bindings, where);
