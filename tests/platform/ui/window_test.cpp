@@ -134,6 +134,9 @@ TEST(Window, EachLoadStartsFromItsStructure) {
   EXPECT_EQ(second->name(), "Other");
   EXPECT_EQ(second->property(0, PropText), "Sample Window");
   EXPECT_EQ(second->propertyInt(sheet, PropSelected), 1);
+  // Its controls are found by number as the structure's are.
+  ASSERT_NE(second->control(text), nullptr);
+  ASSERT_NE(first->control(text), nullptr);
   EXPECT_EQ(second->control(text)->variable, nullptr);
   EXPECT_EQ(second->control(second->find("SAM:City"))->variable, nullptr);
   EXPECT_NE(second->find("?OkButton"), 0);
