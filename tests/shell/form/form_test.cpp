@@ -262,9 +262,10 @@ TEST_F(Forms, AutoNumberedInsertTakesTheNextNumberAndAnAbandonedOneLeavesNothing
   EXPECT_EQ(checks(), Rows{"1|Acme"});
 }
 
-// The numbered record is taken for every station at once, but only the save
-// waits for the disk, once, and makes the add durable with it; an abandoned
-// insert waits for no disk either.
+// Only the save of an auto-numbered insert waits for the disk, once, and
+// makes the add that took its number durable with it; an abandoned insert
+// waits for no disk either. (Nothing reads the file through another station
+// while syncs are counted: closing such a reader folds the log into the file.)
 TEST_F(Forms, AnAutoNumberedInsertWaitsForTheDiskOnlyAtItsSave) {
   const std::string log = "CHECKS.TPS-wal";
   DiskSyncs disk;
@@ -273,14 +274,13 @@ TEST_F(Forms, AnAutoNumberedInsertWaitsForTheDiskOnlyAtItsSave) {
   Script first;
   first.on("TestCheckForm").type("CHE:PayTo", "Acme").press("OK");
   call(first, "TestCheckForm", Request::Insert);
-  ASSERT_EQ(checks(), Rows{"1|Acme"});
 
   disk.reset();
   CHECKS.clear();
   Script saved;
   saved.on("TestCheckForm")
-      .check([&](ui::Window&) {
-        EXPECT_EQ(checks(), (Rows{"1|Acme", "2|"}));
+      .check([&](ui::Window& w) {
+        EXPECT_EQ(shown(w, "CHE:CheckID"), "2");
         EXPECT_EQ(disk.syncs(log), 0);
       })
       .type("CHE:PayTo", "Bolt")
@@ -293,13 +293,11 @@ TEST_F(Forms, AnAutoNumberedInsertWaitsForTheDiskOnlyAtItsSave) {
   disk.reset();
   CHECKS.clear();
   Script abandoned;
-  abandoned.on("TestCheckForm")
-      .check([&](ui::Window&) { EXPECT_EQ(checks(), (Rows{"1|Acme", "2|Bolt", "3|"})); })
-      .press("Cancel");
+  abandoned.on("TestCheckForm").check([](ui::Window& w) { EXPECT_EQ(shown(w, "CHE:CheckID"), "3"); }).press("Cancel");
   call(abandoned, "TestCheckForm", Request::Insert);
   EXPECT_EQ(response(), Response::Cancelled);
-  EXPECT_EQ(checks(), (Rows{"1|Acme", "2|Bolt"}));
   EXPECT_EQ(disk.syncs(log), 0);
+  EXPECT_EQ(checks(), (Rows{"1|Acme", "2|Bolt"}));
 }
 
 TEST_F(Forms, ADeleteWhoseRecordIsGoneDeletesNothingElse) {
