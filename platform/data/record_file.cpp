@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1200,6 +1201,30 @@ int RecordFile::open(int mode) {
   return setError(kNoError, label_, "OPEN");
 }
 
+namespace {
+// An exclusive lock on a folder for one scope, among processes (flock on the
+// folder itself; threads of one process each open their own descriptor and
+// so exclude each other too). Without the lock the scope runs unlocked, as
+// on a file system that has no locks.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+}  // namespace
+
 int RecordFile::create() {
   if (impl_->db) return setError(kFileAlreadyOpen, label_, "CREATE");
   dropKept(*impl_);
@@ -1268,7 +1293,11 @@ int RecordFile::create() {
   rc = sqlite3_close_v2(db);
   db = nullptr;
   if (rc != SQLITE_OK) return fail(rc);
-  // Journal files left by an earlier file of that name do not belong to the new one.
+  // Journal files left by an earlier file of that name do not belong to the
+  // new one. Looking, removing them and linking are one step among stations
+  // (a lock on the folder): another station that linked its file first may
+  // be using its log already, and removing that would lose its writes.
+  const FolderLock creating(folder.empty() ? "." : folder);
   if (::stat(path.c_str(), &existing) != 0)
     for (const char* suffix : {"-wal", "-shm", "-journal"}) ::remove((path + suffix).c_str());
   int linked = ::link(temp.c_str(), path.c_str());
@@ -1280,6 +1309,8 @@ int RecordFile::create() {
                     std::to_string(err), std::strerror(err));
   return setError(kNoError, label_, "CREATE");
 }
+
+static void endLoweredHold(RecordFile::Impl& im);
 
 int RecordFile::close() {
   if (!impl_->db) return setError(kFileNotOpen, label_, "CLOSE");
@@ -1293,6 +1324,7 @@ int RecordFile::close() {
   for (auto& [sql, s] : impl_->statements) sqlite3_reset(s);
   impl_->readScope = false;
   if (!sqlite3_get_autocommit(impl_->db)) execSql(impl_->db, "ROLLBACK");
+  endLoweredHold(*impl_);
   // Nor in the write-ahead log: its frames go into the file and the log is
   // emptied (another station still reading keeps it until it is done).
   if (holdsSecrets(*this) && !impl_->readOnly) execSql(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)");
@@ -2049,17 +2081,37 @@ static int beginImmediate(RecordFile::Impl& im, int millis) {
   return rc;
 }
 
-int RecordFile::lock(int seconds) {
-  Impl& im = *impl_;
-  if (!im.db) return setError(kFileNotOpen, label_, "LOCK");
+// Begins holding the file (see lock()). `unsyncedCommit`: under an
+// UnsyncedWrites scope, the transaction begun here commits without waiting
+// for the disk (the setting cannot change inside a transaction: it is
+// lowered before it begins and raised when it ends).
+static int holdFile(RecordFile::Impl& im, int seconds, bool unsyncedCommit) {
   im.endReadScope();
   if (!sqlite3_get_autocommit(im.db)) {
     im.holds.push_back(false);  // inside a transaction already: it holds the file
-    return setError(kNoError, label_, "LOCK");
+    return SQLITE_OK;
   }
+  const bool lower = unsyncedCommit && im.unsynced && execSql(im.db, "PRAGMA synchronous=NORMAL") == SQLITE_OK;
   const int rc = beginImmediate(im, seconds < 0 ? 0 : seconds * 1000);
-  if (rc != SQLITE_OK) return im.sqliteError(rc, "LOCK");
+  if (rc != SQLITE_OK) {
+    if (lower) execSql(im.db, "PRAGMA synchronous=FULL");
+    return rc;
+  }
   im.holds.push_back(true);
+  im.loweredHold = lower;
+  return SQLITE_OK;
+}
+
+// Raises the setting a hold lowered, once its transaction has ended.
+static void endLoweredHold(RecordFile::Impl& im) {
+  if (std::exchange(im.loweredHold, false)) execSql(im.db, "PRAGMA synchronous=FULL");
+}
+
+int RecordFile::lock(int seconds) {
+  Impl& im = *impl_;
+  if (!im.db) return setError(kFileNotOpen, label_, "LOCK");
+  const int rc = holdFile(im, seconds, true);
+  if (rc != SQLITE_OK) return im.sqliteError(rc, "LOCK");
   return setError(kNoError, label_, "LOCK");
 }
 
@@ -2074,17 +2126,21 @@ int RecordFile::unlock() {
     if (rc != SQLITE_OK) {
       const int code = im.sqliteError(rc, "UNLOCK");
       im.control(RecordFile::Impl::Control::Rollback);
+      endLoweredHold(im);
       ++im.generation;
       return code;
     }
   }
+  if (began) endLoweredHold(im);
   return setError(kNoError, label_, "UNLOCK");
 }
 
 int RecordFile::stream() {
-  const int rc = lock(kBusyMillis / 1000);
-  setError(rc, label_, "STREAM", fileErrorCode(), fileErrorText());
-  return rc;
+  Impl& im = *impl_;
+  if (!im.db) return setError(kFileNotOpen, label_, "STREAM");
+  const int rc = holdFile(im, kBusyMillis / 1000, false);
+  if (rc != SQLITE_OK) return im.sqliteError(rc, "STREAM");
+  return setError(kNoError, label_, "STREAM");
 }
 
 int RecordFile::flush() {

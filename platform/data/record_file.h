@@ -305,7 +305,9 @@ class RecordFile {
 
   // Locks and stream writing: lock() begins holding the file against other
   // stations' writes (32 after `seconds`); stream() gathers the following writes
-  // into one transaction; unlock() and flush() commit them.
+  // into one transaction; unlock() and flush() commit them. What is read while
+  // the file is held no other station can change before unlock(). A lock
+  // taken under UnsyncedWrites commits at unlock() without waiting for the disk.
   int lock(int seconds);
   int unlock();
   int stream();
@@ -487,12 +489,17 @@ class ReadTransaction {
 // station or another, which makes every earlier commit durable with it. For
 // what the user has not saved yet, such as the record an auto-numbered form
 // adds to hold its number; the save that follows is synced like every other
-// write. A write inside a transaction (logout, lock, stream) is committed by
-// it, synced; a file kept in another format writes as its driver does.
+// write. So does a lock() taken within the scope at its unlock(). A write
+// inside any other transaction (logout, stream, a lock taken before the
+// scope) is committed by it, synced; a file kept in another format writes as
+// its driver does.
 //
 //   {
 //     data::UnsyncedWrites holding(ORDERS);
+//     ORDERS.lock(2);  // the highest number read and the add, as one
+//     ...
 //     ORDERS.add();  // numbered, seen by every station, not yet on disk
+//     ORDERS.unlock();
 //   }
 //   ORDERS.put();    // on disk, with the add
 class UnsyncedWrites {

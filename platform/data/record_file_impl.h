@@ -131,6 +131,8 @@ struct RecordFile::Impl {
 
   // Nested holds (lock/stream) of this file: true when that level began the transaction.
   std::vector<bool> holds;
+  // The hold that began the transaction lowered synchronous for its commit.
+  bool loweredHold = false;
   bool inThreadTransaction = false;
   // An UnsyncedWrites scope is open: writes outside a transaction commit unsynced.
   bool unsynced = false;

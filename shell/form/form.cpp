@@ -14,6 +14,8 @@ namespace tolve {
 namespace {
 
 constexpr int kNumberingTries = 3;
+// Seconds an add waits for another station to finish writing the file.
+constexpr int kAddTransactionSeconds = 2;
 
 // Shows the wait cursor for the length of a file operation.
 struct WaitCursor {
@@ -154,8 +156,14 @@ void Form::PrimeNewRecord() {
 }
 
 // One try at numbering: the highest number + 1, then the add. False when the
-// add failed (another station took the number meanwhile, or the file refused).
+// add failed (the file stayed held by another station, or refused the add).
+// The highest is read holding the file, so no other station can take that
+// number before the add; the record need not wait for the disk: the save
+// syncs it with the user's input, and a power failure before then loses only
+// what Cancel would remove.
 bool Form::numberAndAdd() {
+  data::UnsyncedWrites holding(file_);
+  if (file_.lock(kAddTransactionSeconds) != 0) return false;
   int rc = file_.setKeyOrder(*numberKey_);
   if (rc == 0) rc = file_.previous();
   Decimal number(1);
@@ -165,26 +173,35 @@ bool Form::numberAndAdd() {
     // The numbering key cannot be read: nothing is added and the form does
     // not open.
     SaveErrorState();
+    file_.unlock();
     StandardWarningWithText(Warning::RecordRetrievalError, routines_->displayName);
     ownResponse = Response::Cancelled;
     return false;
   }
   saved_.restore(file_);
+  bool fits = true;
   try {
     numberField_->setNumber(number);
   } catch (const std::exception&) {
+    fits = false;
+  }
+  if (!fits) {
+    file_.unlock();
     data::setError(data::kFileSystemError, file_.label(), "ADD", "", "the next number does not fit its field");
     return false;
   }
   takeSavedCopy();
-  {
-    // The number is taken for every station at once; the record need not
-    // wait for the disk: the save syncs it with the user's input, and a
-    // power failure before then loses only what Cancel would remove.
-    data::UnsyncedWrites holding(file_);
-    if (file_.add() != 0) return false;
+  if (file_.add() != 0) {
+    // The add's error is the one to show, not the release's.
+    const int code = data::errorCode();
+    const std::string op = data::errorOperation(), fc = data::fileErrorCode(), ft = data::fileErrorText();
+    file_.unlock();
+    data::setError(code, file_.label(), op, fc, ft);
+    return false;
   }
-  primed_ = file_.recordPointer();
+  const int64_t added = file_.recordPointer();
+  if (file_.unlock() != 0) return false;
+  primed_ = added;
   return true;
 }
 
@@ -211,8 +228,6 @@ void Form::dropPrimedRecord() {
 
 int64_t Form::ownRecord() const { return requestAtEntry == Request::Change ? opened_ : primed_; }
 
-// Seconds an add waits for another station to finish writing the file.
-constexpr int kAddTransactionSeconds = 2;
 
 void Form::CompleteForm() {
   if (requestAtEntry != Request::Insert && requestAtEntry != Request::Change) {

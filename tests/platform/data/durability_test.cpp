@@ -65,6 +65,15 @@ const WriteCase kWrites[] = {
        ASSERT_EQ(f.erase(), 0) << errorText();
      },
      0},
+    {"add holding the file",
+     [](People& f) {
+       ASSERT_EQ(f.lock(1), 0) << errorText();
+       f.clear();
+       f.Name = "added";
+       ASSERT_EQ(f.add(), 0) << errorText();
+       ASSERT_EQ(f.unlock(), 0) << errorText();
+     },
+     2},
 };
 
 TEST_F(DurabilityTest, UnsyncedWritesAreSeenAtOnceAndReachTheDiskWithTheNextWrite) {

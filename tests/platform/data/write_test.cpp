@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <thread>
+#include <vector>
 
 #include "fixture.h"
 
@@ -225,6 +226,48 @@ TEST_F(WriteTest, ACrashInsideATransactionLeavesNoTraceOfIt) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
   sqlite3_finalize(s);
   EXPECT_EQ(addPerson(f, "after"), 2);
+}
+
+// Stations starting together on a folder without the file each create it;
+// none may take the log of the file another has begun to use for a leftover.
+TEST_F(WriteTest, StationsCreatingAFileAtOnceLoseNoneOfEachOthersWrites) {
+  constexpr int kStations = 3, kAdds = 20, kRounds = 30;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    const std::string name = "ROUND" + std::to_string(round);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> stations;
+    for (int s = 0; s < kStations; ++s) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::close(go[1]);
+        char c;
+        if (::read(go[0], &c, 1) != 0) _exit(2);  // all start when the pipe closes
+        People station(name);
+        if (station.create() != 0 || station.open() != 0) _exit(3);
+        for (int i = 0; i < kAdds; ++i) {
+          station.clear();
+          station.Name = "s" + std::to_string(s) + "-" + std::to_string(i);
+          if (station.add() != 0) _exit(4);
+        }
+        _exit(station.close() == 0 ? 0 : 5);
+      }
+      stations.push_back(child);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (const pid_t child : stations) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "station status " << status;
+    }
+    People all(name);
+    ASSERT_EQ(all.open(), 0) << errorText();
+    EXPECT_EQ(all.records(), kStations * kAdds);
+    ASSERT_EQ(all.close(), 0);
+  }
 }
 
 TEST_F(WriteTest, StreamGathersWritesAndLocksHoldOtherStationsOff) {
