@@ -199,22 +199,56 @@ fs::path resolve(std::string_view fileName) {
   return exact;
 }
 
-std::string get(std::string_view fileName, std::string_view section, std::string_view key, std::string_view fallback) {
-  if (fileName.empty()) return std::string(fallback);
-  const std::optional<File> f = load(resolve(fileName));
-  if (!f) return std::string(fallback);
+namespace {
+
+// Calls `each(name, value)` for the key lines of the file's first section of
+// that name; stops when it returns true.
+template <class Each>
+void forKeysOf(const File& f, std::string_view section, Each each) {
   bool seenSection = false, inSection = false;
-  for (const std::string& raw : f->lines) {
+  for (const std::string& raw : f.lines) {
     const ParsedLine line = parseLine(raw);
     if (line.kind == LineKind::Section) {
       // Only the first section of a name counts, as only the first key does.
       if (inSection) break;
       inSection = !seenSection && sameName(line.name, section);
       seenSection = seenSection || inSection;
-    } else if (line.kind == LineKind::Key && inSection && sameName(line.name, key)) {
-      return text::fromUtf8(line.value);
+    } else if (line.kind == LineKind::Key && inSection && each(line.name, line.value)) {
+      return;
     }
   }
+}
+
+}  // namespace
+
+std::string get(std::string_view fileName, std::string_view section, std::string_view key, std::string_view fallback) {
+  if (fileName.empty()) return std::string(fallback);
+  const std::optional<File> f = load(resolve(fileName));
+  if (!f) return std::string(fallback);
+  std::string found(fallback);
+  forKeysOf(*f, section, [&](std::string_view name, std::string_view value) {
+    if (!sameName(name, key)) return false;
+    found = text::fromUtf8(value);
+    return true;
+  });
+  return found;
+}
+
+Section section(std::string_view fileName, std::string_view name) {
+  Section out;
+  if (fileName.empty()) return out;
+  const std::optional<File> f = load(resolve(fileName));
+  if (!f) return out;
+  forKeysOf(*f, name, [&](std::string_view key, std::string_view value) {
+    out.keys_.emplace_back(key, value);
+    return false;
+  });
+  return out;
+}
+
+std::string Section::get(std::string_view key, std::string_view fallback) const {
+  for (const auto& [name, value] : keys_)
+    if (sameName(name, key)) return text::fromUtf8(value);
   return std::string(fallback);
 }
 
@@ -279,13 +313,21 @@ bool put(std::string_view fileName, std::string_view section, std::initializer_l
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return false;
-  const FolderLock lock(dir.c_str());
-  removeLeftovers(path);
+  // Most puts store what the file holds already (a window closed where it
+  // opened): those are answered without the lock and without writing.
+  auto change = [&](File& f) {
+    bool changed = false;
+    for (const auto& [key, value] : entries) changed = setKey(f.lines, section, trimWs(key), value) || changed;
+    return changed;
+  };
   std::optional<File> f = load(path);
   if (!f) return false;
-  bool changed = false;
-  for (const auto& [key, value] : entries) changed = setKey(f->lines, section, trimWs(key), value) || changed;
-  return !changed || save(path, *f);
+  if (!change(*f)) return true;
+  const FolderLock lock(dir.c_str());
+  removeLeftovers(path);
+  f = load(path);
+  if (!f) return false;
+  return !change(*f) || save(path, *f);
 }
 
 }  // namespace tolve::ini

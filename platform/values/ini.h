@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tolve::ini {
 
@@ -31,6 +32,20 @@ Problem problem(const std::filesystem::path& path);
 // The value, or `fallback` when the file, section or key is missing.
 std::string get(std::string_view fileName, std::string_view section, std::string_view key,
                 std::string_view fallback = {});
+// The keys of one section, read from the file once: for a reader of several.
+//   const ini::Section s = ini::section("tolve.INI", "Window");
+//   s.get("Width", "0");
+class Section {
+ public:
+  // The value, or `fallback` when the file, section or key is missing, as get().
+  std::string get(std::string_view key, std::string_view fallback = {}) const;
+
+ private:
+  friend Section section(std::string_view fileName, std::string_view section);
+  std::vector<std::pair<std::string, std::string>> keys_;  // as in the file: UTF-8, first of a name wins
+};
+Section section(std::string_view fileName, std::string_view section);
+
 // Writes the key, creating the folder, file and section as needed. Only the key's
 // line changes; the file is replaced through a temporary file, under a lock that
 // keeps stations from losing each other's writes. Files are UTF-8 on disk; values

@@ -12,8 +12,8 @@ namespace tolve {
 namespace {
 
 // A stored number: absent, empty or not a number reads as 0.
-long readNumber(std::string_view iniFile, std::string_view section, std::string_view key) {
-  std::string value = ini::get(iniFile, section, key);
+long readNumber(const ini::Section& stored, std::string_view key) {
+  std::string value = stored.get(key);
   std::string_view t = text::trim(value);
   if (t.empty()) return 0;
   std::optional<Decimal> d = Decimal::parse(t);
@@ -41,14 +41,15 @@ void SaveWindowPosition(std::string_view iniFile, std::string_view section, ui::
 }
 
 void RestoreWindowPosition(std::string_view iniFile, std::string_view section, ui::Window& window) {
-  long x = readNumber(iniFile, section, "XPosit");
+  const ini::Section stored = ini::section(iniFile, section);
+  long x = readNumber(stored, "XPosit");
   if (x == 0) return;
   if (ui::GetPropertyInt(window, 0, ui::PropMaximized) == 0) {
-    long y = readNumber(iniFile, section, "YPosit");
+    long y = readNumber(stored, "YPosit");
     if (y != 0) {
       if (ui::GetPropertyInt(window, 0, ui::PropResizable) != 0) {
-        long width = readNumber(iniFile, section, "Width");
-        long height = readNumber(iniFile, section, "Height");
+        long width = readNumber(stored, "Width");
+        long height = readNumber(stored, "Height");
         if (width != 0 && height != 0) ui::SetControlPosition(window, 0, {x, y, width, height});
       } else {
         ui::SetProperty(window, 0, ui::PropXPos, x);
@@ -56,7 +57,7 @@ void RestoreWindowPosition(std::string_view iniFile, std::string_view section, u
       }
     }
   }
-  std::string maximize = ini::get(iniFile, section, "Maximize");
+  std::string maximize = stored.get("Maximize");
   bool yes = text::trimRight(maximize) == "Yes";
   ui::SetProperty(window, 0, ui::PropMaximized, yes ? 1L : 0L);
 }

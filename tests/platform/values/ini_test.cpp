@@ -70,8 +70,12 @@ TEST_F(Ini, ReadsWithTheProfileRules) {
       {"Other", "key", "other section"},
       {"Missing", "Key", "fallback"},
   };
-  for (const Case& c : cases) EXPECT_EQ(get("tolve.INI", c.section, c.key, "fallback"), c.expected) << c.key;
+  for (const Case& c : cases) {
+    EXPECT_EQ(get("tolve.INI", c.section, c.key, "fallback"), c.expected) << c.key;
+    EXPECT_EQ(section("tolve.INI", c.section).get(c.key, "fallback"), c.expected) << c.key;  // read once, same rules
+  }
   EXPECT_EQ(get("nowhere.ini", "Settings", "BusinessName", "none"), "none");
+  EXPECT_EQ(section("nowhere.ini", "Settings").get("BusinessName", "none"), "none");
 }
 
 TEST_F(Ini, PutRewritesOnlyItsLineAndKeepsTheRest) {
