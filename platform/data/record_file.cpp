@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 
 #include "platform/data/key_guard.h"
 #include "platform/data/record_file_impl.h"
+#include "platform/values/folder_lock.h"
 #include "platform/os/secret.h"
 #include "platform/values/text.h"
 
@@ -1201,30 +1201,6 @@ int RecordFile::open(int mode) {
   return setError(kNoError, label_, "OPEN");
 }
 
-namespace {
-// An exclusive lock on a folder for one scope, among processes (flock on the
-// folder itself; threads of one process each open their own descriptor and
-// so exclude each other too). Without the lock the scope runs unlocked, as
-// on a file system that has no locks.
-class FolderLock {
- public:
-  explicit FolderLock(const std::string& folder)
-      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ >= 0)
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
- private:
-  int fd_;
-};
-}  // namespace
-
 int RecordFile::create() {
   if (impl_->db) return setError(kFileAlreadyOpen, label_, "CREATE");
   dropKept(*impl_);
@@ -1297,7 +1273,7 @@ int RecordFile::create() {
   // new one. Looking, removing them and linking are one step among stations
   // (a lock on the folder): another station that linked its file first may
   // be using its log already, and removing that would lose its writes.
-  const FolderLock creating(folder.empty() ? "." : folder);
+  const FolderLock creating(folder.empty() ? "." : folder.c_str());
   if (::stat(path.c_str(), &existing) != 0)
     for (const char* suffix : {"-wal", "-shm", "-journal"}) ::remove((path + suffix).c_str());
   int linked = ::link(temp.c_str(), path.c_str());

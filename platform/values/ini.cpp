@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/values/folder_lock.h"
 #include "platform/values/text.h"
 
 namespace tolve::ini {
@@ -158,24 +159,6 @@ bool save(const fs::path& path, const File& f) {
   return true;
 }
 
-// An exclusive lock on the folder, held for one read-change-write.
-class FolderLock {
- public:
-  explicit FolderLock(const fs::path& dir) : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ >= 0)
-      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) close(fd_);  // closing releases the lock
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
- private:
-  int fd_;
-};
-
 // Whether the text survives the trip to the file and back: the five bytes
 // Windows-1252 leaves undefined would come back as "?".
 bool storable(std::string_view s) {
@@ -296,7 +279,7 @@ bool put(std::string_view fileName, std::string_view section, std::initializer_l
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return false;
-  const FolderLock lock(dir);
+  const FolderLock lock(dir.c_str());
   removeLeftovers(path);
   std::optional<File> f = load(path);
   if (!f) return false;
