@@ -993,7 +993,8 @@ static sqlite3* takeKept(RecordFile::Impl& im, const std::string& path, bool rea
 // Keeps the open connection for the next open(); false when it cannot be kept.
 static bool keepConnection(RecordFile::Impl& im, const std::string& path) {
   sqlite3* db = im.db;
-  if (!im.readOnly) {
+  struct stat log {};
+  if (!im.readOnly && ::stat((path + "-wal").c_str(), &log) == 0 && log.st_size > 0) {
     // The log emptied into the file, as the last close of a connection does,
     // unless another station is using the file now: nobody waits for it.
     sqlite3_busy_handler(db, nullptr, nullptr);
