@@ -283,7 +283,6 @@ void BrowseList::CopyEntryToRecord() {
   if (highlighted_ < 1 || highlighted_ > entries()) return;
   const Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
   for (size_t i = 0; i < kept_.size() && i < e.values.size(); ++i) kept_[i]->setText(e.values[i]);
-  mark_ = e.mark;
 }
 
 void BrowseList::setMark(Entry& e, bool tagged) {
@@ -416,7 +415,6 @@ void BrowseList::showRefilled() {
 
 void BrowseList::clearRecord() {
   file_.clear();  // fields, memos and blobs
-  mark_.clear();
 }
 
 void BrowseList::enableRecordButtons(bool enable) {
@@ -982,7 +980,6 @@ void BrowseList::TagSelected() {
   SetTag_(tagTable_, file_.recordPointer(), tagValue_ ? tagValue_->text() : std::string());
   Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
   setMark(e, true);
-  mark_ = e.mark;
   ui::SetProperty(window(), list_, ui::PropSelected, static_cast<long>(highlighted_));
   ui::SelectControl(window(), list_);
   ui::PostEvent(window(), ui::Event::ScrollDown, list_);
@@ -993,7 +990,6 @@ void BrowseList::UntagSelected() {
   ClrTag_(tagTable_, file_.recordPointer());
   Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
   setMark(e, false);
-  mark_.clear();
   ui::SetProperty(window(), list_, ui::PropSelected, static_cast<long>(highlighted_));
   ui::SelectControl(window(), list_);
   ui::PostEvent(window(), ui::Event::ScrollDown, list_);

@@ -283,7 +283,6 @@ class BrowseList : public ui::ListSource {
   bool closing_ = false;                // a retrieval error closed the browse
   bool selectedRead_ = false;           // the last ReadSelectedRecord found its record
   int thumb_ = 0;
-  std::string mark_;                    // the highlighted entry's tag mark
   friend class Browse;
 };
 
