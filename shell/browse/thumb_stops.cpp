@@ -33,10 +33,11 @@ constexpr std::array<unsigned char, 30> kPunctuation = {0x60, 0x21, 0x22, 0xA3, 
 // Letter classes: the runtime's character classes are those of the "C"
 // locale, A to Z and a to z (so the stops of the usual flags run over A to Z).
 struct LetterClasses {
-  std::array<bool, 256> upper{}, lower{};
+  std::array<bool, 256> upper{}, lower{}, punctuation{};
   LetterClasses() {
     for (int b = 'A'; b <= 'Z'; ++b) upper[static_cast<size_t>(b)] = true;
     for (int b = 'a'; b <= 'z'; ++b) lower[static_cast<size_t>(b)] = true;
+    for (unsigned char p : kPunctuation) punctuation[p] = true;
   }
 };
 const LetterClasses& letters() {
@@ -86,11 +87,9 @@ void SetupStringStops(std::string_view high, std::string_view low, int keyLength
   const LetterClasses& cls = letters();
   for (int code = 1; code < 256; ++code) {
     const auto c = static_cast<unsigned char>(code);
-    bool punctuation = false;
-    for (unsigned char p : kPunctuation) punctuation = punctuation || p == c;
     if (c >= '0' && c <= '9') {
       if (flags & StopDigits) AddStopCharacter(static_cast<char>(c));
-    } else if (punctuation) {
+    } else if (cls.punctuation[c]) {
       if (flags & StopPunctuation) AddStopCharacter(static_cast<char>(c));
     } else if ((flags & StopUpperLetters) && (cls.upper[c] || ((flags & StopLowerLetters) && cls.lower[c]))) {
       AddStopCharacter(static_cast<char>(c));
