@@ -94,7 +94,10 @@ void unprintAll() {
 void runReport(benchmark::State& state, ui::headless::Script& script, const std::string& procedure,
                report::FakePrinter& printer, int64_t& pages) {
   auto outcome = ui::headless::run(script, [&procedure] { CallProcedure(procedure); });
-  if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
+  if (!outcome.ok) {
+    std::fprintf(stderr, "%s: %s\n", procedure.c_str(), outcome.failure.c_str());
+    state.SkipWithError(outcome.failure.c_str());
+  }
   for (const auto& job : printer.jobs) pages += static_cast<int64_t>(job.pages.size());
 }
 
@@ -120,6 +123,7 @@ void checksToPdf(benchmark::State& state, const char* procedure, const char* lab
     bench::printToFileScript(script, pdf);
     state.ResumeTiming();
     runReport(state, script, procedure, *printer, pages);
+    if (state.error_occurred()) break;
   }
   ui::installRegistry(nullptr);
   report::PrinterTarget::instance().reset();
@@ -387,7 +391,8 @@ void BM_CheckRegister10000ToPdf_Ours(benchmark::State& state) {
     printer->jobs.clear();
     ui::headless::Script script;
     script.on("ReportDestination").press("Print Report").press("Options");
-    script.on("ReportDestination/PrintOptions").press("Print To FIle").type("Opt:OutputFile", pdf).press("OK");
+    // Chosen through the file dialog: the bench folder's path is longer than the entry takes typed.
+    script.on("ReportDestination/PrintOptions").press("Print To FIle").press("...").answerFile(pdf).press("OK");
     script.on("ReportDestination").press("OK");
     state.ResumeTiming();
     runReport(state, script, "PrintCheckRegister", *printer, pages);
