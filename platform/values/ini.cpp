@@ -7,9 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "platform/values/folder_lock.h"
@@ -79,15 +77,33 @@ struct File {
 // an empty file when it is missing.
 std::optional<File> load(const fs::path& path) {
   File f;
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return ec ? std::nullopt : std::optional<File>(f);
-  if (problem(path) != Problem::None) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  std::string content = buf.str();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // never waits on a pipe
+  if (fd < 0) return errno == ENOENT ? std::optional<File>(f) : std::nullopt;
+  struct stat st {};
+  std::string content;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes;
+  if (ok) {
+    // Read to the end, not to the size seen: the file may grow meanwhile, up to the limit.
+    content.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t got = 0;
+    for (;;) {
+      if (got == content.size()) {
+        if (content.size() > static_cast<size_t>(kMaxFileBytes)) {
+          ok = false;
+          break;
+        }
+        content.resize(content.size() * 2);
+      }
+      const ssize_t n = ::read(fd, content.data() + got, content.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    content.resize(got);
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
   if (content.starts_with(kBom)) {
     f.bom = true;
     content.erase(0, kBom.size());
