@@ -289,11 +289,13 @@ class AllInOne : public Browse {
 
   static std::initializer_list<Variable*> invoiceFields() {
     static const std::initializer_list<Variable*> fields = {
-        &ORDERS.FirstName, &ORDERS.LastName, &ORDERS.Company, &ORDERS.OrderDate, &ORDERS.Disc1, &ORDERS.Disc2,
-        &ORDERS.Disc3, &ORDERS.Disc4, &ORDERS.Disc5, &ORDERS.Disc6, &ORDERS.Q1, &ORDERS.Q2, &ORDERS.Q3, &ORDERS.Q4,
-        &ORDERS.Q5, &ORDERS.Q6, &ORDERS.P1, &ORDERS.P2, &ORDERS.P3, &ORDERS.P4, &ORDERS.P5, &ORDERS.P6,
-        &ORDERS.SubTotal, &ORDERS.Total, &ORDERS.Taxable, &ORDERS.ShippingType, &ORDERS.Speed, &ORDERS.Tax,
-        &ORDERS.Shipping, &ORDERS.InvoiceNumber, &ORDERS.PaymentType, &ORDERS.Paid, &ORDERS.Balance};
+        &ORDERS.FirstName,    &ORDERS.LastName, &ORDERS.Company,  &ORDERS.OrderDate, &ORDERS.Disc1,
+        &ORDERS.Disc2,        &ORDERS.Disc3,    &ORDERS.Disc4,    &ORDERS.Disc5,     &ORDERS.Disc6,
+        &ORDERS.Q1,           &ORDERS.Q2,       &ORDERS.Q3,       &ORDERS.Q4,        &ORDERS.Q5,
+        &ORDERS.Q6,           &ORDERS.P1,       &ORDERS.P2,       &ORDERS.P3,        &ORDERS.P4,
+        &ORDERS.P5,           &ORDERS.P6,       &ORDERS.SubTotal, &ORDERS.Total,     &ORDERS.Taxable,
+        &ORDERS.ShippingType, &ORDERS.Speed,    &ORDERS.Tax,      &ORDERS.Shipping,  &ORDERS.InvoiceNumber,
+        &ORDERS.PaymentType,  &ORDERS.Paid,     &ORDERS.Balance};
     return fields;
   }
 

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   tolve::ui::qt::QtBackend backend;
   tolve::data::setDataFolder({});
-  tolve::report::registerMicrFaces();  // the MICR line is drawn by our own glyphs
+  tolve::report::registerMicrFaces();      // the MICR line is drawn by our own glyphs
   tolve::report::installMicrScreenFont();  // and shown on screen in the same shapes
   tolve::RegisterProgramProcedures(tolve::ui::procedures());
   return tolve::RunProgram(backend);

@@ -152,9 +152,7 @@ constexpr std::string_view kNames[] = {
 
 std::span<const std::string_view> ProcedureNames() { return kNames; }
 
-bool IsProcedureName(std::string_view name) {
-  return std::binary_search(std::begin(kNames), std::end(kNames), name);
-}
+bool IsProcedureName(std::string_view name) { return std::binary_search(std::begin(kNames), std::end(kNames), name); }
 
 void RegisterProgramProcedures(ui::Registry& registry) {
   RegisterStartWindows(registry);

@@ -42,9 +42,10 @@ int NumberBlankChecks::FilterRecord() {
 bool NumberBlankChecks::WalkRecord() {
   next_ = NextCheckNumber(globals().LastCheckNumber.value());
   if (next_.empty()) {
-    ui::ShowMessage("The next check number would need more than the ten digits a check number holds.|The checks "
-                    "from here on keep the numbers they had; enter a smaller last check number.",
-                    "Set Check Numbers", ui::IconExclamation, ui::ButtonOk);
+    ui::ShowMessage(
+        "The next check number would need more than the ten digits a check number holds.|The checks "
+        "from here on keep the numbers they had; enter a smaller last check number.",
+        "Set Check Numbers", ui::IconExclamation, ui::ButtonOk);
     CancelPressed();
     return false;
   }
@@ -94,9 +95,10 @@ StartingCheckNumber::StartingCheckNumber() : PlainWindow("StartingCheckNumber") 
   namespace ctl = win::StartingCheckNumber;
   onAccepted(ctl::OK, [this] {
     if (!isLastNumber(globals().LastCheckNumber.value())) {
-      ui::ShowMessage("Please enter the last check number used in digits.|The checks are numbered from the number "
-                      "after it.",
-                      "Last Check Number", ui::IconExclamation, ui::ButtonOk);
+      ui::ShowMessage(
+          "Please enter the last check number used in digits.|The checks are numbered from the number "
+          "after it.",
+          "Last Check Number", ui::IconExclamation, ui::ButtonOk);
       ui::SelectControl(*window(), ctl::Glo_LastCheckNumber);
       return;
     }

@@ -31,15 +31,17 @@ std::string padded(std::string s, size_t width) {
 
 CheckLines ComposeCheckLines(const CheckLineFields& check) {
   CheckLines out;
-  out.city = padded(std::string(text::trimRight(check.city)) + ", " + std::string(check.state) + " " +
-                        std::string(check.zip),
-                    kCheckCityLineWidth);
+  out.city =
+      padded(std::string(text::trimRight(check.city)) + ", " + std::string(check.state) + " " + std::string(check.zip),
+             kCheckCityLineWidth);
 
   const std::string_view transit = check.transit;
   const std::string_view number = text::trim(check.number);
   const std::string_view account = text::trim(check.account);
-  if (transit.size() != 9 || !allDigits(transit)) out.fault = MicrFault::Transit;
-  else if (!allDigits(number)) out.fault = MicrFault::CheckNumber;
+  if (transit.size() != 9 || !allDigits(transit))
+    out.fault = MicrFault::Transit;
+  else if (!allDigits(number))
+    out.fault = MicrFault::CheckNumber;
   else if (!std::all_of(account.begin(), account.end(), [](char c) { return isDigit(c) || c == '-'; }))
     out.fault = MicrFault::AccountNumber;
   if (out.fault != MicrFault::None) {
@@ -82,10 +84,14 @@ bool PlaceMicrLines(report::ReportLayout& layout, const Variable& micrLine, std:
 
 std::string MicrFaultText(MicrFault fault) {
   switch (fault) {
-    case MicrFault::Transit: return "its transit number is not nine digits";
-    case MicrFault::CheckNumber: return "its check number holds other than digits";
-    case MicrFault::AccountNumber: return "its account number holds other than digits and dashes";
-    case MicrFault::None: break;
+    case MicrFault::Transit:
+      return "its transit number is not nine digits";
+    case MicrFault::CheckNumber:
+      return "its check number holds other than digits";
+    case MicrFault::AccountNumber:
+      return "its account number holds other than digits and dashes";
+    case MicrFault::None:
+      break;
   }
   return {};
 }

@@ -5,8 +5,8 @@
 namespace tolve {
 
 void AddCheckOrders(BrowseList& list, const std::array<int, 6>& entries, const data::Filter& filter) {
-  data::Key* const keys[] = {&CHECKS.KeyFirstName,  &CHECKS.KeyLastName,     &CHECKS.KeyCheckID,
-                             &CHECKS.KeyCheckDate,  &CHECKS.KeyCheckNumber,  &CHECKS.KeyCompanyName};
+  data::Key* const keys[] = {&CHECKS.KeyFirstName, &CHECKS.KeyLastName,    &CHECKS.KeyCheckID,
+                             &CHECKS.KeyCheckDate, &CHECKS.KeyCheckNumber, &CHECKS.KeyCompanyName};
   for (int tab = 1; tab <= 6; ++tab) {
     BrowseOrder& o = list.addOrder(keys[tab - 1], tab);
     o.locatorEntry = entries[static_cast<size_t>(tab) - 1];

@@ -52,9 +52,12 @@ SearchChecks1::SearchChecks1() : SearchForm("SearchChecks1", CHECKS, Variant::Ed
 // takes no type until one is chosen.
 int SearchChecks1::DefaultTypeOf(SearchFieldKind kind) const {
   switch (kind) {
-    case SearchFieldKind::String: return MatchEquals;
-    case SearchFieldKind::Date: return MatchInsideRange;
-    default: return MatchIgnoreField;
+    case SearchFieldKind::String:
+      return MatchEquals;
+    case SearchFieldKind::Date:
+      return MatchInsideRange;
+    default:
+      return MatchIgnoreField;
   }
 }
 
@@ -77,8 +80,10 @@ void SearchChecks1::ProcedureSettings() {
 // so an entry left alone changes nothing.
 void SearchChecks1::BeforeStore() {
   const int64_t typed = CountOfText(CHECKS.X1.text());
-  if (typed == CountOfText(openedDay_)) CHECKS.X1 = openedDay_;
-  else CHECKS.X1 = TextOfCount(typed);
+  if (typed == CountOfText(openedDay_))
+    CHECKS.X1 = openedDay_;
+  else
+    CHECKS.X1 = TextOfCount(typed);
 }
 
 }  // namespace tolve

@@ -38,9 +38,9 @@ void RegisterChecksProcedures(ui::Registry& registry) {
   registerProcedure<StartingCheckNumber>(registry, "StartingCheckNumber");
   registerProcedure<NumberBlankChecks>(registry, "NumberBlankChecks");
   using Sheet = PrintBlankChecks::Sheet;
-  for (const auto& [name, sheet] : {std::pair{"PrintBlankChecks3Up", Sheet::ThreeUp},
-                                    std::pair{"PrintBlankChecks1Up", Sheet::OneUp},
-                                    std::pair{"PrintBlankChecks1UpNoRegister", Sheet::OneUpNoRegister}})
+  for (const auto& [name, sheet] :
+       {std::pair{"PrintBlankChecks3Up", Sheet::ThreeUp}, std::pair{"PrintBlankChecks1Up", Sheet::OneUp},
+        std::pair{"PrintBlankChecks1UpNoRegister", Sheet::OneUpNoRegister}})
     registry.registerProcedure(name, [name, sheet] { PrintBlankChecks(name, sheet).run(); });
   registerProcedure<PrintedChecks>(registry, "PrintedChecks");
   registerProcedure<PrintCheckRegister>(registry, "PrintCheckRegister");

@@ -20,9 +20,10 @@ bool EnterCheckNumber::IsStartingNumber(std::string_view typed) {
 EnterCheckNumber::EnterCheckNumber() : PlainWindow("EnterCheckNumber") {
   onAccepted(ctl::Continue, [this] {
     if (!IsStartingNumber(globals().LastCheckNumber.text())) {
-      ui::ShowMessage("Please enter the starting check number in digits, above 0.|A draft needs a number to be "
-                      "printed and counted.",
-                      "Starting Check Number", ui::IconExclamation, ui::ButtonOk);
+      ui::ShowMessage(
+          "Please enter the starting check number in digits, above 0.|A draft needs a number to be "
+          "printed and counted.",
+          "Starting Check Number", ui::IconExclamation, ui::ButtonOk);
       ui::SelectControl(*window(), ctl::Glo_LastCheckNumber);
       return;
     }

@@ -25,8 +25,9 @@ MonthlyDrafts::MonthlyDrafts() : Browse("MonthlyDrafts", CHECKS, ctl::List) {
   clearsTagsOnEntry();
   BrowseList& b = list();
   b.setSheet(ctl::Sheet);
-  AddCheckOrders(b, {ctl::CHE_FirstName, ctl::CHE_LastName, ctl::CHE_CheckID, ctl::CHE_CheckDate, ctl::CHE_CheckNumber,
-                     ctl::CHE_CompanyName},
+  AddCheckOrders(b,
+                 {ctl::CHE_FirstName, ctl::CHE_LastName, ctl::CHE_CheckID, ctl::CHE_CheckDate, ctl::CHE_CheckNumber,
+                  ctl::CHE_CompanyName},
                  DraftsLeftFilter());
   AddCheckColumns(b, &CHECKS.X1);
   b.setTagging(DraftsTagTable, CHECKS.FirstName);

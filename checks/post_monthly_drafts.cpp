@@ -19,12 +19,10 @@ PostMonthlyDrafts::PostMonthlyDrafts() : SelectBrowse("PostMonthlyDrafts", MAIL,
   BrowseList& b = list();
   b.setSheet(ctl::Sheet);
   // The city tab lists by city, so that its locator finds a city.
-  const std::pair<data::Key*, int> orders[] = {{&MAIL.KeyDraftDay, ctl::MAI_DraftDay},
-                                               {&MAIL.KeyAmount, ctl::MAI_MonthlyAmount},
-                                               {&MAIL.KeyFirstName, ctl::MAI_FirstName},
-                                               {&MAIL.KeyLastName, ctl::MAI_LastName},
-                                               {&MAIL.KeyCompanyName, ctl::MAI_CompanyName},
-                                               {&MAIL.KeyCity, ctl::MAI_City}};
+  const std::pair<data::Key*, int> orders[] = {
+      {&MAIL.KeyDraftDay, ctl::MAI_DraftDay},       {&MAIL.KeyAmount, ctl::MAI_MonthlyAmount},
+      {&MAIL.KeyFirstName, ctl::MAI_FirstName},     {&MAIL.KeyLastName, ctl::MAI_LastName},
+      {&MAIL.KeyCompanyName, ctl::MAI_CompanyName}, {&MAIL.KeyCity, ctl::MAI_City}};
   int tab = 0;
   for (const auto& [key, entry] : orders) {
     BrowseOrder& o = b.addOrder(key, ++tab);

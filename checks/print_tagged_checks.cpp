@@ -27,8 +27,9 @@ constexpr PrintTaggedChecks::Messages kCheckMessages{
     .notPrintedTitle = "Checks Not Printed",
     .notPrinted = "These checks were not printed: their MICR line could not be made.",
     .notWrittenTitle = "Checks Not Marked Printed",
-    .notWritten = "These checks were printed but could not be marked printed; they stay in the list of checks "
-                  "to print.",
+    .notWritten =
+        "These checks were printed but could not be marked printed; they stay in the list of checks "
+        "to print.",
 };
 
 std::string listed(const std::vector<std::string>& names) {

@@ -78,8 +78,8 @@ class PrintTaggedChecks : public SpecialStockReport {
   StringVariable micrLine_{70};
   StringVariable cityLine_{40};
   std::unique_ptr<RecordClaims> claims_;
-  std::vector<std::string> refused_;   // checks the MICR line could not be made for
-  std::vector<std::string> notMarked_; // printed checks whose write-back failed
+  std::vector<std::string> refused_;    // checks the MICR line could not be made for
+  std::vector<std::string> notMarked_;  // printed checks whose write-back failed
   bool printDefaults_ = true;
   Messages messages_;
 };

@@ -20,8 +20,9 @@ constexpr PrintTaggedChecks::Messages kMessages{
     .notPrintedTitle = "Drafts Not Printed",
     .notPrinted = "These drafts were not printed:",
     .notWrittenTitle = "Drafts Not Saved",
-    .notWritten = "These drafts were printed, but their check number, date and drafts left could not be saved. "
-                  "Correct them in the draft form, or they will be drafted again:",
+    .notWritten =
+        "These drafts were printed, but their check number, date and drafts left could not be saved. "
+        "Correct them in the draft form, or they will be drafted again:",
 };
 
 }  // namespace

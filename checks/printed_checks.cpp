@@ -22,8 +22,9 @@ PrintedChecks::PrintedChecks() : Browse("PrintedChecks", CHECKS, ctl::List) {
   clearsTagsOnEntry();
   BrowseList& b = list();
   b.setSheet(ctl::Sheet);
-  AddCheckOrders(b, {ctl::CHE_FirstName, ctl::CHE_LastName, ctl::CHE_CheckID, ctl::CHE_CheckDate, ctl::CHE_CheckNumber,
-                     ctl::CHE_CompanyName},
+  AddCheckOrders(b,
+                 {ctl::CHE_FirstName, ctl::CHE_LastName, ctl::CHE_CheckID, ctl::CHE_CheckDate, ctl::CHE_CheckNumber,
+                  ctl::CHE_CompanyName},
                  PrintedFilter());
   AddCheckColumns(b);
   b.setTagging(PrintedChecksTagTable, CHECKS.FirstName);

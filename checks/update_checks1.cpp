@@ -96,13 +96,14 @@ void UpdateChecks1::takePicture() {
   std::string bytes;
   const FileRead read = readWhole(path, bytes);
   std::string fault;
-  if (read == FileRead::Unreadable) fault = "The picture file " + path + " cannot be read.";
-  else if (read == FileRead::TooLarge) fault = "The picture file " + path + " is too large to be a check picture.";
+  if (read == FileRead::Unreadable)
+    fault = "The picture file " + path + " cannot be read.";
+  else if (read == FileRead::TooLarge)
+    fault = "The picture file " + path + " is too large to be a check picture.";
   else if (images::DecodePicture(bytes).isNull())
     fault = "The file " + path + " is not a picture that can be printed (GIF, BMP, JPEG or PCX).";
   if (!fault.empty()) {
-    ui::ShowMessage(fault + "|The check keeps the picture it had.", "Check Picture", ui::IconExclamation,
-                    ui::ButtonOk);
+    ui::ShowMessage(fault + "|The check keeps the picture it had.", "Check Picture", ui::IconExclamation, ui::ButtonOk);
     return;
   }
   BLANK.Photograph.setText(bytes);

@@ -21,10 +21,10 @@ extern const std::span<const ExportField> kNamesExportFields;   // 85 fields of 
 extern const std::span<const ExportField> kChecksExportFields;  // 31 fields of CHECKS
 
 // What each import may fill, in the order offered.
-extern const std::span<const std::string_view> kNamesImportTargets;    // 101 fields of MAIL
-extern const std::span<const std::string_view> kChecksImportTargets;   // 39 fields of CHECKS
-extern const std::span<const std::string_view> kWebNamesTargets;       // 28 fields of MAIL
-extern const std::span<const std::string_view> kWebChecksTargets;      // 27 fields of CHECKS
-extern const std::span<const std::string_view> kWebOrdersTargets;      // 70 fields of ORDERS
+extern const std::span<const std::string_view> kNamesImportTargets;   // 101 fields of MAIL
+extern const std::span<const std::string_view> kChecksImportTargets;  // 39 fields of CHECKS
+extern const std::span<const std::string_view> kWebNamesTargets;      // 28 fields of MAIL
+extern const std::span<const std::string_view> kWebChecksTargets;     // 27 fields of CHECKS
+extern const std::span<const std::string_view> kWebOrdersTargets;     // 70 fields of ORDERS
 
 }  // namespace tolve

@@ -57,7 +57,8 @@ class Corvane : public PlainWindow {
       std::error_code ec;
       if (!std::filesystem::is_regular_file(manual, ec))
         start(os::OsResult::failure("The manual \"" + manual.string() + "\" was not found."), "Manual", "");
-      else start(os::runWordProcessor({manual.string()}), "Word Processor", "");
+      else
+        start(os::runWordProcessor({manual.string()}), "Word Processor", "");
     });
     closesOnAccepted(ctl::Close, Response::Cancelled);
   }

@@ -23,11 +23,16 @@ namespace {
 // The keys that mark: a click alone, a toggle, and a range from the anchor.
 constexpr int kCtrlKey = 0x11, kShiftKey = 0x10;
 constexpr int kToggleKeys[] = {ui::KeySpace, ui::KeyCtrl | ui::KeyMouseLeftClick, ui::KeyCtrl | kCtrlKey};
-constexpr int kRangeKeys[] = {ui::KeyShift | ui::KeyMouseLeftClick, ui::KeyShift | kShiftKey,
-                              ui::KeyShift | ui::KeyPgUp,           ui::KeyShift | ui::KeyPgDn,
-                              ui::KeyShift | ui::KeyEnd,            ui::KeyShift | ui::KeyHome,
-                              ui::KeyShift | ui::KeyUp,             ui::KeyShift | ui::KeyDown,
-                              ui::KeyCtrl | ui::KeyShift | ui::KeyEnd, ui::KeyCtrl | ui::KeyShift | ui::KeyHome};
+constexpr int kRangeKeys[] = {ui::KeyShift | ui::KeyMouseLeftClick,
+                              ui::KeyShift | kShiftKey,
+                              ui::KeyShift | ui::KeyPgUp,
+                              ui::KeyShift | ui::KeyPgDn,
+                              ui::KeyShift | ui::KeyEnd,
+                              ui::KeyShift | ui::KeyHome,
+                              ui::KeyShift | ui::KeyUp,
+                              ui::KeyShift | ui::KeyDown,
+                              ui::KeyCtrl | ui::KeyShift | ui::KeyEnd,
+                              ui::KeyCtrl | ui::KeyShift | ui::KeyHome};
 // A page of a list for Shift with Page Up or Down.
 constexpr int kPageRows = 10;
 
@@ -125,9 +130,14 @@ class ExportRun : public Process {
 
 std::string PictureKindText(std::string_view picture, std::string_view textWord) {
   switch (pictureKind(picture)) {
-    case 'S': case 's': return std::string(textWord);
-    case 'N': case 'n': return "Numeric";
-    default: return std::string(text::trimRight(picture));
+    case 'S':
+    case 's':
+      return std::string(textWord);
+    case 'N':
+    case 'n':
+      return "Numeric";
+    default:
+      return std::string(text::trimRight(picture));
   }
 }
 
@@ -177,7 +187,8 @@ ui::Bindings Export::Bindings() {
 void Export::PrepareProcedure() {
   ownResponse = Response::Cancelled;
   all_.entries.clear();
-  for (const ExportField& f : settings_.catalogue) all_.entries.push_back({std::string(f.label), std::string(f.picture)});
+  for (const ExportField& f : settings_.catalogue)
+    all_.entries.push_back({std::string(f.label), std::string(f.picture)});
   all_.anchor = 1;
   chosen_.entries.clear();
   chosen_.anchor = 0;
@@ -209,7 +220,9 @@ int Export::highlighted(int list) const {
   return row >= 1 && row <= l.rows() ? row : 0;
 }
 
-void Export::highlight(int list, int row) { ui::SetProperty(*window(), list, ui::PropSelected, static_cast<long>(row)); }
+void Export::highlight(int list, int row) {
+  ui::SetProperty(*window(), list, ui::PropSelected, static_cast<long>(row));
+}
 
 // A click or a marking key: the highlighted entry (moved first by a
 // Shift-arrow key, as the list would) marks as the key says.
@@ -219,12 +232,18 @@ void Export::listKey(int list, int keyCode) {
   if (l.rows() == 0) return;
   const int key = keyCode & ~(ui::KeyShift | ui::KeyCtrl);
   if ((keyCode & ui::KeyShift) != 0) {
-    if (key == ui::KeyUp) current = std::max(1, current - 1);
-    else if (key == ui::KeyDown) current = std::min(l.rows(), current + 1);
-    else if (key == ui::KeyPgUp) current = std::max(1, current - kPageRows);
-    else if (key == ui::KeyPgDn) current = std::min(l.rows(), current + kPageRows);
-    else if (key == ui::KeyHome) current = 1;
-    else if (key == ui::KeyEnd) current = l.rows();
+    if (key == ui::KeyUp)
+      current = std::max(1, current - 1);
+    else if (key == ui::KeyDown)
+      current = std::min(l.rows(), current + 1);
+    else if (key == ui::KeyPgUp)
+      current = std::max(1, current - kPageRows);
+    else if (key == ui::KeyPgDn)
+      current = std::min(l.rows(), current + kPageRows);
+    else if (key == ui::KeyHome)
+      current = 1;
+    else if (key == ui::KeyEnd)
+      current = l.rows();
   }
   if (current == 0) return;
   if (keyCode != ui::KeyMouseLeftClick && !isIn(keyCode, kToggleKeys) && !isIn(keyCode, kRangeKeys)) return;
@@ -319,8 +338,10 @@ int Export::HandleEvent() {
   switch (ui::CurrentEvent()) {
     case ui::Event::NewSelection:
       // A click arrives as the new highlight with its key.
-      if (ui::CurrentKeyCode() == ui::KeyMouseLeftClick) listKey(control, ui::KeyMouseLeftClick);
-      else if (control == chosenList_) RefreshWindow();
+      if (ui::CurrentKeyCode() == ui::KeyMouseLeftClick)
+        listKey(control, ui::KeyMouseLeftClick);
+      else if (control == chosenList_)
+        RefreshWindow();
       break;
     case ui::Event::Accepted:
     case ui::Event::AlertKey:

@@ -25,10 +25,10 @@
 namespace tolve {
 
 struct ExportSettings {
-  const char* name;                       // the procedure, its INI section
-  data::RecordFile* file;                 // the file written out
-  int tagTable;                           // its tag set
-  std::span<const ExportField> catalogue; // the fields offered
+  const char* name;                        // the procedure, its INI section
+  data::RecordFile* file;                  // the file written out
+  int tagTable;                            // its tag set
+  std::span<const ExportField> catalogue;  // the fields offered
 };
 
 extern const ExportSettings kNamesExport;   // Export

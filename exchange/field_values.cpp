@@ -112,9 +112,15 @@ std::string StoreColumnText(Variable& field, std::string_view text, std::string_
   const auto tooLarge = [&] {
     std::string range;
     switch (field.type()) {
-      case ValueType::Byte: range = " (0 to 255)"; break;
-      case ValueType::Short: range = " (-32768 to 32767)"; break;
-      case ValueType::Long: range = " (-2147483648 to 2147483647)"; break;
+      case ValueType::Byte:
+        range = " (0 to 255)";
+        break;
+      case ValueType::Short:
+        range = " (-32768 to 32767)";
+        break;
+      case ValueType::Long:
+        range = " (-2147483648 to 2147483647)";
+        break;
       default:
         range = " (" + std::to_string(field.size() - field.places()) + " digits before the point)";
         break;

@@ -21,10 +21,9 @@ namespace ctl = win::Import;
 const ImportSettings kNamesImport{"Import", &MAIL, kNamesImportTargets, "Cannot ADD to MAIL!", true, true};
 const ImportSettings kChecksImport{"ImportCheck", &CHECKS, kChecksImportTargets, "Cannot ADD to Checks!", false, true};
 const ImportSettings kWebNamesImport{"CorvaneName", &MAIL, kWebNamesTargets, "Cannot ADD to MAIL!", true, false};
-const ImportSettings kWebChecksImport{"CorvaneCheck", &CHECKS, kWebChecksTargets, "Cannot ADD to Checks!", true,
-                                      false};
-const ImportSettings kWebOrdersImport{"CorvaneInvoice", &ORDERS, kWebOrdersTargets, "Cannot ADD to ORDERS!", true,
-                                      false};
+const ImportSettings kWebChecksImport{"CorvaneCheck", &CHECKS, kWebChecksTargets, "Cannot ADD to Checks!", true, false};
+const ImportSettings kWebOrdersImport{"CorvaneInvoice",        &ORDERS, kWebOrdersTargets,
+                                      "Cannot ADD to ORDERS!", true,    false};
 
 namespace {
 
@@ -179,9 +178,7 @@ class Import::Targets : public ui::ListSource {
 };
 
 Import::Import(const ImportSettings& settings)
-    : PlainWindow(settings.name),
-      settings_(settings),
-      columnList_(std::make_unique<Columns>(columns_)),
+    : PlainWindow(settings.name), settings_(settings), columnList_(std::make_unique<Columns>(columns_)),
       targetList_(std::make_unique<Targets>(targets_, columns_)) {
   setWindowResource("Import");
   usesFile(*settings.file);
@@ -194,8 +191,10 @@ Import::Import(const ImportSettings& settings)
   onAccepted(ctl::MoreInformation, [this] { moreInformation(); });
   onAccepted(ctl::OkButton, [this] { ok(); });
   closesOnAccepted(ctl::CancelButton, Response::Cancelled);
-  if (settings.helpOpensHelp) callsOnAccepted(ctl::HelpButton, "HelpBrowse");
-  else onAccepted(ctl::HelpButton, [] {});
+  if (settings.helpOpensHelp)
+    callsOnAccepted(ctl::HelpButton, "HelpBrowse");
+  else
+    onAccepted(ctl::HelpButton, [] {});
 }
 
 Import::~Import() {
@@ -257,7 +256,9 @@ int Import::highlighted(int list) const {
   return row >= 1 && row <= rows ? row : 0;
 }
 
-void Import::highlight(int list, int row) { ui::SetProperty(*window(), list, ui::PropSelected, static_cast<long>(row)); }
+void Import::highlight(int list, int row) {
+  ui::SetProperty(*window(), list, ui::PropSelected, static_cast<long>(row));
+}
 
 void Import::next() {
   if (CsvReadLine() == 0) {

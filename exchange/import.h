@@ -29,12 +29,12 @@
 namespace tolve {
 
 struct ImportSettings {
-  const char* name;                             // the procedure, its INI section
-  data::RecordFile* file;                       // the file added to
-  std::span<const std::string_view> targets;    // the fields offered, in order
-  const char* failedAddCaption;                 // "Cannot ADD to MAIL!"
-  bool showsLineNumber;                         // "Rec#" and the number of the line shown
-  bool helpOpensHelp;                           // "Help" calls HelpBrowse (else it does nothing)
+  const char* name;                           // the procedure, its INI section
+  data::RecordFile* file;                     // the file added to
+  std::span<const std::string_view> targets;  // the fields offered, in order
+  const char* failedAddCaption;               // "Cannot ADD to MAIL!"
+  bool showsLineNumber;                       // "Rec#" and the number of the line shown
+  bool helpOpensHelp;                         // "Help" calls HelpBrowse (else it does nothing)
 };
 
 // The one message of a run's left-out lines: `head`, then each line on a line

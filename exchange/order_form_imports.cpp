@@ -42,42 +42,82 @@ struct Copy {
 };
 
 constexpr Copy kCheckCopies[] = {
-    {"CHE:FirstName", "VEK:FirstName"},         {"CHE:LastName", "VEK:LastName"},
-    {"CHE:CheckName", "VEK:NameOnCheck"},       {"CHE:Address", "VEK:Address"},
-    {"CHE:City", "VEK:City"},                   {"CHE:State", "VEK:State"},
-    {"CHE:Zip", "VEK:ZipCode"},                 {"CHE:Phone", "VEK:Phone"},
-    {"CHE:BankName", "VEK:BankName"},           {"CHE:BankAddress", "VEK:BankAddress"},
-    {"CHE:BankCityStateZip", "VEK:BankCity"},   {"CHE:CheckNumber", "VEK:CheckNumber"},
-    {"CHE:Amount", "VEK:GrandTotal"},           {"CHE:Transit", "VEK:RoutingNumber"},
-    {"CHE:AccountNumber", "VEK:AccountNumber"}, {"CHE:MonthlyAmount", "VEK:GrandTotal"},
+    {"CHE:FirstName", "VEK:FirstName"},
+    {"CHE:LastName", "VEK:LastName"},
+    {"CHE:CheckName", "VEK:NameOnCheck"},
+    {"CHE:Address", "VEK:Address"},
+    {"CHE:City", "VEK:City"},
+    {"CHE:State", "VEK:State"},
+    {"CHE:Zip", "VEK:ZipCode"},
+    {"CHE:Phone", "VEK:Phone"},
+    {"CHE:BankName", "VEK:BankName"},
+    {"CHE:BankAddress", "VEK:BankAddress"},
+    {"CHE:BankCityStateZip", "VEK:BankCity"},
+    {"CHE:CheckNumber", "VEK:CheckNumber"},
+    {"CHE:Amount", "VEK:GrandTotal"},
+    {"CHE:Transit", "VEK:RoutingNumber"},
+    {"CHE:AccountNumber", "VEK:AccountNumber"},
+    {"CHE:MonthlyAmount", "VEK:GrandTotal"},
     {"CHE:PayTo", "VEK:PaymentMadeTo"},
 };
 
 constexpr Copy kOrderCopies[] = {
-    {"ORD:FirstName", "VEK:FirstName"},   {"ORD:LastName", "VEK:LastName"},   {"ORD:Company", "VEK:CompanyName"},
-    {"ORD:Address", "VEK:Address"},       {"ORD:City", "VEK:City"},           {"ORD:State", "VEK:State"},
-    {"ORD:Zip", "VEK:ZipCode"},           {"ORD:Disc1", "VEK:ProdChosen1"},   {"ORD:Q1", "VEK:Qty1"},
-    {"ORD:P1", "VEK:UnitPrice1"},         {"ORD:T1", "VEK:ExtPrice1"},        {"ORD:Disc2", "VEK:ProdChosen2"},
-    {"ORD:Q2", "VEK:Qty2"},               {"ORD:P2", "VEK:UnitPrice2"},       {"ORD:T2", "VEK:ExtPrice2"},
-    {"ORD:Disc3", "VEK:ProdChosen3"},     {"ORD:Q3", "VEK:Qty3"},             {"ORD:P3", "VEK:UnitPrice3"},
-    {"ORD:T3", "VEK:ExtPrice3"},          {"ORD:Disc4", "VEK:ProdChosen4"},   {"ORD:Q4", "VEK:Qty4"},
-    {"ORD:P4", "VEK:UnitPrice4"},         {"ORD:T4", "VEK:ExtPrice4"},        {"ORD:Disc5", "VEK:ProdChosen5"},
-    {"ORD:Q5", "VEK:Qty5"},               {"ORD:P5", "VEK:UnitPrice5"},       {"ORD:T5", "VEK:ExtPrice5"},
-    {"ORD:Total", "VEK:GrandTotal"},      {"ORD:Taxable", "VEK:Taxable"},     {"ORD:Tax", "VEK:SalesTax"},
-    {"ORD:CardNumber", "VEK:CardNumber"}, {"ORD:PaymentType", "VEK:PaymentType"}, {"ORD:Paid", "VEK:GrandTotal"},
+    {"ORD:FirstName", "VEK:FirstName"},
+    {"ORD:LastName", "VEK:LastName"},
+    {"ORD:Company", "VEK:CompanyName"},
+    {"ORD:Address", "VEK:Address"},
+    {"ORD:City", "VEK:City"},
+    {"ORD:State", "VEK:State"},
+    {"ORD:Zip", "VEK:ZipCode"},
+    {"ORD:Disc1", "VEK:ProdChosen1"},
+    {"ORD:Q1", "VEK:Qty1"},
+    {"ORD:P1", "VEK:UnitPrice1"},
+    {"ORD:T1", "VEK:ExtPrice1"},
+    {"ORD:Disc2", "VEK:ProdChosen2"},
+    {"ORD:Q2", "VEK:Qty2"},
+    {"ORD:P2", "VEK:UnitPrice2"},
+    {"ORD:T2", "VEK:ExtPrice2"},
+    {"ORD:Disc3", "VEK:ProdChosen3"},
+    {"ORD:Q3", "VEK:Qty3"},
+    {"ORD:P3", "VEK:UnitPrice3"},
+    {"ORD:T3", "VEK:ExtPrice3"},
+    {"ORD:Disc4", "VEK:ProdChosen4"},
+    {"ORD:Q4", "VEK:Qty4"},
+    {"ORD:P4", "VEK:UnitPrice4"},
+    {"ORD:T4", "VEK:ExtPrice4"},
+    {"ORD:Disc5", "VEK:ProdChosen5"},
+    {"ORD:Q5", "VEK:Qty5"},
+    {"ORD:P5", "VEK:UnitPrice5"},
+    {"ORD:T5", "VEK:ExtPrice5"},
+    {"ORD:Total", "VEK:GrandTotal"},
+    {"ORD:Taxable", "VEK:Taxable"},
+    {"ORD:Tax", "VEK:SalesTax"},
+    {"ORD:CardNumber", "VEK:CardNumber"},
+    {"ORD:PaymentType", "VEK:PaymentType"},
+    {"ORD:Paid", "VEK:GrandTotal"},
 };
 
 constexpr Copy kNameCopies[] = {
-    {"MAI:FirstName", "VEK:FirstName"},       {"MAI:LastName", "VEK:LastName"},
-    {"MAI:CompanyName", "VEK:CompanyName"},   {"MAI:Address", "VEK:Address"},
-    {"MAI:City", "VEK:City"},                 {"MAI:State", "VEK:State"},
-    {"MAI:Zip", "VEK:ZipCode"},               {"MAI:HomePhone", "VEK:Phone"},
-    {"MAI:Fax", "VEK:Fax"},                   {"MAI:EMail", "VEK:Email"},
-    {"MAI:PayTo", "VEK:PaymentMadeTo"},       {"MAI:BankName", "VEK:BankName"},
-    {"MAI:BankAddress", "VEK:BankAddress"},   {"MAI:BankCityStateZip", "VEK:BankCity"},
-    {"MAI:CheckNumber", "VEK:CheckNumber"},   {"MAI:Transit", "VEK:RoutingNumber"},
-    {"MAI:AccountNumber", "VEK:AccountNumber"}, {"MAI:Date", "VEK:Date", Conversion::Day},
-    {"MAI:X9", "VEK:CardExp"},                {"MAI:X10", "VEK:CardNumber"},
+    {"MAI:FirstName", "VEK:FirstName"},
+    {"MAI:LastName", "VEK:LastName"},
+    {"MAI:CompanyName", "VEK:CompanyName"},
+    {"MAI:Address", "VEK:Address"},
+    {"MAI:City", "VEK:City"},
+    {"MAI:State", "VEK:State"},
+    {"MAI:Zip", "VEK:ZipCode"},
+    {"MAI:HomePhone", "VEK:Phone"},
+    {"MAI:Fax", "VEK:Fax"},
+    {"MAI:EMail", "VEK:Email"},
+    {"MAI:PayTo", "VEK:PaymentMadeTo"},
+    {"MAI:BankName", "VEK:BankName"},
+    {"MAI:BankAddress", "VEK:BankAddress"},
+    {"MAI:BankCityStateZip", "VEK:BankCity"},
+    {"MAI:CheckNumber", "VEK:CheckNumber"},
+    {"MAI:Transit", "VEK:RoutingNumber"},
+    {"MAI:AccountNumber", "VEK:AccountNumber"},
+    {"MAI:Date", "VEK:Date", Conversion::Day},
+    {"MAI:X9", "VEK:CardExp"},
+    {"MAI:X10", "VEK:CardNumber"},
 };
 
 // What sets one run apart from the others.
@@ -90,8 +130,8 @@ struct OrderFormImport {
   const char* failedAddCaption;
 };
 
-constexpr OrderFormImport kChecks{"ImportVEKFormChecks", kCheckCopies, true, "Records Are Being Imported", 500,
-                                  "Cannot ADD to Checks!"};
+constexpr OrderFormImport kChecks{"ImportVEKFormChecks",        kCheckCopies, true,
+                                  "Records Are Being Imported", 500,          "Cannot ADD to Checks!"};
 constexpr OrderFormImport kOrders{"ImportVEKFormOrders", kOrderCopies, false, "", 0, "Cannot ADD to ORDERS!"};
 constexpr OrderFormImport kNames{"ImportVEKFormNames", kNameCopies, false, "", 0, "Cannot ADD to MAIL!"};
 
@@ -104,8 +144,10 @@ class OrderFormImportRun : public Process {
       : Process(settings.name, VEKFORM), settings_(settings), target_(target) {
     usesFile(target);
     setText(settings.text);
-    if (settings.constantDivisor) setMeasure(Measure::Bytes, Total::Constant, kBytesPerTick, settings.constantDivisor);
-    else setMeasure(Measure::Bytes, Total::FileBytes, kBytesPerTick);
+    if (settings.constantDivisor)
+      setMeasure(Measure::Bytes, Total::Constant, kBytesPerTick, settings.constantDivisor);
+    else
+      setMeasure(Measure::Bytes, Total::FileBytes, kBytesPerTick);
     setWrittenFile(target);
     setWholeRunTransaction();
     for (const Copy& c : settings.copies) {
@@ -181,8 +223,8 @@ class OrderFormImportRun : public Process {
   // The record by its place in the file (one order a line, as the cart
   // writes them) and its customer's name, with the reason.
   int leaveOut(const std::string& why) {
-    std::string name = std::string(text::trim(VEKFORM.FirstName.text())) + " " +
-                       std::string(text::trim(VEKFORM.LastName.text()));
+    std::string name =
+        std::string(text::trim(VEKFORM.FirstName.text())) + " " + std::string(text::trim(VEKFORM.LastName.text()));
     name = std::string(text::trim(name));
     leftOut_.push_back("Line " + std::to_string(line_) + (name.empty() ? "" : " (" + name + ")") + ": " + why);
     return 0;
@@ -206,9 +248,9 @@ void registerImport(ui::Registry& registry, data::RecordFile& (*target)()) {
 }  // namespace
 
 void RegisterOrderFormImports(ui::Registry& registry) {
-  registerImport<kChecks>(registry, [] () -> data::RecordFile& { return CHECKS; });
-  registerImport<kOrders>(registry, [] () -> data::RecordFile& { return ORDERS; });
-  registerImport<kNames>(registry, [] () -> data::RecordFile& { return MAIL; });
+  registerImport<kChecks>(registry, []() -> data::RecordFile& { return CHECKS; });
+  registerImport<kOrders>(registry, []() -> data::RecordFile& { return ORDERS; });
+  registerImport<kNames>(registry, []() -> data::RecordFile& { return MAIL; });
 }
 
 }  // namespace tolve

@@ -76,14 +76,14 @@ struct AddressReportKind {
 const data::Key* byFirstName() { return &MAIL.KeyFirstName; }
 const data::Key* byZip() { return &MAIL.KeyZip; }
 
-constexpr AddressReportKind kLabelsByFirstName{"PrintLabelsByFirstName", byFirstName, Variant::B, 100, true, false,
-                                               MailingNameLine, MailingCityLine};
-constexpr AddressReportKind kLabelsByZip{"PrintLabelsByZip", byZip, Variant::B, 100, true, false, MailingNameLine,
-                                         MailingCityLine};
-constexpr AddressReportKind kShippingLabel{"PrintShippingLabel", byFirstName, Variant::A, 100, true, true, nullptr,
-                                           nullptr};
-constexpr AddressReportKind kEnvelopes{"PrintEnvelopes", byFirstName, Variant::B, 50, false, false, EnvelopeNameLine,
-                                       EnvelopeCityLine};
+constexpr AddressReportKind kLabelsByFirstName{"PrintLabelsByFirstName", byFirstName,    Variant::B, 100, true, false,
+                                               MailingNameLine,          MailingCityLine};
+constexpr AddressReportKind kLabelsByZip{"PrintLabelsByZip", byZip,          Variant::B, 100, true, false,
+                                         MailingNameLine,    MailingCityLine};
+constexpr AddressReportKind kShippingLabel{
+    "PrintShippingLabel", byFirstName, Variant::A, 100, true, true, nullptr, nullptr};
+constexpr AddressReportKind kEnvelopes{"PrintEnvelopes", byFirstName,     Variant::B, 50, false, false,
+                                       EnvelopeNameLine, EnvelopeCityLine};
 
 class AddressReport : public SpecialStockReport {
  public:
@@ -152,10 +152,10 @@ class LabelSortWindow : public PlainWindow {
 namespace company = win::CompanyForm;
 namespace envelope = win::SelectCompanyEnvelope;
 
-constexpr CompanyChoice kCompanyForm{"CompanyForm", "PrintShippingLabel", company::List, company::Open, company::Add,
-                                     company::Select};
+constexpr CompanyChoice kCompanyForm{"CompanyForm", "PrintShippingLabel", company::List,
+                                     company::Open, company::Add,         company::Select};
 constexpr CompanyChoice kSelectCompanyEnvelope{"SelectCompanyEnvelope", "PrintEnvelopes", envelope::List,
-                                               envelope::Open, envelope::Add, envelope::Select};
+                                               envelope::Open,          envelope::Add,    envelope::Select};
 
 void runChoice(const CompanyChoice& choice) {
   CompanyChoiceBrowse p(choice);

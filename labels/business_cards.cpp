@@ -30,14 +30,10 @@ struct CardReportKind {
 };
 
 constexpr CardReportKind kCardReports[] = {
-    {"PrintCardsStyle1", list::Style1, false},
-    {"PrintCardsStyle2", list::Style2, true},
-    {"PrintCardsStyle3", list::Style3, true},
-    {"PrintCardsStyle4", list::Style4, true},
-    {"PrintCardsStyle5", list::Style5, true},
-    {"PrintCardsStyle6", list::Style6, true},
-    {"PrintCardsStyle7", list::Style7, true},
-    {"PrintReturnAddressLabels", list::ReturnAddressLabels, true},
+    {"PrintCardsStyle1", list::Style1, false}, {"PrintCardsStyle2", list::Style2, true},
+    {"PrintCardsStyle3", list::Style3, true},  {"PrintCardsStyle4", list::Style4, true},
+    {"PrintCardsStyle5", list::Style5, true},  {"PrintCardsStyle6", list::Style6, true},
+    {"PrintCardsStyle7", list::Style7, true},  {"PrintReturnAddressLabels", list::ReturnAddressLabels, true},
 };
 
 // ---- The card list ----
@@ -97,8 +93,10 @@ class UpdatePrintCards : public Form {
   void SetDefaults() override { CARDS.Photograph.clear(); }
 
   void ShowActionText() override {
-    if (workingRequest == Request::Insert) ui::SetProperty(*window(), 0, ui::PropText, "Adding a Cards Record");
-    else if (workingRequest == Request::Change) ui::SetProperty(*window(), 0, ui::PropText, "Changing a Cards Record");
+    if (workingRequest == Request::Insert)
+      ui::SetProperty(*window(), 0, ui::PropText, "Adding a Cards Record");
+    else if (workingRequest == Request::Change)
+      ui::SetProperty(*window(), 0, ui::PropText, "Changing a Cards Record");
   }
 
   void ProcedureSettings() override {
@@ -142,9 +140,9 @@ class UpdatePrintCards : public Form {
     if (name.empty() || name == loaded_) return;
     CardPicture picture = ReadCardPicture(name);
     if (!picture.error.empty()) {
-      ui::ShowMessage("The picture " + name + " was not loaded: " + picture.error +
-                          ".|The card keeps the photograph it had.",
-                      "Picture Not Loaded", ui::IconExclamation, ui::ButtonOk);
+      ui::ShowMessage(
+          "The picture " + name + " was not loaded: " + picture.error + ".|The card keeps the photograph it had.",
+          "Picture Not Loaded", ui::IconExclamation, ui::ButtonOk);
       return;
     }
     loaded_ = name;
@@ -224,8 +222,8 @@ class CardReport : public SpecialStockReport {
         // A right-justified field without a width ends where its picture's
         // full length would: the numbers and addresses line up on the right.
         if (c.kind == report::ControlKind::String && c.align == report::Align::Right && c.width == 0 && c.variable)
-          c.width = static_cast<int>(report::textWidth(c.font ? *c.font : report()->layout().font,
-                                                       std::string(pictureWidth(c.picture), 'x')));
+          c.width = static_cast<int>(
+              report::textWidth(c.font ? *c.font : report()->layout().font, std::string(pictureWidth(c.picture), 'x')));
       }
     SpecialStockReport::ApplyLabelDefinition();
   }

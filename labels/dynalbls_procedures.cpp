@@ -102,8 +102,10 @@ void UpdateDynaLbls::SetDefaults() {
 }
 
 void UpdateDynaLbls::ShowActionText() {
-  if (workingRequest == Request::Insert) ui::SetProperty(*window(), 0, ui::PropText, "Adding a DynaLbls Record");
-  else if (workingRequest == Request::Change) ui::SetProperty(*window(), 0, ui::PropText, "Changing a DynaLbls Record");
+  if (workingRequest == Request::Insert)
+    ui::SetProperty(*window(), 0, ui::PropText, "Adding a DynaLbls Record");
+  else if (workingRequest == Request::Change)
+    ui::SetProperty(*window(), 0, ui::PropText, "Changing a DynaLbls Record");
 }
 
 void UpdateDynaLbls::ProcedureSettings() {
@@ -143,20 +145,56 @@ void UpdateDynaLbls::keepInRange(int control) {
   DecimalVariable* v = nullptr;
   Distance low, high;
   switch (control) {
-    case form::DYN_PaperWidth: v = &d.PaperWidth; low = thou(250); high = thou(16000); break;
-    case form::DYN_PaperHeight: v = &d.PaperHeight; low = thou(250); high = thou(16000); break;
-    case form::DYN_LabelWidth: v = &d.LabelWidth; low = thou(250); high = thou(16000); break;
-    case form::DYN_LabelHeight: v = &d.LabelHeight; low = thou(250); high = thou(16000); break;
-    case form::DYN_TopMargin: v = &d.TopMargin; low = thou(0); high = thou(5000); break;
-    case form::DYN_LeftMargin: v = &d.LeftMargin; low = thou(0); high = thou(2500); break;
-    case form::DYN_XPrintAdj: v = &d.XPrintAdj; low = thou(-3000); high = thou(3000); break;
-    case form::DYN_YPrintAdj: v = &d.YPrintAdj; low = thou(-3000); high = thou(3000); break;
-    default: return;
+    case form::DYN_PaperWidth:
+      v = &d.PaperWidth;
+      low = thou(250);
+      high = thou(16000);
+      break;
+    case form::DYN_PaperHeight:
+      v = &d.PaperHeight;
+      low = thou(250);
+      high = thou(16000);
+      break;
+    case form::DYN_LabelWidth:
+      v = &d.LabelWidth;
+      low = thou(250);
+      high = thou(16000);
+      break;
+    case form::DYN_LabelHeight:
+      v = &d.LabelHeight;
+      low = thou(250);
+      high = thou(16000);
+      break;
+    case form::DYN_TopMargin:
+      v = &d.TopMargin;
+      low = thou(0);
+      high = thou(5000);
+      break;
+    case form::DYN_LeftMargin:
+      v = &d.LeftMargin;
+      low = thou(0);
+      high = thou(2500);
+      break;
+    case form::DYN_XPrintAdj:
+      v = &d.XPrintAdj;
+      low = thou(-3000);
+      high = thou(3000);
+      break;
+    case form::DYN_YPrintAdj:
+      v = &d.YPrintAdj;
+      low = thou(-3000);
+      high = thou(3000);
+      break;
+    default:
+      return;
   }
   const Distance t = Inches(v->value());
-  if (t < low) *v = low.inInchesDecimal();
-  else if (t > high) *v = high.inInchesDecimal();
-  else return;
+  if (t < low)
+    *v = low.inInchesDecimal();
+  else if (t > high)
+    *v = high.inInchesDecimal();
+  else
+    return;
   ui::DisplayControls(*window(), control, control);
 }
 

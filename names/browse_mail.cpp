@@ -22,8 +22,8 @@ class BrowseMAIL : public Browse {
     useResizer(WindowResizer::EverythingScales);
     BrowseList& b = list();
     b.setSheet(ctl::Sheet);
-    AddNamesOrders(b, {ctl::MAI_FirstName, ctl::MAI_LastName, ctl::MAI_CompanyName, ctl::MAI_City, ctl::MAI_State,
-                       ctl::MAI_Zip});
+    AddNamesOrders(
+        b, {ctl::MAI_FirstName, ctl::MAI_LastName, ctl::MAI_CompanyName, ctl::MAI_City, ctl::MAI_State, ctl::MAI_Zip});
     b.order(1).stops = ThumbStops::Kind::Text;
     AddNamesColumns(b, [] { return ContactIconOfBuffer(); });
     b.readsFields({&MAIL.ContDay, &MAIL.AppointmentDate});  // the icon's rule
@@ -76,8 +76,10 @@ class BrowseMAIL : public Browse {
     }
     if (e == ui::Event::Accepted && (control == ctl::WebIcon || control == ctl::EmailIcon)) {
       PrepareCall();
-      if (control == ctl::WebIcon) OpenWebSiteOfBuffer();
-      else StartEmailOfBuffer();
+      if (control == ctl::WebIcon)
+        OpenWebSiteOfBuffer();
+      else
+        StartEmailOfBuffer();
       return 0;
     }
     return Browse::HandleEvent();

@@ -20,21 +20,36 @@ namespace {
 
 // The controls the handling names, in one window or the other.
 struct Controls {
-  int ok, cancel, help, firstTabPanel, sheet, datesSheet, moreNotes, addlNotes, contactCalendar,
-      appointmentCalendar, payTo, monthlyAmount;
+  int ok, cancel, help, firstTabPanel, sheet, datesSheet, moreNotes, addlNotes, contactCalendar, appointmentCalendar,
+      payTo, monthlyAmount;
 };
 
 namespace contacts = win::UpdateContacts;
 namespace appointments = win::UpdateAppointments;
-constexpr Controls kContactsWindow{contacts::OK, contacts::Cancel, contacts::Help, contacts::FirstTabPanel,
-                                   contacts::Sheet, contacts::DatesSheet, contacts::MAI_Check1, contacts::AddlNotes,
-                                   contacts::ContactCalendar, contacts::AppointmentCalendar, contacts::MAI_PayTo,
+constexpr Controls kContactsWindow{contacts::OK,
+                                   contacts::Cancel,
+                                   contacts::Help,
+                                   contacts::FirstTabPanel,
+                                   contacts::Sheet,
+                                   contacts::DatesSheet,
+                                   contacts::MAI_Check1,
+                                   contacts::AddlNotes,
+                                   contacts::ContactCalendar,
+                                   contacts::AppointmentCalendar,
+                                   contacts::MAI_PayTo,
                                    contacts::MAI_MonthlyAmount};
-constexpr Controls kAppointmentsWindow{
-    appointments::OK, appointments::Cancel, appointments::Help, appointments::FirstTabPanel,
-    appointments::Sheet, appointments::DatesSheet, appointments::MAI_Check1, appointments::AddlNotes,
-    appointments::ContactCalendar, appointments::AppointmentCalendar, appointments::MAI_PayTo,
-    appointments::MAI_MonthlyAmount};
+constexpr Controls kAppointmentsWindow{appointments::OK,
+                                       appointments::Cancel,
+                                       appointments::Help,
+                                       appointments::FirstTabPanel,
+                                       appointments::Sheet,
+                                       appointments::DatesSheet,
+                                       appointments::MAI_Check1,
+                                       appointments::AddlNotes,
+                                       appointments::ContactCalendar,
+                                       appointments::AppointmentCalendar,
+                                       appointments::MAI_PayTo,
+                                       appointments::MAI_MonthlyAmount};
 
 class ContactForm : public NamesForm {
  public:

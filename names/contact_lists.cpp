@@ -49,15 +49,15 @@ struct DatedList {
 
 namespace contacts = win::CheckContacts;
 namespace appointments = win::CheckAppointments;
-constexpr DatedList kContacts{"CheckContacts", "UpdateContacts", "AddContacts", "ClearOldContacts",
-                              "PrintContactReport", false, contacts::List, contacts::Sheet, contacts::Email,
-                              contacts::WebSite, contacts::ClearOld, contacts::AddNew, contacts::Phones,
-                              contacts::Report};
-constexpr DatedList kAppointments{"CheckAppointments", "UpdateAppointments", "AddAppointments",
-                                  "ClearOldAppointments", "PrintAppointmentReport", true, appointments::List,
-                                  appointments::Sheet, appointments::Email, appointments::WebSite,
-                                  appointments::ClearOld, appointments::AddNew, appointments::Phones,
-                                  appointments::Report};
+constexpr DatedList kContacts{
+    "CheckContacts",  "UpdateContacts", "AddContacts",   "ClearOldContacts", "PrintContactReport", false,
+    contacts::List,   contacts::Sheet,  contacts::Email, contacts::WebSite,  contacts::ClearOld,   contacts::AddNew,
+    contacts::Phones, contacts::Report};
+constexpr DatedList kAppointments{"CheckAppointments",    "UpdateAppointments",     "AddAppointments",
+                                  "ClearOldAppointments", "PrintAppointmentReport", true,
+                                  appointments::List,     appointments::Sheet,      appointments::Email,
+                                  appointments::WebSite,  appointments::ClearOld,   appointments::AddNew,
+                                  appointments::Phones,   appointments::Report};
 
 class DatedNamesList : public Browse {
  public:
@@ -86,8 +86,7 @@ class DatedNamesList : public Browse {
                         static_cast<Variable*>(&MAIL.CompanyName), static_cast<Variable*>(&MAIL.Address),
                         static_cast<Variable*>(&MAIL.City), static_cast<Variable*>(&MAIL.State),
                         static_cast<Variable*>(&MAIL.Zip), static_cast<Variable*>(&MAIL.FollowUp),
-                        static_cast<Variable*>(&MAIL.AppoitmentType),
-                        static_cast<Variable*>(&MAIL.AppointmentSubject)})
+                        static_cast<Variable*>(&MAIL.AppoitmentType), static_cast<Variable*>(&MAIL.AppointmentSubject)})
       b.addHotField(*v);
     b.updateForm = kind.form;
     callsOnAccepted(kind.phones, "Phones");
@@ -100,8 +99,10 @@ class DatedNamesList : public Browse {
     if (ui::CurrentEvent() == ui::Event::Accepted && control != 0) {
       if (control == kind_.email || control == kind_.web) {
         PrepareCall();
-        if (control == kind_.web) OpenWebSiteOfBuffer();
-        else StartEmailOfBuffer();
+        if (control == kind_.web)
+          OpenWebSiteOfBuffer();
+        else
+          StartEmailOfBuffer();
         return 0;
       }
       if (control == kind_.clearOld || control == kind_.addNew) {
@@ -136,9 +137,9 @@ class AddToNamesList : public Browse {
     BrowseList& b = list();
     b.setSheet(add::Sheet);
     int tab = 0;
-    for (const auto& [key, entry] : {std::pair{&MAIL.KeyFirstName, add::MAI_FirstName},
-                                     std::pair{&MAIL.KeyLastName, add::MAI_LastName},
-                                     std::pair{&MAIL.KeyCompanyName, add::MAI_CompanyName}}) {
+    for (const auto& [key, entry] :
+         {std::pair{&MAIL.KeyFirstName, add::MAI_FirstName}, std::pair{&MAIL.KeyLastName, add::MAI_LastName},
+          std::pair{&MAIL.KeyCompanyName, add::MAI_CompanyName}}) {
       BrowseOrder& o = b.addOrder(key, ++tab);
       o.stops = ThumbStops::Kind::Text;
       o.locatorEntry = entry;
@@ -156,8 +157,7 @@ void RegisterContactLists(ui::Registry& registry) {
   registry.registerProcedure(kContacts.name, [] { DatedNamesList(kContacts).run(); });
   registry.registerProcedure(kAppointments.name, [] { DatedNamesList(kAppointments).run(); });
   registry.registerProcedure("AddContacts", [] { AddToNamesList("AddContacts", "UpdateContacts").run(); });
-  registry.registerProcedure("AddAppointments",
-                             [] { AddToNamesList("AddAppointments", "UpdateAppointments").run(); });
+  registry.registerProcedure("AddAppointments", [] { AddToNamesList("AddAppointments", "UpdateAppointments").run(); });
 }
 
 }  // namespace tolve

@@ -28,7 +28,7 @@ void NamesForm::BeforeStore() { MAIL.AccessDate = date::today(); }
 void NamesForm::ProcedureSettings() {
   const char* status = workingRequest == Request::Insert   ? "Adding a MAIL Record"
                        : workingRequest == Request::Change ? "Changing a MAIL Record"
-                                                         : "";
+                                                           : "";
   if (*status) ui::SetProperty(*window(), 0, ui::PropStatusZoneText, status, 1);
 }
 

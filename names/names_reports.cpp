@@ -12,9 +12,8 @@ namespace {
 // The fields of a name's block that the three reports open with, in their
 // structures' order up to the city line.
 std::vector<Variable*> nameBlockTop() {
-  return {&MAIL.FirstName, &MAIL.LastName,  &MAIL.Phone1,    &MAIL.HomePhone, &MAIL.Date,
-          &MAIL.CompanyName, &MAIL.Phone2,  &MAIL.WorkPhone, &MAIL.AccessDate, &MAIL.Address,
-          &MAIL.Phone3,    &MAIL.Fax};
+  return {&MAIL.FirstName, &MAIL.LastName,  &MAIL.Phone1,     &MAIL.HomePhone, &MAIL.Date,   &MAIL.CompanyName,
+          &MAIL.Phone2,    &MAIL.WorkPhone, &MAIL.AccessDate, &MAIL.Address,   &MAIL.Phone3, &MAIL.Fax};
 }
 
 // The contact report's percentage is counted against a fixed estimate, the
@@ -55,9 +54,9 @@ PrintAppointmentReport::PrintAppointmentReport() : ListReport("PrintAppointmentR
 
 report::ReportBindings PrintAppointmentReport::ReportBindings() {
   std::vector<Variable*> fields = nameBlockTop();
-  fields.insert(fields.end(), {&MAIL.AppointmentSubject, &MAIL.City, &MAIL.State, &MAIL.Zip, &MAIL.Phone4,
-                               &MAIL.CellPhone, &MAIL.AppoitmentType, &MAIL.AppointmentDate, &MAIL.AppointmentTime,
-                               &MAIL.AM, &MAIL.PM});
+  fields.insert(fields.end(),
+                {&MAIL.AppointmentSubject, &MAIL.City, &MAIL.State, &MAIL.Zip, &MAIL.Phone4, &MAIL.CellPhone,
+                 &MAIL.AppoitmentType, &MAIL.AppointmentDate, &MAIL.AppointmentTime, &MAIL.AM, &MAIL.PM});
   return {.inOrder = fields, .byLabel = {}};
 }
 

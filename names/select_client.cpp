@@ -17,8 +17,8 @@ class SelectClient : public SelectBrowse {
   SelectClient() : SelectBrowse("SelectClient", MAIL, ctl::List, ctl::Select) {
     BrowseList& b = list();
     b.setSheet(ctl::Sheet);
-    AddNamesOrders(b, {ctl::MAI_FirstName, ctl::MAI_LastName, ctl::MAI_CompanyName, ctl::MAI_City, ctl::MAI_State,
-                       ctl::MAI_Zip});
+    AddNamesOrders(
+        b, {ctl::MAI_FirstName, ctl::MAI_LastName, ctl::MAI_CompanyName, ctl::MAI_City, ctl::MAI_State, ctl::MAI_Zip});
     for (int order = 1; order <= 6; ++order) b.order(order).stops = ThumbStops::Kind::Text;
     b.addColumn(MAIL.FirstName, "@s15");
     b.addColumn(MAIL.LastName, "@s15");

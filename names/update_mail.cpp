@@ -34,9 +34,10 @@ void UpdateMAIL::CompleteForm() {
     // A sponsor identity holds 12 characters: a longer number could never be
     // found from the people this one sponsors.
     if (text::trim(MAIL.IDNumber.text()).size() > kMaxIdentityLength) {
-      ui::ShowMessage("The ID Number can be at most 12 characters long, so that the names this distributor "
-                      "sponsors can refer to it.|Please shorten it before saving.",
-                      "", ui::IconWarning, ui::ButtonOk);
+      ui::ShowMessage(
+          "The ID Number can be at most 12 characters long, so that the names this distributor "
+          "sponsors can refer to it.|Please shorten it before saving.",
+          "", ui::IconWarning, ui::ButtonOk);
       ui::SelectControl(*window(), ctl::MAI_IDNumber);
       return;
     }
@@ -55,17 +56,16 @@ void UpdateMAIL::CompleteForm() {
   if (ownResponse == Response::Completed) ReportCountersAtMaximum(counterReport_);
 }
 
-int UpdateMAIL::StoreWithNewRecord() {
-  return RaiseLevelCounters(counterReport_);
-}
+int UpdateMAIL::StoreWithNewRecord() { return RaiseLevelCounters(counterReport_); }
 
 void UpdateMAIL::copySponsor() {
   Globals& g = globals();
   // An identity cut to fit would link to a sponsor no upline walk can find.
   if (text::trim(g.SponsorIDNumber.text()).size() > kMaxIdentityLength) {
-    ui::ShowMessage("The chosen sponsor's ID Number is longer than 12 characters, so it cannot be kept as the "
-                    "Sponsor ID.|Please shorten the sponsor's ID Number and choose the sponsor again.",
-                    "", ui::IconWarning, ui::ButtonOk);
+    ui::ShowMessage(
+        "The chosen sponsor's ID Number is longer than 12 characters, so it cannot be kept as the "
+        "Sponsor ID.|Please shorten the sponsor's ID Number and choose the sponsor again.",
+        "", ui::IconWarning, ui::ButtonOk);
     return;
   }
   MAIL.SponsorID = g.SponsorIDNumber.text();
@@ -85,19 +85,44 @@ int UpdateMAIL::HandleEvent() {
   const int control = ui::CurrentEventControl();
   if (e == ui::Event::Accepted) {
     switch (control) {
-      case ctl::DialHome: DialNumber(MAIL.HomePhone.text()); return 0;
-      case ctl::DialWork: DialNumber(MAIL.WorkPhone.text()); return 0;
-      case ctl::DialFax: DialNumber(MAIL.Fax.text()); return 0;
-      case ctl::DialCell: DialNumber(MAIL.CellPhone.text()); return 0;
-      case ctl::DialBeeper: DialNumber(MAIL.Beeper.text()); return 0;
-      case ctl::WebSite: OpenWebSiteOfBuffer(); return 0;
-      case ctl::SendEmail: StartEmailOfBuffer(); return 0;  // a press only: tabbing onto it opens nothing
-      case ctl::SponsorCopy: copySponsor(); return 0;
-      case ctl::ZipLookup: callProcedure("ZipCode", Request::Select); return 0;
-      case ctl::AreaCodes: callProcedure("AreaCodes"); return 0;
-      case ctl::BankInformation: callProcedure("BankInformation"); return 0;
-      case ctl::Help: callProcedure("HelpBrowse"); return 0;
-      default: break;
+      case ctl::DialHome:
+        DialNumber(MAIL.HomePhone.text());
+        return 0;
+      case ctl::DialWork:
+        DialNumber(MAIL.WorkPhone.text());
+        return 0;
+      case ctl::DialFax:
+        DialNumber(MAIL.Fax.text());
+        return 0;
+      case ctl::DialCell:
+        DialNumber(MAIL.CellPhone.text());
+        return 0;
+      case ctl::DialBeeper:
+        DialNumber(MAIL.Beeper.text());
+        return 0;
+      case ctl::WebSite:
+        OpenWebSiteOfBuffer();
+        return 0;
+      case ctl::SendEmail:
+        StartEmailOfBuffer();
+        return 0;  // a press only: tabbing onto it opens nothing
+      case ctl::SponsorCopy:
+        copySponsor();
+        return 0;
+      case ctl::ZipLookup:
+        callProcedure("ZipCode", Request::Select);
+        return 0;
+      case ctl::AreaCodes:
+        callProcedure("AreaCodes");
+        return 0;
+      case ctl::BankInformation:
+        callProcedure("BankInformation");
+        return 0;
+      case ctl::Help:
+        callProcedure("HelpBrowse");
+        return 0;
+      default:
+        break;
     }
   }
   return NamesForm::HandleEvent();

@@ -18,11 +18,14 @@ class UpdateMAILSearch : public SearchForm {
   UpdateMAILSearch() : SearchForm("UpdateMAILSearch", MAIL, Variant::HandsOver) {
     setButtons(ctl::OK, ctl::Cancel, ctl::SearchType, ctl::BeginSearch);
     setFirstField(ctl::MAI_FirstName);
-    for (int c : {ctl::MAI_FirstName, ctl::MAI_LastName, ctl::MAI_CompanyName, ctl::MAI_Address, ctl::MAI_Tab3, ctl::MAI_City, ctl::MAI_State, ctl::MAI_Zip, ctl::MAI_Tab4, ctl::MAI_Tab1, ctl::MAI_Tab2,
-                  ctl::MAI_HomePhone, ctl::MAI_WorkPhone, ctl::MAI_Fax, ctl::MAI_CellPhone, ctl::MAI_X10, ctl::MAI_Note1, ctl::MAI_EMail})
+    for (int c :
+         {ctl::MAI_FirstName, ctl::MAI_LastName, ctl::MAI_CompanyName, ctl::MAI_Address, ctl::MAI_Tab3, ctl::MAI_City,
+          ctl::MAI_State, ctl::MAI_Zip, ctl::MAI_Tab4, ctl::MAI_Tab1, ctl::MAI_Tab2, ctl::MAI_HomePhone,
+          ctl::MAI_WorkPhone, ctl::MAI_Fax, ctl::MAI_CellPhone, ctl::MAI_X10, ctl::MAI_Note1, ctl::MAI_EMail})
       criterion(c, SearchFieldKind::String);
     criterion(ctl::MAI_Date, SearchFieldKind::Date);
-    for (int c : {ctl::MAI_Phone1, ctl::MAI_Phone2, ctl::MAI_Phone3, ctl::MAI_Phone4}) criterion(c, SearchFieldKind::Option);
+    for (int c : {ctl::MAI_Phone1, ctl::MAI_Phone2, ctl::MAI_Phone3, ctl::MAI_Phone4})
+      criterion(c, SearchFieldKind::Option);
     criterion(ctl::MAI_Notes3, SearchFieldKind::Text);
     searchPriority(ctl::MAI_FirstName, MAIL.KeyFirstName);
     searchPriority(ctl::MAI_Date, MAIL.KeyDate);

@@ -34,14 +34,16 @@ namespace {
 
 struct LookUpMember {
   const char* name;
-  long listColor;        // 0xRRGGBB
-  long textColor = -1;   // the window's text, -1: the structure's
+  long listColor;       // 0xRRGGBB
+  long textColor = -1;  // the window's text, -1: the structure's
   const char* icon = "";
 };
 
 constexpr LookUpMember kLookUps[] = {
-    {"LookUp1", 0xD3D3FC}, {"LookUp2", 0xCAD2FD, 0x0080FF}, {"LookUp3", 0xDBD9FD}, {"LookUp4", 0xDDDEFD},
-    {"LookUp5", 0xDAD9FD}, {"LookUp6", 0xD7D7FF},           {"LookUp7", 0xDFDFFF}, {"LookUp8", 0xE1E1FF, -1, "Check.ico"},
+    {"LookUp1", 0xD3D3FC}, {"LookUp2", 0xCAD2FD, 0x0080FF},
+    {"LookUp3", 0xDBD9FD}, {"LookUp4", 0xDDDEFD},
+    {"LookUp5", 0xDAD9FD}, {"LookUp6", 0xD7D7FF},
+    {"LookUp7", 0xDFDFFF}, {"LookUp8", 0xE1E1FF, -1, "Check.ico"},
 };
 
 class LookUp : public SelectBrowse {
@@ -89,8 +91,10 @@ class UpdateINVENTOR : public Form {
 
  protected:
   void ProcedureSettings() override {
-    if (workingRequest == Request::Insert) ui::SetProperty(*window(), 0, ui::PropText, "Adding a INVENTOR Record");
-    else if (workingRequest == Request::Change) ui::SetProperty(*window(), 0, ui::PropText, "Changing a INVENTOR Record");
+    if (workingRequest == Request::Insert)
+      ui::SetProperty(*window(), 0, ui::PropText, "Adding a INVENTOR Record");
+    else if (workingRequest == Request::Change)
+      ui::SetProperty(*window(), 0, ui::PropText, "Changing a INVENTOR Record");
   }
 };
 

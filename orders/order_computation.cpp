@@ -19,8 +19,14 @@ struct LineFields {
 
 std::array<LineFields, kOrderLines> lineFields() {
   OrdersFile& o = ORDERS;
-  return {{{&o.Q1, &o.P1, &o.T1}, {&o.Q2, &o.P2, &o.T2}, {&o.Q3, &o.P3, &o.T3}, {&o.Q4, &o.P4, &o.T4},
-           {&o.Q5, &o.P5, &o.T5}, {&o.Q6, &o.P6, &o.T6}, {&o.Q7, &o.P7, &o.T7}, {&o.Q8, &o.P8, &o.T8}}};
+  return {{{&o.Q1, &o.P1, &o.T1},
+           {&o.Q2, &o.P2, &o.T2},
+           {&o.Q3, &o.P3, &o.T3},
+           {&o.Q4, &o.P4, &o.T4},
+           {&o.Q5, &o.P5, &o.T5},
+           {&o.Q6, &o.P6, &o.T6},
+           {&o.Q7, &o.P7, &o.T7},
+           {&o.Q8, &o.P8, &o.T8}}};
 }
 
 std::string shown(const Decimal& d) { return std::string(text::trim(picture::format(d, "@n-20.2"))); }
@@ -60,16 +66,17 @@ std::string computeTotal(OrderAmounts& a) {
 
 std::string computeBalance(OrderAmounts& a) {
   const std::optional<Decimal> paid = AmountOfText(a.paid);
-  if (!paid) return "The amount paid \"" + std::string(text::trim(a.paid)) + "\" has more digits than an amount can " +
-                    "hold.|Nothing was changed.";
+  if (!paid)
+    return "The amount paid \"" + std::string(text::trim(a.paid)) + "\" has more digits than an amount can " +
+           "hold.|Nothing was changed.";
   const Decimal balance = a.tax + a.shipping + a.subTotal - *paid;
   std::string text = ShortestText(balance);
   if (text.size() > 20) return "The balance would be " + text + ", longer than its 20 characters.|Nothing was changed.";
   // A paid amount that is a number is kept in the same shortest form.
   const std::string_view typed = text::trim(a.paid);
-  if (!typed.empty() && AmountOfText(typed) && (std::isdigit(static_cast<unsigned char>(typed[0])) ||
-                                                (typed.size() > 1 && typed[0] == '-' &&
-                                                 std::isdigit(static_cast<unsigned char>(typed[1])))))
+  if (!typed.empty() && AmountOfText(typed) &&
+      (std::isdigit(static_cast<unsigned char>(typed[0])) ||
+       (typed.size() > 1 && typed[0] == '-' && std::isdigit(static_cast<unsigned char>(typed[1])))))
     a.paid = ShortestText(*paid);
   a.balance = std::move(text);
   return {};
@@ -114,8 +121,12 @@ std::string ComputeOrder(OrderAmounts& a, const Decimal& rate, OrderStep step, i
         if (line < 1 || line > kOrderLines) return {};
         refused = computeLine(work, rate, static_cast<size_t>(line - 1));
         break;
-      case OrderStep::Total: refused = computeTotal(work); break;
-      case OrderStep::Balance: refused = computeBalance(work); break;
+      case OrderStep::Total:
+        refused = computeTotal(work);
+        break;
+      case OrderStep::Balance:
+        refused = computeBalance(work);
+        break;
       case OrderStep::All:
         for (size_t i = 0; refused.empty() && i < kOrderLines; ++i) refused = computeLine(work, rate, i);
         if (refused.empty()) refused = computeTotal(work);

@@ -23,8 +23,7 @@ class PrintOrderShippingLabels : public SpecialStockReport {
   report::ReportBindings ReportBindings() override {
     Globals& g = globals();
     return {.inOrder = {&g.ReturnCompanyName, &g.ReturnAddress, &g.ReturnCityStateZip, &ORDERS.Company,
-                        &ORDERS.FirstName, &ORDERS.LastName, &ORDERS.Address, &ORDERS.City, &ORDERS.State,
-                        &ORDERS.Zip},
+                        &ORDERS.FirstName, &ORDERS.LastName, &ORDERS.Address, &ORDERS.City, &ORDERS.State, &ORDERS.Zip},
             .byLabel = {}};
   }
 };

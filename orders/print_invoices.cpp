@@ -39,8 +39,10 @@ std::string MaskedCardNumber(std::string_view card) {
 PrintInvoices::PrintInvoices(Family family)
     : SpecialStockReport(reportName(family), ORDERS, Variant::A), family_(family) {
   setOrder(&ORDERS.KeyFirstName);
-  if (family == Family::Tagged) setRecordTest(RecordTest::Tagged, InvoicesTagTable);
-  else setFilter(UnprintedOrdersFilter());
+  if (family == Family::Tagged)
+    setRecordTest(RecordTest::Tagged, InvoicesTagTable);
+  else
+    setFilter(UnprintedOrdersFilter());
   setWritesBack(true);
 }
 
@@ -123,8 +125,9 @@ bool PrintInvoices::WriteBackPrinted() {
     rc = ORDERS.put();
   }
   if (rc != 0) {
-    notMarked_.push_back(nameOfOrder(shown.number != 0 ? shown.number : static_cast<int32_t>(ORDERS.InvoiceNumber.value())) + ": " +
-                         data::errorText());
+    notMarked_.push_back(
+        nameOfOrder(shown.number != 0 ? shown.number : static_cast<int32_t>(ORDERS.InvoiceNumber.value())) + ": " +
+        data::errorText());
     return false;
   }
   return true;

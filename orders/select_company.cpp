@@ -12,12 +12,10 @@ namespace tolve {
 
 namespace {
 
-constexpr CompanyChoice kSelectCompany{"SelectCompany", "InvoiceBrowse", win::SelectCompany::List,
-                                       win::SelectCompany::Open, win::SelectCompany::Add,
-                                       win::SelectCompany::Select};
-constexpr CompanyChoice kSelectInvComp{"SelectInvComp", "PrintUnprintedInvoices", win::SelectInvComp::List,
-                                       win::SelectInvComp::Open, win::SelectInvComp::Add,
-                                       win::SelectInvComp::Select};
+constexpr CompanyChoice kSelectCompany{"SelectCompany",          "InvoiceBrowse",         win::SelectCompany::List,
+                                       win::SelectCompany::Open, win::SelectCompany::Add, win::SelectCompany::Select};
+constexpr CompanyChoice kSelectInvComp{"SelectInvComp",          "PrintUnprintedInvoices", win::SelectInvComp::List,
+                                       win::SelectInvComp::Open, win::SelectInvComp::Add,  win::SelectInvComp::Select};
 
 }  // namespace
 

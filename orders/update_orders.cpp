@@ -68,10 +68,14 @@ void UpdateOrders::SetDefaults() {
 void UpdateOrders::compute(int control, bool tell) {
   OrderStep step;
   int line = lineOfPrice(control);
-  if (line != 0) step = OrderStep::Line;
-  else if (control == ctl::ORD_Shipping || control == ctl::ORD_Total) step = OrderStep::Total;
-  else if (control == ctl::ORD_Paid) step = OrderStep::Balance;
-  else return;
+  if (line != 0)
+    step = OrderStep::Line;
+  else if (control == ctl::ORD_Shipping || control == ctl::ORD_Total)
+    step = OrderStep::Total;
+  else if (control == ctl::ORD_Paid)
+    step = OrderStep::Balance;
+  else
+    return;
   OrderAmounts amounts = OrderAmounts::ofBuffer();
   const std::string refused = ComputeOrder(amounts, globals().SalesTaxRate.number(), step, line);
   if (refused.empty()) {
@@ -83,8 +87,12 @@ void UpdateOrders::compute(int control, bool tell) {
         ui::DisplayControls(*window(), kLines[line - 1].total, kLines[line - 1].total);
         ui::DisplayControls(*window(), ctl::ORD_SubTotal, ctl::ORD_Total);
         break;
-      case OrderStep::Total: ui::DisplayControls(*window(), ctl::ORD_Total, ctl::ORD_Total); break;
-      default: ui::DisplayControls(*window(), ctl::ORD_Paid, ctl::ORD_Balance); break;  // paid in its shortest form
+      case OrderStep::Total:
+        ui::DisplayControls(*window(), ctl::ORD_Total, ctl::ORD_Total);
+        break;
+      default:
+        ui::DisplayControls(*window(), ctl::ORD_Paid, ctl::ORD_Balance);
+        break;  // paid in its shortest form
     }
     return;
   }
@@ -138,13 +146,16 @@ void UpdateOrders::shippingFromCalculator() {
 bool UpdateOrders::rejectedAmount(int control) {
   if (ui::RejectCode() != ui::RejectOverflow) return false;
   std::string message;
-  if (isQuantity(control)) message = QuantityRefusal();
+  if (isQuantity(control))
+    message = QuantityRefusal();
   else if (control == ctl::ORD_Tax || control == ctl::ORD_Shipping)
     message = std::string(control == ctl::ORD_Tax ? "The tax" : "The shipping") + " can be at most 999.99.";
-  else if (lineOfPrice(control)) message = "A price can be at most 99,999.99.";
+  else if (lineOfPrice(control))
+    message = "A price can be at most 99,999.99.";
   else if (control == ctl::ORD_SubTotal || control == ctl::ORD_Total || isLineTotal(control))
     message = "This amount can be at most 99,999.99.";
-  else return false;
+  else
+    return false;
   tellRefusal(message);
   return true;
 }
@@ -159,10 +170,17 @@ int UpdateOrders::HandleEvent() {
   if (e == ui::Event::Selected || e == ui::Event::Accepted) compute(control, e == ui::Event::Accepted);
   if (e == ui::Event::Accepted) {
     switch (control) {
-      case ctl::SelectClient: chooseClient(); return 0;
-      case ctl::Calculator: shippingFromCalculator(); return 0;
-      case ctl::Memo: callProcedure("MemoWindow"); return 0;
-      default: break;
+      case ctl::SelectClient:
+        chooseClient();
+        return 0;
+      case ctl::Calculator:
+        shippingFromCalculator();
+        return 0;
+      case ctl::Memo:
+        callProcedure("MemoWindow");
+        return 0;
+      default:
+        break;
     }
     for (int n = 1; n <= kOrderLines; ++n)
       if (control == kLines[n - 1].lookUp) {

@@ -85,13 +85,13 @@ namespace lookup = win::AreaCodes;
 namespace keep = win::UpdateAreaCodes;
 
 AreaCodeBrowseSettings areaCodes() {
-  return {"AreaCodes", lookup::List, lookup::Sheet, lookup::ARE_AreaCode, lookup::ARE_State, lookup::ARE_City,
-          "", lookup::UpdateAreaCodes};
+  return {"AreaCodes",      lookup::List, lookup::Sheet,          lookup::ARE_AreaCode, lookup::ARE_State,
+          lookup::ARE_City, "",           lookup::UpdateAreaCodes};
 }
 
 AreaCodeBrowseSettings updateAreaCodes() {
-  return {"UpdateAreaCodes", keep::List, keep::Sheet, keep::ARE_AreaCode, keep::ARE_State, keep::ARE_City,
-          "UpdateAreaCode", 0};
+  return {"UpdateAreaCodes", keep::List,     keep::Sheet,      keep::ARE_AreaCode,
+          keep::ARE_State,   keep::ARE_City, "UpdateAreaCode", 0};
 }
 
 namespace form = win::UpdateAreaCode;

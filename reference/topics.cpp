@@ -32,7 +32,7 @@ struct TopicBrowseSettings {
   int list, sheet;
   int locatorEntry;  // 0: no locator of any kind
   int startControl;
-  int manual;        // "  Print The Manual"
+  int manual;  // "  Print The Manual"
   bool closesAfterManual;
   // Buttons that call a procedure; `closes`: the browse closes when it returns.
   struct Call {
@@ -117,13 +117,32 @@ namespace help = win::HelpBrowse;
 namespace info = win::Information;
 
 TopicBrowseSettings helpBrowse() {
-  return {"HelpBrowse", HELP, HELP.KeyHelp, HELP.Help, "UpdateHelp", help::List, help::Sheet, help::HEL_Help,
-          help::Change, help::PrintManual, /*closesAfterManual=*/true, {{help::Information, "Information", true}}};
+  return {"HelpBrowse",
+          HELP,
+          HELP.KeyHelp,
+          HELP.Help,
+          "UpdateHelp",
+          help::List,
+          help::Sheet,
+          help::HEL_Help,
+          help::Change,
+          help::PrintManual,
+          /*closesAfterManual=*/true,
+          {{help::Information, "Information", true}}};
 }
 
 TopicBrowseSettings informationBrowse() {
-  return {"Information", INFORMAT, INFORMAT.KeyInformationFile, INFORMAT.InformationFile, "UpdateInformation",
-          info::List, info::Sheet, 0, info::Insert, info::PrintManual, /*closesAfterManual=*/false,
+  return {"Information",
+          INFORMAT,
+          INFORMAT.KeyInformationFile,
+          INFORMAT.InformationFile,
+          "UpdateInformation",
+          info::List,
+          info::Sheet,
+          0,
+          info::Insert,
+          info::PrintManual,
+          /*closesAfterManual=*/false,
           {{info::NeedAnything, "NeedAnthing", false}, {info::WhereToOrder, "SellingZUN", false}}};
 }
 

@@ -19,9 +19,9 @@ namespace tolve {
 namespace {
 
 // The categories, in the order of the tabs after "All" and of the form's list.
-constexpr std::array<const char*, 15> kCategories = {
-    "General", "Search",  "News",   "Software", "Computers", "Home",     "Local", "Business",
-    "Finance", "Sports",  "Hobbies", "Shopping", "Travel",   "Politics", "Games"};
+constexpr std::array<const char*, 15> kCategories = {"General", "Search",   "News",     "Software", "Computers",
+                                                     "Home",    "Local",    "Business", "Finance",  "Sports",
+                                                     "Hobbies", "Shopping", "Travel",   "Politics", "Games"};
 
 // The bookmarks of one category: the name exactly, trailing blanks ignored
 // (stored text keeps none), letter case counting.

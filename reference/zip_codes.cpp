@@ -45,8 +45,8 @@ class ZipCode : public SelectBrowse {
  public:
   ZipCode() : SelectBrowse("ZipCode", ZIP, lookup::List, lookup::Select, /*hideOutsideSelect=*/true) {
     // The city tab's thumb has no stops: only its ends move the list.
-    declareZipList(list(), {lookup::Sheet, lookup::ZIP_City, lookup::ZIP_State, lookup::ZIP_Zip,
-                            ThumbStops::Kind::None});
+    declareZipList(list(),
+                   {lookup::Sheet, lookup::ZIP_City, lookup::ZIP_State, lookup::ZIP_Zip, ThumbStops::Kind::None});
     list().selectsOnlyAnEntry = true;
     // Maintenance ends the lookup: the caller gets nothing, also in select mode.
     onAccepted(lookup::UpdateZipCodes, [this] {
@@ -57,8 +57,7 @@ class ZipCode : public SelectBrowse {
 
  protected:
   int HandleEvent() override {
-    const bool select =
-        ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == list().buttons.select;
+    const bool select = ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == list().buttons.select;
     const int skip = SelectBrowse::HandleEvent();
     if (select && ownResponse == Response::Completed) {
       MAIL.City = ZIP.City.text();

@@ -92,18 +92,18 @@ void inBrowse(int64_t n, const std::function<void(BrowseList&)>& body) {
 
 // Plain keyset queries of a page in first-name order on the browse's own connection.
 struct PlainPage {
-  sqlite3_stmt* first = nullptr;  // the first page
-  sqlite3_stmt* after = nullptr;  // the page after a row
-  sqlite3_stmt* before = nullptr; // the page before a row
-  sqlite3_stmt* from = nullptr;   // the page from a typed value
+  sqlite3_stmt* first = nullptr;   // the first page
+  sqlite3_stmt* after = nullptr;   // the page after a row
+  sqlite3_stmt* before = nullptr;  // the page before a row
+  sqlite3_stmt* from = nullptr;    // the page from a typed value
   std::string name;
   int64_t rec = 0;
   int rows;
   bench::PlainTags tags;
   explicit PlainPage(int rowsShown) : rows(rowsShown), tags(NamesTagTable, rowsShown) {
     const std::string f = MAIL.column(MAIL.FirstName);
-    const std::string cols = "SELECT rec," + f + "," + MAIL.column(MAIL.LastName) + "," +
-                             MAIL.column(MAIL.CompanyName) + " FROM rec ";
+    const std::string cols =
+        "SELECT rec," + f + "," + MAIL.column(MAIL.LastName) + "," + MAIL.column(MAIL.CompanyName) + " FROM rec ";
     const std::string limit = " LIMIT " + std::to_string(rows);
     auto prepare = [&](const std::string& tail, sqlite3_stmt*& st) {
       if (sqlite3_prepare_v2(MAIL.handle(), (cols + tail + limit).c_str(), -1, &st, nullptr) != SQLITE_OK)
@@ -300,10 +300,11 @@ void BM_TagAll_Plain(benchmark::State& state) {
     std::filesystem::remove(path);
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    sqlite3_create_collation(db, "TOLVE", SQLITE_UTF8, nullptr, [](void*, int na, const void* a, int nb, const void* b) {
-      return text::compareNoCase(std::string_view(static_cast<const char*>(a), static_cast<size_t>(na)),
-                                 std::string_view(static_cast<const char*>(b), static_cast<size_t>(nb)));
-    });
+    sqlite3_create_collation(
+        db, "TOLVE", SQLITE_UTF8, nullptr, [](void*, int na, const void* a, int nb, const void* b) {
+          return text::compareNoCase(std::string_view(static_cast<const char*>(a), static_cast<size_t>(na)),
+                                     std::string_view(static_cast<const char*>(b), static_cast<size_t>(nb)));
+        });
     sqlite3_exec(db,
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                  "CREATE TABLE tags(rec INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL DEFAULT 1,"
@@ -316,8 +317,7 @@ void BM_TagAll_Plain(benchmark::State& state) {
     if (sqlite3_exec(db, ("ATTACH '" + mail + "' AS m").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
       state.SkipWithError("attach failed");
     state.ResumeTiming();
-    if (sqlite3_exec(db,
-                     "INSERT INTO tags(usr, tbl, ptr, val) SELECT 0, 1, rec, substr(F_FIRSTNAME, 1, 10) FROM m.rec",
+    if (sqlite3_exec(db, "INSERT INTO tags(usr, tbl, ptr, val) SELECT 0, 1, rec, substr(F_FIRSTNAME, 1, 10) FROM m.rec",
                      nullptr, nullptr, nullptr) != SQLITE_OK)
       state.SkipWithError(sqlite3_errmsg(db));
     state.PauseTiming();

@@ -131,11 +131,10 @@ void printFolder() {
   if (ready) return;
   bench::useFolders(bench::dataRoot() + "/tolve-blank-bench/print", bench::dataRoot() + "/tolve-blank-bench/settings");
   // Pictures of the four kinds, one per check in turn.
-  const std::vector<std::string> pictures = {
-      testing::MakePictureFile(testing::PictureKind::Jpeg, 120, 120),
-      testing::MakePictureFile(testing::PictureKind::Gif, 60, 60),
-      testing::MakePictureFile(testing::PictureKind::Bmp, 80, 80),
-      testing::MakePictureFile(testing::PictureKind::Pcx, 100, 100)};
+  const std::vector<std::string> pictures = {testing::MakePictureFile(testing::PictureKind::Jpeg, 120, 120),
+                                             testing::MakePictureFile(testing::PictureKind::Gif, 60, 60),
+                                             testing::MakePictureFile(testing::PictureKind::Bmp, 80, 80),
+                                             testing::MakePictureFile(testing::PictureKind::Pcx, 100, 100)};
   bench::fillRecords(BLANK, kPrinted, [&](Lcg& r, int64_t i) {
     fillBlank(r, i);
     BLANK.CheckNumber = std::to_string(5000 + i);

@@ -84,8 +84,8 @@ void printFolder() {
 // Every check unprinted again, by plain SQL (outside the timings).
 void unprintAll() {
   CHECKS.open();
-  const std::string sql = "UPDATE rec SET " + CHECKS.column(CHECKS.Done) + " = '', " + CHECKS.column(CHECKS.X2) +
-                          " = '3'";
+  const std::string sql =
+      "UPDATE rec SET " + CHECKS.column(CHECKS.Done) + " = '', " + CHECKS.column(CHECKS.X2) + " = '3'";
   sqlite3_exec(CHECKS.handle(), sql.c_str(), nullptr, nullptr, nullptr);
   CHECKS.close();
 }

@@ -29,8 +29,8 @@ struct Name {
   DecimalVariable amount{7, 2};
   LongVariable since;
   std::vector<std::pair<Variable*, const char*>> fields() {
-    return {{&first, "@s15"}, {&last, "@s15"},  {&company, "@s30"}, {&address, "@s40"}, {&city, "@s25"},
-            {&state, "@s2"},  {&zip, "@s12"},   {&phone, "@s20"},   {&amount, "@n-10.2"}, {&since, "@d2"}};
+    return {{&first, "@s15"}, {&last, "@s15"}, {&company, "@s30"}, {&address, "@s40"},   {&city, "@s25"},
+            {&state, "@s2"},  {&zip, "@s12"},  {&phone, "@s20"},   {&amount, "@n-10.2"}, {&since, "@d2"}};
   }
   void fill(int i) {
     first = "First" + std::to_string(i);
@@ -165,7 +165,8 @@ void BM_CsvImport100000_Plain(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove(db);
-    run("sqlite3 '" + db + "' 'CREATE TABLE names(first TEXT, last TEXT, company TEXT, address TEXT, city TEXT,"
+    run("sqlite3 '" + db +
+        "' 'CREATE TABLE names(first TEXT, last TEXT, company TEXT, address TEXT, city TEXT,"
         " state TEXT, zip TEXT, phone TEXT, amount NUMERIC, since TEXT)'");
     state.ResumeTiming();
     run("sqlite3 '" + db + "' \".import --csv '" + csv + "' names\"");

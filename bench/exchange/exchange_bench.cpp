@@ -146,8 +146,8 @@ void BM_ImportNames100000_Plain(benchmark::State& state) {
   const std::string db = folder() + "/plain.db";
   for (auto _ : state) {
     emptyTwin(db);
-    state.SetIterationTime(timed("sqlite3 '" + db + "' \".import --csv '" + exportPath() +
-                                 "' t\" 'INSERT INTO rec(" + columns() + ") SELECT * FROM t' 'DROP TABLE t'"));
+    state.SetIterationTime(timed("sqlite3 '" + db + "' \".import --csv '" + exportPath() + "' t\" 'INSERT INTO rec(" +
+                                 columns() + ") SELECT * FROM t' 'DROP TABLE t'"));
   }
 }
 
@@ -167,15 +167,56 @@ void orderFormFile() {
   if (!out) throw std::runtime_error("cannot write " + orderFormPath());
   for (int64_t i = 0; i < kOrderForms; ++i) {
     const std::string fields[50] = {
-        bench::word(r, 2), bench::word(r, 3), bench::word(r, 2) + ", Inc",
-        std::to_string(r.next() % 9999) + " " + bench::word(r, 2) + " Street", bench::word(r, 2), "IL",
-        std::to_string(60000 + r.next() % 9999) + "-" + std::to_string(1000 + r.next() % 8999), "312-555-0100",
-        "312-555-0101", "USA", bench::word(r, 2) + "@example.com", i % 2 ? "Visa" : "Check", bench::word(r, 3),
-        i % 2 ? "4111111111111111" : "", i % 2 ? "12/29" : "", "Tolve Shop", bench::word(r, 3), "First Bank",
-        "1 Main St", "Chicago", "IL", "60601", std::to_string(1000 + i % 9000), "071000013",
-        i % 2 ? "" : std::to_string(100000000 + i), bench::word(r, 2), std::to_string(1 + r.next() % 9), "19.95",
-        "39.90", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "Y", "2.50", "42.40",
-        std::to_string(1 + r.next() % 12) + "/" + std::to_string(1 + r.next() % 28) + "/2024", "Leave at the door"};
+        bench::word(r, 2),
+        bench::word(r, 3),
+        bench::word(r, 2) + ", Inc",
+        std::to_string(r.next() % 9999) + " " + bench::word(r, 2) + " Street",
+        bench::word(r, 2),
+        "IL",
+        std::to_string(60000 + r.next() % 9999) + "-" + std::to_string(1000 + r.next() % 8999),
+        "312-555-0100",
+        "312-555-0101",
+        "USA",
+        bench::word(r, 2) + "@example.com",
+        i % 2 ? "Visa" : "Check",
+        bench::word(r, 3),
+        i % 2 ? "4111111111111111" : "",
+        i % 2 ? "12/29" : "",
+        "Tolve Shop",
+        bench::word(r, 3),
+        "First Bank",
+        "1 Main St",
+        "Chicago",
+        "IL",
+        "60601",
+        std::to_string(1000 + i % 9000),
+        "071000013",
+        i % 2 ? "" : std::to_string(100000000 + i),
+        bench::word(r, 2),
+        std::to_string(1 + r.next() % 9),
+        "19.95",
+        "39.90",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "Y",
+        "2.50",
+        "42.40",
+        std::to_string(1 + r.next() % 12) + "/" + std::to_string(1 + r.next() % 28) + "/2024",
+        "Leave at the door"};
     std::string line;
     for (const std::string& f : fields) line += (line.empty() ? "\"" : ",\"") + f + "\"";
     line += "\r\n";
@@ -206,17 +247,31 @@ void BM_ImportVEKFormNames100000_Plain(benchmark::State& state) {
   for (int c = 1; c <= 50; ++c) table += (c > 1 ? ",c" : "c") + std::to_string(c);
   table += ")";
   // The names import's copies: target column, source column, width.
-  const std::pair<const Variable*, int> copies[] = {
-      {&MAIL.FirstName, 1}, {&MAIL.LastName, 2},      {&MAIL.CompanyName, 3},   {&MAIL.Address, 4},
-      {&MAIL.City, 5},      {&MAIL.State, 6},         {&MAIL.Zip, 7},           {&MAIL.HomePhone, 8},
-      {&MAIL.Fax, 9},       {&MAIL.EMail, 11},        {&MAIL.PayTo, 16},        {&MAIL.BankName, 18},
-      {&MAIL.BankAddress, 19}, {&MAIL.BankCityStateZip, 20}, {&MAIL.CheckNumber, 23}, {&MAIL.Transit, 24},
-      {&MAIL.AccountNumber, 25}, {&MAIL.Date, 49},    {&MAIL.X9, 15},           {&MAIL.X10, 14}};
+  const std::pair<const Variable*, int> copies[] = {{&MAIL.FirstName, 1},
+                                                    {&MAIL.LastName, 2},
+                                                    {&MAIL.CompanyName, 3},
+                                                    {&MAIL.Address, 4},
+                                                    {&MAIL.City, 5},
+                                                    {&MAIL.State, 6},
+                                                    {&MAIL.Zip, 7},
+                                                    {&MAIL.HomePhone, 8},
+                                                    {&MAIL.Fax, 9},
+                                                    {&MAIL.EMail, 11},
+                                                    {&MAIL.PayTo, 16},
+                                                    {&MAIL.BankName, 18},
+                                                    {&MAIL.BankAddress, 19},
+                                                    {&MAIL.BankCityStateZip, 20},
+                                                    {&MAIL.CheckNumber, 23},
+                                                    {&MAIL.Transit, 24},
+                                                    {&MAIL.AccountNumber, 25},
+                                                    {&MAIL.Date, 49},
+                                                    {&MAIL.X9, 15},
+                                                    {&MAIL.X10, 14}};
   std::string into, from;
   for (const auto& [field, column] : copies) {
     into += (into.empty() ? "" : ",") + MAIL.column(*field);
-    from += (from.empty() ? "substr(c" : ",substr(c") + std::to_string(column) + ",1," +
-            std::to_string(field->size()) + ")";
+    from += (from.empty() ? "substr(c" : ",substr(c") + std::to_string(column) + ",1," + std::to_string(field->size()) +
+            ")";
   }
   for (auto _ : state) {
     emptyTwin(db);

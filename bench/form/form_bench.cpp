@@ -30,8 +30,10 @@ class ClearMarks : public Process {
  public:
   explicit ClearMarks(bool bytes) : Process("ClearMarks", MAIL) {
     setText("Clearing Upline");
-    if (bytes) setMeasure(Measure::Bytes, Total::FileBytes, 1000);
-    else setMeasure(Measure::Records, Total::FileRecords, 25);
+    if (bytes)
+      setMeasure(Measure::Bytes, Total::FileBytes, 1000);
+    else
+      setMeasure(Measure::Records, Total::FileRecords, 25);
   }
   int ProcessRecord() override {
     MAIL.FromWhat = "";
@@ -77,7 +79,8 @@ void prepare() {
                           std::to_string(kNames - 1) + ") INSERT INTO rec(" + columns + ") SELECT " + values +
                           " FROM c, rec WHERE rec.rec = " + std::to_string(MAIL.recordPointer());
   sqlite3_exec(db, "PRAGMA cache_size=-500000", nullptr, nullptr, nullptr);
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
   sqlite3_exec(db, "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
 }

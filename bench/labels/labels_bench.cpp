@@ -130,8 +130,8 @@ void reportRate(benchmark::State& state, int64_t pages) {
 
 // Plain: the rows of a query laid out `across` x `down` a page, one text run
 // per column of the row (and the photograph), written to PDF.
-int64_t plainToPdf(benchmark::State& state, sqlite3* db, const std::string& sql, int across, int down,
-                   int pitchX, int pitchY, int left, int top, int photoColumn, const std::string& pdf) {
+int64_t plainToPdf(benchmark::State& state, sqlite3* db, const std::string& sql, int across, int down, int pitchX,
+                   int pitchY, int left, int top, int photoColumn, const std::string& pdf) {
   int64_t pages = 0;
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
@@ -150,8 +150,8 @@ int64_t plainToPdf(benchmark::State& state, sqlite3* db, const std::string& sql,
       for (int col = 0; col < columns; ++col) {
         if (col == photoColumn) {
           const char* b = static_cast<const char*>(sqlite3_column_blob(st, col));
-          page.items.emplace_back(report::ImageItem{x + 219, y + 1375, 500, 500,
-                                                    std::string(b ? b : "", sqlite3_column_bytes(st, col))});
+          page.items.emplace_back(
+              report::ImageItem{x + 219, y + 1375, 500, 500, std::string(b ? b : "", sqlite3_column_bytes(st, col))});
           continue;
         }
         report::TextRun run;
@@ -213,9 +213,10 @@ void BM_BusinessCards3000_Plain(benchmark::State& state) {
   auto c = [](Variable& v) { return CARDS.column(v); };
   const std::string sql = "SELECT " + c(CARDS.BusinessName) + ", " + c(CARDS.Name) + ", " + c(CARDS.Title) + ", " +
                           c(CARDS.Address) + ", " + c(CARDS.CityStateZip) + ", " + c(CARDS.Phone) + ", " +
-                          c(CARDS.Fax) + ", " + c(CARDS.Email) + ", " + c(CARDS.WebSite) + ", " +
-                          c(CARDS.Photograph) + " FROM rec ORDER BY " + c(CARDS.BusinessName) + " COLLATE NOCASE, rec";
-  const int64_t pages = plainToPdf(state, CARDS.handle(), sql, 2, 5, 3500, 2000, 750, 500, 9, folder() + "/cards-plain.pdf");
+                          c(CARDS.Fax) + ", " + c(CARDS.Email) + ", " + c(CARDS.WebSite) + ", " + c(CARDS.Photograph) +
+                          " FROM rec ORDER BY " + c(CARDS.BusinessName) + " COLLATE NOCASE, rec";
+  const int64_t pages =
+      plainToPdf(state, CARDS.handle(), sql, 2, 5, 3500, 2000, 750, 500, 9, folder() + "/cards-plain.pdf");
   CARDS.close();
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
 }

@@ -136,8 +136,7 @@ void BM_ClearUpline100000_Plain(benchmark::State& state) {
   const std::string mark = col(MAIL.FromWhat);
   for (auto _ : state) {
     setMarks(kClearNames, kClearMatches);
-    state.SetIterationTime(
-        timedExec("UPDATE rec SET " + mark + " = '', ver = ver + 1 WHERE " + mark + " <> ''"));
+    state.SetIterationTime(timedExec("UPDATE rec SET " + mark + " = '', ver = ver + 1 WHERE " + mark + " <> ''"));
   }
 }
 

@@ -49,11 +49,10 @@ void namesFolder(int64_t n) {
     const std::string sql = "UPDATE rec SET " + col(MAIL.ContDay) + " = CASE WHEN rec % " + step + " = 0 THEN " + day +
                             " ELSE 0 END, " + col(MAIL.FollowUp) + " = CASE WHEN rec % " + step +
                             " = 0 THEN 'Call Back' ELSE '' END, " + col(MAIL.AppointmentDate) + " = CASE WHEN rec % " +
-                            step + " = 0 THEN CAST(" + day + " AS TEXT) ELSE '' END, " +
-                            col(MAIL.AppointmentTime) + " = CASE WHEN rec % " + step +
-                            " = 0 THEN '10:00' ELSE '' END, " + col(MAIL.ContDate) + " = '' WHERE rec % " + step +
-                            " = 0 OR " + col(MAIL.ContDay) + " <> 0 OR " + col(MAIL.ContDate) + " <> '' OR " +
-                            col(MAIL.AppointmentDate) + " <> ''";
+                            step + " = 0 THEN CAST(" + day + " AS TEXT) ELSE '' END, " + col(MAIL.AppointmentTime) +
+                            " = CASE WHEN rec % " + step + " = 0 THEN '10:00' ELSE '' END, " + col(MAIL.ContDate) +
+                            " = '' WHERE rec % " + step + " = 0 OR " + col(MAIL.ContDay) + " <> 0 OR " +
+                            col(MAIL.ContDate) + " <> '' OR " + col(MAIL.AppointmentDate) + " <> ''";
     char* error = nullptr;
     if (sqlite3_exec(MAIL.handle(), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
       std::fprintf(stderr, "dating: %s\n", error ? error : "?");
@@ -134,16 +133,14 @@ struct Plain {
     for (const Variable* v : key)
       inIndex += (inIndex.empty() ? "(" : " OR ") + col(*v) + (v == &MAIL.ContDay ? " <> 0" : " <> ''");
     inIndex += ") AND ";
-    const std::string filter =
-        inIndex + (appointments ? "CAST(" + col(MAIL.AppointmentDate) + " AS INTEGER) > 0"
-                                : "(" + col(MAIL.ContDate) + ", " + col(MAIL.ContDay) + ", " + col(MAIL.FirstName) +
-                                      ", " + col(MAIL.FollowUp) + ") >= ('', 1, '', '') AND " + col(MAIL.ContDay) +
-                                      " > 0");
+    const std::string filter = inIndex + (appointments ? "CAST(" + col(MAIL.AppointmentDate) + " AS INTEGER) > 0"
+                                                       : "(" + col(MAIL.ContDate) + ", " + col(MAIL.ContDay) + ", " +
+                                                             col(MAIL.FirstName) + ", " + col(MAIL.FollowUp) +
+                                                             ") >= ('', 1, '', '') AND " + col(MAIL.ContDay) + " > 0");
     const std::string tail = " ORDER BY " + order + "rec LIMIT " + std::to_string(visibleRows);
     const std::string base = "SELECT " + cols + " FROM rec WHERE " + filter;
     sqlite3_prepare_v2(db, (base + tail).c_str(), -1, &first, nullptr);
-    sqlite3_prepare_v2(db, (base + " AND (" + tuple + "rec) > (" + marks + "?)" + tail).c_str(), -1, &after,
-                       nullptr);
+    sqlite3_prepare_v2(db, (base + " AND (" + tuple + "rec) > (" + marks + "?)" + tail).c_str(), -1, &after, nullptr);
     if (!first || !after) std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(db));
   }
   ~Plain() {
@@ -167,7 +164,8 @@ struct Plain {
   void pages(int count) {
     read(first);
     for (int i = 0; i < count; ++i) {
-      for (size_t k = 0; k < keys; ++k) sqlite3_bind_text(after, static_cast<int>(k) + 1, last[k].c_str(), -1, SQLITE_TRANSIENT);
+      for (size_t k = 0; k < keys; ++k)
+        sqlite3_bind_text(after, static_cast<int>(k) + 1, last[k].c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_int64(after, static_cast<int>(keys) + 1, lastRec);
       read(after);
     }
@@ -183,10 +181,10 @@ void plain(benchmark::State& state, bool appointments, int64_t n, int pages) {
   }
 }
 
-#define TOLVE_LIST_PAIR(Op, name, appointments, n, pages)                                                      \
-  void BM_##Op##_Ours(benchmark::State& state) { ours(state, name, n, pages, 3); }                             \
-  void BM_##Op##_Plain(benchmark::State& state) { plain(state, appointments, n, pages); }                      \
-  BENCHMARK(BM_##Op##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);                                   \
+#define TOLVE_LIST_PAIR(Op, name, appointments, n, pages)                                 \
+  void BM_##Op##_Ours(benchmark::State& state) { ours(state, name, n, pages, 3); }        \
+  void BM_##Op##_Plain(benchmark::State& state) { plain(state, appointments, n, pages); } \
+  BENCHMARK(BM_##Op##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);              \
   BENCHMARK(BM_##Op##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 TOLVE_LIST_PAIR(CheckContactsOpen100000, "CheckContacts", false, 100000, 0)
@@ -199,10 +197,10 @@ TOLVE_LIST_PAIR(CheckAppointmentsOpen1000000, "CheckAppointments", true, 1000000
 TOLVE_LIST_PAIR(CheckAppointmentsPageDown20x1000000, "CheckAppointments", true, 1000000, kSteps)
 
 // The same 1,000 items among ten times the names: at most twice the time.
-#define TOLVE_TENFOLD(Op, name, pages)                                                                         \
-  void BM_##Op##_Ours(benchmark::State& state) { ours(state, name, 1000000, pages, 2); }                       \
-  void BM_##Op##_Plain(benchmark::State& state) { ours(state, name, 100000, pages, 0); }                       \
-  BENCHMARK(BM_##Op##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);                                   \
+#define TOLVE_TENFOLD(Op, name, pages)                                                   \
+  void BM_##Op##_Ours(benchmark::State& state) { ours(state, name, 1000000, pages, 2); } \
+  void BM_##Op##_Plain(benchmark::State& state) { ours(state, name, 100000, pages, 0); } \
+  BENCHMARK(BM_##Op##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);             \
   BENCHMARK(BM_##Op##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 TOLVE_TENFOLD(CheckContactsOpenTenfoldNames, "CheckContacts", 0)

@@ -38,7 +38,7 @@ using bench::Lcg;
 using bench::word;
 namespace levels = win::BrowseLevels;
 
-constexpr int kSteps = 20;          // pages or locates per iteration
+constexpr int kSteps = 20;           // pages or locates per iteration
 constexpr int64_t kMarkFrom = 5000;  // 12 sponsors above it: 2500, 1250, ... 1
 constexpr int kTagged = 200;         // names in the genealogy set
 
@@ -124,8 +124,10 @@ void markPlain(benchmark::State& state, int64_t n) {
   const std::string inIndex = col(MAIL.IDNumber) + " <> ''";
   // The whole record, as the walk reads it to write it back.
   const std::string cols = "rec, " + col(MAIL.SponsorID) + ", " + col(MAIL.FromWhat) + ", *";
-  sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec WHERE " + inIndex + " AND " + col(MAIL.IDNumber) +
-                          " = ? ORDER BY " + col(MAIL.IDNumber) + ", rec LIMIT 1").c_str(),
+  sqlite3_prepare_v2(db,
+                     ("SELECT " + cols + " FROM rec WHERE " + inIndex + " AND " + col(MAIL.IDNumber) +
+                      " = ? ORDER BY " + col(MAIL.IDNumber) + ", rec LIMIT 1")
+                         .c_str(),
                      -1, &find, nullptr);
   sqlite3_prepare_v2(db, ("UPDATE rec SET " + col(MAIL.FromWhat) + " = 'X', ver = ver + 1 WHERE rec = ?").c_str(), -1,
                      &mark, nullptr);
@@ -211,8 +213,8 @@ struct PlainList {
     std::string cols = col(MAIL.Level) + ", " + col(MAIL.Sponsor) + ", " + col(MAIL.Date) + ", rec";
     for (const Variable* v : shown) cols += ", " + col(*v);
     const std::string key = col(MAIL.Level) + ", " + col(MAIL.Sponsor) + ", " + col(MAIL.Date);
-    const std::string inIndex = "(" + col(MAIL.Level) + "<>0 OR " + col(MAIL.Sponsor) + "<>'' OR " +
-                                col(MAIL.Date) + "<>0) AND " + where;
+    const std::string inIndex =
+        "(" + col(MAIL.Level) + "<>0 OR " + col(MAIL.Sponsor) + "<>'' OR " + col(MAIL.Date) + "<>0) AND " + where;
     const std::string tail = " ORDER BY " + key + ", rec LIMIT " + std::to_string(visibleRows);
     const std::string base = "SELECT " + cols + " FROM rec WHERE " + inIndex;
     sqlite3_prepare_v2(db, (base + tail).c_str(), -1, &first, nullptr);
@@ -256,9 +258,9 @@ struct PlainList {
 };
 
 const std::vector<const Variable*>& levelsColumns() {
-  static const std::vector<const Variable*> shown = {
-      &MAIL.FirstName, &MAIL.LastName, &MAIL.CompanyName, &MAIL.City,     &MAIL.State,
-      &MAIL.Zip,       &MAIL.HomePhone, &MAIL.WorkPhone,  &MAIL.Tab4};
+  static const std::vector<const Variable*> shown = {&MAIL.FirstName, &MAIL.LastName,  &MAIL.CompanyName,
+                                                     &MAIL.City,      &MAIL.State,     &MAIL.Zip,
+                                                     &MAIL.HomePhone, &MAIL.WorkPhone, &MAIL.Tab4};
   return shown;
 }
 
@@ -350,34 +352,34 @@ void genealogyPlain(benchmark::State& state, int64_t n) {
   MAIL.close();
 }
 
-#define TOLVE_NETWORK_PAIRS(n)                                                                                   \
-  void BM_NetworkMarkUpline12_##n##_Ours(benchmark::State& s) { markOurs(s, n); }                             \
-  void BM_NetworkMarkUpline12_##n##_Plain(benchmark::State& s) { markPlain(s, n); }                           \
-  void BM_ViewP2UplineOpen_##n##_Ours(benchmark::State& s) { windowOurs(s, n, "ViewP2Upline", {}, true); }   \
-  void BM_ViewP2UplineOpen_##n##_Plain(benchmark::State& s) { uplinePlain(s, n); }                            \
-  void BM_BrowseLevelsOpen_##n##_Ours(benchmark::State& s) { windowOurs(s, n, "BrowseLevels", {}, false); }  \
-  void BM_BrowseLevelsOpen_##n##_Plain(benchmark::State& s) { levelsPlain(s, n, Steps::Open); }               \
-  void BM_BrowseLevelsPageDown20x_##n##_Ours(benchmark::State& s) {                                           \
-    windowOurs(s, n, "BrowseLevels", pageDown, false);                                                         \
-  }                                                                                                            \
-  void BM_BrowseLevelsPageDown20x_##n##_Plain(benchmark::State& s) { levelsPlain(s, n, Steps::Pages); }       \
-  void BM_BrowseLevelsLocate20x_##n##_Ours(benchmark::State& s) {                                             \
-    windowOurs(s, n, "BrowseLevels", locateLevels, false);                                                     \
-  }                                                                                                            \
-  void BM_BrowseLevelsLocate20x_##n##_Plain(benchmark::State& s) { levelsPlain(s, n, Steps::Locates); }       \
-  void BM_PrintGenealogy200Tagged_##n##_Ours(benchmark::State& s) { genealogyOurs(s, n); }                    \
-  void BM_PrintGenealogy200Tagged_##n##_Plain(benchmark::State& s) { genealogyPlain(s, n); }                  \
-  BENCHMARK(BM_NetworkMarkUpline12_##n##_Ours)->Unit(benchmark::kMillisecond);                                 \
-  BENCHMARK(BM_NetworkMarkUpline12_##n##_Plain)->Unit(benchmark::kMillisecond);                                \
-  BENCHMARK(BM_ViewP2UplineOpen_##n##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);                   \
-  BENCHMARK(BM_ViewP2UplineOpen_##n##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);                  \
-  BENCHMARK(BM_BrowseLevelsOpen_##n##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);                   \
-  BENCHMARK(BM_BrowseLevelsOpen_##n##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);                  \
-  BENCHMARK(BM_BrowseLevelsPageDown20x_##n##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);            \
-  BENCHMARK(BM_BrowseLevelsPageDown20x_##n##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);           \
-  BENCHMARK(BM_BrowseLevelsLocate20x_##n##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);              \
-  BENCHMARK(BM_BrowseLevelsLocate20x_##n##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);             \
-  BENCHMARK(BM_PrintGenealogy200Tagged_##n##_Ours)->Unit(benchmark::kMillisecond);                             \
+#define TOLVE_NETWORK_PAIRS(n)                                                                              \
+  void BM_NetworkMarkUpline12_##n##_Ours(benchmark::State& s) { markOurs(s, n); }                           \
+  void BM_NetworkMarkUpline12_##n##_Plain(benchmark::State& s) { markPlain(s, n); }                         \
+  void BM_ViewP2UplineOpen_##n##_Ours(benchmark::State& s) { windowOurs(s, n, "ViewP2Upline", {}, true); }  \
+  void BM_ViewP2UplineOpen_##n##_Plain(benchmark::State& s) { uplinePlain(s, n); }                          \
+  void BM_BrowseLevelsOpen_##n##_Ours(benchmark::State& s) { windowOurs(s, n, "BrowseLevels", {}, false); } \
+  void BM_BrowseLevelsOpen_##n##_Plain(benchmark::State& s) { levelsPlain(s, n, Steps::Open); }             \
+  void BM_BrowseLevelsPageDown20x_##n##_Ours(benchmark::State& s) {                                         \
+    windowOurs(s, n, "BrowseLevels", pageDown, false);                                                      \
+  }                                                                                                         \
+  void BM_BrowseLevelsPageDown20x_##n##_Plain(benchmark::State& s) { levelsPlain(s, n, Steps::Pages); }     \
+  void BM_BrowseLevelsLocate20x_##n##_Ours(benchmark::State& s) {                                           \
+    windowOurs(s, n, "BrowseLevels", locateLevels, false);                                                  \
+  }                                                                                                         \
+  void BM_BrowseLevelsLocate20x_##n##_Plain(benchmark::State& s) { levelsPlain(s, n, Steps::Locates); }     \
+  void BM_PrintGenealogy200Tagged_##n##_Ours(benchmark::State& s) { genealogyOurs(s, n); }                  \
+  void BM_PrintGenealogy200Tagged_##n##_Plain(benchmark::State& s) { genealogyPlain(s, n); }                \
+  BENCHMARK(BM_NetworkMarkUpline12_##n##_Ours)->Unit(benchmark::kMillisecond);                              \
+  BENCHMARK(BM_NetworkMarkUpline12_##n##_Plain)->Unit(benchmark::kMillisecond);                             \
+  BENCHMARK(BM_ViewP2UplineOpen_##n##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);                \
+  BENCHMARK(BM_ViewP2UplineOpen_##n##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);               \
+  BENCHMARK(BM_BrowseLevelsOpen_##n##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);                \
+  BENCHMARK(BM_BrowseLevelsOpen_##n##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);               \
+  BENCHMARK(BM_BrowseLevelsPageDown20x_##n##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);         \
+  BENCHMARK(BM_BrowseLevelsPageDown20x_##n##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);        \
+  BENCHMARK(BM_BrowseLevelsLocate20x_##n##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);           \
+  BENCHMARK(BM_BrowseLevelsLocate20x_##n##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);          \
+  BENCHMARK(BM_PrintGenealogy200Tagged_##n##_Ours)->Unit(benchmark::kMillisecond);                          \
   BENCHMARK(BM_PrintGenealogy200Tagged_##n##_Plain)->Unit(benchmark::kMillisecond);
 
 TOLVE_NETWORK_PAIRS(100000)

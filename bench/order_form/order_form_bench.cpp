@@ -95,8 +95,7 @@ std::string folder(int64_t n) {
   for (int64_t i = 0; i < n; ++i) {
     const std::vector<std::string> f = order(r, i);
     out << line(f);
-    for (int c = 0; c < kListed; ++c)
-      sqlite3_bind_text(insert, c + 1, f[kListedAt[c]].c_str(), -1, SQLITE_TRANSIENT);
+    for (int c = 0; c < kListed; ++c) sqlite3_bind_text(insert, c + 1, f[kListedAt[c]].c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_step(insert);
     sqlite3_reset(insert);
   }

@@ -146,13 +146,13 @@ void BM_InvoicesToPdf1000_Plain(benchmark::State& state) {
   ReportRun run;
   ORDERS.open();
   sqlite3* db = ORDERS.handle();
-  std::vector<Variable*> shown = {&ORDERS.FirstName, &ORDERS.LastName, &ORDERS.Company,   &ORDERS.Address,
-                                  &ORDERS.City,      &ORDERS.State,    &ORDERS.Zip,       &ORDERS.PaymentType,
-                                  &ORDERS.ShippingType, &ORDERS.Speed, &ORDERS.ItemNo1,   &ORDERS.Disc1,
-                                  &ORDERS.Paid,      &ORDERS.Balance,  &ORDERS.Memo};
+  std::vector<Variable*> shown = {&ORDERS.FirstName,    &ORDERS.LastName, &ORDERS.Company, &ORDERS.Address,
+                                  &ORDERS.City,         &ORDERS.State,    &ORDERS.Zip,     &ORDERS.PaymentType,
+                                  &ORDERS.ShippingType, &ORDERS.Speed,    &ORDERS.ItemNo1, &ORDERS.Disc1,
+                                  &ORDERS.Paid,         &ORDERS.Balance,  &ORDERS.Memo};
   std::vector<Variable*> numbers = {&ORDERS.OrderDate, &ORDERS.InvoiceNumber, &ORDERS.Q1};
-  std::vector<Variable*> cents = {&ORDERS.P1, &ORDERS.T1, &ORDERS.SubTotal, &ORDERS.Total, &ORDERS.Tax,
-                                  &ORDERS.Shipping};
+  std::vector<Variable*> cents = {&ORDERS.P1,    &ORDERS.T1,  &ORDERS.SubTotal,
+                                  &ORDERS.Total, &ORDERS.Tax, &ORDERS.Shipping};
   std::string cols;
   for (const auto* list : {&shown, &numbers, &cents})
     for (Variable* v : *list) cols += (cols.empty() ? "" : ", ") + ORDERS.column(*v);
@@ -299,14 +299,14 @@ void BM_TaggedInvoices100_Plain(benchmark::State& state) {
   taggedFolder(state.range(0));
   ORDERS.open();
   sqlite3* db = ORDERS.handle();
-  const std::string tags = bench::dataRoot() + "/tolve-invoices-bench/" + std::to_string(state.range(0)) + "/TagFile_.TPS";
+  const std::string tags =
+      bench::dataRoot() + "/tolve-invoices-bench/" + std::to_string(state.range(0)) + "/TagFile_.TPS";
   sqlite3_exec(db, ("ATTACH DATABASE '" + tags + "' AS tags").c_str(), nullptr, nullptr, nullptr);
   sqlite3_stmt* read = nullptr;
-  std::string sql = "SELECT * FROM rec WHERE rec IN (SELECT " + TagFile_.column(TagFile_.Ptr) + " FROM tags.rec WHERE " +
-                    TagFile_.column(TagFile_.Tbl) + " = " + std::to_string(InvoicesTagTable) + ") ORDER BY " +
-                    ORDERS.column(ORDERS.FirstName) + ", rec";
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &read, nullptr) != SQLITE_OK)
-    state.SkipWithError(sqlite3_errmsg(db));
+  std::string sql = "SELECT * FROM rec WHERE rec IN (SELECT " + TagFile_.column(TagFile_.Ptr) +
+                    " FROM tags.rec WHERE " + TagFile_.column(TagFile_.Tbl) + " = " + std::to_string(InvoicesTagTable) +
+                    ") ORDER BY " + ORDERS.column(ORDERS.FirstName) + ", rec";
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &read, nullptr) != SQLITE_OK) state.SkipWithError(sqlite3_errmsg(db));
   for (auto _ : state) {
     const auto t0 = Clock::now();
     int rows = 0;
@@ -327,5 +327,15 @@ BENCHMARK(BM_InvoicesToPdf1000_Plain)->UseManualTime()->Iterations(3)->Unit(benc
 BENCHMARK(BM_InvoiceWriteBack1000_Ours)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvoiceWriteBack1000_Plain)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 // 100,000 beside 1,000,000: the run follows the tags, not the file.
-BENCHMARK(BM_TaggedInvoices100_Ours)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TaggedInvoices100_Plain)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TaggedInvoices100_Ours)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TaggedInvoices100_Plain)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);

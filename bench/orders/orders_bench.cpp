@@ -36,10 +36,10 @@ using bench::Lcg;
 using bench::word;
 namespace ctl = win::InvoiceBrowse;
 
-constexpr int kSteps = 20;         // pages down
-constexpr int kRows = 12;          // a page of the list
-constexpr int kUnprintedTab = 5;   // the sheet's fifth tab
-constexpr int kSaved = 1000;       // invoices saved
+constexpr int kSteps = 20;        // pages down
+constexpr int kRows = 12;         // a page of the list
+constexpr int kUnprintedTab = 5;  // the sheet's fifth tab
+constexpr int kSaved = 1000;      // invoices saved
 // First names' beginnings typed into the locator, one after another.
 const char* const kLocated[] = {"Mor", "Bel", "Stawil", "An", "Ka", "Rosven", "Ed", "Tur", "Jo", "Yor"};
 
@@ -109,10 +109,9 @@ void BM_InvoiceListUnprintedTab_Ours(benchmark::State& state) {
 // The same pages by plain SQLite, in first-name order on the program's connection.
 bench::PlainList plainList(int64_t n) {
   ordersFolder(n);
-  return bench::PlainList(ORDERS,
-                          {&ORDERS.FirstName, &ORDERS.LastName, &ORDERS.Company, &ORDERS.OrderDate, &ORDERS.Total,
-                           &ORDERS.Balance},
-                          kRows);
+  return bench::PlainList(
+      ORDERS, {&ORDERS.FirstName, &ORDERS.LastName, &ORDERS.Company, &ORDERS.OrderDate, &ORDERS.Total, &ORDERS.Balance},
+      kRows);
 }
 
 void BM_InvoiceListOpen_Plain(benchmark::State& state) {
@@ -216,7 +215,8 @@ void BM_SaveInvoices1000_Plain(benchmark::State& state) {
     if (!walSyncedFull(db)) state.SkipWithError("the plain connection does not sync as the program does");
     const std::string number = ORDERS.column(ORDERS.InvoiceNumber);
     sqlite3_stmt *next = nullptr, *insert = nullptr;
-    sqlite3_prepare_v2(db, ("SELECT max(" + number + ") FROM rec WHERE " + number + " <> 0").c_str(), -1, &next, nullptr);
+    sqlite3_prepare_v2(db, ("SELECT max(" + number + ") FROM rec WHERE " + number + " <> 0").c_str(), -1, &next,
+                       nullptr);
     std::string cols, marks;
     for (const Variable* v :
          {static_cast<const Variable*>(&ORDERS.InvoiceNumber), static_cast<const Variable*>(&ORDERS.FirstName),

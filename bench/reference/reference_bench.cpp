@@ -93,9 +93,16 @@ void BM_ZipLookupLocate_Plain(benchmark::State& state) {
 
 BENCHMARK(BM_ZipLookupOpen_Ours)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZipLookupOpen_Plain)->Arg(40000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZipLookupLocate_Ours)->Args({40000, 0})->Args({40000, 1})->Args({40000, 2})->UseManualTime()
+BENCHMARK(BM_ZipLookupLocate_Ours)
+    ->Args({40000, 0})
+    ->Args({40000, 1})
+    ->Args({40000, 2})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZipLookupLocate_Plain)->Args({40000, 0})->Args({40000, 1})->Args({40000, 2})
+BENCHMARK(BM_ZipLookupLocate_Plain)
+    ->Args({40000, 0})
+    ->Args({40000, 1})
+    ->Args({40000, 2})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

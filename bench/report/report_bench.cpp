@@ -51,13 +51,18 @@ ReportLayout layout(Buffer& b) {
   Control sep = rule;
   sep.x = 42;
   sep.y = 750;
-  r.details.push_back(Band{BandKind::Detail, -2, "", 0, 0, 7500, 823,
-                           {field(177, 42, b.first, "s15"), field(1313, 42, b.last, "s15"),
-                            field(3667, 31, b.phone1, "s10"), field(4469, 31, b.home, "s15"),
-                            field(6646, 31, b.entered, "d1"), field(177, 198, b.company, "s30"),
-                            field(3667, 188, b.phone2, "s10"), field(4469, 188, b.work, "s15"),
-                            field(177, 354, b.address, "s40"), field(177, 510, b.city, "s25"),
-                            field(1958, 510, b.state, "s2"), field(2135, 510, b.zip, "s12"), sep}});
+  r.details.push_back(
+      Band{BandKind::Detail,
+           -2,
+           "",
+           0,
+           0,
+           7500,
+           823,
+           {field(177, 42, b.first, "s15"), field(1313, 42, b.last, "s15"), field(3667, 31, b.phone1, "s10"),
+            field(4469, 31, b.home, "s15"), field(6646, 31, b.entered, "d1"), field(177, 198, b.company, "s30"),
+            field(3667, 188, b.phone2, "s10"), field(4469, 188, b.work, "s15"), field(177, 354, b.address, "s40"),
+            field(177, 510, b.city, "s25"), field(1958, 510, b.state, "s2"), field(2135, 510, b.zip, "s12"), sep}});
   Control page;
   page.kind = ControlKind::PageNumber;
   page.x = 6042;

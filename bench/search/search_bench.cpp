@@ -68,10 +68,14 @@ void runSearch(benchmark::State& state, int control, const char* criterion) {
     ui::headless::Script script;
     auto& form = script.on("TestSearch");
     if (control) form.type(control, criterion);
-    form.type(win::TestSearch::MAI_Level, "7").press(win::TestSearch::BeginSearch).answerMessage(ui::ButtonOk).press(win::TestSearch::Cancel);
+    form.type(win::TestSearch::MAI_Level, "7")
+        .press(win::TestSearch::BeginSearch)
+        .answerMessage(ui::ButtonOk)
+        .press(win::TestSearch::Cancel);
     script.on("S_QBE_RSC/P14$WINDOW").press("&Edit");
     globals().ProcedureRequest = Request::Search;
-    auto outcome = ui::headless::run(script, [] { CallProcedure("TestSearch"); }, false);
+    auto outcome = ui::headless::run(
+        script, [] { CallProcedure("TestSearch"); }, false);
     if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
   }
 }

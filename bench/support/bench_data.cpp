@@ -13,8 +13,8 @@
 namespace tolve::bench {
 
 namespace {
-const char* kSyllables[] = {"an", "bel", "cor", "dun", "ed", "fra", "gil", "har", "is", "jo", "ka", "lin",
-                            "mor", "nel", "os", "pet", "qui", "ros", "sta", "tur", "ul", "ven", "wil", "yor"};
+const char* kSyllables[] = {"an",  "bel", "cor", "dun", "ed",  "fra", "gil", "har", "is", "jo",  "ka",  "lin",
+                            "mor", "nel", "os",  "pet", "qui", "ros", "sta", "tur", "ul", "ven", "wil", "yor"};
 }
 
 std::string word(Lcg& r, int parts) {

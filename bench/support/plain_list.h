@@ -28,9 +28,9 @@ class PlainList {
   PlainList(const PlainList&) = delete;
   PlainList& operator=(const PlainList&) = delete;
 
-  int first();                   // the first page; rows read
-  void pagesDown(int pages);     // the first page, then `pages` pages each after the one before
-  int locate(const char* value); // the page from the first order value at or after `value`
+  int first();                    // the first page; rows read
+  void pagesDown(int pages);      // the first page, then `pages` pages each after the one before
+  int locate(const char* value);  // the page from the first order value at or after `value`
   // A page of the records that `condition` also takes (ANDed with the list's own).
   sqlite3_stmt* page(const std::string& condition);
   // Any other statement on the list's connection, finalised with the list.

@@ -34,7 +34,9 @@ void BM_FormatDate(benchmark::State& state) {
 BENCHMARK(BM_FormatDate);
 
 void BM_Utf8RoundTrip(benchmark::State& state) {
-  const std::string s = "Caf\xe9 M\xfcller \x80 100 - Stra\xdf" "e 12, M\xfcnchen";
+  const std::string s =
+      "Caf\xe9 M\xfcller \x80 100 - Stra\xdf"
+      "e 12, M\xfcnchen";
   for (auto _ : state) benchmark::DoNotOptimize(tolve::text::fromUtf8(tolve::text::toUtf8(s)));
 }
 BENCHMARK(BM_Utf8RoundTrip);

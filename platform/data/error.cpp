@@ -14,26 +14,46 @@ thread_local CurrentError current;
 
 std::string errorTextFor(int code) {
   switch (code) {
-    case kNoError: return "";
-    case kFileNotFound: return "File Not Found";
-    case kPathNotFound: return "Path Not Found";
-    case kAccessDenied: return "Access Denied";
-    case kFileLocked: return "File Is Already Locked";
-    case kRecordNotAvailable: return "Record Not Available";
-    case kRecordNotFound: return "Record Not Found";
-    case kFileNotOpen: return "File Not Open";
-    case kDuplicateKey: return "Creates Duplicate Key";
-    case kKeyFileMustBeRebuilt: return "Key File Must Be Rebuilt";
-    case kInvalidRecordDeclaration: return "Invalid Record Declaration";
-    case kFileAlreadyOpen: return "File Already Open";
-    case kTransactionActive: return "Transaction Already Active";
-    case kNoTransaction: return "No Transaction Active";
-    case kUnsupported: return "Function Not Supported";
-    case kRecordChanged: return "Record Changed By Another Station";
-    case kFileSystemError: return "File System Error";
-    case kProtectedUnreadable: return "Protected Field Cannot Be Read";
-    case kProtectedUnwritable: return "Protected Field Cannot Be Stored";
-    default: return "Unknown Error";
+    case kNoError:
+      return "";
+    case kFileNotFound:
+      return "File Not Found";
+    case kPathNotFound:
+      return "Path Not Found";
+    case kAccessDenied:
+      return "Access Denied";
+    case kFileLocked:
+      return "File Is Already Locked";
+    case kRecordNotAvailable:
+      return "Record Not Available";
+    case kRecordNotFound:
+      return "Record Not Found";
+    case kFileNotOpen:
+      return "File Not Open";
+    case kDuplicateKey:
+      return "Creates Duplicate Key";
+    case kKeyFileMustBeRebuilt:
+      return "Key File Must Be Rebuilt";
+    case kInvalidRecordDeclaration:
+      return "Invalid Record Declaration";
+    case kFileAlreadyOpen:
+      return "File Already Open";
+    case kTransactionActive:
+      return "Transaction Already Active";
+    case kNoTransaction:
+      return "No Transaction Active";
+    case kUnsupported:
+      return "Function Not Supported";
+    case kRecordChanged:
+      return "Record Changed By Another Station";
+    case kFileSystemError:
+      return "File System Error";
+    case kProtectedUnreadable:
+      return "Protected Field Cannot Be Read";
+    case kProtectedUnwritable:
+      return "Protected Field Cannot Be Stored";
+    default:
+      return "Unknown Error";
   }
 }
 

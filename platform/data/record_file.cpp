@@ -47,8 +47,7 @@ constexpr size_t kMaxStatements = 200;
 bool sameLabel(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -85,23 +84,34 @@ bool isNumberField(const Field& f) {
 std::string typeCode(const Field& f) {
   const Variable& v = *f.variable;
   switch (v.type()) {
-    case ValueType::String: return "S" + std::to_string(v.size());
-    case ValueType::Decimal: return "D" + std::to_string(v.size()) + "." + std::to_string(v.places());
-    case ValueType::Long: return "L";
-    case ValueType::Short: return "H";
-    case ValueType::Byte: return "B";
-    case ValueType::Memo: return "M" + std::to_string(v.size());
-    case ValueType::Blob: return "X";
+    case ValueType::String:
+      return "S" + std::to_string(v.size());
+    case ValueType::Decimal:
+      return "D" + std::to_string(v.size()) + "." + std::to_string(v.places());
+    case ValueType::Long:
+      return "L";
+    case ValueType::Short:
+      return "H";
+    case ValueType::Byte:
+      return "B";
+    case ValueType::Memo:
+      return "M" + std::to_string(v.size());
+    case ValueType::Blob:
+      return "X";
   }
   return "?";
 }
 
 std::string columnType(const Field& f) {
   switch (f.variable->type()) {
-    case ValueType::String: return "TEXT COLLATE TOLVE NOT NULL DEFAULT ''";
-    case ValueType::Memo: return "TEXT NOT NULL DEFAULT ''";
-    case ValueType::Blob: return "BLOB NOT NULL DEFAULT x''";
-    default: return "INTEGER NOT NULL DEFAULT 0";
+    case ValueType::String:
+      return "TEXT COLLATE TOLVE NOT NULL DEFAULT ''";
+    case ValueType::Memo:
+      return "TEXT NOT NULL DEFAULT ''";
+    case ValueType::Blob:
+      return "BLOB NOT NULL DEFAULT x''";
+    default:
+      return "INTEGER NOT NULL DEFAULT 0";
   }
 }
 
@@ -137,7 +147,8 @@ namespace detail {
 
 namespace {
 void putInt(std::string& out, int64_t v) {
-  for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<char>((static_cast<uint64_t>(v) >> shift) & 0xFF));
+  for (int shift = 56; shift >= 0; shift -= 8)
+    out.push_back(static_cast<char>((static_cast<uint64_t>(v) >> shift) & 0xFF));
 }
 bool getInt(std::string_view in, size_t& at, int64_t& v) {
   if (at + 8 > in.size()) return false;
@@ -180,8 +191,8 @@ bool decodePosition(std::string_view in, int& order, std::vector<SqlValue>& valu
     const char tag = in[at++];
     if (tag == 'T') {
       if (at + 2 > in.size()) return false;
-      const size_t len = (static_cast<size_t>(static_cast<unsigned char>(in[at])) << 8) |
-                         static_cast<unsigned char>(in[at + 1]);
+      const size_t len =
+          (static_cast<size_t>(static_cast<unsigned char>(in[at])) << 8) | static_cast<unsigned char>(in[at + 1]);
       at += 2;
       if (at + len > in.size()) return false;
       values.emplace_back(std::string(in.substr(at, len)));
@@ -206,12 +217,17 @@ bool decodePosition(std::string_view in, int& order, std::vector<SqlValue>& valu
 std::string keysetCondition(const std::vector<Term>& terms, size_t count, bool forward, bool inclusive) {
   // Groups of consecutive terms whose comparison goes the same way, so each
   // group is one row-value comparison an index range can serve.
-  struct Group { size_t first, last; bool greater; };
+  struct Group {
+    size_t first, last;
+    bool greater;
+  };
   std::vector<Group> groups;
   for (size_t i = 0; i < count; ++i) {
     const bool greater = forward != terms[i].descending;
-    if (groups.empty() || groups.back().greater != greater) groups.push_back({i, i, greater});
-    else groups.back().last = i;
+    if (groups.empty() || groups.back().greater != greater)
+      groups.push_back({i, i, greater});
+    else
+      groups.back().last = i;
   }
   auto tuple = [&](const Group& g, bool params) {
     std::string s = "(";
@@ -261,8 +277,12 @@ void RecordFile::Impl::finalizeAll() {
 }
 
 int RecordFile::Impl::control(Control c) {
-  static constexpr const char* kSql[] = {"BEGIN",    "BEGIN IMMEDIATE",      "COMMIT",
-                                         "ROLLBACK", "SAVEPOINT tolve_mark", "RELEASE tolve_mark",
+  static constexpr const char* kSql[] = {"BEGIN",
+                                         "BEGIN IMMEDIATE",
+                                         "COMMIT",
+                                         "ROLLBACK",
+                                         "SAVEPOINT tolve_mark",
+                                         "RELEASE tolve_mark",
                                          "ROLLBACK TO tolve_mark"};
   static_assert(std::size(kSql) == static_cast<size_t>(Control::Count));
   sqlite3_stmt*& s = controls[static_cast<int>(c)];
@@ -290,7 +310,8 @@ sqlite3_stmt* RecordFile::Impl::statement(const std::string& sql) {
   // middle of a step when another is asked for.
   if (statements.size() >= kMaxStatements) finalizeAll();
   sqlite3_stmt* s = nullptr;
-  const int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+  const int rc =
+      sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
   if (rc != SQLITE_OK) {
     sqliteError(rc, "PREPARE");
     sqlite3_finalize(s);
@@ -384,7 +405,8 @@ void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row, const detail::Projecti
   if (projection.empty()) {
     for (size_t i = 0; i < fields.size(); ++i) readCell(i, static_cast<int>(i) + 2);
   } else {
-    for (size_t k = 0; k < projection.size(); ++k) readCell(static_cast<size_t>(projection[k]), static_cast<int>(k) + 2);
+    for (size_t k = 0; k < projection.size(); ++k)
+      readCell(static_cast<size_t>(projection[k]), static_cast<int>(k) + 2);
   }
 }
 
@@ -413,7 +435,7 @@ int RecordFile::Impl::load(const Row& row, const detail::Projection& projection)
     if (f.isProtected) {
       detail::Secret& secret = loadedSecrets[i];
       secret.clear.clear();
-      secret.state = text::isBlank(c.s) ? detail::SecretState::Blank
+      secret.state = text::isBlank(c.s)  ? detail::SecretState::Blank
                      : os::isSealed(c.s) ? detail::SecretState::Sealed
                                          : detail::SecretState::Clear;
     }
@@ -487,8 +509,10 @@ void RecordFile::Impl::keyValuesInto(const Key* key, const Row& row, std::vector
   for (int fi : key->fieldIndexes()) {
     const Cell& c = row.cells[static_cast<size_t>(fi)];
     if (c.isText) {
-      if (auto* str = std::get_if<std::string>(&out[i])) str->assign(c.s);
-      else out[i] = c.s;
+      if (auto* str = std::get_if<std::string>(&out[i]))
+        str->assign(c.s);
+      else
+        out[i] = c.s;
     } else {
       out[i] = c.i;
     }
@@ -501,8 +525,10 @@ std::vector<SqlValue> RecordFile::Impl::keyValues(const Key* key, const Row& row
   if (!key) return out;
   for (int fi : key->fieldIndexes()) {
     const Cell& c = row.cells[static_cast<size_t>(fi)];
-    if (c.isText) out.emplace_back(c.s);
-    else out.emplace_back(c.i);
+    if (c.isText)
+      out.emplace_back(c.s);
+    else
+      out.emplace_back(c.i);
   }
   return out;
 }
@@ -510,12 +536,16 @@ std::vector<SqlValue> RecordFile::Impl::keyValues(const Key* key, const Row& row
 SqlValue RecordFile::Impl::bufferValue(int field) const {
   const Variable& v = *self->fields_[static_cast<size_t>(field)].variable;
   switch (v.type()) {
-    case ValueType::String: return std::string(text::trimRight(v.text()));
-    case ValueType::Decimal: return static_cast<const DecimalVariable&>(v).value().rounded(v.places()).units();
+    case ValueType::String:
+      return std::string(text::trimRight(v.text()));
+    case ValueType::Decimal:
+      return static_cast<const DecimalVariable&>(v).value().rounded(v.places()).units();
     case ValueType::Long:
     case ValueType::Short:
-    case ValueType::Byte: return static_cast<const IntegerVariable&>(v).value();
-    default: return v.text();
+    case ValueType::Byte:
+      return static_cast<const IntegerVariable&>(v).value();
+    default:
+      return v.text();
   }
 }
 
@@ -529,10 +559,14 @@ int RecordFile::Impl::sqliteError(int rc, const char* operation) {
   const int primary = rc & 0xFF;
   const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   int code = kFileSystemError;
-  if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) code = kDuplicateKey;
-  else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) code = kFileLocked;
-  else if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH) code = kAccessDenied;
-  else if (primary == SQLITE_NOTADB) code = kInvalidRecordDeclaration;
+  if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+    code = kDuplicateKey;
+  else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    code = kFileLocked;
+  else if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH)
+    code = kAccessDenied;
+  else if (primary == SQLITE_NOTADB)
+    code = kInvalidRecordDeclaration;
   return setError(code, self->label_, operation, std::to_string(rc), message);
 }
 
@@ -571,11 +605,8 @@ bool RecordFile::Impl::exists(int64_t rec) {
 // ---- Declaration ----------------------------------------------------------------------
 
 RecordFile::RecordFile(std::string label, std::string prefix, Options options, std::string storageName)
-    : impl_(std::make_unique<Impl>()),
-      label_(std::move(label)),
-      prefix_(std::move(prefix)),
-      storageName_(std::move(storageName)),
-      options_(options) {
+    : impl_(std::make_unique<Impl>()), label_(std::move(label)), prefix_(std::move(prefix)),
+      storageName_(std::move(storageName)), options_(options) {
   impl_->self = this;
   if (storageName_.empty()) storageName_ = label_ + ".TPS";
 }
@@ -600,8 +631,8 @@ RecordFile::~RecordFile() {
 Field& RecordFile::field(std::string label, Variable& variable, FieldAttr attr) {
   checkLabel(label, label_);
   if (findField(label)) throw std::logic_error("record file " + label_ + ": field " + label + " declared twice");
-  fields_.push_back(Field{std::move(label), &variable, FieldKind::Field, attr == Protected,
-                          static_cast<int>(fields_.size())});
+  fields_.push_back(
+      Field{std::move(label), &variable, FieldKind::Field, attr == Protected, static_cast<int>(fields_.size())});
   impl_->resolved = false;
   return fields_.back();
 }
@@ -632,15 +663,16 @@ BlobVariable& RecordFile::blob(std::string label, BlobVariable&& variable) {
 
 Key& RecordFile::key(std::string label, std::initializer_list<KeyComponent> components, KeyAttr attrs) {
   if (components.size() == 0) throw std::logic_error("record file " + label_ + ": key " + label + " has no component");
-  keys_.push_back(std::unique_ptr<Key>(
-      new Key(this, std::move(label), std::vector<KeyComponent>(components), attrs, static_cast<int>(keys_.size()) + 1)));
+  keys_.push_back(std::unique_ptr<Key>(new Key(this, std::move(label), std::vector<KeyComponent>(components), attrs,
+                                               static_cast<int>(keys_.size()) + 1)));
   impl_->resolved = false;
   return *keys_.back();
 }
 
 void RecordFile::keepIndex(std::string name, std::string condition, std::vector<const Key*> orders) {
   for (const Key* k : orders)
-    if (!k || &k->file() != this) throw std::logic_error("record file " + label_ + ": index " + name + " over a key of another file");
+    if (!k || &k->file() != this)
+      throw std::logic_error("record file " + label_ + ": index " + name + " over a key of another file");
   keptIndexes_.push_back({std::move(name), std::move(condition), std::move(orders)});
 }
 
@@ -700,8 +732,8 @@ namespace {
 struct Schema {
   std::string table;
   std::vector<std::string> indexes;
-  std::string layout;  // fingerprint of the record layout
-  std::string keys;    // fingerprint of the keys
+  std::string layout;             // fingerprint of the record layout
+  std::string keys;               // fingerprint of the keys
   std::vector<std::string> kept;  // the indexes kept beside the keys (keepIndex)
 };
 
@@ -782,7 +814,8 @@ static int setMeta(sqlite3* db, const char* name, const std::string& value) {
 static int countIndexes(sqlite3* db, const std::vector<Key*>& keys) {
   int found = 0;
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?1", -1, &s, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?1", -1, &s, nullptr) !=
+      SQLITE_OK)
     return -1;
   for (Key* k : keys) {
     const std::string name = "K_" + upperAscii(k->label());
@@ -831,7 +864,9 @@ static std::string accessProblem(const std::string& path, bool write) {
     const int e = errno;
     if (e == EACCES || e == EROFS)
       return std::string("Access denied: the data folder ") + folder + " cannot be " +
-             (e == EROFS ? "written (it is on a read-only disk)" : write ? "written by this user" : "read by this user") +
+             (e == EROFS ? "written (it is on a read-only disk)"
+              : write    ? "written by this user"
+                         : "read by this user") +
              ". Stations need to read and write the folder itself, not only its files.";
   }
   if (::access(path.c_str(), mode) != 0 && (errno == EACCES || errno == EROFS))
@@ -861,9 +896,7 @@ static int waitForLock(void* p, int tries) {
 // the disk into a crash: it stays off.
 constexpr int kCacheKiB = 16 * 1024;
 
-static void setCache(sqlite3* db) {
-  execSql(db, ("PRAGMA cache_size=-" + std::to_string(kCacheKiB)).c_str());
-}
+static void setCache(sqlite3* db) { execSql(db, ("PRAGMA cache_size=-" + std::to_string(kCacheKiB)).c_str()); }
 
 static bool holdsSecrets(const RecordFile& file) {
   for (const Field& f : file.fields())
@@ -889,7 +922,8 @@ static bool stampOf(const std::string& path, Stamp& out) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
   out = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
-         st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec, st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec};
+         st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec,
+         st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec};
   return true;
 }
 
@@ -977,10 +1011,10 @@ static sqlite3* takeKept(RecordFile::Impl& im, const std::string& path, bool rea
   sqlite3* db = unkeep(im);
   if (!db) return nullptr;
   Stamp now;
-  const int64_t version = k.process == ::getpid() && k.path == path && k.readOnly == readOnly && stampOf(path, now) &&
-                                  now == k.stamp
-                              ? dataVersion(im, db)
-                              : -1;
+  const int64_t version =
+      k.process == ::getpid() && k.path == path && k.readOnly == readOnly && stampOf(path, now) && now == k.stamp
+          ? dataVersion(im, db)
+          : -1;
   if (version < 0) {
     closeKept(im, db);
     return nullptr;
@@ -1019,8 +1053,10 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
   const bool readOnly = (mode & 0x0F) == 0;
   bool unchanged = false;
   sqlite3* kept = nullptr;
-  if (forBuild) dropKept(impl);
-  else kept = takeKept(impl, path, readOnly, unchanged);
+  if (forBuild)
+    dropKept(impl);
+  else
+    kept = takeKept(impl, path, readOnly, unchanged);
   if (kept && unchanged && impl.keptIndexesMade) {
     // Checked when it was opened last, and nobody has written it since.
     impl.db = kept;
@@ -1036,9 +1072,10 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
   sqlite3* db = kept;
   // A connection serves its one record file and buffer, never two threads at
   // once: SQLite's own locking of each call is not needed.
-  int rc = kept ? SQLITE_OK
-                : sqlite3_open_v2(path.c_str(), &db,
-                                  (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      kept ? SQLITE_OK
+           : sqlite3_open_v2(path.c_str(), &db,
+                             (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
   auto failWith = [&](int code, int sqliteCode, const std::string& message) {
     impl.finalizeAll();  // a kept connection's statements
     if (db) sqlite3_close_v2(db);
@@ -1074,13 +1111,13 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
                     name + " is not a data file of this program (another program's file, or damaged)." + leftAsItWas);
   }
   if (format != std::to_string(kFormatVersion)) {
-    const bool newer = !format.empty() && std::all_of(format.begin(), format.end(), ::isdigit) &&
-                       format.size() < 10 && std::stoi(format) > kFormatVersion;
-    return failWith(kInvalidRecordDeclaration, 0,
-                    newer ? name + " was made by a newer version of this program (file format " + format +
-                                "; this version reads format " + std::to_string(kFormatVersion) + ")." + leftAsItWas
-                          : name + " is not a data file of this program (another program's file, or damaged)." +
-                                leftAsItWas);
+    const bool newer = !format.empty() && std::all_of(format.begin(), format.end(), ::isdigit) && format.size() < 10 &&
+                       std::stoi(format) > kFormatVersion;
+    return failWith(
+        kInvalidRecordDeclaration, 0,
+        newer ? name + " was made by a newer version of this program (file format " + format +
+                    "; this version reads format " + std::to_string(kFormatVersion) + ")." + leftAsItWas
+              : name + " is not a data file of this program (another program's file, or damaged)." + leftAsItWas);
   }
   const std::string layout = metaValue(db, "layout", rc);
   if (rc != SQLITE_OK || layout != schema.layout)
@@ -1092,9 +1129,9 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
     rc = sqlite3_prepare_v2(db, ("SELECT " + impl.columnList + " FROM rec LIMIT 0").c_str(), -1, &s, nullptr);
     sqlite3_finalize(s);
     if (rc != SQLITE_OK)
-      return failWith(kInvalidRecordDeclaration, rc,
-                      name + " holds records of another layout than this version's " + file.label() + "." +
-                          leftAsItWas);
+      return failWith(
+          kInvalidRecordDeclaration, rc,
+          name + " holds records of another layout than this version's " + file.label() + "." + leftAsItWas);
   }
   if (!impl.readOnly) withdrawWiderAccess(path);
   if (!impl.readOnly && !kept) {
@@ -1115,8 +1152,7 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
   }
   if (!forBuild) {
     const std::string keys = metaValue(db, "keys", rc);
-    if (rc != SQLITE_OK || keys != schema.keys ||
-        countIndexes(db, file.keys()) != static_cast<int>(file.keys().size()))
+    if (rc != SQLITE_OK || keys != schema.keys || countIndexes(db, file.keys()) != static_cast<int>(file.keys().size()))
       return fail(kKeyFileMustBeRebuilt, 0);
     // A file made before an index was kept gains it. It only speeds reads:
     // a file another station holds gains it at a later opening.
@@ -1357,8 +1393,9 @@ int RecordFile::build() {
   std::vector<std::string> existing;
   {
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(im.db, "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='rec' AND sql IS NOT NULL",
-                       -1, &s, nullptr);
+    sqlite3_prepare_v2(im.db,
+                       "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='rec' AND sql IS NOT NULL", -1,
+                       &s, nullptr);
     while (s && sqlite3_step(s) == SQLITE_ROW)
       existing.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     sqlite3_finalize(s);
@@ -1382,8 +1419,10 @@ int RecordFile::build() {
 
 std::string RecordFile::send(std::string_view command) {
   const std::string c = upperAscii(command);
-  if (c == "QUICKSCAN=ON") impl_->quickScan = true;
-  else if (c == "QUICKSCAN=OFF") impl_->quickScan = false;
+  if (c == "QUICKSCAN=ON")
+    impl_->quickScan = true;
+  else if (c == "QUICKSCAN=OFF")
+    impl_->quickScan = false;
   return {};
 }
 
@@ -1452,8 +1491,10 @@ int64_t RecordFile::lastPointer() {
   const int rc = sqlite3_step(s);
   const int64_t last = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
   sqlite3_reset(s);
-  if (rc != SQLITE_ROW) impl_->sqliteError(rc, "RECORDS");
-  else setError(kNoError, label_, "RECORDS");
+  if (rc != SQLITE_ROW)
+    impl_->sqliteError(rc, "RECORDS");
+  else
+    setError(kNoError, label_, "RECORDS");
   return last;
 }
 
@@ -1542,15 +1583,16 @@ int RecordFile::copyFrom(const CopyColumns& plan, int64_t after, int64_t upTo, i
   // The records there already take the value where it differs; then the others are added.
   const std::string update = "UPDATE rec AS t SET " + val + "=s.v, ver=ver+1 FROM (SELECT rec, " + value + " AS v" +
                              range + ") AS s WHERE t." + ptr + "=s.rec" + match + " AND t." + val + " IS NOT s.v";
-  const std::string insert = "INSERT OR IGNORE INTO rec(" + columns + ptr + "," + val + ") SELECT " + params + "rec," +
-                             value + range;
+  const std::string insert =
+      "INSERT OR IGNORE INTO rec(" + columns + ptr + "," + val + ") SELECT " + params + "rec," + value + range;
   auto run = [&](const std::string& sql, const char* operation) {
     sqlite3_stmt* s = im.statement(sql);
     if (!s) return errorCode();
     sqlite3_bind_int64(s, 1, after);
     sqlite3_bind_int64(s, 2, upTo);
     sqlite3_bind_int64(s, 3, copied->variable->size());
-    for (size_t i = 0; i < plan.constants.size(); ++i) im.bindValue(s, static_cast<int>(i) + 4, plan.constants[i].second);
+    for (size_t i = 0; i < plan.constants.size(); ++i)
+      im.bindValue(s, static_cast<int>(i) + 4, plan.constants[i].second);
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
     if (rc != SQLITE_DONE) return im.sqliteError(rc, operation);
@@ -1596,8 +1638,10 @@ int64_t RecordFile::records() {
   const int rc = sqlite3_step(s);
   const int64_t n = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
   sqlite3_reset(s);
-  if (rc != SQLITE_ROW) impl_->sqliteError(rc, "RECORDS");
-  else setError(kNoError, label_, "RECORDS");
+  if (rc != SQLITE_ROW)
+    impl_->sqliteError(rc, "RECORDS");
+  else
+    setError(kNoError, label_, "RECORDS");
   return n;
 }
 
@@ -1797,11 +1841,14 @@ bool sameAsStored(const Variable& v, const Cell& c) {
   switch (v.type()) {
     case ValueType::String:
       return c.isText && text::trimRight(static_cast<const StringVariable&>(v).value()) == c.s;
-    case ValueType::Memo: return c.isText && static_cast<const MemoVariable&>(v).value() == c.s;
-    case ValueType::Blob: return c.isText && static_cast<const BlobVariable&>(v).value() == c.s;
+    case ValueType::Memo:
+      return c.isText && static_cast<const MemoVariable&>(v).value() == c.s;
+    case ValueType::Blob:
+      return c.isText && static_cast<const BlobVariable&>(v).value() == c.s;
     case ValueType::Decimal:
       return !c.isText && static_cast<const DecimalVariable&>(v).value().rounded(v.places()).units() == c.i;
-    default: return !c.isText && static_cast<const IntegerVariable&>(v).value() == c.i;
+    default:
+      return !c.isText && static_cast<const IntegerVariable&>(v).value() == c.i;
   }
 }
 
@@ -1810,10 +1857,14 @@ bool sameAsStored(const Variable& v, const Cell& c) {
 // that would not open was read as blank: it is kept while the field stays blank.
 bool secretChanged(const detail::Secret& was, const std::string& clearText) {
   switch (was.state) {
-    case detail::SecretState::Clear: return true;
-    case detail::SecretState::Unreadable: return !text::isBlank(clearText);
-    case detail::SecretState::Blank: return !text::isBlank(clearText);
-    case detail::SecretState::Sealed: return clearText != was.clear;
+    case detail::SecretState::Clear:
+      return true;
+    case detail::SecretState::Unreadable:
+      return !text::isBlank(clearText);
+    case detail::SecretState::Blank:
+      return !text::isBlank(clearText);
+    case detail::SecretState::Sealed:
+      return clearText != was.clear;
   }
   return true;
 }
@@ -2132,12 +2183,23 @@ int64_t RecordFile::recordSize() const {
     if (f.kind != FieldKind::Field) continue;
     const Variable& v = *f.variable;
     switch (v.type()) {
-      case ValueType::String: total += v.size(); break;
-      case ValueType::Decimal: total += v.size() / 2 + 1; break;
-      case ValueType::Long: total += 4; break;
-      case ValueType::Short: total += 2; break;
-      case ValueType::Byte: total += 1; break;
-      default: break;
+      case ValueType::String:
+        total += v.size();
+        break;
+      case ValueType::Decimal:
+        total += v.size() / 2 + 1;
+        break;
+      case ValueType::Long:
+        total += 4;
+        break;
+      case ValueType::Short:
+        total += 2;
+        break;
+      case ValueType::Byte:
+        total += 1;
+        break;
+      default:
+        break;
     }
   }
   return total;

@@ -103,11 +103,11 @@ enum FieldAttr : unsigned { Plain = 0, Protected = 1 };
 enum class FieldKind { Field, Memo, Blob };
 
 struct Field {
-  std::string label;        // as declared, without prefix ("FIRSTNAME")
+  std::string label;  // as declared, without prefix ("FIRSTNAME")
   Variable* variable = nullptr;
   FieldKind kind = FieldKind::Field;
   bool isProtected = false;
-  int index = 0;            // place in the record, 0-based
+  int index = 0;  // place in the record, 0-based
 };
 
 enum KeyAttr : unsigned { Dup = 0, Unique = 1, Optional = 2, Primary = 4 | 1 };
@@ -128,7 +128,7 @@ class Key {
   bool isUnique() const { return attrs_ & Unique; }
   bool isOptional() const { return attrs_ & Optional; }
   bool isPrimary() const { return (attrs_ & Primary) == Primary; }
-  int number() const { return number_; }     // 1-based, in declaration order
+  int number() const { return number_; }  // 1-based, in declaration order
   RecordFile& file() const { return *file_; }
   // Places of the components' fields in the record (resolved at first use).
   const std::vector<int>& fieldIndexes() const { return fieldIndex_; }
@@ -172,8 +172,8 @@ constexpr int kReadWriteDenyNone = 0x42;
 // ---- The record file --------------------------------------------------------
 
 struct FileOptions {
-  bool createIfMissing = true;   // the file-opening service may create it
-  bool reuseSpace = false;       // informational: SQLite reuses deleted space anyway
+  bool createIfMissing = true;  // the file-opening service may create it
+  bool reuseSpace = false;      // informational: SQLite reuses deleted space anyway
 };
 
 class RecordFile {
@@ -191,8 +191,8 @@ class RecordFile {
   // -- Declaration (the dictionary's constructor) --
   // A field on a variable the file keeps: the member initialiser's form.
   template <class V>
-    requires(std::derived_from<V, Variable> && !std::is_reference_v<V>)
-  V& field(std::string label, V&& variable, FieldAttr attr = Plain) {
+  requires(std::derived_from<V, Variable> && !std::is_reference_v<V>) V& field(std::string label, V&& variable,
+                                                                               FieldAttr attr = Plain) {
     V& kept = keep(std::move(variable));
     field(std::move(label), kept, attr);
     return kept;
@@ -218,9 +218,9 @@ class RecordFile {
 
   // -- Description --
   const std::string& label() const { return label_; }
-  const std::string& prefix() const { return prefix_; }        // "MAI"
+  const std::string& prefix() const { return prefix_; }            // "MAI"
   const std::string& storageName() const { return storageName_; }  // "MAIL.TPS"
-  std::string path() const;                                    // data folder + storage name
+  std::string path() const;                                        // data folder + storage name
   const Options& options() const { return options_; }
   const std::deque<Field>& fields() const { return fields_; }  // fields, memos and blobs in record order
   std::vector<Key*> keys() const;
@@ -244,16 +244,16 @@ class RecordFile {
   // the same and checks it again after another station's writes.
   int close();
   bool isOpen() const;
-  int build();                              // rebuilds the keys (indexes); the file must be open or openable
+  int build();  // rebuilds the keys (indexes); the file must be open or openable
   // Driver commands: "QUICKSCAN=on"/"QUICKSCAN=off" (read-ahead while paging),
   // "Recover=10" (accepted; SQLite recovers by itself). Returns the reply.
   std::string send(std::string_view command);
-  int remove();                             // deletes the file (closed)
+  int remove();  // deletes the file (closed)
 
   // -- The record buffer --
-  void clear();                              // blanks and zeros, memos and blobs emptied
+  void clear();                                       // blanks and zeros, memos and blobs emptied
   int64_t recordPointer() const { return current_; }  // pointer of the record last read or added; 0 none
-  int64_t records();                         // number of records (0 on error)
+  int64_t records();                                  // number of records (0 on error)
   // A number that differs whenever the file was changed since it was last
   // asked, by this station or another (0 when closed): what was derived from
   // the file's records may be kept while it stays the same.
@@ -271,37 +271,37 @@ class RecordFile {
   int anyRecord(const FieldValues& where, bool& found);
 
   // -- Reading --
-  int get(const Key& key);                   // first record whose key equals the buffer's values (35)
-  int getByPointer(int64_t pointer);         // (35)
-  int reget(std::string_view position);      // the record of a position (35 when gone)
-  void watch();                              // the next read is watched: put/erase then fail with 89 when
-                                             // another station changed the record in between
+  int get(const Key& key);               // first record whose key equals the buffer's values (35)
+  int getByPointer(int64_t pointer);     // (35)
+  int reget(std::string_view position);  // the record of a position (35 when gone)
+  void watch();                          // the next read is watched: put/erase then fail with 89 when
+                                         // another station changed the record in between
 
   // Sequential reading over the whole file (the file's own cursor).
-  int setKeyOrder(const Key& key);           // at the start of the key's order
-  int setKeyOrderAt(const Key& key);         // at the buffer's key values (next: first >=, previous: last <=)
-  int setRecordOrder();                      // record-pointer order, at the start
-  int setRecordOrderAt(int64_t pointer);     // record order at a pointer (inclusive both ways)
-  int reset(std::string_view position);      // inclusive both ways; continues from the neighbour when gone
+  int setKeyOrder(const Key& key);        // at the start of the key's order
+  int setKeyOrderAt(const Key& key);      // at the buffer's key values (next: first >=, previous: last <=)
+  int setRecordOrder();                   // record-pointer order, at the start
+  int setRecordOrderAt(int64_t pointer);  // record order at a pointer (inclusive both ways)
+  int reset(std::string_view position);   // inclusive both ways; continues from the neighbour when gone
   int resetKey(const Key& key, std::string_view position);
-  int next();                                // 33 past the end
+  int next();  // 33 past the end
   int previous();
-  int skip(int count);                       // moves without reading (negative: backward)
+  int skip(int count);  // moves without reading (negative: backward)
 
-  std::string position() const;              // of the current record in the cursor's order
+  std::string position() const;                // of the current record in the cursor's order
   std::string position(const Key& key) const;  // of the buffer's record in a key's order
-  std::string recordPosition() const;        // of the buffer's record in record order
+  std::string recordPosition() const;          // of the buffer's record in record order
 
   // -- Writing --
-  int add();                                 // new record from the buffer; sets recordPointer()
+  int add();  // new record from the buffer; sets recordPointer()
   // Rewrites the current record (89 when watched and changed). Only the fields
   // whose value differs from the record as this station last read or wrote it
   // are written (a protected field stored in the clear from before counts as
   // changed; one that would not open is kept while the buffer leaves it blank);
   // every put raises the record's version, also one that changed nothing.
   int put();
-  int erase();                               // deletes the current record (89 when watched and changed)
-  int empty();                               // deletes every record (pointers still never reused)
+  int erase();  // deletes the current record (89 when watched and changed)
+  int empty();  // deletes every record (pointers still never reused)
 
   // Locks and stream writing: lock() begins holding the file against other
   // stations' writes (32 after `seconds`); stream() gathers the following writes
@@ -406,9 +406,9 @@ class View {
   View& operator=(const View&) = delete;
 
   RecordFile& file() const { return file_; }
-  void setOrder(const Key* key);      // nullptr: record order (the default); back to the start
+  void setOrder(const Key* key);  // nullptr: record order (the default); back to the start
   const Key* order() const;
-  void setFilter(Filter filter);      // applies from the next read
+  void setFilter(Filter filter);  // applies from the next read
   const Filter& filter() const;
   // The fields a read takes into the buffer (with the order's key fields); the
   // others keep what they held, and a put() of a record read so writes only
@@ -425,20 +425,20 @@ class View {
   // none, 37 when the view has no key order or its filter has a predicate.
   int edgeKey(bool last, SqlValue& value);
 
-  int open();                         // at the start of the order (37 when the file is closed)
+  int open();  // at the start of the order (37 when the file is closed)
   int close();
   bool isOpen() const;
 
-  int setStart();                     // at the start again
-  int setAt();                        // at the buffer's key values in the view's order
+  int setStart();                        // at the start again
+  int setAt();                           // at the buffer's key values in the view's order
   int reset(std::string_view position);  // inclusive both ways; neighbour when gone or filtered out
   // The same, without the record at the position itself: reading on continues
   // past it (after it forward, before it backward).
   int resetPast(std::string_view position);
-  int next();                         // 33 past the end
+  int next();  // 33 past the end
   int previous();
-  int skip(int count);                // moves the cursor only: buffer and current record stay
-  std::string position() const;       // of the record last read ("" before the first)
+  int skip(int count);                   // moves the cursor only: buffer and current record stay
+  std::string position() const;          // of the record last read ("" before the first)
   int reget(std::string_view position);  // the file's reget
   // The exact sum of a number field over every record the filter takes, in
   // any order and whatever the cursor: one query when the filter is SQL only,
@@ -521,8 +521,8 @@ class UnsyncedWrites {
 // station held a file, 56 when a transaction is already active on this thread).
 int logout(int seconds, std::initializer_list<RecordFile*> files);
 int logout(int seconds, const std::vector<RecordFile*>& files);
-int commit();      // 57 when none is active
-int rollback();    // 57 when none is active
+int commit();    // 57 when none is active
+int rollback();  // 57 when none is active
 // A mark in the thread's transaction: rollbackToMark() undoes the writes made
 // after the last mark and keeps the transaction with those before it (57 when
 // none is active).

@@ -37,10 +37,10 @@ struct Secret {
 // The buffer's record as last read or written, in its stored form: put()
 // writes only the columns whose value differs from it.
 struct Stored {
-  int64_t rec = 0;             // 0: nothing known (put writes every column)
-  int64_t ver = 0;             // the row's `ver` when it was read or written
-  std::vector<Cell> cells;     // one per field
-  std::vector<Secret> secrets; // one per field (used for protected fields)
+  int64_t rec = 0;              // 0: nothing known (put writes every column)
+  int64_t ver = 0;              // the row's `ver` when it was read or written
+  std::vector<Cell> cells;      // one per field
+  std::vector<Secret> secrets;  // one per field (used for protected fields)
 };
 
 // The fields a read takes: places in the record, ascending (empty: every field).
@@ -95,9 +95,9 @@ struct RecordFile::Backing {
   virtual int put(RecordFile& file) = 0;
   virtual int erase(RecordFile& file) = 0;
   virtual int empty(RecordFile& file) = 0;
-  virtual int64_t fileBytes(RecordFile& file) = 0;  // the file's size
+  virtual int64_t fileBytes(RecordFile& file) = 0;     // the file's size
   virtual int64_t recordBytes(int64_t rec) const = 0;  // the bytes of a record's line in the file
-  virtual void closed() = 0;  // the mirror is gone: the next open reads the file afresh
+  virtual void closed() = 0;                           // the mirror is gone: the next open reads the file afresh
 };
 
 struct RecordFile::Impl {
@@ -114,7 +114,7 @@ struct RecordFile::Impl {
   // The last put: a view keeps its read-ahead across it when it cannot have
   // changed the rows ahead (see view.cpp).
   struct LastPut {
-    uint64_t generation = 0;      // `generation` right after it
+    uint64_t generation = 0;  // `generation` right after it
     int64_t rec = 0;
     std::vector<size_t> columns;  // places of the fields written
   } lastPut;
@@ -157,7 +157,7 @@ struct RecordFile::Impl {
       uint64_t device = 0, inode = 0;
       int64_t size = 0, modified = 0, changed = 0;  // times in nanoseconds
       bool operator==(const Stamp&) const = default;
-    } stamp;                // the file on disk as it was when kept
+    } stamp;                  // the file on disk as it was when kept
     int64_t dataVersion = 0;  // PRAGMA data_version when kept
     int process = 0;          // the process that kept it (a forked child never uses it)
   } kept;
@@ -168,11 +168,11 @@ struct RecordFile::Impl {
   // ends a read transaction on each file, which parsing each time would dominate.
   enum class Control { Begin, BeginImmediate, Commit, Rollback, Mark, ReleaseMark, RollbackToMark, Count };
   sqlite3_stmt* controls[static_cast<int>(Control::Count)] = {};
-  int control(Control c);  // SQLite's result code
-  std::string columnList;  // "rec, ver, f_A, f_B, ..."
-  std::string insertSql;   // the add's statement
-  std::vector<bool> numeric;  // per field: stored as an integer
-  int64_t recordBytes = 0;    // recordSize()
+  int control(Control c);            // SQLite's result code
+  std::string columnList;            // "rec, ver, f_A, f_B, ..."
+  std::string insertSql;             // the add's statement
+  std::vector<bool> numeric;         // per field: stored as an integer
+  int64_t recordBytes = 0;           // recordSize()
   std::vector<std::string> columns;  // quoted column per field
   std::unique_ptr<View> cursor;      // the file's own cursor
   std::vector<View*> views;          // open views (for closing)
@@ -193,14 +193,14 @@ struct RecordFile::Impl {
   // (protected field unreadable).
   int load(const detail::Row& row, const detail::Projection& projection = {});
   std::vector<detail::Secret> loadedSecrets;  // of the last load, taken into `stored` by took()
-  detail::Stored stored;  // what the buffer's record holds on disk (see put())
+  detail::Stored stored;                      // what the buffer's record holds on disk (see put())
   // The buffer holds only some fields of its record (a projected read): the
   // others hold whatever they held before, and put() never writes them.
   // `partial` is that record's pointer (0: the buffer is whole), `known` its
   // fields read, per field.
   int64_t partial = 0;
   std::vector<bool> known;
-  std::string secretMessage;  // why the last load could not open a protected field
+  std::string secretMessage;                        // why the last load could not open a protected field
   int readResult(int code, const char* operation);  // sets the current error of a read
   // After a row was taken as the result of a read: current record, watch, sizes.
   // The row's cells are taken over (it must not be read afterwards).
@@ -231,7 +231,7 @@ struct View::Impl {
   bool open = false;
   // The fields a read takes (setColumns and the order's key), empty: all;
   // `select` their SQL column list after rec and ver.
-  std::vector<int> columns;      // setColumns' fields
+  std::vector<int> columns;  // setColumns' fields
   detail::Projection projection;
   std::string select;
   // What the projection was made of (project() makes it again only when they change).

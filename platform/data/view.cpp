@@ -168,7 +168,8 @@ int View::resetAt(std::string_view position, bool inclusive) {
   int order = 0;
   std::vector<SqlValue> values;
   int64_t rec = 0;
-  if (!detail::decodePosition(position, order, values, rec)) return setError(kRecordNotAvailable, file_.label(), "RESET");
+  if (!detail::decodePosition(position, order, values, rec))
+    return setError(kRecordNotAvailable, file_.label(), "RESET");
   const int wanted = v.order ? v.order->number() : 0;
   const size_t components = v.order ? v.order->components().size() : 0;
   bool fits = order == wanted && values.size() == components;
@@ -238,8 +239,8 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
     if (v.hasAnchor) addCondition(detail::keysetCondition(terms, v.anchorCount, forward, v.inclusive));
     if (v.order && v.order->isOptional()) addCondition(fi.optionalCondition(*v.order));
     if (!v.filter.sql.empty()) addCondition("(" + v.filter.sql + ")");
-    v.lastSql = "SELECT " + (v.projection.empty() ? fi.columnList : v.select) + " FROM rec" + where + " ORDER BY " + detail::orderBy(terms, forward) +
-                " LIMIT " + std::to_string(limit);
+    v.lastSql = "SELECT " + (v.projection.empty() ? fi.columnList : v.select) + " FROM rec" + where + " ORDER BY " +
+                detail::orderBy(terms, forward) + " LIMIT " + std::to_string(limit);
     v.lastShape = shape;
     v.sqlValid = true;
   }

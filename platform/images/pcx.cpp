@@ -29,8 +29,7 @@ std::optional<RgbPicture> DecodePcx(std::string_view bytes) {
   const int bytesPerLine = wordAt(bytes, 66);
   if (xMax < xMin || yMax < yMin) return std::nullopt;
   const int width = xMax - xMin + 1, height = yMax - yMin + 1;
-  if (width > kMaxPictureSide || height > kMaxPictureSide ||
-      static_cast<int64_t>(width) * height > kMaxPicturePixels)
+  if (width > kMaxPictureSide || height > kMaxPictureSide || static_cast<int64_t>(width) * height > kMaxPicturePixels)
     return std::nullopt;
   const bool paletted = (bits == 1 && planes >= 1 && planes <= 4) || ((bits == 2 || bits == 4) && planes == 1) ||
                         (bits == 8 && planes == 1);
@@ -77,7 +76,8 @@ std::optional<RgbPicture> DecodePcx(std::string_view bytes) {
     const bool mono = bits == 1 && planes == 1;
     for (int i = 0; i < 16; ++i)
       for (int k = 0; k < 3; ++k)
-        palette[i][k] = mono ? static_cast<uint8_t>(i ? 255 : 0) : byteAt(bytes, 16 + static_cast<size_t>(i) * 3 + static_cast<size_t>(k));
+        palette[i][k] = mono ? static_cast<uint8_t>(i ? 255 : 0)
+                             : byteAt(bytes, 16 + static_cast<size_t>(i) * 3 + static_cast<size_t>(k));
   }
 
   RgbPicture p;

@@ -65,8 +65,7 @@ QImage fromPcx(std::string_view bytes) {
   QImage img(p->width, p->height, QImage::Format_RGB888);
   if (img.isNull()) return {};
   const size_t row = static_cast<size_t>(p->width) * 3;
-  for (int y = 0; y < p->height; ++y)
-    std::copy_n(p->rgb.data() + static_cast<size_t>(y) * row, row, img.scanLine(y));
+  for (int y = 0; y < p->height; ++y) std::copy_n(p->rgb.data() + static_cast<size_t>(y) * row, row, img.scanLine(y));
   return img;
 }
 

@@ -25,8 +25,7 @@ OsResult dial(std::string_view number, std::string_view /*calledParty*/) {
 
   QUrl url;
   url.setScheme(QStringLiteral("tel"));
-  url.setPath(QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size())),
-              QUrl::DecodedMode);
+  url.setPath(QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size())), QUrl::DecodedMode);
   return detail::openCheckedLink(url);
 }
 

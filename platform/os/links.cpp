@@ -98,8 +98,8 @@ OsResult openWeb(std::string_view field, bool mailToo) {
 
   const QUrl url(address, QUrl::TolerantMode);
   const QString s = url.scheme();
-  if (!url.isValid() || (s != QLatin1String("http") && s != QLatin1String("https")) ||
-      url.host().isEmpty() || address.contains(QLatin1Char('\\')))
+  if (!url.isValid() || (s != QLatin1String("http") && s != QLatin1String("https")) || url.host().isEmpty() ||
+      address.contains(QLatin1Char('\\')))
     return OsResult::failure(kNotWeb);
   return detail::openCheckedLink(url);
 }
@@ -113,8 +113,7 @@ OsResult openWebPage(std::string_view field) { return openWeb(field, false); }
 OsResult openMailLink(std::string_view address) {
   std::string_view text = trimmed(address);
   if (startsWithNoCase(text, "mailto:")) text = trimmed(text.substr(7));
-  if (detail::hasControlCharacter(text))
-    return OsResult::failure("This is not an e-mail address that can be used.");
+  if (detail::hasControlCharacter(text)) return OsResult::failure("This is not an e-mail address that can be used.");
   QUrl url;
   url.setScheme(QStringLiteral("mailto"));
   // Decoded: every character is part of the address, "?" and "&" included.

@@ -30,8 +30,7 @@ OsResult runWordProcessor(const std::vector<std::string>& args = {});
 
 // Starts a found program (its full path) with its arguments: true when started.
 // Replaced in tests so that nothing really runs; an empty function restores it.
-using ProgramStarter =
-    std::function<bool(const std::string& program, const std::vector<std::string>& args)>;
+using ProgramStarter = std::function<bool(const std::string& program, const std::vector<std::string>& args)>;
 void setProgramStarterForTesting(ProgramStarter starter);
 
 }  // namespace tolve::os

@@ -204,8 +204,8 @@ bool loadKey(KeyBuffer& key, std::string& why, SecretFault& fault) {
 std::string fingerprint(const KeyBuffer& key) {
   constexpr std::string_view kContext = "Tolve key fingerprint";
   std::array<unsigned char, 16> hash{};
-  crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(kContext.data()),
-                     kContext.size(), key.bytes.data(), key.bytes.size());
+  crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(kContext.data()), kContext.size(),
+                     key.bytes.data(), key.bytes.size());
   std::string out;
   for (unsigned char c : hash) {
     out += "0123456789abcdef"[c >> 4];
@@ -270,10 +270,10 @@ std::optional<std::string> sealSecret(std::string_view clear, SecretError* error
   std::vector<unsigned char> box(kNonceBytes + clear.size() + kTagBytes);
   randombytes_buf(box.data(), kNonceBytes);
   unsigned long long written = 0;
-  if (crypto_aead_xchacha20poly1305_ietf_encrypt(
-          box.data() + kNonceBytes, &written, reinterpret_cast<const unsigned char*>(clear.data()),
-          clear.size(), reinterpret_cast<const unsigned char*>(kAssociated.data()), kAssociated.size(),
-          nullptr, box.data(), key.bytes.data()) != 0) {
+  if (crypto_aead_xchacha20poly1305_ietf_encrypt(box.data() + kNonceBytes, &written,
+                                                 reinterpret_cast<const unsigned char*>(clear.data()), clear.size(),
+                                                 reinterpret_cast<const unsigned char*>(kAssociated.data()),
+                                                 kAssociated.size(), nullptr, box.data(), key.bytes.data()) != 0) {
     setError(error, "The value could not be protected.");
     return std::nullopt;
   }
@@ -303,8 +303,7 @@ std::optional<std::string> openSecret(std::string_view sealed, SecretError* erro
   std::vector<unsigned char> box(body.size());
   std::size_t boxLen = 0;
   const char* end = nullptr;
-  if (sodium_base642bin(box.data(), box.size(), body.data(), body.size(), nullptr, &boxLen, &end,
-                        kBase64) != 0 ||
+  if (sodium_base642bin(box.data(), box.size(), body.data(), body.size(), nullptr, &boxLen, &end, kBase64) != 0 ||
       end != body.data() + body.size() || boxLen < kNonceBytes + kTagBytes) {
     setError(error, "The protected value is damaged and cannot be read.", SecretFault::Unreadable);
     return std::nullopt;
@@ -320,10 +319,10 @@ std::optional<std::string> openSecret(std::string_view sealed, SecretError* erro
   }
   std::vector<unsigned char> clear(boxLen - kNonceBytes - kTagBytes + 1);
   unsigned long long clearLen = 0;
-  if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-          clear.data(), &clearLen, nullptr, box.data() + kNonceBytes, boxLen - kNonceBytes,
-          reinterpret_cast<const unsigned char*>(kAssociated.data()), kAssociated.size(), box.data(),
-          key.bytes.data()) != 0) {
+  if (crypto_aead_xchacha20poly1305_ietf_decrypt(clear.data(), &clearLen, nullptr, box.data() + kNonceBytes,
+                                                 boxLen - kNonceBytes,
+                                                 reinterpret_cast<const unsigned char*>(kAssociated.data()),
+                                                 kAssociated.size(), box.data(), key.bytes.data()) != 0) {
     setError(error, "The protected value cannot be read: it is damaged or was protected under another key.",
              SecretFault::Unreadable);
     return std::nullopt;

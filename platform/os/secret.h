@@ -15,11 +15,11 @@ namespace tolve::os {
 
 enum class SecretFault {
   None,
-  KeyMissing,    // there is no key file
-  KeyRefused,    // the key file is unsafe, damaged or unreadable
-  KeyChanged,    // the key is not the one the caller checked (sealSecret's keyId)
-  Unreadable,    // a value that does not open: another key, or damaged
-  Failed,        // the encryption library failed
+  KeyMissing,  // there is no key file
+  KeyRefused,  // the key file is unsafe, damaged or unreadable
+  KeyChanged,  // the key is not the one the caller checked (sealSecret's keyId)
+  Unreadable,  // a value that does not open: another key, or damaged
+  Failed,      // the encryption library failed
 };
 
 struct SecretError {

@@ -163,9 +163,10 @@ class CupsSession : public PrintSession {
     int count = 0;
     if (job_.copies > 1) {
       count = cupsAddOption("copies", std::to_string(job_.copies).c_str(), count, &options);
-      count = cupsAddOption("multiple-document-handling",
-                            job_.collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies",
-                            count, &options);
+      count =
+          cupsAddOption("multiple-document-handling",
+                        job_.collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies",
+                        count, &options);
     }
     count = cupsAddOption("media", media().c_str(), count, &options);
     // The pages are laid at their true size: the printer must not fit them.
@@ -225,7 +226,8 @@ class CupsPrintBackend : public PrintBackend {
     Dests dests;
     cups_dest_t* dest = dests.find(job.printerName);
     if (!dest) {
-      error = job.printerName.empty() ? "No printer is installed." : "The printer " + job.printerName + " is not available.";
+      error = job.printerName.empty() ? "No printer is installed."
+                                      : "The printer " + job.printerName + " is not available.";
       return nullptr;
     }
     // A queue that refuses jobs is known before any page is made.

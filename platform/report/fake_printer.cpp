@@ -49,11 +49,16 @@ std::string FakePrinter::paperName(const std::string& printer, int paperCode) co
   if (std::find(installed.begin(), installed.end(), printer) == installed.end()) return {};
   if (std::find(papers.begin(), papers.end(), paperCode) == papers.end()) return {};
   switch (paperCode) {
-    case 1: return "Letter";
-    case 5: return "Legal";
-    case 9: return "A4";
-    case 256: return "Custom";
-    default: return "Paper " + std::to_string(paperCode);
+    case 1:
+      return "Letter";
+    case 5:
+      return "Legal";
+    case 9:
+      return "A4";
+    case 256:
+      return "Custom";
+    default:
+      return "Paper " + std::to_string(paperCode);
   }
 }
 
@@ -63,7 +68,8 @@ std::unique_ptr<PrintSession> FakePrinter::begin(const PrintJob& job, std::strin
     return nullptr;
   }
   if (std::find(installed.begin(), installed.end(), job.printerName) == installed.end()) {
-    error = job.printerName.empty() ? "No printer is installed." : "The printer " + job.printerName + " is not available.";
+    error =
+        job.printerName.empty() ? "No printer is installed." : "The printer " + job.printerName + " is not available.";
     return nullptr;
   }
   jobs.push_back(Job{job, {}, false});

@@ -21,16 +21,15 @@ class FakePrinter : public PrintBackend {
   explicit FakePrinter(std::vector<std::string> printers = {"Fake Laser", "Fake Label Writer"});
 
   // Installs a new fake printer as the program's printer target and returns it.
-  static std::shared_ptr<FakePrinter> install(std::vector<std::string> printers = {"Fake Laser",
-                                                                                   "Fake Label Writer"});
+  static std::shared_ptr<FakePrinter> install(std::vector<std::string> printers = {"Fake Laser", "Fake Label Writer"});
 
   std::vector<Job> jobs;
   std::vector<std::string> installed;
-  std::string defaultName;            // the first installed printer unless set
-  bool makesCopies = true;            // whether the printer makes copies itself
+  std::string defaultName;  // the first installed printer unless set
+  bool makesCopies = true;  // whether the printer makes copies itself
   std::vector<int> papers = {1, 5, 9, 256};
-  bool failToStart = false;           // the next jobs cannot start
-  int failAfterPages = -1;            // a job fails at this page (0-based); -1 never
+  bool failToStart = false;  // the next jobs cannot start
+  int failAfterPages = -1;   // a job fails at this page (0-based); -1 never
 
   std::vector<std::string> printers() const override { return installed; }
   std::string defaultPrinter() const override;

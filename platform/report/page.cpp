@@ -111,25 +111,37 @@ std::string Page::serialize() const {
   for (const PageItem& item : items) {
     if (auto* t = std::get_if<TextRun>(&item)) {
       w.u8(kText);
-      w.i32(t->x); w.i32(t->y); w.i32(t->width); w.i32(t->height);
+      w.i32(t->x);
+      w.i32(t->y);
+      w.i32(t->width);
+      w.i32(t->height);
       writeFont(w, t->font);
       w.u32(t->color);
       w.u8(static_cast<uint8_t>(t->align));
       w.bytes(t->text);
     } else if (auto* l = std::get_if<LineItem>(&item)) {
       w.u8(kLine);
-      w.i32(l->x1); w.i32(l->y1); w.i32(l->x2); w.i32(l->y2);
+      w.i32(l->x1);
+      w.i32(l->y1);
+      w.i32(l->x2);
+      w.i32(l->y2);
       w.i32(l->thickness);
       w.u32(l->color);
     } else if (auto* b = std::get_if<BoxItem>(&item)) {
       w.u8(kBox);
-      w.i32(b->x); w.i32(b->y); w.i32(b->width); w.i32(b->height);
+      w.i32(b->x);
+      w.i32(b->y);
+      w.i32(b->width);
+      w.i32(b->height);
       w.i32(b->thickness);
       writeOptionalColor(w, b->border);
       writeOptionalColor(w, b->fill);
     } else if (auto* im = std::get_if<ImageItem>(&item)) {
       w.u8(kImage);
-      w.i32(im->x); w.i32(im->y); w.i32(im->width); w.i32(im->height);
+      w.i32(im->x);
+      w.i32(im->y);
+      w.i32(im->width);
+      w.i32(im->height);
       w.bytes(im->data);
     }
   }
@@ -149,7 +161,10 @@ std::optional<Page> Page::deserialize(std::string_view bytes) {
     switch (r.u8()) {
       case kText: {
         TextRun t;
-        t.x = r.i32(); t.y = r.i32(); t.width = r.i32(); t.height = r.i32();
+        t.x = r.i32();
+        t.y = r.i32();
+        t.width = r.i32();
+        t.height = r.i32();
         t.font = readFont(r);
         t.color = r.u32();
         uint8_t align = r.u8();
@@ -161,7 +176,10 @@ std::optional<Page> Page::deserialize(std::string_view bytes) {
       }
       case kLine: {
         LineItem l;
-        l.x1 = r.i32(); l.y1 = r.i32(); l.x2 = r.i32(); l.y2 = r.i32();
+        l.x1 = r.i32();
+        l.y1 = r.i32();
+        l.x2 = r.i32();
+        l.y2 = r.i32();
         l.thickness = r.i32();
         l.color = r.u32();
         page.items.emplace_back(l);
@@ -169,7 +187,10 @@ std::optional<Page> Page::deserialize(std::string_view bytes) {
       }
       case kBox: {
         BoxItem b;
-        b.x = r.i32(); b.y = r.i32(); b.width = r.i32(); b.height = r.i32();
+        b.x = r.i32();
+        b.y = r.i32();
+        b.width = r.i32();
+        b.height = r.i32();
         b.thickness = r.i32();
         b.border = readOptionalColor(r);
         b.fill = readOptionalColor(r);
@@ -178,7 +199,10 @@ std::optional<Page> Page::deserialize(std::string_view bytes) {
       }
       case kImage: {
         ImageItem im;
-        im.x = r.i32(); im.y = r.i32(); im.width = r.i32(); im.height = r.i32();
+        im.x = r.i32();
+        im.y = r.i32();
+        im.width = r.i32();
+        im.height = r.i32();
         im.data = r.bytes();
         page.items.emplace_back(std::move(im));
         break;
@@ -217,9 +241,8 @@ std::string pageText(const Page& page) {
   std::vector<const TextRun*> runs;
   for (const PageItem& item : page.items)
     if (auto* t = std::get_if<TextRun>(&item)) runs.push_back(t);
-  std::stable_sort(runs.begin(), runs.end(), [](const TextRun* a, const TextRun* b) {
-    return a->y != b->y ? a->y < b->y : a->x < b->x;
-  });
+  std::stable_sort(runs.begin(), runs.end(),
+                   [](const TextRun* a, const TextRun* b) { return a->y != b->y ? a->y < b->y : a->x < b->x; });
   // Runs whose tops lie within a third of the first run's height share its line.
   std::string out;
   size_t i = 0;

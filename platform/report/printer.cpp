@@ -44,7 +44,8 @@ class PaintSession : public PrintSession {
     return true;
   }
   bool finish() override {
-    if (started_ && painter_.isActive() && !painter_.end() && error_.empty()) error_ = "The output could not be finished.";
+    if (started_ && painter_.isActive() && !painter_.end() && error_.empty())
+      error_ = "The output could not be finished.";
     started_ = false;
     return error_.empty();
   }
@@ -156,10 +157,14 @@ class FileSession : public PrintSession {
 
 std::optional<PaperSize> paperSizeOf(int code) {
   switch (code) {
-    case PaperLetter: return PaperSize{Distance::thousandths(8500), Distance::thousandths(11000)};
-    case PaperLegal: return PaperSize{Distance::thousandths(8500), Distance::thousandths(14000)};
-    case PaperA4: return PaperSize{Distance::thousandths(8250), Distance::thousandths(11688)};
-    default: return std::nullopt;
+    case PaperLetter:
+      return PaperSize{Distance::thousandths(8500), Distance::thousandths(11000)};
+    case PaperLegal:
+      return PaperSize{Distance::thousandths(8500), Distance::thousandths(14000)};
+    case PaperA4:
+      return PaperSize{Distance::thousandths(8250), Distance::thousandths(11688)};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -174,10 +179,14 @@ QPageSize pageSizeForJob(const PrintJob& job, const Page& page) {
   if (!standardPaperSizeOf(code))
     code = paperCodeOfSize(Distance::thousandths(page.width), Distance::thousandths(page.height));
   switch (code) {
-    case PaperLetter: return QPageSize(QPageSize::Letter);
-    case PaperLegal: return QPageSize(QPageSize::Legal);
-    case PaperA4: return QPageSize(QPageSize::A4);
-    default: break;
+    case PaperLetter:
+      return QPageSize(QPageSize::Letter);
+    case PaperLegal:
+      return QPageSize(QPageSize::Legal);
+    case PaperA4:
+      return QPageSize(QPageSize::A4);
+    default:
+      break;
   }
   return exact(Distance::thousandths(page.width), Distance::thousandths(page.height));
 }
@@ -266,25 +275,30 @@ void PrinterTarget::setCopies(int copies) { copies_ = std::max(1, copies); }
 
 void PrinterTarget::setPrintFileName(std::string_view name) { printFileName_ = std::string(text::trimRight(name)); }
 
-bool PrinterTarget::supportsCopies() const {
-  return backend().supportsCopies(printerName());
-}
+bool PrinterTarget::supportsCopies() const { return backend().supportsCopies(printerName()); }
 
-std::string PrinterTarget::paperName(int paperCode) const {
-  return backend().paperName(printerName(), paperCode);
-}
+std::string PrinterTarget::paperName(int paperCode) const { return backend().paperName(printerName(), paperCode); }
 
 std::string PrinterTarget::property(int prop) const {
   switch (prop) {
-    case PropPrinterName: return printerName();
-    case PropCopies: return std::to_string(copies_);
-    case PropCollate: return collate_ ? "1" : "0";
-    case PropPrintToFile: return printToFile_ ? "1" : "0";
-    case PropPrintFileName: return printFileName_;
-    case PropPaperSize: return std::to_string(paperSize_);
-    case PropPaperWidth: return std::to_string(paperWidth_.inTenthsOfMillimetre());
-    case PropPaperHeight: return std::to_string(paperHeight_.inTenthsOfMillimetre());
-    default: return {};
+    case PropPrinterName:
+      return printerName();
+    case PropCopies:
+      return std::to_string(copies_);
+    case PropCollate:
+      return collate_ ? "1" : "0";
+    case PropPrintToFile:
+      return printToFile_ ? "1" : "0";
+    case PropPrintFileName:
+      return printFileName_;
+    case PropPaperSize:
+      return std::to_string(paperSize_);
+    case PropPaperWidth:
+      return std::to_string(paperWidth_.inTenthsOfMillimetre());
+    case PropPaperHeight:
+      return std::to_string(paperHeight_.inTenthsOfMillimetre());
+    default:
+      return {};
   }
 }
 
@@ -305,15 +319,32 @@ int toInt(std::string_view v) {
 
 void PrinterTarget::setProperty(int prop, std::string_view value) {
   switch (prop) {
-    case PropPrinterName: setPrinterName(value); break;
-    case PropCopies: setCopies(toInt(value)); break;
-    case PropCollate: collate_ = toInt(value) != 0; break;
-    case PropPrintToFile: printToFile_ = toInt(value) != 0; break;
-    case PropPrintFileName: setPrintFileName(value); break;
-    case PropPaperSize: paperSize_ = toInt(value); break;
-    case PropPaperWidth: paperWidth_ = Distance::tenthsOfMillimetre(toInt(value)); break;
-    case PropPaperHeight: paperHeight_ = Distance::tenthsOfMillimetre(toInt(value)); break;
-    default: break;
+    case PropPrinterName:
+      setPrinterName(value);
+      break;
+    case PropCopies:
+      setCopies(toInt(value));
+      break;
+    case PropCollate:
+      collate_ = toInt(value) != 0;
+      break;
+    case PropPrintToFile:
+      printToFile_ = toInt(value) != 0;
+      break;
+    case PropPrintFileName:
+      setPrintFileName(value);
+      break;
+    case PropPaperSize:
+      paperSize_ = toInt(value);
+      break;
+    case PropPaperWidth:
+      paperWidth_ = Distance::tenthsOfMillimetre(toInt(value));
+      break;
+    case PropPaperHeight:
+      paperHeight_ = Distance::tenthsOfMillimetre(toInt(value));
+      break;
+    default:
+      break;
   }
 }
 

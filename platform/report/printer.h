@@ -70,11 +70,11 @@ PaperCode paperCodeOfSize(Distance width, Distance height);
 
 // What one print job asks for.
 struct PrintJob {
-  std::string printerName;   // the printer chosen in the target (empty: the default printer)
+  std::string printerName;  // the printer chosen in the target (empty: the default printer)
   int copies = 1;
   bool collate = false;
   bool toFile = false;
-  std::string fileName;      // the PDF file when toFile
+  std::string fileName;  // the PDF file when toFile
   int paperCode = PaperNone;
   Distance paperWidth, paperHeight;  // custom paper
   std::string title;

@@ -72,8 +72,10 @@ void drawText(QPainter& p, const TextRun& t) {
   if (auto provider = glyphProvider(t.font.face)) {
     double w = provider->advance(t.text, t.font.size);
     double x = t.x;
-    if (t.align == Align::Right) x = t.x + t.width - w;
-    else if (t.align == Align::Center) x = t.x + (t.width - w) / 2;
+    if (t.align == Align::Right)
+      x = t.x + t.width - w;
+    else if (t.align == Align::Center)
+      x = t.x + (t.width - w) / 2;
     provider->draw(p, x, t.y, t.text, t.font, t.color);
     return;
   }
@@ -83,8 +85,10 @@ void drawText(QPainter& p, const TextRun& t) {
   const QFontMetricsF& m = *metrics(t.font);
   double w = m.horizontalAdvance(s);
   double x = t.x;
-  if (t.align == Align::Right) x = t.x + t.width - w;
-  else if (t.align == Align::Center) x = t.x + (t.width - w) / 2;
+  if (t.align == Align::Right)
+    x = t.x + t.width - w;
+  else if (t.align == Align::Center)
+    x = t.x + (t.width - w) / 2;
   p.drawText(QPointF(x, t.y + m.ascent()), s);
 }
 
@@ -98,8 +102,10 @@ bool isMicrFace(std::string_view face) {
 void registerGlyphProvider(std::string_view face, std::shared_ptr<const GlyphProvider> provider) {
   auto& p = providers();
   std::lock_guard lock(p.mutex);
-  if (provider) p.byFace[trimmedFace(face)] = std::move(provider);
-  else p.byFace.erase(trimmedFace(face));
+  if (provider)
+    p.byFace[trimmedFace(face)] = std::move(provider);
+  else
+    p.byFace.erase(trimmedFace(face));
 }
 
 std::shared_ptr<const GlyphProvider> glyphProvider(std::string_view face) {

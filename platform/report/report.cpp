@@ -42,9 +42,7 @@ int lround0(double v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace
 
-Report::Report(ReportLayout layout) : layout_(std::move(layout)) {
-  setPaper(layout_.paperCode);
-}
+Report::Report(ReportLayout layout) : layout_(std::move(layout)) { setPaper(layout_.paperCode); }
 
 Report::~Report() { close(); }
 
@@ -135,8 +133,10 @@ void Report::tally(const Band& detail) {
   forEachSum([&](const Control& c, Tally& t) {
     if (c.tallyBand != 0 && c.tallyBand != detail.number) return;
     Decimal v = c.variable ? c.variable->number() : Decimal(0);
-    if (t.count == 0) t.best = v;
-    else if (c.function == SumFunction::Minimum ? v < t.best : v > t.best) t.best = v;
+    if (t.count == 0)
+      t.best = v;
+    else if (c.function == SumFunction::Minimum ? v < t.best : v > t.best)
+      t.best = v;
     t.total = t.total + v;
     ++t.count;
   });
@@ -156,14 +156,21 @@ std::string Report::sumText(const Control& c) const {
   if (!tally) tally = &none;
   Decimal value;
   switch (c.function) {
-    case SumFunction::Sum: value = tally->total; break;
-    case SumFunction::Count: value = Decimal(tally->count); break;
+    case SumFunction::Sum:
+      value = tally->total;
+      break;
+    case SumFunction::Count:
+      value = Decimal(tally->count);
+      break;
     case SumFunction::Average:
-      value = tally->count == 0 ? Decimal(0)
-                                : Decimal::divide(tally->total, Decimal(tally->count), std::max(tally->total.places(), 2));
+      value = tally->count == 0
+                  ? Decimal(0)
+                  : Decimal::divide(tally->total, Decimal(tally->count), std::max(tally->total.places(), 2));
       break;
     case SumFunction::Minimum:
-    case SumFunction::Maximum: value = tally->best; break;
+    case SumFunction::Maximum:
+      value = tally->best;
+      break;
   }
   std::string pic = normalPicture(c.picture);
   return pic.empty() ? value.toString() : picture::format(value, pic);
@@ -190,8 +197,8 @@ std::vector<std::string> Report::wrap(const Control& c, const std::string& value
         lines.emplace_back(rest);
         break;
       }
-      size_t cut = 0;     // the longest prefix ending at a blank that fits
-      size_t hard = 1;    // the longest prefix that fits at all
+      size_t cut = 0;   // the longest prefix ending at a blank that fits
+      size_t hard = 1;  // the longest prefix that fits at all
       for (size_t i = 1; i <= rest.size(); ++i) {
         if (textWidth(font, rest.substr(0, i)) > limit) break;
         hard = i;
@@ -324,9 +331,13 @@ void Report::draw(const Band& band, Distance left, Distance top) {
           double dpiY = img.dotsPerMeterY() > 0 ? img.dotsPerMeterY() * 0.0254 : 96.0;
           int nw = Distance::inchesOf(img.width() / dpiX).inThousandths();
           int nh = Distance::inchesOf(img.height() / dpiY).inThousandths();
-          if (w <= 0 && h <= 0) { w = nw; h = nh; }
-          else if (w <= 0) w = nh > 0 ? lround0(double(nw) * h / nh) : nw;
-          else h = nw > 0 ? lround0(double(nh) * w / nw) : nh;
+          if (w <= 0 && h <= 0) {
+            w = nw;
+            h = nh;
+          } else if (w <= 0)
+            w = nh > 0 ? lround0(double(nw) * h / nh) : nw;
+          else
+            h = nw > 0 ? lround0(double(nh) * w / nw) : nh;
         }
         page.items.emplace_back(ImageItem{x, y, w, h, std::move(bytes)});
         break;
@@ -375,7 +386,8 @@ bool Report::deliver(Page page) {
     char name[32];
     std::snprintf(name, sizeof name, "/page%05d.tpg", pagesFinished_);
     std::string path = folder_ + name;
-    if (!page.save(path)) return fail("The report's page " + std::to_string(pagesFinished_) + " could not be recorded.");
+    if (!page.save(path))
+      return fail("The report's page " + std::to_string(pagesFinished_) + " could not be recorded.");
     queue_->push_back(path);
     return true;
   }
@@ -452,7 +464,8 @@ bool Report::printDetail(const Band& band) {
       for (size_t i = changed; i < layout_.groups.size(); ++i)
         if (const auto& h = layout_.groups[i].header) needed += measure(*h) + thou(h->y);
       if (column_ > 0) cursorY_ = rowTop_ + rowHeight_, column_ = 0;
-      if (cursorY_ + needed > thou(layout_.area.y + layout_.area.height) && (!finishPage() || !startPage())) return false;
+      if (cursorY_ + needed > thou(layout_.area.y + layout_.area.height) && (!finishPage() || !startPage()))
+        return false;
     }
     for (size_t i = changed; i < layout_.groups.size(); ++i) {
       const Group& g = layout_.groups[i];
@@ -496,7 +509,9 @@ bool Report::flushPreview() {
   pages.reserve(queue_->size());
   for (const std::string& name : *queue_) {
     std::optional<Page> p = Page::load(std::string(text::trimRight(name)));
-    if (!p) return fail("The report's page file " + std::string(text::trimRight(name)) + " could not be read; nothing was printed.");
+    if (!p)
+      return fail("The report's page file " + std::string(text::trimRight(name)) +
+                  " could not be read; nothing was printed.");
     pages.push_back(std::move(*p));
   }
   std::string err;
@@ -532,12 +547,18 @@ bool Report::setProperty(int prop, std::string_view value) {
 
 std::string Report::property(int prop) const {
   switch (prop) {
-    case PropPaperSize: return std::to_string(layout_.paperCode);
-    case PropPaperWidth: return std::to_string(layout_.paperWidth.inTenthsOfMillimetre());
-    case PropPaperHeight: return std::to_string(layout_.paperHeight.inTenthsOfMillimetre());
-    case PropCopies: return std::to_string(layout_.copies);
-    case PropCollate: return layout_.collate ? "1" : "0";
-    default: return {};
+    case PropPaperSize:
+      return std::to_string(layout_.paperCode);
+    case PropPaperWidth:
+      return std::to_string(layout_.paperWidth.inTenthsOfMillimetre());
+    case PropPaperHeight:
+      return std::to_string(layout_.paperHeight.inTenthsOfMillimetre());
+    case PropCopies:
+      return std::to_string(layout_.copies);
+    case PropCollate:
+      return layout_.collate ? "1" : "0";
+    default:
+      return {};
   }
 }
 
@@ -547,7 +568,8 @@ void Report::rememberFooterValues() {
     auto add = [&](const std::optional<Band>& b) {
       if (!b) return;
       for (const Control& c : b->controls)
-        if (c.variable && (c.kind == ControlKind::String || c.kind == ControlKind::Text || c.kind == ControlKind::Check))
+        if (c.variable &&
+            (c.kind == ControlKind::String || c.kind == ControlKind::Text || c.kind == ControlKind::Check))
           footerControls_.push_back(&c);
     };
     for (const Group& g : layout_.groups) add(g.footer);
@@ -555,9 +577,15 @@ void Report::rememberFooterValues() {
   }
   for (const Control* c : footerControls_) {
     switch (c->kind) {
-      case ControlKind::String: lastValues_[c] = valueText(*c); break;
-      case ControlKind::Text: lastValues_[c] = c->variable->text(); break;
-      default: lastValues_[c].assign(ticked(*c) ? 1 : 0, '1'); break;  // "" or "1"
+      case ControlKind::String:
+        lastValues_[c] = valueText(*c);
+        break;
+      case ControlKind::Text:
+        lastValues_[c] = c->variable->text();
+        break;
+      default:
+        lastValues_[c].assign(ticked(*c) ? 1 : 0, '1');
+        break;  // "" or "1"
     }
   }
 }
@@ -601,10 +629,18 @@ bool Report::setPartProperty(int part, int prop, std::string_view value) {
     return false;
   }
   switch (prop) {
-    case ui::PropXPos: *x = n; return true;
-    case ui::PropYPos: *y = n; return true;
-    case ui::PropWidth: *w = n; return true;
-    case ui::PropHeight: *h = n; return true;
+    case ui::PropXPos:
+      *x = n;
+      return true;
+    case ui::PropYPos:
+      *y = n;
+      return true;
+    case ui::PropWidth:
+      *w = n;
+      return true;
+    case ui::PropHeight:
+      *h = n;
+      return true;
     case ui::PropText:
       if (!c) return false;
       c->text = std::string(text::trimRight(value));
@@ -630,14 +666,22 @@ std::string Report::partProperty(int part, int prop) {
   if (!area && !b && !c) return {};
   auto num = [](int v) { return std::to_string(v); };
   switch (prop) {
-    case ui::PropXPos: return num(area ? area->x : b ? b->x : c->x);
-    case ui::PropYPos: return num(area ? area->y : b ? b->y : c->y);
-    case ui::PropWidth: return num(area ? area->width : b ? b->width : c->width);
-    case ui::PropHeight: return num(area ? area->height : b ? b->height : c->height);
-    case ui::PropText: return c ? c->text : std::string();
-    case ui::PropPicture: return c ? c->picture : std::string();
-    case ui::PropHide: return c ? (c->hidden ? "1" : "0") : std::string();
-    default: return {};
+    case ui::PropXPos:
+      return num(area ? area->x : b ? b->x : c->x);
+    case ui::PropYPos:
+      return num(area ? area->y : b ? b->y : c->y);
+    case ui::PropWidth:
+      return num(area ? area->width : b ? b->width : c->width);
+    case ui::PropHeight:
+      return num(area ? area->height : b ? b->height : c->height);
+    case ui::PropText:
+      return c ? c->text : std::string();
+    case ui::PropPicture:
+      return c ? c->picture : std::string();
+    case ui::PropHide:
+      return c ? (c->hidden ? "1" : "0") : std::string();
+    default:
+      return {};
   }
 }
 

@@ -41,17 +41,17 @@ struct Control {
   int number = 0;  // control number in the structure (0: none)
   ControlKind kind = ControlKind::String;
   int x = 0, y = 0, width = 0, height = 0;  // relative to the band; 0 width/height: sized by the content
-  std::string text;                          // constant text, image file name, check box label
-  Variable* variable = nullptr;              // bound variable
-  std::string picture;                       // "@s15", "n$*10.2", "d1"...; empty: the variable's own text
-  std::optional<Font> font;                  // the report's font when not set
+  std::string text;                         // constant text, image file name, check box label
+  Variable* variable = nullptr;             // bound variable
+  std::string picture;                      // "@s15", "n$*10.2", "d1"...; empty: the variable's own text
+  std::optional<Font> font;                 // the report's font when not set
   Rgb color = kBlack;
-  std::optional<Rgb> fill;                   // boxes: the fill colour
+  std::optional<Rgb> fill;  // boxes: the fill colour
   Align align = Align::Left;
-  int decimalOffset = 0;                     // Decimal: the point's distance from the right edge
-  int thickness = 10;                        // lines and outlines
+  int decimalOffset = 0;  // Decimal: the point's distance from the right edge
+  int thickness = 10;     // lines and outlines
   bool hidden = false;
-  std::optional<std::string> checkedValue;   // check boxes: ticked when the variable holds it
+  std::optional<std::string> checkedValue;  // check boxes: ticked when the variable holds it
   // Sum controls: the function, when its total starts again, the group it
   // follows (Reset Group: a group's number) and the detail band it counts
   // (0: every detail band).
@@ -65,8 +65,8 @@ enum class BandKind { Form, PageHeader, PageFooter, GroupHeader, GroupFooter, De
 
 struct Band {
   BandKind kind = BandKind::Detail;
-  int number = 0;          // detail bands are printed by number (PrintBand)
-  std::string name;        // or by name
+  int number = 0;    // detail bands are printed by number (PrintBand)
+  std::string name;  // or by name
   // Form, page header and page footer: place on the paper. Detail, group
   // header and footer: x and y are an offset inside the area; the width, when
   // smaller than the area's, flows the bands across then down (labels).
@@ -84,19 +84,19 @@ struct Group {
 };
 
 struct ReportLayout {
-  int paperCode = 1;                  // a PaperCode
-  Distance paperWidth = Distance::thousandths(8500);   // set from the code unless custom
+  int paperCode = 1;                                  // a PaperCode
+  Distance paperWidth = Distance::thousandths(8500);  // set from the code unless custom
   Distance paperHeight = Distance::thousandths(11000);
-  Rect area{500, 500, 7500, 10000};   // where details flow
-  Font font;                          // the default font
-  std::optional<Band> form;           // printed first on every page, under everything
+  Rect area{500, 500, 7500, 10000};  // where details flow
+  Font font;                         // the default font
+  std::optional<Band> form;          // printed first on every page, under everything
   std::optional<Band> pageHeader;
   std::optional<Band> pageFooter;
-  std::vector<Group> groups;          // outermost first
+  std::vector<Group> groups;  // outermost first
   std::vector<Band> details;
   int copies = 1;
   bool collate = false;
-  std::string title;                  // the print job's name
+  std::string title;  // the print job's name
 };
 
 class Report {
@@ -151,7 +151,7 @@ class Report {
   // removes the report's page files. Also done by the destructor.
   bool close();
 
-  int pageNumber() const { return pageNumber_; }   // of the page being made, or the last made
+  int pageNumber() const { return pageNumber_; }  // of the page being made, or the last made
   int pagesFinished() const { return pagesFinished_; }
   const std::string& error() const { return error_; }
   const std::string& pageFolder() const { return folder_; }

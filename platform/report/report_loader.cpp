@@ -15,17 +15,18 @@ using ui::Record;
 using ui::StructureError;
 
 const std::pair<const char*, Rgb> kColours[] = {
-    {"BLACK", 0x000000}, {"WHITE", 0xFFFFFF}, {"GRAY", 0x808080},   {"SILVER", 0xC0C0C0},
-    {"RED", 0xFF0000},   {"GREEN", 0x008000}, {"BLUE", 0x0000FF},   {"YELLOW", 0xFFFF00},
-    {"NAVY", 0x000080},  {"MAROON", 0x800000}, {"TEAL", 0x008080},  {"OLIVE", 0x808000},
-    {"PURPLE", 0x800080}, {"AQUA", 0x00FFFF}, {"LIME", 0x00FF00},   {"FUCHSIA", 0xFF00FF},
+    {"BLACK", 0x000000},  {"WHITE", 0xFFFFFF},  {"GRAY", 0x808080}, {"SILVER", 0xC0C0C0},
+    {"RED", 0xFF0000},    {"GREEN", 0x008000},  {"BLUE", 0x0000FF}, {"YELLOW", 0xFFFF00},
+    {"NAVY", 0x000080},   {"MAROON", 0x800000}, {"TEAL", 0x008080}, {"OLIVE", 0x808000},
+    {"PURPLE", 0x800080}, {"AQUA", 0x00FFFF},   {"LIME", 0x00FF00}, {"FUCHSIA", 0xFF00FF},
 };
 
 const char* const kBandKinds[] = {"FORM", "HEADER", "FOOTER", "DETAIL", "BREAK"};
 const char* const kControlKinds[] = {"STRING", "TEXT", "IMAGE", "LINE", "BOX", "CHECK"};
-const char* const kAttributes[] = {"AT", "USE", "PICTURE", "FONT", "COLOR", "FILL", "LEFT", "RIGHT", "CENTER",
-                                   "DECIMAL", "THICK", "HIDE", "PAGENO", "SUM", "CNT", "AVE", "MIN", "MAX",
-                                   "RESET", "TALLY", "PAPER", "TITLE", "LABEL", "NUMBER", "VALUE"};
+const char* const kAttributes[] = {"AT",    "USE",    "PICTURE", "FONT",  "COLOR", "FILL",   "LEFT",
+                                   "RIGHT", "CENTER", "DECIMAL", "THICK", "HIDE",  "PAGENO", "SUM",
+                                   "CNT",   "AVE",    "MIN",     "MAX",   "RESET", "TALLY",  "PAPER",
+                                   "TITLE", "LABEL",  "NUMBER",  "VALUE"};
 
 bool oneOf(std::string_view s, std::initializer_list<const char*> list) {
   for (const char* x : list)
@@ -58,7 +59,10 @@ bool parseLong(std::string_view s, long& out) {
   long v = 0;
   for (; i < t.size(); ++i) {
     char c = t[i];
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : 99;
     if (d >= base) return false;
     v = v * base + d;
     if (v > 0x7FFFFFFF) return false;
@@ -113,10 +117,14 @@ class Loader {
         g.breakOn = bind(r);
         groupLabels_.emplace_back(text::upper(text::trim(use)));
         for (const Record& c : r.children) {
-          if (c.kind == "HEADER" && !g.header) g.header = band(c, BandKind::GroupHeader, layout.font);
-          else if (c.kind == "FOOTER" && !g.footer) g.footer = band(c, BandKind::GroupFooter, layout.font);
-          else if (c.kind == "DETAIL") layout.details.push_back(band(c, BandKind::Detail, layout.font));
-          else fail(c.line, c.kind + " cannot stand in a BREAK here");
+          if (c.kind == "HEADER" && !g.header)
+            g.header = band(c, BandKind::GroupHeader, layout.font);
+          else if (c.kind == "FOOTER" && !g.footer)
+            g.footer = band(c, BandKind::GroupFooter, layout.font);
+          else if (c.kind == "DETAIL")
+            layout.details.push_back(band(c, BandKind::Detail, layout.font));
+          else
+            fail(c.line, c.kind + " cannot stand in a BREAK here");
         }
         layout.groups.push_back(std::move(g));
       } else if (r.kind == "FORM" && !layout.form) {
@@ -132,8 +140,8 @@ class Loader {
       }
     }
     if (!bindings_.inOrder.empty() && nextBinding_ != bindings_.inOrder.size())
-      fail(report.line, std::to_string(bindings_.inOrder.size()) + " variables given, " +
-                            std::to_string(nextBinding_) + " used by the report");
+      fail(report.line, std::to_string(bindings_.inOrder.size()) + " variables given, " + std::to_string(nextBinding_) +
+                            " used by the report");
     resolveSums(layout);
     return layout;
   }
@@ -212,11 +220,16 @@ class Loader {
           size_t end = up.find('+', pos);
           if (end == std::string::npos) end = up.size();
           std::string part(text::trim(std::string_view(up).substr(pos, end - pos)));
-          if (part == "BOLD") font.bold = true;
-          else if (part == "ITALIC") font.italic = true;
-          else if (part == "UNDERLINE") font.underline = true;
-          else if (part == "STRIKEOUT") font.strikeOut = true;
-          else if (part != "NORMAL" && !part.empty()) fail(r.line, "\"" + a.arg(3) + "\" is not a font style");
+          if (part == "BOLD")
+            font.bold = true;
+          else if (part == "ITALIC")
+            font.italic = true;
+          else if (part == "UNDERLINE")
+            font.underline = true;
+          else if (part == "STRIKEOUT")
+            font.strikeOut = true;
+          else if (part != "NORMAL" && !part.empty())
+            fail(r.line, "\"" + a.arg(3) + "\" is not a font style");
           pos = end + 1;
         }
       }
@@ -250,12 +263,12 @@ class Loader {
     checkAttributes(r);
     Control c;
     c.number = numberOf(r, false);
-    c.kind = r.kind == "STRING" ? ControlKind::String
-             : r.kind == "TEXT" ? ControlKind::Text
+    c.kind = r.kind == "STRING"  ? ControlKind::String
+             : r.kind == "TEXT"  ? ControlKind::Text
              : r.kind == "IMAGE" ? ControlKind::Image
-             : r.kind == "LINE" ? ControlKind::Line
-             : r.kind == "BOX" ? ControlKind::Box
-                               : ControlKind::Check;
+             : r.kind == "LINE"  ? ControlKind::Line
+             : r.kind == "BOX"   ? ControlKind::Box
+                                 : ControlKind::Check;
     if (r.text) c.text = *r.text;
     int v[4] = {0, 0, 0, 0};
     if (const Attribute* at = r.attribute("AT")) readAt(r, *at, v);
@@ -291,7 +304,7 @@ class Loader {
         c.checkedValue = std::string(text::trim(a.arg(0)));
       } else if (oneOf(n, {"SUM", "CNT", "AVE", "MIN", "MAX"})) {
         c.kind = ControlKind::Sum;
-        c.function = n == "SUM" ? SumFunction::Sum
+        c.function = n == "SUM"   ? SumFunction::Sum
                      : n == "CNT" ? SumFunction::Count
                      : n == "AVE" ? SumFunction::Average
                      : n == "MIN" ? SumFunction::Minimum
@@ -395,8 +408,7 @@ std::unique_ptr<Report> LoadReportFromText(std::string_view text, std::string_vi
   return std::make_unique<Report>(parseReport(text, where, bindings, label));
 }
 
-std::unique_ptr<Report> LoadReport(std::string_view procedure, const ReportBindings& bindings,
-                                   std::string_view label) {
+std::unique_ptr<Report> LoadReport(std::string_view procedure, const ReportBindings& bindings, std::string_view label) {
   resources::ensureLoaded();
   std::string where = "reports/" + std::string(procedure) + ".rpt";
   std::optional<std::string> text = resources::read(where);

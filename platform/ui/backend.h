@@ -26,9 +26,9 @@ constexpr int ButtonCancel = 64;
 
 enum Icon : int {
   IconNone = 0,
-  IconWarning,      // the exclamation mark
+  IconWarning,  // the exclamation mark
   IconQuestion,
-  IconHand,         // the stop sign
+  IconHand,  // the stop sign
   IconInformation,
   IconExclamation = IconWarning,
   IconStop = IconHand,
@@ -36,7 +36,7 @@ enum Icon : int {
 };
 
 struct MessageRequest {
-  std::string text;      // lines separated by "\n" ("|" in the caller's text)
+  std::string text;  // lines separated by "\n" ("|" in the caller's text)
   std::string caption;
   Icon icon = IconNone;
   int buttons = ButtonOk;
@@ -44,22 +44,22 @@ struct MessageRequest {
 };
 
 struct PopupItem {
-  std::string text;      // with its "&" access key, without the "~" and "+" marks
-  int number = 0;        // 1.. for items, 0 for a separator
+  std::string text;  // with its "&" access key, without the "~" and "+" marks
+  int number = 0;    // 1.. for items, 0 for a separator
   bool separator = false;
   bool enabled = true;
   bool checked = false;
 };
 struct PopupRequest {
   std::vector<PopupItem> items;
-  int x = -1, y = -1;    // dialog units in the innermost window; -1: at the mouse
+  int x = -1, y = -1;  // dialog units in the innermost window; -1: at the mouse
 };
 
 enum FileDialogFlags : int {
   FileDialogOpen = 0,
-  FileDialogSave = 1,      // asks before replacing an existing file
-  FileDialogKeepDir = 2,   // leave the current directory as it was
-  FileDialogDirectory = 4, // choose a folder
+  FileDialogSave = 1,       // asks before replacing an existing file
+  FileDialogKeepDir = 2,    // leave the current directory as it was
+  FileDialogDirectory = 4,  // choose a folder
 };
 struct FileFilter {
   std::string name;      // "PDF Files"
@@ -67,13 +67,13 @@ struct FileFilter {
 };
 struct FileRequest {
   std::string title;
-  std::string path;      // the proposed file
+  std::string path;  // the proposed file
   std::vector<FileFilter> filters;
   int flags = FileDialogOpen;
 };
 
 struct PrinterChoice {
-  std::string printer;   // "" = the default printer
+  std::string printer;  // "" = the default printer
   int copies = 1;
   bool collate = false;
   bool toFile = false;
@@ -102,8 +102,7 @@ class Backend {
   virtual void focusChanged(Window& w, int control) = 0;
   // A property only the backend knows (an image's natural size, the real size of
   // a control placed at its natural size); nothing to read the runtime's store.
-  virtual std::optional<std::string> readProperty(const Window& /*w*/, int /*control*/, Prop /*p*/,
-                                                  int /*index*/) {
+  virtual std::optional<std::string> readProperty(const Window& /*w*/, int /*control*/, Prop /*p*/, int /*index*/) {
     return std::nullopt;
   }
 

@@ -19,21 +19,21 @@ enum class ControlKind : int {
   VariableString = 1,  // STRING showing a variable through a picture
   String = 2,          // STRING with constant text
   Image = 3,
-  Region = 4,          // mouse-sensitive area
+  Region = 4,  // mouse-sensitive area
   Line = 5,
   Box = 6,
   Entry = 8,
   Button = 9,
   Prompt = 10,
-  Option = 11,         // option group of radios
+  Option = 11,  // option group of radios
   Check = 12,
   Group = 13,
   List = 14,
   Combo = 15,
   Spin = 16,
-  Text = 17,           // multi-line text
+  Text = 17,  // multi-line text
   Menu = 19,
-  Item = 20,           // menu item
+  Item = 20,  // menu item
   Radio = 21,
   MenuBar = 22,
   ToolBar = 23,
@@ -57,11 +57,11 @@ bool isContainerKind(ControlKind k);
 struct Control {
   int number = 0;
   ControlKind kind = ControlKind::None;
-  int parent = 0;             // the control that holds it (sheet, tab, group, menu...), 0 = the window
-  std::string use;            // USE label as written ("?OkButton", "MAI:FirstName"), may be empty
-  Variable* variable = nullptr;  // the bound variable, if any
-  std::string shown;          // what the control shows now (its display text)
-  bool separator = false;     // a menu separator (has number 0 and is not addressable)
+  int parent = 0;                     // the control that holds it (sheet, tab, group, menu...), 0 = the window
+  std::string use;                    // USE label as written ("?OkButton", "MAI:FirstName"), may be empty
+  Variable* variable = nullptr;       // the bound variable, if any
+  std::string shown;                  // what the control shows now (its display text)
+  bool separator = false;             // a menu separator (has number 0 and is not addressable)
   std::vector<Attribute> attributes;  // as written in the structure (flags such as STD, VALUE, COLUMN)
   // Properties by (Prop, index); see props.h.
   std::map<std::pair<int, int>, std::string> props;

@@ -55,10 +55,10 @@ std::string eventName(Event e);
 // Why an input was rejected (EVENT:Rejected, RejectCode).
 enum RejectReason : int {
   RejectNone = 0,
-  RejectRangeHigh = 1,   // above the control's PropRangeHigh
-  RejectRangeLow = 2,    // below the control's PropRangeLow
-  RejectPicture = 3,     // does not fit the control's picture
-  RejectOverflow = 4,    // does not fit the bound variable
+  RejectRangeHigh = 1,  // above the control's PropRangeHigh
+  RejectRangeLow = 2,   // below the control's PropRangeLow
+  RejectPicture = 3,    // does not fit the control's picture
+  RejectOverflow = 4,   // does not fit the bound variable
 };
 
 }  // namespace tolve::ui

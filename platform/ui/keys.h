@@ -30,8 +30,8 @@ constexpr int KeyRight = 0x27;
 constexpr int KeyDown = 0x28;
 constexpr int KeyInsert = 0x2D;
 constexpr int KeyDelete = 0x2E;
-constexpr int Key0 = 0x30;  // Key0 + n for the digits
-constexpr int KeyA = 0x41;  // KeyA + n for the letters
+constexpr int Key0 = 0x30;   // Key0 + n for the digits
+constexpr int KeyA = 0x41;   // KeyA + n for the letters
 constexpr int KeyF1 = 0x70;  // KeyF1 + n - 1 for F1..F12
 constexpr int KeyQuote = 0xDE;
 

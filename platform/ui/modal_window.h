@@ -61,7 +61,7 @@ class ModalWindow {
   void open();
   // The window's event loop, each event handed to `handleEvent` (see above).
   template <class Handler>
-    requires std::invocable<Handler&>
+  requires std::invocable<Handler&>
   void run(Handler&& handleEvent) {
     if constexpr (std::is_void_v<std::invoke_result_t<Handler&>>) {
       RunEventLoop(*window_, [&]() -> int {

@@ -287,8 +287,10 @@ class Runtime {
         case picture::Kind::Pattern: {
           std::optional<Decimal> d = picture::deformatNumber(input, pic);
           if (!d) return RejectPicture;
-          if (v.type() == ValueType::String) v.setText(picture::format(*d, pic));
-          else v.setNumber(*d);
+          if (v.type() == ValueType::String)
+            v.setText(picture::format(*d, pic));
+          else
+            v.setNumber(*d);
           return RejectNone;
         }
         case picture::Kind::Date: {
@@ -383,8 +385,10 @@ class Runtime {
       try {
         std::optional<Decimal> d =
             pic.empty() ? Decimal::parse(text::trim(input)) : picture::deformatNumber(input, pic);
-        if (d && *d > Decimal(w.propertyInt(n, PropRangeHigh))) reason = RejectRangeHigh;
-        else if (d && *d < Decimal(w.propertyInt(n, PropRangeLow))) reason = RejectRangeLow;
+        if (d && *d > Decimal(w.propertyInt(n, PropRangeHigh)))
+          reason = RejectRangeHigh;
+        else if (d && *d < Decimal(w.propertyInt(n, PropRangeLow)))
+          reason = RejectRangeLow;
       } catch (const DecimalOverflow&) {
         // Too many digits for any number: beyond the range on its side.
         reason = text::trim(input).starts_with('-') ? RejectRangeLow : RejectRangeHigh;
@@ -402,8 +406,10 @@ class Runtime {
       queueUser(w, Event::Rejected, n, 0, 0, reason);
       return false;
     }
-    if (c->variable) refreshShown(w, n);
-    else c->shown = std::string(input);
+    if (c->variable)
+      refreshShown(w, n);
+    else
+      c->shown = std::string(input);
     w.storeProperty(n, PropTouched, "1");
     if (backend_) backend_->controlDisplayed(w, n);
     queueUser(w, Event::Accepted, n);
@@ -421,13 +427,28 @@ class Runtime {
     if (c && c->kind == ControlKind::List && !w.isDropList(n)) {
       Event e = Event::None;
       switch (code) {
-        case KeyUp: e = Event::ScrollUp; break;
-        case KeyDown: e = Event::ScrollDown; break;
-        case KeyPgUp: e = Event::PageUp; break;
-        case KeyPgDn: e = Event::PageDown; break;
-        case KeyHome: case KeyCtrlHome: e = Event::ScrollTop; break;
-        case KeyEnd: case KeyCtrlEnd: e = Event::ScrollBottom; break;
-        default: break;
+        case KeyUp:
+          e = Event::ScrollUp;
+          break;
+        case KeyDown:
+          e = Event::ScrollDown;
+          break;
+        case KeyPgUp:
+          e = Event::PageUp;
+          break;
+        case KeyPgDn:
+          e = Event::PageDown;
+          break;
+        case KeyHome:
+        case KeyCtrlHome:
+          e = Event::ScrollTop;
+          break;
+        case KeyEnd:
+        case KeyCtrlEnd:
+          e = Event::ScrollBottom;
+          break;
+        default:
+          break;
       }
       if (e != Event::None) {
         queueUser(w, e, n, code, ch);
@@ -571,7 +592,9 @@ long GetPropertyInt(int control, Prop p, int index) { return GetPropertyInt(rt()
 void SetProperty(int control, Prop p, std::string_view value, int index) {
   SetProperty(rt().innermost(), control, p, value, index);
 }
-void SetProperty(int control, Prop p, long value, int index) { SetProperty(rt().innermost(), control, p, value, index); }
+void SetProperty(int control, Prop p, long value, int index) {
+  SetProperty(rt().innermost(), control, p, value, index);
+}
 std::string GetSystemProperty(Prop p, int index) {
   auto it = rt().system_.find({p, index});
   return it == rt().system_.end() ? std::string() : it->second;
@@ -638,8 +661,10 @@ std::vector<PopupItem> parsePopupItems(std::string_view items) {
       item.separator = true;
     } else {
       while (!t.empty() && (t[0] == '~' || t[0] == '+')) {
-        if (t[0] == '~') item.enabled = false;
-        else item.checked = true;
+        if (t[0] == '~')
+          item.enabled = false;
+        else
+          item.checked = true;
         t.remove_prefix(1);
       }
       item.text.assign(t);

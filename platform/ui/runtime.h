@@ -43,11 +43,11 @@ void SetBackend(Backend* backend);
 Backend* CurrentBackend();
 
 // Windows.
-void OpenWindowStructure(Window& w);   // shows it as the innermost window; queues EVENT:OpenWindow
-void CloseWindowStructure(Window& w);  // closes it (its loop ends); the window beneath gets EVENT:GainFocus
+void OpenWindowStructure(Window& w);             // shows it as the innermost window; queues EVENT:OpenWindow
+void CloseWindowStructure(Window& w);            // closes it (its loop ends); the window beneath gets EVENT:GainFocus
 void DisposeWindow(std::unique_ptr<Window>& w);  // closes when open, then frees it
-Window* InnermostWindow();             // nullptr when none is open
-std::vector<Window*> OpenWindows();    // outermost first
+Window* InnermostWindow();                       // nullptr when none is open
+std::vector<Window*> OpenWindows();              // outermost first
 void CloseAllWindows();
 
 // The event loop of a window (the innermost). BeginEventLoop returns when the
@@ -65,8 +65,8 @@ void UnwindEventLoops(int levels = 0);
 // The current event of the innermost window.
 Event CurrentEvent();
 int CurrentEventControl();
-int AcceptedControl();                 // the control of the current EVENT:Accepted, else 0
-int RejectCode();                      // RejectReason of the current EVENT:Rejected
+int AcceptedControl();  // the control of the current EVENT:Accepted, else 0
+int RejectCode();       // RejectReason of the current EVENT:Rejected
 int CurrentKeyCode();
 char CurrentKeyChar();
 void SetCurrentKeyCode(int code, char ch = 0);
@@ -117,15 +117,17 @@ int CreateControl(Window& w, int number, ControlKind kind, int parent = 0);
 void DestroyControl(Window& w, int number);
 int FirstControl(Window& w);
 int LastControl(Window& w);
-struct ControlPosition { long x = 0, y = 0, width = 0, height = 0; };
+struct ControlPosition {
+  long x = 0, y = 0, width = 0, height = 0;
+};
 ControlPosition GetControlPosition(Window& w, int control);
 void SetControlPosition(Window& w, int control, const ControlPosition& p);
 // List: the highlighted row (PropSelected).
 int ControlChoice(Window& w, int control);
 
 // Dialogs. In texts "|" starts a new line.
-int ShowMessage(std::string_view text, std::string_view caption = {}, Icon icon = IconNone,
-                int buttons = ButtonOk, int defaultButton = 0);
+int ShowMessage(std::string_view text, std::string_view caption = {}, Icon icon = IconNone, int buttons = ButtonOk,
+                int defaultButton = 0);
 // Items separated by "|"; "-" is a separator, a leading "~" greys an item, a
 // leading "+" checks it, "&" marks the access key. The result is the chosen
 // item's number (counting items, not separators), 0 when none was chosen.

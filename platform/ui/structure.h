@@ -33,19 +33,19 @@
 namespace tolve::ui {
 
 struct Attribute {
-  std::string name;                // upper case
-  std::vector<std::string> args;   // as written, quotes removed
-  bool hasArgs = false;            // written with parentheses
+  std::string name;               // upper case
+  std::vector<std::string> args;  // as written, quotes removed
+  bool hasArgs = false;           // written with parentheses
   std::string arg(size_t i) const { return i < args.size() ? args[i] : std::string(); }
 };
 
 struct Record {
-  std::string kind;                // upper case
-  std::optional<int> number;       // explicit number written before the kind
-  std::optional<std::string> text; // the quoted text
+  std::string kind;                   // upper case
+  std::optional<int> number;          // explicit number written before the kind
+  std::optional<std::string> text;    // the quoted text
   std::vector<Attribute> attributes;  // in written order
-  std::vector<Record> children;    // records of a container
-  int line = 0;                    // line of the source where the record starts
+  std::vector<Record> children;       // records of a container
+  int line = 0;                       // line of the source where the record starts
 
   const Attribute* attribute(std::string_view name) const;  // first one of that name (any case)
   bool has(std::string_view name) const { return attribute(name) != nullptr; }

@@ -51,21 +51,21 @@ bool parseLong(std::string_view s, long& out) {
 }
 
 const std::pair<const char*, long> kColours[] = {
-    {"BLACK", 0x000000}, {"WHITE", 0xFFFFFF}, {"GRAY", 0x808080},   {"SILVER", 0xC0C0C0},
-    {"RED", 0xFF0000},   {"GREEN", 0x008000}, {"BLUE", 0x0000FF},   {"YELLOW", 0xFFFF00},
-    {"NAVY", 0x000080},  {"MAROON", 0x800000}, {"TEAL", 0x008080},  {"OLIVE", 0x808000},
-    {"PURPLE", 0x800080}, {"AQUA", 0x00FFFF}, {"LIME", 0x00FF00},   {"FUCHSIA", 0xFF00FF},
+    {"BLACK", 0x000000},  {"WHITE", 0xFFFFFF},  {"GRAY", 0x808080}, {"SILVER", 0xC0C0C0},
+    {"RED", 0xFF0000},    {"GREEN", 0x008000},  {"BLUE", 0x0000FF}, {"YELLOW", 0xFFFF00},
+    {"NAVY", 0x000080},   {"MAROON", 0x800000}, {"TEAL", 0x008080}, {"OLIVE", 0x808000},
+    {"PURPLE", 0x800080}, {"AQUA", 0x00FFFF},   {"LIME", 0x00FF00}, {"FUCHSIA", 0xFF00FF},
 };
 
 // Attributes a window or control may carry; anything else is a mistake in the structure.
 const char* const kFlagAttributes[] = {
-    "SYSTEM", "GRAY", "RESIZE", "MAX", "MIN", "CENTER", "IMM", "MODAL", "DOUBLE", "DEFAULT", "REQ",
-    "DISABLE", "HIDE", "READONLY", "FLAT", "SKIP", "VSCROLL", "HSCROLL", "CHECK", "SEPARATOR", "LEFT",
-    "RIGHT", "TRN", "BOLD", "BOXED", "WRAP", "NOBAR", "SMOOTH", "UPPER", "PASSWORD", "HVSCROLL", "MDI",
+    "SYSTEM",  "GRAY", "RESIZE",   "MAX",  "MIN",   "CENTER",  "IMM",     "MODAL",    "DOUBLE",    "DEFAULT", "REQ",
+    "DISABLE", "HIDE", "READONLY", "FLAT", "SKIP",  "VSCROLL", "HSCROLL", "CHECK",    "SEPARATOR", "LEFT",    "RIGHT",
+    "TRN",     "BOLD", "BOXED",    "WRAP", "NOBAR", "SMOOTH",  "UPPER",   "PASSWORD", "HVSCROLL",  "MDI",
 };
 const char* const kValueAttributes[] = {
-    "AT", "USE", "PICTURE", "FONT", "COLOR", "FILL", "ICON", "TIP", "MSG", "CURSOR", "RANGE", "VALUE",
-    "FROM", "COLUMN", "DROP", "STD", "TIMER", "STATUS", "LABEL", "STEP", "ALRT",
+    "AT",    "USE",  "PICTURE", "FONT", "COLOR", "FILL",  "ICON",   "TIP",   "MSG",  "CURSOR", "RANGE",
+    "VALUE", "FROM", "COLUMN",  "DROP", "STD",   "TIMER", "STATUS", "LABEL", "STEP", "ALRT",
 };
 
 }  // namespace
@@ -111,10 +111,14 @@ class Loader {
       size_t end = up.find('+', pos);
       if (end == std::string::npos) end = up.size();
       std::string part(text::trim(std::string_view(up).substr(pos, end - pos)));
-      if (part == "BOLD") style = (style & ~0xFFF) | FontBold;
-      else if (part == "ITALIC") style |= FontItalic;
-      else if (part == "UNDERLINE") style |= FontUnderline;
-      else if (part != "NORMAL" && !part.empty()) fail(r.line, "\"" + s + "\" is not a font style");
+      if (part == "BOLD")
+        style = (style & ~0xFFF) | FontBold;
+      else if (part == "ITALIC")
+        style |= FontItalic;
+      else if (part == "UNDERLINE")
+        style |= FontUnderline;
+      else if (part != "NORMAL" && !part.empty())
+        fail(r.line, "\"" + s + "\" is not a font style");
       pos = end + 1;
     }
     return style;
@@ -137,8 +141,7 @@ class Loader {
         if (a.args.size() > 4) fail(r.line, "AT takes at most four values");
         const Prop at[] = {PropXPos, PropYPos, PropWidth, PropHeight};
         for (size_t i = 0; i < a.args.size(); ++i)
-          if (!text::trim(a.args[i]).empty())
-            set(at[i], std::to_string(number(r, a.args[i], "position or size")));
+          if (!text::trim(a.args[i]).empty()) set(at[i], std::to_string(number(r, a.args[i], "position or size")));
       } else if (n == "PICTURE") {
         set(PropPicture, a.arg(0));
       } else if (n == "FONT") {
@@ -223,11 +226,8 @@ Window::Window(const Record& structure, std::string name, const Bindings& bindin
 }
 
 Window::Window(const Window& structure, std::string name, const Bindings& bindings, std::string_view where)
-    : name_(std::move(name)),
-      controls_(structure.controls_),
-      slots_(structure.slots_),
-      windowProps_(structure.windowProps_),
-      attributes_(structure.attributes_) {
+    : name_(std::move(name)), controls_(structure.controls_), slots_(structure.slots_),
+      windowProps_(structure.windowProps_), attributes_(structure.attributes_) {
   bindVariables(bindings, where);
 }
 
@@ -264,7 +264,8 @@ void Window::load(const Record& r, int parent, int& next, std::string_view where
     if (use->args.size() != 1 || use->arg(0).empty()) loader.fail(r.line, "USE takes one label");
     c.use = use->arg(0);
   }
-  if (kind == ControlKind::String && (isVariableUse(c.use) || r.has("PICTURE"))) kind = c.kind = ControlKind::VariableString;
+  if (kind == ControlKind::String && (isVariableUse(c.use) || r.has("PICTURE")))
+    kind = c.kind = ControlKind::VariableString;
   loader.apply(r, c.props);
   if (r.text) c.props[{PropText, 0}] = *r.text;
   if (kind == ControlKind::Item && r.has("SEPARATOR")) {
@@ -407,7 +408,8 @@ void Window::destroyControl(int number) {
     return !c.separator && std::find(doomed.begin(), doomed.end(), c.number) != doomed.end();
   });
   reindex();
-  std::erase_if(lists_, [&](const auto& l) { return std::find(doomed.begin(), doomed.end(), l.first) != doomed.end(); });
+  std::erase_if(lists_,
+                [&](const auto& l) { return std::find(doomed.begin(), doomed.end(), l.first) != doomed.end(); });
   if (std::find(doomed.begin(), doomed.end(), focus_) != doomed.end()) focus_ = 0;
 }
 
@@ -458,8 +460,8 @@ std::string Window::property(int number, Prop p, int index) const {
         // Rows of ten dialog units below a heading row of the same height.
         long h = propertyInt(number, PropHeight);
         bool headings = false;
-        for (auto it = c->props.lower_bound({PropColumnText, 0}); it != c->props.end() && it->first.first == PropColumnText;
-             ++it)
+        for (auto it = c->props.lower_bound({PropColumnText, 0});
+             it != c->props.end() && it->first.first == PropColumnText; ++it)
           if (!it->second.empty()) headings = true;
         long rows = (h - (headings ? 10 : 0)) / 10;
         return std::to_string(std::max(1L, rows));
@@ -486,8 +488,10 @@ bool Window::hasProperty(int number, Prop p, int index) const {
 void Window::storeProperty(int number, Prop p, std::string_view value, int index) {
   auto* s = store(number);
   if (!s) return;
-  if (value.empty()) s->erase({p, index});
-  else (*s)[{p, index}] = std::string(value);
+  if (value.empty())
+    s->erase({p, index});
+  else
+    (*s)[{p, index}] = std::string(value);
 }
 
 bool Window::isAlerted(int number, int keyCode) const {
@@ -563,7 +567,8 @@ bool Window::isChecked(int number) const {
     if (!option || option->kind != ControlKind::Option) return c->shown == "1";
     std::string value = option->variable ? option->variable->text() : option->shown;
     std::string mine = radioValue(number);
-    if (option->variable && option->variable->type() != ValueType::String && option->variable->type() != ValueType::Memo) {
+    if (option->variable && option->variable->type() != ValueType::String &&
+        option->variable->type() != ValueType::Memo) {
       std::optional<Decimal> a = Decimal::parse(value), b = Decimal::parse(mine);
       return a && b && *a == *b;
     }
@@ -635,9 +640,7 @@ std::optional<std::string> windowResource(std::string_view procedure) {
 }
 
 std::vector<Record> parseWindows(std::string_view text, std::string_view where) {
-  auto isContainer = [](std::string_view kind) {
-    return kind == "WINDOW" || isContainerKind(kindFromKeyword(kind));
-  };
+  auto isContainer = [](std::string_view kind) { return kind == "WINDOW" || isContainerKind(kindFromKeyword(kind)); };
   std::vector<Record> records = parseStructure(text, where, isContainer);
   for (const Record& r : records)
     if (r.kind != "WINDOW") throw StructureError(std::string(where), r.line, "expected WINDOW, found " + r.kind);

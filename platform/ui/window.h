@@ -68,10 +68,10 @@ class ListSource {
 struct QueuedEvent {
   Event event = Event::None;
   int control = 0;
-  bool fromUser = false;   // user input: sets the current key code when delivered
+  bool fromUser = false;  // user input: sets the current key code when delivered
   int keyCode = 0;
   char keyChar = 0;
-  int reason = 0;          // EVENT:Rejected: RejectReason
+  int reason = 0;  // EVENT:Rejected: RejectReason
 };
 
 class Window {
@@ -168,7 +168,7 @@ class Window {
   const std::map<std::pair<int, int>, std::string>* store(int control) const;
 
   std::string name_;
-  std::vector<Control> controls_;   // structure order, separators included
+  std::vector<Control> controls_;  // structure order, separators included
   // Where each control number stands in controls_, plus one (0: no such
   // control): control() is asked for on every display and property.
   std::vector<size_t> slots_;
@@ -202,7 +202,7 @@ std::vector<Record> parseWindows(std::string_view text, std::string_view where);
 std::unique_ptr<Window> LoadWindow(std::string_view procedure, const Bindings& bindings = {},
                                    std::string_view label = {}, std::string_view name = {});
 // Loads from text (tests, generated structures).
-std::unique_ptr<Window> LoadWindowFromText(std::string_view text, std::string_view name,
-                                           const Bindings& bindings = {}, std::string_view label = {});
+std::unique_ptr<Window> LoadWindowFromText(std::string_view text, std::string_view name, const Bindings& bindings = {},
+                                           std::string_view label = {});
 
 }  // namespace tolve::ui

@@ -97,8 +97,7 @@ int32_t clockTime() {
     if (clockFixed) return fixedTimeValue;
   }
   const auto now = std::chrono::system_clock::now();
-  const auto centis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() / 10 % 100;
+  const auto centis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() / 10 % 100;
   const std::tm tm = localNow();
   return timeFromHMS(tm.tm_hour, tm.tm_min, tm.tm_sec > 59 ? 59 : tm.tm_sec, static_cast<int>(centis));
 }

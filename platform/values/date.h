@@ -19,7 +19,7 @@ int32_t fromMDY(int month, int day, int year);
 int month(int32_t day);
 int day(int32_t day);
 int year(int32_t day);
-int weekday(int32_t day);  // 0 Sunday .. 6 Saturday
+int weekday(int32_t day);   // 0 Sunday .. 6 Saturday
 bool isValid(int32_t day);  // within 1 January 1801 .. 31 December 9999
 
 // A time from hours, minutes, seconds and hundredths.
@@ -32,6 +32,6 @@ int second(int32_t time);
 int32_t today();
 int32_t clockTime();
 void setClock(int32_t fixedDay, int32_t fixedTime);  // fixes the clock
-void resetClock();                                    // back to the system's
+void resetClock();                                   // back to the system's
 
 }  // namespace tolve::date

@@ -20,8 +20,8 @@ class Decimal {
   static constexpr int kMaxPlaces = 18;
 
   Decimal() = default;
-  Decimal(int64_t whole);                                   // NOLINT: scale 0
-  static Decimal fromUnits(int64_t units, int places);      // units / 10^places
+  Decimal(int64_t whole);                               // NOLINT: scale 0
+  static Decimal fromUnits(int64_t units, int places);  // units / 10^places
 
   // "12.5", "-0.07250", "1,234.50", " 3 ". Nothing for text that is not a number.
   static std::optional<Decimal> parse(std::string_view text);

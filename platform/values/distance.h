@@ -28,10 +28,10 @@ class Distance {
  public:
   // Units per inch of each scale.
   static constexpr int64_t kPerInch = 1'143'000;
-  static constexpr int64_t kPerThousandth = kPerInch / 1000;       // 1143
-  static constexpr int64_t kPerTenthMillimetre = kPerInch / 254;   // 4500
+  static constexpr int64_t kPerThousandth = kPerInch / 1000;      // 1143
+  static constexpr int64_t kPerTenthMillimetre = kPerInch / 254;  // 4500
   static constexpr int64_t kPerMillimetre = kPerTenthMillimetre * 10;
-  static constexpr int64_t kPerPoint = kPerInch / 72;              // 15875
+  static constexpr int64_t kPerPoint = kPerInch / 72;  // 15875
 
   constexpr Distance() = default;
 
@@ -68,8 +68,14 @@ class Distance {
   constexpr Distance operator-() const { return Distance(-units_); }
   friend constexpr Distance operator*(Distance a, int64_t n) { return Distance(a.units_ * n); }
   friend constexpr Distance operator*(int64_t n, Distance a) { return Distance(a.units_ * n); }
-  constexpr Distance& operator+=(Distance b) { units_ += b.units_; return *this; }
-  constexpr Distance& operator-=(Distance b) { units_ -= b.units_; return *this; }
+  constexpr Distance& operator+=(Distance b) {
+    units_ += b.units_;
+    return *this;
+  }
+  constexpr Distance& operator-=(Distance b) {
+    units_ -= b.units_;
+    return *this;
+  }
   friend constexpr auto operator<=>(Distance, Distance) = default;
   friend constexpr bool operator==(Distance, Distance) = default;
 

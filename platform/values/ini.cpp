@@ -157,8 +157,10 @@ bool save(const fs::path& path, const File& f) {
   if (stat(path.c_str(), &st) == 0) ok = fchmod(fd, st.st_mode & 07777) == 0;
   for (size_t done = 0; ok && done < content.size();) {
     const ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n < 0) ok = false;
-    else done += static_cast<size_t>(n);
+    if (n < 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
   }
   ok = ok && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
@@ -183,7 +185,9 @@ bool storable(std::string_view s) {
   return true;
 }
 
-bool hasLineBreak(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+bool hasLineBreak(std::string_view s) {
+  return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
 
 std::string envOr(const char* name) {
   const char* v = std::getenv(name);
@@ -271,9 +275,7 @@ std::string Section::get(std::string_view key, std::string_view fallback) const 
 namespace {
 
 // A name (or value) that would read back as another line, section or key.
-bool refusedName(std::string_view name) {
-  return name.empty() || hasLineBreak(name) || !storable(name);
-}
+bool refusedName(std::string_view name) { return name.empty() || hasLineBreak(name) || !storable(name); }
 
 // Sets the key's line in the file's lines; false when it held that value already.
 bool setKey(std::vector<std::string>& lines, std::string_view section, std::string_view key, std::string_view value) {

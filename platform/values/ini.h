@@ -53,8 +53,7 @@ Section section(std::string_view fileName, std::string_view section);
 // when a name or value holds a line break (or a key "=", a section "]") or a
 // byte Windows-1252 leaves undefined (it could not be read back): nothing
 // changes then. Temporary files left by a write that was cut short are removed.
-bool put(std::string_view fileName, std::string_view section, std::string_view key,
-         std::string_view value);
+bool put(std::string_view fileName, std::string_view section, std::string_view key, std::string_view value);
 // Several keys of one section at once, in one read and one write of the file;
 // nothing changes when any of them is refused.
 //   ini::put("tolve.INI", "Window", {{"Width", "300"}, {"Height", "200"}});

@@ -32,7 +32,9 @@ bool readInt(std::string_view s, size_t& i, int& out) {
   return i > start;
 }
 
-std::string pad2(int v) { return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10); }
+std::string pad2(int v) {
+  return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10);
+}
 
 std::string hashes(int width) { return std::string(static_cast<size_t>(width), '#'); }
 std::string blanks(int width) { return std::string(static_cast<size_t>(width), ' '); }
@@ -132,8 +134,10 @@ int monthFromName(std::string_view name) {
 
 // A whole date, exactly as given (no carry of a day 31 into the next month).
 std::optional<int32_t> exactDate(int m, int d, int y, size_t yearDigits) {
-  if (yearDigits == 2) y += y < 50 ? 2000 : 1900;
-  else if (yearDigits != 4) return std::nullopt;
+  if (yearDigits == 2)
+    y += y < 50 ? 2000 : 1900;
+  else if (yearDigits != 4)
+    return std::nullopt;
   if (m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
   const int32_t day = date::fromMDY(m, d, y);
   if (day == date::kNoDate || date::day(day) != d) return std::nullopt;

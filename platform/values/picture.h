@@ -60,7 +60,7 @@ Picture parse(std::string_view picture);  // kind Invalid for a picture that doe
 
 // Formatting. A number picture on a text value reads the text as a number.
 std::string format(const Decimal& value, std::string_view picture);
-std::string format(int64_t value, std::string_view picture);   // numbers, dates (@D) and times (@T)
+std::string format(int64_t value, std::string_view picture);  // numbers, dates (@D) and times (@T)
 std::string formatText(std::string_view value, std::string_view picture);
 
 // Deformatting (entry). Nothing for input that does not fit the picture.

@@ -12,9 +12,9 @@ std::string upper(std::string_view s);
 
 // Pads with spaces or clips to exactly `width` bytes.
 std::string fit(std::string_view s, size_t width);
-std::string_view trimRight(std::string_view s);      // without trailing spaces
-std::string_view trim(std::string_view s);           // without leading and trailing spaces
-bool isBlank(std::string_view s);                    // empty or spaces only
+std::string_view trimRight(std::string_view s);  // without trailing spaces
+std::string_view trim(std::string_view s);       // without leading and trailing spaces
+bool isBlank(std::string_view s);                // empty or spaces only
 
 // Comparison that pads the shorter text with spaces: -1, 0 or 1.
 int compare(std::string_view a, std::string_view b);

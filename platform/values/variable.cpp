@@ -78,8 +78,6 @@ void IntegerVariable::set(int64_t v) {
   value_ = v;
 }
 
-void MemoVariable::setText(std::string_view value) {
-  value_.assign(value.substr(0, static_cast<size_t>(max_)));
-}
+void MemoVariable::setText(std::string_view value) { value_.assign(value.substr(0, static_cast<size_t>(max_))); }
 
 }  // namespace tolve

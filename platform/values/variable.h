@@ -54,8 +54,14 @@ class StringVariable : public Variable {
   void clear() override;
   const std::string& value() const { return value_; }
   std::string_view trimmed() const;  // without trailing spaces
-  StringVariable& operator=(std::string_view v) { setText(v); return *this; }
-  StringVariable& operator=(const StringVariable& other) { setText(other.value_); return *this; }
+  StringVariable& operator=(std::string_view v) {
+    setText(v);
+    return *this;
+  }
+  StringVariable& operator=(const StringVariable& other) {
+    setText(other.value_);
+    return *this;
+  }
 
  private:
   int width_;
@@ -76,8 +82,14 @@ class DecimalVariable : public Variable {
   void setNumber(const Decimal& value) override;
   void clear() override { value_ = Decimal::fromUnits(0, places_); }
   const Decimal& value() const { return value_; }
-  DecimalVariable& operator=(const Decimal& v) { setNumber(v); return *this; }
-  DecimalVariable& operator=(const DecimalVariable& other) { setNumber(other.value_); return *this; }
+  DecimalVariable& operator=(const Decimal& v) {
+    setNumber(v);
+    return *this;
+  }
+  DecimalVariable& operator=(const DecimalVariable& other) {
+    setNumber(other.value_);
+    return *this;
+  }
 
  private:
   int digits_, places_;
@@ -97,8 +109,14 @@ class IntegerVariable : public Variable {
   void clear() override { value_ = 0; }
   int64_t value() const { return value_; }
   void set(int64_t v);  // throws DecimalOverflow when out of the type's range
-  IntegerVariable& operator=(int64_t v) { set(v); return *this; }
-  IntegerVariable& operator=(const IntegerVariable& other) { set(other.value_); return *this; }
+  IntegerVariable& operator=(int64_t v) {
+    set(v);
+    return *this;
+  }
+  IntegerVariable& operator=(const IntegerVariable& other) {
+    set(other.value_);
+    return *this;
+  }
 
  private:
   ValueType type_;
@@ -131,7 +149,10 @@ class MemoVariable : public Variable {
   void setText(std::string_view value) override;
   void clear() override { value_.clear(); }
   const std::string& value() const { return value_; }
-  MemoVariable& operator=(std::string_view v) { setText(v); return *this; }
+  MemoVariable& operator=(std::string_view v) {
+    setText(v);
+    return *this;
+  }
 
  private:
   int max_;

@@ -155,8 +155,10 @@ int BrowseList::icon(int row, int column) const {
 }
 
 void BrowseList::refreshHost() {
-  if (auto* b = dynamic_cast<Browse*>(&host_)) b->RefreshWindow();
-  else Refresh();
+  if (auto* b = dynamic_cast<Browse*>(&host_))
+    b->RefreshWindow();
+  else
+    Refresh();
 }
 
 void BrowseList::send(bool on) {
@@ -266,12 +268,16 @@ void BrowseList::FillListEntry() {
   e.values.resize(kept_.size());
   for (size_t i = 0; i < kept_.size(); ++i) {
     const Variable& v = *kept_[i];
-    if (v.type() == ValueType::String) e.values[i].assign(static_cast<const StringVariable&>(v).value());
-    else e.values[i] = v.text();
+    if (v.type() == ValueType::String)
+      e.values[i].assign(static_cast<const StringVariable&>(v).value());
+    else
+      e.values[i] = v.text();
   }
   e.position = view_.position();
-  if (forward_) queue_.push_back(std::move(e));
-  else queue_.push_front(std::move(e));
+  if (forward_)
+    queue_.push_back(std::move(e));
+  else
+    queue_.push_front(std::move(e));
 }
 
 void BrowseList::clearEntries() {
@@ -344,8 +350,10 @@ void BrowseList::FillPage() {
     if (addToList_) {
       if (entries() >= rows) {
         spares_.push_back(std::move(forward_ ? queue_.front() : queue_.back()));
-        if (forward_) queue_.pop_front();
-        else queue_.pop_back();
+        if (forward_)
+          queue_.pop_front();
+        else
+          queue_.pop_back();
       }
       FillListEntry();
     }
@@ -520,7 +528,8 @@ void BrowseList::CheckSortOrder() {
   }
   if (changed || forceRefresh) {
     // The page and the thumb stops from one snapshot.
-    std::optional<data::ReadTransaction> reading(std::in_place, std::initializer_list<data::RecordFile*>{&file_, tagsRead()});
+    std::optional<data::ReadTransaction> reading(std::in_place,
+                                                 std::initializer_list<data::RecordFile*>{&file_, tagsRead()});
     ReadSelectedRecord();
     OpenViewInOrder();
     if (previousOrder_ == 0) {
@@ -578,8 +587,10 @@ void BrowseList::BuildThumbStops() {
     const data::Filter f = viewFilter();
     filter = f.sql + (showTaggedOnly_ ? "|tagged" : "");
     for (const data::SqlValue& v : f.params) {
-      if (const auto* i = std::get_if<int64_t>(&v)) filter += "|" + std::to_string(*i);
-      else if (const auto* t = std::get_if<std::string>(&v)) filter += "|'" + *t;
+      if (const auto* i = std::get_if<int64_t>(&v))
+        filter += "|" + std::to_string(*i);
+      else if (const auto* t = std::get_if<std::string>(&v))
+        filter += "|'" + *t;
     }
   }
   const uint64_t change = file_.changeCount();
@@ -602,9 +613,12 @@ void BrowseList::BuildThumbStops() {
         if (rc != data::kRecordNotAvailable) retrievalFailed(rc);
         return false;
       }
-      if (const auto* t = std::get_if<std::string>(&v)) value = *t;
-      else if (k->type() == ValueType::Decimal) value = Decimal::fromUnits(std::get<int64_t>(v), k->places()).toString();
-      else value = std::to_string(std::get<int64_t>(v));
+      if (const auto* t = std::get_if<std::string>(&v))
+        value = *t;
+      else if (k->type() == ValueType::Decimal)
+        value = Decimal::fromUnits(std::get<int64_t>(v), k->places()).toString();
+      else
+        value = std::to_string(std::get<int64_t>(v));
       return true;
     };
     found = edge(true, high) && edge(false, low);
@@ -676,7 +690,8 @@ void BrowseList::HandleListClick() {
     ui::SetCurrentKeyCode(0);
     if (menu.empty()) return;
     const int chosen = ui::PopupMenu(menu);
-    if (chosen >= 1 && chosen <= static_cast<int>(targets.size())) pressButton(targets[static_cast<size_t>(chosen) - 1]);
+    if (chosen >= 1 && chosen <= static_cast<int>(targets.size()))
+      pressButton(targets[static_cast<size_t>(chosen) - 1]);
     return;
   }
   if (!hasEntries()) return;
@@ -764,8 +779,10 @@ void BrowseList::Scroll(ui::Event e) {
   BrowseOrder* o = current();
   if (!o || o->thumbStops.empty()) {
     thumb_ = 50;
-    if (entries() < visibleRows()) thumb_ = 0;
-    else if (ranOut) thumb_ = towardTop ? 0 : 100;
+    if (entries() < visibleRows())
+      thumb_ = 0;
+    else if (ranOut)
+      thumb_ = towardTop ? 0 : 100;
   }
 }
 
@@ -1019,8 +1036,10 @@ void BrowseList::tagAll(bool tag) {
       const int verdict = FilterRecord();
       if (verdict == RecordStop) break;
       if (verdict == RecordSkip) continue;
-      if (tag) SetTag_(tagTable_, file_.recordPointer(), tagValue_ ? tagValue_->text() : std::string());
-      else ClrTag_(tagTable_, file_.recordPointer());
+      if (tag)
+        SetTag_(tagTable_, file_.recordPointer(), tagValue_ ? tagValue_->text() : std::string());
+      else
+        ClrTag_(tagTable_, file_.recordPointer());
       if (walk.stopped()) break;
       if (++walked % kTimerEvery == 0) ui::DispatchPendingTimers();
     }
@@ -1088,16 +1107,25 @@ bool BrowseList::HandleEvent(int& skip) {
   if (ctl == 0) return false;
   if (ctl == list_) {
     switch (e) {
-      case ui::Event::NewSelection: HandleListClick(); break;
+      case ui::Event::NewSelection:
+        HandleListClick();
+        break;
       case ui::Event::ScrollUp:
       case ui::Event::ScrollDown:
       case ui::Event::PageUp:
       case ui::Event::PageDown:
       case ui::Event::ScrollTop:
-      case ui::Event::ScrollBottom: HandleScrollEvent(); break;
-      case ui::Event::AlertKey: HandleListKey(); break;
-      case ui::Event::ScrollDrag: HandleThumbDrag(); break;
-      default: return false;
+      case ui::Event::ScrollBottom:
+        HandleScrollEvent();
+        break;
+      case ui::Event::AlertKey:
+        HandleListKey();
+        break;
+      case ui::Event::ScrollDrag:
+        HandleThumbDrag();
+        break;
+      default:
+        return false;
     }
     return true;
   }
@@ -1125,18 +1153,30 @@ bool BrowseList::HandleEvent(int& skip) {
     ReadSelectedRecord();
     if (!selectedRecordGone()) (this->*action)();
   };
-  if (is(b.insert)) ReadSelectedRecord(), InsertViaForm();
-  else if (is(b.change)) onSelected(&BrowseList::ChangeViaForm);
-  else if (is(b.remove)) onSelected(&BrowseList::DeleteViaForm);
-  else if (is(b.copy)) onSelected(&BrowseList::CopyViaForm);
-  else if (is(b.search)) ReadSelectedRecord(), SearchViaForm();
-  else if (is(b.tag)) ReadSelectedRecord(), TagSelected(), forceRefresh = true;
-  else if (is(b.untag)) ReadSelectedRecord(), UntagSelected(), forceRefresh = true;
-  else if (is(b.tagAll)) ReadSelectedRecord(), TagAllRecords();
-  else if (is(b.untagAll)) ReadSelectedRecord(), UntagAllRecords();
-  else if (is(b.nextTagged)) ReadSelectedRecord(), GoToNextTagged();
-  else if (is(b.previousTagged)) ReadSelectedRecord(), GoToPreviousTagged();
-  else if (is(b.showTagged)) ReadSelectedRecord(), ToggleShowTagged();
+  if (is(b.insert))
+    ReadSelectedRecord(), InsertViaForm();
+  else if (is(b.change))
+    onSelected(&BrowseList::ChangeViaForm);
+  else if (is(b.remove))
+    onSelected(&BrowseList::DeleteViaForm);
+  else if (is(b.copy))
+    onSelected(&BrowseList::CopyViaForm);
+  else if (is(b.search))
+    ReadSelectedRecord(), SearchViaForm();
+  else if (is(b.tag))
+    ReadSelectedRecord(), TagSelected(), forceRefresh = true;
+  else if (is(b.untag))
+    ReadSelectedRecord(), UntagSelected(), forceRefresh = true;
+  else if (is(b.tagAll))
+    ReadSelectedRecord(), TagAllRecords();
+  else if (is(b.untagAll))
+    ReadSelectedRecord(), UntagAllRecords();
+  else if (is(b.nextTagged))
+    ReadSelectedRecord(), GoToNextTagged();
+  else if (is(b.previousTagged))
+    ReadSelectedRecord(), GoToPreviousTagged();
+  else if (is(b.showTagged))
+    ReadSelectedRecord(), ToggleShowTagged();
   else if (is(b.select)) {
     ReadSelectedRecord();
     if (selectedRecordGone()) return true;
@@ -1185,12 +1225,19 @@ void Browse::bindStandardButtons(const ui::Window& w) {
     return false;
   };
   BrowseList::Buttons& b = list().buttons;
-  const std::pair<int*, const char*> standard[] = {
-      {&b.insert, "?Insert"},         {&b.change, "?Change"},       {&b.remove, "?Delete"},
-      {&b.copy, "?Copy"},             {&b.search, "?Search"},       {&b.close, "?Close"},
-      {&b.tag, "?Tag"},               {&b.untag, "?Untag"},         {&b.tagAll, "?TagAll"},
-      {&b.untagAll, "?UntagAll"},     {&b.nextTagged, "?NextTagged"}, {&b.previousTagged, "?PreviousTagged"},
-      {&b.showTagged, "?ShowTagged"}};
+  const std::pair<int*, const char*> standard[] = {{&b.insert, "?Insert"},
+                                                   {&b.change, "?Change"},
+                                                   {&b.remove, "?Delete"},
+                                                   {&b.copy, "?Copy"},
+                                                   {&b.search, "?Search"},
+                                                   {&b.close, "?Close"},
+                                                   {&b.tag, "?Tag"},
+                                                   {&b.untag, "?Untag"},
+                                                   {&b.tagAll, "?TagAll"},
+                                                   {&b.untagAll, "?UntagAll"},
+                                                   {&b.nextTagged, "?NextTagged"},
+                                                   {&b.previousTagged, "?PreviousTagged"},
+                                                   {&b.showTagged, "?ShowTagged"}};
   for (auto [button, label] : standard) {
     if (*button != 0) continue;
     const int control = w.find(label);
@@ -1210,8 +1257,7 @@ void Browse::callsOnAccepted(int control, std::string name, Request request) {
 
 void Browse::OpenProcedure() {
   for (BrowseList* l : lists_)
-    if (l->tagTable_ != 0 && std::find(files().begin(), files().end(), &TagFile_) == files().end())
-      usesFile(TagFile_);
+    if (l->tagTable_ != 0 && std::find(files().begin(), files().end(), &TagFile_) == files().end()) usesFile(TagFile_);
   OpenFiles();
   PrepareProcedure();
   OpenProcedureWindow();
@@ -1260,8 +1306,7 @@ int Browse::HandleEvent() {
 
 // ---- SelectBrowse --------------------------------------------------------------------------
 
-SelectBrowse::SelectBrowse(std::string name, data::RecordFile& file, int list, int selectButton,
-                           bool hideOutsideSelect)
+SelectBrowse::SelectBrowse(std::string name, data::RecordFile& file, int list, int selectButton, bool hideOutsideSelect)
     : Browse(std::move(name), file, list), hideOutsideSelect_(hideOutsideSelect) {
   this->list().buttons.select = selectButton;
 }

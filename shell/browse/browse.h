@@ -46,31 +46,31 @@ namespace tolve {
 
 // FilterRecord's verdicts.
 constexpr int RecordTake = 0;
-constexpr int RecordStop = 1;   // beyond the procedure's range: reading ends
+constexpr int RecordStop = 1;  // beyond the procedure's range: reading ends
 constexpr int RecordSkip = 2;
 
 enum class LocatorKind { None, Incremental, Step };
 
 struct BrowseOrder {
-  data::Key* key = nullptr;       // nullptr: record order
-  int tab = 0;                    // the sheet's tab (1..) that selects it; 0 without a sheet
+  data::Key* key = nullptr;  // nullptr: record order
+  int tab = 0;               // the sheet's tab (1..) that selects it; 0 without a sheet
   LocatorKind locator = LocatorKind::Incremental;
-  int locatorEntry = 0;           // the order's locator entry (bound to the key's first field), 0 none
+  int locatorEntry = 0;  // the order's locator entry (bound to the key's first field), 0 none
   ThumbStops::Kind stops = ThumbStops::Kind::None;
-  data::Filter filter;            // the order's range, when it has one
+  data::Filter filter;  // the order's range, when it has one
   // State.
-  std::string locatorText;        // what was typed, at most 30 characters
+  std::string locatorText;  // what was typed, at most 30 characters
   ThumbStops thumbStops;
-  uint64_t stopsChange = 0;       // the file's change count the stops were built at (0: not built)
-  std::string stopsFilter;        // the filter they were built under
-  Variable* keyField() const;     // the key's first field, nullptr in record order
+  uint64_t stopsChange = 0;    // the file's change count the stops were built at (0: not built)
+  std::string stopsFilter;     // the filter they were built under
+  Variable* keyField() const;  // the key's first field, nullptr in record order
 };
 
 struct BrowseColumn {
-  Variable* field = nullptr;      // nullptr: the tag column
-  std::string picture;            // empty: the field's text as it is
-  std::function<int()> icon;      // icon number from the record buffer (the procedure's rule)
-  picture::Picture parsed;        // the picture, parsed once
+  Variable* field = nullptr;  // nullptr: the tag column
+  std::string picture;        // empty: the field's text as it is
+  std::function<int()> icon;  // icon number from the record buffer (the procedure's rule)
+  picture::Picture parsed;    // the picture, parsed once
 };
 
 class Browse;
@@ -113,12 +113,12 @@ class BrowseList : public ui::ListSource {
     int insert = 0, change = 0, remove = 0, copy = 0, select = 0, search = 0, close = 0;
     int tag = 0, untag = 0, tagAll = 0, untagAll = 0, nextTagged = 0, previousTagged = 0, showTagged = 0;
   } buttons;
-  std::string updateForm;       // the procedure called by insert, change, delete and copy
-  std::string searchForm;       // the query-by-example form
-  bool rightClickMenu = true;   // false: a right click on the list shows nothing
+  std::string updateForm;      // the procedure called by insert, change, delete and copy
+  std::string searchForm;      // the query-by-example form
+  bool rightClickMenu = true;  // false: a right click on the list shows nothing
   // Further popup items after a separator: the item's text and the control it presses.
   std::vector<std::pair<std::string, int>> extraPopupItems;
-  bool quickScanHints = true;   // "QUICKSCAN=on/off" around reads of several records
+  bool quickScanHints = true;  // "QUICKSCAN=on/off" around reads of several records
   // In select mode the select button (and so Enter) is disabled while the
   // list is empty: choosing from nothing would hand the caller a blank record.
   bool selectsOnlyAnEntry = false;
@@ -211,13 +211,13 @@ class BrowseList : public ui::ListSource {
 
  protected:
   struct Entry {
-    std::string mark;                  // "X" when tagged
-    std::vector<std::string> cells;    // per column, as shown
-    std::vector<int> icons;            // per column
-    std::vector<std::string> values;   // per kept field, as text
-    std::string position;              // the view position of the record
-    int64_t pointer = 0;               // the record's pointer
-    bool tagPending = false;           // its tag mark is read with its page's (markTags)
+    std::string mark;                 // "X" when tagged
+    std::vector<std::string> cells;   // per column, as shown
+    std::vector<int> icons;           // per column
+    std::vector<std::string> values;  // per kept field, as text
+    std::string position;             // the view position of the record
+    int64_t pointer = 0;              // the record's pointer
+    bool tagPending = false;          // its tag mark is read with its page's (markTags)
   };
 
   ui::Window& window() const;
@@ -259,29 +259,29 @@ class BrowseList : public ui::ListSource {
   int sheet_ = 0;
   std::vector<BrowseOrder> orders_;
   std::vector<BrowseColumn> columns_;
-  std::vector<Variable*> kept_;        // fields copied into entries
-  std::vector<Variable*> tested_;      // readsFields
+  std::vector<Variable*> kept_;    // fields copied into entries
+  std::vector<Variable*> tested_;  // readsFields
   bool testsDeclared_ = false;
   int tagTable_ = 0;
   Variable* tagValue_ = nullptr;
   data::View view_;
 
   std::deque<Entry> queue_;
-  std::vector<Entry> spares_;           // entries of rows that left the list, reused
+  std::vector<Entry> spares_;  // entries of rows that left the list, reused
   int highlighted_ = 0;
   int rowsToRead_ = 0;
   bool forward_ = true;
   bool addToList_ = true;
   bool quickScan_ = false;
-  bool deferTags_ = false;              // FillPage reads the page's tags in one query
-  bool showsTags_ = false;              // a tag column: only then are a page's tags read
+  bool deferTags_ = false;  // FillPage reads the page's tags in one query
+  bool showsTags_ = false;  // a tag column: only then are a page's tags read
   std::string savedPosition_;
-  std::string locatePosition_;          // a position LocateRecord's mode 3 takes instead of the buffer's
+  std::string locatePosition_;  // a position LocateRecord's mode 3 takes instead of the buffer's
   int currentOrder_ = 0, previousOrder_ = 0;
   bool showTaggedOnly_ = false;
   bool selectionPosted_ = false;
-  bool closing_ = false;                // a retrieval error closed the browse
-  bool selectedRead_ = false;           // the last ReadSelectedRecord found its record
+  bool closing_ = false;       // a retrieval error closed the browse
+  bool selectedRead_ = false;  // the last ReadSelectedRecord found its record
   int thumb_ = 0;
   friend class Browse;
 };

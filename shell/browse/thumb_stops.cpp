@@ -16,8 +16,8 @@ struct RealStops {
 } real;
 
 struct StringStops {
-  std::string set;     // characters in ascending code order
-  long size = 0;       // S
+  std::string set;  // characters in ascending code order
+  long size = 0;    // S
   long prefixLength = 0;
   std::string prefix;
   std::string lowPart, highPart;  // four characters each

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace tolve {
 
 // Character-set flags of SetupStringStops.
@@ -35,7 +34,11 @@ class ThumbStops {
  public:
   enum class Kind { None, Text, Number };
 
-  void clear() { kind_ = Kind::None; text_.clear(); numbers_.clear(); }
+  void clear() {
+    kind_ = Kind::None;
+    text_.clear();
+    numbers_.clear();
+  }
   Kind kind() const { return kind_; }
   bool empty() const { return kind_ == Kind::None; }
 

@@ -111,7 +111,8 @@ Number Number::ofReal(double r) {
   std::string plain;
   if (exponent >= 0) {
     while (static_cast<int>(digits.size()) < exponent + 1) digits += '0';
-    plain = digits.substr(0, static_cast<size_t>(exponent) + 1) + "." + digits.substr(static_cast<size_t>(exponent) + 1);
+    plain =
+        digits.substr(0, static_cast<size_t>(exponent) + 1) + "." + digits.substr(static_cast<size_t>(exponent) + 1);
   } else {
     plain = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
   }
@@ -319,11 +320,21 @@ void Engine::ownAction(int key) {
       memory_ = sum ? Number::of(*sum) : Number::ofReal(memory_.real + x.real);
       break;
     }
-    case Add: binary(Op::Add); break;
-    case Subtract: binary(Op::Subtract); break;
-    case Multiply: binary(Op::Multiply); break;
-    case Divide: binary(Op::Divide); break;
-    case Power: binary(Op::Power); break;
+    case Add:
+      binary(Op::Add);
+      break;
+    case Subtract:
+      binary(Op::Subtract);
+      break;
+    case Multiply:
+      binary(Op::Multiply);
+      break;
+    case Divide:
+      binary(Op::Divide);
+      break;
+    case Power:
+      binary(Op::Power);
+      break;
     default:
       break;  // "=", "%", "CE" and Copy have no action of their own
   }

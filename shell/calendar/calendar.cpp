@@ -37,7 +37,7 @@ int cellAt(long x, long y) {
   if (y >= 27 && y <= 38)
     row = 0;
   else if (y > 38 && y <= 98)
-    row = static_cast<int>((y - 39) / 12) + 1;     // 39..50 -> 1, ..., 87..98 -> 5
+    row = static_cast<int>((y - 39) / 12) + 1;  // 39..50 -> 1, ..., 87..98 -> 5
   if (column < 1 || column > 7 || row < 0 || row > 5) return 0;
   return column + row * 7;
 }
@@ -78,8 +78,17 @@ using namespace calendar;
 namespace ctl = win::Calendar;
 
 constexpr int kAlertKeys[] = {
-    ui::KeyEnter, ui::KeyEsc,  ui::KeyPgUp, ui::KeyPgDn, ui::KeyCtrl | ui::KeyPgUp, ui::KeyCtrl | ui::KeyPgDn,
-    ui::KeyHome,  ui::KeyLeft, ui::KeyRight, ui::KeyUp,  ui::KeyDown,
+    ui::KeyEnter,
+    ui::KeyEsc,
+    ui::KeyPgUp,
+    ui::KeyPgDn,
+    ui::KeyCtrl | ui::KeyPgUp,
+    ui::KeyCtrl | ui::KeyPgDn,
+    ui::KeyHome,
+    ui::KeyLeft,
+    ui::KeyRight,
+    ui::KeyUp,
+    ui::KeyDown,
 };
 
 class CalendarWindow {
@@ -119,28 +128,62 @@ class CalendarWindow {
     switch (ui::CurrentEvent()) {
       case ui::Event::Accepted:
         switch (ui::CurrentEventControl()) {
-          case ctl::OkButton: close(highlighted_); break;
-          case ctl::CancelButton: close(given_); break;
-          case ctl::TodayButton: moveTo(date::today()); break;
-          case ctl::PreviousMonth: moveTo(moveMonths(highlighted_, -1)); break;
-          case ctl::NextMonth: moveTo(moveMonths(highlighted_, 1)); break;
-          default: break;
+          case ctl::OkButton:
+            close(highlighted_);
+            break;
+          case ctl::CancelButton:
+            close(given_);
+            break;
+          case ctl::TodayButton:
+            moveTo(date::today());
+            break;
+          case ctl::PreviousMonth:
+            moveTo(moveMonths(highlighted_, -1));
+            break;
+          case ctl::NextMonth:
+            moveTo(moveMonths(highlighted_, 1));
+            break;
+          default:
+            break;
         }
         return 0;
       case ui::Event::AlertKey:
         switch (ui::CurrentKeyCode()) {
-          case ui::KeyEnter: close(highlighted_); break;
-          case ui::KeyEsc: close(given_); break;
-          case ui::KeyPgUp: moveTo(moveMonths(highlighted_, -1)); break;
-          case ui::KeyPgDn: moveTo(moveMonths(highlighted_, 1)); break;
-          case ui::KeyCtrl | ui::KeyPgUp: moveTo(moveMonths(highlighted_, -12)); break;
-          case ui::KeyCtrl | ui::KeyPgDn: moveTo(moveMonths(highlighted_, 12)); break;
-          case ui::KeyHome: moveTo(opening_); break;
-          case ui::KeyLeft: moveTo(highlighted_ - 1); break;
-          case ui::KeyRight: moveTo(highlighted_ + 1); break;
-          case ui::KeyUp: moveTo(highlighted_ - 7); break;
-          case ui::KeyDown: moveTo(highlighted_ + 7); break;
-          default: return 0;
+          case ui::KeyEnter:
+            close(highlighted_);
+            break;
+          case ui::KeyEsc:
+            close(given_);
+            break;
+          case ui::KeyPgUp:
+            moveTo(moveMonths(highlighted_, -1));
+            break;
+          case ui::KeyPgDn:
+            moveTo(moveMonths(highlighted_, 1));
+            break;
+          case ui::KeyCtrl | ui::KeyPgUp:
+            moveTo(moveMonths(highlighted_, -12));
+            break;
+          case ui::KeyCtrl | ui::KeyPgDn:
+            moveTo(moveMonths(highlighted_, 12));
+            break;
+          case ui::KeyHome:
+            moveTo(opening_);
+            break;
+          case ui::KeyLeft:
+            moveTo(highlighted_ - 1);
+            break;
+          case ui::KeyRight:
+            moveTo(highlighted_ + 1);
+            break;
+          case ui::KeyUp:
+            moveTo(highlighted_ - 7);
+            break;
+          case ui::KeyDown:
+            moveTo(highlighted_ + 7);
+            break;
+          default:
+            return 0;
         }
         return 1;
       case ui::Event::MouseUp:
@@ -173,9 +216,15 @@ class CalendarWindow {
         return s;
       };
       switch (i % 3) {
-        case 0: parts_[i] = part(0, 2); break;
-        case 1: parts_[i] = part(3, 14); break;
-        default: parts_[i] = part(18, 2); break;
+        case 0:
+          parts_[i] = part(0, 2);
+          break;
+        case 1:
+          parts_[i] = part(3, 14);
+          break;
+        default:
+          parts_[i] = part(18, 2);
+          break;
       }
     }
     placeBox(grid_.highlightedCell);
@@ -223,11 +272,11 @@ class CalendarWindow {
   std::optional<std::pair<long, long>> lastClick_;
   MonthGrid grid_;
   long boxX_ = 5, boxY_ = 27;
-  StringVariable parts_[17] = {
-      StringVariable(2), StringVariable(14), StringVariable(2), StringVariable(2), StringVariable(14),
-      StringVariable(2), StringVariable(2),  StringVariable(14), StringVariable(2), StringVariable(2),
-      StringVariable(14), StringVariable(2), StringVariable(2), StringVariable(14), StringVariable(2),
-      StringVariable(2), StringVariable(14)};
+  StringVariable parts_[17] = {StringVariable(2),  StringVariable(14), StringVariable(2),  StringVariable(2),
+                               StringVariable(14), StringVariable(2),  StringVariable(2),  StringVariable(14),
+                               StringVariable(2),  StringVariable(2),  StringVariable(14), StringVariable(2),
+                               StringVariable(2),  StringVariable(14), StringVariable(2),  StringVariable(2),
+                               StringVariable(14)};
   LongVariable shownDate_;
   ui::Window* window_ = nullptr;  // the calendar window while run() shows it
 };

@@ -30,7 +30,7 @@ struct MonthGrid {
   int32_t cellDate[kCells + 1] = {};  // 1..42; 0 = an empty cell
   std::string_view text() const { return {monthText, kMonthTextSize}; }
   char monthText[kMonthTextSize] = {};
-  int highlightedCell = 0;            // the cell of the highlighted date
+  int highlightedCell = 0;  // the cell of the highlighted date
 };
 
 // The grid of the month holding `highlighted`.

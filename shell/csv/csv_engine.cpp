@@ -28,15 +28,15 @@ constexpr std::string_view kImportFilters = "Import Files|*.CSV|All Files|*.*";
 
 struct Engine {
   data::LineTextFile file{data::LineTextFile::kDefaultMaxLine};
-  std::string path;        // the file's full name (CsvFileName holds 80 characters)
-  std::string partPath;    // an export's lines until they take the file's place
-  std::string readError;   // the last read's error, as told
-  std::string line;        // the line being built or read
+  std::string path;       // the file's full name (CsvFileName holds 80 characters)
+  std::string partPath;   // an export's lines until they take the file's place
+  std::string readError;  // the last read's error, as told
+  std::string line;       // the line being built or read
   bool lineHasField = false;
-  bool converted = false;  // CsvFieldBuffer has been deformatted
-  bool convertedOk = true; // ... and its picture could read it
-  std::string field;       // scratch for CsvNextField
-  std::string value;       // CsvFieldBuffer without its padding
+  bool converted = false;   // CsvFieldBuffer has been deformatted
+  bool convertedOk = true;  // ... and its picture could read it
+  std::string field;        // scratch for CsvNextField
+  std::string value;        // CsvFieldBuffer without its padding
 };
 
 Engine& engine() {
@@ -163,8 +163,10 @@ void CsvAppendField(const Variable& value, std::string_view picture, bool headin
   } else if (kind == 'N' || kind == 'n') {
     const std::string v = value.text();
     const std::string_view t = text::trim(v);
-    if (data::csv::needsQuotes(t)) data::csv::appendQuoted(e.line, t);
-    else e.line.append(t);
+    if (data::csv::needsQuotes(t))
+      data::csv::appendQuoted(e.line, t);
+    else
+      e.line.append(t);
   } else {
     data::csv::appendQuoted(e.line, picture::show(value, picture));
   }
@@ -188,9 +190,9 @@ bool CsvCloseExport() {
   int code = e.file.close();
   if (code == 0 && ::rename(e.partPath.c_str(), e.path.c_str()) != 0) {
     const int err = errno;
-    code = data::setError(err == EACCES || err == EPERM || err == EROFS || err == EISDIR ? data::kAccessDenied
-                                                                                          : data::kFileSystemError,
-                          e.path, "CLOSE", std::to_string(err), std::strerror(err));
+    code = data::setError(
+        err == EACCES || err == EPERM || err == EROFS || err == EISDIR ? data::kAccessDenied : data::kFileSystemError,
+        e.path, "CLOSE", std::to_string(err), std::strerror(err));
   }
   if (code != 0) {
     std::remove(e.partPath.c_str());
@@ -213,8 +215,7 @@ int64_t CsvOpenImportFile(std::string_view name) {
   for (;;) {
     if (ask) {
       std::string chosen;
-      if (!ui::FileDialog("Import File", chosen, kImportFilters, ui::FileDialogOpen) || text::isBlank(chosen))
-        return 0;
+      if (!ui::FileDialog("Import File", chosen, kImportFilters, ui::FileDialogOpen) || text::isBlank(chosen)) return 0;
       setFileName(chosen);
     } else {
       setFileName(name);
@@ -317,8 +318,10 @@ bool CsvDeformatField(std::string_view picture) {
       break;
     case picture::Kind::Number:
     case picture::Kind::Text:
-      if (auto d = picture::deformatNumber(input, picture)) bare = d->toString();
-      else bare = digitsOf(input, true);
+      if (auto d = picture::deformatNumber(input, picture))
+        bare = d->toString();
+      else
+        bare = digitsOf(input, true);
       break;
     case picture::Kind::Invalid:
       return true;  // a picture we do not know leaves the text as it is

@@ -2,63 +2,46 @@
 
 namespace tolve {
 
-MailFile::MailFile()
-    : RecordFile("MAIL", "MAI", Options{.createIfMissing = true, .reuseSpace = true}) {}
+MailFile::MailFile() : RecordFile("MAIL", "MAI", Options{.createIfMissing = true, .reuseSpace = true}) {}
 
-ChecksFile::ChecksFile()
-    : RecordFile("CHECKS", "CHE", Options{.createIfMissing = true, .reuseSpace = true}) {
+ChecksFile::ChecksFile() : RecordFile("CHECKS", "CHE", Options{.createIfMissing = true, .reuseSpace = true}) {
   // The posting list and its total read through indexes of the unposted checks alone.
   keepIndex("UNPOSTED", column(Done) + " <> 'Y'",
             {&KeyFirstName, &KeyLastName, &KeyCompanyName, &KeyCheckID, &KeyState, &KeyCheckNumber});
 }
 
-BlankFile::BlankFile()
-    : RecordFile("BLANK", "CHE1", Options{.createIfMissing = true, .reuseSpace = true}) {}
+BlankFile::BlankFile() : RecordFile("BLANK", "CHE1", Options{.createIfMissing = true, .reuseSpace = true}) {}
 
-PayeeFile::PayeeFile()
-    : RecordFile("PAYEE", "PAY", Options{.createIfMissing = true, .reuseSpace = true}) {}
+PayeeFile::PayeeFile() : RecordFile("PAYEE", "PAY", Options{.createIfMissing = true, .reuseSpace = true}) {}
 
-OrdersFile::OrdersFile()
-    : RecordFile("ORDERS", "ORD", Options{.createIfMissing = true, .reuseSpace = true}) {
+OrdersFile::OrdersFile() : RecordFile("ORDERS", "ORD", Options{.createIfMissing = true, .reuseSpace = true}) {
   // The invoice list's unprinted tab reads through an index of the unprinted orders alone.
   keepIndex("UNPRINTED", column(Printed) + " = ''", {&KeyFirstName});
 }
 
-InventorFile::InventorFile()
-    : RecordFile("INVENTOR", "INV", Options{.createIfMissing = true, .reuseSpace = true}) {}
+InventorFile::InventorFile() : RecordFile("INVENTOR", "INV", Options{.createIfMissing = true, .reuseSpace = true}) {}
 
-CompanyFile::CompanyFile()
-    : RecordFile("COMPANY", "COM", Options{.createIfMissing = true, .reuseSpace = true}) {}
+CompanyFile::CompanyFile() : RecordFile("COMPANY", "COM", Options{.createIfMissing = true, .reuseSpace = true}) {}
 
-CardsFile::CardsFile()
-    : RecordFile("CARDS", "CAR", Options{.createIfMissing = true, .reuseSpace = false}) {}
+CardsFile::CardsFile() : RecordFile("CARDS", "CAR", Options{.createIfMissing = true, .reuseSpace = false}) {}
 
-DynalblsFile::DynalblsFile()
-    : RecordFile("DYNALBLS", "DYN", Options{.createIfMissing = true, .reuseSpace = false}) {}
+DynalblsFile::DynalblsFile() : RecordFile("DYNALBLS", "DYN", Options{.createIfMissing = true, .reuseSpace = false}) {}
 
-ZipFile::ZipFile()
-    : RecordFile("ZIP", "ZIP", Options{.createIfMissing = true, .reuseSpace = false}) {}
+ZipFile::ZipFile() : RecordFile("ZIP", "ZIP", Options{.createIfMissing = true, .reuseSpace = false}) {}
 
-AreacodeFile::AreacodeFile()
-    : RecordFile("AREACODE", "ARE", Options{.createIfMissing = true, .reuseSpace = false}) {}
+AreacodeFile::AreacodeFile() : RecordFile("AREACODE", "ARE", Options{.createIfMissing = true, .reuseSpace = false}) {}
 
-InformatFile::InformatFile()
-    : RecordFile("INFORMAT", "INF", Options{.createIfMissing = true, .reuseSpace = true}) {}
+InformatFile::InformatFile() : RecordFile("INFORMAT", "INF", Options{.createIfMissing = true, .reuseSpace = true}) {}
 
-HelpFile::HelpFile()
-    : RecordFile("HELP", "HEL", Options{.createIfMissing = true, .reuseSpace = true}) {}
+HelpFile::HelpFile() : RecordFile("HELP", "HEL", Options{.createIfMissing = true, .reuseSpace = true}) {}
 
-WebFile::WebFile()
-    : RecordFile("WEB", "WEB", Options{.createIfMissing = true, .reuseSpace = false}) {}
+WebFile::WebFile() : RecordFile("WEB", "WEB", Options{.createIfMissing = true, .reuseSpace = false}) {}
 
-PasswordFile::PasswordFile()
-    : RecordFile("PASSWORD", "PAS", Options{.createIfMissing = true, .reuseSpace = false}) {}
+PasswordFile::PasswordFile() : RecordFile("PASSWORD", "PAS", Options{.createIfMissing = true, .reuseSpace = false}) {}
 
-ConfigFile::ConfigFile()
-    : RecordFile("CONFIG", "CON", Options{.createIfMissing = true, .reuseSpace = true}) {}
+ConfigFile::ConfigFile() : RecordFile("CONFIG", "CON", Options{.createIfMissing = true, .reuseSpace = true}) {}
 
-PlfFile::PlfFile()
-    : RecordFile("PLF", "PLF", Options{.createIfMissing = false, .reuseSpace = false}) {}
+PlfFile::PlfFile() : RecordFile("PLF", "PLF", Options{.createIfMissing = false, .reuseSpace = false}) {}
 
 TagFile::TagFile()
     : RecordFile("TagFile_", "TF_", Options{.createIfMissing = true, .reuseSpace = true}, "TagFile_.TPS") {}

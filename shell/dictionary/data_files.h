@@ -27,11 +27,12 @@ class MailFile : public data::RecordFile {
   StringVariable& City = field("CITY", StringVariable{25});
   StringVariable& State = field("STATE", StringVariable{2});
   StringVariable& Zip = field("ZIP", StringVariable{12});
-  StringVariable& HomePhone = field("HOMEPHONE", StringVariable{15});   // phone number 1 (its kind is the caption Phone1)
-  StringVariable& WorkPhone = field("WORKPHONE", StringVariable{15});   // phone number 2 (caption Phone2)
-  StringVariable& Fax = field("FAX", StringVariable{15});               // phone number 3 (caption Phone3)
-  StringVariable& CellPhone = field("CELLPHONE", StringVariable{15});   // phone number 4 (caption Phone4)
-  StringVariable& Beeper = field("BEEPER", StringVariable{15});         // phone number 5 (caption Phone5)
+  StringVariable& HomePhone =
+      field("HOMEPHONE", StringVariable{15});  // phone number 1 (its kind is the caption Phone1)
+  StringVariable& WorkPhone = field("WORKPHONE", StringVariable{15});  // phone number 2 (caption Phone2)
+  StringVariable& Fax = field("FAX", StringVariable{15});              // phone number 3 (caption Phone3)
+  StringVariable& CellPhone = field("CELLPHONE", StringVariable{15});  // phone number 4 (caption Phone4)
+  StringVariable& Beeper = field("BEEPER", StringVariable{15});        // phone number 5 (caption Phone5)
   StringVariable& EMail = field("EMAIL", StringVariable{80});
   StringVariable& CkeckName = field("CKECKNAME", StringVariable{40});
   StringVariable& PayTo = field("PAYTO", StringVariable{30});
@@ -39,7 +40,7 @@ class MailFile : public data::RecordFile {
   StringVariable& BankAddress = field("BANKADDRESS", StringVariable{40});
   StringVariable& BankCityStateZip = field("BANKCITYSTATEZIP", StringVariable{40});
   StringVariable& CheckNumber = field("CHECKNUMBER", StringVariable{10});
-  ShortVariable& CheckDate = field("CHECKDATE", ShortVariable{});       // spare
+  ShortVariable& CheckDate = field("CHECKDATE", ShortVariable{});  // spare
   DecimalVariable& Amount = field("AMOUNT", DecimalVariable{7, 2});
   StringVariable& MonthlyDraft = field("MONTHLYDRAFT", StringVariable{2});  // spare
   DecimalVariable& MonthlyAmount = field("MONTHLYAMOUNT", DecimalVariable{7, 2});
@@ -47,24 +48,24 @@ class MailFile : public data::RecordFile {
   StringVariable& FedNumber2 = field("FEDNUMBER2", StringVariable{25});
   StringVariable& Transit = field("TRANSIT", StringVariable{9});
   StringVariable& AccountNumber = field("ACCOUNTNUMBER", StringVariable{20});
-  LongVariable& Date = field("DATE", LongVariable{});                   // day number: the day the record was added
+  LongVariable& Date = field("DATE", LongVariable{});  // day number: the day the record was added
   StringVariable& CheckMemo = field("CHECKMEMO", StringVariable{40});
   StringVariable& SponsorID = field("SPONSORID", StringVariable{12});
   StringVariable& IDNumber = field("IDNUMBER", StringVariable{15});
-  StringVariable& Printed = field("PRINTED", StringVariable{2});        // spare
-  LongVariable& AccessDate = field("ACCESSDATE", LongVariable{});       // day number: last save through the names form
+  StringVariable& Printed = field("PRINTED", StringVariable{2});   // spare
+  LongVariable& AccessDate = field("ACCESSDATE", LongVariable{});  // day number: last save through the names form
   StringVariable& Note1 = field("NOTE1", StringVariable{80});
   StringVariable& Phone1 = field("PHONE1", StringVariable{10});
   StringVariable& Phone2 = field("PHONE2", StringVariable{10});
   StringVariable& Phone3 = field("PHONE3", StringVariable{10});
   StringVariable& Phone4 = field("PHONE4", StringVariable{10});
   StringVariable& Phone5 = field("PHONE5", StringVariable{10});
-  StringVariable& Ext1 = field("EXT1", StringVariable{3});              // STRING(@N3)
+  StringVariable& Ext1 = field("EXT1", StringVariable{3});  // STRING(@N3)
   StringVariable& Ext2 = field("EXT2", StringVariable{3});
   StringVariable& Ext3 = field("EXT3", StringVariable{3});
   StringVariable& Ext4 = field("EXT4", StringVariable{3});
   StringVariable& Ext5 = field("EXT5", StringVariable{3});
-  StringVariable& Check1 = field("CHECK1", StringVariable{1});          // "More Notes" check box
+  StringVariable& Check1 = field("CHECK1", StringVariable{1});  // "More Notes" check box
   StringVariable& Check2 = field("CHECK2", StringVariable{1});
   StringVariable& Check3 = field("CHECK3", StringVariable{1});
   StringVariable& Check4 = field("CHECK4", StringVariable{1});
@@ -72,11 +73,12 @@ class MailFile : public data::RecordFile {
   StringVariable& Tab1 = field("TAB1", StringVariable{20});
   StringVariable& Tab2 = field("TAB2", StringVariable{20});
   StringVariable& Tab3 = field("TAB3", StringVariable{20});
-  StringVariable& Tab4 = field("TAB4", StringVariable{20});             // networking company
-  StringVariable& Tab5 = field("TAB5", StringVariable{20});             // number of drafts
+  StringVariable& Tab4 = field("TAB4", StringVariable{20});  // networking company
+  StringVariable& Tab5 = field("TAB5", StringVariable{20});  // number of drafts
   StringVariable& FollowUp = field("FOLLOWUP", StringVariable{20});
-  StringVariable& ContDate = field("CONTDATE", StringVariable{3});      // first component of the contact key; no form fills it
-  LongVariable& ContDay = field("CONTDAY", LongVariable{});             // day number of the next contact; 0 = none
+  StringVariable& ContDate =
+      field("CONTDATE", StringVariable{3});                  // first component of the contact key; no form fills it
+  LongVariable& ContDay = field("CONTDAY", LongVariable{});  // day number of the next contact; 0 = none
   StringVariable& EMail1 = field("EMAIL1", StringVariable{20});
   StringVariable& EMail2 = field("EMAIL2", StringVariable{20});
   StringVariable& EMail3 = field("EMAIL3", StringVariable{20});
@@ -84,16 +86,17 @@ class MailFile : public data::RecordFile {
   StringVariable& EMService2 = field("EMSERVICE2", StringVariable{10});
   StringVariable& EMService3 = field("EMSERVICE3", StringVariable{10});
   StringVariable& FromWho = field("FROMWHO", StringVariable{20});
-  StringVariable& FromWhat = field("FROMWHAT", StringVariable{20});     // upline mark: "X" while marked
+  StringVariable& FromWhat = field("FROMWHAT", StringVariable{20});  // upline mark: "X" while marked
   StringVariable& AppoitmentType = field("APPOITMENTTYPE", StringVariable{20});
   StringVariable& AppointmentDate = field("APPOINTMENTDATE", StringVariable{20});  // a day number as decimal digits
-  StringVariable& AppointmentTime = field("APPOINTMENTTIME", StringVariable{5});  // "hh:mm"
+  StringVariable& AppointmentTime = field("APPOINTMENTTIME", StringVariable{5});   // "hh:mm"
   StringVariable& AppointmentSubject = field("APPOINTMENTSUBJECT", StringVariable{30});
   StringVariable& AM = field("AM", StringVariable{2});
   StringVariable& PM = field("PM", StringVariable{20});
   StringVariable& Sponsor = field("SPONSOR", StringVariable{20});
   ShortVariable& Level = field("LEVEL", ShortVariable{});
-  DecimalVariable& DraftDay = field("DRAFTDAY", DecimalVariable{3, 0}); // day of the month of the monthly draft; 0 = none
+  DecimalVariable& DraftDay =
+      field("DRAFTDAY", DecimalVariable{3, 0});  // day of the month of the monthly draft; 0 = none
   StringVariable& X1 = field("X1", StringVariable{20});
   StringVariable& X2 = field("X2", StringVariable{20});
   StringVariable& X3 = field("X3", StringVariable{20});
@@ -102,10 +105,10 @@ class MailFile : public data::RecordFile {
   StringVariable& X6 = field("X6", StringVariable{20});
   StringVariable& X7 = field("X7", StringVariable{20});
   StringVariable& X8 = field("X8", StringVariable{20});
-  StringVariable& X9 = field("X9", StringVariable{20}, data::Protected);  // credit card expiry (stored sealed)
+  StringVariable& X9 = field("X9", StringVariable{20}, data::Protected);    // credit card expiry (stored sealed)
   StringVariable& X10 = field("X10", StringVariable{20}, data::Protected);  // credit card number (stored sealed)
   StringVariable& WebSite = field("WEBSITE", StringVariable{40});
-  DecimalVariable& L1 = field("L1", DecimalVariable{5, 2});             // L1..L10: downline counts per network level
+  DecimalVariable& L1 = field("L1", DecimalVariable{5, 2});  // L1..L10: downline counts per network level
   DecimalVariable& L2 = field("L2", DecimalVariable{5, 2});
   DecimalVariable& L3 = field("L3", DecimalVariable{5, 2});
   DecimalVariable& L4 = field("L4", DecimalVariable{5, 2});
@@ -134,7 +137,8 @@ class MailFile : public data::RecordFile {
   data::Key& KeyCity = key("KEYCITY", {City}, data::Dup);
   data::Key& KeyState = key("KEYSTATE", {State}, data::Dup);
   data::Key& KeyZip = key("KEYZIP", {Zip}, data::Dup);
-  data::Key& KeyAppointment = key("KEYAPPOINTMENT", {AppointmentDate, AppointmentTime, AM, PM}, data::Dup | data::Optional);
+  data::Key& KeyAppointment =
+      key("KEYAPPOINTMENT", {AppointmentDate, AppointmentTime, AM, PM}, data::Dup | data::Optional);
   data::Key& KeyLevel = key("KEYLEVEL", {Level, Sponsor, Date}, data::Dup | data::Optional);
   data::Key& KeySponsor = key("KEYSPONSOR", {Sponsor}, data::Dup | data::Optional);
   data::Key& KeyPayTo = key("KEYPAYTO", {PayTo}, data::Dup | data::Optional);
@@ -163,7 +167,7 @@ class ChecksFile : public data::RecordFile {
   StringVariable& BankName = field("BANKNAME", StringVariable{40});
   StringVariable& BankAddress = field("BANKADDRESS", StringVariable{40});
   StringVariable& BankCityStateZip = field("BANKCITYSTATEZIP", StringVariable{40});
-  LongVariable& CheckDate = field("CHECKDATE", LongVariable{});         // day number
+  LongVariable& CheckDate = field("CHECKDATE", LongVariable{});            // day number
   StringVariable& CheckNumber = field("CHECKNUMBER", StringVariable{10});  // text of digits
   DecimalVariable& Amount = field("AMOUNT", DecimalVariable{7, 2});
   StringVariable& FedNumber1 = field("FEDNUMBER1", StringVariable{25});
@@ -173,13 +177,13 @@ class ChecksFile : public data::RecordFile {
   StringVariable& CheckMemo = field("CHECKMEMO", StringVariable{40});
   DecimalVariable& MonthlyAmount = field("MONTHLYAMOUNT", DecimalVariable{7, 2});
   StringVariable& PayTo = field("PAYTO", StringVariable{40});
-  DecimalVariable& CheckID = field("CHECKID", DecimalVariable{7, 0});   // one above the highest on add
-  StringVariable& Done = field("DONE", StringVariable{1});              // "Y" once printed
-  StringVariable& CkSign = field("CKSIGN", StringVariable{1});          // MICR on-us symbol character
-  StringVariable& ANSign = field("ANSIGN", StringVariable{1});          // MICR transit symbol character
+  DecimalVariable& CheckID = field("CHECKID", DecimalVariable{7, 0});  // one above the highest on add
+  StringVariable& Done = field("DONE", StringVariable{1});             // "Y" once printed
+  StringVariable& CkSign = field("CKSIGN", StringVariable{1});         // MICR on-us symbol character
+  StringVariable& ANSign = field("ANSIGN", StringVariable{1});         // MICR transit symbol character
   StringVariable& Funds = field("FUNDS", StringVariable{30});
-  StringVariable& X1 = field("X1", StringVariable{20});                 // draft day of a monthly draft
-  StringVariable& X2 = field("X2", StringVariable{20});                 // drafts left, as text
+  StringVariable& X1 = field("X1", StringVariable{20});  // draft day of a monthly draft
+  StringVariable& X2 = field("X2", StringVariable{20});  // drafts left, as text
   StringVariable& X3 = field("X3", StringVariable{20});
   StringVariable& X4 = field("X4", StringVariable{20});
   StringVariable& X5 = field("X5", StringVariable{20});
@@ -224,7 +228,7 @@ class BlankFile : public data::RecordFile {
   StringVariable& FedNumber2 = field("FEDNUMBER2", StringVariable{25});
   DecimalVariable& MonthlyAmount = field("MONTHLYAMOUNT", DecimalVariable{7, 2});
   StringVariable& CheckNumber = field("CHECKNUMBER", StringVariable{10});  // text of digits
-  LongVariable& CheckDate = field("CHECKDATE", LongVariable{});         // day number
+  LongVariable& CheckDate = field("CHECKDATE", LongVariable{});            // day number
   StringVariable& Transit = field("TRANSIT", StringVariable{9});
   StringVariable& AccountNumber = field("ACCOUNTNUMBER", StringVariable{20});
   StringVariable& CheckMemo = field("CHECKMEMO", StringVariable{40});
@@ -291,7 +295,7 @@ class OrdersFile : public data::RecordFile {
   StringVariable& City = field("CITY", StringVariable{25});
   StringVariable& State = field("STATE", StringVariable{2});
   StringVariable& Zip = field("ZIP", StringVariable{5});
-  LongVariable& OrderDate = field("ORDERDATE", LongVariable{});         // day number
+  LongVariable& OrderDate = field("ORDERDATE", LongVariable{});  // day number
   StringVariable& ItemNo1 = field("ITEMNO1", StringVariable{8});
   StringVariable& ItemNo2 = field("ITEMNO2", StringVariable{8});
   StringVariable& ItemNo3 = field("ITEMNO3", StringVariable{8});
@@ -347,12 +351,12 @@ class OrdersFile : public data::RecordFile {
   StringVariable& Speed = field("SPEED", StringVariable{12});
   DecimalVariable& Tax = field("TAX", DecimalVariable{5, 2});
   DecimalVariable& Shipping = field("SHIPPING", DecimalVariable{5, 2});
-  LongVariable& InvoiceNumber = field("INVOICENUMBER", LongVariable{}); // one above the highest on a new order
+  LongVariable& InvoiceNumber = field("INVOICENUMBER", LongVariable{});  // one above the highest on a new order
   StringVariable& Printed = field("PRINTED", StringVariable{1});
   StringVariable& CardNumber = field("CARDNUMBER", StringVariable{30}, data::Protected);  // stored sealed
   StringVariable& PaymentType = field("PAYMENTTYPE", StringVariable{12});
-  StringVariable& Paid = field("PAID", StringVariable{20});             // amount as text
-  StringVariable& Balance = field("BALANCE", StringVariable{20});       // amount as text
+  StringVariable& Paid = field("PAID", StringVariable{20});        // amount as text
+  StringVariable& Balance = field("BALANCE", StringVariable{20});  // amount as text
   StringVariable& X3 = field("X3", StringVariable{20});
   StringVariable& X4 = field("X4", StringVariable{20});
   StringVariable& X5 = field("X5", StringVariable{20});
@@ -398,7 +402,7 @@ class CompanyFile : public data::RecordFile {
   StringVariable& CityStateZip = field("CITYSTATEZIP", StringVariable{30});
   DecimalVariable& Phone = field("PHONE", DecimalVariable{11, 0});
   DecimalVariable& Fax = field("FAX", DecimalVariable{11, 0});
-  DecimalVariable& SalesTax = field("SALESTAX", DecimalVariable{7, 5}); // rate as a fraction
+  DecimalVariable& SalesTax = field("SALESTAX", DecimalVariable{7, 5});  // rate as a fraction
   StringVariable& X1 = field("X1", StringVariable{20});
   StringVariable& X2 = field("X2", StringVariable{20});
   StringVariable& X3 = field("X3", StringVariable{20});
@@ -414,7 +418,7 @@ class CardsFile : public data::RecordFile {
   CardsFile();
 
   StringVariable& BusinessName = field("BUSINESSNAME", StringVariable{40});
-  StringVariable& Blank = field("BLANK", StringVariable{1});            // one-character field printed by card style 2
+  StringVariable& Blank = field("BLANK", StringVariable{1});  // one-character field printed by card style 2
   StringVariable& Name = field("NAME", StringVariable{40});
   StringVariable& Title = field("TITLE", StringVariable{20});
   StringVariable& Address = field("ADDRESS", StringVariable{40});
@@ -435,7 +439,7 @@ class DynalblsFile : public data::RecordFile {
   DynalblsFile();
 
   StringVariable& LabelName = field("LABELNAME", StringVariable{33});
-  ByteVariable& LabelType = field("LABELTYPE", ByteVariable{});         // dot-matrix or laser
+  ByteVariable& LabelType = field("LABELTYPE", ByteVariable{});  // dot-matrix or laser
   StringVariable& PaperName = field("PAPERNAME", StringVariable{20});
   DecimalVariable& PaperWidth = field("PAPERWIDTH", DecimalVariable{5, 3});
   DecimalVariable& PaperHeight = field("PAPERHEIGHT", DecimalVariable{5, 3});
@@ -588,10 +592,10 @@ class TagFile : public data::RecordFile {
  public:
   TagFile();
 
-  LongVariable& Usr = field("USR", LongVariable{});                     // user number: always 0
-  ShortVariable& Tbl = field("TBL", ShortVariable{});                   // tag set
-  LongVariable& Ptr = field("PTR", LongVariable{});                     // record pointer of the tagged record
-  StringVariable& Val = field("VAL", StringVariable{10});               // tag value
+  LongVariable& Usr = field("USR", LongVariable{});        // user number: always 0
+  ShortVariable& Tbl = field("TBL", ShortVariable{});      // tag set
+  LongVariable& Ptr = field("PTR", LongVariable{});        // record pointer of the tagged record
+  StringVariable& Val = field("VAL", StringVariable{10});  // tag value
 
   data::Key& PtrKey = key("PTRKEY", {Usr, Tbl, Ptr}, data::Primary | data::Optional);
   data::Key& ValKey = key("VALKEY", {Usr, Tbl, Val}, data::Dup | data::Optional);

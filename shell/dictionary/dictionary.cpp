@@ -5,8 +5,8 @@
 namespace tolve {
 
 Dictionary::Dictionary()
-    : recordFiles_{&Mail,     &Checks,   &Blank,    &Payee, &Orders, &Inventor, &Company,  &Cards, &Dynalbls,
-                   &Zip,      &Areacode, &Informat, &Help,  &Web,    &Password, &Config,   &Plf,   &Vekform, &Tags},
+    : recordFiles_{&Mail,     &Checks,   &Blank, &Payee, &Orders,   &Inventor, &Company, &Cards,   &Dynalbls, &Zip,
+                   &Areacode, &Informat, &Help,  &Web,   &Password, &Config,   &Plf,     &Vekform, &Tags},
       textFiles_{&CsvText} {}
 
 data::RecordFile* Dictionary::recordFile(std::string_view label) const {

@@ -38,11 +38,10 @@ void FileUseCounts::clear() {
 void Globals::clear() {
   ProcedureRequest.clear();
   ProcedureResponse.clear();
-  Variable* all[] = {&NavigationRequest, &ReturnCompanyName,
-                     &ReturnAddress,    &ReturnCityStateZip, &ReturnPhone,      &ReturnFax,
-                     &SalesTaxRate,     &SponsorLevel,       &SponsorIDNumber,  &SponsorName,
-                     &LastCheckNumber,  &ImageFileName,      &BusinessName,     &CheckID,
-                     &CsvFileName,      &CsvFieldBuffer};
+  Variable* all[] = {&NavigationRequest, &ReturnCompanyName, &ReturnAddress,   &ReturnCityStateZip,
+                     &ReturnPhone,       &ReturnFax,         &SalesTaxRate,    &SponsorLevel,
+                     &SponsorIDNumber,   &SponsorName,       &LastCheckNumber, &ImageFileName,
+                     &BusinessName,      &CheckID,           &CsvFileName,     &CsvFieldBuffer};
   for (Variable* v : all) v->clear();
   FileUseCount.clear();
 }

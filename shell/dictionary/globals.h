@@ -55,9 +55,8 @@ class CodeGlobal {
 class FileUseCounts {
  public:
   static constexpr std::array<std::string_view, 19> kLabels = {
-      "TagFile_", "PASSWORD", "VEKFORM", "DYNALBLS", "HELP",     "INFORMAT", "ZIP",
-      "CARDS",    "AREACODE", "PLF",     "CONFIG",   "ORDERS",   "COMPANY",  "INVENTOR",
-      "PAYEE",    "BLANK",    "CHECKS",  "WEB",      "MAIL"};
+      "TagFile_", "PASSWORD", "VEKFORM", "DYNALBLS", "HELP",  "INFORMAT", "ZIP",    "CARDS", "AREACODE", "PLF",
+      "CONFIG",   "ORDERS",   "COMPANY", "INVENTOR", "PAYEE", "BLANK",    "CHECKS", "WEB",   "MAIL"};
 
   // By file label, without regard to case. Throws std::out_of_range for a label
   // that has no counter (CsvTextFile, a misspelling), so no count goes astray.

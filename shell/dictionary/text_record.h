@@ -39,8 +39,7 @@ class TextRecord {
   // A field declared as a member initialiser; the record keeps the variable:
   // `StringVariable& FirstName = field("FIRSTNAME", StringVariable{40});`
   template <class V>
-    requires(std::derived_from<V, Variable> && !std::is_reference_v<V>)
-  V& field(std::string label, V&& variable) {
+  requires(std::derived_from<V, Variable> && !std::is_reference_v<V>) V& field(std::string label, V&& variable) {
     auto owned = std::make_unique<V>(std::move(variable));
     V& kept = *owned;
     kept_.push_back(std::move(owned));

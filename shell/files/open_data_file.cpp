@@ -21,8 +21,10 @@ bool opened(int code) { return code == data::kNoError || code == data::kFileAlre
 
 // Creates a missing file and opens it; returns only with the file open.
 void CreateMissingFile(data::RecordFile& file, int mode) {
-  if (file.create() != data::kNoError) StandardWarningWithText(Warning::FileCreationError, file.label());  // ends the program
-  if (!opened(file.open(mode))) StandardWarningWithText(Warning::CreatedFileOpenError, file.label());       // ends the program
+  if (file.create() != data::kNoError)
+    StandardWarningWithText(Warning::FileCreationError, file.label());  // ends the program
+  if (!opened(file.open(mode)))
+    StandardWarningWithText(Warning::CreatedFileOpenError, file.label());  // ends the program
   // A new definitions file starts with the stock the program's reports print on.
   if (auto* definitions = dynamic_cast<DynalblsFile*>(&file); definitions && AddStarterDefinitions(*definitions) != 0)
     StandardWarningWithText(Warning::InsertError, file.label());
@@ -50,7 +52,8 @@ void OpenDataFile(data::RecordFile& file, bool createIfMissing, int openMode) {
       break;
     case data::kKeyFileMustBeRebuilt:
       StandardWarningWithText(Warning::InvalidKey, file.label());  // No ends the program
-      if (file.build() != data::kNoError) StandardWarningWithText(Warning::KeyRebuildError, file.label());  // ends the program
+      if (file.build() != data::kNoError)
+        StandardWarningWithText(Warning::KeyRebuildError, file.label());  // ends the program
       file.open(openMode);
       break;
     case data::kInvalidRecordDeclaration:

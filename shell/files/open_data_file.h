@@ -13,8 +13,7 @@ namespace tolve {
 // empty when `createIfMissing`; otherwise, and on any failure that cannot be
 // mended, the program ends with a message (FatalStop). Returns only with the
 // file open; a file that is already open counts as opened.
-void OpenDataFile(data::RecordFile& file, bool createIfMissing = true,
-                  int openMode = data::kReadWriteDenyNone);
+void OpenDataFile(data::RecordFile& file, bool createIfMissing = true, int openMode = data::kReadWriteDenyNone);
 
 // The use-count rule: AcquireFile opens the file (through OpenDataFile, created
 // when missing unless its declaration forbids it) only when its count is 0, and

@@ -108,9 +108,12 @@ void Form::OpenProcedure() {
   }
   ProcedureSettings();
 
-  if (workingRequest == Request::Insert) actionText = "Record will be Added";
-  else if (workingRequest == Request::Change) actionText = "Record will be Changed";
-  else actionText.clear();
+  if (workingRequest == Request::Insert)
+    actionText = "Record will be Added";
+  else if (workingRequest == Request::Change)
+    actionText = "Record will be Changed";
+  else
+    actionText.clear();
   if (!actionText.empty()) ShowActionText();
 }
 
@@ -228,7 +231,6 @@ void Form::dropPrimedRecord() {
 
 int64_t Form::ownRecord() const { return requestAtEntry == Request::Change ? opened_ : primed_; }
 
-
 void Form::CompleteForm() {
   if (requestAtEntry != Request::Insert && requestAtEntry != Request::Change) {
     // The caller stores what was typed in its buffer.
@@ -260,8 +262,10 @@ void Form::CompleteForm() {
     }
     SaveErrorState();
     const data::Key* dup = rc == data::kDuplicateKey ? DuplicateKeyOf(file_, primed_) : nullptr;
-    if (dup) StandardWarningWithText(Warning::DuplicateKey, file_.prefix() + ":" + dup->label());
-    else StandardWarningNoText(Warning::InsertError);
+    if (dup)
+      StandardWarningWithText(Warning::DuplicateKey, file_.prefix() + ":" + dup->label());
+    else
+      StandardWarningNoText(Warning::InsertError);
     selectFirstField();
     return;
   }
@@ -335,8 +339,10 @@ void Form::RecallPreviousValue() {
   for (Variable* v : recall_) {
     if (v != c->variable) continue;
     const RecordCopy& copy = recallCopy();
-    if (copy.empty()) v->clear();
-    else v->setText(copy.value(file_.fieldOf(*v)->index));
+    if (copy.empty())
+      v->clear();
+    else
+      v->setText(copy.value(file_.fieldOf(*v)->index));
     ui::DisplayControls(*window(), c->number, c->number);
     return;
   }
@@ -368,8 +374,10 @@ int Form::HandleEvent() {
       }
     }
     if (e == ui::Event::Accepted && control == ok_ && ok_ != 0) {
-      if (requestAtEntry == Request::Insert || requestAtEntry == Request::Change) ui::SelectControl(*window(), 0);
-      else ui::PostEvent(*window(), ui::Event::Completed);
+      if (requestAtEntry == Request::Insert || requestAtEntry == Request::Change)
+        ui::SelectControl(*window(), 0);
+      else
+        ui::PostEvent(*window(), ui::Event::Completed);
       return 0;
     }
     if (e == ui::Event::Accepted && control == cancel_ && cancel_ != 0) {

@@ -118,7 +118,7 @@ class Form : public Procedure {
   int HandleEvent() override;
 
   // Helpers.
-  bool recordChanged() const;                // record or a memo differs from the saved copy
+  bool recordChanged() const;  // record or a memo differs from the saved copy
   void takeSavedCopy() { saved_.take(file_); }
   const RecordCopy& savedCopy() const { return saved_; }
   void selectFirstField();
@@ -148,8 +148,8 @@ class Form : public Procedure {
   bool closesWithoutRequest_ = false;
   std::string insertTitle_, changeTitle_;
   RecordCopy saved_;
-  int64_t primed_ = 0;   // the record an auto-numbered insert added at open
-  int64_t opened_ = 0;   // the current record when the form opened (change)
+  int64_t primed_ = 0;  // the record an auto-numbered insert added at open
+  int64_t opened_ = 0;  // the current record when the form opened (change)
 };
 
 }  // namespace tolve

@@ -26,9 +26,7 @@ Procedure::~Procedure() = default;
 
 void Procedure::usesFile(data::RecordFile& file) { files_.push_back(&file); }
 
-void Procedure::useResizer(int strategy) {
-  resizerStrategy_ = strategy;
-}
+void Procedure::useResizer(int strategy) { resizerStrategy_ = strategy; }
 
 void Procedure::resetLocals() {
   workingRequest = requestAtEntry = Request::None;
@@ -87,7 +85,7 @@ void Procedure::run() {
 
 std::unique_ptr<ui::Window> Procedure::LoadProcedureWindow() {
   auto w = windowResource_.empty() ? ui::LoadWindow(name_, Bindings(), windowLabel_)
-                                    : ui::LoadWindow(windowResource_, Bindings(), windowLabel_, name_);
+                                   : ui::LoadWindow(windowResource_, Bindings(), windowLabel_, name_);
   for (data::RecordFile* file : boundFiles_) BindFileFields(*w, *file);
   return w;
 }

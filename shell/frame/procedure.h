@@ -110,8 +110,8 @@ class Procedure {
   virtual int HandleEvent() { return 0; }
 
   // ---- Steps of OpenProcedure and ExitProcedure a procedure may fill in ----
-  virtual void PrepareProcedure() {}   // after the files are open, before the window opens
-  virtual void ProcedureSettings() {}  // after the window is open (timer, alert keys, icons)
+  virtual void PrepareProcedure() {}    // after the files are open, before the window opens
+  virtual void ProcedureSettings() {}   // after the window is open (timer, alert keys, icons)
   virtual void CloseDownProcedure() {}  // after the window has closed, before the response is stored
 
   // Pieces of the plain OpenProcedure, for skeletons that rearrange it.

@@ -100,8 +100,10 @@ bool Process::WalkRecord() {
     // not kept, as after a crash, the finished ones are, and no transaction
     // is left open behind it.
     if (framed_) {
-      if (wholeRun_) discardWork();
-      else data::rollbackToMark();
+      if (wholeRun_)
+        discardWork();
+      else
+        data::rollbackToMark();
       commitSlices();
     }
     throw;
@@ -130,8 +132,10 @@ void Process::EndSlice(bool atEnd) {
   }
   if (!atEnd) return;
   // A read that failed was reported: the run did not reach its end.
-  if (readFailed()) finish(Response::Cancelled, nullptr);
-  else finish(Response::Completed, "Process Completed");
+  if (readFailed())
+    finish(Response::Cancelled, nullptr);
+  else
+    finish(Response::Completed, "Process Completed");
 }
 
 void Process::finish(Response response, const char* shownText) {

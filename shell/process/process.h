@@ -95,7 +95,7 @@ class Process : public WalkingProcedure {
   void finish(Response response, const char* shownText);
 
  private:
-  void failed();  // told, the run ends cancelled
+  void failed();       // told, the run ends cancelled
   int commitSlices();  // commits the open transaction, if any
 
   int endTransaction(bool keep);  // commits or rolls back the open transaction, if any
@@ -108,7 +108,7 @@ class Process : public WalkingProcedure {
   Action action_ = Action::Put;
   bool sliceTransaction_ = true;
   data::RecordFile* written_ = nullptr;  // nullptr: the walked file
-  bool framed_ = false;  // the slices are in a transaction of their own
+  bool framed_ = false;                  // the slices are in a transaction of their own
   std::chrono::steady_clock::time_point framedAt_;
 };
 

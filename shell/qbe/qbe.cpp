@@ -129,39 +129,58 @@ std::string_view MatchGlyphFont(int type) { return type >= 13 && type <= 17 ? "S
 
 bool OffersMatchType(SearchFieldKind kind, int type) {
   switch (kind) {
-    case SearchFieldKind::String: return type >= 0 && type <= 12;
-    case SearchFieldKind::Number: return type >= 0 && type <= 8;
-    case SearchFieldKind::Picture: return type >= 0 && type <= 10;
-    case SearchFieldKind::Date: return (type >= 0 && type <= 8) || (type >= 13 && type <= 17);
-    case SearchFieldKind::Text: return type == 0 || type == 1 || type == 2 || (type >= 9 && type <= 12);
+    case SearchFieldKind::String:
+      return type >= 0 && type <= 12;
+    case SearchFieldKind::Number:
+      return type >= 0 && type <= 8;
+    case SearchFieldKind::Picture:
+      return type >= 0 && type <= 10;
+    case SearchFieldKind::Date:
+      return (type >= 0 && type <= 8) || (type >= 13 && type <= 17);
+    case SearchFieldKind::Text:
+      return type == 0 || type == 1 || type == 2 || (type >= 9 && type <= 12);
     case SearchFieldKind::Check:
-    case SearchFieldKind::Option: return type >= 0 && type <= 2;
-    default: return false;
+    case SearchFieldKind::Option:
+      return type >= 0 && type <= 2;
+    default:
+      return false;
   }
 }
 
 int DefaultMatchTypeOf(SearchFieldKind kind) {
   switch (kind) {
-    case SearchFieldKind::String: return MatchBeginsWith;
+    case SearchFieldKind::String:
+      return MatchBeginsWith;
     case SearchFieldKind::Number:
     case SearchFieldKind::Picture:
     case SearchFieldKind::Check:
-    case SearchFieldKind::Option: return MatchEquals;
-    case SearchFieldKind::Text: return MatchContains;
-    default: return MatchIgnoreField;
+    case SearchFieldKind::Option:
+      return MatchEquals;
+    case SearchFieldKind::Text:
+      return MatchContains;
+    default:
+      return MatchIgnoreField;
   }
 }
 
 std::string_view KindWord(SearchFieldKind kind) {
   switch (kind) {
-    case SearchFieldKind::String: return "STRING";
-    case SearchFieldKind::Number: return "NUMBER";
-    case SearchFieldKind::Picture: return "PICTURE";
-    case SearchFieldKind::Date: return "DATE";
-    case SearchFieldKind::Text: return "TEXT";
-    case SearchFieldKind::Check: return "CHECK";
-    case SearchFieldKind::Option: return "OPTION";
-    default: return "";
+    case SearchFieldKind::String:
+      return "STRING";
+    case SearchFieldKind::Number:
+      return "NUMBER";
+    case SearchFieldKind::Picture:
+      return "PICTURE";
+    case SearchFieldKind::Date:
+      return "DATE";
+    case SearchFieldKind::Text:
+      return "TEXT";
+    case SearchFieldKind::Check:
+      return "CHECK";
+    case SearchFieldKind::Option:
+      return "OPTION";
+    default:
+      return "";
   }
 }
 
@@ -174,36 +193,55 @@ bool MatchText(int type, std::string_view record, std::string_view search, std::
   record = head(record, 255);
   const std::string_view trimmed = dropLeading(record);
   switch (type) {
-    case MatchEquals: return compareUpper(trimmed, search) == 0;
-    case MatchNotEquals: return compareUpper(record, search) != 0;
-    case MatchMoreThan: return compareUpper(record, search) > 0;
-    case MatchLessThan: return compareUpper(record, search) < 0;
-    case MatchMoreOrEqual: return compareUpper(record, search) >= 0;
-    case MatchLessOrEqual: return compareUpper(record, search) <= 0;
+    case MatchEquals:
+      return compareUpper(trimmed, search) == 0;
+    case MatchNotEquals:
+      return compareUpper(record, search) != 0;
+    case MatchMoreThan:
+      return compareUpper(record, search) > 0;
+    case MatchLessThan:
+      return compareUpper(record, search) < 0;
+    case MatchMoreOrEqual:
+      return compareUpper(record, search) >= 0;
+    case MatchLessOrEqual:
+      return compareUpper(record, search) <= 0;
     case MatchInsideRange:
       return compareUpper(head(trimmed, clip(search).size()), search) >= 0 &&
              compareUpper(head(trimmed, clip(upper).size()), upper) <= 0;
     case MatchOutsideRange:
       return compareUpper(head(trimmed, clip(search).size()), search) < 0 ||
              compareUpper(head(trimmed, clip(upper).size()), upper) > 0;
-    case MatchBeginsWith: return compareUpper(head(trimmed, clip(search).size()), search) == 0;
-    case MatchEndsWith: return endsWithUpper(record, search);
-    case MatchContains: return !clip(search).empty() && containsUpper(record, clip(search));
-    case MatchNotContains: return clip(search).empty() || !containsUpper(record, clip(search));
-    default: return true;
+    case MatchBeginsWith:
+      return compareUpper(head(trimmed, clip(search).size()), search) == 0;
+    case MatchEndsWith:
+      return endsWithUpper(record, search);
+    case MatchContains:
+      return !clip(search).empty() && containsUpper(record, clip(search));
+    case MatchNotContains:
+      return clip(search).empty() || !containsUpper(record, clip(search));
+    default:
+      return true;
   }
 }
 
 bool MatchNumber(int type, const Decimal& r, const Decimal& s, const Decimal& t) {
   switch (type) {
-    case MatchEquals: return r == s;
-    case MatchNotEquals: return r != s;
-    case MatchMoreThan: return r > s;
-    case MatchLessThan: return r < s;
-    case MatchMoreOrEqual: return r >= s;
-    case MatchLessOrEqual: return r <= s;
-    case MatchInsideRange: return s <= r && r <= t;
-    case MatchOutsideRange: return r < s || r > t;
+    case MatchEquals:
+      return r == s;
+    case MatchNotEquals:
+      return r != s;
+    case MatchMoreThan:
+      return r > s;
+    case MatchLessThan:
+      return r < s;
+    case MatchMoreOrEqual:
+      return r >= s;
+    case MatchLessOrEqual:
+      return r <= s;
+    case MatchInsideRange:
+      return s <= r && r <= t;
+    case MatchOutsideRange:
+      return r < s || r > t;
     case MatchBeginsWith: {
       const Decimal divisor = t.isZero() ? Decimal(1) : t;
       return truncatedQuotient(r, divisor) == truncatedQuotient(s, divisor);
@@ -231,20 +269,28 @@ bool MatchNumber(int type, const Decimal& r, const Decimal& s, const Decimal& t)
       if (type == MatchSameMonthDay) return month && day;
       return year && month;
     }
-    default: return true;
+    default:
+      return true;
   }
 }
 
 bool MatchValue(int type, std::string_view record, std::string_view search) {
   switch (type) {
-    case MatchEquals: return compareUpper(record, search) == 0;
-    case MatchNotEquals: return compareUpper(record, search) != 0;
-    case MatchBeginsWith: return compareUpper(head(record, clip(search).size()), search) == 0;
+    case MatchEquals:
+      return compareUpper(record, search) == 0;
+    case MatchNotEquals:
+      return compareUpper(record, search) != 0;
+    case MatchBeginsWith:
+      return compareUpper(head(record, clip(search).size()), search) == 0;
     // Offered for memos too: the memo's text ends with the search value.
-    case MatchEndsWith: return endsWithUpper(record, search);
-    case MatchContains: return !clip(search).empty() && containsUpper(record, clip(search));
-    case MatchNotContains: return clip(search).empty() || !containsUpper(record, clip(search));
-    default: return true;
+    case MatchEndsWith:
+      return endsWithUpper(record, search);
+    case MatchContains:
+      return !clip(search).empty() && containsUpper(record, clip(search));
+    case MatchNotContains:
+      return clip(search).empty() || !containsUpper(record, clip(search));
+    default:
+      return true;
   }
 }
 
@@ -299,13 +345,20 @@ bool PositionForMatch(const data::Key& key, int& keyControl, Variable& value, in
 
 std::unique_ptr<Variable> VariableLike(const Variable& v) {
   switch (v.type()) {
-    case ValueType::String: return std::make_unique<StringVariable>(v.size());
-    case ValueType::Decimal: return std::make_unique<DecimalVariable>(v.size(), v.places());
-    case ValueType::Long: return std::make_unique<LongVariable>();
-    case ValueType::Short: return std::make_unique<ShortVariable>();
-    case ValueType::Byte: return std::make_unique<ByteVariable>();
-    case ValueType::Memo: return std::make_unique<MemoVariable>(v.size());
-    case ValueType::Blob: return std::make_unique<BlobVariable>();
+    case ValueType::String:
+      return std::make_unique<StringVariable>(v.size());
+    case ValueType::Decimal:
+      return std::make_unique<DecimalVariable>(v.size(), v.places());
+    case ValueType::Long:
+      return std::make_unique<LongVariable>();
+    case ValueType::Short:
+      return std::make_unique<ShortVariable>();
+    case ValueType::Byte:
+      return std::make_unique<ByteVariable>();
+    case ValueType::Memo:
+      return std::make_unique<MemoVariable>(v.size());
+    case ValueType::Blob:
+      return std::make_unique<BlobVariable>();
   }
   return std::make_unique<StringVariable>(255);
 }
@@ -397,8 +450,7 @@ bool AskUpperLimit(std::string_view picture, const Variable& lower, Variable& up
     return text::compare(text::upper(high->text()), text::upper(low->text())) > 0;
   };
   // A limit below the lower value starts at the lower value.
-  if (numeric ? high->number() < low->number()
-              : text::compare(text::upper(high->text()), text::upper(low->text())) < 0)
+  if (numeric ? high->number() < low->number() : text::compare(text::upper(high->text()), text::upper(low->text())) < 0)
     high->setText(low->text());
 
   ui::ModalWindow w(kResource, {.byLabel = {{"QBE:Lower", low.get()}, {"QBE:Upper", high.get()}}}, "P21$WINDOW");
@@ -457,7 +509,10 @@ int AskSearchAction(int tagSet, bool tagsExist) {
   w.run([&] {
     if (ui::CurrentEvent() == ui::Event::OpenWindow) ui::SelectControl(*w, action::Edit);
     if (const int c = ui::AcceptedControl()) {
-      result = c == action::Edit ? ActionEdit : c == action::Select ? ActionSelect : c == action::Unselect ? ActionUnselect : ActionCancel;
+      result = c == action::Edit       ? ActionEdit
+               : c == action::Select   ? ActionSelect
+               : c == action::Unselect ? ActionUnselect
+                                       : ActionCancel;
       w.close();
     }
   });

@@ -46,7 +46,16 @@ enum MatchType : int {
 constexpr int kMatchTypes = 18;
 
 // The kind of a criteria control (0: the control is no criterion).
-enum class SearchFieldKind : int { None = 0, String = 1, Number = 2, Picture = 3, Date = 4, Text = 5, Check = 6, Option = 7 };
+enum class SearchFieldKind : int {
+  None = 0,
+  String = 1,
+  Number = 2,
+  Picture = 3,
+  Date = 4,
+  Text = 5,
+  Check = 6,
+  Option = 7
+};
 
 // "Equals this" (the radio's value), "&Equals this" (its text); empty outside 0-17.
 std::string_view MatchTypeCaption(int type);

@@ -100,7 +100,9 @@ class Preview {
     return bar.y + bar.height;
   }
   // Keeps the toolbar above pages that scroll under it.
-  void keepToolbarOnTop() { ui::SetControlPosition(*w_, ctl::PreviewToolbar, ui::GetControlPosition(*w_, ctl::PreviewToolbar)); }
+  void keepToolbarOnTop() {
+    ui::SetControlPosition(*w_, ctl::PreviewToolbar, ui::GetControlPosition(*w_, ctl::PreviewToolbar));
+  }
 
   void measurePage();
   void showPage(int image, long page, int dpi);
@@ -225,10 +227,10 @@ void Preview::fillThumbnails() {
     setEnabled(ctl::PreviousPage, current_ != 1);
     setEnabled(ctl::NextPage, count_ >= current_ + slots_);
   }
-  std::string zone = slots_ == 1 || current_ == count_
-                         ? "Page " + std::to_string(current_) + " of " + std::to_string(count_)
-                         : "Pages " + std::to_string(current_) + "-" + std::to_string(lastShown) + " of " +
-                               std::to_string(count_);
+  std::string zone =
+      slots_ == 1 || current_ == count_
+          ? "Page " + std::to_string(current_) + " of " + std::to_string(count_)
+          : "Pages " + std::to_string(current_) + "-" + std::to_string(lastShown) + " of " + std::to_string(count_);
   ui::SetProperty(*w_, 0, ui::PropStatusZoneText, zone, 5);
 }
 
@@ -238,8 +240,10 @@ void Preview::applyZoom() {
     double factor;
     const char* text;
   };
-  static const Mode modes[] = {{Zoom::Z50, 0.5, "Zoom (50%%)"},   {Zoom::Z75, 0.75, "Zoom (75%%)"},
-                               {Zoom::Z100, 1, "Zoom (100%%)"},   {Zoom::Z200, 2, "Zoom (200%%)"},
+  static const Mode modes[] = {{Zoom::Z50, 0.5, "Zoom (50%%)"},
+                               {Zoom::Z75, 0.75, "Zoom (75%%)"},
+                               {Zoom::Z100, 1, "Zoom (100%%)"},
+                               {Zoom::Z200, 2, "Zoom (200%%)"},
                                {Zoom::Z300, 3, "Zoom (300%%)"}};
   if (zoom_ == Zoom::PageWidth) {
     factor_ = static_cast<double>(windowWidth()) / static_cast<double>(std::max(1L, pageWidth_));
@@ -270,8 +274,8 @@ void Preview::placeZoomedImage() {
 void Preview::showZoomedPage() {
   applyZoom();
   showPage(kPageImage, current_, std::clamp(static_cast<int>(96 * factor_), 36, 200));
-  ui::SetProperty(*w_, 0, ui::PropStatusZoneText,
-                  "Page " + std::to_string(current_) + " of " + std::to_string(count_), 5);
+  ui::SetProperty(*w_, 0, ui::PropStatusZoneText, "Page " + std::to_string(current_) + " of " + std::to_string(count_),
+                  5);
   placeZoomedImage();
   if (count_ > 1) {
     setEnabled(ctl::PreviousPage, current_ != 1);
@@ -353,10 +357,14 @@ void Preview::toggleMark() {
 bool Preview::selected(long page, int choice) const {
   const bool marked = marks_[static_cast<size_t>(page - 1)];
   switch (choice) {
-    case MarkedPages: return marked;
-    case UnmarkedPages: return !marked;
-    case RangeOfPages: return page >= from_.value() && page <= to_.value();
-    default: return true;
+    case MarkedPages:
+      return marked;
+    case UnmarkedPages:
+      return !marked;
+    case RangeOfPages:
+      return page >= from_.value() && page <= to_.value();
+    default:
+      return true;
   }
 }
 
@@ -453,12 +461,18 @@ void Preview::clampSpin(int control) {
 // The zoom mode a starting percent asks for; thumbnails for any other value.
 Zoom zoomForPercent(int percent) {
   switch (percent) {
-    case 50: return Zoom::Z50;
-    case 75: return Zoom::Z75;
-    case 100: return Zoom::Z100;
-    case 200: return Zoom::Z200;
-    case 300: return Zoom::Z300;
-    default: return Zoom::None;
+    case 50:
+      return Zoom::Z50;
+    case 75:
+      return Zoom::Z75;
+    case 100:
+      return Zoom::Z100;
+    case 200:
+      return Zoom::Z200;
+    case 300:
+      return Zoom::Z300;
+    default:
+      return Zoom::None;
   }
 }
 
@@ -492,8 +506,10 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
         switch (control) {
           case ctl::PrintButton:
             askPrintRange();
-            if (confirmed_) preview.close();
-            else refresh();
+            if (confirmed_)
+              preview.close();
+            else
+              refresh();
             break;
           case ctl::ExitButton:
             preview.close();
@@ -518,8 +534,10 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
             refresh();
             break;
           case ctl::PreviousPage:
-            if (!zoomed()) current_ = std::max(1L, current_ - slots_);
-            else if (current_ > 1) --current_;
+            if (!zoomed())
+              current_ = std::max(1L, current_ - slots_);
+            else if (current_ > 1)
+              --current_;
             refresh();
             break;
           case ctl::FirstPage:
@@ -572,12 +590,24 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
         break;
       case ui::Event::AlertKey:
         switch (ui::CurrentKeyCode()) {
-          case ui::KeyPgUp: ui::PostEvent(*w_, ui::Event::Accepted, ctl::PreviousPage); break;
-          case ui::KeyPgDn: ui::PostEvent(*w_, ui::Event::Accepted, ctl::NextPage); break;
-          case ui::KeyUp: scroll(-kScrollDown, 0); break;
-          case ui::KeyDown: scroll(kScrollDown, 0); break;
-          case ui::KeyLeft: scroll(0, -kScrollAcross); break;
-          case ui::KeyRight: scroll(0, kScrollAcross); break;
+          case ui::KeyPgUp:
+            ui::PostEvent(*w_, ui::Event::Accepted, ctl::PreviousPage);
+            break;
+          case ui::KeyPgDn:
+            ui::PostEvent(*w_, ui::Event::Accepted, ctl::NextPage);
+            break;
+          case ui::KeyUp:
+            scroll(-kScrollDown, 0);
+            break;
+          case ui::KeyDown:
+            scroll(kScrollDown, 0);
+            break;
+          case ui::KeyLeft:
+            scroll(0, -kScrollAcross);
+            break;
+          case ui::KeyRight:
+            scroll(0, kScrollAcross);
+            break;
           case ui::KeyMouseLeftClick:
             if (control == kPageImage) {
               zoom_ = Zoom::None;
@@ -663,8 +693,7 @@ void NumberPages(const std::vector<std::string>& pages) {
     const std::string name(text::trimRight(pages[static_cast<size_t>(i - 1)]));
     std::optional<report::Page> page = report::Page::load(name);
     if (!page) continue;
-    const std::string numbered =
-        centred("Page " + number5(i) + " of " + number5(count), kPlaceholder.size());
+    const std::string numbered = centred("Page " + number5(i) + " of " + number5(count), kPlaceholder.size());
     for (report::PageItem& item : page->items) {
       auto* run = std::get_if<report::TextRun>(&item);
       if (!run) continue;

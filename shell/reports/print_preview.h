@@ -12,7 +12,7 @@
 namespace tolve {
 
 enum PrintPreviewResult : int {
-  PreviewPrint = 1,     // the user confirmed printing
+  PreviewPrint = 1,  // the user confirmed printing
   PreviewNoPrint = 2,
 };
 

@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::string_view kSection = "DISPLAY STRINGS 2.0";
 
-
 ReportDisplayStrings defaults() {
   ReportDisplayStrings s;
   s.ProgWinTitlePrvw = "Generating Report";
@@ -48,19 +47,28 @@ struct Key {
 };
 // In the order they are read.
 constexpr Key kKeys[] = {
-    {"ProgWinTitlePrvw", &S::ProgWinTitlePrvw, 64},   {"ProgWinTitlePrnt", &S::ProgWinTitlePrnt, 64},
-    {"ProgWinPctText", &S::ProgWinPctText, 64},       {"ProgWinRecText", &S::ProgWinRecText, 64},
-    {"ProgWinUsrText", &S::ProgWinUsrText, 64},       {"PrinterDlgTitle", &S::PrinterDlgTitle, 64},
-    {"AskPrvwDialogTitle", &S::AskPrvwDialogTitle, 64}, {"AskPrvwDialogText", &S::AskPrvwDialogText, 64},
+    {"ProgWinTitlePrvw", &S::ProgWinTitlePrvw, 64},
+    {"ProgWinTitlePrnt", &S::ProgWinTitlePrnt, 64},
+    {"ProgWinPctText", &S::ProgWinPctText, 64},
+    {"ProgWinRecText", &S::ProgWinRecText, 64},
+    {"ProgWinUsrText", &S::ProgWinUsrText, 64},
+    {"PrinterDlgTitle", &S::PrinterDlgTitle, 64},
+    {"AskPrvwDialogTitle", &S::AskPrvwDialogTitle, 64},
+    {"AskPrvwDialogText", &S::AskPrvwDialogText, 64},
     {"CancelAreYouSureTitle", &S::CancelAreYouSureTitle, 64},
     {"CancelAreYouSureText", &S::CancelAreYouSureText, 64},
     {"CancelPrvwPartialTitle", &S::CancelPrvwPartialTitle, 64},
     {"CancelPrvwPartialText", &S::CancelPrvwPartialText, 128},
-    {"NoDfltPrtrTitle", &S::NoDfltPrtrTitle, 64},     {"NoDfltPrtrText", &S::NoDfltPrtrText, 255},
-    {"NothingToPrvwTitle", &S::NothingToPrvwTitle, 64}, {"NothingToPrvwText", &S::NothingToPrvwText, 64},
-    {"NothingToPrntTitle", &S::NothingToPrntTitle, 64}, {"NothingToPrntText", &S::NothingToPrntText, 64},
-    {"AsciiOutTitle", &S::AsciiOutTitle, 64},         {"AsciiOutMasks", &S::AsciiOutMasks, 64},
-    {"DynLblErrTitle", &S::DynLblErrTitle, 64},       {"DynLblErrText1", &S::DynLblErrText1, 64},
+    {"NoDfltPrtrTitle", &S::NoDfltPrtrTitle, 64},
+    {"NoDfltPrtrText", &S::NoDfltPrtrText, 255},
+    {"NothingToPrvwTitle", &S::NothingToPrvwTitle, 64},
+    {"NothingToPrvwText", &S::NothingToPrvwText, 64},
+    {"NothingToPrntTitle", &S::NothingToPrntTitle, 64},
+    {"NothingToPrntText", &S::NothingToPrntText, 64},
+    {"AsciiOutTitle", &S::AsciiOutTitle, 64},
+    {"AsciiOutMasks", &S::AsciiOutMasks, 64},
+    {"DynLblErrTitle", &S::DynLblErrTitle, 64},
+    {"DynLblErrText1", &S::DynLblErrText1, 64},
     {"DynLblErrText2", &S::DynLblErrText2, 64},
 };
 

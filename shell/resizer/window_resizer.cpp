@@ -69,8 +69,7 @@ void WindowResizer::Setup(ui::Window& window, int strategy) {
   int last = ui::LastControl(window);
   for (int n = first; n <= last && n > 0; ++n) {
     int type = static_cast<int>(ui::GetPropertyInt(window, n, ui::PropType));
-    if (type == 0 || type == static_cast<int>(ui::ControlKind::Menu) ||
-        type == static_cast<int>(ui::ControlKind::Item))
+    if (type == 0 || type == static_cast<int>(ui::ControlKind::Menu) || type == static_cast<int>(ui::ControlKind::Item))
       continue;
     Entry e;
     e.id = n;
@@ -82,8 +81,7 @@ void WindowResizer::Setup(ui::Window& window, int strategy) {
   std::stable_sort(entries_->begin(), entries_->end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
 }
 
-ui::ControlPosition WindowResizer::place(const Entry& e, long designWidth, long designHeight, long width,
-                                         long height) {
+ui::ControlPosition WindowResizer::place(const Entry& e, long designWidth, long designHeight, long width, long height) {
   const int64_t wr = ratio(width, designWidth);
   const int64_t hr = ratio(height, designHeight);
   const bool fixedWidth = e.resize & FixedWidth;

@@ -17,12 +17,12 @@ class WindowResizer {
  public:
   // Positional codes: the low byte says how x is placed, the high byte y.
   enum : uint16_t {
-    ScaleX = 0,        // x follows the width ratio
-    LeftEdge = 1,      // keeps its distance to the left edge
-    RightEdge = 2,     // keeps its distance to the right edge
-    FixedLeft = 4,     // keeps x when its width is fixed, else scales it
-    CentreX = 8,       // keeps its offset from the centre
-    AutoX = 16,        // RightEdge when nearer the right edge, else FixedLeft
+    ScaleX = 0,     // x follows the width ratio
+    LeftEdge = 1,   // keeps its distance to the left edge
+    RightEdge = 2,  // keeps its distance to the right edge
+    FixedLeft = 4,  // keeps x when its width is fixed, else scales it
+    CentreX = 8,    // keeps its offset from the centre
+    AutoX = 16,     // RightEdge when nearer the right edge, else FixedLeft
     ScaleY = 0,
     TopEdge = 256,
     BottomEdge = 512,
@@ -37,10 +37,10 @@ class WindowResizer {
 
   struct Entry {
     int id = 0;
-    int type = 0;                 // the control's type code
+    int type = 0;  // the control's type code
     uint16_t positional = 0;
     uint16_t resize = 0;
-    ui::ControlPosition pos;      // design place and size
+    ui::ControlPosition pos;  // design place and size
   };
 
   // Records the window's and every control's design place and size (menus and
@@ -65,8 +65,8 @@ class WindowResizer {
 
  private:
   ui::Window* window_ = nullptr;
-  ui::ControlPosition original_;   // the window at Setup
-  ui::ControlPosition previous_;   // the window at the last effective resize
+  ui::ControlPosition original_;  // the window at Setup
+  ui::ControlPosition previous_;  // the window at the last effective resize
   std::unique_ptr<std::vector<Entry>> entries_;
 };
 

@@ -59,8 +59,10 @@ void SearchForm::setButtons(int okButton, int cancelButton, int searchTypeButton
 }
 
 void SearchForm::criterion(int control, SearchFieldKind kind) {
-  if (kind == SearchFieldKind::None) kinds_.erase(control);
-  else kinds_[control] = kind;
+  if (kind == SearchFieldKind::None)
+    kinds_.erase(control);
+  else
+    kinds_[control] = kind;
 }
 
 void SearchForm::hideInSearch(int control) { hidden_.push_back(control); }
@@ -220,8 +222,10 @@ void SearchForm::PrepareCriteriaControls() {
 }
 
 void SearchForm::TrackCriteriaFocus(int control) {
-  if (isCriterion(control)) selected_ = control;
-  else if (control != searchType_ || searchType_ == 0) selected_ = 0;
+  if (isCriterion(control))
+    selected_ = control;
+  else if (control != searchType_ || searchType_ == 0)
+    selected_ = 0;
 }
 
 void SearchForm::DefaultMatchType(int control) {
@@ -353,8 +357,10 @@ void SearchForm::BeginSearch() {
 // what was tagged before a Cancel is kept.
 void SearchForm::markRecord() {
   if (!tagBatch_) tagBatch_ = std::make_unique<TagWalk>(action_ == ActionSelect ? "SetTag_/ADD" : "ClrTag_/DELETE");
-  if (action_ == ActionSelect) SetTag_(tagSet_, file().recordPointer(), tagValue_ ? tagValue_->text() : std::string());
-  else ClrTag_(tagSet_, file().recordPointer());
+  if (action_ == ActionSelect)
+    SetTag_(tagSet_, file().recordPointer(), tagValue_ ? tagValue_->text() : std::string());
+  else
+    ClrTag_(tagSet_, file().recordPointer());
 }
 
 void SearchForm::PositionSearch() {
@@ -536,8 +542,7 @@ void SearchForm::EditFoundRecord() {
 // ---- Progress ------------------------------------------------------------------------
 
 void SearchForm::openSearchProgress() {
-  if (!progress_)
-  {
+  if (!progress_) {
     progress_ = ui::LoadWindow(progressResource_.empty() ? name() : progressResource_, {}, progressLabel_);
     // Every search's progress window has these four under these labels.
     progressBar_ = progress_->require("?ProgressThermometer");

@@ -123,13 +123,13 @@ class SearchForm : public Form {
   void closeSearchProgress();
   void showSearchProgress();
   void showFoundCount();
-  bool progressPause();   // false when Cancel was pressed
+  bool progressPause();  // false when Cancel was pressed
   void markRecord();
   void endTagBatch();
 
   Variant variant_;
   int ok_ = 0, cancel_ = 0, searchType_ = 0, beginSearch_ = 0;
-  std::map<int, SearchFieldKind> kinds_;             // criteria, by control
+  std::map<int, SearchFieldKind> kinds_;  // criteria, by control
   std::vector<int> hidden_;
   std::vector<std::pair<int, const data::Key*>> priority_;
   int tagSet_ = 0;
@@ -143,11 +143,11 @@ class SearchForm : public Form {
   std::map<int, std::unique_ptr<Variable>> limits_;  // upper limits of the range types
   std::vector<int> criteriaList_;
   struct Saved {
-    std::string search;    // the search value as tested (texts upper-case)
-    std::string shown;     // the value put back into the buffer
+    std::string search;  // the search value as tested (texts upper-case)
+    std::string shown;   // the value put back into the buffer
     Decimal number;
-    std::string upper;     // the upper limit, upper-case
-    Decimal third;         // the upper limit or the divisor of "Begins with"
+    std::string upper;  // the upper limit, upper-case
+    Decimal third;      // the upper limit or the divisor of "Begins with"
   };
   std::map<int, Saved> saved_;
   RecordCopy savedRecord_;

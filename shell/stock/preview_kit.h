@@ -29,8 +29,8 @@ int PrinterSupports(int property);
 void RepeatPagesForCopies(std::vector<std::string>& pages, int copies, bool collate);
 
 struct ReportPreviewOptions {
-  std::string caption;          // the preview's caption (empty: its own)
-  int initialZoom = 100;        // percent the report asks for
+  std::string caption;    // the preview's caption (empty: its own)
+  int initialZoom = 100;  // percent the report asks for
   // The text output offered: a leading "~" and the file name the save dialog
   // proposes ("~REPORT.TXT" proposes "REPORT.TXT"); empty: no text output.
   std::string textOutputFile;

@@ -79,11 +79,11 @@ void SpecialStockReport::OpenProcedure() {
   const std::string named(text::trim(DYNALBLS.PrinterName.value()));
   if (!named.empty() && !target.hasPrinter(named)) {
     const std::string current = target.printerName();
-    ui::ShowMessage("The printer " + named + " that the label definition names is not installed.|" +
-                        (current.empty() ? std::string("No printer is installed.")
-                                         : "The report will print on " + current +
-                                               " unless you choose another printer next."),
-                    "Printer Not Found", ui::IconExclamation, ui::ButtonOk);
+    ui::ShowMessage(
+        "The printer " + named + " that the label definition names is not installed.|" +
+            (current.empty() ? std::string("No printer is installed.")
+                             : "The report will print on " + current + " unless you choose another printer next."),
+        "Printer Not Found", ui::IconExclamation, ui::ButtonOk);
   }
 
   savedPrinter_ = {target.printerName(), target.printToFile(), target.printFileName(), target.copies()};
@@ -111,9 +111,14 @@ void SpecialStockReport::OpenProcedure() {
   ui::SetMouseCursor(ui::CursorArrow);
   switch (ui::ShowMessage(texts.AskPrvwDialogText, texts.AskPrvwDialogTitle, ui::IconQuestion,
                           ui::ButtonYes | ui::ButtonNo | ui::ButtonCancel, ui::ButtonYes)) {
-    case ui::ButtonYes: preview = true; break;
-    case ui::ButtonNo: preview = false; break;
-    default: ExitProcedure();
+    case ui::ButtonYes:
+      preview = true;
+      break;
+    case ui::ButtonNo:
+      preview = false;
+      break;
+    default:
+      ExitProcedure();
   }
 
   g.ProcedureRequest = Request::None;
@@ -168,7 +173,8 @@ void SpecialStockReport::ApplyLabelDefinition() {
   if (keepsDeclaredHeight_ && band) band->height = std::max(band->height, declaredHeight);
 
   const int copies = std::atoi(report_->property(report::PropCopies).c_str());
-  queueBound_ = variant_ == Variant::A || preview || (copies > 1 && PrinterSupports(report::PropCopies) != 1) || collate;
+  queueBound_ =
+      variant_ == Variant::A || preview || (copies > 1 && PrinterSupports(report::PropCopies) != 1) || collate;
   // Without a queue the report prints page by page, as the pages are made.
   report_->setPreviewQueue(queueBound_ ? &pages_ : nullptr);
 }
@@ -290,9 +296,9 @@ void SpecialStockReport::writeBack(const std::set<int>& pagesPrinted) {
     if (!framed) return;
     framed = false;
     if (data::commit() != 0)
-      ui::ShowMessage("The printed marks could not be written.|" + data::errorText() +
-                          "|The records concerned stay unprinted.",
-                      name(), ui::IconHand, ui::ButtonOk);
+      ui::ShowMessage(
+          "The printed marks could not be written.|" + data::errorText() + "|The records concerned stay unprinted.",
+          name(), ui::IconHand, ui::ButtonOk);
   };
   std::set<int64_t> done;
   for (const auto& [pointer, page] : printed_) {
@@ -399,8 +405,10 @@ void SpecialStockReport::releaseReportFiles() {
 void SpecialStockReport::CloseDownProcedure() {
   closeView();
   if (!aborted_ && !acquired_.empty()) {
-    if (preview) endPreviewing();
-    else endPrinting();
+    if (preview)
+      endPreviewing();
+    else
+      endPrinting();
   }
   if (report_) {
     report_->close();

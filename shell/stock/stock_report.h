@@ -144,10 +144,10 @@ class SpecialStockReport : public WalkingProcedure {
   bool printerSaved_ = false;
   std::string savedDirectory_;
   bool completed_ = false;
-  bool aborted_ = false;   // ended before anything could print (paper check)
-  bool queueBound_ = false;  // pages recorded (else printed page by page)
+  bool aborted_ = false;                    // ended before anything could print (paper check)
+  bool queueBound_ = false;                 // pages recorded (else printed page by page)
   std::vector<std::string> recordedPages_;  // the queue as recorded, page 1 first
-  bool failed_ = false;    // a page could not be made
+  bool failed_ = false;                     // a page could not be made
   Response response_ = Response::None;
 };
 

@@ -25,9 +25,9 @@ static_assert(ctl::ProgressThermometer == ctl::P4_PROGRESSWINDOW::ProgressThermo
               ctl::UserString == ctl::P4_PROGRESSWINDOW::UserString &&
               ctl::PctText == ctl::P4_PROGRESSWINDOW::PctText &&
               ctl::ProgressCancel == ctl::P4_PROGRESSWINDOW::ProgressCancel);
-constexpr int kCountStep = 100;   // records read per counting step
-constexpr int kClearStep = 10;    // deletions per clearing step
-constexpr int kQuiet = 50;        // deletions done before a window opens
+constexpr int kCountStep = 100;  // records read per counting step
+constexpr int kClearStep = 10;   // deletions per clearing step
+constexpr int kQuiet = 50;       // deletions done before a window opens
 
 // A walk's writes share one transaction for at most kBatchTime; between two
 // batches the walk pauses kBatchPause, long enough for a waiting station (it
@@ -71,13 +71,15 @@ bool CheckTagWrite(int code, std::string_view operation) {
     const bool reported = activeWalk && activeWalk->stopped();
     if (activeWalk) activeWalk->stop();
     if (!reported && ui::CurrentBackend())
-      ui::ShowMessage("The tag file is in use at another station and stayed locked; the tags were not all changed. "
-                      "Please try again in a moment. (" + std::string(operation) + ")",
-                      "Tagging", ui::IconExclamation, ui::ButtonOk);
+      ui::ShowMessage(
+          "The tag file is in use at another station and stayed locked; the tags were not all changed. "
+          "Please try again in a moment. (" +
+              std::string(operation) + ")",
+          "Tagging", ui::IconExclamation, ui::ButtonOk);
     return false;
   }
-  std::string text = "Error #" + std::to_string(code) + " - " + data::errorTextFor(code) + " (" +
-                     std::string(operation) + ")";
+  std::string text =
+      "Error #" + std::to_string(code) + " - " + data::errorTextFor(code) + " (" + std::string(operation) + ")";
   if (ui::CurrentBackend()) {
     try {
       ui::ShowMessage(text, "Halt", ui::IconHand, ui::ButtonOk);
@@ -109,12 +111,16 @@ int ReadFirstOfTable(int table) {
 }
 
 void IncrementTagCount(int table) {
-  if (CachedTagTable == table) ++CachedTagCount;
-  else CachedTagTable = 0, CachedTagCount = 0;
+  if (CachedTagTable == table)
+    ++CachedTagCount;
+  else
+    CachedTagTable = 0, CachedTagCount = 0;
 }
 void DecrementTagCount(int table) {
-  if (CachedTagTable == table) --CachedTagCount;
-  else CachedTagTable = 0, CachedTagCount = 0;
+  if (CachedTagTable == table)
+    --CachedTagCount;
+  else
+    CachedTagTable = 0, CachedTagCount = 0;
 }
 
 // A progress window of the resource, run on a timer until `step` says the walk
@@ -170,7 +176,8 @@ void RecountTags(int table) {
         bool done = step();
         if (ui::InnermostWindow()) {
           ui::SetProperty(ctl::PctText, ui::PropText, std::to_string(count));
-          ui::SetProperty(ctl::ProgressThermometer, ui::PropProgress, total > 0 ? static_cast<long>(count * 100 / total) : 0L);
+          ui::SetProperty(ctl::ProgressThermometer, ui::PropProgress,
+                          total > 0 ? static_cast<long>(count * 100 / total) : 0L);
         }
         return done;
       });
@@ -416,12 +423,12 @@ bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, con
   // Steps of this many pointers: a few milliseconds each, so a batch ends
   // close to its time.
   constexpr int64_t kStep = 2048;
-  const data::RecordFile::CopyColumns plan{.pointer = &TagFile_.Ptr,
-                                        .constants = {{&TagFile_.Usr, int64_t{TagUserNumber()}},
-                                                      {&TagFile_.Tbl, int64_t{table}}},
-                                        .copied = &TagFile_.Val,
-                                        .from = &valueField,
-                                        .updates = updates};
+  const data::RecordFile::CopyColumns plan{
+      .pointer = &TagFile_.Ptr,
+      .constants = {{&TagFile_.Usr, int64_t{TagUserNumber()}}, {&TagFile_.Tbl, int64_t{table}}},
+      .copied = &TagFile_.Val,
+      .from = &valueField,
+      .updates = updates};
   int64_t added = 0;
   {
     TagWalk walk("SetTag_/ADD");
@@ -442,8 +449,10 @@ bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, con
   }
   TagFile_.detach();
   CloseTagFile();
-  if (CachedTagTable == table) CachedTagCount += added;
-  else CachedTagTable = 0, CachedTagCount = 0;
+  if (CachedTagTable == table)
+    CachedTagCount += added;
+  else
+    CachedTagTable = 0, CachedTagCount = 0;
   return true;
 }
 

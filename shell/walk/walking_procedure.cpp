@@ -28,9 +28,15 @@ ui::Bindings WalkingProcedure::Bindings() { return {.inOrder = {&shownPercentage
 
 void WalkingProcedure::startCounting() {
   switch (total_) {
-    case Total::Constant: recordTotal = constantTotal_; break;
-    case Total::FileRecords: recordTotal = file_.records(); break;
-    case Total::FileBytes: recordTotal = file_.fileSizeBytes(); break;
+    case Total::Constant:
+      recordTotal = constantTotal_;
+      break;
+    case Total::FileRecords:
+      recordTotal = file_.records();
+      break;
+    case Total::FileBytes:
+      recordTotal = file_.fileSizeBytes();
+      break;
   }
   recordsRead = 0;
   recordsThisTick = 0;
@@ -156,9 +162,12 @@ bool WalkingProcedure::readNextToPrint() {
 
 bool WalkingProcedure::advancePercentage(bool noTotalMeansDone) {
   if (percentage >= 100) return false;
-  if (recordTotal > 0) percentage = static_cast<int>(std::min<int64_t>(recordsRead * 100 / recordTotal, 100));
-  else if (noTotalMeansDone) percentage = 100;
-  else return false;
+  if (recordTotal > 0)
+    percentage = static_cast<int>(std::min<int64_t>(recordsRead * 100 / recordTotal, 100));
+  else if (noTotalMeansDone)
+    percentage = 100;
+  else
+    return false;
   if (percentage == shownPercentage.value()) return false;
   shownPercentage = percentage;
   return true;
@@ -178,8 +187,7 @@ void WalkingProcedure::slice() {
   if (ended_ || !walking_) return;
   recordsThisTick = 0;
   if (!BeginSlice()) return;
-  for (int64_t taken = 0; (tickLimit_ == TickLimit::RecordsTaken ? taken : recordsThisTick) < recordsPerTick;
-       ++taken) {
+  for (int64_t taken = 0; (tickLimit_ == TickLimit::RecordsTaken ? taken : recordsThisTick) < recordsPerTick; ++taken) {
     if (!WalkRecord()) return;
     if (!readNextToPrint()) {
       EndSlice(true);

@@ -167,7 +167,8 @@ bool WarningFor(Warning number, std::string_view nameText, std::string_view extr
       break;
     case Warning::DeleteError:
       b.caption = "Delete Operation Error";
-      b.text = "An error (" + error + ") was experienced when attempting to delete a record from the file " + name + ".";
+      b.text =
+          "An error (" + error + ") was experienced when attempting to delete a record from the file " + name + ".";
       break;
     case Warning::DeleteRetry:
       b.caption = "Record Update Error";
@@ -177,18 +178,21 @@ bool WarningFor(Warning number, std::string_view nameText, std::string_view extr
       break;
     case Warning::InsertNotAllowed:
       b.caption = "Invalid Request";
-      b.text = "This procedure was called to insert a record, however inserts are not allowed for this procedure.  "
-               "Press OK to return to the calling procedure";
+      b.text =
+          "This procedure was called to insert a record, however inserts are not allowed for this procedure.  "
+          "Press OK to return to the calling procedure";
       break;
     case Warning::ChangeNotAllowed:
       b.caption = "Invalid Request";
-      b.text = "This procedure was called to change a record, however changes are not allowed for this procedure.  "
-               "Press OK to return to the calling procedure";
+      b.text =
+          "This procedure was called to change a record, however changes are not allowed for this procedure.  "
+          "Press OK to return to the calling procedure";
       break;
     case Warning::DeleteNotAllowed:
       b.caption = "Invalid Request";
-      b.text = "This procedure was called to delete a record, however deletions are not allowed for this procedure.  "
-               "Press OK to return to the calling procedure";
+      b.text =
+          "This procedure was called to delete a record, however deletions are not allowed for this procedure.  "
+          "Press OK to return to the calling procedure";
       break;
     case Warning::FileCreationNotAllowed:
       b.caption = "File Creation Not Allowed";
@@ -230,7 +234,8 @@ bool WarningFor(Warning number, std::string_view nameText, std::string_view extr
         b.text = "The end of the viewed file was encountered.  Do you want to start again from the beginning?";
       } else {
         b.caption = "Beginning of File Error";
-        b.text = "The beginning of the viewed file was encountered.  Do you want to start again from the end of the file?";
+        b.text =
+            "The beginning of the viewed file was encountered.  Do you want to start again from the end of the file?";
       }
       ask(ButtonYes + ButtonNo, ButtonYes);
       break;
@@ -279,8 +284,9 @@ bool WarningFor(Warning number, std::string_view nameText, std::string_view extr
       break;
     case Warning::RecordChangedElsewhere:
       b.caption = "Record Was Not Updated";
-      b.text = "This record was changed by another station. Those changes will now be displayed. Use the Ditto "
-               "Button or Ctrl+' to recall your changes.";
+      b.text =
+          "This record was changed by another station. Those changes will now be displayed. Use the Ditto "
+          "Button or Ctrl+' to recall your changes.";
       break;
     default:
       return false;

@@ -65,14 +65,16 @@ WriteResult DeleteRecordOf(const FileRoutines& r) {
   // position taken now would name whichever record happens to be first.
   const int64_t pointer = file.recordPointer();
   const std::string position = r.deleteKey ? file.position(*r.deleteKey) : file.recordPosition();
-  if (r.transaction && data::logout(kTransactionSeconds, {&file}) != 0) return failed(Warning::TransactionFramingError, "Delete", r.displayName);
+  if (r.transaction && data::logout(kTransactionSeconds, {&file}) != 0)
+    return failed(Warning::TransactionFramingError, "Delete", r.displayName);
   // Re-read the record as it is on disk now, and delete it only when the
   // re-read found that very record. A file whose driver compares the record
   // on disk with the one read deletes the one read (or nothing).
-  int rc = pointer == 0            ? data::setError(data::kRecordNotAvailable, file.label(), "DELETE")
+  int rc = pointer == 0           ? data::setError(data::kRecordNotAvailable, file.label(), "DELETE")
            : r.rereadBeforeDelete ? file.reget(position)
                                   : 0;
-  if (rc == 0 && file.recordPointer() != pointer) rc = data::setError(data::kRecordNotAvailable, file.label(), "DELETE");
+  if (rc == 0 && file.recordPointer() != pointer)
+    rc = data::setError(data::kRecordNotAvailable, file.label(), "DELETE");
   if (rc == 0) rc = file.erase();
   // A failed commit leaves the record there as well.
   if (rc == 0 && r.transaction) rc = data::commit();
@@ -81,7 +83,8 @@ WriteResult DeleteRecordOf(const FileRoutines& r) {
 
 WriteResult PutRecordOf(const FileRoutines& r, int offerRecall) {
   data::RecordFile& file = *r.file;
-  if (r.transaction && data::logout(kTransactionSeconds, {&file}) != 0) return failed(Warning::TransactionFramingError, "Update", r.displayName);
+  if (r.transaction && data::logout(kTransactionSeconds, {&file}) != 0)
+    return failed(Warning::TransactionFramingError, "Update", r.displayName);
   SavedRecordPosition() = file.position();
   const std::string position = file.position();  // kept whole: the global is padded
   if (file.put() == 0) {
@@ -91,8 +94,10 @@ WriteResult PutRecordOf(const FileRoutines& r, int offerRecall) {
   }
   if (data::errorCode() != data::kRecordChanged) return failed(Warning::UpdateError, r.displayName);
   SaveErrorState();
-  if (offerRecall != 0) StandardWarningNoText(Warning::RecordChangedElsewhere);
-  else StandardWarningWithText(Warning::UpdateError, "Record Changed by Another Station");
+  if (offerRecall != 0)
+    StandardWarningNoText(Warning::RecordChangedElsewhere);
+  else
+    StandardWarningWithText(Warning::UpdateError, "Record Changed by Another Station");
   // Load the other station's version, watched again, so the next write
   // succeeds unless the record changes once more.
   file.watch();
@@ -100,8 +105,8 @@ WriteResult PutRecordOf(const FileRoutines& r, int offerRecall) {
   return WriteResult::ChangedElsewhere;
 }
 
-#define TOLVE_FILE_ROUTINES(F)                                                        \
-  WriteResult Delete##F##Record() { return DeleteRecordOf(*RoutinesFor(F)); }                  \
+#define TOLVE_FILE_ROUTINES(F)                                                                      \
+  WriteResult Delete##F##Record() { return DeleteRecordOf(*RoutinesFor(F)); }                       \
   WriteResult Put##F##Record(int offerRecall) { return PutRecordOf(*RoutinesFor(F), offerRecall); } \
   void PrepareEdit##F() { PrepareEditOf(*RoutinesFor(F)); }
 TOLVE_FOR_EACH_WRITTEN_FILE(TOLVE_FILE_ROUTINES)
@@ -118,8 +123,10 @@ void RecordCopy::take(const data::RecordFile& file) {
 void RecordCopy::restore(data::RecordFile& file) const {
   const auto& fields = file.fields();
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (i < values_.size()) fields[i].variable->setText(values_[i]);
-    else fields[i].variable->clear();
+    if (i < values_.size())
+      fields[i].variable->setText(values_[i]);
+    else
+      fields[i].variable->clear();
   }
 }
 
@@ -133,7 +140,7 @@ bool RecordCopy::differs(const data::RecordFile& file) const {
 
 std::string RecordCopy::value(int index) const {
   return index >= 0 && static_cast<size_t>(index) < values_.size() ? values_[static_cast<size_t>(index)]
-                                                                  : std::string();
+                                                                   : std::string();
 }
 
 int PointAtRecord(data::RecordFile& file, int64_t pointer) {

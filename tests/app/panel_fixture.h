@@ -92,12 +92,24 @@ class PanelTest : public ShellTest {
   // Names sorted by first name: Anna..Hugo; Ben's appointment is today, Cara's
   // in three days, Dirk's two days ago.
   void addFixture() {
-    addNames({{"Dirk", "Dahl", -2, true}, {"Anna", "Ames"}, {"Hugo", "Hart"}, {"Cara", "Cole", 3, true},
-              {"Eva", "East"}, {"Ben", "Bird", 0, true}, {"Gina", "Gray"}, {"Finn", "Fox"}});
-    addChecks({{"Carl", "Zane", " "}, {"Alma", "Yost", "Y"}, {"Bert", "Xu", " "}, {"Dora", "Wick", " "},
-               {"Earl", "Vole", "Y"}, {"Fay", "Upton", " "}, {"Gus", "Todd", " "}, {"Hal", "Sims", " "}});
-    addOrders({{"Ida", 5, 0, "Y"}, {"Jon", 10, 10, " "}, {"Kim", 12, 20, "Y"}, {"Lou", 15, 30, " "},
-               {"Max", 20, 40, " "}});
+    addNames({{"Dirk", "Dahl", -2, true},
+              {"Anna", "Ames"},
+              {"Hugo", "Hart"},
+              {"Cara", "Cole", 3, true},
+              {"Eva", "East"},
+              {"Ben", "Bird", 0, true},
+              {"Gina", "Gray"},
+              {"Finn", "Fox"}});
+    addChecks({{"Carl", "Zane", " "},
+               {"Alma", "Yost", "Y"},
+               {"Bert", "Xu", " "},
+               {"Dora", "Wick", " "},
+               {"Earl", "Vole", "Y"},
+               {"Fay", "Upton", " "},
+               {"Gus", "Todd", " "},
+               {"Hal", "Sims", " "}});
+    addOrders(
+        {{"Ida", 5, 0, "Y"}, {"Jon", 10, 10, " "}, {"Kim", 12, 20, "Y"}, {"Lou", 15, 30, " "}, {"Max", 20, 40, " "}});
   }
 
   // Runs the panel; the script's steps for it end with its close box.

@@ -160,7 +160,12 @@ TEST_F(PanelTest, EveryButtonCallsItsProcedureWithItsRequest) {
                    std::string(text::trimRight(CHECKS.FirstName.value())) + "/" +
                    std::string(text::trimRight(ORDERS.FirstName.value())));
   });
-  struct Case { int control; int tab; const char* name; Request request; };
+  struct Case {
+    int control;
+    int tab;
+    const char* name;
+    Request request;
+  };
   const Case cases[] = {
       {panel::BrowseNames, 1, "BrowseMAIL", Request::None},
       {panel::PrintTaggedReport, 1, "PrintTaggedNames", Request::None},
@@ -231,8 +236,9 @@ TEST_F(PanelTest, EmptyListsDisableTheirRecordButtons) {
   s.check([](ui::Window& w) {
     EXPECT_EQ(shown(w, panel::NamesList, 2).size(), 0u);
     EXPECT_EQ(shown(w, panel::ChecksList, 1).size(), 0u);
-    for (int c : {panel::NamesCopy, panel::NamesChange, panel::NamesDelete, panel::Tag, panel::Untag, panel::TagAll, panel::UntagAll, panel::PreviousTagged,
-                  panel::NextTagged, panel::MAI_FirstName, panel::ChecksChange, panel::ChecksDelete, panel::InvoicesChange, panel::InvoicesDelete})
+    for (int c : {panel::NamesCopy, panel::NamesChange, panel::NamesDelete, panel::Tag, panel::Untag, panel::TagAll,
+                  panel::UntagAll, panel::PreviousTagged, panel::NextTagged, panel::MAI_FirstName, panel::ChecksChange,
+                  panel::ChecksDelete, panel::InvoicesChange, panel::InvoicesDelete})
       EXPECT_FALSE(w.isUsable(c)) << c;
     for (int c : {panel::NamesInsert, panel::ChecksInsert, panel::InvoicesInsert}) EXPECT_TRUE(w.isUsable(c)) << c;
   });
@@ -266,7 +272,7 @@ TEST_F(PanelTest, MailAndWebButtonsOpenOnlyMailAndWebLinks) {
   });
   Script script;
   auto& s = script.on("AllInOne");
-  s.press("EM").press("WP");                                          // Abe
+  s.press("EM").press("WP");                                                // Abe
   s.scroll(panel::NamesList, Event::ScrollBottom).press("WP").press("EM");  // Zed: no address, a file link
   run(script);
   os::setLinkOpenerForTesting({});

@@ -73,8 +73,7 @@ TEST_F(QtPopups, CalendarShowsItsMonthAndReturnsTheDayPickedByKeys) {
     if (step == 0) {
       ++step;
       keepPicture(backend, w);
-      for (int n : w.order())
-        EXPECT_NE(backend.widget(w, n), nullptr) << n;
+      for (int n : w.order()) EXPECT_NE(backend.widget(w, n), nullptr) << n;
       pressKey(w, Qt::Key_Down);
     } else if (step == 1) {
       ++step;
@@ -114,7 +113,7 @@ TEST_F(QtPopups, CalculatorTakesItsButtonsAndReturnsTheDisplay) {
     switch (step++) {
       case 0:
         for (int n : w.order()) EXPECT_NE(backend.widget(w, n), nullptr) << n;
-        click(w, win::Calculator::Digit2);   // 2
+        click(w, win::Calculator::Digit2);  // 2
         break;
       case 1:
         click(w, win::Calculator::Add);  // +
@@ -123,7 +122,7 @@ TEST_F(QtPopups, CalculatorTakesItsButtonsAndReturnsTheDisplay) {
         click(w, win::Calculator::Point);  // .
         break;
       case 3:
-        click(w, win::Calculator::Digit5);   // 5
+        click(w, win::Calculator::Digit5);  // 5
         break;
       case 4:
         click(w, win::Calculator::Equals);  // =

@@ -52,15 +52,13 @@ TEST_F(StartTest, MainWindowRendersOnQt) {
     EXPECT_FALSE(frame->windowIcon().isNull());
 
     const QList<QAction*> menus = frame->menuBar()->actions();
-    EXPECT_EQ(actionTexts(menus),
-              (QStringList{"&Exit", "&Browse", "&Information", "HotSend/eFax"}));
+    EXPECT_EQ(actionTexts(menus), (QStringList{"&Exit", "&Browse", "&Information", "HotSend/eFax"}));
     ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(actionTexts(menus[0]->menu()->actions()), QStringList{"E&xit"});
     EXPECT_EQ(actionTexts(menus[1]->menu()->actions()),
               (QStringList{"&Names And Information Files", "&Post And Print Checks",
                            "&Check Register And Reprint Checks", "&Monthly Drafts", "P&rint Blank Checks", "&Invoice",
-                           "Print &Business Cards", "&Zip Codes", "&Area Codes", "&Web Book Marks",
-                           "&Import Export"}));
+                           "Print &Business Cards", "&Zip Codes", "&Area Codes", "&Web Book Marks", "&Import Export"}));
     EXPECT_EQ(actionTexts(menus[2]->menu()->actions()), (QStringList{"&Information Topics", "About"}));
     EXPECT_EQ(actionTexts(menus[3]->menu()->actions()), QStringList{"HotSend/eFax"});
 
@@ -97,7 +95,7 @@ TEST_F(StartTest, MainWindowRendersOnQt) {
     // Six tiles: caption and a drawn picture under each.
     const std::tuple<int, int, const char*> tiles[] = {
         {87, 88, "Names & Information  "}, {90, 91, "Post & Print Checks"}, {93, 94, "Register/Reprint Checks"},
-        {96, 97, "Monthly Drafts"},        {99, 100, "Invoice Files"},     {102, 103, "Print Blank Checks"},
+        {96, 97, "Monthly Drafts"},        {99, 100, "Invoice Files"},      {102, 103, "Print Blank Checks"},
     };
     for (auto [caption, picture, text] : tiles) {
       SCOPED_TRACE(text);

@@ -34,13 +34,15 @@ TEST_F(StartTest, SplashHandsOverToTheMainWindowAfterThreeSeconds) {
     EXPECT_EQ(text::trimRight(w.control(win::Splash::PLF_ProductName)->shown), "Tolve");
     EXPECT_EQ(w.property(0, ui::PropTimer), "300");
   });
-  script.on("MainMenu").check([&](ui::Window& w) {
-    seen.mainMenuAt = script.clock();
-    EXPECT_EQ(text::trimRight(w.control(win::MainMenu::PLF_ProductName)->shown), "Tolve");
-    EXPECT_EQ(w.property(0, ui::PropText), "Version 6.5");
-    EXPECT_EQ(w.property(0, ui::PropIcon), "Computer.ico");
-    EXPECT_EQ(ui::GetSystemProperty(ui::PropIcon), "PC04.ICO");  // for the windows opened from here
-  }).close();
+  script.on("MainMenu")
+      .check([&](ui::Window& w) {
+        seen.mainMenuAt = script.clock();
+        EXPECT_EQ(text::trimRight(w.control(win::MainMenu::PLF_ProductName)->shown), "Tolve");
+        EXPECT_EQ(w.property(0, ui::PropText), "Version 6.5");
+        EXPECT_EQ(w.property(0, ui::PropIcon), "Computer.ico");
+        EXPECT_EQ(ui::GetSystemProperty(ui::PropIcon), "PC04.ICO");  // for the windows opened from here
+      })
+      .close();
   expectOk(ui::headless::run(script, [] { CallProcedure("Splash"); }));
   EXPECT_EQ(script.opened(), (std::vector<std::string>{"Splash", "MainMenu"}));
   EXPECT_GE(seen.mainMenuAt, 300);
@@ -151,8 +153,10 @@ TEST_F(StartTest, EveryControlOfTheMainWindowReachesItsProcedure) {
     ui::installRegistry(&recording);
     Script script;
     auto& menu = script.on("MainMenu");
-    if (std::string(r.kind) == "click") menu.click(r.control);
-    else menu.press(r.control);
+    if (std::string(r.kind) == "click")
+      menu.click(r.control);
+    else
+      menu.press(r.control);
     menu.close();
     // The built procedures open their windows; they are closed at once.
     for (const char* list : {"PostChecks", "MonthlyDrafts", "PrintedChecks", "PrintBlankCkeckBrowse"})
@@ -162,7 +166,8 @@ TEST_F(StartTest, EveryControlOfTheMainWindowReachesItsProcedure) {
     for (const auto& c : recording.calls())
       if (c.name != "MainMenu") {
         names.push_back(c.name);
-        EXPECT_EQ(static_cast<Request>(c.request), c.name == "SelectCompany" ? Request::Select : Request::None) << c.name;
+        EXPECT_EQ(static_cast<Request>(c.request), c.name == "SelectCompany" ? Request::Select : Request::None)
+            << c.name;
       }
     EXPECT_EQ(names, r.calls);
     ui::installRegistry(&registry);
@@ -173,8 +178,8 @@ TEST_F(StartTest, EveryControlOfTheMainWindowReachesItsProcedure) {
 // opens; the menu item and the picture tile leave the numbers alone.
 TEST_F(StartTest, OnlyTheToolbarClearsTheBlankCheckNumbers) {
   writeProductFile();
-  for (auto [control, click, cleared] : {std::tuple{22, false, true}, std::tuple{9, false, false},
-                                         std::tuple{78, true, false}}) {
+  for (auto [control, click, cleared] :
+       {std::tuple{22, false, true}, std::tuple{9, false, false}, std::tuple{78, true, false}}) {
     SCOPED_TRACE(control);
     std::filesystem::remove(dataPath("BLANK.TPS"));
     ASSERT_EQ(BLANK.create(), 0);
@@ -195,12 +200,14 @@ TEST_F(StartTest, OnlyTheToolbarClearsTheBlankCheckNumbers) {
     });
     Script script;
     auto& menu = script.on("MainMenu");
-    if (click) menu.click(control);
-    else menu.press(control);
+    if (click)
+      menu.click(control);
+    else
+      menu.press(control);
     menu.close();
     expectOk(ui::headless::run(script, [] { CallProcedure("MainMenu"); }));
-    const auto want = cleared ? std::vector<std::string>{"0", "0", "", "0"}
-                              : std::vector<std::string>{"12", "7", "", "1003"};
+    const auto want =
+        cleared ? std::vector<std::string>{"0", "0", "", "0"} : std::vector<std::string>{"12", "7", "", "1003"};
     EXPECT_EQ(seenByList, want);
     EXPECT_FALSE(BLANK.isOpen());
   }
@@ -216,9 +223,14 @@ TEST_F(StartTest, RefreshAfterCallsButNotAfterRegions) {
     Script script;
     std::string shown;
     auto& menu = script.on("MainMenu");
-    if (refreshed) menu.press(control);
-    else menu.click(control);
-    menu.check([&](ui::Window& w) { shown = std::string(text::trimRight(w.control(win::MainMenu::PLF_ProductName)->shown)); }).close();
+    if (refreshed)
+      menu.press(control);
+    else
+      menu.click(control);
+    menu.check([&](ui::Window& w) {
+          shown = std::string(text::trimRight(w.control(win::MainMenu::PLF_ProductName)->shown));
+        })
+        .close();
     expectOk(ui::headless::run(script, [] { CallProcedure("MainMenu"); }));
     EXPECT_EQ(shown, refreshed ? "Renamed" : "Tolve");
   }
@@ -280,12 +292,14 @@ TEST_F(StartTest, MainWindowReopensWhereItWasLeft) {
   expectOk(ui::headless::run(first, [] { CallProcedure("MainMenu"); }));
   Script second;
   long x = 0, y = 0, w = 0, h = 0;
-  second.on("MainMenu").check([&](ui::Window& win) {
-    x = win.propertyInt(0, ui::PropXPos);
-    y = win.propertyInt(0, ui::PropYPos);
-    w = win.propertyInt(0, ui::PropWidth);
-    h = win.propertyInt(0, ui::PropHeight);
-  }).close();
+  second.on("MainMenu")
+      .check([&](ui::Window& win) {
+        x = win.propertyInt(0, ui::PropXPos);
+        y = win.propertyInt(0, ui::PropYPos);
+        w = win.propertyInt(0, ui::PropWidth);
+        h = win.propertyInt(0, ui::PropHeight);
+      })
+      .close();
   expectOk(ui::headless::run(second, [] { CallProcedure("MainMenu"); }));
   EXPECT_EQ(x, 40);
   EXPECT_EQ(y, 30);

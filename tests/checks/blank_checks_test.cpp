@@ -110,8 +110,10 @@ TEST_F(BlankChecks, AddedFromAClientWithAPictureOfEachKind) {
   EXPECT_EQ(pictures(), files);  // the files' own bytes
   const std::string today = std::to_string(date::fromMDY(3, 15, 2024));
   // Each text cut at the blank check's width (31, 30, 15, 12).
-  const std::string row = "Nina|Nina Smith and Associates of Or|First Federal Savings Bank of|Rancho Santa Ma|(949) 555-01|"
-                          "Payable In U.S. Funds|" + today + "|C|A|Smith Bakery|1001";
+  const std::string row =
+      "Nina|Nina Smith and Associates of Or|First Federal Savings Bank of|Rancho Santa Ma|(949) 555-01|"
+      "Payable In U.S. Funds|" +
+      today + "|C|A|Smith Bakery|1001";
   EXPECT_EQ(blanks({"CheckID", "FirstName", "CheckName", "BankName", "City", "Phone", "Funds", "CheckDate", "CkSign",
                     "ANSign", "PayTo", "CheckNumber"}),
             (Rows{"1|" + row, "2|" + row, "3|" + row, "4|" + row}));
@@ -221,8 +223,8 @@ TEST_F(BlankChecks, OnlyTheThreeUpPrintClosesTheList) {
       .press(blankList::Print1UpNoRegister)
       .press(blankList::Print3Up);
   call(script, "PrintBlankCkeckBrowse");
-  EXPECT_EQ(printed, (std::vector<std::string>{"PrintBlankChecks1Up", "PrintBlankChecks1UpNoRegister",
-                                               "PrintBlankChecks3Up"}));
+  EXPECT_EQ(printed,
+            (std::vector<std::string>{"PrintBlankChecks1Up", "PrintBlankChecks1UpNoRegister", "PrintBlankChecks3Up"}));
 }
 
 // ---- Numbering ----
@@ -233,8 +235,9 @@ class BlankNumbers : public BlankChecks {
   void numberFrom(const std::string& last, const std::function<void(ui::headless::WindowScript&)>& more = {}) {
     Script script;
     script.on("PrintBlankCkeckBrowse").press(blankList::SetCheckNumbers).press(blankList::Close);
-    script.on("StartingCheckNumber").type(win::StartingCheckNumber::Glo_LastCheckNumber, last).press(
-        win::StartingCheckNumber::OK);
+    script.on("StartingCheckNumber")
+        .type(win::StartingCheckNumber::Glo_LastCheckNumber, last)
+        .press(win::StartingCheckNumber::OK);
     if (more) more(script.on("NumberBlankChecks"));
     call(script, "PrintBlankCkeckBrowse");
   }
@@ -292,8 +295,9 @@ TEST_F(BlankNumbers, TheToolbarClearsTheNumbersFirstAndTheDraftsNumberCarriesOve
 TEST_F(BlankNumbers, ANumberBeyondTenDigitsStopsTheRunAndCancelKeepsWhatWasWritten) {
   addBlanks({{"A", "0"}, {"B", "0"}});
   numberFrom("9999999998", [](ui::headless::WindowScript& w) {
-    w.check([](ui::Window& progress) { EXPECT_EQ(progress.property(0, ui::PropText), "Processing Records"); })
-        .answerMessage(ui::ButtonOk, "more than the ten digits");
+    w.check([](ui::Window& progress) {
+       EXPECT_EQ(progress.property(0, ui::PropText), "Processing Records");
+     }).answerMessage(ui::ButtonOk, "more than the ten digits");
   });
   EXPECT_EQ(numbers(), (Rows{"9999999999", "0"}));
   EXPECT_EQ(globals().LastCheckNumber.text(), "9999999999");
@@ -315,7 +319,8 @@ TEST_F(BlankNumbers, CancelKeepsTheNumbersWrittenAndTheLastOneGiven) {
   addBlanks(many);
   numberFrom("0", [](ui::headless::WindowScript& w) { w.wait(3).press("Cancel"); });
   const Rows got = numbers();
-  const int written = static_cast<int>(std::count_if(got.begin(), got.end(), [](const std::string& n) { return n != "0"; }));
+  const int written =
+      static_cast<int>(std::count_if(got.begin(), got.end(), [](const std::string& n) { return n != "0"; }));
   EXPECT_GT(written, 0);
   EXPECT_LT(written, 2000);
   for (int i = 0; i < written; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], std::to_string(i + 1));

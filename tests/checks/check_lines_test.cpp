@@ -63,9 +63,10 @@ TEST(CheckLines, TheCityLineKeepsTheWholeZip) {
 }
 
 TEST(StoredCounts, ReadAndWrittenAsPlainDigits) {
-  const std::pair<const char*, int64_t> reads[] = {{"", 0},       {"   ", 0},  {"12", 12},   {"  12 left", 12},
-                                                   {"-3", -3},    {"x3", 0},   {"007", 7},   {"1,000", 1},
-                                                   {"99999999999999999999999", INT64_MAX}};
+  const std::pair<const char*, int64_t> reads[] = {
+      {"", 0},           {"   ", 0},   {"12", 12},
+      {"  12 left", 12}, {"-3", -3},   {"x3", 0},
+      {"007", 7},        {"1,000", 1}, {"99999999999999999999999", INT64_MAX}};
   for (const auto& [text, count] : reads) EXPECT_EQ(CountOfText(text), count) << '"' << text << '"';
   EXPECT_EQ(TextOfCount(11), "11");
   EXPECT_EQ(TextOfCount(0), "0");

@@ -48,10 +48,13 @@ int claimsSeen(const std::string& file) {
   if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return -1;
   int n = -1;
   char* err = nullptr;
-  sqlite3_exec(db, "SELECT count(*) FROM rec NOT INDEXED", [](void* out, int, char** v, char**) {
-    *static_cast<int*>(out) = std::atoi(v[0]);
-    return 0;
-  }, &n, &err);
+  sqlite3_exec(
+      db, "SELECT count(*) FROM rec NOT INDEXED",
+      [](void* out, int, char** v, char**) {
+        *static_cast<int*>(out) = std::atoi(v[0]);
+        return 0;
+      },
+      &n, &err);
   if (err) ADD_FAILURE() << err;
   sqlite3_free(err);
   sqlite3_close(db);

@@ -22,7 +22,9 @@ TEST_F(StartTest, ClearingTheBlankCheckNumbersReachesEveryNumberedCheck) {
   for (int i = 0; i < 260; ++i) {
     BLANK.clear();
     // Numbers out of order, some that sort before "0", some blank.
-    const std::string number = i % 13 == 0 ? "" : i % 17 == 0 ? "#" + std::to_string(i) : std::to_string(7919 * i % 1000);
+    const std::string number = i % 13 == 0   ? ""
+                               : i % 17 == 0 ? "#" + std::to_string(i)
+                                             : std::to_string(7919 * i % 1000);
     BLANK.CheckNumber = number;
     ASSERT_EQ(BLANK.add(), 0);
     want.push_back(number.empty() ? "" : "0");

@@ -73,8 +73,10 @@ TEST_F(DraftClients, TheBankWindowEditsTheNamesRecordAndTheAmountFollowsTheMonth
           EXPECT_EQ(MAIL.Amount.text(), "125.50");
           EXPECT_TRUE(MAIL.Amount.value() == Decimal::parse("125.50").value());
         });
-    if (closeBox) b.close();
-    else b.key(bank::OK, ui::KeyEnter);
+    if (closeBox)
+      b.close();
+    else
+      b.key(bank::OK, ui::KeyEnter);
     call(script, "UpdateMAIL", Request::Insert);
   }
   EXPECT_EQ(stationRows<MailFile>({"FirstName", "BankName", "DraftDay", "Tab5", "MonthlyAmount", "Amount"}),
@@ -84,7 +86,9 @@ TEST_F(DraftClients, TheBankWindowEditsTheNamesRecordAndTheAmountFollowsTheMonth
 TEST_F(DraftClients, TheBankWindowWritesNothingOfItsOwn) {
   addClients({{"Nina", "Smith", "Austin", 5, "10.00"}});
   Script script;
-  script.on("UpdateMAIL").press(win::UpdateMAIL::BankInformation).press(win::UpdateMAIL::Cancel)
+  script.on("UpdateMAIL")
+      .press(win::UpdateMAIL::BankInformation)
+      .press(win::UpdateMAIL::Cancel)
       .answerMessage(ui::ButtonYes);
   script.on("BankInformation").type("MAI:DraftDay", "20").press(bank::OK);
   script.on("BrowseMAIL").press(win::BrowseMAIL::Change).press(win::BrowseMAIL::Close);
@@ -120,7 +124,9 @@ TEST_F(DraftClients, PostMonthlyDraftFillsTheCheckFromTheClientChosen) {
       .typeKeys(draftClients::List, "5")
       .check([](ui::Window& w) { EXPECT_EQ(highlighted(w), "Nina"); })
       .selectTab(draftClients::Sheet, 6)
-      .check([](ui::Window& w) { EXPECT_EQ(clientsListed(w), (Rows{"Bea Ross", "Nina Smith", "Ada Lind"})); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(clientsListed(w), (Rows{"Bea Ross", "Nina Smith", "Ada Lind"}));
+      })
       .type("MAI:City", "Au")
       .check([](ui::Window& w) { EXPECT_EQ(highlighted(w), "Nina"); })
       .selectTab(draftClients::Sheet, 1)
@@ -137,7 +143,9 @@ TEST_F(DraftClients, InsertAddsAClientThroughTheNamesFormAndKeepsTheChoiceWhenCa
   script.on("PostMonthlyDrafts")
       .press(draftClients::Insert)
       .press(draftClients::Insert)
-      .check([](ui::Window& w) { EXPECT_EQ(clientsListed(w), (Rows{"Ada Lind", "Cy Park"})); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(clientsListed(w), (Rows{"Ada Lind", "Cy Park"}));
+      })
       .press(draftClients::Close);
   script.on("UpdateMAIL").press(win::UpdateMAIL::Cancel).answerMessage(ui::ButtonYes);
   script.on("UpdateMAIL")

@@ -89,9 +89,11 @@ TEST_F(Drafts, TheDraftFormChangesAndDeletes) {
   addDrafts({{"Ann", "3", 1}, {"Bob", "2", 2}, {"Cat", "1", 3}});
   Script script;
   script.on("MonthlyDrafts")
-      .press(draftsList::Change)    // Ann: the count set to 0 drops the draft
-      .check([](ui::Window& w) { EXPECT_EQ(draftsListed(w), (Rows{"Bob", "Cat"})); })
-      .press(draftsList::Change)    // Bob: the amount follows only the user's own entry
+      .press(draftsList::Change)  // Ann: the count set to 0 drops the draft
+      .check([](ui::Window& w) {
+        EXPECT_EQ(draftsListed(w), (Rows{"Bob", "Cat"}));
+      })
+      .press(draftsList::Change)  // Bob: the amount follows only the user's own entry
       .selectRow(draftsList::List, 2)
       .press(draftsList::Delete)
       .answerMessage(ui::ButtonOk, "confirm deletion")
@@ -128,11 +130,14 @@ TEST_F(Drafts, KeysOpenAndDeleteAndTheCheckDateTabLocatesByDate) {
       .check([&](ui::Window& w) { EXPECT_EQ(highlighted(w), "Dan"); })
       .key(draftsList::List, ui::KeyCtrlEnter)  // Dan's form: his drafts left to 1
       .selectRow(draftsList::List, 1)
-      .key(draftsList::List, ui::KeyDelete)     // Ann deleted
+      .key(draftsList::List, ui::KeyDelete)  // Ann deleted
       .answerMessage(ui::ButtonOk, "confirm deletion")
-      .check([](ui::Window& w) { EXPECT_EQ(draftsListed(w), (Rows{"Bob", "Cat", "Dan"})); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(draftsListed(w), (Rows{"Bob", "Cat", "Dan"}));
+      })
       .press(draftsList::Close);
-  script.on("UpdateChecks2").check([](ui::Window& w) { EXPECT_EQ(shown(w, "CHE:FirstName"), "Dan"); })
+  script.on("UpdateChecks2")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "CHE:FirstName"), "Dan"); })
       .type("CHE:X2", "1")
       .press(draftForm::OK);
   call(script, "MonthlyDrafts");

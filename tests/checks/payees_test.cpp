@@ -45,8 +45,8 @@ TEST_F(Payees, TheSelectListOpensOnTheTypedNameAndEnterChoosesIt) {
 
 TEST_F(Payees, ATypedLetterStepsThroughTheNamesBeginningWithIt) {
   addPayees({"Morris", "Young", "Baker", "Moore"});
-  const std::vector<std::pair<char, const char*>> steps = {{'m', "Moore"}, {'m', "Morris"}, {'M', "Moore"},
-                                                           {'y', "Young"}, {'b', "Baker"}};
+  const std::vector<std::pair<char, const char*>> steps = {
+      {'m', "Moore"}, {'m', "Morris"}, {'M', "Moore"}, {'y', "Young"}, {'b', "Baker"}};
   Script script;
   auto& list = script.on("Payee");
   list.check([](ui::Window& w) { EXPECT_EQ(highlightedName(w), "Baker"); });
@@ -74,12 +74,16 @@ TEST_F(Payees, OutsideSelectADoubleClickOpensTheFormAndDuplicateNamesAreKept) {
       .press(payeeList::Close);
   // The double click changes the payee; the two adds store the same name twice.
   script.on("UpdatePayee")
-      .check([](ui::Window& w) { EXPECT_EQ(w.property(payeeForm::ActionMessage, ui::PropText), "Record will be Changed"); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(w.property(payeeForm::ActionMessage, ui::PropText), "Record will be Changed");
+      })
       .type(payeeForm::PAY_Address, "12 Elm St")
       .press(payeeForm::OK);
   for (int i = 0; i < 2; ++i)
     script.on("UpdatePayee")
-        .check([](ui::Window& w) { EXPECT_EQ(w.property(payeeForm::ActionMessage, ui::PropText), "Record will be Added"); })
+        .check([](ui::Window& w) {
+          EXPECT_EQ(w.property(payeeForm::ActionMessage, ui::PropText), "Record will be Added");
+        })
         .type(payeeForm::PAY_PayTo, "Carter")
         .press(payeeForm::OK);
   call(script, "Payee");

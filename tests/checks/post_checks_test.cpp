@@ -38,7 +38,8 @@ TEST_F(PostChecksList, AnEmptyListTotalsZeroAndOffersOnlyAdding) {
   script.on("PostChecks")
       .check([](ui::Window& w) {
         EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$0.00");
-        for (int c : {checksList::Change, checksList::Delete, checksList::Tag, checksList::Untag, checksList::TagAll, checksList::UntagAll})
+        for (int c : {checksList::Change, checksList::Delete, checksList::Tag, checksList::Untag, checksList::TagAll,
+                      checksList::UntagAll})
           EXPECT_NE(w.propertyInt(c, ui::PropDisabled), 0) << c;
       })
       .press(checksList::Close);
@@ -60,9 +61,7 @@ TEST_F(PostChecksList, TheTotalFollowsTheFormAndTagsAreGoneOnReopening) {
     EXPECT_EQ(CountTags(ChecksToPrintTagTable), 1);
   }
   Script script;
-  script.on("PostChecks")
-      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, 1, 1), ""); })
-      .press(checksList::Close);
+  script.on("PostChecks").check([](ui::Window& w) { EXPECT_EQ(cellText(w, 1, 1), ""); }).press(checksList::Close);
   call(script, "PostChecks");
   EXPECT_EQ(CountTags(ChecksToPrintTagTable), 0);
 }

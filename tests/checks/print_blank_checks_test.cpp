@@ -86,12 +86,11 @@ TEST_F(PrintBlank, EachSheetPrintsEveryCheckInFirstNameOrderAsTheDefinitionLaysI
       print(sheet);
       const std::vector<Rows> got = namesByPage(pages());
       if (std::string(height) == "3.5")
-        EXPECT_EQ(got, (std::vector<Rows>{{"Ann Lee", "Bea Lee", "Cal Lee"},
-                                          {"Dot Lee", "Eve Lee", "Fay Lee"},
-                                          {"Gus Lee"}}));
+        EXPECT_EQ(got, (std::vector<Rows>{
+                           {"Ann Lee", "Bea Lee", "Cal Lee"}, {"Dot Lee", "Eve Lee", "Fay Lee"}, {"Gus Lee"}}));
       else
-        EXPECT_EQ(got, (std::vector<Rows>{{"Ann Lee"}, {"Bea Lee"}, {"Cal Lee"}, {"Dot Lee"}, {"Eve Lee"},
-                                          {"Fay Lee"}, {"Gus Lee"}}));
+        EXPECT_EQ(got, (std::vector<Rows>{
+                           {"Ann Lee"}, {"Bea Lee"}, {"Cal Lee"}, {"Dot Lee"}, {"Eve Lee"}, {"Fay Lee"}, {"Gus Lee"}}));
     }
   }
   // Printing writes nothing back: the same numbers print again.

@@ -245,8 +245,7 @@ TEST_F(PrintChecks, TheFacePrintedToAPdfFileCarriesTheBusinessTheAmountAndTheNum
 TEST_F(PrintChecks, TheMicrLinesLieInTheirPlacesAtEightToTheInch) {
   definition.xAdj = "0.05";
   definition.yAdj = "-0.03";
-  addChecks({{.first = "Al", .last = "Ames", .amount = "10.00", .number = "4417", .id = 1,
-              .account = "12-345"}});
+  addChecks({{.first = "Al", .last = "Ames", .amount = "10.00", .number = "4417", .id = 1, .account = "12-345"}});
   tag({1});
   Script script;
   choose(script, false);
@@ -289,7 +288,8 @@ TEST_P(TwoStations, PrintingTheSameChecksAtOncePrintAndMarkEachOnce) {
     Script script;
     choose(script, false);
     script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");  // when the other took them all
-    expectOk(ui::headless::run(script, [&] { CallProcedure(procedure); }, false));
+    expectOk(ui::headless::run(
+        script, [&] { CallProcedure(procedure); }, false));
     Rows names;
     const std::regex last("L[0-9]{3}");
     for (const std::string& text : pageTexts()) {
@@ -303,7 +303,8 @@ TEST_P(TwoStations, PrintingTheSameChecksAtOncePrintAndMarkEachOnce) {
   if (!both) return;
   std::multiset<std::string> all(both->here.begin(), both->here.end());
   all.insert(both->there.begin(), both->there.end());
-  EXPECT_EQ(all.size(), static_cast<size_t>(kChecks)) << both->here.size() << " here, " << both->there.size() << " there";
+  EXPECT_EQ(all.size(), static_cast<size_t>(kChecks))
+      << both->here.size() << " here, " << both->there.size() << " there";
   EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), static_cast<size_t>(kChecks));
   for (const std::string& row : rows({"LastName", "Done", "X2"})) EXPECT_TRUE(row.ends_with("|Y|4")) << row;
 }

@@ -161,7 +161,11 @@ TEST_F(PrintDrafts, OnlyThePagesPrintedFromThePreviewArePostedAndTheNextNumberFo
   Script script;
   choose(script, true);
   script.on("PrintPreview").press(win::PrintPreview::PrintButton);
-  script.on("PrintPreview/PrintWindow").press("Range of Pages").type("?Print:From", "2").type("?Print:To", "2").press("OK");
+  script.on("PrintPreview/PrintWindow")
+      .press("Range of Pages")
+      .type("?Print:From", "2")
+      .type("?Print:To", "2")
+      .press("OK");
   script.on("ReportPreviewKit").press("OK");
   print(script, "1001");
   EXPECT_EQ(printed(), Rows{"Berg 1002"});
@@ -239,8 +243,8 @@ TEST_F(PrintDrafts, TheDraftFaceMovesItsOwnFieldsAndKeepsTheRestOfTheCheckFace) 
     return Run{0, 0, 0, "<nothing at " + std::to_string(x) + "," + std::to_string(y) + ">"};
   };
   EXPECT_EQ(at(4260, 7948).text, "NON-NEGOTIABLE");
-  EXPECT_EQ(at(5156, 2000).width, 2323);  // "SIGNATURE NOT REQUIRED"
-  EXPECT_EQ(text::trimRight(at(2229, 7927).text), "309-555-1234");  // the payee copy's phone
+  EXPECT_EQ(at(5156, 2000).width, 2323);                             // "SIGNATURE NOT REQUIRED"
+  EXPECT_EQ(text::trimRight(at(2229, 7927).text), "309-555-1234");   // the payee copy's phone
   EXPECT_EQ(text::trimRight(at(1219, 813).text), "(309) 555-1234");  // the check's, as typed
   EXPECT_EQ(text::trimRight(at(1021, 8302).text), "Prairie Goods And Sundries Com");
   EXPECT_EQ(text::trimRight(at(1313, 4729).text), "Prairie Goods And Sundries Company Ltd");
@@ -324,13 +328,15 @@ TEST_F(PrintDrafts, TwoStationsPrintingTheSameTaggedDraftsAtOncePrintAndLowerEac
     choose(script, false);
     script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");  // when the other took them all
     globals().LastCheckNumber = "5001";
-    expectOk(ui::headless::run(script, [] { CallProcedure("PrintTaggedDrafts"); }, false));
+    expectOk(ui::headless::run(
+        script, [] { CallProcedure("PrintTaggedDrafts"); }, false));
     return firstOnEachPage("L[0-9]{3}");
   });
   if (!both) return;
   std::multiset<std::string> all(both->here.begin(), both->here.end());
   all.insert(both->there.begin(), both->there.end());
-  EXPECT_EQ(all.size(), static_cast<size_t>(kDrafts)) << both->here.size() << " here, " << both->there.size() << " there";
+  EXPECT_EQ(all.size(), static_cast<size_t>(kDrafts))
+      << both->here.size() << " here, " << both->there.size() << " there";
   EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), static_cast<size_t>(kDrafts));
   for (const std::string& row : rows({"LastName", "X2"})) EXPECT_TRUE(row.ends_with("|4")) << row;
 }

@@ -106,8 +106,7 @@ void expectMicrLines(const QImage& img, double dpi, const std::string& line, Dis
   for (MicrPlace place : {kMicrOnCheck, kMicrOnPayeeCopy}) {
     const Distance x = place.x + dx, y = place.y + dy;
     reference.items.push_back(report::TextRun{x.inThousandths(), y.inThousandths(), kMicrFieldWidth.inThousandths(),
-                                              kMicrFieldHeight.inThousandths(), line,
-                                              report::Font{"MICR 012 BT", 18}});
+                                              kMicrFieldHeight.inThousandths(), line, report::Font{"MICR 012 BT", 18}});
   }
   const QImage expected = report::renderImage(reference, dpi);
   ASSERT_EQ(expected.size(), img.size());
@@ -120,7 +119,8 @@ void expectMicrLines(const QImage& img, double dpi, const std::string& line, Dis
     std::optional<Ink> first, last;
     for (size_t i = 0; i < line.size(); ++i) {
       SCOPED_TRACE("cell " + std::to_string(i) + " '" + line[i] + "'");
-      const int c0 = static_cast<int>(std::floor(x + pitch * i)), c1 = static_cast<int>(std::floor(x + pitch * (i + 1)));
+      const int c0 = static_cast<int>(std::floor(x + pitch * i)),
+                c1 = static_cast<int>(std::floor(x + pitch * (i + 1)));
       const std::optional<Ink> ink = inkIn(img, c0, c1, y0, y1);
       if (line[i] == ' ') {
         EXPECT_FALSE(ink.has_value());
@@ -192,7 +192,8 @@ std::optional<TwoStations> printOnTwoStations(const fs::path& dir,
   EXPECT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
   if (child == 0) return TwoStations{};
   // Both start together.
-  for (int i = 0; i < 3000 && !fs::exists(dir / "ready"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 3000 && !fs::exists(dir / "ready"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   TwoStations out;
   out.here = printHere();
   int status = 0;

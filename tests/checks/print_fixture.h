@@ -55,8 +55,7 @@ QImage pdfPage(const std::string& file, int page, int dpi);
 // 0.01 inch; eight characters to the inch within 2%; every character,
 // symbols and blanks included, in its own cell and drawn as the E-13B glyph
 // (to the pixel, or within `slack` pixels for a page another program drew).
-void expectMicrLines(const QImage& page, double dpi, const std::string& line, Distance dx, Distance dy,
-                     int slack = 0);
+void expectMicrLines(const QImage& page, double dpi, const std::string& line, Distance dx, Distance dy, int slack = 0);
 
 // Two stations printing at once: `printHere` runs on this station and, at
 // the same moment, on a second one, the running test started again in

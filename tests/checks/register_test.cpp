@@ -148,9 +148,10 @@ TEST_F(Register, TagsShowTaggedAndNeverOutliveTheWindow) {
   EXPECT_EQ(tagged(PrintedChecksTagTable), (Rows{"Al", "Cy"}));
 
   Script again;
-  again.on("PrintedChecks").press(reg::ShowTagged).check([](ui::Window& w) {
-    EXPECT_TRUE(firstNames(w).empty());
-  }).press(reg::Close);
+  again.on("PrintedChecks")
+      .press(reg::ShowTagged)
+      .check([](ui::Window& w) { EXPECT_TRUE(firstNames(w).empty()); })
+      .press(reg::Close);
   call(again, "PrintedChecks");
   EXPECT_EQ(CountTags(PrintedChecksTagTable), 0);
 }
@@ -186,7 +187,9 @@ TEST_F(Register, ACheckSavedUnprintedLeavesAndADeletedOneIsGone) {
   Script script;
   script.on("PrintedChecks")
       .press(reg::Change)
-      .check([](ui::Window& w) { EXPECT_EQ(firstNames(w), (Rows{"Bo", "Cy"})); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(firstNames(w), (Rows{"Bo", "Cy"}));
+      })
       .selectRow(reg::List, 2)
       .press(reg::Delete)
       .answerMessage(ui::ButtonOk, "confirm deletion")
@@ -292,7 +295,8 @@ TEST_F(Register, CriteriaFindWhatTheyShould) {
     call(script, "SearchChecks", Request::Search);
     Rows expected = c.found;
     // "Akron" stands for Cy, whose city it is.
-    for (auto& e : expected) if (e == "Akron") e = "Cy";
+    for (auto& e : expected)
+      if (e == "Akron") e = "Cy";
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(tagged(PrintedChecksTagTable), expected);
     EXPECT_EQ(response(), TaggedResponse(static_cast<int64_t>(expected.size())));
@@ -316,7 +320,8 @@ TEST_F(Register, DraftDayRangeTagsTheDraftsInsideIt) {
        {.first = "Dee", .id = 4, .draftDay = " 5", .left = "3"},
        {.first = "Eve", .id = 5, .draftDay = "", .left = "3"}});
   Script script;
-  script.on("SearchChecks1")
+  script
+      .on("SearchChecks1")
       // A day typed before its match type is erased.
       .type(day::CHE_X1, "15")
       .check([](ui::Window&) { EXPECT_TRUE(text::isBlank(CHECKS.X1.value())); })
@@ -333,7 +338,8 @@ TEST_F(Register, DraftDayRangeTagsTheDraftsInsideIt) {
 }
 
 TEST_F(Register, EditThisReopensAsAFormWhereTheSearchStood) {
-  add({{.first = "Ann", .id = 1, .draftDay = "05", .left = "3"}, {.first = "Bob", .id = 2, .draftDay = "9", .left = "3"}});
+  add({{.first = "Ann", .id = 1, .draftDay = "05", .left = "3"},
+       {.first = "Bob", .id = 2, .draftDay = "9", .left = "3"}});
   // Untouched: nothing is written, not even "05" as "5".
   for (const char* typed : {"", "7"}) {
     SCOPED_TRACE(typed);
@@ -364,11 +370,12 @@ TEST_F(Register, EditThisReopensAsAFormWhereTheSearchStood) {
 // ---- The register reports ----
 
 TEST_F(Register, CheckRegisterListsTaggedPrintedChecksByDateUndatedFirst) {
-  const auto p = add({{.first = "Late", .id = 1, .date = date::fromMDY(3, 9, 2024), .number = "103", .amount = "1234.50"},
-                      {.first = "Early", .id = 2, .date = date::fromMDY(1, 2, 2024), .number = "101"},
-                      {.first = "Undated", .id = 3, .date = 0, .number = "100"},
-                      {.first = "Unprinted", .done = "", .id = 4, .date = date::fromMDY(1, 1, 2024)},
-                      {.first = "Untagged", .id = 5, .date = date::fromMDY(2, 1, 2024)}});
+  const auto p =
+      add({{.first = "Late", .id = 1, .date = date::fromMDY(3, 9, 2024), .number = "103", .amount = "1234.50"},
+           {.first = "Early", .id = 2, .date = date::fromMDY(1, 2, 2024), .number = "101"},
+           {.first = "Undated", .id = 3, .date = 0, .number = "100"},
+           {.first = "Unprinted", .done = "", .id = 4, .date = date::fromMDY(1, 1, 2024)},
+           {.first = "Untagged", .id = 5, .date = date::fromMDY(2, 1, 2024)}});
   tag(PrintedChecksTagTable, {p[0], p[1], p[2], p[3]});
   Script script;
   script.on("ReportDestination").press("Print Report").press("OK");
@@ -408,8 +415,8 @@ TEST_F(Register, TheCheckRegisterToAPdfFileHoldsItsLinesInDateOrder) {
   std::vector<Entry> entries;
   for (int i = 0; i < 50; ++i) {
     const int d = (i * 17) % 50;  // a shuffle of the days 0..49
-    entries.push_back({.first = "P" + std::to_string(100 + d), .id = i + 1,
-                       .date = d == 0 ? 0 : date::fromMDY(1, 1, 2024) + d});
+    entries.push_back(
+        {.first = "P" + std::to_string(100 + d), .id = i + 1, .date = d == 0 ? 0 : date::fromMDY(1, 1, 2024) + d});
   }
   tag(PrintedChecksTagTable, add(entries));
   const std::string pdf = path("register.pdf");

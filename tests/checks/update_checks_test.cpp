@@ -47,8 +47,7 @@ class CheckForm : public ChecksTest {
 
 TEST_F(CheckForm, NewChecksAreNumberedOneAboveTheHighestAndACancelLeavesNothing) {
   addThroughList("First");
-  EXPECT_EQ(rows({"FirstName", "CheckID", "CkSign", "ANSign", "Funds"}),
-            Rows{"First|1|C|A|Payable In U.S. Funds"});
+  EXPECT_EQ(rows({"FirstName", "CheckID", "CkSign", "ANSign", "Funds"}), Rows{"First|1|C|A|Payable In U.S. Funds"});
   addChecks({{.first = "Two", .id = 2}, {.first = "Seven", .id = 7}});
   addThroughList("Eight");
   addThroughList("Dropped", false);
@@ -75,10 +74,13 @@ TEST_F(CheckForm, TheClientChosenFillsTheCheckAndAListClosedWithoutAChoiceChange
   {
     Script script;
     script.on("PostChecks").press(checksList::Change).press(checksList::Close);
-    script.on("UpdateChecks").press(checkForm::SelectClient).check([](ui::Window& w) {
-      EXPECT_EQ(shown(w, "CHE:FirstName"), "Nina");
-      EXPECT_EQ(shown(w, "CHE:City"), "Rancho Santa Ma");
-    }).press(checkForm::OK);
+    script.on("UpdateChecks")
+        .press(checkForm::SelectClient)
+        .check([](ui::Window& w) {
+          EXPECT_EQ(shown(w, "CHE:FirstName"), "Nina");
+          EXPECT_EQ(shown(w, "CHE:City"), "Rancho Santa Ma");
+        })
+        .press(checkForm::OK);
     script.on("SelectClient").press("&Select");
     call(script, "PostChecks");
     EXPECT_EQ(rows({"FirstName", "LastName", "CheckName", "City", "Zip", "CompanyName", "Phone", "Transit",

@@ -79,8 +79,10 @@ void DesktopTest::play(std::vector<Step> steps, const std::function<void()>& sta
         ADD_FAILURE() << "a message nobody expected: " << messages.back();
       }
       if (!chosen) chosen = box->escapeButton();
-      if (chosen) chosen->click();
-      else box->reject();
+      if (chosen)
+        chosen->click();
+      else
+        box->reject();
       return;
     }
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
@@ -134,12 +136,14 @@ bool settled(QWidget* window) {
   // frame over a few polls in a row.
   QRect last;
   int same = 0;
-  return waitUntil([&] {
-    const QRect now = window->frameGeometry();
-    same = now == last ? same + 1 : 0;
-    last = now;
-    return same >= 3;
-  }, std::chrono::seconds(3));
+  return waitUntil(
+      [&] {
+        const QRect now = window->frameGeometry();
+        same = now == last ? same + 1 : 0;
+        last = now;
+        return same >= 3;
+      },
+      std::chrono::seconds(3));
 }
 
 QRect screenArea(QWidget* w) {

@@ -20,9 +20,7 @@ class Keys : public DesktopTest {
   void SetUp() override {
     DesktopTest::SetUp();
     if (IsSkipped()) return;
-    addNames({{"Anna", "Smith", "", "", "", ""},
-              {"Carla", "Ames", "", "", "", ""},
-              {"Mia", "Lopez", "", "", "", ""}});
+    addNames({{"Anna", "Smith", "", "", "", ""}, {"Carla", "Ames", "", "", "", ""}, {"Mia", "Lopez", "", "", "", ""}});
   }
   // Clicks into an entry and types after what it holds.
   void typeInto(ui::Window& w, int control, const QString& text) {

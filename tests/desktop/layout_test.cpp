@@ -77,8 +77,8 @@ TEST_F(Layout, TheMainWindowFillsAMaximisedFrame) {
          }}},
        [] { CallProcedure("MainMenu"); });
   // The product name spans from x 92 to 394 of 404 dialog units.
-  EXPECT_GT(product.right(), client.width() * 9 / 10) << "product name at " << product.x() << ".." << product.right()
-                                                      << " of " << client.width();
+  EXPECT_GT(product.right(), client.width() * 9 / 10)
+      << "product name at " << product.x() << ".." << product.right() << " of " << client.width();
 }
 
 // The word-processor button on a desktop with no word processor: a short

@@ -18,7 +18,7 @@ class Positions : public DesktopTest {
 };
 
 TEST_F(Positions, TwentyReopeningsLeaveTheNamesFormWhereItWas) {
-  std::vector<QRect> places;  // the form's client area each time it opened
+  std::vector<QRect> places;        // the form's client area each time it opened
   std::vector<std::string> stored;  // the form's place in tolve.INI after each closing
   std::vector<Step> steps;
   for (int i = 0; i < 20; ++i) {

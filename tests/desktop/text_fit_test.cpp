@@ -38,9 +38,10 @@ class TextFit : public DesktopTest {
         // Where its text ends, and a little space before the next one.
         const QRect a = l->geometry(), b = o->geometry();
         const int room = l->contentsRect().width();
-        const int end = (l->alignment() & (Qt::AlignRight | Qt::AlignHCenter))
-                            ? a.right()
-                            : a.left() + l->contentsRect().left() + std::min(room, fittedWidth(l->fontMetrics(), l->text(), room));
+        const int end =
+            (l->alignment() & (Qt::AlignRight | Qt::AlignHCenter))
+                ? a.right()
+                : a.left() + l->contentsRect().left() + std::min(room, fittedWidth(l->fontMetrics(), l->text(), room));
         if (b.left() > a.left() && b.top() < a.bottom() && b.bottom() > a.top() && end + 2 > b.left())
           cut.push_back(w.name() + " " + w.control(n)->use + " \"" + l->text().toStdString() + "\" runs into " +
                         d->use);
@@ -64,8 +65,10 @@ class TextFit : public DesktopTest {
         QWidget* c = widget(w, n);
         if (!c || n == g || !w.isVisible(n) || c->parentWidget() != box->parentWidget()) continue;
         QString text;
-        if (auto* l = qobject_cast<QLabel*>(c)) text = l->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
+        if (auto* l = qobject_cast<QLabel*>(c))
+          text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(c))
+          text = b->text();
         if (text.trimmed().isEmpty() || !box->geometry().contains(c->geometry().center())) continue;
         // The text's line: its height, centred in its control.
         const int top = c->geometry().center().y() - c->fontMetrics().height() / 2;
@@ -83,7 +86,7 @@ class TextFit : public DesktopTest {
 TEST_F(TextFit, EveryTextFitsItsControl) {
   std::vector<std::string> cut;
   for (const std::string& path : resources::list("windows/")) {
-    const std::string procedure = path.substr(8, path.size() - 8 - 4);  // "windows/" ... ".win"
+    const std::string procedure = path.substr(8, path.size() - 8 - 4);       // "windows/" ... ".win"
     if (procedure.rfind("Test", 0) == 0 || procedure == "Sample") continue;  // the tests' own structures
     for (const ui::Record& r : ui::parseWindows(*resources::read(path), path)) {
       const ui::Attribute* label = r.attribute("LABEL");
@@ -135,9 +138,9 @@ TEST_F(TextFit, EveryTextFitsItsControl) {
             QStyleOptionButton option;
             option.initFrom(b);
             option.text = b->text();
-            const QSize need = b->style()->sizeFromContents(
-                qobject_cast<QCheckBox*>(b) ? QStyle::CT_CheckBox : QStyle::CT_RadioButton, &option,
-                QSize(text, fm.height()), b);
+            const QSize need =
+                b->style()->sizeFromContents(qobject_cast<QCheckBox*>(b) ? QStyle::CT_CheckBox : QStyle::CT_RadioButton,
+                                             &option, QSize(text, fm.height()), b);
             report(n, shown, need.width(), b->width());
           }
         } else if (auto* g = qobject_cast<QGroupBox*>(c); g && !g->title().isEmpty()) {

@@ -80,9 +80,9 @@ class XEnvironment : public ::testing::Environment {
   void SetUp() override {
     int fds[2];
     if (::pipe(fds) != 0) return fail("no pipe for Xvfb");
-    server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten",
-                     "tcp", "-noreset"},
-                    -1, fds[1]);
+    server_ = spawn(
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"},
+        -1, fds[1]);
     ::close(fds[1]);
     if (server_ < 0) {
       ::close(fds[0]);
@@ -146,10 +146,12 @@ class ScreenshotOnFailure : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo& info) override {
     if (!gApp || !info.result()->Failed()) return;
     QDir().mkpath(QStringLiteral("screenshots"));
-    QString name = QStringLiteral("%1.%2.png").arg(QString::fromUtf8(info.test_suite_name()), QString::fromUtf8(info.name()));
+    QString name =
+        QStringLiteral("%1.%2.png").arg(QString::fromUtf8(info.test_suite_name()), QString::fromUtf8(info.name()));
     const QString path = QStringLiteral("screenshots/") + name.replace(QLatin1Char('/'), QLatin1Char('_'));
     if (screenshot().save(path))
-      std::fprintf(stderr, "screenshot of the failure: %s\n", QDir::current().absoluteFilePath(path).toUtf8().constData());
+      std::fprintf(stderr, "screenshot of the failure: %s\n",
+                   QDir::current().absoluteFilePath(path).toUtf8().constData());
   }
 };
 
@@ -197,8 +199,10 @@ int runTool(const std::vector<std::string>& argv, std::string* output, std::chro
     if (::poll(&p, 1, 50) > 0) {
       char buf[4096];
       const ssize_t n = ::read(fds[0], buf, sizeof buf);
-      if (n <= 0) open = false;
-      else out.append(buf, static_cast<size_t>(n));
+      if (n <= 0)
+        open = false;
+      else
+        out.append(buf, static_cast<size_t>(n));
     }
   }
   ::close(fds[0]);

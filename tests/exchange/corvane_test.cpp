@@ -75,10 +75,14 @@ TEST_F(CorvaneTest, EachButtonCallsItsProcedureWithoutARequest) {
 TEST_F(CorvaneTest, TheThreeQuestionButtonsShowOneTextAndTheOtherHelpItsOwn) {
   Script script;
   script.on("Corvane")
-      .press(ctl::ChecksHelp).answerMessage(ui::ButtonOk, "once only")
-      .press(ctl::InvoicesHelp).answerMessage(ui::ButtonOk)
-      .press(ctl::NamesHelp).answerMessage(ui::ButtonOk)
-      .press(ctl::OtherHelp).answerMessage(ui::ButtonOk, "general import and export")
+      .press(ctl::ChecksHelp)
+      .answerMessage(ui::ButtonOk, "once only")
+      .press(ctl::InvoicesHelp)
+      .answerMessage(ui::ButtonOk)
+      .press(ctl::NamesHelp)
+      .answerMessage(ui::ButtonOk)
+      .press(ctl::OtherHelp)
+      .answerMessage(ui::ButtonOk, "general import and export")
       .press(ctl::Close);
   call(script, "Corvane");
   const auto& shown = script.messages();
@@ -116,10 +120,13 @@ TEST_F(CorvaneTest, AProgramThatCannotStartIsToldWithTheSettingAndThePanelStaysO
   ASSERT_TRUE(tolve::ini::put("tolve.INI", "Settings", "WordProcessor", "no-such-word-processor"));
   Script script;
   script.on("Corvane")
-      .press(ctl::Download).answerMessage(ui::ButtonOk, "\"FileTransfer\"")
-      .press(ctl::Manual).answerMessage(ui::ButtonOk, "CORVANE.DOC\" was not found")
+      .press(ctl::Download)
+      .answerMessage(ui::ButtonOk, "\"FileTransfer\"")
+      .press(ctl::Manual)
+      .answerMessage(ui::ButtonOk, "CORVANE.DOC\" was not found")
       .check([&](ui::Window&) { std::ofstream(dataPath("CORVANE.DOC")) << "manual"; })
-      .press(ctl::Manual).answerMessage(ui::ButtonOk, "\"WordProcessor\"")
+      .press(ctl::Manual)
+      .answerMessage(ui::ButtonOk, "\"WordProcessor\"")
       .press(ctl::CartNames)
       .press(ctl::Close);
   call(script, "Corvane");

@@ -38,12 +38,14 @@ TEST_F(ExportTest, FieldsChosenMovedAndRepicturedWithTheMarkingKeysThenWrittenWi
   Rows allMarks, chosen, chosenAfter;
   std::string kindOfText, kindOfDate;
   script.on("Export")
-      .selectRow(exp::AllFields, 2).press("&Add ->")   // MAI:LastName
-      .selectRow(exp::AllFields, 1).press("&Add ->")   // MAI:FirstName alone (a click marks one)
-      .selectRow(exp::AllFields, 19)                   // MAI:CheckDate ...
+      .selectRow(exp::AllFields, 2)
+      .press("&Add ->")  // MAI:LastName
+      .selectRow(exp::AllFields, 1)
+      .press("&Add ->")               // MAI:FirstName alone (a click marks one)
+      .selectRow(exp::AllFields, 19)  // MAI:CheckDate ...
       .key(exp::AllFields, KeyShift | ui::KeyDown)
-      .key(exp::AllFields, KeyShift | ui::KeyDown)     // ... to MAI:MonthlyDraft
-      .key(exp::AllFields, ui::KeySpace)               // MAI:MonthlyDraft unmarked again
+      .key(exp::AllFields, KeyShift | ui::KeyDown)  // ... to MAI:MonthlyDraft
+      .key(exp::AllFields, ui::KeySpace)            // MAI:MonthlyDraft unmarked again
       .check([&](ui::Window& w) {
         for (const std::string& r : listRows(w, exp::AllFields))
           if (r[0] == '*') allMarks.push_back(r);
@@ -51,9 +53,11 @@ TEST_F(ExportTest, FieldsChosenMovedAndRepicturedWithTheMarkingKeysThenWrittenWi
       .press("&Add ->")
       .press("&Add ->")  // the same fields again: no second entry
       .check([&](ui::Window& w) { chosen = listRows(w, exp::ExportFields); })
-      .selectRow(exp::ExportFields, 2).press("Shift &Up")
+      .selectRow(exp::ExportFields, 2)
+      .press("Shift &Up")
       .press("Shift &Up")  // first already: nothing
-      .selectRow(exp::ExportFields, 4).press("&Picture")
+      .selectRow(exp::ExportFields, 4)
+      .press("&Picture")
       .check([&](ui::Window& w) { kindOfText = shownText(w, exp::LOC_PictureKind); })
       .selectRow(exp::ExportFields, 3)
       .check([&](ui::Window& w) {
@@ -92,8 +96,8 @@ TEST_F(ExportTest, TheTaggedRecordsWhenTheSetHoldsAnyElseEveryOne) {
       {"ExportCheck", PrintedChecksTagTable, true, "\"Dee\"\r\n"},
   };
   const std::vector<int64_t> names = addNames();
-  const std::vector<int64_t> checks = addRecords(CHECKS, std::vector<std::string>{"Cal", "Dee"},
-                                                 [](const std::string& n) { CHECKS.FirstName = n; });
+  const std::vector<int64_t> checks =
+      addRecords(CHECKS, std::vector<std::string>{"Cal", "Dee"}, [](const std::string& n) { CHECKS.FirstName = n; });
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.procedure) + (c.tag ? " tagged" : " all"));
     NewTag_(NamesTagTable);
@@ -115,15 +119,19 @@ TEST_F(ExportTest, NoFieldChosenIsToldAndRemoveTakesTheMarkedOnes) {
   Script script;
   Rows left;
   script.on("Export")
-      .press("&OK").answerMessage(ui::ButtonOk, "You must select one or more fields to export.")
+      .press("&OK")
+      .answerMessage(ui::ButtonOk, "You must select one or more fields to export.")
       .press("&Picture")  // nothing highlighted: nothing asked
-      .selectRow(exp::AllFields, 1).press("&Add ->")
-      .selectRow(exp::AllFields, 3).press("&Add ->")
-      .selectRow(exp::AllFields, 5).press("&Add ->")
-      .selectRow(exp::ExportFields, 1)                                // the first alone
+      .selectRow(exp::AllFields, 1)
+      .press("&Add ->")
+      .selectRow(exp::AllFields, 3)
+      .press("&Add ->")
+      .selectRow(exp::AllFields, 5)
+      .press("&Add ->")
+      .selectRow(exp::ExportFields, 1)  // the first alone
       .key(exp::ExportFields, KeyShift | ui::KeyDown)
-      .key(exp::ExportFields, KeyShift | ui::KeyDown)                 // the first to the third
-      .key(exp::ExportFields, ui::KeyCtrl | ui::KeyMouseLeftClick)    // but the third
+      .key(exp::ExportFields, KeyShift | ui::KeyDown)               // the first to the third
+      .key(exp::ExportFields, ui::KeyCtrl | ui::KeyMouseLeftClick)  // but the third
       .press("&Remove")
       .check([&](ui::Window& w) { left = listRows(w, exp::ExportFields); })
       .press("&Cancel");
@@ -138,8 +146,8 @@ TEST_F(ExportTest, CancelKeepsTheLinesWrittenAndAFailedWriteKeepsTheEarlierFile)
   // A name whose notes, all quotes, double on the way out: a line too long to write.
   addRecords(MAIL, std::vector<int>{1}, [&](int) {
     MAIL.FirstName = "Huge";
-    for (MemoVariable* m : {&MAIL.Notes3, &MAIL.ContactNotes, &MAIL.ContactLetter, &MAIL.ContactResults,
-                            &MAIL.Letter, &MAIL.AppointmentNotes})
+    for (MemoVariable* m : {&MAIL.Notes3, &MAIL.ContactNotes, &MAIL.ContactLetter, &MAIL.ContactResults, &MAIL.Letter,
+                            &MAIL.AppointmentNotes})
       *m = std::string(static_cast<size_t>(m->size()), '"');
   });
   addRecords(MAIL, std::vector<int>(300, 0), [&](int) { MAIL.FirstName = "Many"; });
@@ -149,8 +157,11 @@ TEST_F(ExportTest, CancelKeepsTheLinesWrittenAndAFailedWriteKeepsTheEarlierFile)
     Script script;
     // Every field of the catalogue: a click on the first, Ctrl+Shift+End to the last.
     script.on("Export")
-        .selectRow(exp::AllFields, 1).key(exp::AllFields, ui::KeyCtrl | KeyShift | ui::KeyEnd)
-        .press("&Add ->").press("&OK").answerFile(earlier)
+        .selectRow(exp::AllFields, 1)
+        .key(exp::AllFields, ui::KeyCtrl | KeyShift | ui::KeyEnd)
+        .press("&Add ->")
+        .press("&OK")
+        .answerFile(earlier)
         .answerMessage(ui::ButtonOk, "The lines could not be written, so nothing was exported.");
     script.on("Export/Progress").wait(1).answerMessage(ui::ButtonAbort, "Error #47 - Invalid Record Declaration");
     call(script, "Export");

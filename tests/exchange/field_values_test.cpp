@@ -14,10 +14,9 @@ TEST(FieldValues, ANumberIsTakenFromTheStartOfTheText) {
     const char* text;
     const char* number;
   } cases[] = {
-      {"12.5", "12.5"},      {"  -7", "-7"},      {".5", "0.5"},        {"1e3", "1000"},
-      {"2.5E-2", "0.025"},   {"12/25/1999", "12"}, {"$12.50", "0"},     {"", "0"},
-      {"12e", "12"},         {"-", "0"},           {"1,234", "1"},      {"0.000e5", "0"},
-      {"1e-60", "0"},        {"007", "7"},
+      {"12.5", "12.5"},     {"  -7", "-7"},   {".5", "0.5"},  {"1e3", "1000"}, {"2.5E-2", "0.025"},
+      {"12/25/1999", "12"}, {"$12.50", "0"},  {"", "0"},      {"12e", "12"},   {"-", "0"},
+      {"1,234", "1"},       {"0.000e5", "0"}, {"1e-60", "0"}, {"007", "7"},
   };
   for (const Case& c : cases) EXPECT_EQ(LeadingNumber(c.text), *Decimal::parse(c.number)) << c.text;
   EXPECT_THROW(LeadingNumber("1e41"), DecimalOverflow);
@@ -30,9 +29,18 @@ TEST(FieldValues, AnAmountLosesItsDollarSignAndGroupingCommas) {
     const char* text;
     const char* number;
   } cases[] = {
-      {"$125.50", "125.50"},  {" $1,234.50", "1234.50"}, {"-$5", "-5"},          {"$-5.25", "-5.25"},
-      {"1,234,567", "1234567"}, {"1,2", "1"},            {"12345,678", "12345"}, {"1,2345", "1"},
-      {"$", "0"},             {"$abc", "0"},             {"USD 5", "0"},         {"125.50", "125.50"},
+      {"$125.50", "125.50"},
+      {" $1,234.50", "1234.50"},
+      {"-$5", "-5"},
+      {"$-5.25", "-5.25"},
+      {"1,234,567", "1234567"},
+      {"1,2", "1"},
+      {"12345,678", "12345"},
+      {"1,2345", "1"},
+      {"$", "0"},
+      {"$abc", "0"},
+      {"USD 5", "0"},
+      {"125.50", "125.50"},
       {"$1,234,56", "1234"},
   };
   for (const Case& c : cases) EXPECT_EQ(LeadingNumber(PlainAmount(c.text)), *Decimal::parse(c.number)) << c.text;
@@ -50,11 +58,11 @@ TEST(FieldValues, EachTypeTakesItsValueOrRefusesOneBeyondItsRange) {
     const char* text;
     const char* stored;  // "" when refused
   } cases[] = {
-      {&quantity, "255", "255"},        {&quantity, "256", ""},          {&quantity, "-1", ""},
-      {&quantity, "3.9", "3"},          {&level, "-32768", "-32768"},    {&level, "70000", ""},
-      {&day, "72680.7", "72680"},       {&day, "1e10", ""},              {&amount, "-2.125", "-2.13"},
-      {&amount, "99999.995", ""},       {&amount, "12345678", ""},       {&amount, "1e3", "1000.00"},
-      {&state, "Illinois", "Il"},       {&memo, "abcdefgh", "abcde"},
+      {&quantity, "255", "255"},  {&quantity, "256", ""},       {&quantity, "-1", ""},
+      {&quantity, "3.9", "3"},    {&level, "-32768", "-32768"}, {&level, "70000", ""},
+      {&day, "72680.7", "72680"}, {&day, "1e10", ""},           {&amount, "-2.125", "-2.13"},
+      {&amount, "99999.995", ""}, {&amount, "12345678", ""},    {&amount, "1e3", "1000.00"},
+      {&state, "Illinois", "Il"}, {&memo, "abcdefgh", "abcde"},
   };
   for (const Case& c : cases) {
     c.field->clear();
@@ -76,8 +84,10 @@ TEST(Catalogues, EveryLabelNamesAFieldOfItsFile) {
     std::span<const std::string_view> labels;
     data::RecordFile* file;
     size_t count;
-  } targets[] = {{kNamesImportTargets, &MAIL, 101}, {kChecksImportTargets, &CHECKS, 39},
-                 {kWebNamesTargets, &MAIL, 28},     {kWebChecksTargets, &CHECKS, 27},
+  } targets[] = {{kNamesImportTargets, &MAIL, 101},
+                 {kChecksImportTargets, &CHECKS, 39},
+                 {kWebNamesTargets, &MAIL, 28},
+                 {kWebChecksTargets, &CHECKS, 27},
                  {kWebOrdersTargets, &ORDERS, 70}};
   for (const Targets& t : targets) {
     EXPECT_EQ(t.labels.size(), t.count);

@@ -17,8 +17,8 @@ WindowScript& assign(WindowScript& w, int column, int target) {
 }
 
 // Targets of the names import by their place in its list.
-constexpr int kFirstName = 1, kCity = 5, kCheckDate = 20, kAmount = 21, kMonthlyAmount = 23, kDate = 28,
-              kLevel = 79, kX1 = 81;
+constexpr int kFirstName = 1, kCity = 5, kCheckDate = 20, kAmount = 21, kMonthlyAmount = 23, kDate = 28, kLevel = 79,
+              kX1 = 81;
 // ... and of the checks import.
 constexpr int kCheckFirstName = 1, kCheckID = 25;
 
@@ -59,8 +59,8 @@ TEST_F(ImportTest, ColumnsByHandNumbersAndDatesWithAndWithoutTheirPicture) {
     assign(w, 5, kX1);  // one column, two fields
     if (c.datePicture) w.selectRow(imp::ColumnList, 4).press("&Picture");
     w.check([&](ui::Window& win) {
-       targets = {cell(win, imp::TargetList, kFirstName, 3), cell(win, imp::TargetList, kDate, 2) +
-                                                                 cell(win, imp::TargetList, kDate, 3)};
+       targets = {cell(win, imp::TargetList, kFirstName, 3),
+                  cell(win, imp::TargetList, kDate, 2) + cell(win, imp::TargetList, kDate, 3)};
      })
         .press("&Next")
         .check([&](ui::Window& win) {
@@ -89,8 +89,9 @@ TEST_F(ImportTest, ColumnsByHandNumbersAndDatesWithAndWithoutTheirPicture) {
 }
 
 TEST_F(ImportTest, AutoMatchesAHeadingLineAndTurnsTheStripSwitchOn) {
-  const std::string file = writeFile("in.csv", "\"MAI:FirstName\",\"Other\",\"MAI:City\",\"MAI:City\"\r\n"
-                                               "\"Ann\",\"x\",\"Oslo\",\"Rome\"\r\n");
+  const std::string file = writeFile("in.csv",
+                                     "\"MAI:FirstName\",\"Other\",\"MAI:City\",\"MAI:City\"\r\n"
+                                     "\"Ann\",\"x\",\"Oslo\",\"Rome\"\r\n");
   struct Case {
     const char* how;
     bool autoAssign;
@@ -164,8 +165,10 @@ TEST_F(ImportTest, NothingAssignedAnEmptyOrBinaryFileAndACancelledDialog) {
   {
     Script script;
     script.on("")
-        .answerFile(empty).answerMessage(ui::ButtonOk, "That file is empty!  Please pick another file.")
-        .answerFile(binary).answerMessage(ui::ButtonOk, "Error #47 - Invalid Record Declaration")
+        .answerFile(empty)
+        .answerMessage(ui::ButtonOk, "That file is empty!  Please pick another file.")
+        .answerFile(binary)
+        .answerMessage(ui::ButtonOk, "Error #47 - Invalid Record Declaration")
         .cancelFile();
     call(script, "Import");
     EXPECT_EQ(response(), Response::Cancelled);  // the window never opened
@@ -193,8 +196,10 @@ TEST_F(ImportTest, RejectedLinesAreListedAndNothingIsImported) {
     std::string listed;
   } cases[] = {
       {"values out of range and an unclosed quote",
-       good + "\"Bob\",70000,0,5,\"\"\r\n\"Cy\",1,40000,5,\"\"\r\n\"Di\",1,0,123456789,\"\"\r\n"
-              "\"Fy\",1,0,5,\"13/45/03\"\r\n" + good + "\"Gus,1,0,5\r\n",
+       good +
+           "\"Bob\",70000,0,5,\"\"\r\n\"Cy\",1,40000,5,\"\"\r\n\"Di\",1,0,123456789,\"\"\r\n"
+           "\"Fy\",1,0,5,\"13/45/03\"\r\n" +
+           good + "\"Gus,1,0,5\r\n",
        "Nothing was imported: 5 lines were rejected.\n"
        "Line 2: 70000 does not fit MAI:Level (-32768 to 32767)\n"
        "Line 3: 40000 does not fit MAI:CheckDate (-32768 to 32767)\n"

@@ -91,16 +91,10 @@ const Fields kAnn{{"FIRSTNAME", "Ann"},
                   {"SALESTAX", "1.75"},
                   {"GRANDTOTAL", "125.50"},
                   {"DATE", "12/25/2000"}};
-const Fields kBob{{"FIRSTNAME", "Bob"},
-                  {"ZIPCODE", "12345"},
-                  {"PAYMENTTYPE", "Visa"},
-                  {"CARDNUMBER", "4111111111111111"},
-                  {"CARDEXP", "12/29"},
-                  {"QTY1", "3"},
-                  {"UNITPRICE1", "$5.00"},
-                  {"GRANDTOTAL", "$125.50"},
-                  {"DATE", "73000"},
-                  {"ACCOUNTNUMBER", "   "}};
+const Fields kBob{
+    {"FIRSTNAME", "Bob"}, {"ZIPCODE", "12345"},    {"PAYMENTTYPE", "Visa"}, {"CARDNUMBER", "4111111111111111"},
+    {"CARDEXP", "12/29"}, {"QTY1", "3"},           {"UNITPRICE1", "$5.00"}, {"GRANDTOTAL", "$125.50"},
+    {"DATE", "73000"},    {"ACCOUNTNUMBER", "   "}};
 
 TEST_F(OrderFormImportTest, EachImportCopiesItsTableIntoClearedRecords) {
   writeOrderForms({kAnn, kBob});
@@ -146,8 +140,9 @@ TEST_F(OrderFormImportTest, EachImportCopiesItsTableIntoClearedRecords) {
                  "123456789|000123456|125.50|125.50|Tolve Shop||0|0"});
   // Quantities drop their fraction, prices round at the cent; nothing is
   // derived from the lines: no subtotal, the total as given.
-  EXPECT_EQ(stationRows<OrdersFile>({"FirstName", "LastName", "Company", "Zip", "Disc1", "Q1", "P1", "T1", "Disc2",
-                                     "Q2", "P2", "T2", "Q3", "SubTotal", "Total", "Taxable", "Tax", "Paid",
+  EXPECT_EQ(stationRows<OrdersFile>({"FirstName",   "LastName",   "Company",       "Zip",     "Disc1",     "Q1",
+                                     "P1",          "T1",         "Disc2",         "Q2",      "P2",        "T2",
+                                     "Q3",          "SubTotal",   "Total",         "Taxable", "Tax",       "Paid",
                                      "PaymentType", "CardNumber", "InvoiceNumber", "Printed", "OrderDate", "Memo"}),
             (Rows{"Ann|Abernathy-Smith|Ann's Crafts|97301|Widget|2|10.01|20.01|Gadget|1|4.50|4.50|0|0.00|125.50|Y|"
                   "1.75|125.50|Check||0||0|",
@@ -156,7 +151,8 @@ TEST_F(OrderFormImportTest, EachImportCopiesItsTableIntoClearedRecords) {
                                    "BankName", "CheckNumber", "Transit", "AccountNumber", "Date", "X9", "X10",
                                    "WorkPhone", "Level", "Notes3"}),
             (Rows{"Ann|Abernathy-Smith|Ann's Crafts|97301-1234|503-555-0100|ann@example.com|Tolve Shop|First Bank|1001|"
-                  "123456789|000123456|" + std::to_string(date::fromMDY(12, 25, 2000)) + "||||0|",
+                  "123456789|000123456|" +
+                      std::to_string(date::fromMDY(12, 25, 2000)) + "||||0|",
                   "Bob|||12345||||||||73000|12/29|4111111111111111||0|"}));
   // The card number is sealed at rest and shown nowhere.
   EXPECT_EQ(everyFile().find("4111111111111111"), std::string::npos);
@@ -192,12 +188,14 @@ TEST_F(OrderFormImportTest, LinesLeftOutAreListedAndTheRunGoesOn) {
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(stationRows<OrdersFile>({"FirstName"}), (Rows{"Ann", "Bob", "Di"}));
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], "Cannot ADD to ORDERS!: 2 lines were left out:\nLine 2 (Cy): 300 does not fit ORD:Q2 (0 to 255)\n"
-                      "Line 5 (Ed Abernathy-Smithson): 123456789 does not fit ORD:Total (5 digits before the point)");
+  EXPECT_EQ(shown[0],
+            "Cannot ADD to ORDERS!: 2 lines were left out:\nLine 2 (Cy): 300 does not fit ORD:Q2 (0 to 255)\n"
+            "Line 5 (Ed Abernathy-Smithson): 123456789 does not fit ORD:Total (5 digits before the point)");
 
   runImport("ImportVEKFormNames", 1);
   EXPECT_EQ(stationRows<MailFile>({"FirstName"}), (Rows{"Ann", "Cy", "Bob", "Ed"}));
-  EXPECT_EQ(shown, Rows{"Cannot ADD to MAIL!: One line was left out:\nLine 4 (Di): 13/45/2000 is not a date (MAI:Date)"});
+  EXPECT_EQ(shown,
+            Rows{"Cannot ADD to MAIL!: One line was left out:\nLine 4 (Di): 13/45/2000 is not a date (MAI:Date)"});
 
   // Without the key that sealed the card numbers already stored, a record
   // with a card number cannot be added; the others can.
@@ -218,9 +216,12 @@ TEST_F(OrderFormImportTest, CancelAddsNothing) {
   writeOrderForms(many);
   Script script;
   std::string texts;
-  script.on("ImportVEKFormNames").wait(1).check([&](ui::Window& w) {
-    for (int n : w.order()) texts += w.property(n, ui::PropText) + "|";
-  }).press("Cancel");
+  script.on("ImportVEKFormNames")
+      .wait(1)
+      .check([&](ui::Window& w) {
+        for (int n : w.order()) texts += w.property(n, ui::PropText) + "|";
+      })
+      .press("Cancel");
   call(script, "ImportVEKFormNames");
   EXPECT_NE(texts.find("% Completed"), std::string::npos) << texts;
   EXPECT_EQ(texts.find("4111"), std::string::npos) << texts;

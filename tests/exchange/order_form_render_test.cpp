@@ -24,8 +24,9 @@ namespace listing = win::CheckASCII;
 using OrderFormRender = RenderTest<ExchangeTest>;
 
 TEST_F(OrderFormRender, TheFormShowsTheOrderOnItsFirstTab) {
-  writeFile("data/VEKFORM", "\"Ann\",\"Baker\",\"\",\"12\"\" Pine St\",\"Salem\",\"OR\",\"97301\",\"(503) 555-0100\","
-                            "\"\",\"USA\",\"ann@example.com\"\r\n");
+  writeFile("data/VEKFORM",
+            "\"Ann\",\"Baker\",\"\",\"12\"\" Pine St\",\"Salem\",\"OR\",\"97301\",\"(503) 555-0100\","
+            "\"\",\"USA\",\"ann@example.com\"\r\n");
   AcquireFile(VEKFORM);
   ASSERT_EQ(VEKFORM.setRecordOrder(), 0);
   ASSERT_EQ(VEKFORM.next(), 0);
@@ -53,9 +54,10 @@ TEST_F(OrderFormRender, TheFormShowsTheOrderOnItsFirstTab) {
 
 TEST_F(OrderFormRender, TheListShowsTheLinesInFileOrderAndOffersSelectToAChooser) {
   // An accented name (UTF-8) and a last name holding a comma inside its quotes.
-  writeFile("data/VEKFORM", "\"Zo\xC3\xAB\",\"Young\",\"\",\"1 Elm\",\"Peoria\",\"IL\",\"61602\"\r\n"
-                            "\"Ann\",\"Baker, Jr.\",\"\",\"12 Pine\",\"Salem\",\"OR\",\"97301\"\r\n"
-                            "\"Carl\",\"Dunn\",\"\",\"2 Oak\",\"Boston\",\"MA\",\"02101\"\r\n");
+  writeFile("data/VEKFORM",
+            "\"Zo\xC3\xAB\",\"Young\",\"\",\"1 Elm\",\"Peoria\",\"IL\",\"61602\"\r\n"
+            "\"Ann\",\"Baker, Jr.\",\"\",\"12 Pine\",\"Salem\",\"OR\",\"97301\"\r\n"
+            "\"Carl\",\"Dunn\",\"\",\"2 Oak\",\"Boston\",\"MA\",\"02101\"\r\n");
   render("CheckASCII", Request::Select, [&](ui::Window& w) {
     auto* list = dynamic_cast<ui::qt::ListView*>(backend.widget(w, listing::List));
     ASSERT_NE(list, nullptr);

@@ -29,27 +29,35 @@ std::string awkward(int i, int width) {
   return s;
 }
 
-int32_t dayOf(int i, int salt) { return date::fromMDY(1 + (i + salt) % 12, 1 + (i * 7 + salt) % 28, 1950 + (i + salt) % 99); }
+int32_t dayOf(int i, int salt) {
+  return date::fromMDY(1 + (i + salt) % 12, 1 + (i * 7 + salt) % 28, 1950 + (i + salt) % 99);
+}
 
 void fill(int i) {
   for (const ExportField& f : kNamesExportFields) {
     Variable& v = *MAIL.findField(f.label)->variable;
     const std::string label(f.label);
-    if (label == "MAI:CheckDate") v.setNumber(Decimal(0));  // 16 bits: no day of a two-digit year fits
+    if (label == "MAI:CheckDate")
+      v.setNumber(Decimal(0));  // 16 bits: no day of a two-digit year fits
     else if (label == "MAI:Date" || label == "MAI:AccessDate" || label == "MAI:ContDay")
       v.setNumber(Decimal(dayOf(i, static_cast<int>(label.size()))));
-    else if (label == "MAI:AppointmentDate") v.setText(std::to_string(dayOf(i, 3)));
-    else if (label == "MAI:AppointmentTime") v.setText(std::to_string(10 + i % 12) + ":" + std::to_string(10 + i % 50));
-    else if (label.rfind("MAI:EXT", 0) == 0) v.setText(std::to_string(100 + (i * 13) % 900));
+    else if (label == "MAI:AppointmentDate")
+      v.setText(std::to_string(dayOf(i, 3)));
+    else if (label == "MAI:AppointmentTime")
+      v.setText(std::to_string(10 + i % 12) + ":" + std::to_string(10 + i % 50));
+    else if (label.rfind("MAI:EXT", 0) == 0)
+      v.setText(std::to_string(100 + (i * 13) % 900));
     else if (v.type() == ValueType::Memo)
-      v.setText("Line one, \"quoted\"\r\nline two \xE0 la carte " + std::to_string(i) + "\r\n" + std::string(i % 50, 'm'));
-    else if (v.type() == ValueType::String) v.setText(awkward(i + static_cast<int>(label.size()), v.size()));
+      v.setText("Line one, \"quoted\"\r\nline two \xE0 la carte " + std::to_string(i) + "\r\n" +
+                std::string(i % 50, 'm'));
+    else if (v.type() == ValueType::String)
+      v.setText(awkward(i + static_cast<int>(label.size()), v.size()));
     else if (v.type() == ValueType::Decimal) {
       int64_t limit = 1;
       for (int d = 0; d < v.size(); ++d) limit *= 10;
       v.setNumber(Decimal::fromUnits((i * 7919) % limit * (i % 3 ? 1 : -1), v.places()));
-    }
-    else v.setNumber(Decimal(i % 100 - 50));  // the level
+    } else
+      v.setNumber(Decimal(i % 100 - 50));  // the level
   }
 }
 
@@ -86,8 +94,12 @@ TEST_F(RoundTrip, EveryExportableFieldGoesOutAndComesBackFieldForField) {
 
   Script out;
   out.on("Export")
-      .selectRow(exp::AllFields, 1).key(exp::AllFields, ui::KeyCtrl | ui::KeyShift | ui::KeyEnd)
-      .press("&Add ->").press(exp::LOC_Heading).press("&OK").answerFile(file);
+      .selectRow(exp::AllFields, 1)
+      .key(exp::AllFields, ui::KeyCtrl | ui::KeyShift | ui::KeyEnd)
+      .press("&Add ->")
+      .press(exp::LOC_Heading)
+      .press("&OK")
+      .answerFile(file);
   call(out, "Export");
   ASSERT_EQ(response(), Response::Completed);
 
@@ -129,13 +141,17 @@ TEST_F(RoundTrip, EveryExportableFieldGoesOutAndComesBackFieldForField) {
       // What the export wrote for this value, as UTF-8.
       StringVariable original(4000);
       MemoVariable memo(2000);
-      if (v.type() == ValueType::Memo) memo.setText(before[r][f]);
-      else original.setText(before[r][f]);
+      if (v.type() == ValueType::Memo)
+        memo.setText(before[r][f]);
+      else
+        original.setText(before[r][f]);
       const Variable* value = v.type() == ValueType::Memo ? static_cast<const Variable*>(&memo) : &original;
       std::string want;
       const char kind = field.picture[1];
-      if (kind == 's' || kind == 'S') want = text::toUtf8(text::trimRight(value->text()));
-      else if (kind == 'n') want = std::string(text::trim(value->text()));
+      if (kind == 's' || kind == 'S')
+        want = text::toUtf8(text::trimRight(value->text()));
+      else if (kind == 'n')
+        want = std::string(text::trim(value->text()));
       else {
         // A formatted field: the picture applied to the field's own type.
         MAIL.findField(field.label)->variable->setText(before[r][f]);

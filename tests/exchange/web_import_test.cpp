@@ -21,10 +21,15 @@ TEST_F(WebImportTest, OrdersFromAHeadingLineWithQuantitiesPricesDatesAndMemos) {
     Rows stored;
     std::string caption;  // of the one message, "" for none
   } cases[] = {
-      {"two orders", "\"Ann\",3,19.95,\"12/25/99\",100,\"leave at the door\r\nring twice\",\"x\"\r\n\"Bob\",1,5,\"\",0,\"\",\"y\"\r\n",
-       {"Ann|3|19.95|" + day + "|100|leave at the door\r\nring twice", "Bob|1|5.00|0|0|"}, ""},
+      {"two orders",
+       "\"Ann\",3,19.95,\"12/25/99\",100,\"leave at the door\r\nring "
+       "twice\",\"x\"\r\n\"Bob\",1,5,\"\",0,\"\",\"y\"\r\n",
+       {"Ann|3|19.95|" + day + "|100|leave at the door\r\nring twice", "Bob|1|5.00|0|0|"},
+       ""},
       {"a quantity over 255", "\"Ann\",300,1,\"\",100,\"\",\"x\"\r\n", {}, "Lines Rejected"},
-      {"a repeated invoice number", "\"Ann\",1,1,\"\",100,\"\",\"x\"\r\n\"Bob\",1,1,\"\",100,\"\",\"x\"\r\n", {},
+      {"a repeated invoice number",
+       "\"Ann\",1,1,\"\",100,\"\",\"x\"\r\n\"Bob\",1,1,\"\",100,\"\",\"x\"\r\n",
+       {},
        "Cannot ADD to ORDERS!"},
   };
   for (const Case& c : cases) {
@@ -41,11 +46,14 @@ TEST_F(WebImportTest, OrdersFromAHeadingLineWithQuantitiesPricesDatesAndMemos) {
           for (const std::string& r : listRows(w, imp::TargetList))
             if (r.find('=') != std::string::npos) assigned.push_back(r);
         })
-        .selectRow(imp::ColumnList, 4).press("&Picture")
+        .selectRow(imp::ColumnList, 4)
+        .press("&Picture")
         .press("Help")  // does nothing
         .press("&OK");
-    if (c.caption == "Cannot ADD to ORDERS!") script.on("CorvaneInvoice/Progress").wait(1).answerMessage(ui::ButtonOk);
-    else if (!c.caption.empty()) script.on("CorvaneInvoice").answerMessage(ui::ButtonOk);
+    if (c.caption == "Cannot ADD to ORDERS!")
+      script.on("CorvaneInvoice/Progress").wait(1).answerMessage(ui::ButtonOk);
+    else if (!c.caption.empty())
+      script.on("CorvaneInvoice").answerMessage(ui::ButtonOk);
     answerPicture(script, "@D1");
     script.on("").answerFile(file);
     call(script, "CorvaneInvoice");
@@ -61,10 +69,12 @@ TEST_F(WebImportTest, OrdersFromAHeadingLineWithQuantitiesPricesDatesAndMemos) {
 
 TEST_F(WebImportTest, NamesAndChecksTakeOnlyTheirOwnTargets) {
   // A names export's heading: only the fields the web names import offers are assigned.
-  const std::string names = writeFile("names.csv", "\"MAI:FirstName\",\"MAI:Notes3\",\"MAI:Date\"\r\n"
-                                                   "\"Ann\",\"notes\",\"12/25/99\"\r\n");
-  const std::string checks = writeFile("checks.csv", "\"CHE:FirstName\",\"CHE:Amount\",\"CHE:CheckID\"\r\n"
-                                                     "\"Cal\",12.5,77\r\n");
+  const std::string names = writeFile("names.csv",
+                                      "\"MAI:FirstName\",\"MAI:Notes3\",\"MAI:Date\"\r\n"
+                                      "\"Ann\",\"notes\",\"12/25/99\"\r\n");
+  const std::string checks = writeFile("checks.csv",
+                                       "\"CHE:FirstName\",\"CHE:Amount\",\"CHE:CheckID\"\r\n"
+                                       "\"Cal\",12.5,77\r\n");
   struct Case {
     const char* procedure;
     std::string file;
@@ -98,7 +108,8 @@ TEST_F(WebImportTest, NamesAndChecksTakeOnlyTheirOwnTargets) {
 }
 
 TEST_F(WebImportTest, AnImportedCardNumberIsSealedAtRest) {
-  const std::string file = writeFile("orders.csv", "\"ORD:FirstName\",\"ORD:CardNumber\"\r\n\"Ann\",\"4111222233334444\"\r\n");
+  const std::string file =
+      writeFile("orders.csv", "\"ORD:FirstName\",\"ORD:CardNumber\"\r\n\"Ann\",\"4111222233334444\"\r\n");
   Script script;
   script.on("CorvaneInvoice").press("A&uto").press("&OK");
   script.on("").answerFile(file);
@@ -118,13 +129,16 @@ TEST_F(WebImportTest, ThePanelCallsEachTransferAfresh) {
       .press(pnl::ExportClients)
       .press(pnl::ExportClients)
       .press(pnl::ExportChecks)
-      .press(pnl::ImportClients).cancelFile()  // the imports' dialogs: back at the panel at once
-      .press(pnl::ImportChecks).cancelFile()
+      .press(pnl::ImportClients)
+      .cancelFile()  // the imports' dialogs: back at the panel at once
+      .press(pnl::ImportChecks)
+      .cancelFile()
       .press(pnl::Help)
       .press(pnl::Close);
   script.on("Export").selectRow(exp::AllFields, 1).press("&Add ->").press("&Cancel");
   script.on("Export").check([&](ui::Window& w) { secondTime = listRows(w, exp::ExportFields); }).press("&Cancel");
-  script.on("ExportCheck").check([](ui::Window& w) { EXPECT_EQ(cell(w, exp::AllFields, 1, 2), "CHE:FirstName"); })
+  script.on("ExportCheck")
+      .check([](ui::Window& w) { EXPECT_EQ(cell(w, exp::AllFields, 1, 2), "CHE:FirstName"); })
       .close();
   call(script, "ImportWindow");
   EXPECT_EQ(response(), Response::Cancelled);

@@ -200,7 +200,9 @@ TEST_F(AddressLabelsTest, EnvelopesFromAnEmptyCompanyFilePrintOnePerPageWithABla
   definition.top = definition.left = "0";
   Script script;
   script.on("SelectCompanyEnvelope")
-      .check([](ui::Window& w) { EXPECT_NE(ui::GetPropertyInt(w, win::SelectCompanyEnvelope::Delete, ui::PropDisabled), 0); })
+      .check([](ui::Window& w) {
+        EXPECT_NE(ui::GetPropertyInt(w, win::SelectCompanyEnvelope::Delete, ui::PropDisabled), 0);
+      })
       .press(win::SelectCompanyEnvelope::Select);
   choose(script, "SelectCompanyEnvelope", false);
   call(script, "SelectCompanyEnvelope", Request::Select);
@@ -229,12 +231,7 @@ TEST_F(AddressLabelsTest, TheCompanyBrowsesOpenDeleteAndAddCompanies) {
     ReleaseFile(COMPANY);
     addCompanies({{"Acme Supply", "", "", "0", "0", "0"}, {"Beta Goods", "", "", "0", "0", "0"}});
     Script script;
-    script.on(browse)
-        .selectRow("?List", 1)
-        .press("Open")
-        .selectRow("?List", 2)
-        .press("&Delete")
-        .press("Add");
+    script.on(browse).selectRow("?List", 1).press("Open").selectRow("?List", 2).press("&Delete").press("Add");
     call(script, browse, Request::Select);
     EXPECT_EQ(response(), Response::Cancelled);  // "Add" closes it without a choice
     EXPECT_EQ(calls, (std::vector<std::string>{"UpdateCompany change", "UpdateCompany delete", "CompanyName"}));

@@ -46,10 +46,11 @@ std::string hugeBmp(int32_t side) {
 }
 
 // A 1 x 1 GIF (Qt reads GIF but does not write it).
-const std::string kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
-                       "!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
-                       "D\x01\x00;",
-                       43);
+const std::string kGif(
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+    "!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
+    "D\x01\x00;",
+    43);
 
 class CardsTest : public LabelsAreaTest {
  protected:
@@ -109,7 +110,8 @@ TEST(CardPictureBox, FitsWithinAHundredDialogUnitsKeepingTheRatio) {
   struct Case {
     int w, h, fw, fh;
   };
-  for (const Case& c : {Case{300, 150, 100, 50}, Case{150, 300, 50, 100}, Case{120, 90, 100, 75}, Case{80, 60, 80, 60}}) {
+  for (const Case& c :
+       {Case{300, 150, 100, 50}, Case{150, 300, 50, 100}, Case{120, 90, 100, 75}, Case{80, 60, 80, 60}}) {
     int w = c.w, h = c.h;
     FitPictureBox(w, h);
     EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.fw, c.fh)) << c.w << " x " << c.h;
@@ -150,14 +152,14 @@ TEST_F(CardsTest, ThePhotographSurvivesEveryWayOfNotChoosingANewOne) {
   script.on("UpdatePrintCards")
       .check([&](ui::Window& w) { EXPECT_EQ(shownPhoto(w), photo); })
       .focus("ImageFileName")
-      .type("ImageFileName", "")                    // a blank name
+      .type("ImageFileName", "")  // a blank name
       .press("...")
-      .cancelFile()                                 // a cancelled dialog
+      .cancelFile()  // a cancelled dialog
       .type("ImageFileName", picture("missing.jpg"))
       .answerMessage(ui::ButtonOk, "cannot be opened")
       .type("ImageFileName", picture("notes.txt"))
       .answerMessage(ui::ButtonOk, "not a GIF, BMP, JPEG or PCX")
-      .type("ImageFileName", picture("huge.bmp"))   // declares 12000 x 12000
+      .type("ImageFileName", picture("huge.bmp"))  // declares 12000 x 12000
       .answerMessage(ui::ButtonOk, "too large")
       .focus("CAR:NAME")
       .check([&](ui::Window& w) { EXPECT_EQ(shownPhoto(w), photo); })

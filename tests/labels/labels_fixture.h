@@ -108,9 +108,8 @@ class LabelsAreaTest : public StockTest {
     std::vector<report::TextRun> out;
     for (const auto& item : page.items)
       if (const auto* r = std::get_if<report::TextRun>(&item)) out.push_back(*r);
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-      return a.y != b.y ? a.y < b.y : a.x < b.x;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     return out;
   }
   static std::vector<report::ImageItem> images(const report::Page& page) {

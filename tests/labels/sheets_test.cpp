@@ -111,7 +111,8 @@ TEST_F(SheetsTest, ANewDefinitionsFileStartsWithTheShippedSheetsAndAnExistingOne
 TEST_F(SheetsTest, MailingLabelsLieOnTheThirtyLabelSheetAndMoveByTheShifts) {
   std::vector<Name> names;
   for (int i = 0; i < 4; ++i)
-    names.push_back({"F" + std::to_string(i), "L", "Co" + std::to_string(i), "A", "C", "ST", "1000" + std::to_string(i)});
+    names.push_back(
+        {"F" + std::to_string(i), "L", "Co" + std::to_string(i), "A", "C", "ST", "1000" + std::to_string(i)});
   addNames(names);
   for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, std::pair{0.1, -0.05}}) {
     SCOPED_TRACE(dx);

@@ -72,7 +72,8 @@ class Clearing : public NamesTest {
   // The rows of the named people only (the "Many" ones left out).
   static Rows named(const Rows& all) {
     Rows out;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(out), [](const std::string& r) { return r.rfind("Many", 0); });
+    std::copy_if(all.begin(), all.end(), std::back_inserter(out),
+                 [](const std::string& r) { return r.rfind("Many", 0); });
     return out;
   }
   static size_t count(const Rows& all, const std::string& row) { return std::count(all.begin(), all.end(), row); }
@@ -86,25 +87,28 @@ TEST_F(Clearing, PastContactsClearedFieldByFieldTheRestKept) {
   EXPECT_EQ(response(), Response::Completed);
   const Rows all = rows({"FirstName", "ContDay", "ContDate", "FollowUp", "ContactNotes", "ContactLetter",
                          "ContactResults", "AppointmentNotes"});
-  EXPECT_EQ(named(all), (Rows{"Past|0|||||results|bring samples",
-                              "Today|80000|A|Call|notes|letter|results|bring samples",
-                              "Later|80005|A|Call|notes|letter|results|bring samples",
-                              "None|0|A|Call|notes|letter|results|bring samples"}));
+  EXPECT_EQ(named(all),
+            (Rows{"Past|0|||||results|bring samples", "Today|80000|A|Call|notes|letter|results|bring samples",
+                  "Later|80005|A|Call|notes|letter|results|bring samples",
+                  "None|0|A|Call|notes|letter|results|bring samples"}));
   for (int i = 0; i < 60; ++i)
     EXPECT_EQ(count(all, "Many" + std::to_string(i) + "|0|||||results|bring samples"), 1u) << i;
 }
 
 TEST_F(Clearing, PastAppointmentsClearedFieldByFieldTheRestKept) {
-  add({{"Past", 0, "79999"}, {"Today", 0, "80000"}, {"Later", 0, "80001"}, {"Blank", 0, ""},
-       {"Zero", 0, "0"}, {"Word", 0, "soon"}});
+  add({{"Past", 0, "79999"},
+       {"Today", 0, "80000"},
+       {"Later", 0, "80001"},
+       {"Blank", 0, ""},
+       {"Zero", 0, "0"},
+       {"Word", 0, "soon"}});
   add(many(60, 0, "70000"));
   Script script;
   call(script, "ClearOldAppointments");
   EXPECT_EQ(response(), Response::Completed);
   const Rows all = rows({"FirstName", "AppointmentDate", "AppointmentTime", "AM", "PM", "AppoitmentType",
                          "AppointmentSubject", "AppointmentNotes", "ContactNotes"});
-  EXPECT_EQ(named(all), (Rows{"Past||||||||notes",
-                              "Today|80000|10:30|1|0|Meeting|Samples|bring samples|notes",
+  EXPECT_EQ(named(all), (Rows{"Past||||||||notes", "Today|80000|10:30|1|0|Meeting|Samples|bring samples|notes",
                               "Later|80001|10:30|1|0|Meeting|Samples|bring samples|notes",
                               "Blank||10:30|1|0|Meeting|Samples|bring samples|notes",
                               "Zero|0|10:30|1|0|Meeting|Samples|bring samples|notes",
@@ -118,7 +122,8 @@ TEST_F(Clearing, UplineMarksClearedWithoutTouchingTheUnmarked) {
   Script script;
   call(script, "ClearUpline");
   EXPECT_EQ(response(), Response::Completed);
-  EXPECT_EQ(rows({"FirstName", "FromWhat", "Notes3"}), (Rows{"Marked||more", "Plain||more", "Other||more", "Blank||more"}));
+  EXPECT_EQ(rows({"FirstName", "FromWhat", "Notes3"}),
+            (Rows{"Marked||more", "Plain||more", "Other||more", "Blank||more"}));
   const std::vector<int64_t> after = versions();
   EXPECT_EQ(after, (std::vector<int64_t>{before[0] + 1, before[1], before[2] + 1, before[3]}));
 }

@@ -34,8 +34,7 @@ class Contacts : public NamesTest {
   }
 
   struct Dated {
-    Dated(std::string f, int32_t c = 0, std::string a = {}, std::string t = {}, std::string m = {},
-          std::string p = {})
+    Dated(std::string f, int32_t c = 0, std::string a = {}, std::string t = {}, std::string m = {}, std::string p = {})
         : first(std::move(f)), contDay(c), appointment(std::move(a)), time(std::move(t)), am(std::move(m)),
           pm(std::move(p)) {}
     std::string first;
@@ -106,8 +105,10 @@ TEST_F(Contacts, ContactsGivenThroughTheAddListAreMarkedAgainstTodayEverywhere) 
     script.on("AddContacts").doubleClickRow("?List", row);
     WindowScript& form = script.on("UpdateContacts");
     form.press("?ContactCalendar");
-    if (key) script.on("Calendar").key(0, key).key(0, ui::KeyEnter);
-    else script.on("Calendar").key(0, ui::KeyEnter);
+    if (key)
+      script.on("Calendar").key(0, key).key(0, ui::KeyEnter);
+    else
+      script.on("Calendar").key(0, ui::KeyEnter);
     form.check([](ui::Window& w) { EXPECT_FALSE(shown(w, "MAI:ContDay").empty()); }).press("OK");
   };
   give(2, ui::KeyRight);
@@ -117,9 +118,9 @@ TEST_F(Contacts, ContactsGivenThroughTheAddListAreMarkedAgainstTodayEverywhere) 
   call(script, "CheckContacts");
   EXPECT_TRUE(script.finished()) << script.leftOver();
   EXPECT_EQ(response(), Response::Cancelled);
-  EXPECT_EQ(rows({"FirstName", "ContDay"}), (Rows{"Ann|" + std::to_string(kToday - 1),
-                                                  "Bob|" + std::to_string(kToday + 1),
-                                                  "Cy|" + std::to_string(kToday)}));
+  EXPECT_EQ(
+      rows({"FirstName", "ContDay"}),
+      (Rows{"Ann|" + std::to_string(kToday - 1), "Bob|" + std::to_string(kToday + 1), "Cy|" + std::to_string(kToday)}));
 
   // In day order with their marks; the panel follows the highlight.
   Script list;
@@ -192,8 +193,9 @@ TEST_F(Contacts, DeleteThroughThePopupRemovesTheWholeNameAndAnEmptyListStillAdds
 // The contact key starts with MAI:ContDate, which only an import fills: such
 // a contact is listed after the others, a name without a contact day never.
 TEST_F(Contacts, ContactsListedInContactKeyOrderWhateverTheirFirstKeyPart) {
-  addRecords(MAIL, std::vector<std::pair<const char*, int32_t>>{{"Imported", kToday - 5}, {"Later", kToday + 3},
-                                                                  {"Sooner", kToday + 1}, {"None", 0}},
+  addRecords(MAIL,
+             std::vector<std::pair<const char*, int32_t>>{
+                 {"Imported", kToday - 5}, {"Later", kToday + 3}, {"Sooner", kToday + 1}, {"None", 0}},
              [](const std::pair<const char*, int32_t>& n) {
                MAIL.FirstName = n.first;
                MAIL.ContDay = n.second;
@@ -220,8 +222,8 @@ TEST_F(Contacts, EmailAndWebGoThroughTheCheckedOpeners) {
     const char* web;
     bool refused;
   };
-  for (const Case& c : {Case{"javascript:alert(1)", true}, Case{"file:///etc/passwd", true},
-                        Case{"https://example.com/a", false}}) {
+  for (const Case& c :
+       {Case{"javascript:alert(1)", true}, Case{"file:///etc/passwd", true}, Case{"https://example.com/a", false}}) {
     SCOPED_TRACE(c.web);
     links.clear();
     Script script;
@@ -332,8 +334,7 @@ TEST_F(Contacts, ANewRecordStartsWithDefaultsAsksOnAnUntouchedCloseAndIsStampedW
     EXPECT_EQ(response(), Response::Completed);
   }
   EXPECT_EQ(rows({"FirstName", "Phone1", "Phone5", "Date", "AccessDate"}),
-            (Rows{"Contacts|Home Phone|Voice Mail|80000|80000",
-                  "Appointments|Home Phone|Voice Mail|80000|80000"}));
+            (Rows{"Contacts|Home Phone|Voice Mail|80000|80000", "Appointments|Home Phone|Voice Mail|80000|80000"}));
 }
 
 TEST_F(Contacts, BothFormsSaveTheSameFields) {
@@ -366,13 +367,14 @@ TEST_F(Contacts, BothFormsSaveTheSameFields) {
   fill(other.on("UpdateAppointments"), "UpdateAppointments");
   call(other, "AddAppointments");
   EXPECT_TRUE(script.finished() && other.finished()) << script.leftOver() << other.leftOver();
-  const Rows saved = rows({"FollowUp", "ContDay", "EMail1", "ContactNotes", "CompanyName", "PayTo",
-                           "MonthlyAmount", "Amount", "Transit", "AppoitmentType", "AppointmentDate", "AM",
-                           "AppointmentNotes", "AccessDate"});
+  const Rows saved =
+      rows({"FollowUp", "ContDay", "EMail1", "ContactNotes", "CompanyName", "PayTo", "MonthlyAmount", "Amount",
+            "Transit", "AppoitmentType", "AppointmentDate", "AM", "AppointmentNotes", "AccessDate"});
   ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(saved[0], saved[1]);
-  EXPECT_EQ(saved[0], "Follow With Letter|80004|a@b.c|called twice|Lee Co|Acme Supply|25.50|25.50|071000013|"
-                      "Business|80001|1|bring samples|80000");
+  EXPECT_EQ(saved[0],
+            "Follow With Letter|80004|a@b.c|called twice|Lee Co|Acme Supply|25.50|25.50|071000013|"
+            "Business|80001|1|bring samples|80000");
   EXPECT_EQ(payeeCalls, 0);  // a known payee needs no list
 }
 

@@ -58,9 +58,8 @@ TEST_F(Levels, OnlyDistributorsWithALevelLocatedByLevelWithTheirCounts) {
         phone = cellText(w, w.find("?List"), 1, 9);
       })
       .selectRow("?List", 2)
-      .check([&](ui::Window& w) {
-        counts = shown(w, "MAI:Tab4") + "|" + shown(w, "MAI:L3") + "|" + shown(w, "MAI:L1");
-      })
+      .check(
+          [&](ui::Window& w) { counts = shown(w, "MAI:Tab4") + "|" + shown(w, "MAI:L3") + "|" + shown(w, "MAI:L1"); })
       // No update form: these open nothing (an unscripted window would fail the run).
       .key("?List", ui::KeyInsert)
       .key("?List", ui::KeyDelete)

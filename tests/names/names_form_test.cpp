@@ -83,8 +83,8 @@ TEST_F(NamesForm, TheUplineWalkStopsAtALoopAndAtTheTenthLevel) {
 }
 
 TEST_F(NamesForm, TheUplineWalkGoesTenLevelsUp) {
-  for (int i = 1; i <= 12; ++i) addDistributor("U" + std::to_string(i), "U" + std::to_string(i),
-                                               i < 12 ? "U" + std::to_string(i + 1) : "");
+  for (int i = 1; i <= 12; ++i)
+    addDistributor("U" + std::to_string(i), "U" + std::to_string(i), i < 12 ? "U" + std::to_string(i + 1) : "");
   addThroughForm("New", "N", "U1");
   EXPECT_EQ(levels("U1"), "1.00|0.00|0.00|0.00");
   EXPECT_EQ(levels("U10"), "0.00|0.00|0.00|1.00");
@@ -340,14 +340,22 @@ TEST_F(NamesForm, SelectClientReturnsTheChosenClientAndAddsThroughTheForm) {
   ReleaseFile(MAIL);
   Script script;
   script.on("SelectClient")
-      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, win::SelectClient::List, static_cast<int>(w.propertyInt(win::SelectClient::List, ui::PropSelected)), 1), "Mia"); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(cellText(w, win::SelectClient::List,
+                           static_cast<int>(w.propertyInt(win::SelectClient::List, ui::PropSelected)), 1),
+                  "Mia");
+      })
       .press("&Insert")
       .check([](ui::Window&) { EXPECT_EQ(std::string(MAIL.LastName.trimmed()), "Lopez"); })  // nothing added
       .press("&Insert");
   script.on("UpdateMAIL").press(form::Cancel).answerMessage(ui::ButtonYes);
   script.on("UpdateMAIL").type("MAI:FirstName", "Bea").type("MAI:LastName", "Nash").press(form::OK);
   script.on("SelectClient")
-      .check([](ui::Window& w) { EXPECT_EQ(cellText(w, win::SelectClient::List, static_cast<int>(w.propertyInt(win::SelectClient::List, ui::PropSelected)), 1), "Bea"); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(cellText(w, win::SelectClient::List,
+                           static_cast<int>(w.propertyInt(win::SelectClient::List, ui::PropSelected)), 1),
+                  "Bea");
+      })
       .doubleClickRow(win::SelectClient::List, 1);
   call(script, "SelectClient", Request::Select);
   EXPECT_EQ(response(), Response::Completed);
@@ -359,7 +367,10 @@ TEST_F(NamesForm, SelectClientReturnsTheChosenClientAndAddsThroughTheForm) {
 TEST_F(NamesForm, SelectClientOutsideSelectModeChoosesNothing) {
   addNames({{"Carl", "Ames", "", "", "", ""}});
   Script script;
-  script.on("SelectClient").check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(win::SelectClient::Select)); }).doubleClickRow(win::SelectClient::List, 1).press("Close");
+  script.on("SelectClient")
+      .check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(win::SelectClient::Select)); })
+      .doubleClickRow(win::SelectClient::List, 1)
+      .press("Close");
   call(script, "SelectClient");
   EXPECT_EQ(response(), Response::Cancelled);
 }

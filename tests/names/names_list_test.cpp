@@ -49,10 +49,12 @@ TEST_F(NamesList, ANameAddedChangedCopiedAndDeletedThroughTheWindows) {
       .press(form::OK);
   script.on("AddlNotes").type("MAI:Notes3", "Prefers calls after six").press("&Ok");
   // Found in each of the six orders through its locator.
-  const std::pair<int, std::pair<int, const char*>> orders[] = {
-      {1, {browse::MAI_FirstName, "Nina"}}, {2, {browse::MAI_LastName, "Smith"}},
-      {3, {browse::MAI_CompanyName, "Smith B"}}, {4, {browse::MAI_City, "Peoria"}},
-      {5, {browse::MAI_State, "IL"}},       {6, {browse::MAI_Zip, "616"}}};
+  const std::pair<int, std::pair<int, const char*>> orders[] = {{1, {browse::MAI_FirstName, "Nina"}},
+                                                                {2, {browse::MAI_LastName, "Smith"}},
+                                                                {3, {browse::MAI_CompanyName, "Smith B"}},
+                                                                {4, {browse::MAI_City, "Peoria"}},
+                                                                {5, {browse::MAI_State, "IL"}},
+                                                                {6, {browse::MAI_Zip, "616"}}};
   list.check([](ui::Window& w) { EXPECT_EQ(highlightedName(w), "Nina Smith"); });
   for (const auto& [tab, locate] : orders) {
     list.selectTab(browse::Sheet, tab).type(locate.first, locate.second).check([tab](ui::Window& w) {
@@ -94,10 +96,7 @@ TEST_F(NamesList, ANameAddedChangedCopiedAndDeletedThroughTheWindows) {
 
 TEST_F(NamesList, TagsOutliveTheProgram) {
   Script first;
-  first.on("BrowseMAIL")
-      .type(browse::MAI_FirstName, "Mia")
-      .press(browse::Tag)
-      .press(browse::Close);
+  first.on("BrowseMAIL").type(browse::MAI_FirstName, "Mia").press(browse::Tag).press(browse::Close);
   call(first, "BrowseMAIL");
 
   // A new run: files closed, the tagging cache gone.
@@ -111,8 +110,7 @@ TEST_F(NamesList, TagsOutliveTheProgram) {
       .check([](ui::Window& w) {
         ui::ListSource* s = w.listSource(browse::List);
         ASSERT_EQ(s->rows(), 3);
-        for (int r = 1; r <= 3; ++r)
-          EXPECT_EQ(s->icon(r, 1), rowName(w, r) == "Mia Lopez" ? 2 : 6) << rowName(w, r);
+        for (int r = 1; r <= 3; ++r) EXPECT_EQ(s->icon(r, 1), rowName(w, r) == "Mia Lopez" ? 2 : 6) << rowName(w, r);
       })
       .press(browse::ShowTagged)
       .check([](ui::Window& w) { EXPECT_EQ(listed(w), Rows{"Mia Lopez"}); })
@@ -131,15 +129,15 @@ TEST_F(NamesList, FirstNameIconsFollowContactAndAppointmentDays) {
     int icon;
   };
   const Case cases[] = {
-      {"Aa", 1, kNone, 4},  // contact to come
-      {"Ab", 1, 0, 4},      // a contact tomorrow beats an appointment today
-      {"Ac", kNone, 2, 3},  // appointment to come
-      {"Ad", -1, 3, 3},     // an appointment to come before an overdue contact
-      {"Ae", 0, kNone, 1},  // contact due today
-      {"Af", kNone, 0, 1},  // appointment today
-      {"Ag", 0, -4, 1},     // due today before an overdue appointment
-      {"Ah", kNone, -1, 5}, // no contact day, appointment yesterday: overdue
-      {"Ai", -2, kNone, 5}, // contact overdue
+      {"Aa", 1, kNone, 4},   // contact to come
+      {"Ab", 1, 0, 4},       // a contact tomorrow beats an appointment today
+      {"Ac", kNone, 2, 3},   // appointment to come
+      {"Ad", -1, 3, 3},      // an appointment to come before an overdue contact
+      {"Ae", 0, kNone, 1},   // contact due today
+      {"Af", kNone, 0, 1},   // appointment today
+      {"Ag", 0, -4, 1},      // due today before an overdue appointment
+      {"Ah", kNone, -1, 5},  // no contact day, appointment yesterday: overdue
+      {"Ai", -2, kNone, 5},  // contact overdue
       {"Aj", kNone, kNone, 0},
   };
   AcquireFile(MAIL);
@@ -193,10 +191,10 @@ TEST_F(NamesList, WebEmailAndPhonesUseTheHighlightedName) {
 
 TEST_F(NamesList, PopupOffersCopyOnlyWithARecord) {
   Script script;
-  script.on("BrowseMAIL")
-      .rightClickRow(browse::List, 1)
-      .answerPopup("Cop&y");
-  script.on("UpdateMAIL").check([](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:FirstName"), "Carl"); }).press(form::Cancel);
+  script.on("BrowseMAIL").rightClickRow(browse::List, 1).answerPopup("Cop&y");
+  script.on("UpdateMAIL")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:FirstName"), "Carl"); })
+      .press(form::Cancel);
   script.on("UpdateMAIL").answerMessage(ui::ButtonYes);  // leaving the copy unsaved
   script.on("BrowseMAIL").press(browse::Close);
   call(script, "BrowseMAIL");

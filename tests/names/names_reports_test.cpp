@@ -118,8 +118,8 @@ TEST_F(NamesReports, TaggedNamesPrintInLastNameOrderWithTheirBlock) {
   const auto& job = printer->jobs[0];
   EXPECT_EQ(column(job, 1313), (Rows{"Ames", "Lopez", "Young"}));
   // The block of a name: four phone lines, the fifth left out; the dates.
-  EXPECT_EQ(column(job, 3667), (Rows{"Home Phone", "Work Phone", "Fax", "Cell Phone", "Home Phone", "Work Phone",
-                                     "Fax", "Cell Phone", "Home Phone", "Work Phone", "Fax", "Cell Phone"}));
+  EXPECT_EQ(column(job, 3667), (Rows{"Home Phone", "Work Phone", "Fax", "Cell Phone", "Home Phone", "Work Phone", "Fax",
+                                     "Cell Phone", "Home Phone", "Work Phone", "Fax", "Cell Phone"}));
   EXPECT_EQ(column(job, 4469)[3], "309-555-0104");
   const std::string page = report::pageText(job.pages[0]);
   EXPECT_EQ(page.find("Voice Mail"), std::string::npos);
@@ -174,7 +174,7 @@ TEST_F(NamesReports, AppointmentsThatReadAsADayInDateAndTimeOrder) {
   EXPECT_EQ(column(job, 1313), (Rows{"Cole", "Lopez", "Young"}));
   const std::string day5 = picture::format(int64_t{80005}, "@D1");
   EXPECT_EQ(column(job, 5167), (Rows{"Last Access", "Samples for Abe", day5, "Last Access", "Samples for Mia", day5,
-                                       "Last Access", "Samples for Zoe", picture::format(int64_t{80010}, "@D1")}));
+                                     "Last Access", "Samples for Zoe", picture::format(int64_t{80010}, "@D1")}));
   EXPECT_EQ(column(job, 5792), (Rows{"09:15", "10:30", "08:00"}));
   // The boxes: a tick is two crossing lines inside the box left of its label.
   const report::Page& page = job.pages[0];
@@ -214,15 +214,17 @@ TEST_F(NamesReports, ThePercentageStopsAtAHundredOrStaysAtNoughtAndAllPrint) {
     const char* late;   // after 21 ticks, 526 read
   };
   for (const Case& c : {Case{"PrintContactReport", "  5% Completed", "100% Completed"},
-                      Case{"PrintAppointmentReport", "0% Completed", "0% Completed"}}) {
+                        Case{"PrintAppointmentReport", "0% Completed", "0% Completed"}}) {
     SCOPED_TRACE(c.report);
     printer->jobs.clear();
     Script script;
     script.on(c.report)
         .wait(1)
-        .check([&](ui::Window& w) { EXPECT_EQ(w.property(kProgressWindowControls.progressText, ui::PropText), c.early); })
+        .check(
+            [&](ui::Window& w) { EXPECT_EQ(w.property(kProgressWindowControls.progressText, ui::PropText), c.early); })
         .wait(20)
-        .check([&](ui::Window& w) { EXPECT_EQ(w.property(kProgressWindowControls.progressText, ui::PropText), c.late); });
+        .check(
+            [&](ui::Window& w) { EXPECT_EQ(w.property(kProgressWindowControls.progressText, ui::PropText), c.late); });
     print(c.report, script);
     EXPECT_EQ(response(), Response::Completed);
     ASSERT_EQ(printer->jobs.size(), 1u);

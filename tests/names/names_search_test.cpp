@@ -48,7 +48,10 @@ TEST_F(NamesSearch, TaggingEverySmLastNameLeavesTheListShowingExactlyThem) {
       .type("MAI:LastName", "Sm")
       .press("&Begin Search");
   script.on(kAction).press("&Select");
-  script.on(kSearch).type("MAI:FirstName", "Finn").press("&Begin Search").answerMessage(ui::ButtonNo, "Clear old selections");
+  script.on(kSearch)
+      .type("MAI:FirstName", "Finn")
+      .press("&Begin Search")
+      .answerMessage(ui::ButtonNo, "Clear old selections");
   script.on(kAction).press("&Select");
   call(script, "BrowseMAIL");
   EXPECT_EQ(onlySm, (Rows{"Anna Smith", "Bea Small", "Eve smythe"}));
@@ -58,9 +61,10 @@ TEST_F(NamesSearch, TaggingEverySmLastNameLeavesTheListShowingExactlyThem) {
 
 TEST_F(NamesSearch, EditThisOpensTheNamesFormAndReturnsToTheList) {
   Script script;
-  script.on("BrowseMAIL").press(browse::Search).check([](ui::Window& w) {
-    EXPECT_EQ(w.property(browse::ShowTagged, ui::PropText), "Sho&w Tagged");
-  }).press(browse::Close);
+  script.on("BrowseMAIL")
+      .press(browse::Search)
+      .check([](ui::Window& w) { EXPECT_EQ(w.property(browse::ShowTagged, ui::PropText), "Sho&w Tagged"); })
+      .press(browse::Close);
   script.on(kSearch).type("MAI:FirstName", "Bea").press("&Begin Search").press("&Edit This");
   script.on(kAction).press("&Edit");
   script.on("UpdateMAIL").type("MAI:CompanyName", "Small Fry").press(form::OK);

@@ -76,8 +76,12 @@ constexpr int kGenealogyLeft = 1000;
 constexpr int kUplineLeft = 500;
 
 TEST_F(NetworkReports, TheGenealogyGroupsByLevelInSponsorThenDateOrder) {
-  const auto p = add({{"Cleo", 2, "Bob", 80002}, {"Ann", 1, "", 80000}, {"Dan", 2, "Ann", 80009},
-                      {"Eve", 2, "Bob", 80001}, {"Bob", 1, "", 79000}, {"Fay", 3, "Eve", 80003}});
+  const auto p = add({{"Cleo", 2, "Bob", 80002},
+                      {"Ann", 1, "", 80000},
+                      {"Dan", 2, "Ann", 80009},
+                      {"Eve", 2, "Bob", 80001},
+                      {"Bob", 1, "", 79000},
+                      {"Fay", 3, "Eve", 80003}});
   print("PrintGenealogy");
   EXPECT_EQ(response(), Response::Completed);
   ASSERT_EQ(printer->jobs.size(), 1u);
@@ -164,7 +168,8 @@ TEST_F(NetworkReports, BothReportsPrintedToPdfFilesWithTheirHeadingsOnEveryPage)
   // Forty names on four levels, ten marked: two pages of each report, a level
   // beginning on each page of the genealogy.
   std::vector<Distributor> people;
-  for (int i = 0; i < 40; ++i) people.push_back({"Name" + std::to_string(10 + i), 1 + i / 10, "Top", 80000, i < 10 ? "X" : ""});
+  for (int i = 0; i < 40; ++i)
+    people.push_back({"Name" + std::to_string(10 + i), 1 + i / 10, "Top", 80000, i < 10 ? "X" : ""});
   add(people);
   struct Case {
     const char* report;

@@ -71,10 +71,14 @@ TEST_F(Network, TheChosenSponsorReachesEveryNewDistributorThroughTheNamesForm) {
   script.on("BrowseMAIL").press("MLM Panel").press("&Add").press("&Add").close();
   script.on("MLMPanel").press("Sponsor").press("Close");
   // First-name order: Ann, Bob, Cleo; the select tab keeps the highlighted record.
-  script.on("Sponsor").selectRow("?List", 3).selectTab("?Sheet", 4).check([](ui::Window& w) {
-    EXPECT_EQ(cellText(w, w.find("?List"), static_cast<int>(w.propertyInt(w.find("?List"), ui::PropSelected)), 1),
-              "Cleo");
-  }).press("Select");
+  script.on("Sponsor")
+      .selectRow("?List", 3)
+      .selectTab("?Sheet", 4)
+      .check([](ui::Window& w) {
+        EXPECT_EQ(cellText(w, w.find("?List"), static_cast<int>(w.propertyInt(w.find("?List"), ui::PropSelected)), 1),
+                  "Cleo");
+      })
+      .press("Select");
   for (const char* name : {"Dan", "Eve"})
     script.on("UpdateMAIL").type("MAI:FirstName", name).press("?SponsorCopy").press("OK");
   call(script, "BrowseMAIL");
@@ -143,16 +147,18 @@ TEST_F(Network, SearchUplineMarksExactlyTheSponsorsAbove) {
     if (i <= 12) longMarks.push_back("S" + std::to_string(i));
   }
   const Case cases[] = {
-      {"three sponsors above", {{"Dan", "D1", "C1"}, {"Cleo", "C1", "B1"}, {"Bob", "B1", "A1"}, {"Ann", "A1", ""},
-                                {"Other", "O1", "B1"}}, {"Cleo", "Bob", "Ann"}},
+      {"three sponsors above",
+       {{"Dan", "D1", "C1"}, {"Cleo", "C1", "B1"}, {"Bob", "B1", "A1"}, {"Ann", "A1", ""}, {"Other", "O1", "B1"}},
+       {"Cleo", "Bob", "Ann"}},
       {"blank sponsor", {{"Ann", "A1", ""}, {"Blank", "", ""}}, {}},
       {"unknown sponsor", {{"Ann", "A1", "Q7"}, {"Bob", "B1", ""}}, {}},
       {"more than twelve above", longChain, longMarks},
       {"a loop", {{"Ann", "A1", "B1"}, {"Bob", "B1", "A1"}}, {"Ann", "Bob"}},
       // The sponsor's 15-character identity was cut to 12 in its distributor.
       {"identity longer than a link", {{"Dan", "D1", "ABCDEFGHIJKL"}, {"Long", "ABCDEFGHIJKLMNO", ""}}, {}},
-      {"duplicate identities: the first", {{"Dan", "D1", "C1"}, {"Cleo", "C1", ""}, {"Twin", "C1", "Z1"},
-                                           {"Zed", "Z1", ""}}, {"Cleo"}},
+      {"duplicate identities: the first",
+       {{"Dan", "D1", "C1"}, {"Cleo", "C1", ""}, {"Twin", "C1", "Z1"}, {"Zed", "Z1", ""}},
+       {"Cleo"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,8 +179,12 @@ TEST_F(Network, SearchUplineMarksExactlyTheSponsorsAbove) {
 
 TEST_F(Network, TheViewListsTheUnionOfSearchesByLevelUntilCleared) {
   // Two branches under Ann: Dan's line through Cleo, Fay's through Eli.
-  add({{"Ann", "A1", "", 1}, {"Cleo", "C1", "A1", 2}, {"Dan", "D1", "C1", 3}, {"Eli", "E1", "A1", 2},
-       {"Fay", "F1", "E1", 3}, {"Gus", "G1", "", 1}});
+  add({{"Ann", "A1", "", 1},
+       {"Cleo", "C1", "A1", 2},
+       {"Dan", "D1", "C1", 3},
+       {"Eli", "E1", "A1", 2},
+       {"Fay", "F1", "E1", 3},
+       {"Gus", "G1", "", 1}});
   highlight(3);  // Dan
   Rows first, union_, cleared;
   std::string blankColumn, located;

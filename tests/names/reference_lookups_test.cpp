@@ -36,7 +36,11 @@ TEST_F(ReferenceLookups, TheFormsZipButtonFillsCityStateAndZipAndTheOtherLookups
            std::string(text::trim(w.control(w.find("MAI:Zip"))->shown));
   };
   Script script;
-  script.on("BrowseMAIL").press(browse::ZipIcon).press(browse::AreaCodesIcon).press(browse::Help).press(browse::Change)
+  script.on("BrowseMAIL")
+      .press(browse::ZipIcon)
+      .press(browse::AreaCodesIcon)
+      .press(browse::Help)
+      .press(browse::Change)
       .press(browse::Close);
   // From the list: a lookup with no way to select.
   script.on("ZipCode").check([](ui::Window& w) { EXPECT_FALSE(w.isVisible(w.find("?Select"))); }).press("Close");

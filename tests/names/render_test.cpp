@@ -37,8 +37,7 @@ TEST_F(NamesRender, TheNamesListShowsItsRows) {
     ASSERT_FALSE(shot.isNull());
     // Each row of the fixture is drawn with text; the band under the last is empty.
     const QPoint origin = list->viewport()->mapTo(backend.frame(w), QPoint(0, 0));
-    for (int row = 2; row <= 4; ++row)
-      EXPECT_GT(ink(shot, list->rowRect(row).translated(origin)), 30) << "row " << row;
+    for (int row = 2; row <= 4; ++row) EXPECT_GT(ink(shot, list->rowRect(row).translated(origin)), 30) << "row " << row;
     EXPECT_EQ(ink(shot, list->rowRect(5).translated(origin).adjusted(2, 0, -20, 0)), 0);
   });
 }
@@ -141,8 +140,7 @@ TEST_F(NamesRender, TheAppointmentsListShowsItsRowsWithTheirMarks) {
     ASSERT_FALSE(shot.isNull());
     const QPoint origin = list->viewport()->mapTo(backend.frame(w), QPoint(0, 0));
     // Each row shows its date with its mark in front; the band under the last is empty.
-    for (int row = 1; row <= 3; ++row)
-      EXPECT_GT(ink(shot, list->rowRect(row).translated(origin)), 30) << "row " << row;
+    for (int row = 1; row <= 3; ++row) EXPECT_GT(ink(shot, list->rowRect(row).translated(origin)), 30) << "row " << row;
     EXPECT_EQ(ink(shot, list->rowRect(4).translated(origin).adjusted(2, 0, -20, 0)), 0);
     // The marks are three different colours: past red, today blue, coming green.
     auto markColour = [&](int row) {

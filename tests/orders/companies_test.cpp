@@ -48,7 +48,9 @@ TEST_F(Companies, TwoCompaniesOfOneNameAreAddedAndListedWithTheirNumbersAsDigits
         .press("OK");
   }
   script.on("CompanyName")
-      .check([](ui::Window& w) { EXPECT_EQ(column(w, list::List, 1), (Rows{"Acme Supply", "Acme Supply"})); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(column(w, list::List, 1), (Rows{"Acme Supply", "Acme Supply"}));
+      })
       .press("Close");
   call(script, "CompanyName");
   EXPECT_EQ(response(), Response::Cancelled);
@@ -65,7 +67,9 @@ TEST_F(Companies, ARateOfOneOrMoreIsRefusedWithTheHintAndNothingIsSaved) {
       .answerMessage(ui::ButtonOk, "6.5% Should Be Entered  0.06500")
       .press("OK")
       .answerMessage(ui::ButtonOk, "6.5% Should Be Entered  0.06500")
-      .check([](ui::Window&) { EXPECT_EQ(companies(), Rows{"Acme Supply|1 Main St|Peoria IL 61602|3095551234|0|0.06500"}); })
+      .check([](ui::Window&) {
+        EXPECT_EQ(companies(), Rows{"Acme Supply|1 Main St|Peoria IL 61602|3095551234|0|0.06500"});
+      })
       .type("COM:SalesTax", "0.0725")
       .type("COM:Fax", "3095550000")
       .press("OK");

@@ -24,8 +24,8 @@ class CompanyChoice : public OrdersTest {
     return std::string(text::trimRight(g.ReturnCompanyName.text())) + "|" +
            std::string(text::trimRight(g.ReturnAddress.text())) + "|" +
            std::string(text::trimRight(g.ReturnCityStateZip.text())) + "|" +
-           std::string(text::trimRight(g.ReturnPhone.text())) + "|" +
-           std::string(text::trimRight(g.ReturnFax.text())) + "|" + g.SalesTaxRate.number().toString();
+           std::string(text::trimRight(g.ReturnPhone.text())) + "|" + std::string(text::trimRight(g.ReturnFax.text())) +
+           "|" + g.SalesTaxRate.number().toString();
   }
 };
 

@@ -1,6 +1,7 @@
 // The item lookups and the inventory: the lookup opening on the caller's
 // item, its first-letter steps, "Close" and an empty file through the invoice
-// form; its page read again when it regains the focus; the inventory's typed locators, duplicate and blank item numbers.
+// form; its page read again when it regains the focus; the inventory's typed locators, duplicate and blank item
+// numbers.
 #include <gtest/gtest.h>
 
 #include "orders_fixture.h"
@@ -25,8 +26,11 @@ class Inventory : public OrdersTest {
  protected:
   void SetUp() override {
     OrdersTest::SetUp();
-    addItems({{"B1", "Banana", "0.25"}, {"A2", "Apricot", "1.10"}, {"C1", "Cherry", "3.00"},
-              {"A1", "Apple", "0.40"}, {"", "Gift wrap", "2.00"}});
+    addItems({{"B1", "Banana", "0.25"},
+              {"A2", "Apricot", "1.10"},
+              {"C1", "Cherry", "3.00"},
+              {"A1", "Apple", "0.40"},
+              {"", "Gift wrap", "2.00"}});
   }
 };
 
@@ -93,10 +97,7 @@ TEST_F(Inventory, ALookupRegainingTheFocusReadsItsPageAgainKeepingTheHighlight) 
 TEST_F(Inventory, TheInvoiceLinesTakeTheLookedUpItemsAlsoOnClose) {
   Script script;
   script.on("LookUp3").typeKeys(lookup::List, "c").press(lookup::Close);
-  script.on("UpdateOrders")
-      .press(form::LookUp3)
-      .type(form::ORD_Q3, "2")
-      .press(form::OK);
+  script.on("UpdateOrders").press(form::LookUp3).type(form::ORD_Q3, "2").press(form::OK);
   ORDERS.clear();
   INVENTOR.clear();
   call(script, "UpdateOrders", Request::Insert);

@@ -29,13 +29,17 @@ class InvoiceForm : public OrdersTest {
 
 TEST_F(InvoiceForm, NewInvoicesAreNumberedOneAboveTheHighestDatedTodayAndNotTaxable) {
   Script first;
-  newInvoice([](WindowScript& s) {
-    s.check([](ui::Window& w) {
-       EXPECT_EQ(shown(w, "ORD:InvoiceNumber"), "1");
-       EXPECT_EQ(shown(w, "ORD:Taxable"), "N");
-       EXPECT_EQ(shown(w, "ORD:Total"), "0.00");
-     }).type("ORD:FirstName", "Anna").press(form::OK);
-  }, first);
+  newInvoice(
+      [](WindowScript& s) {
+        s.check([](ui::Window& w) {
+           EXPECT_EQ(shown(w, "ORD:InvoiceNumber"), "1");
+           EXPECT_EQ(shown(w, "ORD:Taxable"), "N");
+           EXPECT_EQ(shown(w, "ORD:Total"), "0.00");
+         })
+            .type("ORD:FirstName", "Anna")
+            .press(form::OK);
+      },
+      first);
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(orders({"InvoiceNumber", "FirstName", "OrderDate", "Taxable", "Printed"}),
             (Rows{"1|Anna|" + std::to_string(kToday) + "|N|"}));
@@ -50,36 +54,44 @@ TEST_F(InvoiceForm, NewInvoicesAreNumberedOneAboveTheHighestDatedTodayAndNotTaxa
 TEST_F(InvoiceForm, ACancelledNewInvoiceLeavesNoRecordAndFreesItsNumber) {
   addOrders({{7, "Old", "", ""}});
   Script untouched;
-  newInvoice([](WindowScript& s) {
-    s.check([](ui::Window&) { EXPECT_EQ(orders({"InvoiceNumber"}), (Rows{"7", "8"})); }).press(form::Cancel);
-  }, untouched);
+  newInvoice(
+      [](WindowScript& s) {
+        s.check([](ui::Window&) { EXPECT_EQ(orders({"InvoiceNumber"}), (Rows{"7", "8"})); }).press(form::Cancel);
+      },
+      untouched);
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(orders({"InvoiceNumber"}), Rows{"7"});
 
   Script changed;
-  newInvoice([](WindowScript& s) {
-    s.type("ORD:FirstName", "Never").press(form::Cancel).answerMessage(ui::ButtonNo, "save the changes");
-  }, changed);
+  newInvoice(
+      [](WindowScript& s) {
+        s.type("ORD:FirstName", "Never").press(form::Cancel).answerMessage(ui::ButtonNo, "save the changes");
+      },
+      changed);
   EXPECT_EQ(orders({"InvoiceNumber"}), Rows{"7"});
 
   // Cancel at the question keeps the form open; "Yes" saves.
   Script kept;
-  newInvoice([](WindowScript& s) {
-    s.type("ORD:FirstName", "Kept").close().answerMessage(ui::ButtonCancel).close().answerMessage(ui::ButtonYes);
-  }, kept);
+  newInvoice(
+      [](WindowScript& s) {
+        s.type("ORD:FirstName", "Kept").close().answerMessage(ui::ButtonCancel).close().answerMessage(ui::ButtonYes);
+      },
+      kept);
   EXPECT_EQ(orders({"InvoiceNumber", "FirstName"}), (Rows{"7|Old", "8|Kept"}));
 }
 
 TEST_F(InvoiceForm, ADuplicateInvoiceNumberIsRefusedWithItsKey) {
   addOrders({{5, "Five", "", ""}});
   Script script;
-  newInvoice([](WindowScript& s) {
-    s.type("ORD:InvoiceNumber", "5")
-        .press(form::OK)
-        .answerMessage(ui::ButtonOk, "ORD:KeyInvoiceNumber")
-        .type("ORD:InvoiceNumber", "9")
-        .press(form::OK);
-  }, script);
+  newInvoice(
+      [](WindowScript& s) {
+        s.type("ORD:InvoiceNumber", "5")
+            .press(form::OK)
+            .answerMessage(ui::ButtonOk, "ORD:KeyInvoiceNumber")
+            .type("ORD:InvoiceNumber", "9")
+            .press(form::OK);
+      },
+      script);
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(orders({"InvoiceNumber", "FirstName"}), (Rows{"5|Five", "9|"}));
 }
@@ -88,22 +100,24 @@ TEST_F(InvoiceForm, TotalsTaxShippingAndBalanceAreWorkedOutAndSaved) {
   globals().SalesTaxRate.setText("0.06500");
   Script script;
   calculatorTypes(script.on("Calculator"), "4.505");
-  newInvoice([](WindowScript& s) {
-    s.selectRow("ORD:Taxable", 2)
-        .type(form::ORD_Q1, "3")
-        .type(form::ORD_P1, "19.99")
-        .check([](ui::Window& w) {
-          EXPECT_EQ(shown(w, "ORD:T1"), "59.97");
-          EXPECT_EQ(shown(w, "ORD:Tax"), "3.90");  // 3.89805
-        })
-        .type(form::ORD_Q2, "2")
-        .type(form::ORD_P2, "0.50")
-        .type(form::ORD_T2, "7.00")  // a typed line total is replaced by "OK"
-        .press(form::Calculator)
-        .type("ORD:Paid", "20")
-        .check([](ui::Window& w) { EXPECT_EQ(shown(w, "ORD:Balance"), "49.44"); })
-        .press(form::OK);
-  }, script);
+  newInvoice(
+      [](WindowScript& s) {
+        s.selectRow("ORD:Taxable", 2)
+            .type(form::ORD_Q1, "3")
+            .type(form::ORD_P1, "19.99")
+            .check([](ui::Window& w) {
+              EXPECT_EQ(shown(w, "ORD:T1"), "59.97");
+              EXPECT_EQ(shown(w, "ORD:Tax"), "3.90");  // 3.89805
+            })
+            .type(form::ORD_Q2, "2")
+            .type(form::ORD_P2, "0.50")
+            .type(form::ORD_T2, "7.00")  // a typed line total is replaced by "OK"
+            .press(form::Calculator)
+            .type("ORD:Paid", "20")
+            .check([](ui::Window& w) { EXPECT_EQ(shown(w, "ORD:Balance"), "49.44"); })
+            .press(form::OK);
+      },
+      script);
   EXPECT_EQ(orders({"T1", "T2", "SubTotal", "Tax", "Shipping", "Total", "Paid", "Balance"}),
             (Rows{"59.97|1.00|60.97|3.96|4.51|69.44|20|49.44"}));
 }
@@ -111,21 +125,25 @@ TEST_F(InvoiceForm, TotalsTaxShippingAndBalanceAreWorkedOutAndSaved) {
 TEST_F(InvoiceForm, AmountsPastTheirFieldsAreRefusedAndNothingIsSaved) {
   Script script;
   calculatorTypes(script.on("Calculator"), "1000");
-  newInvoice([](WindowScript& s) {
-    s.type(form::ORD_Q1, "255")
-        .type(form::ORD_P1, "999.99")
-        .answerMessage(ui::ButtonOk, "The total of line 1 would be 254,997.45, and it can be at most 99,999.99")
-        .check([](ui::Window& w) { EXPECT_EQ(shown(w, "ORD:T1"), "0.00"); })
-        .press(form::OK)
-        .answerMessage(ui::ButtonOk, "99,999.99")
-        .check([](ui::Window&) { EXPECT_EQ(orders({"T1", "Total"}), Rows{"0.00|0.00"}); })
-        .type(form::ORD_Q1, "256")
-        .answerMessage(ui::ButtonOk, "A quantity can be at most 255")
-        .press(form::Calculator)
-        .answerMessage(ui::ButtonOk, "The shipping would be 1,000.00, and it can be at most 999.99")
-        .type(form::ORD_P1, "10")
-        .press(form::OK);
-  }, script);
+  newInvoice(
+      [](WindowScript& s) {
+        s.type(form::ORD_Q1, "255")
+            .type(form::ORD_P1, "999.99")
+            .answerMessage(ui::ButtonOk, "The total of line 1 would be 254,997.45, and it can be at most 99,999.99")
+            .check([](ui::Window& w) { EXPECT_EQ(shown(w, "ORD:T1"), "0.00"); })
+            .press(form::OK)
+            .answerMessage(ui::ButtonOk, "99,999.99")
+            .check([](ui::Window&) {
+              EXPECT_EQ(orders({"T1", "Total"}), Rows{"0.00|0.00"});
+            })
+            .type(form::ORD_Q1, "256")
+            .answerMessage(ui::ButtonOk, "A quantity can be at most 255")
+            .press(form::Calculator)
+            .answerMessage(ui::ButtonOk, "The shipping would be 1,000.00, and it can be at most 999.99")
+            .type(form::ORD_P1, "10")
+            .press(form::OK);
+      },
+      script);
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(orders({"Q1", "T1", "Shipping", "Total"}), Rows{"255|2550.00|0.00|2550.00"});
 }
@@ -145,15 +163,17 @@ TEST_F(InvoiceForm, TheCustomerAndCardNumberComeFromTheNamesListAndTheCardIsSeal
   Script script;
   // "Close" without choosing still gives the highlighted client.
   script.on("SelectClient").selectRow("?List", 1).press("Close");
-  newInvoice([&](WindowScript& s) {
-    s.press(form::SelectClient)
-        .check([&](ui::Window& w) {
-          EXPECT_EQ(shown(w, "ORD:FirstName"), "Anna");
-          EXPECT_EQ(shown(w, "ORD:Zip"), "61602");
-          EXPECT_EQ(shown(w, "ORD:CardNumber"), card);  // shown whole to the user who enters it
-        })
-        .press(form::OK);
-  }, script);
+  newInvoice(
+      [&](WindowScript& s) {
+        s.press(form::SelectClient)
+            .check([&](ui::Window& w) {
+              EXPECT_EQ(shown(w, "ORD:FirstName"), "Anna");
+              EXPECT_EQ(shown(w, "ORD:Zip"), "61602");
+              EXPECT_EQ(shown(w, "ORD:CardNumber"), card);  // shown whole to the user who enters it
+            })
+            .press(form::OK);
+      },
+      script);
   EXPECT_EQ(orders({"FirstName", "LastName", "Company", "Address", "City", "State", "Zip", "CardNumber"}),
             Rows{"Anna|Smith|Smith Bakery|1 Main St|Peoria|IL|61602|" + card});
   EXPECT_EQ(fileBytes("ORDERS.TPS").find(card), std::string::npos);
@@ -162,9 +182,8 @@ TEST_F(InvoiceForm, TheCustomerAndCardNumberComeFromTheNamesListAndTheCardIsSeal
 TEST_F(InvoiceForm, AnEmptyNamesListGivesABlankCustomer) {
   Script script;
   script.on("SelectClient").press("Close");
-  newInvoice([](WindowScript& s) {
-    s.type("ORD:FirstName", "Typed").press(form::SelectClient).press(form::OK);
-  }, script);
+  newInvoice([](WindowScript& s) { s.type("ORD:FirstName", "Typed").press(form::SelectClient).press(form::OK); },
+             script);
   EXPECT_EQ(orders({"FirstName", "CardNumber"}), Rows{"|"});
 }
 

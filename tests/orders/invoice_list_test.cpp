@@ -38,11 +38,17 @@ TEST_F(InvoiceList, TabsOrderAndFilterTheOrders) {
         EXPECT_EQ(cellText(w, ctl::List, 1, 5), "01/14/20");
       })
       .selectTab(ctl::Sheet, kOrderDateTab)
-      .check([](ui::Window& w) { EXPECT_EQ(names(w), (Rows{"Dee", "Ann", "Cy", "Bob", "Eve"})); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(names(w), (Rows{"Dee", "Ann", "Cy", "Bob", "Eve"}));
+      })
       .selectTab(ctl::Sheet, kUnprintedTab)
-      .check([](ui::Window& w) { EXPECT_EQ(names(w), (Rows{"Ann", "Bob", "Dee"})); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(names(w), (Rows{"Ann", "Bob", "Dee"}));
+      })
       .selectTab(ctl::Sheet, kWithBalanceTab)
-      .check([](ui::Window& w) { EXPECT_EQ(names(w), (Rows{"Cy", "Dee"})); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(names(w), (Rows{"Cy", "Dee"}));
+      })
       .selectTab(ctl::Sheet, kFirstNameTab)
       .type(ctl::ORD_FirstName, "D")
       .check([](ui::Window& w) {
@@ -59,7 +65,9 @@ TEST_F(InvoiceList, TagAllOnAFilteredTabTagsItsOrdersAndReopeningStartsWithNone)
   script.on("InvoiceBrowse")
       .selectTab(ctl::Sheet, kWithBalanceTab)
       .press(ctl::TagAll)
-      .check([](ui::Window& w) { EXPECT_EQ(column(w, ctl::List, 1), (Rows{"X", "X"})); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(column(w, ctl::List, 1), (Rows{"X", "X"}));
+      })
       .press(ctl::PrintTagged)
       .check([](ui::Window&) { EXPECT_EQ(CountTags(InvoicesTagTable), 2); })
       .press(ctl::Close);
@@ -70,7 +78,9 @@ TEST_F(InvoiceList, TagAllOnAFilteredTabTagsItsOrdersAndReopeningStartsWithNone)
 
   Script again;
   again.on("InvoiceBrowse")
-      .check([](ui::Window& w) { EXPECT_EQ(column(w, ctl::List, 1), (Rows{"", "", "", "", ""})); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(column(w, ctl::List, 1), (Rows{"", "", "", "", ""}));
+      })
       .press(ctl::Close);
   call(again, "InvoiceBrowse");
   EXPECT_EQ(CountTags(InvoicesTagTable), 0);

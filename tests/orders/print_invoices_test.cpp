@@ -99,8 +99,15 @@ class PrintInvoicesTest : public OrdersPrintTest {
 
 TEST_F(PrintInvoicesTest, UnprintedOrdersPrintAPageEachInFirstNameOrderAndAreMarkedOnceAfterTheJob) {
   add({{.number = 102, .first = "Cy", .last = "Cole", .total = "30.00"},
-       {.number = 101, .first = "Al", .last = "Ames", .total = "12.50", .item = "A-1", .disc = "Widget", .q = 5,
-        .p = "2.50", .t = "12.50"},
+       {.number = 101,
+        .first = "Al",
+        .last = "Ames",
+        .total = "12.50",
+        .item = "A-1",
+        .disc = "Widget",
+        .q = 5,
+        .p = "2.50",
+        .t = "12.50"},
        {.number = 100, .first = "Bo", .last = "Berg", .total = "9.00", .printed = "Y"}});
   Script script;
   choose(script, false);
@@ -190,8 +197,8 @@ TEST_F(PrintInvoicesTest, AMissingDateOrNumberIsPrintedAndStoredFreeOfEveryOther
   EXPECT_EQ(pages().size(), 5u);
   EXPECT_TRUE(has(pages()[0], "01/09/20")) << pages()[0];  // today, in the page header
   EXPECT_EQ(orders({"LastName", "InvoiceNumber", "OrderDate", "Printed"}),
-            (Rows{"Held|150|79990|Y", "Ames|123|80000|Y", "Berg|151|79990|Y", "Cole|152|79990|Y",
-                  "Dunn|200|79990|Y", "Eck|201|79990|Y"}));
+            (Rows{"Held|150|79990|Y", "Ames|123|80000|Y", "Berg|151|79990|Y", "Cole|152|79990|Y", "Dunn|200|79990|Y",
+                  "Eck|201|79990|Y"}));
 }
 
 TEST_F(PrintInvoicesTest, AnotherStationsChangeBeforeTheWriteBackStays) {
@@ -254,23 +261,32 @@ TEST_F(PrintInvoicesTest, CardNumbersAreMasked) {
     const char* card;
     const char* shown;
   };
-  for (const Case& c : {Case{"4111 1111 1111 1111", "**** **** **** 1111"},
-                        Case{"4111-1111-1111-1234", "****-****-****-1234"}, Case{"1234", "1234"}, Case{"", ""},
-                        Case{"Visa 378282246310005", "Visa ***********0005"}})
+  for (const Case& c :
+       {Case{"4111 1111 1111 1111", "**** **** **** 1111"}, Case{"4111-1111-1111-1234", "****-****-****-1234"},
+        Case{"1234", "1234"}, Case{"", ""}, Case{"Visa 378282246310005", "Visa ***********0005"}})
     EXPECT_EQ(MaskedCardNumber(c.card), c.shown) << c.card;
 }
 
 TEST_F(PrintInvoicesTest, AnInvoicePrintedToPdfShowsTheInvoiceAndNoWholeCardNumber) {
-  add({{.number = 4417, .first = "Al", .last = "Ames", .total = "113.25", .card = "4111 1111 1111 1111",
-        .item = "A-1", .disc = "Widget", .q = 3, .p = "35.00", .t = "105.00", .tax = "8.25"}});
+  add({{.number = 4417,
+        .first = "Al",
+        .last = "Ames",
+        .total = "113.25",
+        .card = "4111 1111 1111 1111",
+        .item = "A-1",
+        .disc = "Widget",
+        .q = 3,
+        .p = "35.00",
+        .t = "105.00",
+        .tax = "8.25"}});
   const std::string pdf = path("invoice.pdf");
   Script toFile;
   choose(toFile, false, pdf);
   call(toFile, "PrintUnprintedInvoices");
   const std::string text = PdfText(pdf);
   ASSERT_FALSE(text.empty()) << "pdftotext read nothing from " << pdf;
-  for (const char* part : {"INVOICE", "Acme Supply", "4,417", "A-1", "Widget", "35.00", "105.00", "8.25", "113.25",
-                           "**** **** **** 1111"})
+  for (const char* part :
+       {"INVOICE", "Acme Supply", "4,417", "A-1", "Widget", "35.00", "105.00", "8.25", "113.25", "**** **** **** 1111"})
     EXPECT_TRUE(has(text, part)) << part << "\n" << text;
   EXPECT_FALSE(has(text, "4111 1111")) << text;
   for (const std::string& page : pages()) EXPECT_FALSE(has(page, "4111 1111"));

@@ -42,9 +42,12 @@ TEST_F(OrdersRender, TheInvoiceFormShowsTheOrder) {
   render("UpdateOrders", Request::Change, [&](ui::Window& w) {
     const QImage shot = shoot(w, "UpdateOrders.png");
     ASSERT_FALSE(shot.isNull());
-    const std::pair<const char*, const char*> fields[] = {
-        {"ORD:FirstName", "Anna"}, {"ORD:Company", "Smith Bakery"}, {"ORD:InvoiceNumber", "1,001"},
-        {"ORD:Disc1", "Apple crate"}, {"ORD:T1", "59.97"}, {"ORD:CardNumber", "4111111111111111"}};
+    const std::pair<const char*, const char*> fields[] = {{"ORD:FirstName", "Anna"},
+                                                          {"ORD:Company", "Smith Bakery"},
+                                                          {"ORD:InvoiceNumber", "1,001"},
+                                                          {"ORD:Disc1", "Apple crate"},
+                                                          {"ORD:T1", "59.97"},
+                                                          {"ORD:CardNumber", "4111111111111111"}};
     for (const auto& [use, value] : fields) {
       auto* edit = qobject_cast<QLineEdit*>(backend.widget(w, w.find(use)));
       ASSERT_NE(edit, nullptr) << use;

@@ -28,9 +28,13 @@ class AreaCodes : public ReferenceTest {
     });
   }
   static void addSome() {
-    add({{212, "NY", "New York City", "Eastern"}, {201, "NJ", "Jersey City", "Eastern"},
-         {3, "XX", "Test", "Central"}, {25, "YY", "Test Two", "Central"}, {305, "FL", "Miami", "Eastern"},
-         {907, "AK", "Alaska", "Alaska"}, {217, "IL", "Springfield", "Central"}});
+    add({{212, "NY", "New York City", "Eastern"},
+         {201, "NJ", "Jersey City", "Eastern"},
+         {3, "XX", "Test", "Central"},
+         {25, "YY", "Test Two", "Central"},
+         {305, "FL", "Miami", "Eastern"},
+         {907, "AK", "Alaska", "Alaska"},
+         {217, "IL", "Springfield", "Central"}});
   }
   static Rows rows() { return stationRows<AreacodeFile>({"AreaCode", "State", "City", "TimeZone"}); }
 };
@@ -43,12 +47,12 @@ TEST_F(AreaCodes, TheNumberTabReadsTheTypedDigitsAsOneNumber) {
     Rows highlights;    // after each key (or after the entry)
   };
   const Case cases[] = {
-      {"212", "", {"3", "25", "212"}},              // 2, 21, 212: no prefix search
-      {"21251", "", {"3", "25", "212", "907", "3"}},   // over 999: the end; then 1 anew
-      {"3a", "", {"3", "3"}},                       // a letter leaves the locator as it was
-      {"30x5", "", {"3", "201", "201", "305"}},     // 3, 30, 30, 305
+      {"212", "", {"3", "25", "212"}},                // 2, 21, 212: no prefix search
+      {"21251", "", {"3", "25", "212", "907", "3"}},  // over 999: the end; then 1 anew
+      {"3a", "", {"3", "3"}},                         // a letter leaves the locator as it was
+      {"30x5", "", {"3", "201", "201", "305"}},       // 3, 30, 30, 305
       {"", "300", {"305"}},
-      {"", "0", {"3"}},                        // 0 does nothing
+      {"", "0", {"3"}},  // 0 does nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.keys) + "|" + c.entry);

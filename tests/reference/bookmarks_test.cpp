@@ -20,7 +20,7 @@ struct Bookmark {
 
 // The tabs by name: "All" is 1, then the categories.
 int tab(std::string_view name) {
-  const char* tabs[] = {"All",    "General", "Search", "News",    "Software", "Computers", "Home",     "Local",
+  const char* tabs[] = {"All",      "General", "Search", "News",    "Software", "Computers", "Home",     "Local",
                         "Business", "Finance", "Sports", "Hobbies", "Shopping", "Travel",    "Politics", "Games"};
   for (int i = 0; i < 16; ++i)
     if (name == tabs[i]) return i + 1;
@@ -41,8 +41,14 @@ class Bookmarks : public ReferenceTest {
 };
 
 TEST_F(Bookmarks, EachTabListsItsCategoryInSiteNameOrder) {
-  add({{"Zeta", "General"}, {"Alpha", "News"}, {"Beta", ""}, {"Gamma", "Politics"}, {"Delta", "news"},
-       {"Eta", "My Own"}, {"Alpha", "General"}, {"Iota", "Games"}});
+  add({{"Zeta", "General"},
+       {"Alpha", "News"},
+       {"Beta", ""},
+       {"Gamma", "Politics"},
+       {"Delta", "news"},
+       {"Eta", "My Own"},
+       {"Alpha", "General"},
+       {"Iota", "Games"}});
   std::map<std::string, Rows> listed;
   bool gamesEmptyDisabled = false;
   Script script;
@@ -99,7 +105,11 @@ TEST_F(Bookmarks, ANewBookmarkHasItsDefaultsIsStoredFromAnyTabAndRecallsTheLastS
 }
 
 TEST_F(Bookmarks, EachTabLocatesByItsOwnTextAndTheEntry) {
-  add({{"Apple", "News"}, {"Mango", "News"}, {"Melon", "General"}, {"Peach", "News"}, {"Zebra", "General"},
+  add({{"Apple", "News"},
+       {"Mango", "News"},
+       {"Melon", "General"},
+       {"Peach", "News"},
+       {"Zebra", "General"},
        {"Kiwi", "Travel"}});
   struct Case {
     const char* tab;
@@ -108,9 +118,9 @@ TEST_F(Bookmarks, EachTabLocatesByItsOwnTextAndTheEntry) {
     const char* highlight;
   };
   const Case cases[] = {
-      {"All", "me", "", "Melon"},     {"All", "p", "", "Peach"},   {"News", "m", "", "Mango"},
-      {"General", "m", "", "Melon"},  {"News", "", "M", "Mango"},  {"General", "", "n", "Zebra"},
-      {"All", "", "Ki", "Kiwi"},      {"News", "zz", "", "Peach"},
+      {"All", "me", "", "Melon"},    {"All", "p", "", "Peach"},   {"News", "m", "", "Mango"},
+      {"General", "m", "", "Melon"}, {"News", "", "M", "Mango"},  {"General", "", "n", "Zebra"},
+      {"All", "", "Ki", "Kiwi"},     {"News", "zz", "", "Peach"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tab) + " " + c.keys + "|" + c.entry);
@@ -127,8 +137,12 @@ TEST_F(Bookmarks, EachTabLocatesByItsOwnTextAndTheEntry) {
 }
 
 TEST_F(Bookmarks, GoingToASiteOpensWebPagesOnlyAndABlankAddressDoesNothing) {
-  add({{"A", "", "http://a.example/x"}, {"B", "", "https://b.example"}, {"C", "", "c.example"},
-       {"D", "", "mailto:someone@example.com"}, {"E", "", "file:///etc/passwd"}, {"F", "", "/usr/bin/xterm"}});
+  add({{"A", "", "http://a.example/x"},
+       {"B", "", "https://b.example"},
+       {"C", "", "c.example"},
+       {"D", "", "mailto:someone@example.com"},
+       {"E", "", "file:///etc/passwd"},
+       {"F", "", "/usr/bin/xterm"}});
   Script script;
   auto& w = script.on("WebBookMarks");
   for (int row = 1; row <= 6; ++row) {

@@ -142,9 +142,10 @@ TEST_F(Keeper, CtrlQuoteRecallsTheFourEntriesButNotTheComments) {
   script.on("UpdatePassword").press("OK");
   auto& second = script.on("UpdatePassword");
   for (const char* use : {"PAS:SoftwareTitle", "PAS:UserID", "PAS:Password", "PAS:WebSiteAddress", "PAS:Comments"})
-    second.selectTab("?Sheet", std::string_view(use) == "PAS:Comments" ? 2 : 1).focus(use).key(use, ui::KeyCtrlQuote).check([&recalled, use](ui::Window& w) {
-      recalled.push_back(shown(w, use));
-    });
+    second.selectTab("?Sheet", std::string_view(use) == "PAS:Comments" ? 2 : 1)
+        .focus(use)
+        .key(use, ui::KeyCtrlQuote)
+        .check([&recalled, use](ui::Window& w) { recalled.push_back(shown(w, use)); });
   second.press("Cancel");
   call(script, "Password");
   EXPECT_EQ(recalled, (std::vector<std::string>{"Bank", "ann", "pw1", "bank.example", "shop notes"}));
@@ -158,8 +159,8 @@ TEST_F(Keeper, NoSavedSecretIsInAnyFileAndAClearRecordIsSealedAtItsSave) {
     ASSERT_EQ(station.open(), 0);
     const auto clear = [&](int64_t rec, const char* password, const char* card) {
       const std::string sql = "UPDATE rec SET " + station.column(station.Password) + " = '" + password + "', " +
-                              station.column(station.CardNumber) + " = '" + card + "' WHERE rec = " +
-                              std::to_string(rec);
+                              station.column(station.CardNumber) + " = '" + card +
+                              "' WHERE rec = " + std::to_string(rec);
       ASSERT_EQ(sqlite3_exec(station.handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     };
     clear(p[0], "Clear-Pass-456", "4111222233334444");
@@ -186,7 +187,8 @@ TEST_F(Keeper, NoSavedSecretIsInAnyFileAndAClearRecordIsSealedAtItsSave) {
   EXPECT_EQ(rows(), (Rows{"Bank|ann.smith|Clear-Pass-456|", "Shop|bob|Sesame-Open-123|"}));
   // With the windows closed: neither the saved password nor the clear ones
   // from before, saved or deleted, are anywhere on disk, database, log or settings.
-  for (const char* secret : {"Sesame-Open-123", "Clear-Pass-456", "4111222233334444", "Gone-Pass-789", "5500666677778888"})
+  for (const char* secret :
+       {"Sesame-Open-123", "Clear-Pass-456", "4111222233334444", "Gone-Pass-789", "5500666677778888"})
     EXPECT_EQ(everyFile().find(secret), std::string::npos) << secret;
 }
 

@@ -63,8 +63,6 @@ inline std::string shown(ui::Window& w, std::string_view use) {
   const ui::Control* c = w.control(w.find(use));
   return c ? std::string(text::trim(c->shown)) : "<no control>";
 }
-inline bool disabled(ui::Window& w, std::string_view use) {
-  return w.propertyInt(w.find(use), ui::PropDisabled) != 0;
-}
+inline bool disabled(ui::Window& w, std::string_view use) { return w.propertyInt(w.find(use), ui::PropDisabled) != 0; }
 
 }  // namespace tolve::testing

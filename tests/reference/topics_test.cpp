@@ -97,9 +97,8 @@ TEST_F(TopicFiles, TheHelpListLocatesByWhatIsTypedAndTheInformationListDoesNot) 
     const char* highlight;
   };
   const Case cases[] = {
-      {"HelpBrowse", "ma", "", "Mailing"},   {"HelpBrowse", "man", "", "Manual"},
-      {"HelpBrowse", "", "Or", "Orders"},    {"HelpBrowse", "", " ", "Billing"},
-      {"Information", "or", "", "Billing"},
+      {"HelpBrowse", "ma", "", "Mailing"}, {"HelpBrowse", "man", "", "Manual"},  {"HelpBrowse", "", "Or", "Orders"},
+      {"HelpBrowse", "", " ", "Billing"},  {"Information", "or", "", "Billing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.browse) + " " + c.keys + "|" + c.entry);

@@ -36,8 +36,12 @@ class ZipCodes : public ReferenceTest {
     });
   }
   static void addSome() {
-    add({{"Peoria", "IL", "61602"}, {"Boston", "MA", "02108"}, {"Springfield", "IL", "62701"},
-         {"Austin", "TX", "73301"}, {"Albany", "NY", "12207"}, {"Salem", "OR", "97301"}});
+    add({{"Peoria", "IL", "61602"},
+         {"Boston", "MA", "02108"},
+         {"Springfield", "IL", "62701"},
+         {"Austin", "TX", "73301"},
+         {"Albany", "NY", "12207"},
+         {"Salem", "OR", "97301"}});
   }
   static Rows rows() { return stationRows<ZipFile>({"City", "State", "Zip", "Population"}); }
   static std::string names() { return MAIL.City.text() + "|" + MAIL.State.text() + "|" + MAIL.Zip.text(); }

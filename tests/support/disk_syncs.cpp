@@ -96,9 +96,25 @@ int xUnfetch(sqlite3_file* f, sqlite3_int64 at, void* p) { return real(f)->pMeth
 // One table per version of SQLite's file methods, so that a watched file
 // offers what its real file offers and no more.
 constexpr sqlite3_io_methods methods(int version) {
-  return {version,   xClose,    xRead,     xWrite,       xTruncate,  xSync,   xFileSize,
-          xLock,     xUnlock,   xCheckReservedLock,      xFileControl,        xSectorSize,
-          xDeviceCharacteristics, xShmMap, xShmLock,     xShmBarrier, xShmUnmap, xFetch,  xUnfetch};
+  return {version,
+          xClose,
+          xRead,
+          xWrite,
+          xTruncate,
+          xSync,
+          xFileSize,
+          xLock,
+          xUnlock,
+          xCheckReservedLock,
+          xFileControl,
+          xSectorSize,
+          xDeviceCharacteristics,
+          xShmMap,
+          xShmLock,
+          xShmBarrier,
+          xShmUnmap,
+          xFetch,
+          xUnfetch};
 }
 constexpr sqlite3_io_methods kMethods[] = {methods(1), methods(2), methods(3)};
 

@@ -17,10 +17,14 @@ enum class PictureKind { Gif, Bmp, Jpeg, Pcx };
 
 inline const char* PictureExtension(PictureKind k) {
   switch (k) {
-    case PictureKind::Gif: return "GIF";
-    case PictureKind::Bmp: return "BMP";
-    case PictureKind::Jpeg: return "JPG";
-    case PictureKind::Pcx: return "PCX";
+    case PictureKind::Gif:
+      return "GIF";
+    case PictureKind::Bmp:
+      return "BMP";
+    case PictureKind::Jpeg:
+      return "JPG";
+    case PictureKind::Pcx:
+      return "PCX";
   }
   return "";
 }
@@ -38,7 +42,7 @@ inline std::string gif(int w, int h) {
   std::string s = "GIF89a";
   put16(s, w);
   put16(s, h);
-  s += '\xF1';  // global table of 4 colours
+  s += '\xF1';                  // global table of 4 colours
   s += std::string("\0\0", 2);  // background colour, aspect
   const char table[] = {'\xFF', 0, 0, 0, 0, '\xFF', 0, 0, 0, '\xFF', '\xFF', '\xFF'};
   s.append(table, 12);
@@ -130,10 +134,14 @@ inline std::string viaQt(int w, int h, const char* format) {
 
 inline std::string MakePictureFile(PictureKind kind, int w, int h) {
   switch (kind) {
-    case PictureKind::Gif: return picture_detail::gif(w, h);
-    case PictureKind::Pcx: return picture_detail::pcx(w, h);
-    case PictureKind::Bmp: return picture_detail::viaQt(w, h, "BMP");
-    case PictureKind::Jpeg: return picture_detail::viaQt(w, h, "JPG");
+    case PictureKind::Gif:
+      return picture_detail::gif(w, h);
+    case PictureKind::Pcx:
+      return picture_detail::pcx(w, h);
+    case PictureKind::Bmp:
+      return picture_detail::viaQt(w, h, "BMP");
+    case PictureKind::Jpeg:
+      return picture_detail::viaQt(w, h, "JPG");
   }
   return {};
 }

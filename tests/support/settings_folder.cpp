@@ -10,8 +10,10 @@ SettingsFolder::SettingsFolder(const std::string& tag) : dir_(tag) {
 }
 
 SettingsFolder::~SettingsFolder() {
-  if (saved_) ::setenv("TOLVE_CONFIG_DIR", saved_->c_str(), 1);
-  else ::unsetenv("TOLVE_CONFIG_DIR");
+  if (saved_)
+    ::setenv("TOLVE_CONFIG_DIR", saved_->c_str(), 1);
+  else
+    ::unsetenv("TOLVE_CONFIG_DIR");
 }
 
 }  // namespace tolve::testing

@@ -10,8 +10,10 @@ namespace tolve::testing {
 
 TempDir::TempDir(const std::string& tag) {
   std::string pattern = (std::filesystem::temp_directory_path() / ("tolve-" + tag + "-XXXXXX")).string();
-  if (char* made = ::mkdtemp(pattern.data())) path = made;
-  else ADD_FAILURE() << "cannot make a temporary folder " << pattern;
+  if (char* made = ::mkdtemp(pattern.data()))
+    path = made;
+  else
+    ADD_FAILURE() << "cannot make a temporary folder " << pattern;
 }
 
 TempDir::~TempDir() {

@@ -188,18 +188,22 @@ QByteArray chime() {
     samples[i] = static_cast<char>(std::lround(128 + std::clamp(v, -1.0, 1.0) * 127));
   }
   QByteArray wav;
-  auto u32 = [&](quint32 x) { for (int k = 0; k < 4; ++k) wav.append(static_cast<char>((x >> (8 * k)) & 0xFF)); };
-  auto u16 = [&](quint16 x) { for (int k = 0; k < 2; ++k) wav.append(static_cast<char>((x >> (8 * k)) & 0xFF)); };
+  auto u32 = [&](quint32 x) {
+    for (int k = 0; k < 4; ++k) wav.append(static_cast<char>((x >> (8 * k)) & 0xFF));
+  };
+  auto u16 = [&](quint16 x) {
+    for (int k = 0; k < 2; ++k) wav.append(static_cast<char>((x >> (8 * k)) & 0xFF));
+  };
   wav.append("RIFF");
   u32(36 + samples.size());
   wav.append("WAVEfmt ");
   u32(16);
-  u16(1);      // PCM
-  u16(1);      // mono
+  u16(1);  // PCM
+  u16(1);  // mono
   u32(rate);
-  u32(rate);   // bytes per second
-  u16(1);      // block align
-  u16(8);      // bits per sample
+  u32(rate);  // bytes per second
+  u16(1);     // block align
+  u16(8);     // bits per sample
   wav.append("data");
   u32(samples.size());
   wav.append(samples);
@@ -222,66 +226,73 @@ int main(int argc, char** argv) {
   bool ok = true;
 
   // ---- Tiles of the main window ----
-  ok &= save(tile(QColor(0xDD, 0xEB, 0xF7), QColor(0xA9, 0xC8, 0xE8), [](QPainter& p) {
-               // A card file with people on the cards.
-               p.setPen(QPen(kInk, 2));
-               p.setBrush(kGold.lighter(130));
-               p.drawRoundedRect(QRectF(18, 70, 104, 48), 4, 4);
-               for (int i = 0; i < 3; ++i) {
-                 QRectF card(28 + i * 8, 20 + i * 10, 76, 56);
-                 p.setPen(QPen(kInk, 1.5));
-                 p.setBrush(kPaper);
-                 p.drawRect(card);
-                 person(p, card.topLeft() + QPointF(18, 32), 22, i == 2 ? kSky : kInk.lighter(150));
-                 p.setPen(QPen(kInk.lighter(160), 1.5));
-                 for (int l = 0; l < 3; ++l)
-                   p.drawLine(card.topLeft() + QPointF(36, 16 + l * 10), card.topLeft() + QPointF(70, 16 + l * 10));
-               }
-             }),
-             pics + "Names.jpg", "JPG", 80);
-  ok &= save(tile(QColor(0xE6, 0xF4, 0xEA), QColor(0xB5, 0xDC, 0xC0), [](QPainter& p) {
-               p.rotate(-8);
-               check(p, QRectF(4, 40, 122, 58), QColor(0xE8, 0xF5, 0xE9), false);
-               p.resetTransform();
-               // A pen across the check.
-               p.setPen(Qt::NoPen);
-               p.setBrush(kInk);
-               p.translate(96, 80);
-               p.rotate(-40);
-               p.drawRoundedRect(QRectF(-4, -44, 8, 52), 3, 3);
-               p.setBrush(kGold);
-               QPainterPath nib;
-               nib.moveTo(-4, 8);
-               nib.lineTo(4, 8);
-               nib.lineTo(0, 18);
-               nib.closeSubpath();
-               p.drawPath(nib);
-             }),
+  ok &=
+      save(tile(QColor(0xDD, 0xEB, 0xF7), QColor(0xA9, 0xC8, 0xE8),
+                [](QPainter& p) {
+                  // A card file with people on the cards.
+                  p.setPen(QPen(kInk, 2));
+                  p.setBrush(kGold.lighter(130));
+                  p.drawRoundedRect(QRectF(18, 70, 104, 48), 4, 4);
+                  for (int i = 0; i < 3; ++i) {
+                    QRectF card(28 + i * 8, 20 + i * 10, 76, 56);
+                    p.setPen(QPen(kInk, 1.5));
+                    p.setBrush(kPaper);
+                    p.drawRect(card);
+                    person(p, card.topLeft() + QPointF(18, 32), 22, i == 2 ? kSky : kInk.lighter(150));
+                    p.setPen(QPen(kInk.lighter(160), 1.5));
+                    for (int l = 0; l < 3; ++l)
+                      p.drawLine(card.topLeft() + QPointF(36, 16 + l * 10), card.topLeft() + QPointF(70, 16 + l * 10));
+                  }
+                }),
+           pics + "Names.jpg", "JPG", 80);
+  ok &= save(tile(QColor(0xE6, 0xF4, 0xEA), QColor(0xB5, 0xDC, 0xC0),
+                  [](QPainter& p) {
+                    p.rotate(-8);
+                    check(p, QRectF(4, 40, 122, 58), QColor(0xE8, 0xF5, 0xE9), false);
+                    p.resetTransform();
+                    // A pen across the check.
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(kInk);
+                    p.translate(96, 80);
+                    p.rotate(-40);
+                    p.drawRoundedRect(QRectF(-4, -44, 8, 52), 3, 3);
+                    p.setBrush(kGold);
+                    QPainterPath nib;
+                    nib.moveTo(-4, 8);
+                    nib.lineTo(4, 8);
+                    nib.lineTo(0, 18);
+                    nib.closeSubpath();
+                    p.drawPath(nib);
+                  }),
              pics + "CheckPic.jpg", "JPG", 80);
-  ok &= save(tile(QColor(0xF3, 0xEE, 0xE2), QColor(0xDB, 0xCF, 0xB0), [](QPainter& p) {
-               // A register book beside printed checks.
-               for (int i = 0; i < 3; ++i) check(p, QRectF(40 - i * 6, 14 + i * 12, 92, 44), QColor(0xEC, 0xF3, 0xFB), false);
-               p.setPen(QPen(kInk, 2));
-               p.setBrush(kRed.darker(120));
-               p.drawRoundedRect(QRectF(10, 66, 62, 56), 3, 3);
-               p.setBrush(kPaper);
-               p.drawRect(QRectF(18, 72, 48, 44));
-               p.setPen(QPen(kInk.lighter(150), 1));
-               for (int l = 0; l < 6; ++l) p.drawLine(QPointF(22, 78 + l * 6.5), QPointF(62, 78 + l * 6.5));
-             }),
+  ok &= save(tile(QColor(0xF3, 0xEE, 0xE2), QColor(0xDB, 0xCF, 0xB0),
+                  [](QPainter& p) {
+                    // A register book beside printed checks.
+                    for (int i = 0; i < 3; ++i)
+                      check(p, QRectF(40 - i * 6, 14 + i * 12, 92, 44), QColor(0xEC, 0xF3, 0xFB), false);
+                    p.setPen(QPen(kInk, 2));
+                    p.setBrush(kRed.darker(120));
+                    p.drawRoundedRect(QRectF(10, 66, 62, 56), 3, 3);
+                    p.setBrush(kPaper);
+                    p.drawRect(QRectF(18, 72, 48, 44));
+                    p.setPen(QPen(kInk.lighter(150), 1));
+                    for (int l = 0; l < 6; ++l) p.drawLine(QPointF(22, 78 + l * 6.5), QPointF(62, 78 + l * 6.5));
+                  }),
              pics + "Reprint.jpg", "JPG", 80);
-  ok &= save(tile(QColor(0xF6, 0xE9, 0xE6), QColor(0xE3, 0xC1, 0xB8), [](QPainter& p) {
-               calendar(p, QRectF(12, 12, 78, 74));
-               check(p, QRectF(40, 74, 92, 46), QColor(0xFF, 0xF6, 0xD5), false);
-               p.setPen(QPen(kGreen, 4, Qt::SolidLine, Qt::RoundCap));
-               p.drawArc(QRectF(86, 16, 40, 40), 30 * 16, 260 * 16);
-               p.drawLine(QPointF(119, 21), QPointF(124, 29));
-             }),
+  ok &= save(tile(QColor(0xF6, 0xE9, 0xE6), QColor(0xE3, 0xC1, 0xB8),
+                  [](QPainter& p) {
+                    calendar(p, QRectF(12, 12, 78, 74));
+                    check(p, QRectF(40, 74, 92, 46), QColor(0xFF, 0xF6, 0xD5), false);
+                    p.setPen(QPen(kGreen, 4, Qt::SolidLine, Qt::RoundCap));
+                    p.drawArc(QRectF(86, 16, 40, 40), 30 * 16, 260 * 16);
+                    p.drawLine(QPointF(119, 21), QPointF(124, 29));
+                  }),
              pics + "Drafts.jpg", "JPG", 80);
-  ok &= save(tile(QColor(0xEE, 0xEE, 0xF6), QColor(0xC9, 0xCB, 0xE3), [](QPainter& p) {
-               p.rotate(4);
-               for (int i = 0; i < 3; ++i) check(p, QRectF(14 + i * 5, 20 + i * 24, 104, 48), Qt::white, true);
-             }),
+  ok &= save(tile(QColor(0xEE, 0xEE, 0xF6), QColor(0xC9, 0xCB, 0xE3),
+                  [](QPainter& p) {
+                    p.rotate(4);
+                    for (int i = 0; i < 3; ++i) check(p, QRectF(14 + i * 5, 20 + i * 24, 104, 48), Qt::white, true);
+                  }),
              pics + "BlankChecks.jpg", "JPG", 80);
   {
     QImage inv = tile(QColor(0xF4, 0xF4, 0xF4), QColor(0xD8, 0xDE, 0xE6), [](QPainter& p) {
@@ -418,7 +429,8 @@ int main(int argc, char** argv) {
            p.drawRoundedRect(QRectF(-8, -12, 16, 24), 2, 2);
            p.setPen(i ? kRed : kInk);
            p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
-           p.drawText(QRectF(-8, -12, 16, 24), Qt::AlignCenter, i ? QStringLiteral("\u2665") : QStringLiteral("\u2660"));
+           p.drawText(QRectF(-8, -12, 16, 24), Qt::AlignCenter,
+                      i ? QStringLiteral("\u2665") : QStringLiteral("\u2660"));
            p.restore();
          }
        }},
@@ -492,8 +504,10 @@ int main(int argc, char** argv) {
         p.setPen(QPen(kInk, 1.5));
         p.setBrush(kGreen);
         QPolygonF t;
-        if (down) t << QPointF(6, 9) << QPointF(26, 9) << QPointF(16, 25);
-        else t << QPointF(6, 23) << QPointF(26, 23) << QPointF(16, 7);
+        if (down)
+          t << QPointF(6, 9) << QPointF(26, 9) << QPointF(16, 25);
+        else
+          t << QPointF(6, 23) << QPointF(26, 23) << QPointF(16, 7);
         p.drawPolygon(t);
       };
     };
@@ -501,7 +515,8 @@ int main(int argc, char** argv) {
       p.setPen(QPen(kInk, 1.2));
       p.setBrush(Qt::white);
       p.drawRect(r);
-      for (double y = r.top() + 5; y < r.bottom() - 2; y += 4) p.drawLine(QPointF(r.left() + 3, y), QPointF(r.right() - 3, y));
+      for (double y = r.top() + 5; y < r.bottom() - 2; y += 4)
+        p.drawLine(QPointF(r.left() + 3, y), QPointF(r.right() - 3, y));
     };
     auto folder = [](QPainter& p, QRectF r, QColor c) {
       p.setPen(QPen(kInk, 1.2));
@@ -644,8 +659,10 @@ int main(int argc, char** argv) {
         p.setPen(QPen(kInk, 1.5));
         p.setBrush(kGreen);
         QPolygonF t;
-        if (forward) t << QPointF(8, 6) << QPointF(8, 26) << QPointF(22, 16);
-        else t << QPointF(24, 6) << QPointF(24, 26) << QPointF(10, 16);
+        if (forward)
+          t << QPointF(8, 6) << QPointF(8, 26) << QPointF(22, 16);
+        else
+          t << QPointF(24, 6) << QPointF(24, 26) << QPointF(10, 16);
         p.drawPolygon(t);
         p.setBrush(kInk);
         p.drawRect(forward ? QRectF(23, 6, 3, 20) : QRectF(6, 6, 3, 20));
@@ -700,8 +717,8 @@ int main(int argc, char** argv) {
     // The windows' arrow, with a shadow that lifts it off the window.
     ok &= saveCursor(icon([](QPainter& p) {
                        QPolygonF arrow;
-                       arrow << QPointF(1, 1) << QPointF(1, 21) << QPointF(6, 16) << QPointF(10, 25)
-                             << QPointF(13, 24) << QPointF(9, 15) << QPointF(16, 15);
+                       arrow << QPointF(1, 1) << QPointF(1, 21) << QPointF(6, 16) << QPointF(10, 25) << QPointF(13, 24)
+                             << QPointF(9, 15) << QPointF(16, 15);
                        p.setPen(Qt::NoPen);
                        p.setBrush(QColor(0, 0, 0, 90));
                        p.drawPolygon(arrow.translated(2, 2));
@@ -886,7 +903,8 @@ int main(int argc, char** argv) {
       person(p, right + QPointF(0, -2), 10, kGreen);
     };
     const Icon network[] = {
-        {"Sponsor.ico", [](QPainter& p) {
+        {"Sponsor.ico",
+         [](QPainter& p) {
            person(p, QPointF(12, 12), 16, kSky);
            p.setPen(QPen(kGold, 3));
            p.drawLine(QPointF(22, 22), QPointF(30, 22));
@@ -894,7 +912,8 @@ int main(int argc, char** argv) {
          }},
         {"zilla.ico", [tree](QPainter& p) { tree(p, false); }},
         {"Upline.ico", [tree](QPainter& p) { tree(p, true); }},
-        {"View.ico", [](QPainter& p) {
+        {"View.ico",
+         [](QPainter& p) {
            p.setPen(QPen(kInk, 3));
            p.setBrush(kSky.lighter(160));
            p.drawEllipse(QPointF(13, 13), 8, 8);
@@ -943,8 +962,8 @@ int main(int argc, char** argv) {
                        p.setPen(QPen(Qt::black, 1));
                        p.setBrush(kGold);
                        QPolygonF arrow;
-                       arrow << QPointF(1, 1) << QPointF(1, 21) << QPointF(6, 16) << QPointF(10, 25)
-                             << QPointF(13, 24) << QPointF(9, 15) << QPointF(16, 15);
+                       arrow << QPointF(1, 1) << QPointF(1, 21) << QPointF(6, 16) << QPointF(10, 25) << QPointF(13, 24)
+                             << QPointF(9, 15) << QPointF(16, 15);
                        p.drawPolygon(arrow);
                      }),
                      pics + "Arrow_1.cur", 1, 1);

@@ -25,9 +25,7 @@ std::string upper(std::string s) {
 }
 
 // The PLF field of a label, with its kind.
-const data::Field* plfField(const std::string& label) {
-  return PLF.findField(label);
-}
+const data::Field* plfField(const std::string& label) { return PLF.findField(label); }
 
 std::string where(int line) { return "line " + std::to_string(line) + ": "; }
 

@@ -39,10 +39,18 @@ int64_t lineVersion(std::string_view bytes) {
 
 int codeForErrno(int e) {
   switch (e) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR: return kPathNotFound;
-    case EACCES: case EPERM: case EROFS: case EISDIR: case ELOOP: return kAccessDenied;
-    default: return kFileSystemError;
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ELOOP:
+      return kAccessDenied;
+    default:
+      return kFileSystemError;
   }
 }
 
@@ -300,8 +308,8 @@ std::string DelimitedFile::Text::lineOf(RecordFile& file, bool utf8, const std::
   const auto& fields = file.fields();
   std::vector<std::string> was;
   if (original) delimited::split(*original, fields.size(), was);
-  const bool partial = original && im.partial != 0 && im.partial == file.recordPointer() &&
-                       im.known.size() == fields.size();
+  const bool partial =
+      original && im.partial != 0 && im.partial == file.recordPointer() && im.known.size() == fields.size();
   std::string line;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i) line += ',';
@@ -336,7 +344,7 @@ int DelimitedFile::Text::replace(RecordFile& file, Locked& locked, std::string& 
   if (!e) e = writeAll(fd, content);
   // Lines another program appended since the file was read are carried over.
   int code = 0;
-  for (struct stat now {}; !e && !code;) {
+  for (struct stat now{}; !e && !code;) {
     if (::fstat(locked.fd, &now) != 0) {
       e = errno;
     } else if (now.st_size < oldSize) {
@@ -404,7 +412,7 @@ int DelimitedFile::Text::add(RecordFile& file) {
       if (const int e = writeAll(locked.fd, bytes)) return systemError(file, codeForErrno(e), e, "ADD");
       if (::fsync(locked.fd) != 0) return systemError(file, kFileSystemError, errno, "ADD");
       content += bytes;
-      if (struct stat st {}; ::fstat(locked.fd, &st) == 0 && st.st_size != static_cast<off_t>(content.size()))
+      if (struct stat st{}; ::fstat(locked.fd, &st) == 0 && st.st_size != static_cast<off_t>(content.size()))
         readAll(locked.fd, content);  // another program appended too
     } else {
       // Before the end mark, which stays the end of the file.

@@ -28,11 +28,20 @@ constexpr const char* kNotAFile = "This is not a file.";
 
 int codeForErrno(int e, bool creating) {
   switch (e) {
-    case ENOENT: return creating ? kPathNotFound : kFileNotFound;
-    case ENOTDIR: return kPathNotFound;
-    case EACCES: case EPERM: case EROFS: case EISDIR: case ELOOP: return kAccessDenied;
-    case EWOULDBLOCK: return kFileLocked;
-    default: return kFileSystemError;
+    case ENOENT:
+      return creating ? kPathNotFound : kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ELOOP:
+      return kAccessDenied;
+    case EWOULDBLOCK:
+      return kFileLocked;
+    default:
+      return kFileSystemError;
   }
 }
 
@@ -65,16 +74,20 @@ int LineTextFile::fail(int code, std::string_view operation, int sysError, std::
 int LineTextFile::openRegular(const std::string& path, int flags, const char* operation, bool creating) {
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
-    if (errno == ENXIO) fail(kAccessDenied, operation, 0, kNotAFile);  // a FIFO nobody reads
-    else fail(codeForErrno(errno, creating), operation, errno);
+    if (errno == ENXIO)
+      fail(kAccessDenied, operation, 0, kNotAFile);  // a FIFO nobody reads
+    else
+      fail(codeForErrno(errno, creating), operation, errno);
     return -1;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int e = errno;
     ::close(fd);
-    if (!S_ISREG(st.st_mode)) fail(kAccessDenied, operation, 0, kNotAFile);
-    else fail(codeForErrno(e, creating), operation, e);
+    if (!S_ISREG(st.st_mode))
+      fail(kAccessDenied, operation, 0, kNotAFile);
+    else
+      fail(codeForErrno(e, creating), operation, e);
     return -1;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -88,9 +101,12 @@ int LineTextFile::create(const std::string& path, bool ownerOnly) {
   if (fd < 0) return errorCode();
   // Emptied only once no other station holds it.
   int code = 0;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) code = fail(codeForErrno(errno, true), "CREATE", errno);
-  else if (::ftruncate(fd, 0) != 0) code = fail(codeForErrno(errno, true), "CREATE", errno);
-  else if (ownerOnly && ::fchmod(fd, 0600) != 0) code = fail(codeForErrno(errno, true), "CREATE", errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    code = fail(codeForErrno(errno, true), "CREATE", errno);
+  else if (::ftruncate(fd, 0) != 0)
+    code = fail(codeForErrno(errno, true), "CREATE", errno);
+  else if (ownerOnly && ::fchmod(fd, 0600) != 0)
+    code = fail(codeForErrno(errno, true), "CREATE", errno);
   ::close(fd);
   if (code == 0) clearError();
   return code;
@@ -104,7 +120,8 @@ int LineTextFile::open(const std::string& path, Mode mode) {
   if (fd < 0) return errorCode();
   struct stat st {};
   int code = 0;
-  if (::fstat(fd, &st) != 0) code = fail(codeForErrno(errno, false), "OPEN", errno);
+  if (::fstat(fd, &st) != 0)
+    code = fail(codeForErrno(errno, false), "OPEN", errno);
   else if (::flock(fd, (mode == Mode::Read ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0)
     code = fail(codeForErrno(errno, false), "OPEN", errno);
   else if (mode == Mode::Write && ::lseek(fd, 0, SEEK_END) < 0)
@@ -182,7 +199,7 @@ int LineTextFile::next(std::string& line) {
   // A UTF-8 file's characters take up to 4 bytes each.
   const size_t maxRaw = utf8_ ? maxLine_ * 4 : maxLine_;
   int64_t bytes = 0;
-  bool ended = false;  // a line break ended the line
+  bool ended = false;    // a line break ended the line
   bool endMark = false;  // ... or a Ctrl+Z
   while (!ended) {
     if (bufPos_ == bufLen_) {
@@ -222,8 +239,7 @@ int LineTextFile::next(std::string& line) {
       eof_ = true;
       lineBytes_ = bytes;
       return fail(kInvalidRecordDeclaration, "NEXT", 0,
-                  "Line " + std::to_string(firstLine) + " is longer than " + std::to_string(maxLine_) +
-                      " characters.");
+                  "Line " + std::to_string(firstLine) + " is longer than " + std::to_string(maxLine_) + " characters.");
     }
   }
   if (ended) {
@@ -241,20 +257,20 @@ int LineTextFile::next(std::string& line) {
   } else if (quotes.open()) {
     lineBytes_ = bytes;
     return fail(kInvalidRecordDeclaration, "NEXT", 0,
-                "The quoted field that begins on line " + std::to_string(firstLine) +
-                    " has no closing quote.");
+                "The quoted field that begins on line " + std::to_string(firstLine) + " has no closing quote.");
   }
   lineBytes_ = bytes;
   // Nothing but the end of the file, or its end mark, was left.
   if (raw_.empty() && (!ended || endMark)) return setError(kRecordNotAvailable, path_, "NEXT");
 
-  if (utf8_ && !isAscii(raw_)) line = text::fromUtf8(raw_);
-  else line.swap(raw_);
+  if (utf8_ && !isAscii(raw_))
+    line = text::fromUtf8(raw_);
+  else
+    line.swap(raw_);
   if (line.size() > maxLine_) {
     eof_ = true;
     return fail(kInvalidRecordDeclaration, "NEXT", 0,
-                "Line " + std::to_string(firstLine) + " is longer than " + std::to_string(maxLine_) +
-                    " characters.");
+                "Line " + std::to_string(firstLine) + " is longer than " + std::to_string(maxLine_) + " characters.");
   }
   return 0;
 }
@@ -304,8 +320,10 @@ int LineTextFile::close() {
   fd_ = -1;
   out_.clear();
   raw_.clear();
-  if (code == 0) clearError();
-  else setError(code, path_, "CLOSE", fileErrorCode(), fileErrorText());
+  if (code == 0)
+    clearError();
+  else
+    setError(code, path_, "CLOSE", fileErrorCode(), fileErrorText());
   return code;
 }
 

@@ -48,10 +48,10 @@ class LineTextFile {
   // Reading. next() returns 0 with the line in `line`, 33 (Record Not
   // Available) at the end of the file, or another error.
   int next(std::string& line);
-  int rewind();                       // back before the first line
-  int64_t fileSize() const { return size_; }      // bytes, known from open()
-  int64_t lineBytes() const { return lineBytes_; } // bytes of the file the last next() took
-  int lineNumber() const { return lineNumber_; }   // the file line the last line ended on
+  int rewind();                                     // back before the first line
+  int64_t fileSize() const { return size_; }        // bytes, known from open()
+  int64_t lineBytes() const { return lineBytes_; }  // bytes of the file the last next() took
+  int lineNumber() const { return lineNumber_; }    // the file line the last line ended on
   bool isUtf8() const { return utf8_; }
 
   // Writing: the line without its trailing spaces, then CR LF.
@@ -78,10 +78,10 @@ class LineTextFile {
   // Reading: a window on the file.
   std::string buf_;
   size_t bufPos_ = 0, bufLen_ = 0;
-  bool eof_ = false;       // nothing more to read (end of the file or Ctrl+Z)
+  bool eof_ = false;  // nothing more to read (end of the file or Ctrl+Z)
   bool atStart_ = true;
   int64_t lineBytes_ = 0;
-  int lineNumber_ = 0;     // file lines consumed so far
+  int lineNumber_ = 0;  // file lines consumed so far
   std::string raw_;
   // Writing: lines not yet handed to the system.
   std::string out_;

@@ -18,14 +18,22 @@ class Utf8Check {
       if (need_ == 0) {
         if (b < 0x80) continue;
         lo_ = 0x80, hi_ = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) need_ = 1;
-        else if (b == 0xE0) need_ = 2, lo_ = 0xA0;
-        else if (b == 0xED) need_ = 2, hi_ = 0x9F;
-        else if (b >= 0xE1 && b <= 0xEF) need_ = 2;
-        else if (b == 0xF0) need_ = 3, lo_ = 0x90;
-        else if (b >= 0xF1 && b <= 0xF3) need_ = 3;
-        else if (b == 0xF4) need_ = 3, hi_ = 0x8F;
-        else return ok_ = false;
+        if (b >= 0xC2 && b <= 0xDF)
+          need_ = 1;
+        else if (b == 0xE0)
+          need_ = 2, lo_ = 0xA0;
+        else if (b == 0xED)
+          need_ = 2, hi_ = 0x9F;
+        else if (b >= 0xE1 && b <= 0xEF)
+          need_ = 2;
+        else if (b == 0xF0)
+          need_ = 3, lo_ = 0x90;
+        else if (b >= 0xF1 && b <= 0xF3)
+          need_ = 3;
+        else if (b == 0xF4)
+          need_ = 3, hi_ = 0x8F;
+        else
+          return ok_ = false;
       } else {
         if (b < lo_ || b > hi_) return ok_ = false;
         lo_ = 0x80, hi_ = 0xBF;

@@ -190,9 +190,9 @@ std::string nameTable() {
   for (const auto& [id, text] : names) {
     const size_t offset = strings.size();
     for (QChar ch : text) strings.u16(ch.unicode());  // UTF-16, big-endian
-    b.u16(3);      // Windows
-    b.u16(1);      // Unicode BMP
-    b.u16(0x409);  // English
+    b.u16(3);                                         // Windows
+    b.u16(1);                                         // Unicode BMP
+    b.u16(0x409);                                     // English
     b.u16(static_cast<unsigned>(id));
     b.u16(static_cast<unsigned>(strings.size() - offset));
     b.u16(static_cast<unsigned>(offset));
@@ -290,7 +290,7 @@ std::string buildFont() {
   hhea.i16(-kDescentUnits);
   hhea.i16(0);
   hhea.u16(kPitchUnits);
-  hhea.i16(0);                    // least left side bearing
+  hhea.i16(0);                       // least left side bearing
   hhea.i16(kPitchUnits - all.xMax);  // least right side bearing
   hhea.i16(all.xMax);
   hhea.i16(1);  // upright caret
@@ -313,7 +313,7 @@ std::string buildFont() {
   maxp.u16(static_cast<unsigned>(maxContours));
   maxp.u16(0);
   maxp.u16(0);
-  maxp.u16(2);  // zones
+  maxp.u16(2);                              // zones
   for (int k = 0; k < 8; ++k) maxp.u16(0);  // no instructions, no composites
 
   Bytes post;
@@ -327,9 +327,9 @@ std::string buildFont() {
   Bytes os2;
   os2.u16(4);
   os2.i16(kPitchUnits);
-  os2.u16(400);  // regular weight
-  os2.u16(5);    // normal width
-  os2.u16(0);    // installable
+  os2.u16(400);                  // regular weight
+  os2.u16(5);                    // normal width
+  os2.u16(0);                    // installable
   for (int k = 0; k < 2; ++k) {  // subscript, superscript
     os2.i16(kUnitsPerEm / 2);
     os2.i16(kUnitsPerEm / 2);
@@ -366,7 +366,7 @@ std::string buildFont() {
     std::string data;
   };
   // In the order of their tags.
-  const Table tables[] = {{"OS/2", os2.data()}, {"cmap", cmapTable()},  {"glyf", glyf.data()}, {"head", head.data()},
+  const Table tables[] = {{"OS/2", os2.data()},  {"cmap", cmapTable()}, {"glyf", glyf.data()}, {"head", head.data()},
                           {"hhea", hhea.data()}, {"hmtx", hmtx.data()}, {"loca", loca.data()}, {"maxp", maxp.data()},
                           {"name", nameTable()}, {"post", post.data()}};
   const unsigned count = std::size(tables);

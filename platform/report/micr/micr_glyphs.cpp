@@ -28,8 +28,8 @@ struct GridCorner {
 };
 
 struct Shape {
-  double widthSquares = 0;  // 4 to 7
-  std::vector<GridRect> rects;   // the character is their union
+  double widthSquares = 0;         // 4 to 7
+  std::vector<GridRect> rects;     // the character is their union
   double cornerRadiusSquares = 0;  // every corner's rounding but those listed
   std::vector<GridCorner> corners;
 };
@@ -40,7 +40,9 @@ Shape shapeOf(char c) {
   constexpr double r = 0.5;  // the rounding of almost every corner
   switch (c) {
     case '0':  // a ring, its outer corners rounded widely and its hole's corners to match
-      return {7, {{0, 0, 1, 9}, {6, 0, 7, 9}, {1, 0, 6, 1}, {1, 8, 6, 9}}, r,
+      return {7,
+              {{0, 0, 1, 9}, {6, 0, 7, 9}, {1, 0, 6, 1}, {1, 8, 6, 9}},
+              r,
               {{0, 0, 2}, {7, 0, 2}, {7, 9, 2}, {0, 9, 2}, {1, 1, 1}, {6, 1, 1}, {6, 8, 1}, {1, 8, 1}}};
     case '1':
       return {4, {{0, 0, 4, 4}, {1, 4, 2, 7.5}, {0, 7.5, 2, 9}}, r, {}};
@@ -56,8 +58,14 @@ Shape shapeOf(char c) {
       return {6, {{0, 0, 1, 9}, {1, 0, 6, 1}, {5, 1, 6, 3}, {1, 3, 6, 4}, {1, 8, 3, 9}, {3, 6.5, 4, 9}}, r, {}};
     case '7':  // the slanted band in quarter-square steps, left sharp
       return {5,
-              {{0, 8, 5, 9}, {0, 6, 1, 8}, {2, 0, 2.5, 5}, {2.5, 0, 3, 5.25}, {3, 4.25, 3.5, 5.25},
-               {3.5, 4.5, 4, 5.5}, {4, 4.75, 4.5, 8}, {4.5, 5, 5, 8}},
+              {{0, 8, 5, 9},
+               {0, 6, 1, 8},
+               {2, 0, 2.5, 5},
+               {2.5, 0, 3, 5.25},
+               {3, 4.25, 3.5, 5.25},
+               {3.5, 4.5, 4, 5.5},
+               {4, 4.75, 4.5, 8},
+               {4.5, 5, 5, 8}},
               0,
               {{2, 0, r}, {3, 0, r}, {0, 9, r}, {5, 9, r}, {0, 6, r}, {1, 6, r}, {1, 8, r}, {4, 8, r}}};
     case '8':
@@ -175,9 +183,9 @@ QPainterPath buildOutline(char c) {
   for (const std::vector<LatticePoint>& loop : contoursOf(s)) {
     const size_t n = loop.size();
     struct Turn {
-      double px, py;        // the corner, in squares
-      double inX, inY;      // unit direction arriving
-      double outX, outY;    // unit direction leaving
+      double px, py;      // the corner, in squares
+      double inX, inY;    // unit direction arriving
+      double outX, outY;  // unit direction leaving
       double radius;
     };
     std::vector<Turn> turns;
@@ -187,11 +195,10 @@ QPainterPath buildOutline(char c) {
       const LatticePoint& b = loop[(k + 1) % n];
       const double inLength = std::hypot(p.x - a.x, p.y - a.y), outLength = std::hypot(b.x - p.x, b.y - p.y);
       // A rounding never reaches past the middle of either side it joins.
-      const double radius =
-          std::min({radiusAt(s, p), inLength / kStepsPerSquare / 2, outLength / kStepsPerSquare / 2});
+      const double radius = std::min({radiusAt(s, p), inLength / kStepsPerSquare / 2, outLength / kStepsPerSquare / 2});
       turns.push_back({static_cast<double>(p.x) / kStepsPerSquare, static_cast<double>(p.y) / kStepsPerSquare,
-                       (p.x - a.x) / inLength, (p.y - a.y) / inLength, (b.x - p.x) / outLength,
-                       (b.y - p.y) / outLength, radius});
+                       (p.x - a.x) / inLength, (p.y - a.y) / inLength, (b.x - p.x) / outLength, (b.y - p.y) / outLength,
+                       radius});
     }
     auto arrive = [](const Turn& t) { return std::pair{t.px - t.radius * t.inX, t.py - t.radius * t.inY}; };
     auto leave = [](const Turn& t) { return std::pair{t.px + t.radius * t.outX, t.py + t.radius * t.outY}; };
@@ -239,8 +246,7 @@ double MicrGlyphs::lineHeight(double pointSize) const {
   return pointSize > 0 ? pointSize * 1000.0 / 72.0 : 0;
 }
 
-void MicrGlyphs::draw(QPainter& painter, double x, double y, std::string_view text, const Font& font,
-                      Rgb color) const {
+void MicrGlyphs::draw(QPainter& painter, double x, double y, std::string_view text, const Font& font, Rgb color) const {
   const double scale = scaleFor(font.size);
   if (scale <= 0 || text.empty()) return;
   QColor fill((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);

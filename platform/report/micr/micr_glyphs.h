@@ -52,8 +52,7 @@ class MicrGlyphs : public GlyphProvider {
  public:
   double advance(std::string_view text, double pointSize) const override;
   double lineHeight(double pointSize) const override;
-  void draw(QPainter& painter, double x, double y, std::string_view text, const Font& font,
-            Rgb color) const override;
+  void draw(QPainter& painter, double x, double y, std::string_view text, const Font& font, Rgb color) const override;
 };
 
 // Registers the E-13B glyphs for the MICR faces the program names

@@ -12,10 +12,31 @@ namespace tolve::ui::headless {
 
 struct WindowScript::Action {
   enum Kind {
-    Type, Press, Click, ClickAt, Key, TypeKeys, SelectRow, RightClickRow, DoubleClickRow, Scroll, DragThumb, SelectTab,
-    Focus, Close, Move, Resize, Maximize, Wait, Check,
+    Type,
+    Press,
+    Click,
+    ClickAt,
+    Key,
+    TypeKeys,
+    SelectRow,
+    RightClickRow,
+    DoubleClickRow,
+    Scroll,
+    DragThumb,
+    SelectTab,
+    Focus,
+    Close,
+    Move,
+    Resize,
+    Maximize,
+    Wait,
+    Check,
     // Dialog answers.
-    AnswerMessage, AnswerPopup, AnswerFile, CancelFile, AnswerPrinter,
+    AnswerMessage,
+    AnswerPopup,
+    AnswerFile,
+    CancelFile,
+    AnswerPrinter,
   };
   Kind kind = Press;
   Ctl control = 0;
@@ -29,13 +50,16 @@ struct WindowScript::Action {
 
   bool isAnswer() const { return kind >= AnswerMessage; }
   std::string describe() const {
-    static const char* const names[] = {
-        "type", "press", "click", "clickAt", "key", "typeKeys", "selectRow", "rightClickRow", "doubleClickRow", "scroll",
-        "dragThumb", "selectTab", "focus", "close", "move", "resize", "maximize", "wait", "check",
-        "answerMessage", "answerPopup", "answerFile", "cancelFile", "answerPrinter"};
+    static const char* const names[] = {"type",        "press",      "click",         "clickAt",        "key",
+                                        "typeKeys",    "selectRow",  "rightClickRow", "doubleClickRow", "scroll",
+                                        "dragThumb",   "selectTab",  "focus",         "close",          "move",
+                                        "resize",      "maximize",   "wait",          "check",          "answerMessage",
+                                        "answerPopup", "answerFile", "cancelFile",    "answerPrinter"};
     std::string out = names[kind];
-    if (!control.name.empty()) out += " " + control.name;
-    else if (control.number) out += " " + std::to_string(control.number);
+    if (!control.name.empty())
+      out += " " + control.name;
+    else if (control.number)
+      out += " " + std::to_string(control.number);
     if (!text.empty()) out += " \"" + text + "\"";
     return out;
   }
@@ -84,7 +108,8 @@ bool Script::finished() const {
 std::string Script::leftOver() const {
   std::string out;
   for (const auto& [name, q] : state_->queues)
-    for (const auto& a : q) out += (out.empty() ? "" : "; ") + (name.empty() ? "(no window)" : name) + ": " + a.describe();
+    for (const auto& a : q)
+      out += (out.empty() ? "" : "; ") + (name.empty() ? "(no window)" : name) + ": " + a.describe();
   return out;
 }
 
@@ -100,10 +125,10 @@ size_t WindowScript::pending() const {
   return it == script_->state().queues.end() ? 0 : it->second.size();
 }
 
-#define TOLVE_ACTION(kind_, ...)        \
-  Action a;                             \
-  a.kind = Action::kind_;               \
-  __VA_ARGS__;                          \
+#define TOLVE_ACTION(kind_, ...) \
+  Action a;                      \
+  a.kind = Action::kind_;        \
+  __VA_ARGS__;                   \
   return add(std::move(a))
 
 WindowScript& WindowScript::type(Ctl c, std::string t) { TOLVE_ACTION(Type, a.control = c, a.text = std::move(t)); }
@@ -113,7 +138,9 @@ WindowScript& WindowScript::clickAt(Ctl c, long x, long y) { TOLVE_ACTION(ClickA
 WindowScript& WindowScript::key(Ctl c, int keyCode, char ch) {
   TOLVE_ACTION(Key, a.control = c, a.n = keyCode, a.m = static_cast<unsigned char>(ch));
 }
-WindowScript& WindowScript::typeKeys(Ctl c, std::string chars) { TOLVE_ACTION(TypeKeys, a.control = c, a.text = std::move(chars)); }
+WindowScript& WindowScript::typeKeys(Ctl c, std::string chars) {
+  TOLVE_ACTION(TypeKeys, a.control = c, a.text = std::move(chars));
+}
 WindowScript& WindowScript::selectRow(Ctl c, int row) { TOLVE_ACTION(SelectRow, a.control = c, a.n = row); }
 WindowScript& WindowScript::rightClickRow(Ctl c, int row) { TOLVE_ACTION(RightClickRow, a.control = c, a.n = row); }
 WindowScript& WindowScript::doubleClickRow(Ctl c, int row) { TOLVE_ACTION(DoubleClickRow, a.control = c, a.n = row); }
@@ -131,7 +158,9 @@ WindowScript& WindowScript::answerMessage(int button, std::string expect) {
   TOLVE_ACTION(AnswerMessage, a.n = button, a.text = std::move(expect));
 }
 WindowScript& WindowScript::answerPopup(int item) { TOLVE_ACTION(AnswerPopup, a.n = item); }
-WindowScript& WindowScript::answerPopup(std::string itemText) { TOLVE_ACTION(AnswerPopup, a.text = std::move(itemText)); }
+WindowScript& WindowScript::answerPopup(std::string itemText) {
+  TOLVE_ACTION(AnswerPopup, a.text = std::move(itemText));
+}
 WindowScript& WindowScript::answerFile(std::string path) { TOLVE_ACTION(AnswerFile, a.text = std::move(path)); }
 WindowScript& WindowScript::cancelFile() { TOLVE_ACTION(CancelFile); }
 WindowScript& WindowScript::answerPrinter(std::optional<PrinterChoice> choice) {
@@ -166,8 +195,7 @@ int resolve(Window& w, const Ctl& c, const Action& a) {
     n = w.find(c.name);
     if (n == 0) n = w.findByText(c.name);
   }
-  if (n == 0 || !w.control(n))
-    throw ScriptError(w.name() + ": " + a.describe() + ": no such control\n" + w.describe());
+  if (n == 0 || !w.control(n)) throw ScriptError(w.name() + ": " + a.describe() + ": no such control\n" + w.describe());
   if (!w.isVisible(n)) throw ScriptError(w.name() + ": " + a.describe() + ": the control is hidden\n" + w.describe());
   if (!w.isUsable(n)) throw ScriptError(w.name() + ": " + a.describe() + ": the control is disabled\n" + w.describe());
   return n;
@@ -198,8 +226,9 @@ void perform(Window& w, Action& a) {
     }
     case Action::Press: {
       int n = resolve(w, a.control, a);
-      requireKind(w, n, a, {ControlKind::Button, ControlKind::Item, ControlKind::Check, ControlKind::Radio,
-                            ControlKind::Region});
+      requireKind(
+          w, n, a,
+          {ControlKind::Button, ControlKind::Item, ControlKind::Check, ControlKind::Radio, ControlKind::Region});
       input::press(w, n, KeyMouseLeftClick);
       break;
     }
@@ -225,7 +254,7 @@ void perform(Window& w, Action& a) {
       int n = resolve(w, a.control, a);
       requireKind(w, n, a, {ControlKind::List, ControlKind::Combo});
       checkRow(w, n, a.n, a);
-      int key = a.kind == Action::SelectRow ? KeyMouseLeftClick
+      int key = a.kind == Action::SelectRow       ? KeyMouseLeftClick
                 : a.kind == Action::RightClickRow ? KeyMouseRightClick
                                                   : KeyMouseLeftDouble;
       input::selectRow(w, n, static_cast<int>(a.n), key);
@@ -301,8 +330,9 @@ void Backend::waitForInput(Window& w, std::optional<long long> until) {
   if (!q.empty()) {
     Action& a = q.front();
     if (a.isAnswer())
-      throw ScriptError("window " + w.name() + " waits for input, and the script answers a dialog that was not shown: " +
-                        a.describe() + "\n" + w.describe());
+      throw ScriptError("window " + w.name() +
+                        " waits for input, and the script answers a dialog that was not shown: " + a.describe() + "\n" +
+                        w.describe());
     if (a.kind == Action::Wait) {
       if (!a.until) a.until = s.clock + a.n;
       if (until && *until < *a.until) {
@@ -335,9 +365,7 @@ namespace {
 Action takeAnswer(Script::State& s, Action::Kind want, const std::string& what, bool fileCancelOk = false) {
   std::string name = innermostName();
   auto& q = s.queues[name];
-  auto matches = [&](const Action& a) {
-    return a.kind == want || (fileCancelOk && a.kind == Action::CancelFile);
-  };
+  auto matches = [&](const Action& a) { return a.kind == want || (fileCancelOk && a.kind == Action::CancelFile); };
   if (q.empty() || !matches(q.front())) {
     std::string next = q.empty() ? "nothing" : q.front().describe();
     throw ScriptError(shown(name) + " showed " + what + " and the script has no answer for it (next: " + next + ")");
@@ -378,8 +406,7 @@ int Backend::popupMenu(const PopupRequest& r) {
     if (i.separator) continue;
     bool hit = a.text.empty() ? i.number == a.n : (i.text == a.text || withoutAmpersand(i.text) == a.text);
     if (!hit) continue;
-    if (!i.enabled)
-      throw ScriptError(shown(innermostName()) + " showed " + what + ": the scripted item is greyed");
+    if (!i.enabled) throw ScriptError(shown(innermostName()) + " showed " + what + ": the scripted item is greyed");
     return i.number;
   }
   throw ScriptError(shown(innermostName()) + " showed " + what + " without the scripted item " + a.describe());
@@ -417,7 +444,8 @@ Outcome run(Script& script, const std::function<void()>& body, bool requireFinis
   }
   CloseAllWindows();
   SetBackend(previous);
-  if (out.ok && requireFinished && !script.finished()) out = {false, "scripted actions not played: " + script.leftOver()};
+  if (out.ok && requireFinished && !script.finished())
+    out = {false, "scripted actions not played: " + script.leftOver()};
   return out;
 }
 
@@ -427,11 +455,10 @@ int typedKeyCode(char c) {
     char plain, shifted;
     int code;
   } kSigns[] = {
-      {'1', '!', Key0 + 1}, {'2', '@', Key0 + 2}, {'3', '#', Key0 + 3}, {'4', '$', Key0 + 4},
-      {'5', '%', Key0 + 5}, {'6', '^', Key0 + 6}, {'7', '&', Key0 + 7}, {'8', '*', Key0 + 8},
-      {'9', '(', Key0 + 9}, {'0', ')', Key0},     {';', ':', 0xBA},     {'=', '+', 0xBB},
-      {',', '<', 0xBC},     {'-', '_', 0xBD},     {'.', '>', 0xBE},     {'/', '?', 0xBF},
-      {'`', '~', 0xC0},     {'[', '{', 0xDB},     {'\\', '|', 0xDC},   {']', '}', 0xDD},
+      {'1', '!', Key0 + 1},  {'2', '@', Key0 + 2}, {'3', '#', Key0 + 3}, {'4', '$', Key0 + 4}, {'5', '%', Key0 + 5},
+      {'6', '^', Key0 + 6},  {'7', '&', Key0 + 7}, {'8', '*', Key0 + 8}, {'9', '(', Key0 + 9}, {'0', ')', Key0},
+      {';', ':', 0xBA},      {'=', '+', 0xBB},     {',', '<', 0xBC},     {'-', '_', 0xBD},     {'.', '>', 0xBE},
+      {'/', '?', 0xBF},      {'`', '~', 0xC0},     {'[', '{', 0xDB},     {'\\', '|', 0xDC},    {']', '}', 0xDD},
       {'\'', '"', KeyQuote},
   };
   if (c >= 'a' && c <= 'z') return KeyA + (c - 'a');

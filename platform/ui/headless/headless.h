@@ -44,9 +44,9 @@ class ScriptError : public std::runtime_error {
 };
 
 struct Ctl {
-  Ctl(int n) : number(n) {}                         // NOLINT
-  Ctl(const char* s) : name(s) {}                   // NOLINT
-  Ctl(std::string s) : name(std::move(s)) {}        // NOLINT
+  Ctl(int n) : number(n) {}                   // NOLINT
+  Ctl(const char* s) : name(s) {}             // NOLINT
+  Ctl(std::string s) : name(std::move(s)) {}  // NOLINT
   int number = 0;
   std::string name;
 };
@@ -56,12 +56,12 @@ class Script;
 // The actions of one window, in order. Each returns *this to chain.
 class WindowScript {
  public:
-  WindowScript& type(Ctl control, std::string text);       // focus, commit the text (EVENT:Accepted)
-  WindowScript& press(Ctl control);                        // button, menu item, check box, radio
-  WindowScript& click(Ctl control, int keyCode = 1);       // region (EVENT:Accepted) or alerted mouse key
-  WindowScript& clickAt(Ctl control, long x, long y);      // at a place, in the window's dialog units
+  WindowScript& type(Ctl control, std::string text);         // focus, commit the text (EVENT:Accepted)
+  WindowScript& press(Ctl control);                          // button, menu item, check box, radio
+  WindowScript& click(Ctl control, int keyCode = 1);         // region (EVENT:Accepted) or alerted mouse key
+  WindowScript& clickAt(Ctl control, long x, long y);        // at a place, in the window's dialog units
   WindowScript& key(Ctl control, int keyCode, char ch = 0);  // a key on a control (0: the window)
-  WindowScript& typeKeys(Ctl control, std::string chars);  // each character as a key
+  WindowScript& typeKeys(Ctl control, std::string chars);    // each character as a key
   WindowScript& selectRow(Ctl list, int row);
   WindowScript& rightClickRow(Ctl list, int row);
   WindowScript& doubleClickRow(Ctl list, int row);
@@ -69,11 +69,11 @@ class WindowScript {
   WindowScript& dragThumb(Ctl list, int pos);
   WindowScript& selectTab(Ctl sheet, int tab);
   WindowScript& focus(Ctl control);
-  WindowScript& close();                                   // the close box
+  WindowScript& close();  // the close box
   WindowScript& move(long x, long y);
   WindowScript& resize(long width, long height);
   WindowScript& maximize();
-  WindowScript& wait(long long hundredths);                // lets virtual time pass
+  WindowScript& wait(long long hundredths);  // lets virtual time pass
   // Runs a check (or anything) at this point, with the window open.
   WindowScript& check(std::function<void(Window&)> f);
   // Dialog answers. `expect` (when not empty) must be part of the message text.
@@ -98,7 +98,7 @@ class WindowScript {
 };
 
 struct Message {
-  std::string window;   // the innermost window's name when it was shown
+  std::string window;  // the innermost window's name when it was shown
   MessageRequest request;
   int answer = 0;
 };
@@ -171,7 +171,7 @@ class Backend : public ui::Backend {
 
 struct Outcome {
   bool ok = true;
-  std::string failure;   // the script's error, or an exception's text
+  std::string failure;  // the script's error, or an exception's text
 };
 
 // Runs `body` with the headless backend playing `script`, and closes every

@@ -36,8 +36,10 @@ QString symbolText(std::string_view codes) {
     QChar shown;
     for (const auto& s : kSigns)
       if (s.code == code) shown = QChar(s.sign);
-    if (shown.isNull()) out += toQt(std::string_view(&ch, 1));
-    else out += shown;
+    if (shown.isNull())
+      out += toQt(std::string_view(&ch, 1));
+    else
+      out += shown;
   }
   out.replace(QStringLiteral("%%"), QStringLiteral("%"));
   return out;

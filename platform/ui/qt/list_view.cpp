@@ -36,13 +36,32 @@ ListView::ListView(QWidget* parent) : QAbstractScrollArea(parent) {
 void ListView::scrollAction(int action) {
   QScrollBar* bar = verticalScrollBar();
   switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: bar->setSliderPosition(bar->value()); emitScroll(ListScroll::Down); break;
-    case QAbstractSlider::SliderSingleStepSub: bar->setSliderPosition(bar->value()); emitScroll(ListScroll::Up); break;
-    case QAbstractSlider::SliderPageStepAdd: bar->setSliderPosition(bar->value()); emitScroll(ListScroll::PageDown); break;
-    case QAbstractSlider::SliderPageStepSub: bar->setSliderPosition(bar->value()); emitScroll(ListScroll::PageUp); break;
-    case QAbstractSlider::SliderToMinimum: bar->setSliderPosition(bar->value()); emitScroll(ListScroll::Top); break;
-    case QAbstractSlider::SliderToMaximum: bar->setSliderPosition(bar->value()); emitScroll(ListScroll::Bottom); break;
-    default: break;  // SliderMove: the thumb follows the mouse until released
+    case QAbstractSlider::SliderSingleStepAdd:
+      bar->setSliderPosition(bar->value());
+      emitScroll(ListScroll::Down);
+      break;
+    case QAbstractSlider::SliderSingleStepSub:
+      bar->setSliderPosition(bar->value());
+      emitScroll(ListScroll::Up);
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      bar->setSliderPosition(bar->value());
+      emitScroll(ListScroll::PageDown);
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      bar->setSliderPosition(bar->value());
+      emitScroll(ListScroll::PageUp);
+      break;
+    case QAbstractSlider::SliderToMinimum:
+      bar->setSliderPosition(bar->value());
+      emitScroll(ListScroll::Top);
+      break;
+    case QAbstractSlider::SliderToMaximum:
+      bar->setSliderPosition(bar->value());
+      emitScroll(ListScroll::Bottom);
+      break;
+    default:
+      break;  // SliderMove: the thumb follows the mouse until released
   }
 }
 
@@ -141,8 +160,10 @@ std::vector<QRect> ListView::cellRects(int top, int height) const {
     }
     if (deficit > 0 && surplus >= deficit) {
       for (size_t i = 0; i < columns_.size(); ++i) {
-        if (widths[i] < need[i]) widths[i] = need[i];
-        else widths[i] -= static_cast<int>((widths[i] - need[i]) * deficit / surplus);
+        if (widths[i] < need[i])
+          widths[i] = need[i];
+        else
+          widths[i] -= static_cast<int>((widths[i] - need[i]) * deficit / surplus);
       }
     }
   }
@@ -170,7 +191,8 @@ void ListView::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, 0, width, headerHeight()), pal.button());
     p.setPen(pal.color(QPalette::ButtonText));
     for (size_t i = 0; i < rects.size() && static_cast<qsizetype>(i) < headers_.size(); ++i) {
-      drawFitted(p, headerTextRect(static_cast<int>(i) + 1), Qt::AlignVCenter | (columns_.empty() ? Qt::AlignLeft : columns_[i].align),
+      drawFitted(p, headerTextRect(static_cast<int>(i) + 1),
+                 Qt::AlignVCenter | (columns_.empty() ? Qt::AlignLeft : columns_[i].align),
                  headers_[static_cast<qsizetype>(i)]);
       p.setPen(pal.color(QPalette::Mid));
       p.drawLine(rects[i].topRight(), rects[i].bottomRight());
@@ -202,17 +224,34 @@ void ListView::paintEvent(QPaintEvent*) {
 void ListView::keyPressEvent(QKeyEvent* event) {
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   switch (event->key()) {
-    case Qt::Key_Up: emitScroll(ListScroll::Up); return;
-    case Qt::Key_Down: emitScroll(ListScroll::Down); return;
-    case Qt::Key_PageUp: emitScroll(ctrl ? ListScroll::Top : ListScroll::PageUp); return;
-    case Qt::Key_PageDown: emitScroll(ctrl ? ListScroll::Bottom : ListScroll::PageDown); return;
-    case Qt::Key_Home: emitScroll(ListScroll::Top); return;
-    case Qt::Key_End: emitScroll(ListScroll::Bottom); return;
-    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
-    case Qt::Key_CapsLock: case Qt::Key_NumLock:
+    case Qt::Key_Up:
+      emitScroll(ListScroll::Up);
+      return;
+    case Qt::Key_Down:
+      emitScroll(ListScroll::Down);
+      return;
+    case Qt::Key_PageUp:
+      emitScroll(ctrl ? ListScroll::Top : ListScroll::PageUp);
+      return;
+    case Qt::Key_PageDown:
+      emitScroll(ctrl ? ListScroll::Bottom : ListScroll::PageDown);
+      return;
+    case Qt::Key_Home:
+      emitScroll(ListScroll::Top);
+      return;
+    case Qt::Key_End:
+      emitScroll(ListScroll::Bottom);
+      return;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
       event->ignore();
       return;
-    default: break;
+    default:
+      break;
   }
   if (onKey) {
     onKey(event);
@@ -237,8 +276,14 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* event) {
 void ListView::wheelEvent(QWheelEvent* event) {
   // One row per 40 units, as three rows per notch.
   wheelRemainder_ += event->angleDelta().y();
-  while (wheelRemainder_ >= 40) { wheelRemainder_ -= 40; emitScroll(ListScroll::Up); }
-  while (wheelRemainder_ <= -40) { wheelRemainder_ += 40; emitScroll(ListScroll::Down); }
+  while (wheelRemainder_ >= 40) {
+    wheelRemainder_ -= 40;
+    emitScroll(ListScroll::Up);
+  }
+  while (wheelRemainder_ <= -40) {
+    wheelRemainder_ += 40;
+    emitScroll(ListScroll::Down);
+  }
   event->accept();
 }
 

@@ -23,9 +23,9 @@ namespace tolve::ui::qt {
 enum class ListScroll { Up, Down, PageUp, PageDown, Top, Bottom };
 
 struct ListColumn {
-  int width = 0;          // pixels; 0 = the rest of the row
+  int width = 0;  // pixels; 0 = the rest of the row
   Qt::Alignment align = Qt::AlignLeft;
-  bool hasIcon = false;   // the cell's icon is drawn before its text
+  bool hasIcon = false;  // the cell's icon is drawn before its text
 };
 
 struct ListRow {
@@ -39,12 +39,12 @@ class ListView : public QAbstractScrollArea {
 
   // What the owner learns. Each may be left empty.
   std::function<void(ListScroll)> onScroll;
-  std::function<void(int position)> onThumbDrag;        // 0..100
-  std::function<void(QKeyEvent*)> onKey;                 // every key that is not a scroll key
+  std::function<void(int position)> onThumbDrag;                                   // 0..100
+  std::function<void(QKeyEvent*)> onKey;                                           // every key that is not a scroll key
   std::function<void(int row, Qt::MouseButton button, bool doubleClick)> onClick;  // row 1-based, 0 below the rows
 
   void setColumns(std::vector<ListColumn> columns);
-  void setHeaders(QStringList headers);                  // empty: no header line
+  void setHeaders(QStringList headers);  // empty: no header line
   // Columns wider than the list together run on past its edge (HSCROLL)
   // instead of giving way to the last one.
   void setColumnsRunOn(bool on) { columnsRunOn_ = on; }

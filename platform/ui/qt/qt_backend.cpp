@@ -89,9 +89,12 @@ class Frame : public QMainWindow {
     QMainWindow::changeEvent(e);
     if (!v_ || e->type() != QEvent::WindowStateChange || !v_->placed) return;
     Qt::WindowStates s = windowState();
-    if (s & Qt::WindowMinimized) deliver(*v_, [](Window& w) { input::iconized(w); });
-    else if (s & Qt::WindowMaximized) deliver(*v_, [](Window& w) { input::maximized(w); });
-    else deliver(*v_, [](Window& w) { input::restored(w); });
+    if (s & Qt::WindowMinimized)
+      deliver(*v_, [](Window& w) { input::iconized(w); });
+    else if (s & Qt::WindowMaximized)
+      deliver(*v_, [](Window& w) { input::maximized(w); });
+    else
+      deliver(*v_, [](Window& w) { input::restored(w); });
   }
 
  private:
@@ -276,7 +279,7 @@ QtBackend::~QtBackend() {
 QFont QtBackend::fontFor(const std::string& face, long size, long style) {
   // The "Symbol" face's signs are shown as Unicode characters (symbolText),
   // which this face has.
-  QFont f(face.empty() ? QStringLiteral("Liberation Sans")
+  QFont f(face.empty()         ? QStringLiteral("Liberation Sans")
           : isSymbolFace(face) ? QStringLiteral("DejaVu Sans")
                                : toQt(face));
   f.setPointSize(size > 0 ? static_cast<int>(size) : 8);
@@ -496,8 +499,10 @@ void QtBackend::build(View& v) {
       }
       if (seen && !d.separator && d.parent == c.parent) {
         auto a = v.actions.find(d.number);
-        if (a != v.actions.end()) before = a->second;
-        else if (auto sm = v.menus.find(d.number); sm != v.menus.end()) before = sm->second->menuAction();
+        if (a != v.actions.end())
+          before = a->second;
+        else if (auto sm = v.menus.find(d.number); sm != v.menus.end())
+          before = sm->second->menuAction();
         break;
       }
     }
@@ -560,10 +565,10 @@ void QtBackend::buildControl(View& v, int n) {
 
 // Sets every property of a control on its widget.
 void QtBackend::applyAll(View& v, int n) {
-  static const Prop props[] = {PropText,    PropTip,      PropIcon,     PropFontName, PropColor,  PropFillColor,
-                               PropDisabled, PropReadOnly, PropRangeLow, PropFrom,     PropChecked, PropIconList,
-                               PropVScroll,  PropCursor,   PropImageData, PropVScrollPos, PropDefault,
-                               PropColumnText, PropFlat};
+  static const Prop props[] = {PropText,       PropTip,      PropIcon,       PropFontName, PropColor,
+                               PropFillColor,  PropDisabled, PropReadOnly,   PropRangeLow, PropFrom,
+                               PropChecked,    PropIconList, PropVScroll,    PropCursor,   PropImageData,
+                               PropVScrollPos, PropDefault,  PropColumnText, PropFlat};
   for (Prop p : props) propertyChanged(*v.window, n, p, 0);
   place(v, n);
   sync(v, n);
@@ -740,8 +745,10 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
           v->zones[static_cast<size_t>(index - 1)]->setText(windowText(value));
         break;
       case PropCursor:
-        if (value.empty()) v->frame->unsetCursor();
-        else v->frame->setCursor(value == CursorWait ? QCursor(Qt::WaitCursor) : QCursor(Qt::ArrowCursor));
+        if (value.empty())
+          v->frame->unsetCursor();
+        else
+          v->frame->setCursor(value == CursorWait ? QCursor(Qt::WaitCursor) : QCursor(Qt::ArrowCursor));
         break;
       case PropMaximized:
         v->frame->setWindowState(value == "1" ? Qt::WindowMaximized : Qt::WindowNoState);
@@ -769,17 +776,20 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
     case PropFontSize:
     case PropFontStyle:
     case PropFontColor:
-      if (widget && (w.hasProperty(n, PropFontName) || w.hasProperty(n, PropFontSize) ||
-                     w.hasProperty(n, PropFontStyle))) {
-        QFont f = fontFor(w.hasProperty(n, PropFontName) ? w.property(n, PropFontName) : w.property(0, PropFontName),
-                          w.hasProperty(n, PropFontSize) ? w.propertyInt(n, PropFontSize) : w.propertyInt(0, PropFontSize),
-                          w.propertyInt(n, PropFontStyle));
+      if (widget &&
+          (w.hasProperty(n, PropFontName) || w.hasProperty(n, PropFontSize) || w.hasProperty(n, PropFontStyle))) {
+        QFont f =
+            fontFor(w.hasProperty(n, PropFontName) ? w.property(n, PropFontName) : w.property(0, PropFontName),
+                    w.hasProperty(n, PropFontSize) ? w.propertyInt(n, PropFontSize) : w.propertyInt(0, PropFontSize),
+                    w.propertyInt(n, PropFontStyle));
         widget->setFont(f);
       }
       // A text drawn in the "Symbol" face, or no longer, is shown anew.
       if (p == PropFontName && c->kind != ControlKind::Image) {
-        if (c->kind == ControlKind::VariableString) sync(*v, n);
-        else if (w.hasProperty(n, PropText)) propertyChanged(w, n, PropText, 0);
+        if (c->kind == ControlKind::VariableString)
+          sync(*v, n);
+        else if (w.hasProperty(n, PropText))
+          propertyChanged(w, n, PropText, 0);
       }
       if (widget && w.hasProperty(n, PropFontColor) && w.propertyInt(n, PropFontColor) != ColorNone) {
         QPalette pal = widget->palette();
@@ -817,8 +827,10 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
       break;
     case PropCursor:
       if (widget) {
-        if (value.empty()) widget->unsetCursor();
-        else widget->setCursor(value == CursorWait ? Qt::WaitCursor : Qt::PointingHandCursor);
+        if (value.empty())
+          widget->unsetCursor();
+        else
+          widget->setCursor(value == CursorWait ? Qt::WaitCursor : Qt::PointingHandCursor);
       }
       break;
     default:
@@ -878,9 +890,7 @@ void QtBackend::waitForInput(Window& w, std::optional<long long> until) {
   loop_ = outer;
 }
 
-void QtBackend::processPending() {
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+void QtBackend::processPending() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 // ---------------------------------------------------------------------------
 // Dialogs and the rest
@@ -900,16 +910,29 @@ int QtBackend::messageBox(const MessageRequest& r) {
   const QString body = toQt(r.text);  // the runtime has made each "|" a new line
   box.setText(body);
   switch (r.icon) {
-    case IconWarning: box.setIcon(QMessageBox::Warning); break;
-    case IconQuestion: box.setIcon(QMessageBox::Question); break;
-    case IconHand: box.setIcon(QMessageBox::Critical); break;
-    case IconInformation: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case IconWarning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case IconQuestion:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case IconHand:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case IconInformation:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
   }
-  struct Choice { int value; QMessageBox::StandardButton button; };
+  struct Choice {
+    int value;
+    QMessageBox::StandardButton button;
+  };
   static const Choice choices[] = {
-      {ButtonOk, QMessageBox::Ok},         {ButtonYes, QMessageBox::Yes},       {ButtonNo, QMessageBox::No},
-      {ButtonAbort, QMessageBox::Abort},   {ButtonRetry, QMessageBox::Retry},   {ButtonIgnore, QMessageBox::Ignore},
+      {ButtonOk, QMessageBox::Ok},         {ButtonYes, QMessageBox::Yes},     {ButtonNo, QMessageBox::No},
+      {ButtonAbort, QMessageBox::Abort},   {ButtonRetry, QMessageBox::Retry}, {ButtonIgnore, QMessageBox::Ignore},
       {ButtonCancel, QMessageBox::Cancel},
   };
   const int set = r.buttons == 0 ? ButtonOk : r.buttons;

@@ -44,20 +44,24 @@ bool isDropList(const Window& w, int n) {
 Qt::Alignment alignmentOf(const Control& c) {
   Qt::Alignment align;
   for (const Attribute& a : c.attributes) {
-    if (a.name == "RIGHT") align = Qt::AlignRight;
-    else if (a.name == "CENTER") align = Qt::AlignHCenter;
-    else if (a.name == "LEFT") align = Qt::AlignLeft;
+    if (a.name == "RIGHT")
+      align = Qt::AlignRight;
+    else if (a.name == "CENTER")
+      align = Qt::AlignHCenter;
+    else if (a.name == "LEFT")
+      align = Qt::AlignLeft;
   }
   return align;
 }
 
 void styleGroupBox(QGroupBox* box) {
   const QFontMetrics fm(box->font());
-  box->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: %1px; }"
-                                    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-                                    " left: %2px; padding: 0px 2px; }")
-                         .arg(fm.height() / 2)
-                         .arg(fm.averageCharWidth()));
+  box->setStyleSheet(
+      QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: %1px; }"
+                     "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                     " left: %2px; padding: 0px 2px; }")
+          .arg(fm.height() / 2)
+          .arg(fm.averageCharWidth()));
 }
 
 void commitIfEdited(View& v, int n) {

@@ -48,7 +48,7 @@ struct QtBackend::View {
   std::map<int, QMenu*> menus;
   std::map<int, QButtonGroup*> groups;
   std::map<const QObject*, int> controlOf;
-  int syncing = 0;  // > 0 while the backend itself changes widgets
+  int syncing = 0;                      // > 0 while the backend itself changes widgets
   int lastKeyCode = KeyMouseLeftClick;  // the key or mouse button of the user's last action
   bool placed = false;
 };

@@ -57,7 +57,8 @@ bool cartAppends(const std::string& path, const std::string& line) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
     if (fd < 0) return false;
     ::flock(fd, LOCK_EX);
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino) {
       const bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
       ::close(fd);
@@ -103,11 +104,11 @@ class DelimitedTest : public DataTest {
 TEST_F(DelimitedTest, ReadsTheCartsLinesInFileOrderBothWays) {
   writeFile(
       "\"Ann\",\"Salem\",\"say \"\"hi\"\", then go\",\"2\"\r\n"  // doubled quotes, a comma inside
-      "Bob , Lyon,25.00\r\n"                                       // unquoted, blanks before fields
-      "\"Cy\",\"\",\"two\r\nlines\"\r\n"                           // a line break inside quotes; short line
-      "\r\n"                                                        // an empty line: a blank record
+      "Bob , Lyon,25.00\r\n"                                     // unquoted, blanks before fields
+      "\"Cy\",\"\",\"two\r\nlines\"\r\n"                         // a line break inside quotes; short line
+      "\r\n"                                                     // an empty line: a blank record
       " \t\"Dee\",\"Nantes\",\"a note far longer than forty characters, cut\",\"1\",\"extra\",\"more\"\n"
-      "\"Eve\"");                                                   // the last line without its end
+      "\"Eve\"");  // the last line without its end
   Form f;
   open(f);
   const std::vector<Record> expected = {
@@ -205,7 +206,8 @@ TEST_F(DelimitedTest, WritesTouchOnlyTheirLineInEitherEncoding) {
     f.Note = "says \"yes\", \xE9videmment";
     ASSERT_EQ(f.add(), 0) << errorText();
     const std::string e = c.zoe == "Zo\xEB" ? "\xE9" : "\xC3\xA9";
-    EXPECT_EQ(fileBytes(), second2 + thirdLine + fourth2 + "\"Eve\",\"\",\"says \"\"yes\"\", " + e + "videmment\",\"\"\r\n");
+    EXPECT_EQ(fileBytes(),
+              second2 + thirdLine + fourth2 + "\"Eve\",\"\",\"says \"\"yes\"\", " + e + "videmment\",\"\"\r\n");
 
     // Read back field for field, by another station.
     Form other;
@@ -249,9 +251,9 @@ TEST_F(DelimitedTest, AddAfterAnOpenLastLineOrBeforeAnEndMark) {
     std::string before, after;
   };
   const std::string added = cartLine({"new", "", "", ""});
-  for (const Case& c : {Case{"\"a\"", "\"a\"\r\n" + added}, Case{"", added},
-                        Case{"\"a\"\r\n\x1a", "\"a\"\r\n" + added + "\x1a"},
-                        Case{"\"a\"\x1a\"junk\"", "\"a\"\r\n" + added + "\x1a\"junk\""}}) {
+  for (const Case& c :
+       {Case{"\"a\"", "\"a\"\r\n" + added}, Case{"", added}, Case{"\"a\"\r\n\x1a", "\"a\"\r\n" + added + "\x1a"},
+        Case{"\"a\"\x1a\"junk\"", "\"a\"\r\n" + added + "\x1a\"junk\""}}) {
     SCOPED_TRACE(c.before);
     writeFile(c.before);
     Form f;
@@ -392,7 +394,8 @@ TEST_F(DelimitedTest, TheCartAppendingWhileWeChangeAndDeleteLosesNothing) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
   std::vector<Record> expected;
-  for (int i = 0; i < kOurs; i += 2) expected.push_back({"ours" + std::to_string(i), "changed", "a longer note than the first one", ""});
+  for (int i = 0; i < kOurs; i += 2)
+    expected.push_back({"ours" + std::to_string(i), "changed", "a longer note than the first one", ""});
   for (int i = 0; i < kCarts; ++i) expected.push_back({"cart" + std::to_string(i), "", "from the cart", ""});
   std::vector<Record> got = readAll(f);
   std::sort(got.begin(), got.end());

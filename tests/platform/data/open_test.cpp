@@ -41,7 +41,8 @@ std::string planOf(RecordFile& f, const std::string& sql) {
   std::string out;
   if (sqlite3_prepare_v2(f.handle(), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &s, nullptr) != SQLITE_OK)
     return sqlite3_errmsg(f.handle());
-  while (sqlite3_step(s) == SQLITE_ROW) out += reinterpret_cast<const char*>(sqlite3_column_text(s, 3)) + std::string("\n");
+  while (sqlite3_step(s) == SQLITE_ROW)
+    out += reinterpret_cast<const char*>(sqlite3_column_text(s, 3)) + std::string("\n");
   sqlite3_finalize(s);
   return out;
 }
@@ -98,12 +99,14 @@ TEST_F(OpenTest, ForeignOrDamagedFilesAreReportedNeverCrash) {
     };
   };
   const Case cases[] = {
-      {"a text file", [](const std::filesystem::path& p) { std::ofstream(p) << "NAME,CITY\r\nAnn,Oslo\r\n"; },
+      {"a text file",
+       [](const std::filesystem::path& p) { std::ofstream(p) << "NAME,CITY\r\nAnn,Oslo\r\n"; },
        {kInvalidRecordDeclaration}},
       {"an empty file", [](const std::filesystem::path& p) { std::ofstream{p}; }, {kInvalidRecordDeclaration}},
       {"a database without our table", sqliteWith("CREATE TABLE other(x)"), {kInvalidRecordDeclaration}},
       {"a database with a table of that name only",
-       sqliteWith("CREATE TABLE rec(rec INTEGER PRIMARY KEY, ver INTEGER)"), {kInvalidRecordDeclaration}},
+       sqliteWith("CREATE TABLE rec(rec INTEGER PRIMARY KEY, ver INTEGER)"),
+       {kInvalidRecordDeclaration}},
       {"our file with its pages overwritten",
        [](const std::filesystem::path& p) {
          People g;
@@ -215,7 +218,6 @@ TEST_F(OpenTest, AFileGainsAKeptIndexThatServesItsFilter) {
   EXPECT_THROW(without.keptCondition("OWING"), std::logic_error);
 }
 
-
 // A closed file's connection is kept for its next opening; whatever happened
 // to the file meanwhile is seen then, as by a fresh connection.
 TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {
@@ -294,7 +296,6 @@ TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {
     }
   }
 }
-
 
 // A station forked from this process after a file was closed here uses the
 // file as any other station does, while this process closes and opens it

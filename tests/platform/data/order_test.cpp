@@ -16,14 +16,14 @@ struct Person {
   const char* amount;
 };
 const Person kPeople[] = {
-    {"bob", "Paris", 3, "B1", "5.00"},     // 1
-    {"Alice", "paris ", 0, "", "7.50"},    // 2
-    {"BOB  ", "Oslo", 5, "b2", "5.00"},    // 3
-    {"alice", "Paris", 3, "", "-1.00"},    // 4
-    {"Carl", "Oslo", 0, "A9", "5.00"},     // 5
-    {"al", "", 5, "", "0"},                // 6
-    {"Bob", "PARIS", 1, "c3", "7.50"},     // 7
-    {"", "Oslo", 0, "", "5.00"},           // 8
+    {"bob", "Paris", 3, "B1", "5.00"},   // 1
+    {"Alice", "paris ", 0, "", "7.50"},  // 2
+    {"BOB  ", "Oslo", 5, "b2", "5.00"},  // 3
+    {"alice", "Paris", 3, "", "-1.00"},  // 4
+    {"Carl", "Oslo", 0, "A9", "5.00"},   // 5
+    {"al", "", 5, "", "0"},              // 6
+    {"Bob", "PARIS", 1, "c3", "7.50"},   // 7
+    {"", "Oslo", 0, "", "5.00"},         // 8
 };
 
 class OrderTest : public DataTest {
@@ -156,10 +156,10 @@ TEST_F(OrderTest, SetAtAKeyValueLocatesFromBothSides) {
   };
   // Names in order: "" al Alice alice bob BOB Bob Carl
   const Case cases[] = {
-      {"B", 1, 4},        // first at or after "B"; last before it
-      {"alice", 2, 4},    // equal values: next takes the first of them, previous the last
+      {"B", 1, 4},      // first at or after "B"; last before it
+      {"alice", 2, 4},  // equal values: next takes the first of them, previous the last
       {"bz", 5, 7},
-      {"zz", 0, 5},       // past the end
+      {"zz", 0, 5},  // past the end
   };
   for (const Case& c : cases) {
     f.clear();
@@ -193,7 +193,7 @@ TEST_F(OrderTest, GetByKeyPointerAndSkip) {
 
   // Skip moves the cursor without reading into the buffer.
   ASSERT_EQ(f.setKeyOrder(f.ByName), 0);
-  ASSERT_EQ(f.next(), 0);  // 8
+  ASSERT_EQ(f.next(), 0);   // 8
   ASSERT_EQ(f.skip(3), 0);  // past 6 2 4
   EXPECT_EQ(f.recordPointer(), 8);
   ASSERT_EQ(f.next(), 0);
@@ -232,8 +232,8 @@ TEST_F(OrderTest, ViewsSeeOtherStationsBetweenReadsUnlessReadingAhead) {
   View v(f);
   v.setOrder(&f.ByName);
   ASSERT_EQ(v.open(), 0);
-  ASSERT_EQ(v.next(), 0);  // 8 ""
-  ASSERT_EQ(v.next(), 0);  // 6 "al"
+  ASSERT_EQ(v.next(), 0);   // 8 ""
+  ASSERT_EQ(v.next(), 0);   // 6 "al"
   addPerson(other, "ala");  // lands right after "al"
   ASSERT_EQ(v.next(), 0);
   EXPECT_EQ(f.Name.trimmed(), "ala");

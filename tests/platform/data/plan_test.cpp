@@ -20,7 +20,8 @@ std::string planOf(sqlite3* db, const std::string& sql) {
   sqlite3_stmt* s = nullptr;
   EXPECT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &s, nullptr), SQLITE_OK) << sql;
   std::string plan;
-  while (s && sqlite3_step(s) == SQLITE_ROW) plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 3))) + "; ";
+  while (s && sqlite3_step(s) == SQLITE_ROW)
+    plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 3))) + "; ";
   sqlite3_finalize(s);
   return plan;
 }
@@ -30,7 +31,8 @@ using PlanTest = DataTest;
 TEST_F(PlanTest, PagesAndLocatesUseTheKeysIndexes) {
   People f;
   createOpen(f);
-  for (int i = 0; i < 30; ++i) addPerson(f, std::to_string(i % 7), std::string(1, static_cast<char>('a' + i % 3)), i % 4, "", "1.00");
+  for (int i = 0; i < 30; ++i)
+    addPerson(f, std::to_string(i % 7), std::string(1, static_cast<char>('a' + i % 3)), i % 4, "", "1.00");
   std::set<std::string> seen;
   sqlite3_trace_v2(f.handle(), SQLITE_TRACE_STMT, collect, &seen);
   for (Key* key : {static_cast<Key*>(nullptr), &f.ByName, &f.ByDayDesc, &f.ByCode, &f.ByCityAmount}) {

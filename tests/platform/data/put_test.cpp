@@ -68,7 +68,8 @@ TEST_F(PutTest, TheFileHoldsTheBufferAfterEachPut) {
       {"a blob to empty", [&] { f.Photo.clear(); }},
       {"a protected field", [&] { f.Card = "5500 0000"; }},
       {"a protected field to blank", [&] { f.Card = ""; }},
-      {"several at once", [&] {
+      {"several at once",
+       [&] {
          f.City = "Rome";
          f.Card = "6011";
          f.Notes = "";
@@ -210,7 +211,7 @@ TEST_F(PutTest, AReadLeavesNothingOfTheBufferBefore) {
 TEST_F(PutTest, AWalkReadingAheadSeesItsOwnWrites) {
   struct Case {
     const char* what;
-    bool cityFilter;                            // the view's filter has an SQL condition on the city
+    bool cityFilter;                           // the view's filter has an SQL condition on the city
     std::function<void(int64_t first)> write;  // made after the walk's second record
   };
   auto putOther = [&](int64_t rec, const std::function<void()>& change) {
@@ -219,7 +220,8 @@ TEST_F(PutTest, AWalkReadingAheadSeesItsOwnWrites) {
     ASSERT_EQ(f.put(), 0);
   };
   const Case cases[] = {
-      {"the current record", false, [&](int64_t) {
+      {"the current record", false,
+       [&](int64_t) {
          f.City = "Rome";
          ASSERT_EQ(f.put(), 0);
        }},
@@ -228,7 +230,8 @@ TEST_F(PutTest, AWalkReadingAheadSeesItsOwnWrites) {
       {"a record behind moved ahead", false, [&](int64_t first) { putOther(first, [&] { f.Name = "E5"; }); }},
       {"a record let in by the filter", true, [&](int64_t first) { putOther(first + 7, [&] { f.City = "Oslo"; }); }},
       {"a record added ahead", false, [&](int64_t) { addPerson(f, "M5", "Oslo"); }},
-      {"a record ahead deleted", false, [&](int64_t first) {
+      {"a record ahead deleted", false,
+       [&](int64_t first) {
          ASSERT_EQ(f.getByPointer(first + 4), 0);
          ASSERT_EQ(f.erase(), 0);
        }},

@@ -281,7 +281,6 @@ TEST_F(WriteTest, StreamGathersWritesAndLocksHoldOtherStationsOff) {
   EXPECT_EQ(other.records(), 50);
 }
 
-
 // A read transaction reads one snapshot; a write of the station ends it first
 // (so it writes on the newest state, never failing on an older snapshot),
 // and what another station wrote shows once the scope is over.
@@ -293,7 +292,7 @@ TEST_F(WriteTest, AReadTransactionIsOneSnapshotAndAWriteEndsIt) {
   {
     ReadTransaction reading({&a});
     ASSERT_EQ(a.getByPointer(anna), 0);
-    addPerson(b, "Bert");  // another station writes meanwhile
+    addPerson(b, "Bert");       // another station writes meanwhile
     EXPECT_EQ(a.records(), 1);  // the snapshot
     a.City = "Bergen";
     EXPECT_EQ(a.put(), 0) << errorText();  // ends the read transaction, then writes

@@ -90,7 +90,7 @@ TEST_F(Pictures, APictureDeclaringAHugeSizeIsRefused) {
   const Case cases[] = {
       {PictureKind::Gif,
        [](std::string& s) {
-         set16(s, 6, 60000), set16(s, 8, 60000);  // the screen
+         set16(s, 6, 60000), set16(s, 8, 60000);                              // the screen
          set16(s, 10 + 3 + 12 + 5, 60000), set16(s, 10 + 3 + 12 + 7, 60000);  // the image
        }},
       {PictureKind::Bmp,

@@ -27,8 +27,10 @@ TEST(FileSystem, NetworkFileSystemsAreToldFromLocalOnes) {
     SCOPED_TRACE(c.type);
     setFileSystemProbeForTesting([&](const std::string&) { return FileSystemProbe{c.type, c.fuse}; });
     const auto found = networkFileSystem("/somewhere");
-    if (c.expected) EXPECT_EQ(found.value_or("local"), c.expected);
-    else EXPECT_FALSE(found) << *found;
+    if (c.expected)
+      EXPECT_EQ(found.value_or("local"), c.expected);
+    else
+      EXPECT_FALSE(found) << *found;
   }
   setFileSystemProbeForTesting({});
   // A folder that cannot be probed is not taken for a network one.

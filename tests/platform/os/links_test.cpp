@@ -131,10 +131,8 @@ TEST_F(LinkTest, DialHandsTheNumberAsATelLink) {
     const char* number;
     const char* url;
   } cases[] = {
-      {"555-1234       ", "tel:555-1234"},
-      {"(801) 555-1234", "tel:(801)555-1234"},
-      {"+1 801.555.1234", "tel:+1801.555.1234"},
-      {"*67 555 1234#", "tel:*675551234%23"},
+      {"555-1234       ", "tel:555-1234"},       {"(801) 555-1234", "tel:(801)555-1234"},
+      {"+1 801.555.1234", "tel:+1801.555.1234"}, {"*67 555 1234#", "tel:*675551234%23"},
       {"9,,5551234", "tel:9,,5551234"},
   };
   for (const auto& c : cases) {
@@ -147,8 +145,8 @@ TEST_F(LinkTest, DialHandsTheNumberAsATelLink) {
 }
 
 TEST_F(LinkTest, DialRefusesWhatIsNotAPhoneNumber) {
-  const char* cases[] = {"", "               ", "()-", "555-1234 ext 5", "555;rm -rf /", "555/1234",
-                         "5551234\n", "tel:5551234"};
+  const char* cases[] = {"",         "               ", "()-",        "555-1234 ext 5", "555;rm -rf /",
+                         "555/1234", "5551234\n",       "tel:5551234"};
   for (const char* number : cases) {
     const OsResult r = dial(number, "Jane Doe");
     EXPECT_FALSE(r) << number;

@@ -43,8 +43,10 @@ class ProgramTest : public ::testing::Test {
   void TearDown() override {
     setProgramStarterForTesting({});
     ::setenv("PATH", savedPath.c_str(), 1);
-    if (hadConfig) ::setenv("TOLVE_CONFIG_DIR", savedConfig.c_str(), 1);
-    else ::unsetenv("TOLVE_CONFIG_DIR");
+    if (hadConfig)
+      ::setenv("TOLVE_CONFIG_DIR", savedConfig.c_str(), 1);
+    else
+      ::unsetenv("TOLVE_CONFIG_DIR");
   }
   fs::path makeFile(const fs::path& p, mode_t mode) {
     fs::create_directories(p.parent_path());
@@ -123,7 +125,8 @@ TEST_F(ProgramTest, CommandsComeFromSettingsWithTheirDefaults) {
 // Unset or the old default: a word processor found on the desktop; a setting
 // that names one: that one. What fails says which setting to change.
 TEST_F(ProgramTest, WordProcessorIsTheSettingsOrOneFoundOnTheDesktop) {
-  const std::string setting = "Set \"WordProcessor\" in section [Settings] of tolve.INI to the word processor to start.";
+  const std::string setting =
+      "Set \"WordProcessor\" in section [Settings] of tolve.INI to the word processor to start.";
   fs::create_directories(dir.path / "settings");
   auto set = [&](const char* value) {
     std::ofstream(dir.path / "settings" / "tolve.INI") << "[Settings]\r\nWordProcessor=" << value << "\r\n";

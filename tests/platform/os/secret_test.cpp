@@ -15,15 +15,15 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using tolve::testing::readBytes;
-using tolve::testing::TempDir;
-using tolve::os::isSealed;
 using tolve::os::createSecretKey;
+using tolve::os::isSealed;
 using tolve::os::openSecret;
 using tolve::os::sealSecret;
 using tolve::os::SecretError;
 using tolve::os::SecretFault;
 using tolve::os::setSecretKeyFileForTesting;
+using tolve::testing::readBytes;
+using tolve::testing::TempDir;
 
 namespace {
 
@@ -53,13 +53,13 @@ class SecretTest : public ::testing::Test {
 
 TEST_F(SecretTest, RoundTripsAnyValueInPrintableUncutForm) {
   ASSERT_TRUE(createSecretKey());
-  const std::string values[] = {"", "hunter2", "p\xE9ss w\xF6rd  ", std::string("a\0b", 3),
-                                std::string(5000, 'x')};
+  const std::string values[] = {"", "hunter2", "p\xE9ss w\xF6rd  ", std::string("a\0b", 3), std::string(5000, 'x')};
   for (const std::string& clear : values) {
     const std::string sealed = seal(clear);
     ASSERT_TRUE(isSealed(sealed));
     EXPECT_EQ(sealed.find(clear.empty() ? "\x7f" : clear), std::string::npos);
-    for (char c : sealed.substr(5)) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=') << sealed;
+    for (char c : sealed.substr(5))
+      EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=') << sealed;
     SecretError err;
     auto opened = openSecret(sealed, &err);
     ASSERT_TRUE(opened) << err.message;
@@ -102,7 +102,10 @@ TEST_F(SecretTest, SettingsFolderIsCreatedPrivateWhenMissing) {
   const fs::path folder = dir.path / "config" / "tolve";
   ::setenv("TOLVE_CONFIG_DIR", folder.c_str(), 1);
   const bool sealedOk = createSecretKey() && sealSecret("x").has_value();
-  if (old) ::setenv("TOLVE_CONFIG_DIR", saved.c_str(), 1); else ::unsetenv("TOLVE_CONFIG_DIR");
+  if (old)
+    ::setenv("TOLVE_CONFIG_DIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TOLVE_CONFIG_DIR");
   ASSERT_TRUE(sealedOk);
   EXPECT_EQ(modeOf(folder), 0700u);
   EXPECT_EQ(modeOf(folder / "secret.key"), 0600u);
@@ -116,11 +119,11 @@ TEST_F(SecretTest, ValueUnderAnotherKeyOrDamagedIsAnErrorNeverText) {
   std::string flipped = sealed;
   flipped[20] = flipped[20] == 'A' ? 'B' : 'A';
   const std::string cases[] = {
-      flipped,                                 // a changed ciphertext byte
-      sealed.substr(0, sealed.size() - 8),     // cut short
-      std::string("\x01TS1:"),                 // marker alone
-      std::string("\x01TS1:not base64!!"),     // not base64
-      "hunter2",                               // clear text is not a sealed value
+      flipped,                              // a changed ciphertext byte
+      sealed.substr(0, sealed.size() - 8),  // cut short
+      std::string("\x01TS1:"),              // marker alone
+      std::string("\x01TS1:not base64!!"),  // not base64
+      "hunter2",                            // clear text is not a sealed value
   };
   for (const std::string& bad : cases) {
     SecretError err;
@@ -153,9 +156,7 @@ TEST_F(SecretTest, UnsafeOrDamagedKeyFileIsRefusedAndNeverReplaced) {
       {"empty", std::string(), 0600},
   };
   for (const Case& c : cases) {
-    {
-      std::ofstream(keyFile, std::ios::binary | std::ios::trunc) << c.content;
-    }
+    { std::ofstream(keyFile, std::ios::binary | std::ios::trunc) << c.content; }
     ASSERT_EQ(::chmod(keyFile.c_str(), c.mode), 0);
     SecretError err;
     EXPECT_FALSE(sealSecret("x", &err)) << c.what;

@@ -15,8 +15,8 @@ const std::vector<Name>& names() {
       char last[16];
       std::snprintf(last, sizeof last, "Last%02d", i);
       // 9 names per state, in order.
-      v.push_back(Name{"First" + std::to_string(i), last, "City" + std::to_string(i), states[(i - 1) / 9],
-                       i * 10000 + 25});
+      v.push_back(
+          Name{"First" + std::to_string(i), last, "City" + std::to_string(i), states[(i - 1) / 9], i * 10000 + 25});
     }
     return v;
   }();

@@ -48,18 +48,25 @@ ReportLayout namesLayout(NameBuffer& buf) {
   r.area = {500, 1000, 7500, 8750};
   r.title = "Names";
   Font title{"Arial", 18, true, true, true};
-  r.pageHeader = Band{BandKind::PageHeader, 0, "", 500, 500, 7500, 448,
+  r.pageHeader = Band{BandKind::PageHeader,
+                      0,
+                      "",
+                      500,
+                      500,
+                      7500,
+                      448,
                       {line(31, 406, 7479), str(94, 63, "Report By Search Selection", title)}};
   Band detail{BandKind::Detail, -2, "detail", 0, 0, 7500, 823, {}};
-  detail.controls = {var(177, 42, buf.first, "s15"), var(1313, 42, buf.last, "s15"),
-                     var(177, 510, buf.city, "s25"), var(1958, 510, buf.state, "s2"), line(42, 750, 7490)};
+  detail.controls = {var(177, 42, buf.first, "s15"), var(1313, 42, buf.last, "s15"), var(177, 510, buf.city, "s25"),
+                     var(1958, 510, buf.state, "s2"), line(42, 750, 7490)};
   r.details.push_back(detail);
   Control page;
   page.kind = ControlKind::PageNumber;
   page.x = 6042;
   page.y = 73;
   page.picture = "N4";
-  r.pageFooter = Band{BandKind::PageFooter, 0, "", 500, 10250, 7500, 250, {line(10, 52, 7479), str(5542, 83, "Page:"), page}};
+  r.pageFooter =
+      Band{BandKind::PageFooter, 0, "", 500, 10250, 7500, 250, {line(10, 52, 7479), str(5542, 83, "Page:"), page}};
   return r;
 }
 
@@ -243,8 +250,11 @@ TEST_F(ReportTest, TotalsOfEveryKindCountTheirOwnDetailBand) {
   struct Case {
     SumFunction function;
     const char* shown;
-  } cases[] = {{SumFunction::Sum, "19.75"}, {SumFunction::Count, "3"}, {SumFunction::Average, "6.58"},
-               {SumFunction::Minimum, "2.50"}, {SumFunction::Maximum, "10.00"}};
+  } cases[] = {{SumFunction::Sum, "19.75"},
+               {SumFunction::Count, "3"},
+               {SumFunction::Average, "6.58"},
+               {SumFunction::Minimum, "2.50"},
+               {SumFunction::Maximum, "10.00"}};
   int x = 0;
   for (const Case& c : cases) {
     Control t;
@@ -357,8 +367,9 @@ TEST_F(ReportTest, GroupFooterTextIsSizedByTheTextItShows) {
   Report report(layout);
   std::vector<std::string> queue;
   report.setPreviewQueue(&queue);
-  notes = "The quick brown fox jumps over the lazy dog and keeps running far beyond the edge of "
-          "its box until it has filled several lines of the report.";
+  notes =
+      "The quick brown fox jumps over the lazy dog and keeps running far beyond the edge of "
+      "its box until it has filled several lines of the report.";
   tag = "one";
   ASSERT_TRUE(report.printBand(1));
   notes = "Short.";

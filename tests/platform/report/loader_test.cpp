@@ -75,9 +75,9 @@ TEST_F(ReportTest, PartsAreReachedByNumber) {
     int part;
     ui::Prop prop;
     const char* value;
-  } steps[] = {{0, ui::PropXPos, "250"}, {0, ui::PropYPos, "500"}, {0, ui::PropWidth, "8250"},
+  } steps[] = {{0, ui::PropXPos, "250"},     {0, ui::PropYPos, "500"},    {0, ui::PropWidth, "8250"},
                {0, ui::PropHeight, "10500"}, {-1, ui::PropWidth, "2750"}, {-1, ui::PropHeight, "1000"},
-               {2, ui::PropHide, "1"}, {1, ui::PropXPos, "110"}, {3, ui::PropText, "Thanks"}};
+               {2, ui::PropHide, "1"},       {1, ui::PropXPos, "110"},    {3, ui::PropText, "Thanks"}};
   for (const Step& st : steps) {
     EXPECT_TRUE(report->setPartProperty(st.part, st.prop, st.value)) << st.part;
     EXPECT_EQ(report->partProperty(st.part, st.prop), st.value) << st.part;

@@ -125,8 +125,10 @@ int darkPixels(const QImage& img, double dpi, int x, int y, int w, int h) {
 
 TEST_F(ReportTest, RendererDrawsTextsLinesAndFillsWhereThePageSaysOnly) {
   Page page;
-  page.items.push_back(TextRun{1000, 1000, 3000, 200, "Report By Search Selection", Font{"Arial", 18, true}, kBlack, Align::Left});
-  page.items.push_back(TextRun{1000, 3000, 3000, 200, "Right aligned", Font{"Times New Roman", 12}, kBlack, Align::Right});
+  page.items.push_back(
+      TextRun{1000, 1000, 3000, 200, "Report By Search Selection", Font{"Arial", 18, true}, kBlack, Align::Left});
+  page.items.push_back(
+      TextRun{1000, 3000, 3000, 200, "Right aligned", Font{"Times New Roman", 12}, kBlack, Align::Right});
   page.items.push_back(LineItem{500, 5000, 8000, 5000, 20, kBlack});
   page.items.push_back(BoxItem{1000, 6000, 1000, 500, 10, std::nullopt, 0x000080});
 

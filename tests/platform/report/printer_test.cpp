@@ -22,14 +22,14 @@ TEST_F(ReportTest, PrinterNameExactFirstThenFirstThatBeginsWithIt) {
     bool found;
     const char* chosen;
   } cases[] = {
-      {"HP LaserJet 4", true, "HP LaserJet 4"},        // exact beats the earlier prefix match
+      {"HP LaserJet 4", true, "HP LaserJet 4"},            // exact beats the earlier prefix match
       {"hp laserjet 4 plus", true, "HP LaserJet 4 Plus"},  // names compare without regard to case
-      {"Zebra Labels   ", true, "Zebra Labels"},       // trailing blanks of a STRING field
+      {"Zebra Labels   ", true, "Zebra Labels"},           // trailing blanks of a STRING field
       {"Zeb", true, "Zebra Labels"},
       {"HP LaserJet 4L", true, "hp laserjet 4L"},
-      {"HP Las", true, "HP LaserJet 4 Plus"},          // the first that begins with it
-      {"Canon", false, "HP LaserJet 4 Plus"},          // unknown: the printer stays
-      {"", true, "HP LaserJet 4 Plus"},                // empty: the default printer
+      {"HP Las", true, "HP LaserJet 4 Plus"},  // the first that begins with it
+      {"Canon", false, "HP LaserJet 4 Plus"},  // unknown: the printer stays
+      {"", true, "HP LaserJet 4 Plus"},        // empty: the default printer
   };
   for (const Case& c : cases) {
     target.setPrinterName("HP LaserJet 4 Plus");
@@ -147,8 +147,8 @@ TEST_F(ReportTest, PrinterFailuresAreReportedNotSwallowed) {
     printer->failAfterPages = 1;
     Report report(layout);
     ASSERT_TRUE(report.printBand(1));
-    ASSERT_TRUE(report.printBand(1));  // finishes page 1: printed
-    EXPECT_FALSE(report.printBand(1)); // finishes page 2: the printer stops
+    ASSERT_TRUE(report.printBand(1));   // finishes page 1: printed
+    EXPECT_FALSE(report.printBand(1));  // finishes page 2: the printer stops
     EXPECT_EQ(report.error(), "The printer stopped.");
     EXPECT_FALSE(report.close());
     printer->failAfterPages = -1;
@@ -170,7 +170,8 @@ TEST_F(ReportTest, PageFilesKeepEveryItemAndRejectDamage) {
   Page page;
   page.width = 8250;
   page.height = 11688;
-  page.items.push_back(TextRun{10, 20, 3000, 208, "Caf\xe9 Page xxxxx of xxxxx", Font{"Times New Roman", 12.5, true, false, true, false}, 0x112233, Align::Center});
+  page.items.push_back(TextRun{10, 20, 3000, 208, "Caf\xe9 Page xxxxx of xxxxx",
+                               Font{"Times New Roman", 12.5, true, false, true, false}, 0x112233, Align::Center});
   page.items.push_back(LineItem{1, 2, 3, 4, 15, 0x800000});
   page.items.push_back(BoxItem{5, 6, 7, 8, 9, std::nullopt, 0xFFFF00});
   page.items.push_back(ImageItem{1, 1, 50, 50, std::string("\x89PNG\0\x01", 6)});
@@ -204,8 +205,8 @@ TEST_F(ReportTest, PageFilesKeepEveryItemAndRejectDamage) {
   empty.items.push_back(ImageItem{1, 1, 50, 50, std::string()});
   std::string badLength = empty.serialize();
   badLength.replace(badLength.size() - 4, 4, std::string("\xff\xff\xff\xff", 4));
-  for (const std::string& damaged : {good.substr(0, good.size() - 1), good + "x", std::string("TLVPAGE0") + good.substr(8),
-                                     std::string(), huge, badLength}) {
+  for (const std::string& damaged : {good.substr(0, good.size() - 1), good + "x",
+                                     std::string("TLVPAGE0") + good.substr(8), std::string(), huge, badLength}) {
     EXPECT_FALSE(Page::deserialize(damaged)) << damaged.size();
   }
   EXPECT_FALSE(Page::load(path("missing.tpg")));
@@ -240,8 +241,8 @@ TEST_F(ReportTest, APageThatCannotBeWrittenLeavesTheFileItWouldReplace) {
 TEST_F(ReportTest, PageTextReadsTopToBottomLeftToRight) {
   Page page;
   auto run = [](int x, int y, std::string s) { return TextRun{x, y, 500, 200, std::move(s), {}, kBlack, Align::Left}; };
-  page.items = {run(3000, 1010, "Smith  "), run(500, 1000, "John"), run(500, 2000, "Total"),
-                run(500, 300, "Title"), run(4000, 2005, "  12.50")};
+  page.items = {run(3000, 1010, "Smith  "), run(500, 1000, "John"), run(500, 2000, "Total"), run(500, 300, "Title"),
+                run(4000, 2005, "  12.50")};
   EXPECT_EQ(pageText(page), "Title\nJohn Smith\nTotal 12.50\n");
 }
 

@@ -51,11 +51,14 @@ TEST(EventLoop, NestedWindowsRunModallyAndOnlyTheInnermostTakesInput) {
   Log log;
   size_t outerEventsWhileInner = 0;
   script.on("Outer").press("&Call").press("?Other").close();
-  script.on("Inner").check([&](Window&) {
-    EXPECT_EQ(OpenWindows().size(), 2u);
-    EXPECT_EQ(InnermostWindow()->name(), "Inner");
-    outerEventsWhileInner = log.size();
-  }).press("?Other").press("?Call");
+  script.on("Inner")
+      .check([&](Window&) {
+        EXPECT_EQ(OpenWindows().size(), 2u);
+        EXPECT_EQ(InnermostWindow()->name(), "Inner");
+        outerEventsWhileInner = log.size();
+      })
+      .press("?Other")
+      .press("?Call");
   expectOk(headless::run(script, [&] {
     runWindow("Outer", kTwoButtons, log, [&](Window&) {
       if (AcceptedControl() == 1)
@@ -64,9 +67,9 @@ TEST(EventLoop, NestedWindowsRunModallyAndOnlyTheInnermostTakesInput) {
         });
     });
   }));
-  EXPECT_EQ(log, (Log{"Outer OpenWindow", "Outer Accepted 1", "Inner OpenWindow", "Inner Accepted 2",
-                      "Inner Accepted 1", "Inner CloseWindow", "Outer GainFocus", "Outer Accepted 2",
-                      "Outer CloseWindow"}));
+  EXPECT_EQ(log,
+            (Log{"Outer OpenWindow", "Outer Accepted 1", "Inner OpenWindow", "Inner Accepted 2", "Inner Accepted 1",
+                 "Inner CloseWindow", "Outer GainFocus", "Outer Accepted 2", "Outer CloseWindow"}));
   EXPECT_EQ(outerEventsWhileInner, 3u);  // the outer window's "&Other" waited for the inner one to close
   EXPECT_EQ(script.opened(), (std::vector<std::string>{"Outer", "Inner"}));
 }
@@ -95,12 +98,14 @@ TEST(EventLoop, PostedEventsAreHandledLikeUserEventsButLeaveTheKeyCode) {
   Script byUser;
   byUser.on("W").press("&Call");
   keyCodes.clear();
-  expectOk(headless::run(byUser, [&] { runWindow("W", kTwoButtons, log, [&](Window&) {
-    if (AcceptedControl() == 1) {
-      keyCodes.push_back(CurrentKeyCode());
-      PostEvent(Event::CloseWindow);
-    }
-  }); }));
+  expectOk(headless::run(byUser, [&] {
+    runWindow("W", kTwoButtons, log, [&](Window&) {
+      if (AcceptedControl() == 1) {
+        keyCodes.push_back(CurrentKeyCode());
+        PostEvent(Event::CloseWindow);
+      }
+    });
+  }));
   EXPECT_EQ(keyCodes, (std::vector<int>{KeyMouseLeftClick}));
 }
 
@@ -169,26 +174,28 @@ TEST(EventLoop, AcceptAllPassAcceptsEveryInputControlThenCompletes) {
   Log log;
   std::vector<std::string> acceptAllDuring;
   script.on("Form")
-      .press("&OK")                    // the name is required and blank: the pass stops on it
+      .press("&OK")  // the name is required and blank: the pass stops on it
       .type("F:Name", "Anna")
-      .key(0, KeyEnter);               // Enter presses the default button
+      .key(0, KeyEnter);  // Enter presses the default button
   expectOk(headless::run(script, [&] {
-    runWindow("Form", kForm, log, [&](Window& w) {
-      if (CurrentEvent() == Event::Accepted && CurrentEventControl() <= 4)
-        acceptAllDuring.push_back(GetProperty(0, PropAcceptAll));
-      if (AcceptedControl() == 6) SelectControl(0);
-      if (CurrentEvent() == Event::Completed) {
-        EXPECT_EQ(GetProperty(0, PropAcceptAll), "");
-        PostEvent(Event::CloseWindow);
-      }
-      if (CurrentEvent() == Event::Selected) {
-        EXPECT_EQ(w.focus(), 1);
-      }
-    }, {.inOrder = {&name, &amount, &hidden, &done, &name}});
+    runWindow("Form", kForm, log,
+              [&](Window& w) {
+                if (CurrentEvent() == Event::Accepted && CurrentEventControl() <= 4)
+                  acceptAllDuring.push_back(GetProperty(0, PropAcceptAll));
+                if (AcceptedControl() == 6) SelectControl(0);
+                if (CurrentEvent() == Event::Completed) {
+                  EXPECT_EQ(GetProperty(0, PropAcceptAll), "");
+                  PostEvent(Event::CloseWindow);
+                }
+                if (CurrentEvent() == Event::Selected) {
+                  EXPECT_EQ(w.focus(), 1);
+                }
+              },
+              {.inOrder = {&name, &amount, &hidden, &done, &name}});
   }));
-  EXPECT_EQ(log, (Log{"Form OpenWindow", "Form Accepted 6", "Form Selected 1",   // stopped on the blank name
-                      "Form Accepted 1",                                           // typed by the user
-                      "Form Accepted 6", "Form Accepted 1", "Form Accepted 2",     // the pass: hidden 3 left out
+  EXPECT_EQ(log, (Log{"Form OpenWindow", "Form Accepted 6", "Form Selected 1",  // stopped on the blank name
+                      "Form Accepted 1",                                        // typed by the user
+                      "Form Accepted 6", "Form Accepted 1", "Form Accepted 2",  // the pass: hidden 3 left out
                       "Form Accepted 4", "Form Completed", "Form CloseWindow"}));
   EXPECT_EQ(acceptAllDuring, (std::vector<std::string>{"", "1", "1", "1"}));
 }
@@ -201,13 +208,15 @@ TEST(EventLoop, SelectingAControlDuringThePassEndsItWithoutCompleting) {
   Log log;
   script.on("Form").press("&OK").close();
   expectOk(headless::run(script, [&] {
-    runWindow("Form", kForm, log, [&](Window&) {
-      if (AcceptedControl() == 6) SelectControl(0);
-      if (AcceptedControl() == 2) SelectControl(2);  // a check that failed: the user must fix the amount
-    }, {.inOrder = {&name, &amount, &hidden, &done, &name}});
+    runWindow("Form", kForm, log,
+              [&](Window&) {
+                if (AcceptedControl() == 6) SelectControl(0);
+                if (AcceptedControl() == 2) SelectControl(2);  // a check that failed: the user must fix the amount
+              },
+              {.inOrder = {&name, &amount, &hidden, &done, &name}});
   }));
-  EXPECT_EQ(log, (Log{"Form OpenWindow", "Form Accepted 6", "Form Accepted 1", "Form Accepted 2",
-                      "Form Selected 2", "Form CloseWindow"}));
+  EXPECT_EQ(log, (Log{"Form OpenWindow", "Form Accepted 6", "Form Accepted 1", "Form Accepted 2", "Form Selected 2",
+                      "Form CloseWindow"}));
 }
 
 TEST(EventLoop, TimerFiresOnTheVirtualClock) {
@@ -249,22 +258,21 @@ TEST(EventLoop, KeysReachTheProgramAsAlertKeysAndScrollEvents) {
   Log log;
   std::vector<std::string> keys;
   script.on("Keys")
-      .typeKeys("?List", "a ")         // characters on a list are alert keys
+      .typeKeys("?List", "a ")  // characters on a list are alert keys
       .key("?List", KeyBackspace)
-      .key("?List", KeyDown)           // arrows and page keys scroll
+      .key("?List", KeyDown)  // arrows and page keys scroll
       .key("?List", KeyPgUp)
       .key("?List", KeyCtrlEnd)
-      .key("?Entry", KeyCtrlQuote)     // alerted on the entry
-      .key("?Entry", KeyF1 + 1)        // not alerted: no event, but it is the last key
+      .key("?Entry", KeyCtrlQuote)  // alerted on the entry
+      .key("?Entry", KeyF1 + 1)     // not alerted: no event, but it is the last key
       .check([](Window&) { EXPECT_EQ(CurrentKeyCode(), KeyF1 + 1); })
-      .key(0, KeyEsc);                 // closes the window
+      .key(0, KeyEsc);  // closes the window
   expectOk(headless::run(script, [&] {
-    runWindow("Keys",
-              "WINDOW\n  LIST AT(0,0,50,50) USE(?List)\n  ENTRY USE(?Entry)\nEND\n", log, [&](Window& w) {
-                if (CurrentEvent() == Event::OpenWindow) AlertKey(w, 2, KeyCtrlQuote);
-                if (CurrentEvent() == Event::AlertKey)
-                  keys.push_back(keyName(CurrentKeyCode()) + ":" + std::string(1, CurrentKeyChar() ? CurrentKeyChar() : '0'));
-              });
+    runWindow("Keys", "WINDOW\n  LIST AT(0,0,50,50) USE(?List)\n  ENTRY USE(?Entry)\nEND\n", log, [&](Window& w) {
+      if (CurrentEvent() == Event::OpenWindow) AlertKey(w, 2, KeyCtrlQuote);
+      if (CurrentEvent() == Event::AlertKey)
+        keys.push_back(keyName(CurrentKeyCode()) + ":" + std::string(1, CurrentKeyChar() ? CurrentKeyChar() : '0'));
+    });
   }));
   EXPECT_EQ(keys, (std::vector<std::string>{"KeyA:a", "KeySpace: ", "KeyBackspace:0", "KeyCtrlQuote:0"}));
   EXPECT_EQ(std::vector<std::string>(log.begin() + 4, log.end()),
@@ -277,14 +285,13 @@ TEST(EventLoop, MouseClicksByKindOfControl) {
   Log log;
   std::vector<long> places;
   script.on("Grid")
-      .clickAt("?Grid", 30, 40)   // a region that reports the mouse itself
-      .click("?Tile")             // a plain region is pressed
-      .click("?Page")             // an image whose left click is alerted
+      .clickAt("?Grid", 30, 40)  // a region that reports the mouse itself
+      .click("?Tile")            // a plain region is pressed
+      .click("?Page")            // an image whose left click is alerted
       .close();
   expectOk(headless::run(script, [&] {
-    runWindow("Grid",
-              "WINDOW\n  REGION AT(5,27,84,72) USE(?Grid) IMM\n  REGION USE(?Tile)\n  IMAGE USE(?Page)\nEND\n", log,
-              [&](Window& w) {
+    runWindow("Grid", "WINDOW\n  REGION AT(5,27,84,72) USE(?Grid) IMM\n  REGION USE(?Tile)\n  IMAGE USE(?Page)\nEND\n",
+              log, [&](Window& w) {
                 if (CurrentEvent() == Event::OpenWindow) AlertKey(w, 3, KeyMouseLeftClick);
                 if (CurrentEvent() == Event::MouseUp) places.insert(places.end(), {MouseX(), MouseY()});
               });
@@ -305,15 +312,15 @@ TEST(EventLoop, InputPassesThroughThePictureOrIsRejected) {
   std::vector<int> reasons;
   script.on("In")
       .check([](Window& w) { EXPECT_EQ(w.propertyInt(10, PropSelected), 3); })  // the held item, any case
-      .type("?Amount", "12x")       // not a number: rejected, nothing stored
+      .type("?Amount", "12x")  // not a number: rejected, nothing stored
       .type("?Amount", "1,234.5")
-      .type("?Count", "11")         // above the range
-      .type("?Count", "0")          // below it
+      .type("?Count", "11")  // above the range
+      .type("?Count", "0")   // below it
       .type("?Count", "7")
       .press("?Flag")
       .press("&Two")
-      .press("&Beta")               // an option on a number takes the radio's place
-      .selectRow("?Phone", 2)       // a drop list stores the item's text
+      .press("&Beta")          // an option on a number takes the radio's place
+      .selectRow("?Phone", 2)  // a drop list stores the item's text
       .check([&](Window& w) {
         EXPECT_EQ(amount.text(), "1234.50");
         EXPECT_EQ(w.control(1)->shown, " 1,234.50");
@@ -334,11 +341,16 @@ TEST(EventLoop, InputPassesThroughThePictureOrIsRejected) {
               "  OPTION USE(?Kind)\n    RADIO \"&One\" VALUE(\"1\")\n    RADIO \"&Two\" VALUE(\"2\")\n  END\n"
               "  OPTION USE(?Level)\n    RADIO \"&Alpha\"\n    RADIO \"&Beta\"\n  END\n"
               "  LIST USE(?Phone) DROP(3) FROM(\"Home|Work|Cell\")\nEND\n",
-              log, [&](Window&) {
+              log,
+              [&](Window&) {
                 if (CurrentEvent() == Event::Rejected) reasons.push_back(RejectCode());
               },
-              {.byLabel = {{"?Amount", &amount}, {"?Count", &count}, {"?Flag", &flag}, {"?Kind", &kind},
-                          {"?Level", &level}, {"?Phone", &phone}}});
+              {.byLabel = {{"?Amount", &amount},
+                           {"?Count", &count},
+                           {"?Flag", &flag},
+                           {"?Kind", &kind},
+                           {"?Level", &level},
+                           {"?Phone", &phone}}});
   }));
   EXPECT_EQ(reasons, (std::vector<int>{RejectPicture, RejectRangeHigh, RejectRangeLow}));
 }
@@ -360,8 +372,8 @@ TEST(EventLoop, TextThroughAPatternPictureKeepsItsCharacters) {
       .close();
   expectOk(headless::run(script, [&] {
     runWindow("Pat",
-              "WINDOW\n  ENTRY USE(?Phone) PICTURE(@P###-###-####P)\n  ENTRY USE(?Time) PICTURE(@P##:##P)\nEND\n",
-              log, [](Window&) {}, {.byLabel = {{"?Phone", &phone}, {"?Time", &time}}});
+              "WINDOW\n  ENTRY USE(?Phone) PICTURE(@P###-###-####P)\n  ENTRY USE(?Time) PICTURE(@P##:##P)\nEND\n", log,
+              [](Window&) {}, {.byLabel = {{"?Phone", &phone}, {"?Time", &time}}});
   }));
 }
 
@@ -394,8 +406,8 @@ TEST(Script, FailsWithTheTextOfAnUnscriptedMessageBox) {
   Log log;
   headless::Outcome o = headless::run(script, [&] {
     runWindow("W", kTwoButtons, log, [&](Window&) {
-      if (CurrentEvent() == Event::OpenWindow) ShowMessage("Delete this record?|It cannot be undone.", "Confirm",
-                                                           IconQuestion, ButtonYes + ButtonNo);
+      if (CurrentEvent() == Event::OpenWindow)
+        ShowMessage("Delete this record?|It cannot be undone.", "Confirm", IconQuestion, ButtonYes + ButtonNo);
     });
   });
   EXPECT_FALSE(o.ok);
@@ -453,10 +465,7 @@ TEST(Dialogs, AnswersComeFromTheScriptInOrder) {
   std::vector<int> results;
   std::string path = "old.pdf";
   bool chosen = false;
-  script.on("")
-      .answerMessage(ButtonNo, "replace")
-      .answerPopup("&Open")
-      .answerFile("/tmp/report.pdf");
+  script.on("").answerMessage(ButtonNo, "replace").answerPopup("&Open").answerFile("/tmp/report.pdf");
   expectOk(headless::run(script, [&] {
     results.push_back(ShowMessage("Do you want to replace it?", "Save", IconWarning, ButtonYes + ButtonNo, ButtonNo));
     results.push_back(PopupMenu("&Add|~&Delete|-|+&Open"));
@@ -504,20 +513,22 @@ TEST(Properties, TheBackendAnswersWhatOnlyItKnowsAndTheStoreTheRest) {
     return std::nullopt;
   });
   Log log;
-  script.on("Img").check([](Window& w) {
-    EXPECT_EQ(GetPropertyInt(w, 1, PropMaxWidth), 612);
-    SetProperty(w, 1, PropText, "page1.tpg");
-    EXPECT_EQ(GetProperty(w, 1, PropText), "page1.tpg");
-    SetProperty(w, 9, PropText, "nothing");  // no such control: taken by nobody
-    EXPECT_EQ(GetProperty(w, 9, PropText), "");
-    EXPECT_EQ(GetPropertyInt(w, 9, PropType), 0);
-    // Numbers are decimal text, leading zeros and all; "0x" is hexadecimal.
-    for (const auto& [text, number] : {std::pair{"08", 8L}, {"010", 10L}, {"0x10", 16L}, {"-7", -7L}}) {
-      SetProperty(w, 1, PropProgress, text);
-      EXPECT_EQ(GetPropertyInt(w, 1, PropProgress), number) << text;
-      EXPECT_EQ(w.propertyInt(1, PropProgress), number) << text;
-    }
-  }).close();
+  script.on("Img")
+      .check([](Window& w) {
+        EXPECT_EQ(GetPropertyInt(w, 1, PropMaxWidth), 612);
+        SetProperty(w, 1, PropText, "page1.tpg");
+        EXPECT_EQ(GetProperty(w, 1, PropText), "page1.tpg");
+        SetProperty(w, 9, PropText, "nothing");  // no such control: taken by nobody
+        EXPECT_EQ(GetProperty(w, 9, PropText), "");
+        EXPECT_EQ(GetPropertyInt(w, 9, PropType), 0);
+        // Numbers are decimal text, leading zeros and all; "0x" is hexadecimal.
+        for (const auto& [text, number] : {std::pair{"08", 8L}, {"010", 10L}, {"0x10", 16L}, {"-7", -7L}}) {
+          SetProperty(w, 1, PropProgress, text);
+          EXPECT_EQ(GetPropertyInt(w, 1, PropProgress), number) << text;
+          EXPECT_EQ(w.propertyInt(1, PropProgress), number) << text;
+        }
+      })
+      .close();
   expectOk(headless::run(script, [&] { runWindow("Img", "WINDOW\n  IMAGE USE(?Page)\nEND\n", log, [](Window&) {}); }));
 }
 

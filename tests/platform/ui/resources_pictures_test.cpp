@@ -46,8 +46,8 @@ TEST(ResourcePictures, EveryPictureAStructureNamesExists) {
       const std::string text = *resources::read(path);
       std::vector<Record> records;
       try {
-        records = folder == std::string("windows/") ? parseWindows(text, path)
-                                                    : parseStructure(text, path, reportContainer);
+        records =
+            folder == std::string("windows/") ? parseWindows(text, path) : parseStructure(text, path, reportContainer);
       } catch (const StructureError& e) {
         ADD_FAILURE() << e.what();
         continue;

@@ -45,12 +45,12 @@ TEST(Structure, RefusesMalformedTextNamingTheLine) {
     const char* text;
     int line;
   } cases[] = {
-      {"WINDOW\n  ENTRY AT(1,2\nEND\n", 2},            // unclosed arguments
-      {"WINDOW \"open\nEND\n", 1},                      // unclosed text
-      {"WINDOW\nEND\nWINDOW\n  SHEET\n  END\n", 3},       // container without END
-      {"WINDOW\nEND\nEND\n", 3},                        // END too many
-      {"WINDOW\n  BUTTON \"x\" 5\nEND\n", 2},          // stray token
-      {"WINDOW\n  END X\nEND\n", 2},                    // END with something after it
+      {"WINDOW\n  ENTRY AT(1,2\nEND\n", 2},          // unclosed arguments
+      {"WINDOW \"open\nEND\n", 1},                   // unclosed text
+      {"WINDOW\nEND\nWINDOW\n  SHEET\n  END\n", 3},  // container without END
+      {"WINDOW\nEND\nEND\n", 3},                     // END too many
+      {"WINDOW\n  BUTTON \"x\" 5\nEND\n", 2},        // stray token
+      {"WINDOW\n  END X\nEND\n", 2},                 // END with something after it
   };
   for (const Case& c : cases) {
     try {
@@ -64,15 +64,15 @@ TEST(Structure, RefusesMalformedTextNamingTheLine) {
 
 TEST(Structure, LoaderRefusesWhatNoWindowCanMean) {
   const char* cases[] = {
-      "WINDOW\n  BUTON \"x\"\nEND\n",                          // unknown kind
-      "WINDOW\n  BUTTON \"x\" DEFALT\nEND\n",                 // unknown attribute
-      "WINDOW\n  BUTTON \"x\" AT(a,1)\nEND\n",                // not a number
-      "WINDOW\n  3 BUTTON\n  3 BUTTON\nEND\n",                // number used twice
-      "WINDOW\n  TAB \"t\"\n  END\nEND\n",                     // tab outside a sheet
+      "WINDOW\n  BUTON \"x\"\nEND\n",                            // unknown kind
+      "WINDOW\n  BUTTON \"x\" DEFALT\nEND\n",                    // unknown attribute
+      "WINDOW\n  BUTTON \"x\" AT(a,1)\nEND\n",                   // not a number
+      "WINDOW\n  3 BUTTON\n  3 BUTTON\nEND\n",                   // number used twice
+      "WINDOW\n  TAB \"t\"\n  END\nEND\n",                       // tab outside a sheet
       "WINDOW\n  ITEM SEPARATOR\n  BUTTON COLOR(Mauve)\nEND\n",  // unknown colour
-      "WINDOW\n  SPIN RANGE(1)\nEND\n",                       // range needs two values
-      "WINDOW\n  BUTTON REQ(1)\nEND\n",                       // flag with arguments
-      "BUTTON \"x\"\n",                                        // not a window
+      "WINDOW\n  SPIN RANGE(1)\nEND\n",                          // range needs two values
+      "WINDOW\n  BUTTON REQ(1)\nEND\n",                          // flag with arguments
+      "BUTTON \"x\"\n",                                          // not a window
   };
   for (const char* text : cases) EXPECT_THROW(LoadWindowFromText(text, "T"), StructureError) << text;
 }

@@ -46,8 +46,8 @@ TEST(Window, SampleHasEveryKindAndBindsItsVariablesInControlOrder) {
   DecimalVariable amount(9, 2);
   LongVariable due, count, progress;
   MemoVariable notes(200);
-  auto w = LoadWindow("Sample", {.inOrder = {&name, &amount, &due, &kind, &agree, &notes, &choice, &count, &city,
-                                             &progress}});
+  auto w = LoadWindow("Sample",
+                      {.inOrder = {&name, &amount, &due, &kind, &agree, &notes, &choice, &count, &city, &progress}});
   std::set<ControlKind> kinds;
   for (int n : w->order()) kinds.insert(w->control(n)->kind);
   EXPECT_EQ(kinds.size(), 25u);  // every kind of controls.h
@@ -116,7 +116,6 @@ TEST(Window, ControlsMadeAndRemovedAtRunTime) {
   EXPECT_EQ(w->createControl(101, ControlKind::Box), 101);
   EXPECT_EQ(w->control(101)->kind, ControlKind::Box);
 }
-
 
 // A structure is read once; every window loaded from it starts as the
 // structure has it, whatever became of the windows loaded before.

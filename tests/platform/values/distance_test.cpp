@@ -38,8 +38,7 @@ TEST(Distance, DefinitionInchesAreExactAndRoundHalfAwayFromZero) {
   EXPECT_EQ(Distance::inches(*Decimal::parse("0.0005")).inThousandths(), 1);
   EXPECT_EQ(Distance::inches(*Decimal::parse("-0.0005")).inThousandths(), -1);
   // Half a tenth of a millimetre likewise.
-  EXPECT_EQ((Distance::tenthsOfMillimetre(3) - Distance::tenthsOfMillimetre(1) * 2 +
-             Distance::inchesOf(0.5 / 254))
+  EXPECT_EQ((Distance::tenthsOfMillimetre(3) - Distance::tenthsOfMillimetre(1) * 2 + Distance::inchesOf(0.5 / 254))
                 .inTenthsOfMillimetre(),
             2);
 }

@@ -147,10 +147,13 @@ const Row kRows[] = {
     {"@s40", Text, std::string(40, 'a'), "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
     {"@S40", Text, std::string(41, 'a'), "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
     {"@s50", Text, std::string(50, 'b'), "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"},
-    {"@s60", Text, std::string(59, 'c'), "ccccccccccccccccccccccccccccccccccccccccccccccccccc" "cccccccc "},
+    {"@s60", Text, std::string(59, 'c'),
+     "ccccccccccccccccccccccccccccccccccccccccccccccccccc"
+     "cccccccc "},
     {"@s70", Text, std::string(71, 'd'), "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd"},
     {"@s80", Text, "", "                                                                                "},
-    {"@S80", Text, std::string(80, 'e'), "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee"},
+    {"@S80", Text, std::string(80, 'e'),
+     "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee"},
     // Text through number and pattern pictures: the text is read as a number / its digits.
     {"@N3", Text, "12 ", " 12"},
     {"@n$*10.2", Text, "12.5", "$****12.50"},
@@ -325,10 +328,11 @@ TEST(Picture, ParseAndWidth) {
       {"@s15", Kind::Text, 15},      {"@n$*10.2", Kind::Number, 10}, {"@n-7.2b", Kind::Number, 7},
       {"@D1", Kind::Date, 8},        {"@D2", Kind::Date, 10},        {"@D4", Kind::Date, 18},
       {"@T1", Kind::Time, 5},        {"@P##:##P", Kind::Pattern, 5}, {"@P###-###-####Pb", Kind::Pattern, 12},
-      {"", Kind::Invalid, 0},        {"S40", Kind::Text, 40},      {"@x5", Kind::Invalid, 0},
+      {"", Kind::Invalid, 0},        {"S40", Kind::Text, 40},        {"@x5", Kind::Invalid, 0},
       {"@s15x", Kind::Invalid, 0},   {"@D9", Kind::Invalid, 0},      {"@P###", Kind::Invalid, 0},
       {"@PabcP", Kind::Invalid, 0},  {"@", Kind::Invalid, 0},        {"x15", Kind::Invalid, 0},
-      {"P##:##P", Kind::Pattern, 5}, {"@P", Kind::Invalid, 0},       {"@PP", Kind::Invalid, 0},  {"@n7.", Kind::Invalid, 0},     {"@n3.99", Kind::Invalid, 0},
+      {"P##:##P", Kind::Pattern, 5}, {"@P", Kind::Invalid, 0},       {"@PP", Kind::Invalid, 0},
+      {"@n7.", Kind::Invalid, 0},    {"@n3.99", Kind::Invalid, 0},
   };
   for (const Case& c : cases) {
     const Picture p = parse(c.picture);

@@ -25,13 +25,11 @@ TEST(Text, ComparisonPadsTheShorterWithSpaces) {
     int noCase;
   };
   const Case cases[] = {
-      {"abc", "abc   ", 0, 0},
-      {"abc", "ABC", 1, 0},
-      {"ab", "ab!", -1, -1},        // '!' sorts after the padding space
-      {"ab\x01", "ab", -1, -1},     // a control character sorts before it
-      {"Smith", "smyth", -1, -1},
-      {"\xe9t\xe9", "\xc9T\xc9", 1, 0},  // été / ÉTÉ
-      {"z", "\xe0", -1, -1},        // bytes compare unsigned: à after z
+      {"abc", "abc   ", 0, 0},    {"abc", "ABC", 1, 0},
+      {"ab", "ab!", -1, -1},                                         // '!' sorts after the padding space
+      {"ab\x01", "ab", -1, -1},                                      // a control character sorts before it
+      {"Smith", "smyth", -1, -1}, {"\xe9t\xe9", "\xc9T\xc9", 1, 0},  // été / ÉTÉ
+      {"z", "\xe0", -1, -1},                                         // bytes compare unsigned: à after z
   };
   for (const Case& c : cases) {
     EXPECT_EQ(compare(c.a, c.b), c.plain) << c.a << " / " << c.b;
@@ -52,7 +50,10 @@ TEST(Text, UpperCaseTable) {
     if (c == 0xFF) expected = 0x9F;  // ÿ
     EXPECT_EQ(static_cast<unsigned char>(toUpper(static_cast<char>(c))), expected) << "byte " << c;
   }
-  EXPECT_EQ(upper("stra\xdf" "e \xb5 \xf7"), "STRA\xdf" "E \xb5 \xf7");  // ß, µ and ÷ stay
+  EXPECT_EQ(upper("stra\xdf"
+                  "e \xb5 \xf7"),
+            "STRA\xdf"
+            "E \xb5 \xf7");  // ß, µ and ÷ stay
 }
 
 TEST(Text, Utf8Conversion) {
@@ -63,9 +64,9 @@ TEST(Text, Utf8Conversion) {
   const Case roundTrips[] = {
       {"plain", "plain"},
       {"caf\xe9", "caf\xc3\xa9"},
-      {"\x80 5", "\xe2\x82\xac 5"},              // euro sign
+      {"\x80 5", "\xe2\x82\xac 5"},                // euro sign
       {"\x93q\x94", "\xe2\x80\x9cq\xe2\x80\x9d"},  // curly quotes
-      {"\x9f\xff", "\xc5\xb8\xc3\xbf"},          // Ÿ ÿ
+      {"\x9f\xff", "\xc5\xb8\xc3\xbf"},            // Ÿ ÿ
   };
   for (const Case& c : roundTrips) {
     EXPECT_EQ(toUtf8(c.cp1252), c.utf8);
@@ -73,14 +74,20 @@ TEST(Text, Utf8Conversion) {
     EXPECT_TRUE(isValidUtf8(c.utf8));
   }
   const Case oneWay[] = {
-      {"?", "\xe4\xb8\xad"},           // a character outside the code page
-      {"a?b", "a\xf0\x9f\x98\x80" "b"},  // four-byte sequence
-      {"a?b", "a\xc3" "b"},             // truncated sequence: one "?"
-      {"?", "\xe2\x82"},                // truncated at the end
-      {"??", "\xc0\xaf"},               // overlong form
-      {"???", "\xed\xa0\x80"},          // surrogate
-      {"?x", "\xff" "x"},               // never valid
-      {"??", "\x80\x80"},               // stray continuation bytes
+      {"?", "\xe4\xb8\xad"},  // a character outside the code page
+      {"a?b",
+       "a\xf0\x9f\x98\x80"
+       "b"},  // four-byte sequence
+      {"a?b",
+       "a\xc3"
+       "b"},                    // truncated sequence: one "?"
+      {"?", "\xe2\x82"},        // truncated at the end
+      {"??", "\xc0\xaf"},       // overlong form
+      {"???", "\xed\xa0\x80"},  // surrogate
+      {"?x",
+       "\xff"
+       "x"},               // never valid
+      {"??", "\x80\x80"},  // stray continuation bytes
   };
   for (const Case& c : oneWay) {
     EXPECT_EQ(fromUtf8(c.utf8), c.cp1252) << c.utf8;

@@ -24,12 +24,13 @@ using Names = std::vector<std::string>;
 const Names kByFirstName = {"Carton Ames", "Chase Brown", "Dana Cole",  "Ella Dunn",  "Frank Evans", "Kyle Hill",
                             "Kyle Fox",    "Kyle Gray",   "Lena Irwin", "Mona Jones", "Nora King",   "Omar Lee",
                             "Paul Moss",   "Rita Nash",   "Sam Price",  "Sam Oakes",  "Tom Quinn",   "Tray Reed"};
-const Names kByLastName = {"Carton Ames", "Chase Brown", "Dana Cole",  "Ella Dunn", "Frank Evans", "Kyle Fox",
-                           "Kyle Gray",   "Kyle Hill",   "Lena Irwin", "Mona Jones", "Nora King",  "Omar Lee",
-                           "Paul Moss",   "Rita Nash",   "Sam Oakes",  "Sam Price", "Tom Quinn",   "Tray Reed"};
+const Names kByLastName = {"Carton Ames", "Chase Brown", "Dana Cole",  "Ella Dunn",  "Frank Evans", "Kyle Fox",
+                           "Kyle Gray",   "Kyle Hill",   "Lena Irwin", "Mona Jones", "Nora King",   "Omar Lee",
+                           "Paul Moss",   "Rita Nash",   "Sam Oakes",  "Sam Price",  "Tom Quinn",   "Tray Reed"};
 
 Names slice(const Names& all, size_t from, size_t count) {
-  return Names(all.begin() + static_cast<long>(from), all.begin() + static_cast<long>(std::min(all.size(), from + count)));
+  return Names(all.begin() + static_cast<long>(from),
+               all.begin() + static_cast<long>(std::min(all.size(), from + count)));
 }
 
 class BrowseSkeleton : public BrowseTest {
@@ -39,13 +40,12 @@ class BrowseSkeleton : public BrowseTest {
     pointers = addNames(fixtureNames());
     registerProcedure<TestBrowse>(registry, "TestBrowse");
     // A procedure that closes at once: leaving the browse and coming back.
-    registerProbe(registry, "Elsewhere", "WINDOW \"Elsewhere\" AT(,,100,40)\nEND\n",
-                  [](Probe& p) {
-                    p.handle = [](Probe& self) {
-                      if (ui::CurrentEvent() == Event::OpenWindow) self.closeWithResponse(Response::Completed);
-                      return 0;
-                    };
-                  });
+    registerProbe(registry, "Elsewhere", "WINDOW \"Elsewhere\" AT(,,100,40)\nEND\n", [](Probe& p) {
+      p.handle = [](Probe& self) {
+        if (ui::CurrentEvent() == Event::OpenWindow) self.closeWithResponse(Response::Completed);
+        return 0;
+      };
+    });
   }
   int64_t pointerOf(const std::string& first, const std::string& last) {
     const auto names = fixtureNames();
@@ -109,8 +109,12 @@ TEST_F(BrowseSkeleton, ChangingTheTabLocatesTheHighlightedKeyValue) {
   std::string highlighted;
   Script script;
   // Highlight Kyle Gray (the third Kyle) in first-name order, then go to last names.
-  script.on("TestBrowse").key(win::TestBrowse::List, ui::KeyA + ('K' - 'A'), 'K').scroll(win::TestBrowse::List, Event::ScrollDown)
-      .scroll(win::TestBrowse::List, Event::ScrollDown).selectTab(win::TestBrowse::Sheet, 2).check([&](ui::Window& w) {
+  script.on("TestBrowse")
+      .key(win::TestBrowse::List, ui::KeyA + ('K' - 'A'), 'K')
+      .scroll(win::TestBrowse::List, Event::ScrollDown)
+      .scroll(win::TestBrowse::List, Event::ScrollDown)
+      .selectTab(win::TestBrowse::Sheet, 2)
+      .check([&](ui::Window& w) {
         page = shownNames(w);
         highlighted = highlightedName(w);
       });
@@ -121,28 +125,27 @@ TEST_F(BrowseSkeleton, ChangingTheTabLocatesTheHighlightedKeyValue) {
 
 TEST_F(BrowseSkeleton, LocatorsFindWhatWasTyped) {
   struct Step {
-    const char* keys;         // typed on the list; '\b' is Backspace
-    const char* top;          // the first row afterwards
+    const char* keys;  // typed on the list; '\b' is Backspace
+    const char* top;   // the first row afterwards
     const char* highlighted;
   };
   const Step steps[] = {
-      {"K", "Kyle Hill", "Kyle Hill"},
-      {"y", "Kyle Hill", "Kyle Hill"},
-      {"s", "Lena Irwin", "Lena Irwin"},
-      {"\b", "Kyle Hill", "Kyle Hill"},
-      {"\b\b", "Carton Ames", "Carton Ames"},  // down to an empty locator: the start
-      {"\b", "Carton Ames", "Carton Ames"},     // Backspace on an empty locator does nothing
-      {"SM", "Rita Nash", "Tom Quinn"},          // few follow: the page ends with the last record
-      {"\b", "Rita Nash", "Sam Price"},
-      {"\bZz", "Rita Nash", "Tray Reed"},       // past the last key: the last page
+      {"K", "Kyle Hill", "Kyle Hill"},      {"y", "Kyle Hill", "Kyle Hill"},        {"s", "Lena Irwin", "Lena Irwin"},
+      {"\b", "Kyle Hill", "Kyle Hill"},     {"\b\b", "Carton Ames", "Carton Ames"},  // down to an empty locator: the
+                                                                                     // start
+      {"\b", "Carton Ames", "Carton Ames"},  // Backspace on an empty locator does nothing
+      {"SM", "Rita Nash", "Tom Quinn"},      // few follow: the page ends with the last record
+      {"\b", "Rita Nash", "Sam Price"},     {"\bZz", "Rita Nash", "Tray Reed"},  // past the last key: the last page
   };
   Names tops, highlighted;
   Script script;
   auto& s = script.on("TestBrowse");
   for (const Step& step : steps) {
     for (const char* c = step.keys; *c; ++c) {
-      if (*c == '\b') s.key(win::TestBrowse::List, ui::KeyBackspace);
-      else s.key(win::TestBrowse::List, ui::keyCodeOf(*c), *c);
+      if (*c == '\b')
+        s.key(win::TestBrowse::List, ui::KeyBackspace);
+      else
+        s.key(win::TestBrowse::List, ui::keyCodeOf(*c), *c);
     }
     s.check([&](ui::Window& w) {
       tops.push_back(shownName(w, 1));
@@ -150,14 +153,16 @@ TEST_F(BrowseSkeleton, LocatorsFindWhatWasTyped) {
     });
   }
   // Scrolling clears the locator: S alone, not "ZzS".
-  s.scroll(win::TestBrowse::List, Event::ScrollTop).key(win::TestBrowse::List, ui::keyCodeOf('S'), 'S').check([&](ui::Window& w) {
-    highlighted.push_back(highlightedName(w));
-  });
+  s.scroll(win::TestBrowse::List, Event::ScrollTop)
+      .key(win::TestBrowse::List, ui::keyCodeOf('S'), 'S')
+      .check([&](ui::Window& w) { highlighted.push_back(highlightedName(w)); });
   // The step locator and the locator entry of the last-name order: K finds
   // King, K again steps on to Lee and so back to King, the only K; M finds Moss.
   s.selectTab(win::TestBrowse::Sheet, 2).scroll(win::TestBrowse::List, Event::ScrollTop);
   for (const char* c : {"K", "K", "M"})
-    s.key(win::TestBrowse::List, ui::keyCodeOf(*c), *c).check([&](ui::Window& w) { highlighted.push_back(highlightedName(w)); });
+    s.key(win::TestBrowse::List, ui::keyCodeOf(*c), *c).check([&](ui::Window& w) {
+      highlighted.push_back(highlightedName(w));
+    });
   s.type(win::TestBrowse::MAI_LastName, "Nash").check([&](ui::Window& w) {
     highlighted.push_back(highlightedName(w));
     tops.push_back(shownName(w, 1));
@@ -215,7 +220,9 @@ TEST_F(BrowseSkeleton, TheThumbOfAnOrderWithoutStopsFollowsTheEnds) {
   Script script;
   auto& s = script.on("TestBrowse").selectTab(win::TestBrowse::Sheet, 2);
   for (const Move& m : moves)
-    s.scroll(win::TestBrowse::List, m.event).check([&](ui::Window& w) { thumbs.push_back(w.propertyInt(win::TestBrowse::List, ui::PropVScrollPos)); });
+    s.scroll(win::TestBrowse::List, m.event).check([&](ui::Window& w) {
+      thumbs.push_back(w.propertyInt(win::TestBrowse::List, ui::PropVScrollPos));
+    });
   run(script);
   ASSERT_EQ(thumbs.size(), std::size(moves));
   for (size_t i = 0; i < thumbs.size(); ++i) EXPECT_EQ(thumbs[i], moves[i].thumb) << i;
@@ -229,11 +236,14 @@ TEST_F(BrowseSkeleton, FewerRecordsThanRowsShowNoScrollBar) {
   long vscroll = -1, thumb = -1;
   int row = 0;
   Script script;
-  script.on("TestBrowse").selectTab(win::TestBrowse::Sheet, 2).scroll(win::TestBrowse::List, Event::PageDown).check([&](ui::Window& w) {
-    vscroll = w.propertyInt(win::TestBrowse::List, ui::PropVScroll);
-    thumb = w.propertyInt(win::TestBrowse::List, ui::PropVScrollPos);
-    row = selectedRow(w);
-  });
+  script.on("TestBrowse")
+      .selectTab(win::TestBrowse::Sheet, 2)
+      .scroll(win::TestBrowse::List, Event::PageDown)
+      .check([&](ui::Window& w) {
+        vscroll = w.propertyInt(win::TestBrowse::List, ui::PropVScroll);
+        thumb = w.propertyInt(win::TestBrowse::List, ui::PropVScrollPos);
+        row = selectedRow(w);
+      });
   run(script);
   EXPECT_EQ(vscroll, 0);
   EXPECT_EQ(thumb, 0);
@@ -248,11 +258,11 @@ TEST_F(BrowseSkeleton, ThumbDragsLandOnTheirStops) {
     long thumb;  // shown afterwards
   };
   const Drag drags[] = {
-      {2, "Chase Brown", "Chase Brown", 3},     // stop 2 "CFMJ"; "Chase" lies under stop 3
-      {50, "Kyle Hill", "Kyle Hill", 51},       // stop 50 "KTYP"; "Kyle" lies under stop 51
-      {99, "Tom Quinn", "Rita Nash", 100},      // stop 99 "TMEL": the last page, Tom highlighted
-      {100, "Tray Reed", "Rita Nash", -1},      // the bottom
-      {1, "Carton Ames", "Carton Ames", -1},    // the top
+      {2, "Chase Brown", "Chase Brown", 3},   // stop 2 "CFMJ"; "Chase" lies under stop 3
+      {50, "Kyle Hill", "Kyle Hill", 51},     // stop 50 "KTYP"; "Kyle" lies under stop 51
+      {99, "Tom Quinn", "Rita Nash", 100},    // stop 99 "TMEL": the last page, Tom highlighted
+      {100, "Tray Reed", "Rita Nash", -1},    // the bottom
+      {1, "Carton Ames", "Carton Ames", -1},  // the top
   };
   std::vector<std::string> highlighted, tops;
   std::vector<long> thumbs;
@@ -294,8 +304,8 @@ TEST_F(BrowseSkeleton, ATagStaysOnItsVeryRecordAmongEqualKeys) {
           if (w.listSource(win::TestBrowse::List)->cell(r, 1) == "X") marks.push_back(shownName(w, r));
       });
   run(script);
-  EXPECT_EQ(afterTag, "Kyle Gray");     // the highlight moved down one row
-  EXPECT_EQ(afterReturn, "Kyle Fox");   // back on the very record, not the first Kyle
+  EXPECT_EQ(afterTag, "Kyle Gray");    // the highlight moved down one row
+  EXPECT_EQ(afterReturn, "Kyle Fox");  // back on the very record, not the first Kyle
   EXPECT_EQ(marks, Names{"Kyle Fox"});
   EXPECT_TRUE(IsTagged(NamesTagTable, pointerOf("Kyle", "Fox")));
   EXPECT_FALSE(IsTagged(NamesTagTable, pointerOf("Kyle", "Hill")));
@@ -455,7 +465,8 @@ TEST_F(BrowseSkeleton, TagAllAndUntagAllFollowTheView) {
       .press("Tag &All")
       .check([&](ui::Window& w) {
         tagged = CountTags(NamesTagTable);
-        for (int r = 1; r <= w.listSource(win::TestBrowse::List)->rows(); ++r) marks.push_back(w.listSource(win::TestBrowse::List)->cell(r, 1));
+        for (int r = 1; r <= w.listSource(win::TestBrowse::List)->rows(); ++r)
+          marks.push_back(w.listSource(win::TestBrowse::List)->cell(r, 1));
       })
       .press("U&ntag All")
       .check([&](ui::Window&) { untagged = CountTags(NamesTagTable); });
@@ -502,8 +513,10 @@ TEST_F(BrowseSkeleton, SelectReturnsTheChosenRecordOrCancels) {
     const char* how;
     Response response;
   };
-  const Case cases[] = {{"button", Response::Completed}, {"double click", Response::Completed},
-                        {"popup", Response::Completed},  {"close", Response::Cancelled}};
+  const Case cases[] = {{"button", Response::Completed},
+                        {"double click", Response::Completed},
+                        {"popup", Response::Completed},
+                        {"close", Response::Cancelled}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     std::string opened;
@@ -516,10 +529,14 @@ TEST_F(BrowseSkeleton, SelectReturnsTheChosenRecordOrCancels) {
     });
     s.scroll(win::TestBrowse::List, Event::ScrollDown);  // Lena Irwin
     const std::string how = c.how;
-    if (how == "button") s.press("&Select");
-    else if (how == "double click") s.doubleClickRow(win::TestBrowse::List, 2);
-    else if (how == "popup") s.rightClickRow(win::TestBrowse::List, 2).answerPopup("&Select");
-    else s.press("&Close");
+    if (how == "button")
+      s.press("&Select");
+    else if (how == "double click")
+      s.doubleClickRow(win::TestBrowse::List, 2);
+    else if (how == "popup")
+      s.rightClickRow(win::TestBrowse::List, 2).answerPopup("&Select");
+    else
+      s.press("&Close");
     Response response = Response::None;
     std::string buffer;
     int64_t pointer = 0;
@@ -567,8 +584,8 @@ TEST_F(BrowseSkeleton, ATakenRecordIsWhole) {
   std::string formCity, formNotes, formName;
   registry.registerProcedure("TestUpdate", [&] {
     globals().ProcedureRequest = Request::None;
-    formName = std::string(text::trimRight(MAIL.FirstName.text())) + " " +
-               std::string(text::trimRight(MAIL.LastName.text()));
+    formName =
+        std::string(text::trimRight(MAIL.FirstName.text())) + " " + std::string(text::trimRight(MAIL.LastName.text()));
     formCity = std::string(text::trimRight(MAIL.City.text()));
     formNotes = std::string(text::trimRight(MAIL.Notes3.text()));
     globals().ProcedureResponse = Response::Cancelled;
@@ -587,8 +604,8 @@ TEST_F(BrowseSkeleton, ATakenRecordIsWhole) {
     MAIL.getByPointer(pointerOf("Tray", "Reed"));  // the caller's record, whole
     globals().ProcedureRequest = Request::Select;
     CallProcedure("TestBrowse");
-    selected = std::string(text::trimRight(MAIL.FirstName.text())) + " " +
-               std::string(text::trimRight(MAIL.LastName.text()));
+    selected =
+        std::string(text::trimRight(MAIL.FirstName.text())) + " " + std::string(text::trimRight(MAIL.LastName.text()));
     selectedCity = std::string(text::trimRight(MAIL.City.text()));
     selectedNotes = std::string(text::trimRight(MAIL.Notes3.text()));
     ReleaseFile(MAIL);
@@ -657,8 +674,10 @@ class TestBrowseWithoutInsert : public TestBrowse {
 TEST_F(BrowseSkeleton, StandardButtonsBindFromTheirLabelsUnlessTheProcedureKeepsOneOut) {
   for (bool withInsert : {true, false}) {
     SCOPED_TRACE(withInsert);
-    if (withInsert) registerProcedure<TestBrowse>(registry, "TestBrowse");
-    else registerProcedure<TestBrowseWithoutInsert>(registry, "TestBrowse");
+    if (withInsert)
+      registerProcedure<TestBrowse>(registry, "TestBrowse");
+    else
+      registerProcedure<TestBrowseWithoutInsert>(registry, "TestBrowse");
     Script script;
     script.on("TestBrowse").rightClickRow(win::TestBrowse::List, 1).answerPopup(0);
     run(script, Request::Select);

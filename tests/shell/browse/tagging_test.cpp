@@ -48,11 +48,11 @@ TEST_F(Tagging, SetClearAndTestByTableAndPointer) {
 
   // Values are cut to 10 characters and list the set in value order.
   SetTag_(NamesTagTable, 3, "Christopher-Long");
-  EXPECT_EQ(FirstTagged(NamesTagTable), 7);   // "Anna"
-  EXPECT_EQ(NextTagged(NamesTagTable), 3);    // "Christophe"
+  EXPECT_EQ(FirstTagged(NamesTagTable), 7);  // "Anna"
+  EXPECT_EQ(NextTagged(NamesTagTable), 3);   // "Christophe"
   EXPECT_EQ(TagFile_.Val.text(), "Christophe");
   EXPECT_EQ(NextTagged(NamesTagTable), 0);
-  EXPECT_EQ(FileUsers(TagFile_), 0);          // the listing gave its use back
+  EXPECT_EQ(FileUsers(TagFile_), 0);  // the listing gave its use back
 
   ClrTag_(NamesTagTable, 7);
   ClrTag_(NamesTagTable, 7);  // untagging an untagged record changes nothing
@@ -114,9 +114,9 @@ TEST_F(Tagging, ClearingEmptiesTheFileOrDeletesOnlyTheSetsTags) {
     bool window;
   };
   const Case cases[] = {
-      {"only the set", 0, 0, 300, false},   // the whole file at once
-      {"others before", 5, 0, 40, false},   // one by one, no window up to 50
-      {"others after", 0, 5, 120, true},    // more than 50: "Clearing Tags"
+      {"only the set", 0, 0, 300, false},  // the whole file at once
+      {"others before", 5, 0, 40, false},  // one by one, no window up to 50
+      {"others after", 0, 5, 120, true},   // more than 50: "Clearing Tags"
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,7 +211,6 @@ TEST_F(Tagging, AFailedWriteToTheTagFileEndsTheProgram) {
       << script.messages()[0].request.text;
   EXPECT_FALSE(IsTagged(NamesTagTable, 2));
 }
-
 
 // Two stations (two processes on one data folder): each runs a long tag walk
 // while the other tags single names. A walk commits in short batches, so a

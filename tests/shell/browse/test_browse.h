@@ -11,7 +11,6 @@
 
 namespace tolve::testing {
 
-
 class TestBrowse : public SelectBrowse {
  public:
   TestBrowse() : SelectBrowse("TestBrowse", MAIL, win::TestBrowse::List, win::TestBrowse::Select) {
@@ -46,7 +45,9 @@ inline std::string shownName(ui::Window& w, int row) {
   ui::ListSource* s = w.listSource(win::TestBrowse::List);
   return s && row >= 1 && row <= s->rows() ? s->cell(row, 2) + " " + s->cell(row, 3) : std::string();
 }
-inline int selectedRow(ui::Window& w) { return static_cast<int>(w.propertyInt(win::TestBrowse::List, ui::PropSelected)); }
+inline int selectedRow(ui::Window& w) {
+  return static_cast<int>(w.propertyInt(win::TestBrowse::List, ui::PropSelected));
+}
 inline std::string highlightedName(ui::Window& w) { return shownName(w, selectedRow(w)); }
 inline std::vector<std::string> shownNames(ui::Window& w) {
   std::vector<std::string> out;
@@ -58,10 +59,10 @@ inline std::vector<std::string> shownNames(ui::Window& w) {
 // Names with duplicate first names, added out of order; the Kyles in file
 // order are Hill, Fox, Gray.
 inline std::vector<std::pair<std::string, std::string>> fixtureNames() {
-  return {{"Tom", "Quinn"},   {"Kyle", "Hill"}, {"Carton", "Ames"}, {"Rita", "Nash"},  {"Kyle", "Fox"},
-          {"Dana", "Cole"},   {"Sam", "Price"}, {"Ella", "Dunn"},   {"Tray", "Reed"},  {"Chase", "Brown"},
-          {"Kyle", "Gray"},   {"Lena", "Irwin"}, {"Mona", "Jones"}, {"Frank", "Evans"}, {"Nora", "King"},
-          {"Omar", "Lee"},    {"Paul", "Moss"}, {"Sam", "Oakes"}};
+  return {{"Tom", "Quinn"}, {"Kyle", "Hill"},  {"Carton", "Ames"}, {"Rita", "Nash"},   {"Kyle", "Fox"},
+          {"Dana", "Cole"}, {"Sam", "Price"},  {"Ella", "Dunn"},   {"Tray", "Reed"},   {"Chase", "Brown"},
+          {"Kyle", "Gray"}, {"Lena", "Irwin"}, {"Mona", "Jones"},  {"Frank", "Evans"}, {"Nora", "King"},
+          {"Omar", "Lee"},  {"Paul", "Moss"},  {"Sam", "Oakes"}};
 }
 
 }  // namespace tolve::testing

@@ -24,10 +24,10 @@ using namespace calculator;
 // "10X", "lg", "ln", "M", "M+", "MR", "pi" and "copy" press their keys.
 void play(Engine& e, const std::string& keys) {
   static const std::map<std::string, int> named = {
-      {"+", Add},      {"-", Subtract},     {"x", Multiply},   {"/", Divide},         {"exp", Power},
-      {"=", Equals},   {"%", Percent},      {"CE", Clear},     {"+/-", ChangeSign},   {"x2", Square},
-      {"sqrt", SquareRoot}, {"1/x", Reciprocal}, {"10X", Times10}, {"lg", Log10},   {"ln", Ln},
-      {"M", MemoryStore}, {"M+", MemoryAdd}, {"MR", MemoryRecall}, {"pi", Pi},      {"copy", Copy},
+      {"+", Add},           {"-", Subtract},     {"x", Multiply},      {"/", Divide},       {"exp", Power},
+      {"=", Equals},        {"%", Percent},      {"CE", Clear},        {"+/-", ChangeSign}, {"x2", Square},
+      {"sqrt", SquareRoot}, {"1/x", Reciprocal}, {"10X", Times10},     {"lg", Log10},       {"ln", Ln},
+      {"M", MemoryStore},   {"M+", MemoryAdd},   {"MR", MemoryRecall}, {"pi", Pi},          {"copy", Copy},
   };
   std::istringstream in(keys);
   std::string word;
@@ -50,7 +50,10 @@ std::string shows(const std::string& keys) {
 }
 
 TEST(CalculatorEngine, KeySequencesShowTheirResults) {
-  struct Case { const char* keys; const char* display; };
+  struct Case {
+    const char* keys;
+    const char* display;
+  };
   const Case cases[] = {
       // The power key: the first number is the base, the second the exponent.
       {"2 exp 3 =", "8"},
@@ -62,7 +65,7 @@ TEST(CalculatorEngine, KeySequencesShowTheirResults) {
       {"200 x 10 %", "4000"},
       {"200 / 10 %", "10"},
       {"5 %", "5"},
-      {"2 exp 50 %", "1"},        // a pending power is dropped: 50% of 2
+      {"2 exp 50 %", "1"},  // a pending power is dropped: 50% of 2
       // A second operator completes the first.
       {"5 + x 3 =", "30"},
       {"2 + 3 = 4", "4"},
@@ -80,7 +83,7 @@ TEST(CalculatorEngine, KeySequencesShowTheirResults) {
       {"12.5", "12.5"},
       {"0 5", "05"},
       {"12345678901234567", "1234567890123456"},
-      {"1.5.6", "1.56"},          // a second point changes nothing
+      {"1.5.6", "1.56"},  // a second point changes nothing
       {"1.5 + .25 =", "1.75"},
       {"pi", "3.141592654"},
       {"pi 2", "2"},
@@ -120,7 +123,10 @@ TEST(CalculatorEngine, KeySequencesShowTheirResults) {
 }
 
 TEST(CalculatorEngine, ValuesOfDisplayTexts) {
-  struct Case { const char* text; const char* exact; };
+  struct Case {
+    const char* text;
+    const char* exact;
+  };
   const Case cases[] = {
       {"", "0"}, {"   ", "0"}, {"05", "5"}, {" -12.50 ", "-12.50"}, {"Error", "0"}, {"1.5.6", "1.5"},
   };
@@ -163,8 +169,8 @@ struct WindowRun {
   std::string clipboard;
 };
 
-WindowRun runCalculator(const std::function<void(ui::headless::WindowScript&)>& actions,
-                        std::string_view title = {}, const Decimal& start = Decimal(), bool flat = false) {
+WindowRun runCalculator(const std::function<void(ui::headless::WindowScript&)>& actions, std::string_view title = {},
+                        const Decimal& start = Decimal(), bool flat = false) {
   ui::headless::Script script;
   actions(script.on("Calculator"));
   WindowRun r;
@@ -177,9 +183,13 @@ WindowRun runCalculator(const std::function<void(ui::headless::WindowScript&)>& 
 TEST(CalculatorWindow, ButtonsComputeAndExitReturnsTheDisplayExactly) {
   WindowRun r = runCalculator([](ui::headless::WindowScript& s) {
     s.press("&1").press("&9").press(".").press("&9").press("&9").press("?Multiply").press("&3").press("?Equals");
-    s.check([](ui::Window& w) { EXPECT_EQ(w.property(win::Calculator::Calc_Display, ui::PropScreenText).find("59.97") != std::string::npos, true); });
+    s.check([](ui::Window& w) {
+      EXPECT_EQ(w.property(win::Calculator::Calc_Display, ui::PropScreenText).find("59.97") != std::string::npos, true);
+    });
     s.press("?CopyButton").press("?MemoryStore");
-    s.check([](ui::Window& w) { EXPECT_EQ(w.control(win::Calculator::Calc_Memory)->variable->text().substr(0, 5), "59.97"); });
+    s.check([](ui::Window& w) {
+      EXPECT_EQ(w.control(win::Calculator::Calc_Memory)->variable->text().substr(0, 5), "59.97");
+    });
     s.press("Exit");
   });
   EXPECT_EQ(r.result, *Decimal::parse("59.97"));
@@ -197,8 +207,8 @@ TEST(CalculatorWindow, CaptionStartAndClosing) {
   EXPECT_EQ(quick.result, Decimal(0));
 
   // The close box returns what the display shows too.
-  WindowRun started = runCalculator([](ui::headless::WindowScript& s) { s.press("&3").close(); }, {},
-                                    *Decimal::parse("12.5"));
+  WindowRun started =
+      runCalculator([](ui::headless::WindowScript& s) { s.press("&3").close(); }, {}, *Decimal::parse("12.5"));
   EXPECT_EQ(started.result, *Decimal::parse("12.53"));
 
   WindowRun titled = runCalculator(

@@ -60,11 +60,14 @@ TEST_F(CalendarTest, MonthStartingOnSaturdayWith31DaysFills37Cells) {
 }
 
 TEST_F(CalendarTest, MouseColumnsAndRowsFollowTheGridBounds) {
-  struct Case { long x, y; int cell; };
+  struct Case {
+    long x, y;
+    int cell;
+  };
   const Case cases[] = {
-      {5, 27, 1},   {16, 38, 1},  {17, 27, 2},  {28, 27, 2},  {29, 27, 3},  {76, 27, 6},  {77, 27, 7},
-      {89, 27, 7},  {5, 39, 8},   {5, 50, 8},   {5, 51, 15},  {89, 98, 42}, {5, 87, 36},  {4, 30, 0},
-      {90, 30, 0},  {10, 26, 0},  {10, 99, 0},
+      {5, 27, 1},  {16, 38, 1}, {17, 27, 2}, {28, 27, 2}, {29, 27, 3}, {76, 27, 6},
+      {77, 27, 7}, {89, 27, 7}, {5, 39, 8},  {5, 50, 8},  {5, 51, 15}, {89, 98, 42},
+      {5, 87, 36}, {4, 30, 0},  {90, 30, 0}, {10, 26, 0}, {10, 99, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(calendar::cellAt(c.x, c.y), c.cell) << c.x << "," << c.y;
   // The box of each cell lies inside the cell the mouse finds there.
@@ -73,14 +76,18 @@ TEST_F(CalendarTest, MouseColumnsAndRowsFollowTheGridBounds) {
 }
 
 TEST_F(CalendarTest, MonthAndYearMovesKeepTheDayAndCarryExcessDays) {
-  struct Case { int32_t from; int months; int32_t to; };
+  struct Case {
+    int32_t from;
+    int months;
+    int32_t to;
+  };
   const Case cases[] = {
       {fromMDY(5, 15, 2024), 1, fromMDY(6, 15, 2024)},
       {fromMDY(12, 15, 2024), 1, fromMDY(1, 15, 2025)},
       {fromMDY(1, 15, 2024), -1, fromMDY(12, 15, 2023)},
-      {fromMDY(1, 31, 2023), 1, fromMDY(3, 3, 2023)},     // 31 February carries into March
+      {fromMDY(1, 31, 2023), 1, fromMDY(3, 3, 2023)},  // 31 February carries into March
       {fromMDY(3, 31, 2023), -1, fromMDY(3, 3, 2023)},
-      {fromMDY(5, 31, 2024), 1, fromMDY(7, 1, 2024)},     // 31 June
+      {fromMDY(5, 31, 2024), 1, fromMDY(7, 1, 2024)},  // 31 June
       {fromMDY(2, 29, 2024), 12, fromMDY(3, 1, 2025)},
       {fromMDY(2, 29, 2024), -12, fromMDY(3, 1, 2023)},
   };
@@ -112,8 +119,8 @@ TEST_F(CalendarTest, ReturnsTheHighlightedDateOrTheGivenDateOnCancel) {
        fromMDY(5, 31, 2024), false, fromMDY(6, 1, 2024)},
       {"Left on the first day", [](WindowScript& s) { s.key(0, ui::KeyLeft).key(0, ui::KeyEnter); },
        fromMDY(3, 1, 2024), false, fromMDY(2, 29, 2024)},
-      {"next month carries", [](WindowScript& s) { s.key(0, ui::KeyPgDn).press("&OK"); }, fromMDY(1, 31, 2023),
-       false, fromMDY(3, 3, 2023)},
+      {"next month carries", [](WindowScript& s) { s.key(0, ui::KeyPgDn).press("&OK"); }, fromMDY(1, 31, 2023), false,
+       fromMDY(3, 3, 2023)},
       {"previous month button", [](WindowScript& s) { s.press("?PreviousMonth").press("&OK"); }, today, false,
        fromMDY(4, 15, 2024)},
       {"next month button", [](WindowScript& s) { s.press("?NextMonth").press("&OK"); }, today, false,
@@ -123,7 +130,9 @@ TEST_F(CalendarTest, ReturnsTheHighlightedDateOrTheGivenDateOnCancel) {
       {"a year later", [](WindowScript& s) { s.key(0, ui::KeyCtrl | ui::KeyPgDn).press("&OK"); }, today, false,
        fromMDY(5, 15, 2025)},
       {"Home after months",
-       [](WindowScript& s) { s.key(0, ui::KeyPgDn).key(0, ui::KeyPgDn).key(0, ui::KeyLeft).key(0, ui::KeyHome).press("&OK"); },
+       [](WindowScript& s) {
+         s.key(0, ui::KeyPgDn).key(0, ui::KeyPgDn).key(0, ui::KeyLeft).key(0, ui::KeyHome).press("&OK");
+       },
        given, false, given},
       {"Today", [](WindowScript& s) { s.key(0, ui::KeyPgUp).press("&Today").press("&OK"); }, given, false, today},
   };
@@ -133,7 +142,8 @@ TEST_F(CalendarTest, ReturnsTheHighlightedDateOrTheGivenDateOnCancel) {
 TEST_F(CalendarTest, GridShowsTheMonthAndTheBoxFollowsTheHighlight) {
   // May 2024 starts on a Wednesday: cell 4. The 15th is cell 18 (row 3, Wednesday).
   auto box = [](ui::Window& w) {
-    return std::make_pair(w.propertyInt(win::Calendar::Highlight, ui::PropXPos), w.propertyInt(win::Calendar::Highlight, ui::PropYPos));
+    return std::make_pair(w.propertyInt(win::Calendar::Highlight, ui::PropXPos),
+                          w.propertyInt(win::Calendar::Highlight, ui::PropYPos));
   };
   run(
       [&](WindowScript& s) {
@@ -175,10 +185,13 @@ TEST_F(CalendarTest, MousePicksACellAndASecondClickOnTheSameSpotCloses) {
   // Clicking an empty cell changes nothing, and a second click there does not close.
   EXPECT_EQ(run(
                 [](WindowScript& s) {
-                  s.clickAt("?Grid", 6, 30).clickAt("?Grid", 6, 30).check([](ui::Window& w) {
-                     EXPECT_TRUE(w.isOpen());
-                     EXPECT_EQ(w.property(win::Calendar::Cal_Highlighted, ui::PropScreenText), "May 15, 2024");
-                   }).press("&OK");
+                  s.clickAt("?Grid", 6, 30)
+                      .clickAt("?Grid", 6, 30)
+                      .check([](ui::Window& w) {
+                        EXPECT_TRUE(w.isOpen());
+                        EXPECT_EQ(w.property(win::Calendar::Cal_Highlighted, ui::PropScreenText), "May 15, 2024");
+                      })
+                      .press("&OK");
                 },
                 fromMDY(5, 15, 2024)),
             fromMDY(5, 15, 2024));
@@ -187,7 +200,10 @@ TEST_F(CalendarTest, MousePicksACellAndASecondClickOnTheSameSpotCloses) {
 TEST_F(CalendarTest, CaptionIsTheTitleUnlessKept) {
   auto caption = [&](std::string_view title, bool keep) {
     std::string seen;
-    run([&](WindowScript& s) { s.check([&](ui::Window& w) { seen = w.property(0, ui::PropText); }).key(0, ui::KeyEsc); },
+    run(
+        [&](WindowScript& s) {
+          s.check([&](ui::Window& w) { seen = w.property(0, ui::PropText); }).key(0, ui::KeyEsc);
+        },
         0, true, title, keep);
     return seen;
   };

@@ -29,8 +29,8 @@ struct Person {
   LongVariable since;
   StringVariable ext{3}, time{5};
   std::vector<std::pair<Variable*, const char*>> fields() {
-    return {{&first, "@s15"}, {&last, "@s15"},   {&company, "@s30"}, {&notes, "@s1000"},
-            {&amount, "@n-10.2"}, {&since, "@d1"}, {&ext, "@N3"},     {&time, "@P##:##P"}};
+    return {{&first, "@s15"},     {&last, "@s15"}, {&company, "@s30"}, {&notes, "@s1000"},
+            {&amount, "@n-10.2"}, {&since, "@d1"}, {&ext, "@N3"},      {&time, "@P##:##P"}};
   }
 };
 
@@ -60,7 +60,8 @@ TEST_F(CsvEngine, RecordsGoOutAndComeBackFieldForField) {
     ASSERT_TRUE(CsvCreateExportFile(path));
     StringVariable heading(50);
     CsvClearLine();
-    for (const char* name : {"MAI:FirstName", "MAI:LastName", "Company", "Notes", "Amount", "Since", "Ext[1]", "Time"}) {
+    for (const char* name :
+         {"MAI:FirstName", "MAI:LastName", "Company", "Notes", "Amount", "Since", "Ext[1]", "Time"}) {
       heading = name;
       CsvAppendField(heading, "@s50", true);
     }
@@ -83,8 +84,8 @@ TEST_F(CsvEngine, RecordsGoOutAndComeBackFieldForField) {
     int64_t read = CsvReadLine();
     std::vector<std::string> names;
     while (CsvNextField() != 0) names.emplace_back(globals().CsvFieldBuffer.trimmed());
-    EXPECT_EQ(names, (std::vector<std::string>{"MAI:FirstName", "MAI:LastName", "Company", "Notes", "Amount",
-                                               "Since", "Ext_1", "Time"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"MAI:FirstName", "MAI:LastName", "Company", "Notes", "Amount", "Since",
+                                               "Ext_1", "Time"}));
     for (Person& expected : people) {
       const int64_t n = CsvReadLine();
       ASSERT_GT(n, 0);
@@ -123,7 +124,7 @@ TEST_F(CsvEngine, ExportDialogAndCreateFailures) {
     CsvCloseExport();
     EXPECT_FALSE(CsvCreateExportFile(noFolder));
   }));
-  EXPECT_EQ(readBytes(chosen), "");  // replaced by an empty file
+  EXPECT_EQ(readBytes(chosen), "");                                                // replaced by an empty file
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);  // nothing made on cancel
   ASSERT_EQ(script.messages().size(), 1u);
   const ui::MessageRequest& m = script.messages()[0].request;
@@ -158,8 +159,10 @@ TEST_F(CsvEngine, ImportDialogAsksAgainForAnEmptyOrUnreadableFile) {
   const std::string binary = dir.write("photo.csv", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
   const std::string good = dir.write("good.csv", "\"a\",1\r\n");
   script.on("")
-      .answerFile(empty).answerMessage(ui::ButtonOk, "That file is empty!  Please pick another file.")
-      .answerFile(binary).answerMessage(ui::ButtonOk, "This is not a text file.")
+      .answerFile(empty)
+      .answerMessage(ui::ButtonOk, "That file is empty!  Please pick another file.")
+      .answerFile(binary)
+      .answerMessage(ui::ButtonOk, "This is not a text file.")
       .answerFile(good)
       .cancelFile();
   expectOk(ui::headless::run(script, [&] {
@@ -196,7 +199,8 @@ TEST_F(CsvEngine, MalformedLinesEndTheImportWithAMessageAfterTheGoodOnes) {
     std::string bad;
     const char* detail;
   } cases[] = {
-      {"unterminated quote", "\"Smith,12\r\nJones,13\r\n", "The quoted field that begins on line 3 has no closing quote."},
+      {"unterminated quote", "\"Smith,12\r\nJones,13\r\n",
+       "The quoted field that begins on line 3 has no closing quote."},
       {"line too long", std::string(1, '"').append(16001, 'x').append("\"\r\n\"Jones\",13\r\n"),
        "Line 3 is longer than 16000 characters."},
   };

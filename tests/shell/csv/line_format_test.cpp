@@ -53,9 +53,8 @@ TEST(CsvSplit, QuoteTrackerAgreesWhereALineBreakBelongsToAField) {
     const char* before;  // the line up to a line break
     bool open;
   } cases[] = {
-      {"\"abc", true},        {"\"abc\"", false},    {"\"a\"\"", true},  {"\"a\"  ", false},
-      {"x,\"a,b", true},      {"x\"y", false},       {"\"a\" b", true},  {"\"a\",\"", true},
-      {"\"He said \"hi", true}, {"", false},
+      {"\"abc", true}, {"\"abc\"", false}, {"\"a\"\"", true},  {"\"a\"  ", false},       {"x,\"a,b", true},
+      {"x\"y", false}, {"\"a\" b", true},  {"\"a\",\"", true}, {"\"He said \"hi", true}, {"", false},
   };
   for (const Case& c : cases) {
     data::csv::QuoteTracker t;
@@ -88,8 +87,7 @@ TEST_F(CsvLine, WritesEachKindAndReadsItBack) {
   EXPECT_EQ(CsvLinePosition.value(), static_cast<int64_t>(built().size()) + 1);
 
   CsvLinePosition = 1;
-  const std::pair<int, std::string> expected[] = {
-      {1, "Smith"}, {2, "12.50"}, {1, "10/31/59"}, {1, ""}, {1, "  x"}};
+  const std::pair<int, std::string> expected[] = {{1, "Smith"}, {2, "12.50"}, {1, "10/31/59"}, {1, ""}, {1, "  x"}};
   for (const auto& [kind, text] : expected) {
     EXPECT_EQ(CsvNextField(), kind);
     EXPECT_EQ(globals().CsvFieldBuffer.trimmed(), text);
@@ -143,7 +141,7 @@ TEST_F(CsvLine, EmptyOrUnsafeNumberFieldsNeverShiftTheColumns) {
   odd = "1,234";
   name = "Ann";
   CsvClearLine();
-  CsvAppendField(ext, "@N3");  // blank: an empty first field
+  CsvAppendField(ext, "@N3");   // blank: an empty first field
   CsvAppendField(odd, "@n10");  // a comma in a bare field would split it
   CsvAppendField(name, "@s10");
   EXPECT_EQ(built(), R"(,"1,234","Ann")");

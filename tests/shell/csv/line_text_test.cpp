@@ -47,10 +47,23 @@ TEST(LineText, ReadsLogicalLinesInEitherEncoding) {
       {"line ends", "a\r\nb\nc\rd", {"a", "b", "c", "d"}, true},
       {"blank line kept", "a\r\n\r\nb\r\n", {"a", "", "b"}, true},
       {"break inside quotes", "\"one\r\ntwo\",3\r\nnext\r\n", {"\"one\r\ntwo\",3", "next"}, true},
-      {"ctrl-z ends the file", "a\r\n\x1a" "b\r\n", {"a"}, true},
-      {"ctrl-z after text", "a\x1a" "b", {"a"}, true},
+      {"ctrl-z ends the file",
+       "a\r\n\x1a"
+       "b\r\n",
+       {"a"},
+       true},
+      {"ctrl-z after text",
+       "a\x1a"
+       "b",
+       {"a"},
+       true},
       {"ctrl-z inside quotes is text", "\"x\x1ay\"\r\nb\r\n", {"\"x\x1ay\"", "b"}, true},
-      {"utf-8 with mark", "\xEF\xBB\xBF\"Zo\xC3\xAB\",\xE2\x82\xAC" "5\r\n", {"\"Zo\xEB\",\x80" "5"}, true},
+      {"utf-8 with mark",
+       "\xEF\xBB\xBF\"Zo\xC3\xAB\",\xE2\x82\xAC"
+       "5\r\n",
+       {"\"Zo\xEB\",\x80"
+        "5"},
+       true},
       {"windows-1252", "\"Zo\xEB\",\"M\xFCller\"\r\n", {"\"Zo\xEB\",\"M\xFCller\""}, false},
       {"one stray byte makes it 1252", "\"\xC3\xAB\"\r\n\"\xEB\"\r\n", {"\"\xC3\xAB\"", "\"\xEB\""}, false},
   };
@@ -86,10 +99,17 @@ TEST(LineText, MalformedInputIsAnErrorAfterTheGoodLines) {
     std::vector<std::string> good;
     const char* detail;
   } cases[] = {
-      {"line too long", "ok\r\n" + std::string(21, 'x') + "\r\nnever\r\n", {"ok"}, "Line 2 is longer than 20 characters."},
-      {"quoted field too long", "ok\r\n\"" + std::string(10, 'x') + "\r\n" + std::string(10, 'y') + "\"\r\n",
-       {"ok"}, "Line 2 is longer than 20 characters."},
-      {"unterminated quote", "ok\r\n\"never closed,1\r\nmore\r\n", {"ok"},
+      {"line too long",
+       "ok\r\n" + std::string(21, 'x') + "\r\nnever\r\n",
+       {"ok"},
+       "Line 2 is longer than 20 characters."},
+      {"quoted field too long",
+       "ok\r\n\"" + std::string(10, 'x') + "\r\n" + std::string(10, 'y') + "\"\r\n",
+       {"ok"},
+       "Line 2 is longer than 20 characters."},
+      {"unterminated quote",
+       "ok\r\n\"never closed,1\r\nmore\r\n",
+       {"ok"},
        "The quoted field that begins on line 2 has no closing quote."},
   };
   CsvTempDir dir;
@@ -170,12 +190,16 @@ TEST(LineText, WritesUtf8LinesEndedByCrLfWithoutTrailingSpaces) {
   LineTextFile f(20);
   ASSERT_EQ(f.create(path), 0);
   ASSERT_EQ(f.open(path, LineTextFile::Mode::Write), 0);
-  EXPECT_EQ(f.add("\"Zo\xEB\",\x80" "5   "), 0);
+  EXPECT_EQ(f.add("\"Zo\xEB\",\x80"
+                  "5   "),
+            0);
   EXPECT_EQ(f.add(""), 0);
   EXPECT_EQ(f.add(std::string(21, 'x')), kInvalidRecordDeclaration);  // refused, never cut
   EXPECT_EQ(f.add("end"), 0);
   EXPECT_EQ(f.close(), 0);
-  EXPECT_EQ(readBytes(path), "\"Zo\xC3\xAB\",\xE2\x82\xAC" "5\r\n\r\nend\r\n");
+  EXPECT_EQ(readBytes(path),
+            "\"Zo\xC3\xAB\",\xE2\x82\xAC"
+            "5\r\n\r\nend\r\n");
 }
 
 // A full disk, played by a file-size limit: the line that failed is tried

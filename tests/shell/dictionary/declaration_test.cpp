@@ -20,36 +20,74 @@ using data::RecordFile;
 // LONG 4, SHORT 2, BYTE 1. A mistyped width or type changes the total.
 int fieldBytes(const Variable& v) {
   switch (v.type()) {
-    case ValueType::String: return v.size();
-    case ValueType::Decimal: return v.size() / 2 + 1;
-    case ValueType::Long: return 4;
-    case ValueType::Short: return 2;
-    case ValueType::Byte: return 1;
-    default: return 0;
+    case ValueType::String:
+      return v.size();
+    case ValueType::Decimal:
+      return v.size() / 2 + 1;
+    case ValueType::Long:
+      return 4;
+    case ValueType::Short:
+      return 2;
+    case ValueType::Byte:
+      return 1;
+    default:
+      return 0;
   }
 }
 
 struct Shape {
   const char* label;
   int fields, memos, blobs, recordBytes, keys;
-  std::set<std::string> uniqueKeys;       // every unique key
-  std::set<std::string> requiredKeys;     // every key that is not optional
+  std::set<std::string> uniqueKeys;                 // every unique key
+  std::set<std::string> requiredKeys;               // every key that is not optional
   std::vector<std::pair<const char*, int>> widths;  // spot checks: size() of a field
 };
 
 const std::vector<Shape>& shapes() {
   static const std::vector<Shape> table = {
-      {"MAIL", 95, 6, 1, 1460, 19, {},
+      {"MAIL",
+       95,
+       6,
+       1,
+       1460,
+       19,
+       {},
        {"KEYFIRSTNAME", "KEYLASTNAME", "KEYCOMPANYNAME", "KEYCITY", "KEYSTATE", "KEYZIP"},
-       {{"EMAIL", 80}, {"CKECKNAME", 40}, {"EXT3", 3}, {"CONTDATE", 3}, {"AM", 2}, {"PM", 20}, {"DRAFTDAY", 3}, {"L10", 5}}},
-      {"CHECKS", 39, 0, 0, 813, 11, {"KeyCheckID"},
+       {{"EMAIL", 80},
+        {"CKECKNAME", 40},
+        {"EXT3", 3},
+        {"CONTDATE", 3},
+        {"AM", 2},
+        {"PM", 20},
+        {"DRAFTDAY", 3},
+        {"L10", 5}}},
+      {"CHECKS",
+       39,
+       0,
+       0,
+       813,
+       11,
+       {"KeyCheckID"},
        {"KEYFIRSTNAME", "KEYLASTNAME", "KEYCOMPANYNAME", "KEYBANKNAME"},
        {{"COMPANYNAME", 40}, {"CITY", 15}, {"PHONE", 16}, {"PAYTO", 40}, {"CHECKID", 7}}},
-      {"BLANK", 39, 0, 1, 720, 11, {"KeyCheckID"},
+      {"BLANK",
+       39,
+       0,
+       1,
+       720,
+       11,
+       {"KeyCheckID"},
        {"KEYFIRSTNAME", "KEYLASTNAME", "KEYCOMPANYNAME", "KEYBANKNAME"},
        {{"CHECKNAME", 31}, {"PHONE", 12}, {"CHECKMEMO", 40}, {"PAYTO", 30}}},
       {"PAYEE", 8, 0, 0, 190, 1, {}, {"KEYPAYTO"}, {{"PAYTO", 30}, {"X5", 20}}},
-      {"ORDERS", 77, 1, 0, 782, 5, {"KeyInvoiceNumber"}, {"KEYFIRSTNAME", "KEYLASTNAME", "KEYCOMPANY"},
+      {"ORDERS",
+       77,
+       1,
+       0,
+       782,
+       5,
+       {"KeyInvoiceNumber"},
+       {"KEYFIRSTNAME", "KEYLASTNAME", "KEYCOMPANY"},
        {{"ZIP", 5}, {"ITEMNO10", 8}, {"DISC9", 20}, {"TAX", 5}, {"CARDNUMBER", 30}, {"SPEED", 12}}},
       {"INVENTOR", 8, 0, 0, 132, 2, {"KEYITEM"}, {"KEYDISC"}, {{"ITEM", 8}, {"DISC", 20}}},
       {"COMPANY", 11, 0, 0, 206, 1, {}, {}, {{"PHONE", 11}, {"SALESTAX", 7}}},
@@ -60,11 +98,25 @@ const std::vector<Shape>& shapes() {
       {"INFORMAT", 1, 1, 0, 40, 1, {"KeyInformationFile"}, {}, {{"Info", 6000}}},
       {"HELP", 1, 1, 0, 40, 1, {"KeyHelp"}, {}, {{"HelpInfo", 6000}}},
       {"WEB", 17, 0, 0, 410, 1, {}, {"KEYSITENAME"}, {{"URL", 80}, {"AUDIOVIDEO", 20}}},
-      {"PASSWORD", 11, 1, 0, 388, 3, {}, {"KEYSOFTWARETITLE", "KEYWEBSITETITLE", "KEYBANKINFORMATION"},
+      {"PASSWORD",
+       11,
+       1,
+       0,
+       388,
+       3,
+       {},
+       {"KEYSOFTWARETITLE", "KEYWEBSITETITLE", "KEYBANKINFORMATION"},
        {{"EXPDATE", 8}, {"PINNUMNER", 20}, {"WEBSITEADDRESS", 60}, {"Comments", 5000}}},
       {"CONFIG", 2, 0, 0, 5, 0, {}, {}, {{"COMMPORT", 4}}},
       {"PLF", 9, 2, 0, 360, 1, {}, {}, {{"EMAIL", 60}, {"Need", 2000}}},
-      {"VEKFORM", 50, 0, 0, 1940, 0, {}, {},
+      {"VEKFORM",
+       50,
+       0,
+       0,
+       1940,
+       0,
+       {},
+       {},
        {{"FIRSTNAME", 40}, {"BANKZIPCODE", 20}, {"ACCOUNTNUMBER", 20}, {"PRODCHOSEN1", 40}, {"COMMENT", 60}}},
       {"TagFile_", 4, 0, 0, 20, 2, {"PTRKEY"}, {}, {{"VAL", 10}}},
   };
@@ -126,7 +178,11 @@ TEST(DictionaryDeclarations, EveryFileHasItsShape) {
 }
 
 TEST(DictionaryDeclarations, KeyComponentsInOrderWithDirection) {
-  struct Case { RecordFile* file; const char* key; std::vector<std::string> components; };
+  struct Case {
+    RecordFile* file;
+    const char* key;
+    std::vector<std::string> components;
+  };
   const std::vector<Case> cases = {
       {&MAIL, "KEYCONTACT", {"CONTDATE", "CONTDAY", "FIRSTNAME", "FOLLOWUP"}},
       {&MAIL, "APOINTDATE", {"APPOINTMENTDATE", "APPOINTMENTTIME", "AM", "PM"}},
@@ -166,8 +222,8 @@ TEST(DictionaryDeclarations, ProtectedFieldsAreTheSecretsAndCardNumbers) {
   for (RecordFile* file : dictionary().recordFiles())
     for (const auto& f : file->fields())
       if (f.isProtected) got.insert(file->prefix() + ":" + f.label);
-  EXPECT_EQ(got, (std::set<std::string>{"PAS:PASSWORD", "PAS:PINNUMNER", "PAS:CARDNUMBER", "PAS:EXPDATE", "MAI:X9", "MAI:X10",
-                                        "ORD:CARDNUMBER"}));
+  EXPECT_EQ(got, (std::set<std::string>{"PAS:PASSWORD", "PAS:PINNUMNER", "PAS:CARDNUMBER", "PAS:EXPDATE", "MAI:X9",
+                                        "MAI:X10", "ORD:CARDNUMBER"}));
 }
 
 TEST(DictionaryDeclarations, StorageAndCreation) {
@@ -183,7 +239,11 @@ TEST(DictionaryDeclarations, StorageAndCreation) {
 
 TEST(DictionaryDeclarations, LabelsAnswerInAnyCase) {
   // The names the procedures write, odd spellings included, reach the members.
-  struct Case { RecordFile* file; const char* label; const Variable* member; };
+  struct Case {
+    RecordFile* file;
+    const char* label;
+    const Variable* member;
+  };
   const std::vector<Case> cases = {
       {&MAIL, "MAI:FirstName", &MAIL.FirstName},
       {&MAIL, "MAI:CkeckName", &MAIL.CkeckName},

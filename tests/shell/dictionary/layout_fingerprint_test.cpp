@@ -45,7 +45,8 @@ std::string storedSchema(const std::string& path) {
       out += "cannot read: " + std::string(sql) + "\n";
       continue;
     }
-    while (sqlite3_step(st) == SQLITE_ROW) out += reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) + std::string("\n");
+    while (sqlite3_step(st) == SQLITE_ROW)
+      out += reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) + std::string("\n");
     sqlite3_finalize(st);
   }
   sqlite3_close(db);
@@ -54,24 +55,12 @@ std::string storedSchema(const std::string& path) {
 
 TEST(LayoutFingerprint, EveryFileIsStoredAsBefore) {
   const std::map<std::string, uint64_t> recorded = {
-    {"MAIL", 0xb2a28b90248b74cdull},
-    {"CHECKS", 0x2a8118bf9a78a7f6ull},
-    {"BLANK", 0x1b0ddf857fb78d7cull},
-    {"PAYEE", 0x7f6edbb8459d9441ull},
-    {"ORDERS", 0x3141cb4b00a22f34ull},
-    {"INVENTOR", 0xc5c41a2ed9699b17ull},
-    {"COMPANY", 0xe8fe9f0e32ae961dull},
-    {"CARDS", 0x0a76fa5758ac96c1ull},
-    {"DYNALBLS", 0x3d5b4a631f2c9e5dull},
-    {"ZIP", 0x99bcbccce2448d92ull},
-    {"AREACODE", 0x2f29cc07282a5cf8ull},
-    {"INFORMAT", 0xece1ec0f97e223ddull},
-    {"HELP", 0xd26ebec623ec28fdull},
-    {"WEB", 0x93b934e85f502153ull},
-    {"PASSWORD", 0xb11197b8a89727abull},
-    {"CONFIG", 0x0454641aa38a826full},
-    {"PLF", 0x24ce666ad8ff878dull},
-    {"TagFile_", 0x16da31bfc2b11638ull},
+      {"MAIL", 0xb2a28b90248b74cdull},    {"CHECKS", 0x2a8118bf9a78a7f6ull},   {"BLANK", 0x1b0ddf857fb78d7cull},
+      {"PAYEE", 0x7f6edbb8459d9441ull},   {"ORDERS", 0x3141cb4b00a22f34ull},   {"INVENTOR", 0xc5c41a2ed9699b17ull},
+      {"COMPANY", 0xe8fe9f0e32ae961dull}, {"CARDS", 0x0a76fa5758ac96c1ull},    {"DYNALBLS", 0x3d5b4a631f2c9e5dull},
+      {"ZIP", 0x99bcbccce2448d92ull},     {"AREACODE", 0x2f29cc07282a5cf8ull}, {"INFORMAT", 0xece1ec0f97e223ddull},
+      {"HELP", 0xd26ebec623ec28fdull},    {"WEB", 0x93b934e85f502153ull},      {"PASSWORD", 0xb11197b8a89727abull},
+      {"CONFIG", 0x0454641aa38a826full},  {"PLF", 0x24ce666ad8ff878dull},      {"TagFile_", 0x16da31bfc2b11638ull},
   };
   std::optional<testing::DataFolder> folder;
   folder.emplace("layouts");

@@ -55,12 +55,24 @@ class DictionaryStorage : public ::testing::Test {
 // A value of the field's type that is not blank, distinct per field.
 void fillDistinct(Variable& v, int n) {
   switch (v.type()) {
-    case ValueType::String: v.setText("v" + std::to_string(n)); break;
-    case ValueType::Memo: v.setText("memo " + std::to_string(n) + "\r\nsecond line"); break;
-    case ValueType::Blob: v.setText(std::string("\0\xff\x01picture", 10)); break;
-    case ValueType::Byte: v.setText(std::to_string(n % 200 + 1)); break;
-    case ValueType::Decimal: v.setNumber(*Decimal::parse(v.places() ? "-1.5" : std::to_string(n))); break;
-    default: v.setText(std::to_string(n)); break;
+    case ValueType::String:
+      v.setText("v" + std::to_string(n));
+      break;
+    case ValueType::Memo:
+      v.setText("memo " + std::to_string(n) + "\r\nsecond line");
+      break;
+    case ValueType::Blob:
+      v.setText(std::string("\0\xff\x01picture", 10));
+      break;
+    case ValueType::Byte:
+      v.setText(std::to_string(n % 200 + 1));
+      break;
+    case ValueType::Decimal:
+      v.setNumber(*Decimal::parse(v.places() ? "-1.5" : std::to_string(n)));
+      break;
+    default:
+      v.setText(std::to_string(n));
+      break;
   }
 }
 
@@ -98,13 +110,30 @@ TEST_F(DictionaryStorage, UniqueKeysRejectDuplicatesInAnyCase) {
     std::function<void(int)> prime;  // same key value, other fields differing by the argument
   };
   const std::vector<Case> cases = {
-      {&CHECKS, [](int i) { CHECKS.CheckID = Decimal(7); CHECKS.FirstName = "n" + std::to_string(i); }},
-      {&BLANK, [](int i) { BLANK.CheckID = Decimal(7); BLANK.FirstName = "n" + std::to_string(i); }},
-      {&ORDERS, [](int i) { ORDERS.InvoiceNumber = 1001; ORDERS.FirstName = "n" + std::to_string(i); }},
+      {&CHECKS,
+       [](int i) {
+         CHECKS.CheckID = Decimal(7);
+         CHECKS.FirstName = "n" + std::to_string(i);
+       }},
+      {&BLANK,
+       [](int i) {
+         BLANK.CheckID = Decimal(7);
+         BLANK.FirstName = "n" + std::to_string(i);
+       }},
+      {&ORDERS,
+       [](int i) {
+         ORDERS.InvoiceNumber = 1001;
+         ORDERS.FirstName = "n" + std::to_string(i);
+       }},
       {&INVENTOR, [](int i) { INVENTOR.Item = i ? "ab-1" : "AB-1"; }},
       {&HELP, [](int i) { HELP.Help = i ? "printing checks" : "Printing Checks"; }},
       {&INFORMAT, [](int i) { INFORMAT.InformationFile = i ? "TOPIC" : "Topic"; }},
-      {&TagFile_, [](int i) { TagFile_.Tbl = 2; TagFile_.Ptr = 5; TagFile_.Val = std::to_string(i); }},
+      {&TagFile_,
+       [](int i) {
+         TagFile_.Tbl = 2;
+         TagFile_.Ptr = 5;
+         TagFile_.Val = std::to_string(i);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file->label());
@@ -153,8 +182,7 @@ TEST_F(DictionaryStorage, BlankCheckNumbersListHighestTextFirst) {
     BLANK.CheckNumber = number;
     ASSERT_EQ(BLANK.add(), 0) << data::errorText();
   }
-  EXPECT_EQ(inOrder(BLANK, BLANK.KeyCheckNumber, BLANK.CheckNumber),
-            (std::vector<std::string>{"9", "12", "100", "0"}));
+  EXPECT_EQ(inOrder(BLANK, BLANK.KeyCheckNumber, BLANK.CheckNumber), (std::vector<std::string>{"9", "12", "100", "0"}));
 }
 
 // The stored text of one column of the only record.
@@ -184,8 +212,8 @@ TEST_F(DictionaryStorage, ProtectedFieldsAreSealedOnDiskAndClearInTheBuffer) {
       {&MAIL, &MAIL.X9, "11/2031"},  // the card's expiry goes with its number
       {&ORDERS, &ORDERS.CardNumber, "3400 0000 0000 009"},
   };
-  for (RecordFile* f : {static_cast<RecordFile*>(&PASSWORD), static_cast<RecordFile*>(&MAIL),
-                        static_cast<RecordFile*>(&ORDERS)}) {
+  for (RecordFile* f :
+       {static_cast<RecordFile*>(&PASSWORD), static_cast<RecordFile*>(&MAIL), static_cast<RecordFile*>(&ORDERS)}) {
     createAndOpen(*f);
     f->clear();
     for (const Case& c : cases)

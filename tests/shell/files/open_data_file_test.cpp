@@ -75,9 +75,9 @@ TEST_F(StartTest, MissingFileThatMayNotBeCreatedEndsTheProgram) {
   Script script;
   script.on("").answerMessage(ui::ButtonOk).answerMessage(ui::ButtonOk);
   EXPECT_TRUE(openEndsProgram(script, PLF, false));
-  EXPECT_EQ(texts(script), (std::vector<std::string>{
-                               "Error: (File Not Found (2)) creating PLF.  Press OK to end this application.",
-                               "File Creation Error!"}));
+  EXPECT_EQ(texts(script),
+            (std::vector<std::string>{"Error: (File Not Found (2)) creating PLF.  Press OK to end this application.",
+                                      "File Creation Error!"}));
   EXPECT_EQ(script.messages()[0].request.caption, "File Creation Error");
   EXPECT_FALSE(std::filesystem::exists(dataPath("PLF.TPS")));
   EXPECT_FALSE(PLF.isOpen());
@@ -118,8 +118,8 @@ TEST_F(StartTest, AForeignOrNewerFileEndsTheProgramSayingWhyAndIsLeftAlone) {
     EXPECT_TRUE(openEndsProgram(script, MAIL, true));
     ASSERT_EQ(script.messages().size(), 2u);
     EXPECT_EQ(script.messages()[0].request.caption, "Invalid File");
-    EXPECT_EQ(script.messages()[0].request.text,
-              "Error: (Invalid Record Declaration (47): " + c.says + ") accessing MAIL.  Press OK to end this application.");
+    EXPECT_EQ(script.messages()[0].request.text, "Error: (Invalid Record Declaration (47): " + c.says +
+                                                     ") accessing MAIL.  Press OK to end this application.");
     EXPECT_EQ(script.messages()[1].request.text, "Invalid File!");
     EXPECT_EQ(readBytes(dataPath("MAIL.TPS")), before);
     EXPECT_FALSE(std::filesystem::exists(dataPath("MAIL.TPS-wal")));
@@ -170,8 +170,8 @@ void damageKeys(data::RecordFile& file) {
   sqlite3* db = file.handle();
   std::string index;
   sqlite3_stmt* s = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL LIMIT 1",
-                               -1, &s, nullptr),
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL LIMIT 1", -1,
+                               &s, nullptr),
             SQLITE_OK);
   if (sqlite3_step(s) == SQLITE_ROW) index = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
   sqlite3_finalize(s);
@@ -191,7 +191,8 @@ TEST_F(StartTest, InvalidKeysAreRebuiltOnlyWithTheUsersYes) {
   damageKeys(ZIP);
 
   Script no;
-  no.on("").answerMessage(ui::ButtonNo, "ZIP key file is invalid.  Do you want to rebuild the key?")
+  no.on("")
+      .answerMessage(ui::ButtonNo, "ZIP key file is invalid.  Do you want to rebuild the key?")
       .answerMessage(ui::ButtonOk, "Invalid Key!");
   EXPECT_TRUE(openEndsProgram(no, ZIP, true));
   EXPECT_EQ(no.messages().size(), 2u);
@@ -222,9 +223,9 @@ TEST_F(StartTest, LockedFileEndsTheProgramAfterOneMoreTry) {
   EXPECT_TRUE(openEndsProgram(script, CONFIG, true));
   sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(other);
-  EXPECT_EQ(texts(script), (std::vector<std::string>{
-                               "File (CONFIG) could not be opened.  Error: File Is Already Locked (32).",
-                               "Disk Error"}));
+  EXPECT_EQ(texts(script),
+            (std::vector<std::string>{"File (CONFIG) could not be opened.  Error: File Is Already Locked (32).",
+                                      "Disk Error"}));
   EXPECT_EQ(script.messages()[0].request.caption, "File Access Error");
   EXPECT_FALSE(CONFIG.isOpen());
 }

@@ -158,9 +158,9 @@ TEST_F(Forms, ClosingAChangedFormAsksAndDoesWhatTheAnswerSays) {
     const char* name;
     V variant;
     bool edit;
-    int answer;                  // 0: no question expected
+    int answer;  // 0: no question expected
     const char* question;
-    bool staysOpen;              // the answer keeps the form open (it is then left with Cancel)
+    bool staysOpen;  // the answer keeps the form open (it is then left with Cancel)
     const char* stored;
     Response response;
   };

@@ -29,15 +29,17 @@ class TestBlankStates : public Process {
  public:
   static inline Shown* shown = nullptr;
   static inline bool takeNone = false;
-  static inline int64_t bytesPerCycle = 0;          // 0: 25 records a tick
+  static inline int64_t bytesPerCycle = 0;            // 0: 25 records a tick
   static inline std::vector<int>* perTick = nullptr;  // records changed by each tick
   // Just before Cancel is handled, with the number of records changed so far.
   static inline std::function<void(ui::Window&, int)> onCancel;
   TestBlankStates() : Process("TestBlankStates", ZIP) {
     setText("Blanking States");
     setOrder(&ZIP.KeyCity);
-    if (bytesPerCycle) setMeasure(Measure::Bytes, Total::FileBytes, bytesPerCycle);
-    else setMeasure(Measure::Records, Total::FileRecords, 25);
+    if (bytesPerCycle)
+      setMeasure(Measure::Bytes, Total::FileBytes, bytesPerCycle);
+    else
+      setMeasure(Measure::Records, Total::FileRecords, 25);
     if (wholeRun) setWholeRunTransaction();
     if (takeNone) {
       data::Filter none;
@@ -244,7 +246,10 @@ TEST_F(Processes, AFailedReadKeepsTheFinishedSlicesOrNothingOfAWholeRun) {
     TestBlankStates::wholeRun = whole;
     TestBlankStates::failReadAt = 40;  // in the second slice
     Script script;
-    script.on("TestBlankStates").wait(1).wait(1).answerMessage(ui::ButtonOk, "attempting to access a record from the ZIP file");
+    script.on("TestBlankStates")
+        .wait(1)
+        .wait(1)
+        .answerMessage(ui::ButtonOk, "attempting to access a record from the ZIP file");
     call(script, "TestBlankStates", Request::None);
     EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_NE(shown_.last, "Process Completed");

@@ -19,10 +19,10 @@ class Writes : public FormTest {};
 TEST_F(Writes, EveryFileHasItsRoutinesWithItsDisplayName) {
   // Forms and processes find their file's routines through this table.
   const std::pair<data::RecordFile*, const char*> expected[] = {
-      {&ZIP, "Zip"},           {&WEB, "Web"},         {&PAYEE, "Payee"},       {&PASSWORD, "PassWord"},
-      {&ORDERS, "ORDERS"},     {&MAIL, "MAIL"},       {&INFORMAT, "Information"}, {&INVENTOR, "INVENTOR"},
-      {&HELP, "Help"},         {&DYNALBLS, "DynaLbls"}, {&CHECKS, "Checks"},   {&CARDS, "Cards"},
-      {&COMPANY, "COMPANY"},   {&BLANK, "Blank"},     {&AREACODE, "AreaCode"},
+      {&ZIP, "Zip"},         {&WEB, "Web"},           {&PAYEE, "Payee"},          {&PASSWORD, "PassWord"},
+      {&ORDERS, "ORDERS"},   {&MAIL, "MAIL"},         {&INFORMAT, "Information"}, {&INVENTOR, "INVENTOR"},
+      {&HELP, "Help"},       {&DYNALBLS, "DynaLbls"}, {&CHECKS, "Checks"},        {&CARDS, "Cards"},
+      {&COMPANY, "COMPANY"}, {&BLANK, "Blank"},       {&AREACODE, "AreaCode"},
   };
   for (auto [file, name] : expected) {
     const FileRoutines* r = RoutinesFor(*file);
@@ -65,7 +65,9 @@ TEST_F(Writes, TheOrderFormPairLeavesWhatTheCartChangedMeanwhile) {
   Script script;
   script.on("")
       .answerMessage(ui::ButtonOk, "Use the Ditto Button or Ctrl+' to recall your changes.")
-      .answerMessage(ui::ButtonOk, "(Record Changed By Another Station (89)) was experienced when attempting to delete a record from the file VEKForm.");
+      .answerMessage(ui::ButtonOk,
+                     "(Record Changed By Another Station (89)) was experienced when attempting to delete a record from "
+                     "the file VEKForm.");
   expectOk(ui::headless::run(script, [&] {
     put = PutVEKFORMRecord(1);
     EXPECT_EQ(std::string(VEKFORM.LastName.trimmed()), "Cart");
@@ -146,8 +148,10 @@ TEST_F(Writes, AFileHeldByAnotherStationIsReportedAndNothingChanges) {
   WriteResult put{}, del{};
   Script script;
   script.on("")
-      .answerMessage(ui::ButtonOk, ") attempting to frame the update transaction on Zip.  Update transaction cancelled.")
-      .answerMessage(ui::ButtonOk, ") attempting to frame the delete transaction on Zip.  Delete transaction cancelled.");
+      .answerMessage(ui::ButtonOk,
+                     ") attempting to frame the update transaction on Zip.  Update transaction cancelled.")
+      .answerMessage(ui::ButtonOk,
+                     ") attempting to frame the delete transaction on Zip.  Delete transaction cancelled.");
   expectOk(ui::headless::run(script, [&] {
     put = PutZIPRecord(1);
     del = DeleteZIPRecord();

@@ -81,8 +81,10 @@ TEST_F(Frame, NestedCallsCarryTheRequestInAndTheResponseOut) {
 
     Script script;
     script.on("Outer").press("&Call").press("&Done");
-    if (std::string(c.innerAction) == "close box") script.on("Inner").close();
-    else script.on("Inner").press(c.innerAction);
+    if (std::string(c.innerAction) == "close box")
+      script.on("Inner").close();
+    else
+      script.on("Inner").press(c.innerAction);
     globals().ProcedureRequest = Request::Select;
     expectOk(ui::headless::run(script, [] { CallProcedure("Outer"); }));
 
@@ -161,14 +163,15 @@ TEST_F(Frame, RejectedInputBeepsAndKeepsTheFocusOnTheControl) {
   LongVariable amount;
   int focusAfter = 0;
   std::string shownAfter;
-  registerProbe(registry, "Entry", kWindow, [&](Probe& p) {
-    p.bindings.byLabel = {{"Amount", &amount}};
-  });
+  registerProbe(registry, "Entry", kWindow, [&](Probe& p) { p.bindings.byLabel = {{"Amount", &amount}}; });
   Script script;
-  script.on("Entry").type(4, "12x").check([&](ui::Window& w) {
-    focusAfter = w.focus();
-    shownAfter = w.control(4)->shown;
-  }).close();
+  script.on("Entry")
+      .type(4, "12x")
+      .check([&](ui::Window& w) {
+        focusAfter = w.focus();
+        shownAfter = w.control(4)->shown;
+      })
+      .close();
   expectOk(ui::headless::run(script, [] { CallProcedure("Entry"); }));
   EXPECT_EQ(script.beeps(), 1);
   EXPECT_EQ(focusAfter, 4);

@@ -9,8 +9,8 @@
 namespace tolve::testing {
 namespace {
 
-using ui::headless::Script;
 using report::PrinterTarget;
+using ui::headless::Script;
 
 class DestinationTest : public ReportsTest {};
 
@@ -39,7 +39,10 @@ TEST_F(DestinationTest, OkAppliesTheOptionsAndReturnsTheChosenDestination) {
 TEST_F(DestinationTest, CancelInTheOptionsKeepsItsValuesForOk) {
   Script script;
   script.on("ReportDestination").press("Options");
-  script.on("ReportDestination/PrintOptions").type(win::ReportDestination::PrintOptions::Opt_Copies, "2").type(win::ReportDestination::PrintOptions::Opt_Copies, "16").press("Cancel");  // 16: above the range
+  script.on("ReportDestination/PrintOptions")
+      .type(win::ReportDestination::PrintOptions::Opt_Copies, "2")
+      .type(win::ReportDestination::PrintOptions::Opt_Copies, "16")
+      .press("Cancel");  // 16: above the range
   script.on("ReportDestination").press("OK");
   int result = 0;
   expectOk(ui::headless::run(script, [&] { result = ReportDestination(); }));
@@ -59,9 +62,14 @@ TEST_F(DestinationTest, CancelAndTheCloseBoxApplyNothing) {
     PrinterTarget::instance().reset();
     Script script;
     script.on("ReportDestination").press("Print Report").press("Options");
-    script.on("ReportDestination/PrintOptions").type(win::ReportDestination::PrintOptions::Opt_Copies, "4").press("Collate").press("OK");
-    if (c.closeBox) script.on("ReportDestination").close();
-    else script.on("ReportDestination").press("Cancel");
+    script.on("ReportDestination/PrintOptions")
+        .type(win::ReportDestination::PrintOptions::Opt_Copies, "4")
+        .press("Collate")
+        .press("OK");
+    if (c.closeBox)
+      script.on("ReportDestination").close();
+    else
+      script.on("ReportDestination").press("Cancel");
     int result = 0;
     expectOk(ui::headless::run(script, [&] { result = ReportDestination(); }));
     EXPECT_EQ(result, c.expected);
@@ -108,17 +116,24 @@ TEST_F(DestinationTest, ACancelledFileDialogKeepsTheTypedName) {
 TEST_F(DestinationTest, TheChosenPrinterIsShownAtOnceAndStaysCurrent) {
   Script script;
   script.on("ReportDestination")
-      .check([](ui::Window& w) { EXPECT_EQ(text::trimRight(w.control(win::ReportDestination::Dest_PrinterName)->shown), "Fake Laser"); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(text::trimRight(w.control(win::ReportDestination::Dest_PrinterName)->shown), "Fake Laser");
+      })
       .press("Options");
   ui::PrinterChoice label;
   label.printer = "Fake Label Writer";
   script.on("ReportDestination/PrintOptions")
       .press("Select")
       .answerPrinter(label)
-      .check([](ui::Window& w) { EXPECT_EQ(text::trimRight(w.control(win::ReportDestination::PrintOptions::Opt_PrinterName)->shown), "Fake Label Writer"); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(text::trimRight(w.control(win::ReportDestination::PrintOptions::Opt_PrinterName)->shown),
+                  "Fake Label Writer");
+      })
       .press("OK");
   script.on("ReportDestination")
-      .check([](ui::Window& w) { EXPECT_EQ(text::trimRight(w.control(win::ReportDestination::Dest_PrinterName)->shown), "Fake Label Writer"); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(text::trimRight(w.control(win::ReportDestination::Dest_PrinterName)->shown), "Fake Label Writer");
+      })
       .press("OK");
   expectOk(ui::headless::run(script, [&] { ReportDestination(); }));
   EXPECT_EQ(PrinterTarget::instance().printerName(), "Fake Label Writer");

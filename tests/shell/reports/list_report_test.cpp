@@ -71,7 +71,10 @@ TEST_F(ListReportTest, TaggedRecordsPrintInKeyOrderWithTheChosenCopies) {
   tag({20, 3, 11, 27});
   Script script;
   script.on("ReportDestination").press("Print Report").press("Options");
-  script.on("ReportDestination/PrintOptions").type(win::ReportDestination::PrintOptions::Opt_Copies, "2").press("Collate").press("OK");
+  script.on("ReportDestination/PrintOptions")
+      .type(win::ReportDestination::PrintOptions::Opt_Copies, "2")
+      .press("Collate")
+      .press("OK");
   script.on("ReportDestination").press("OK");
   expectOk(run(script, ListReport::RecordTest::Tagged));
   EXPECT_EQ(response(), Response::Completed);
@@ -177,8 +180,8 @@ TEST_F(ListReportTest, ProgressShowsTheWholePercentageAndStopsAtAHundred) {
   struct Case {
     ListReport::Total total;
     int64_t estimate;
-    const char* opened;     // 1 record read
-    const char* ticked;     // after a hundredth: two ticks, 51 records read
+    const char* opened;  // 1 record read
+    const char* ticked;  // after a hundredth: two ticks, 51 records read
   };
   const Case cases[] = {
       {ListReport::Total::FileRecords, 0, "0% Completed", " 25% Completed"},
@@ -196,7 +199,9 @@ TEST_F(ListReportTest, ProgressShowsTheWholePercentageAndStopsAtAHundred) {
           EXPECT_EQ(w.property(win::ProgressWindow::Progress_PctText, ui::PropText), c.opened);
         })
         .wait(1)
-        .check([&](ui::Window& w) { EXPECT_EQ(w.property(win::ProgressWindow::Progress_PctText, ui::PropText), c.ticked); })
+        .check([&](ui::Window& w) {
+          EXPECT_EQ(w.property(win::ProgressWindow::Progress_PctText, ui::PropText), c.ticked);
+        })
         .press("Cancel");
     expectOk(run(script, ListReport::RecordTest::All, c.total, c.estimate));
   }
@@ -206,7 +211,10 @@ TEST_F(ListReportTest, PrintToFileWritesAPdf) {
   const std::string pdf = path("names.pdf");
   Script script;
   script.on("ReportDestination").press("Print Report").press("Options");
-  script.on("ReportDestination/PrintOptions").press("Print To FIle").type(win::ReportDestination::PrintOptions::Opt_OutputFile, pdf).press("OK");
+  script.on("ReportDestination/PrintOptions")
+      .press("Print To FIle")
+      .type(win::ReportDestination::PrintOptions::Opt_OutputFile, pdf)
+      .press("OK");
   script.on("ReportDestination").press("OK");
   expectOk(run(script));
   ASSERT_EQ(printer->jobs.size(), 1u);

@@ -25,8 +25,10 @@ class PreviewTest : public ReportsTest {
     all = queue;
     int result = 0;
     auto outcome = ui::headless::run(script, [&] { result = PrintPreview(queue, caption); });
-    if (mustSucceed) expectOk(outcome);
-    else EXPECT_FALSE(outcome.ok);
+    if (mustSucceed)
+      expectOk(outcome);
+    else
+      EXPECT_FALSE(outcome.ok);
     return result;
   }
   // The numbers of the pages left in the queue.
@@ -69,7 +71,11 @@ TEST_F(PreviewTest, ExitAndCancelledPrintWindowPrintNothingAndDropNothing) {
 
   Script again;
   again.on("PrintPreview").press("Print");
-  again.on("PrintPreview/PrintWindow").press("Range of Pages").type(win::PrintPreview::PrintWindow::Print_From, "2").type(win::PrintPreview::PrintWindow::Print_To, "2").press("Cancel");
+  again.on("PrintPreview/PrintWindow")
+      .press("Range of Pages")
+      .type(win::PrintPreview::PrintWindow::Print_From, "2")
+      .type(win::PrintPreview::PrintWindow::Print_To, "2")
+      .press("Cancel");
   again.on("PrintPreview").press("Exit");
   EXPECT_EQ(preview(again, 2), PreviewNoPrint);
   EXPECT_EQ(left(), (std::vector<int>{1, 2}));
@@ -84,19 +90,28 @@ TEST_F(PreviewTest, PrintChoicesDropTheOtherPagesAndTheirFiles) {
     std::vector<int> expected;
   };
   const Case cases[] = {
-      {"All Pages", "", "", {1, 2, 3, 4, 5}},
-      {"Marked Pages Only", "", "", {2, 4}},
-      {"Unmarked Pages Only", "", "", {1, 3, 5}},
-      {"Range of Pages", "2", "4", {2, 3, 4}},
+      {"All Pages", "", "", {1, 2, 3, 4, 5}},     {"Marked Pages Only", "", "", {2, 4}},
+      {"Unmarked Pages Only", "", "", {1, 3, 5}}, {"Range of Pages", "2", "4", {2, 3, 4}},
       {"Range of Pages", "5", "5", {5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.radio) + " " + c.from + "-" + c.to);
     Script script;
-    script.on("PrintPreview").press("?NextPage").press("Mark").press("?NextPage").press("?NextPage").press("Mark").press("Print");
+    script.on("PrintPreview")
+        .press("?NextPage")
+        .press("Mark")
+        .press("?NextPage")
+        .press("?NextPage")
+        .press("Mark")
+        .press("Print");
     WindowScript& pw = script.on("PrintPreview/PrintWindow");
-    pw.check(usable(win::PrintPreview::PrintWindow::MarkedPages, true)).check(usable(win::PrintPreview::PrintWindow::Print_To, false)).press(c.radio);
-    if (!c.from.empty()) pw.check(usable(win::PrintPreview::PrintWindow::Print_To, true)).type(win::PrintPreview::PrintWindow::Print_From, c.from).type(win::PrintPreview::PrintWindow::Print_To, c.to);
+    pw.check(usable(win::PrintPreview::PrintWindow::MarkedPages, true))
+        .check(usable(win::PrintPreview::PrintWindow::Print_To, false))
+        .press(c.radio);
+    if (!c.from.empty())
+      pw.check(usable(win::PrintPreview::PrintWindow::Print_To, true))
+          .type(win::PrintPreview::PrintWindow::Print_From, c.from)
+          .type(win::PrintPreview::PrintWindow::Print_To, c.to);
     pw.press("OK");
     EXPECT_EQ(preview(script, 5), PreviewPrint);
     EXPECT_EQ(left(), c.expected);
@@ -117,7 +132,13 @@ TEST_F(PreviewTest, AChoiceThatLeavesNoPageIsRefusedWithANote) {
       .press("OK")
       .answerMessage(ui::ButtonOk, "Nothing to Print.")
       .press("Cancel");
-  script.on("PrintPreview").press("Mark").press("?NextPage").press("Mark").press("?NextPage").press("Mark").press("Print");
+  script.on("PrintPreview")
+      .press("Mark")
+      .press("?NextPage")
+      .press("Mark")
+      .press("?NextPage")
+      .press("Mark")
+      .press("Print");
   script.on("PrintPreview/PrintWindow")
       .press("Unmarked Pages Only")
       .press("OK")
@@ -148,7 +169,10 @@ TEST_F(PreviewTest, ADeletedPageTakesItsMarkAlong) {
       .check(zone(5, "Page 1 of 2"))
       .check(zone(4, ""))
       .press("Print");
-  script.on("PrintPreview/PrintWindow").check(usable(win::PrintPreview::PrintWindow::MarkedPages, false)).check(usable(win::PrintPreview::PrintWindow::UnmarkedPages, false)).press("OK");
+  script.on("PrintPreview/PrintWindow")
+      .check(usable(win::PrintPreview::PrintWindow::MarkedPages, false))
+      .check(usable(win::PrintPreview::PrintWindow::UnmarkedPages, false))
+      .press("OK");
   EXPECT_EQ(preview(script, 3), PreviewPrint);
   EXPECT_EQ(left(), (std::vector<int>{1, 3}));
 }
@@ -170,7 +194,10 @@ TEST_F(PreviewTest, ThumbnailPagesMoveByScreens) {
       .type(win::PrintPreview::Preview_Down, "2")
       .check(zone(5, "Pages 1-4 of 5"))
       .check(usable(7, false))
-      .check([](ui::Window& w) { EXPECT_TRUE(w.control(PreviewThumbImage + 3)); EXPECT_FALSE(w.control(PreviewThumbImage + 4)); })
+      .check([](ui::Window& w) {
+        EXPECT_TRUE(w.control(PreviewThumbImage + 3));
+        EXPECT_FALSE(w.control(PreviewThumbImage + 4));
+      })
       .press("?NextPage")
       .check(zone(5, "Page 5 of 5"))
       .check(usable(6, false))
@@ -195,7 +222,10 @@ TEST_F(PreviewTest, ZoomMenuShowsOnePageAndAClickGoesBack) {
       .press("Zoom")
       .answerPopup("50%")
       .check(zone(2, "Zoom (50%)"))
-      .check([](ui::Window& w) { EXPECT_TRUE(w.control(PreviewPageImage)); EXPECT_FALSE(w.control(PreviewThumbImage)); })
+      .check([](ui::Window& w) {
+        EXPECT_TRUE(w.control(PreviewPageImage));
+        EXPECT_FALSE(w.control(PreviewThumbImage));
+      })
       .press("?NextPage")
       .check(zone(5, "Page 2 of 3"))
       .check([this](ui::Window& w) { EXPECT_EQ(w.property(PreviewPageImage, ui::PropText), all[1]); })
@@ -268,7 +298,10 @@ TEST_F(PreviewTest, JumpAndLayoutWindows) {
   script.on("PrintPreview").check(zone(5, "Page 4 of 6")).press("Jump");
   script.on("JumpToPage").type(win::JumpToPage::Jump_Page, "99").press("OK");  // above the range: the last page
   script.on("PrintPreview").check(zone(5, "Page 6 of 6")).press("|<").press("...");
-  script.on("ReportDisplayLayout").type(win::ReportDisplayLayout::Layout_Across, "3").type(win::ReportDisplayLayout::Layout_Down, "2").press("OK");
+  script.on("ReportDisplayLayout")
+      .type(win::ReportDisplayLayout::Layout_Across, "3")
+      .type(win::ReportDisplayLayout::Layout_Down, "2")
+      .press("OK");
   script.on("PrintPreview").check(zone(5, "Pages 1-6 of 6")).press("Exit");
   preview(script, 6);
 }

@@ -91,13 +91,13 @@ TEST_F(QtRenderTest, TheDestinationsChoicesComeFromItsWidgets) {
     if (step == 0 && w.name() == "ReportDestination") {
       ++step;
       keep(w, "destination.png");
-      click(w, win::ReportDestination::PrintReport);  // Print Report
+      click(w, win::ReportDestination::PrintReport);    // Print Report
       click(w, win::ReportDestination::OptionsButton);  // Options
     } else if (step == 1 && w.name() == "ReportDestination/PrintOptions") {
       ++step;
       keep(w, "print_options.png");
       click(w, win::ReportDestination::PrintOptions::Opt_Collate);  // Collate
-      click(w, win::ReportDestination::PrintOptions::OptionsOk);  // OK
+      click(w, win::ReportDestination::PrintOptions::OptionsOk);    // OK
     } else if (step == 2 && w.name() == "ReportDestination") {
       ++step;
       click(w, win::ReportDestination::OkButton);  // OK

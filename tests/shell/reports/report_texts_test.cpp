@@ -10,9 +10,7 @@ namespace {
 
 class ReportTextsTest : public ReportsTest {
  protected:
-  void writeIni(const std::string& name, const std::string& body) {
-    std::ofstream(dir_ / "settings" / name) << body;
-  }
+  void writeIni(const std::string& name, const std::string& body) { std::ofstream(dir_ / "settings" / name) << body; }
 };
 
 TEST_F(ReportTextsTest, WithoutTheFileEveryTextHasItsDefault) {
@@ -34,9 +32,11 @@ TEST_F(ReportTextsTest, WithoutTheFileEveryTextHasItsDefault) {
 
 TEST_F(ReportTextsTest, KeysOverrideAnEmptyValueEmptiesAndLongValuesAreCut) {
   const std::string long300(300, 'x');
-  writeIni("CPCSRPTS.INI", "[display strings 2.0]\nprogwintitleprvw=Making It\nProgWinRecText=\n"
-                           "ProgWinPctText=" + long300 + "\nCancelPrvwPartialText=" + long300 +
-                           "\nNoDfltPrtrText=" + long300 + "\nAskPrvwDialogTitle=From File\n");
+  writeIni("CPCSRPTS.INI",
+           "[display strings 2.0]\nprogwintitleprvw=Making It\nProgWinRecText=\n"
+           "ProgWinPctText=" +
+               long300 + "\nCancelPrvwPartialText=" + long300 + "\nNoDfltPrtrText=" + long300 +
+               "\nAskPrvwDialogTitle=From File\n");
   PrepareReportTexts();
   const ReportDisplayStrings& t = reportDisplayStrings();
   EXPECT_EQ(t.ProgWinTitlePrvw, "Making It");

@@ -125,11 +125,15 @@ TEST(MatchNumber, EveryTypeOnNumbersAndDates) {
 
 TEST(MatchNumber, BeginsWithDivisorEndsForEveryValue) {
   const std::pair<Decimal, int64_t> cases[] = {
-      {1200, 100}, {12, 1}, {1000, 1000}, {-300, 100}, {0, 1}, {Decimal::fromUnits(125, 1), 1},
+      {1200, 100},
+      {12, 1},
+      {1000, 1000},
+      {-300, 100},
+      {0, 1},
+      {Decimal::fromUnits(125, 1), 1},
       {Decimal::fromUnits(120000, 2), 100},
   };
-  for (const auto& [value, divisor] : cases)
-    EXPECT_EQ(BeginsWithDivisor(value), Decimal(divisor)) << value.toString();
+  for (const auto& [value, divisor] : cases) EXPECT_EQ(BeginsWithDivisor(value), Decimal(divisor)) << value.toString();
 }
 
 TEST(MatchValue, MemoTypes) {
@@ -201,13 +205,11 @@ TEST_F(KeyStart, StartsInTheKeyAndSetsTheControlThatEndsTheScan) {
   };
   const int32_t typed = date::fromMDY(5, 6, 2023);
   const Case cases[] = {
-      {MatchSameYear, true, 7, "B"},      // from 1 January of the typed year
+      {MatchSameYear, true, 7, "B"},       // from 1 January of the typed year
       {MatchSameYearMonth, true, 7, "C"},  // from the first of May: the next is August
-      {MatchEquals, true, 7, "C"},
-      {MatchMoreThan, true, 0, "C"},
-      {MatchLessThan, false, 99, ""},      // the optional key leaves blank dates out: the file is read
-      {MatchNotEquals, false, 99, ""},
-      {MatchSameMonth, false, 99, ""},
+      {MatchEquals, true, 7, "C"},        {MatchMoreThan, true, 0, "C"},
+      {MatchLessThan, false, 99, ""},  // the optional key leaves blank dates out: the file is read
+      {MatchNotEquals, false, 99, ""},    {MatchSameMonth, false, 99, ""},
   };
   for (const Case& c : cases) {
     MAIL.clear();
@@ -258,9 +260,11 @@ TEST(QbeWindows, UpperLimitMustBeAboveTheLower) {
   Script script;
   bool ok = false;
   script.on(kUpperLimitWindow)
-      .check([](ui::Window& w) { EXPECT_EQ(std::string(text::trim(w.control(win::S_QBE_RSC::P21_WINDOW::QBE_Upper)->shown)), "10"); })
+      .check([](ui::Window& w) {
+        EXPECT_EQ(std::string(text::trim(w.control(win::S_QBE_RSC::P21_WINDOW::QBE_Upper)->shown)), "10");
+      })
       .type(win::S_QBE_RSC::P21_WINDOW::QBE_Upper, "5")
-      .press(win::S_QBE_RSC::P21_WINDOW::OK)   // refused: the window stays
+      .press(win::S_QBE_RSC::P21_WINDOW::OK)  // refused: the window stays
       .type(win::S_QBE_RSC::P21_WINDOW::QBE_Upper, "20")
       .press(win::S_QBE_RSC::P21_WINDOW::OK);
   expectOk(ui::headless::run(script, [&] { ok = AskUpperLimit("@n7", lower, upper); }));

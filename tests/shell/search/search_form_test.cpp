@@ -21,8 +21,8 @@ using Names = std::vector<std::string>;
 class SearchForms : public SearchTest {
  protected:
   static std::vector<Name> kyles() {
-    return {{"Tom", "Quinn"},  {"Kyle", "Hill"}, {"Carton", "Ames"}, {"Kylie", "Moss"}, {"Kyle", "Fox"},
-            {"Dana", "Cole"},  {"Skyler", "Dunn"}, {"Kyle", "Gray"}, {"Lena", "Evans"}, {"Ella", "Brown"}};
+    return {{"Tom", "Quinn"}, {"Kyle", "Hill"},   {"Carton", "Ames"}, {"Kylie", "Moss"}, {"Kyle", "Fox"},
+            {"Dana", "Cole"}, {"Skyler", "Dunn"}, {"Kyle", "Gray"},   {"Lena", "Evans"}, {"Ella", "Brown"}};
   }
   // The glyph created left of a criteria control.
   static std::string glyphOf(ui::Window& w, int control) {
@@ -66,8 +66,13 @@ TEST_F(SearchForms, SelectAndUnselectEndWithMinusTheirNumber) {
 
   // Level is no key: the whole file in record order. Tags exist: the old ones may stay.
   Script select;
-  select.on(kSearchWindow).type(win::TestSearch::MAI_Level, "3").press(win::TestSearch::BeginSearch).answerMessage(ui::ButtonNo, "Clear old selections first?");
-  select.on(kActionWindow).check([](ui::Window& w) { EXPECT_TRUE(w.isVisible(win::S_QBE_RSC::P14_WINDOW::Unselect)); }).press("&Select");
+  select.on(kSearchWindow)
+      .type(win::TestSearch::MAI_Level, "3")
+      .press(win::TestSearch::BeginSearch)
+      .answerMessage(ui::ButtonNo, "Clear old selections first?");
+  select.on(kActionWindow)
+      .check([](ui::Window& w) { EXPECT_TRUE(w.isVisible(win::S_QBE_RSC::P14_WINDOW::Unselect)); })
+      .press("&Select");
   EXPECT_EQ(search(select), TaggedResponse(3));
   EXPECT_EQ(taggedNames(), (Names{"Tom Quinn", "Kyle Hill", "Kyle Fox", "Kyle Gray"}));
 
@@ -80,7 +85,10 @@ TEST_F(SearchForms, SelectAndUnselectEndWithMinusTheirNumber) {
 
   // Yes clears the set before the new run.
   Script fresh;
-  fresh.on(kSearchWindow).type(win::TestSearch::MAI_FirstName, "kyle").press(win::TestSearch::BeginSearch).answerMessage(ui::ButtonYes, "Clear old selections");
+  fresh.on(kSearchWindow)
+      .type(win::TestSearch::MAI_FirstName, "kyle")
+      .press(win::TestSearch::BeginSearch)
+      .answerMessage(ui::ButtonYes, "Clear old selections");
   fresh.on(kActionWindow).press("&Select");
   EXPECT_EQ(search(fresh), TaggedResponse(3));
   EXPECT_EQ(taggedNames(), (Names{"Kyle Hill", "Kyle Fox", "Kyle Gray"}));
@@ -94,7 +102,7 @@ TEST_F(SearchForms, AKeyedCriterionReadsOnlyItsRangeOfTheKey) {
   script.on(kSearchWindow).type(win::TestSearch::MAI_FirstName, "n12").press(win::TestSearch::BeginSearch);
   script.on(kActionWindow).press("&Select");
   EXPECT_EQ(search(script), TaggedResponse(11));  // N12 and N120 to N129
-  EXPECT_EQ(TestSearch::lastRead, 12);  // up to N13, where the scan ends
+  EXPECT_EQ(TestSearch::lastRead, 12);            // up to N13, where the scan ends
 }
 
 TEST_F(SearchForms, DropListsAndNotesMatchInAnyLetterCase) {
@@ -103,7 +111,10 @@ TEST_F(SearchForms, DropListsAndNotesMatchInAnyLetterCase) {
             {"C", "Three", 0, 0, 0, "nothing", "Home Phone"},
             {"D", "Four", 0, 0, 0, "mayday", "HOME PHONE"}});
   Script script;
-  script.on(kSearchWindow).selectRow(win::TestSearch::MAI_Phone1, 1).type(win::TestSearch::MAI_Notes3, "May").press(win::TestSearch::BeginSearch);
+  script.on(kSearchWindow)
+      .selectRow(win::TestSearch::MAI_Phone1, 1)
+      .type(win::TestSearch::MAI_Notes3, "May")
+      .press(win::TestSearch::BeginSearch);
   script.on(kActionWindow).press("&Select");
   EXPECT_EQ(search(script), TaggedResponse(2));
   EXPECT_EQ(taggedNames(), (Names{"A One", "D Four"}));
@@ -185,7 +196,8 @@ TEST_F(SearchForms, CriteriaNeedAValueAndDatesTheirMatchTypeFirst) {
             {"C", "Three", date::fromMDY(8, 9, 2023)},
             {"D", "Four", date::fromMDY(1, 1, 2024)}});
   Script script;
-  script.on(kSearchWindow)
+  script
+      .on(kSearchWindow)
       // A date typed before its match type is chosen is erased.
       .type(win::TestSearch::MAI_Date, "05/06/2023")
       .check([](ui::Window& w) { EXPECT_EQ(shownText(w, win::TestSearch::MAI_Date), ""); })
@@ -229,16 +241,21 @@ TEST_F(SearchForms, RangeTakesItsUpperLimitAndCancellingKeepsTheType) {
   script.on(kSearchWindow)
       .type(win::TestSearch::MAI_LastName, "b")
       .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, win::TestSearch::MAI_LastName), "\xAE"); })
-      .press(win::TestSearch::SearchType)   // the upper-limit window cancelled: still "Begins with"
+      .press(win::TestSearch::SearchType)  // the upper-limit window cancelled: still "Begins with"
       .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, win::TestSearch::MAI_LastName), "\xAE"); })
       .press(win::TestSearch::SearchType)
       .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, win::TestSearch::MAI_LastName), "\xAB"); })
       .press(win::TestSearch::BeginSearch);
   script.on(kMatchTypeWindow)
-      .press("&Outside range starting with this").press("OK")
-      .press("Inside &range starting with this").press("OK");
+      .press("&Outside range starting with this")
+      .press("OK")
+      .press("Inside &range starting with this")
+      .press("OK");
   // The limit typed in lower case counts as upper case.
-  script.on(kUpperLimitWindow).press("&Cancel").type(win::S_QBE_RSC::P21_WINDOW::QBE_Upper, "d").press(win::S_QBE_RSC::P21_WINDOW::OK);
+  script.on(kUpperLimitWindow)
+      .press("&Cancel")
+      .type(win::S_QBE_RSC::P21_WINDOW::QBE_Upper, "d")
+      .press(win::S_QBE_RSC::P21_WINDOW::OK);
   script.on(kActionWindow).press("&Select");
   EXPECT_EQ(search(script), TaggedResponse(3));
   EXPECT_EQ(taggedNames(), (Names{"Dana Cole", "Skyler Dunn", "Ella Brown"}));
@@ -298,7 +315,11 @@ TEST_F(SearchForms, HandingOverCallsTheUpdateFormWithTheFoundRecord) {
     globals().ProcedureResponse = Response::Completed;
   });
   Script script;
-  script.on(kSearchWindow).type(win::TestSearch::MAI_FirstName, "kyle").press(win::TestSearch::BeginSearch).press(win::TestSearch::BeginSearch).press(win::TestSearch::SearchType);
+  script.on(kSearchWindow)
+      .type(win::TestSearch::MAI_FirstName, "kyle")
+      .press(win::TestSearch::BeginSearch)
+      .press(win::TestSearch::BeginSearch)
+      .press(win::TestSearch::SearchType);
   script.on(kActionWindow).press("&Edit");
   EXPECT_EQ(search(script), Response::Cancelled);
   ASSERT_EQ(calls.size(), 1u);

@@ -55,7 +55,6 @@ class TestSearch : public SearchForm {
   void CloseDownProcedure() override { lastRead = recordsRead(); }
 };
 
-
 class TestSearchBrowse : public Browse {
  public:
   TestSearchBrowse() : Browse("TestSearchBrowse", MAIL, win::TestSearchBrowse::List) {

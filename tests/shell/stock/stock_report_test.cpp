@@ -73,14 +73,16 @@ TEST_F(StockTest, DefinitionSetsPaperAreaLabelAndShiftsEveryControl) {
     EXPECT_EQ(l.paperCode, PaperCodeOf(c.def.paper));
     EXPECT_NEAR(l.paperWidth.inThousandths(), c.paperW, 1);
     EXPECT_NEAR(l.paperHeight.inThousandths(), c.paperH, 1);
-    const int left = Inches(DYNALBLS.LeftMargin.value()).inThousandths(), top = Inches(DYNALBLS.TopMargin.value()).inThousandths();
+    const int left = Inches(DYNALBLS.LeftMargin.value()).inThousandths(),
+              top = Inches(DYNALBLS.TopMargin.value()).inThousandths();
     EXPECT_EQ(l.area.x, left);
     EXPECT_EQ(l.area.y, top);
     EXPECT_EQ(l.area.width, Inches(DYNALBLS.PaperWidth.value()).inThousandths() - left);
     EXPECT_EQ(l.area.height, Inches(DYNALBLS.PaperHeight.value()).inThousandths() - top);
     EXPECT_EQ(r->detail(-2)->width, Inches(DYNALBLS.LabelWidth.value()).inThousandths());
     EXPECT_EQ(r->detail(-2)->height, Inches(DYNALBLS.LabelHeight.value()).inThousandths());
-    const int dx = Inches(DYNALBLS.XPrintAdj.value()).inThousandths(), dy = Inches(DYNALBLS.YPrintAdj.value()).inThousandths();
+    const int dx = Inches(DYNALBLS.XPrintAdj.value()).inThousandths(),
+              dy = Inches(DYNALBLS.YPrintAdj.value()).inThousandths();
     for (int n = 1; n <= 6; ++n) {
       EXPECT_EQ(r->control(n)->x, before[n - 1].first + dx) << n;
       EXPECT_EQ(r->control(n)->y, before[n - 1].second + dy) << n;
@@ -189,7 +191,11 @@ TEST_F(StockTest, PrintingFromThePreviewWritesBackOncePerPrintedRecord) {
     Script script;
     choose(script, true);
     script.on("PrintPreview").press(win::PrintPreview::PrintButton);
-    script.on("PrintPreview/PrintWindow").press("Range of Pages").type("?Print:From", "2").type("?Print:To", "2").press("OK");
+    script.on("PrintPreview/PrintWindow")
+        .press("Range of Pages")
+        .type("?Print:From", "2")
+        .type("?Print:To", "2")
+        .press("OK");
     script.on("ReportPreviewKit").press("OK");
     TestStockLabels r(Variant::A);
     expectOk(run(script, r));
@@ -345,8 +351,8 @@ TEST_F(StockTest, CancelDuringTheRunAsksAndCanPreviewThePagesMadeSoFar) {
   struct Case {
     const char* name;
     bool preview;
-    bool esc;            // Esc in place of the Cancel button
-    int partialAnswer;   // 0: not asked
+    bool esc;           // Esc in place of the Cancel button
+    int partialAnswer;  // 0: not asked
     size_t pagesPrinted;
   };
   for (const Case& c : {Case{"previewing, yes: the pages so far", true, false, ui::ButtonYes, 2},
@@ -360,8 +366,10 @@ TEST_F(StockTest, CancelDuringTheRunAsksAndCanPreviewThePagesMadeSoFar) {
     TestStockLabels r(Variant::A);
     // Cancel once page 1 is recorded (25 labels a tick, 30 to a page).
     auto& progress = script.on("TestStockLabels").wait(2);
-    if (c.esc) progress.key(0, ui::KeyEsc);
-    else progress.press("Cancel");
+    if (c.esc)
+      progress.key(0, ui::KeyEsc);
+    else
+      progress.press("Cancel");
     progress.answerMessage(ui::ButtonYes, "Are you sure you want to CANCEL this Report?");
     if (c.partialAnswer) progress.answerMessage(c.partialAnswer, "Preview Report generated so far?");
     if (c.pagesPrinted) {
@@ -426,11 +434,10 @@ TEST(RepeatPagesForCopies, RepeatsOnlyWhatThePrinterCannotMake) {
     int targetCopies;
   };
   const std::vector<std::string> pages = {"p1", "p2"};
-  for (const Case& c : {Case{true, false, false, 3, {"p1", "p2"}, 3},
-                        Case{false, false, true, 2, {"p1", "p2", "p1", "p2"}, 1},
-                        Case{false, false, false, 2, {"p1", "p1", "p2", "p2"}, 1},
-                        Case{true, true, true, 2, {"p1", "p2", "p1", "p2"}, 1},
-                        Case{false, false, false, 1, {"p1", "p2"}, 1}}) {
+  for (const Case& c :
+       {Case{true, false, false, 3, {"p1", "p2"}, 3}, Case{false, false, true, 2, {"p1", "p2", "p1", "p2"}, 1},
+        Case{false, false, false, 2, {"p1", "p1", "p2", "p2"}, 1},
+        Case{true, true, true, 2, {"p1", "p2", "p1", "p2"}, 1}, Case{false, false, false, 1, {"p1", "p2"}, 1}}) {
     printer->makesCopies = c.makesCopies;
     report::PrinterTarget& t = report::PrinterTarget::instance();
     t.setPrintToFile(c.toFile);

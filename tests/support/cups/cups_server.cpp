@@ -144,8 +144,9 @@ bool CupsServer::start(const std::vector<Queue>& queues) {
   std::string printers;
   for (const Queue& q : queues) {
     writeAll(dir_ + "/etc/ppd/" + q.name + ".ppd", driver);
-    printers += std::string(&q == &queues.front() ? "<DefaultPrinter " : "<Printer ") + q.name + ">\nInfo " + q.name + "\nDeviceURI file://" + outputOf(q.name) +
-                "\nState Idle\nAccepting " + (q.accepting ? "Yes" : "No") + "\nShared No\n</Printer>\n";
+    printers += std::string(&q == &queues.front() ? "<DefaultPrinter " : "<Printer ") + q.name + ">\nInfo " + q.name +
+                "\nDeviceURI file://" + outputOf(q.name) + "\nState Idle\nAccepting " + (q.accepting ? "Yes" : "No") +
+                "\nShared No\n</Printer>\n";
   }
   writeAll(dir_ + "/etc/printers.conf", printers);
   writeAll(dir_ + "/etc/cupsd.conf",
@@ -153,11 +154,11 @@ bool CupsServer::start(const std::vector<Queue>& queues) {
                "\nLogLevel info\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
                "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
                "<Policy default>\n<Limit All>\nOrder allow,deny\nAllow all\n</Limit>\n</Policy>\n");
-  writeAll(dir_ + "/etc/cups-files.conf",
-           "ServerRoot " + dir_ + "/etc\nRequestRoot " + dir_ + "/spool\nTempDir " + dir_ + "/spool/tmp\nCacheDir " +
-               dir_ + "/cache\nStateDir " + dir_ + "/run\nErrorLog " + dir_ + "/log/error_log\nAccessLog " + dir_ +
-               "/log/access_log\nPageLog " + dir_ + "/log/page_log\nPrintcap " + dir_ +
-               "/run/printcap\nFileDevice Yes\n");
+  writeAll(dir_ + "/etc/cups-files.conf", "ServerRoot " + dir_ + "/etc\nRequestRoot " + dir_ + "/spool\nTempDir " +
+                                              dir_ + "/spool/tmp\nCacheDir " + dir_ + "/cache\nStateDir " + dir_ +
+                                              "/run\nErrorLog " + dir_ + "/log/error_log\nAccessLog " + dir_ +
+                                              "/log/access_log\nPageLog " + dir_ + "/log/page_log\nPrintcap " + dir_ +
+                                              "/run/printcap\nFileDevice Yes\n");
 
   pid_ = fork();
   if (pid_ == 0) {
@@ -225,8 +226,7 @@ bool CupsServer::waitForJob(int id, int seconds) {
 
 bool CupsServer::reject(const std::string& queue) {
   char uri[1024];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                   queue.c_str());
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", queue.c_str());
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_REJECT_JOBS);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());

@@ -27,8 +27,8 @@ class Probe : public PlainWindow {
  public:
   Probe(std::string name, std::string structure) : PlainWindow(std::move(name)), structure_(std::move(structure)) {}
 
-  std::function<void(Probe&)> prepare;    // after the files are open, before the window
-  std::function<int(Probe&)> handle;      // each pass, after the plain handling
+  std::function<void(Probe&)> prepare;  // after the files are open, before the window
+  std::function<int(Probe&)> handle;    // each pass, after the plain handling
   ui::Bindings bindings;
 
   using PlainWindow::callProcedure;

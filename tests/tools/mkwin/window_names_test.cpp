@@ -62,9 +62,11 @@ TEST(WindowNames, AMalformedStructureOrAnUnlabelledFurtherWindowIsRefused) {
 }
 
 TEST(WindowNames, ALabelBecomesACppName) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"?Ok", "Ok"}, {"MAI:FirstName", "MAI_FirstName"}, {"?Progress:Cancel", "Progress_Cancel"},
-      {"P1$WINDOW", "P1_WINDOW"}, {"?1st", "_1st"}};
+  const std::pair<const char*, const char*> cases[] = {{"?Ok", "Ok"},
+                                                       {"MAI:FirstName", "MAI_FirstName"},
+                                                       {"?Progress:Cancel", "Progress_Cancel"},
+                                                       {"P1$WINDOW", "P1_WINDOW"},
+                                                       {"?1st", "_1st"}};
   for (const auto& [label, name] : cases) EXPECT_EQ(identifierOf(label), name) << label;
 }
 

@@ -40,8 +40,10 @@ class FittedButton : public QPushButton {
     // A button tall enough for more lines takes them; else the line is condensed.
     const int wrapped = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextWordWrap;
     const QRect lines = fontMetrics().boundingRect(contents, wrapped, text);
-    if (contents.height() >= 2 * fontMetrics().height() && contents.contains(lines)) p.drawText(contents, wrapped, text);
-    else drawFitted(p, contents, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, text);
+    if (contents.height() >= 2 * fontMetrics().height() && contents.contains(lines))
+      p.drawText(contents, wrapped, text);
+    else
+      drawFitted(p, contents, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, text);
   }
 };
 
@@ -67,7 +69,8 @@ class ButtonAdapter : public ControlAdapter {
       case PropIcon: {
         QImage icon = loadPicture(w.property(n, PropIcon));
         b->setIcon(icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)));
-        if (!icon.isNull()) b->setIconSize(icon.size().boundedTo(b->size().isEmpty() ? icon.size() : b->size() - QSize(4, 4)));
+        if (!icon.isNull())
+          b->setIconSize(icon.size().boundedTo(b->size().isEmpty() ? icon.size() : b->size() - QSize(4, 4)));
         break;
       }
       case PropDefault:

@@ -30,8 +30,10 @@ class ComboAdapter : public ControlAdapter {
       if (!c || text::trimRight(c->shown) == text::trimRight(chosen)) return;
       const bool bound = c->variable != nullptr;
       deliver(v, [&](Window& win) {
-        if (bound) input::selectRow(win, n, index + 1, v.lastKeyCode);
-        else input::commit(win, n, chosen);
+        if (bound)
+          input::selectRow(win, n, index + 1, v.lastKeyCode);
+        else
+          input::commit(win, n, chosen);
       });
     });
     QObject::connect(combo, &QComboBox::editTextChanged, combo, [&v, combo] {

@@ -25,7 +25,7 @@ class FittedLabel : public QLabel {
   void paintEvent(QPaintEvent* e) override {
     const QRect room = contentsRect();
     const int flags = buddy() ? (style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this) ? Qt::TextShowMnemonic
-                                                                                                   : Qt::TextHideMnemonic)
+                                                                                                 : Qt::TextHideMnemonic)
                               : 0;
     if (text().isEmpty() || wordWrap() || fittedWidth(fontMetrics(), text(), INT_MAX, flags != 0) <= room.width())
       return QLabel::paintEvent(e);
@@ -46,9 +46,18 @@ class FittedLabel : public QLabel {
 // Kinds a label at its natural width must not run into.
 bool showsText(ControlKind k) {
   switch (k) {
-    case ControlKind::String: case ControlKind::VariableString: case ControlKind::Prompt: case ControlKind::Entry:
-    case ControlKind::Text: case ControlKind::Button: case ControlKind::Check: case ControlKind::Radio:
-    case ControlKind::List: case ControlKind::Combo: case ControlKind::Spin: case ControlKind::Progress:
+    case ControlKind::String:
+    case ControlKind::VariableString:
+    case ControlKind::Prompt:
+    case ControlKind::Entry:
+    case ControlKind::Text:
+    case ControlKind::Button:
+    case ControlKind::Check:
+    case ControlKind::Radio:
+    case ControlKind::List:
+    case ControlKind::Combo:
+    case ControlKind::Spin:
+    case ControlKind::Progress:
       return true;
     default:
       return false;
@@ -75,8 +84,9 @@ class LabelAdapter : public ControlAdapter {
     for (const auto& [m, other] : v.widgets) {
       const Control* d = w.control(m);
       if (m == n || !d || d->parent != holder || !showsText(d->kind)) continue;
-      const QRect o = v.du.toPixels(static_cast<int>(w.propertyInt(m, PropXPos)), static_cast<int>(w.propertyInt(m, PropYPos)),
-                                    1, std::max(1, static_cast<int>(w.propertyInt(m, PropHeight))));
+      const QRect o =
+          v.du.toPixels(static_cast<int>(w.propertyInt(m, PropXPos)), static_cast<int>(w.propertyInt(m, PropYPos)), 1,
+                        std::max(1, static_cast<int>(w.propertyInt(m, PropHeight))));
       if (o.left() > r.left() && o.top() < r.bottom() && o.top() + o.height() > r.top())
         room = std::min(room, o.left() - r.left() - kGap);
     }

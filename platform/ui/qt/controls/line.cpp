@@ -22,8 +22,10 @@ class LineWidget : public QWidget {
     QPainter p(this);
     p.setPen(QPen(colour, 1));
     const int right = std::max(0, width() - 1), bottom = std::max(0, height() - 1);
-    if (rising) p.drawLine(0, bottom, right, 0);
-    else p.drawLine(0, 0, right, bottom);
+    if (rising)
+      p.drawLine(0, bottom, right, 0);
+    else
+      p.drawLine(0, 0, right, bottom);
   }
 };
 

@@ -35,7 +35,7 @@ class OptionAdapter : public ControlAdapter {
   bool property(View& v, int n, Prop p, QWidget* widget) const override {
     if (auto* g = dynamic_cast<QGroupBox*>(widget); g && p == PropText)
       g->setTitle(g->property("tolveUnboxed").toBool() ? QString()
-                                                        : controlText(*v.window, n, v.window->property(n, PropText)));
+                                                       : controlText(*v.window, n, v.window->property(n, PropText)));
     return false;
   }
 };

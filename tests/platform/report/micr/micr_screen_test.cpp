@@ -135,8 +135,8 @@ TEST_F(MicrEntryOnScreen, ShowsTheCharactersTheCheckPrints) {
   const QRect shown = inkBox(shot, inside);
   ASSERT_FALSE(shown.isEmpty());
   const double emPx = QFontInfo(edit->font()).pixelSize();
-  const QImage printed = fill(printedText("A0123D", emPx), QSize(static_cast<int>(6 * 125 * pxPerThousandth(emPx)) + 2,
-                                                                 static_cast<int>(emPx) + 2));
+  const QImage printed = fill(printedText("A0123D", emPx),
+                              QSize(static_cast<int>(6 * 125 * pxPerThousandth(emPx)) + 2, static_cast<int>(emPx) + 2));
   const QRect expected = inkBox(printed, printed.rect());
   EXPECT_NEAR(shown.width(), expected.width(), 2);
   EXPECT_NEAR(shown.height(), expected.height(), 2);

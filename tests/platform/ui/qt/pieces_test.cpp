@@ -70,8 +70,8 @@ TEST(QtPictures, JpegDecodesAndDamagedBytesGiveNoImage) {
 
   // A cut-off file, a header with garbage after it, and not a picture at all:
   // no image and no abort (libjpeg's default error handler would exit).
-  for (const std::string& bad : {jpeg.substr(0, 40), jpeg.substr(0, 4) + std::string(200, 'x'),
-                                 std::string("not a picture"), std::string()}) {
+  for (const std::string& bad :
+       {jpeg.substr(0, 40), jpeg.substr(0, 4) + std::string(200, 'x'), std::string("not a picture"), std::string()}) {
     EXPECT_TRUE(decodePicture(bad).isNull());
   }
 }
@@ -90,7 +90,10 @@ TEST(QtPictures, PngGoesThroughQImage) {
 }
 
 TEST(QtDialogText, TextsConvertAtTheEdge) {
-  struct Case { std::string in; QString window; };
+  struct Case {
+    std::string in;
+    QString window;
+  };
   const Case cases[] = {
       {"Line one|Line two", QStringLiteral("Line one|Line two")},
       {"50%% off", QStringLiteral("50% off")},
@@ -108,7 +111,11 @@ TEST(QtDialogText, FileFilters) {
 }
 
 TEST(QtKeys, QtKeysAreTheRuntimesKeyCodes) {
-  struct Case { int key; Qt::KeyboardModifiers mods; int want; };
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers mods;
+    int want;
+  };
   const Case cases[] = {
       {Qt::Key_B, Qt::NoModifier, KeyA + 1},
       {Qt::Key_B, Qt::ShiftModifier, KeyShift | (KeyA + 1)},
@@ -156,11 +163,18 @@ struct ListFixture : ::testing::Test {
 };
 
 TEST_F(ListFixture, NavigationKeysBecomeScrollRequestsAndNeverMoveTheList) {
-  struct Case { Qt::Key key; Qt::KeyboardModifiers mods; ListScroll want; };
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    ListScroll want;
+  };
   const Case cases[] = {
-      {Qt::Key_Up, Qt::NoModifier, ListScroll::Up},         {Qt::Key_Down, Qt::NoModifier, ListScroll::Down},
-      {Qt::Key_PageUp, Qt::NoModifier, ListScroll::PageUp}, {Qt::Key_PageDown, Qt::NoModifier, ListScroll::PageDown},
-      {Qt::Key_Home, Qt::NoModifier, ListScroll::Top},      {Qt::Key_End, Qt::NoModifier, ListScroll::Bottom},
+      {Qt::Key_Up, Qt::NoModifier, ListScroll::Up},
+      {Qt::Key_Down, Qt::NoModifier, ListScroll::Down},
+      {Qt::Key_PageUp, Qt::NoModifier, ListScroll::PageUp},
+      {Qt::Key_PageDown, Qt::NoModifier, ListScroll::PageDown},
+      {Qt::Key_Home, Qt::NoModifier, ListScroll::Top},
+      {Qt::Key_End, Qt::NoModifier, ListScroll::Bottom},
       {Qt::Key_PageUp, Qt::ControlModifier, ListScroll::Top},
       {Qt::Key_PageDown, Qt::ControlModifier, ListScroll::Bottom},
   };

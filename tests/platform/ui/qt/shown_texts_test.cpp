@@ -102,10 +102,10 @@ END
     const char* code;
     const char16_t* sign;
   };
-  for (const Case& c : {Case{"\x3D", u"="}, Case{"\xB9", u"\u2260"}, Case{"\x3E", u">"}, Case{"\x3C", u"<"},
-                        Case{"\xB3", u"\u2265"}, Case{"\xA3", u"\u2264"}, Case{"\xAB", u"\u2194"},
-                        Case{"\xE0", u"\u25CA"}, Case{"\xAE", u"\u2192"}, Case{"\xAC", u"\u2190"},
-                        Case{"\xD9", u"\u2227"}, Case{"\xDA", u"\u2228"}}) {
+  for (const Case& c :
+       {Case{"\x3D", u"="}, Case{"\xB9", u"\u2260"}, Case{"\x3E", u">"}, Case{"\x3C", u"<"}, Case{"\xB3", u"\u2265"},
+        Case{"\xA3", u"\u2264"}, Case{"\xAB", u"\u2194"}, Case{"\xE0", u"\u25CA"}, Case{"\xAE", u"\u2192"},
+        Case{"\xAC", u"\u2190"}, Case{"\xD9", u"\u2227"}, Case{"\xDA", u"\u2228"}}) {
     SetProperty(*w, glyph, PropText, c.code);
     EXPECT_EQ(label->text(), QString::fromUtf16(c.sign)) << static_cast<int>(static_cast<unsigned char>(c.code[0]));
   }
