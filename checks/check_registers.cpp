@@ -15,7 +15,7 @@ constexpr int64_t kRegisterEstimate = 500;
 // Drafts with a count left other than 0 (a negative one included).
 data::Filter draftsLeftFilter() {
   data::Filter f;
-  f.predicate = [] { return CountOfText(CHECKS.X2.text()) != 0; };
+  f.predicate = [] { return CountOfText(CHECKS.DraftsLeft.text()) != 0; };
   return f;
 }
 

@@ -64,26 +64,26 @@ int SearchChecks1::DefaultTypeOf(SearchFieldKind kind) const {
 // The stored day is read as the program reads a count ("05", " 5" and "5x"
 // are 5, a blank 0) before it is compared.
 bool SearchChecks1::TestCriterion(int control) {
-  const std::string stored = CHECKS.X1.text();
-  CHECKS.X1 = TextOfCount(CountOfText(stored));
+  const std::string stored = CHECKS.DraftDay.text();
+  CHECKS.DraftDay = TextOfCount(CountOfText(stored));
   const bool passed = SearchForm::TestCriterion(control);
-  CHECKS.X1 = stored;
+  CHECKS.DraftDay = stored;
   return passed;
 }
 
 void SearchChecks1::ProcedureSettings() {
   SearchForm::ProcedureSettings();
-  openedDay_ = CHECKS.X1.text();
+  openedDay_ = CHECKS.DraftDay.text();
 }
 
 // The day is stored as plain digits; one that reads as it did stays as stored,
 // so an entry left alone changes nothing.
 void SearchChecks1::BeforeStore() {
-  const int64_t typed = CountOfText(CHECKS.X1.text());
+  const int64_t typed = CountOfText(CHECKS.DraftDay.text());
   if (typed == CountOfText(openedDay_))
-    CHECKS.X1 = openedDay_;
+    CHECKS.DraftDay = openedDay_;
   else
-    CHECKS.X1 = TextOfCount(typed);
+    CHECKS.DraftDay = TextOfCount(typed);
 }
 
 }  // namespace tolve

@@ -15,7 +15,7 @@ namespace ctl = win::MonthlyDrafts;
 // take a "+" or a tab).
 data::Filter MonthlyDrafts::DraftsLeftFilter() {
   data::Filter f;
-  const std::string left = CHECKS.column(CHECKS.X2);
+  const std::string left = CHECKS.column(CHECKS.DraftsLeft);
   f.sql = "CAST(" + left + " AS INTEGER) > ? AND ltrim(" + left + ", ' ') GLOB '[0-9]*'";
   f.params.emplace_back(int64_t{0});
   return f;
@@ -29,7 +29,7 @@ MonthlyDrafts::MonthlyDrafts() : Browse("MonthlyDrafts", CHECKS, ctl::List) {
                  {ctl::CHE_FirstName, ctl::CHE_LastName, ctl::CHE_CheckID, ctl::CHE_CheckDate, ctl::CHE_CheckNumber,
                   ctl::CHE_CompanyName},
                  DraftsLeftFilter());
-  AddCheckColumns(b, &CHECKS.X1);
+  AddCheckColumns(b, &CHECKS.DraftDay);
   b.setTagging(DraftsTagTable, CHECKS.FirstName);
   b.buttons.insert = BrowseList::Buttons::kNone;
   b.updateForm = "UpdateChecks2";

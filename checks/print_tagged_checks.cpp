@@ -134,8 +134,8 @@ bool PrintTaggedChecks::WriteBackPrinted() {
   int rc = CHECKS.getByPointer(pointer);
   if (rc == 0 && !PostsPrinted()) return true;
   if (rc == 0) {
-    const int64_t left = CountOfText(CHECKS.X2.value());
-    if (left != 0) CHECKS.X2 = TextOfCount(left - 1);
+    const int64_t left = CountOfText(CHECKS.DraftsLeft.value());
+    if (left != 0) CHECKS.DraftsLeft = TextOfCount(left - 1);
     setPrintDefaults();
     CHECKS.Done = "Y";
     rc = CHECKS.put();

@@ -45,7 +45,7 @@ void PrintTaggedDrafts::PrepareProcedure() {
 
 bool PrintTaggedDrafts::Claim(int64_t pointer) { return held_.count(pointer) != 0; }
 
-bool PrintTaggedDrafts::StillToPrint() const { return CountOfText(CHECKS.X2.value()) > 0; }
+bool PrintTaggedDrafts::StillToPrint() const { return CountOfText(CHECKS.DraftsLeft.value()) > 0; }
 
 std::string PrintTaggedDrafts::PrepareFace() {
   if (next_.size() > static_cast<size_t>(CHECKS.CheckNumber.size()))
@@ -118,8 +118,8 @@ bool PrintTaggedDrafts::WriteBackPrinted() {
   if (rc == 0) {
     CHECKS.CheckNumber = printed.number;
     CHECKS.CheckDate = printed.date;
-    const int64_t left = CountOfText(CHECKS.X2.value());
-    if (left > 0) CHECKS.X2 = TextOfCount(left - 1);
+    const int64_t left = CountOfText(CHECKS.DraftsLeft.value());
+    if (left > 0) CHECKS.DraftsLeft = TextOfCount(left - 1);
     rc = CHECKS.put();
   }
   if (rc != 0) {

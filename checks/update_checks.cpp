@@ -51,8 +51,8 @@ void UpdateChecks::SetDefaults() {
 void UpdateChecks::copyClient() {
   CopyClientInto(CHECKS);
   // The draft day and the drafts left belong to the check form alone.
-  CHECKS.X1 = TextOfCount(MAIL.DraftDay.value().toInt());
-  CHECKS.X2 = MAIL.Tab5.value();
+  CHECKS.DraftDay = TextOfCount(MAIL.DraftDay.value().toInt());
+  CHECKS.DraftsLeft = MAIL.Tab5.value();
   ui::DisplayControls(*window(), 0, 0);
 }
 

@@ -60,7 +60,7 @@ void fillCheck(Lcg& r, int64_t i) {
   CHECKS.Transit = "071000013";
   CHECKS.AccountNumber = std::to_string(100000 + r.next() % 899999);
   CHECKS.CheckID.setNumber(Decimal(i + 1));
-  CHECKS.X2 = "3";
+  CHECKS.DraftsLeft = "3";
 }
 
 // ---- Printing and posting 1,000 checks ----
@@ -85,7 +85,7 @@ void printFolder() {
 void unprintAll() {
   CHECKS.open();
   const std::string sql =
-      "UPDATE rec SET " + CHECKS.column(CHECKS.Done) + " = '', " + CHECKS.column(CHECKS.X2) + " = '3'";
+      "UPDATE rec SET " + CHECKS.column(CHECKS.Done) + " = '', " + CHECKS.column(CHECKS.DraftsLeft) + " = '3'";
   sqlite3_exec(CHECKS.handle(), sql.c_str(), nullptr, nullptr, nullptr);
   CHECKS.close();
 }
@@ -162,7 +162,7 @@ void BM_ChecksWriteBack1000_Plain(benchmark::State& state) {
     unprintAll();
     CHECKS.open();
     sqlite3* db = CHECKS.handle();
-    const std::string done = CHECKS.column(CHECKS.Done), left = CHECKS.column(CHECKS.X2);
+    const std::string done = CHECKS.column(CHECKS.Done), left = CHECKS.column(CHECKS.DraftsLeft);
     sqlite3_stmt *read = nullptr, *write = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM rec WHERE rec = ?", -1, &read, nullptr);
     sqlite3_prepare_v2(db, ("UPDATE rec SET " + done + " = 'Y', " + left + " = ? WHERE rec = ?").c_str(), -1, &write,
@@ -414,7 +414,7 @@ void draftsFolder(int64_t n) {
   bench::fillRecords(CHECKS, n, [](Lcg& r, int64_t i) {
     fillCheck(r, i);
     CHECKS.Done = "Y";
-    CHECKS.X2 = i % 100 == 0 ? "3" : "";
+    CHECKS.DraftsLeft = i % 100 == 0 ? "3" : "";
   });
   CHECKS.close();
 }
@@ -442,11 +442,12 @@ void BM_DraftsListPageDown5_Ours(benchmark::State& state) {
 // The drafts' rows in first-name order, by the condition the list's SQL has.
 bench::PlainList plainDrafts(int64_t n) {
   draftsFolder(n);
-  const std::string left = CHECKS.column(CHECKS.X2);
-  return bench::PlainList(CHECKS,
-                          {&CHECKS.FirstName, &CHECKS.LastName, &CHECKS.X1, &CHECKS.CheckDate, &CHECKS.CheckNumber,
-                           &CHECKS.Amount, &CHECKS.CompanyName, &CHECKS.City, &CHECKS.State, &CHECKS.Zip},
-                          12, "CAST(" + left + " AS INTEGER) > 0 AND ltrim(" + left + ", ' ') GLOB '[0-9]*'");
+  const std::string left = CHECKS.column(CHECKS.DraftsLeft);
+  return bench::PlainList(
+      CHECKS,
+      {&CHECKS.FirstName, &CHECKS.LastName, &CHECKS.DraftDay, &CHECKS.CheckDate, &CHECKS.CheckNumber, &CHECKS.Amount,
+       &CHECKS.CompanyName, &CHECKS.City, &CHECKS.State, &CHECKS.Zip},
+      12, "CAST(" + left + " AS INTEGER) > 0 AND ltrim(" + left + ", ' ') GLOB '[0-9]*'");
 }
 
 void BM_DraftsListOpen_Plain(benchmark::State& state) {

@@ -10,6 +10,7 @@
 
 #include "bench/support/bench_data.h"
 #include "platform/data/record_file.h"
+#include "platform/data/view.h"
 #include "shell/dictionary/data_files.h"
 
 namespace {

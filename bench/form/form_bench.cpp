@@ -13,6 +13,7 @@
 
 #include "bench/support/bench_data.h"
 #include "platform/data/record_file.h"
+#include "platform/data/view.h"
 #include "platform/ui/headless/headless.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"

@@ -1,4 +1,5 @@
 #include "platform/data/record_file.h"
+#include "platform/data/view.h"
 
 #include <fcntl.h>
 #include <pthread.h>

@@ -47,7 +47,7 @@
 // then succeed only when its `ver` is unchanged (else 89, nothing written), and
 // the station's own writes keep it armed.
 //
-// Reading in an order goes through a keyset cursor (row-value comparisons with
+// Reading in an order goes through a keyset cursor (view.h: row-value comparisons with
 // LIMIT), so a page costs the same on ten records or ten million. A position is
 // canonical bytes (order, key values, record pointer), at most 512 bytes; it may
 // be kept in a STRING(512) (trailing space padding is ignored).
@@ -387,73 +387,6 @@ class RecordFile {
   int64_t current_ = 0;
   int64_t lastRecordBytes_ = 0;
   RecordFile* attached_ = nullptr;
-};
-
-// ---- Views ------------------------------------------------------------------
-
-// A view over one file: an order (a key or record order), an optional filter,
-// and its own cursor. Reads fill the file's record buffer (and set the file's
-// recordPointer() before the filter's predicate runs, so it may test tags). A
-// read that finds nothing leaves the buffer as it was. Without "QUICKSCAN=on"
-// each read asks the file afresh, so other stations' changes show at the next
-// read; with it, reads in one direction take the rows in growing batches.
-// A view must not outlive its file.
-class View {
- public:
-  explicit View(RecordFile& file);
-  ~View();
-  View(const View&) = delete;
-  View& operator=(const View&) = delete;
-
-  RecordFile& file() const { return file_; }
-  void setOrder(const Key* key);  // nullptr: record order (the default); back to the start
-  const Key* order() const;
-  void setFilter(Filter filter);  // applies from the next read
-  const Filter& filter() const;
-  // The fields a read takes into the buffer (with the order's key fields); the
-  // others keep what they held, and a put() of a record read so writes only
-  // those read (take it whole with reget() to change others). A filter's
-  // predicate may test only these. Empty (the default): whole records.
-  //   view.setColumns({&MAIL.FirstName, &MAIL.City});
-  void setColumns(const std::vector<const Variable*>& fields);
-  // With "QUICKSCAN=on": the rows the next read in a new direction takes at
-  // once (a page's worth); 0, the default, starts small and grows.
-  void setReadAhead(int rows);
-  // The first key component of the first (or, `last`, the last) record in
-  // the view's order under its filter's SQL condition, read from the key
-  // alone: the buffer and the cursor stay as they were. 33 when there is
-  // none, 37 when the view has no key order or its filter has a predicate.
-  int edgeKey(bool last, SqlValue& value);
-
-  int open();  // at the start of the order (37 when the file is closed)
-  int close();
-  bool isOpen() const;
-
-  int setStart();                        // at the start again
-  int setAt();                           // at the buffer's key values in the view's order
-  int reset(std::string_view position);  // inclusive both ways; neighbour when gone or filtered out
-  // The same, without the record at the position itself: reading on continues
-  // past it (after it forward, before it backward).
-  int resetPast(std::string_view position);
-  int next();  // 33 past the end
-  int previous();
-  int skip(int count);                   // moves the cursor only: buffer and current record stay
-  std::string position() const;          // of the record last read ("" before the first)
-  int reget(std::string_view position);  // the file's reget
-  // The exact sum of a number field over every record the filter takes, in
-  // any order and whatever the cursor: one query when the filter is SQL only,
-  // else a walk testing the predicate (the buffer is kept either way). The
-  // view need not be open; its file must be.
-  int sum(const Variable& field, Decimal& total);
-  void watch() { file_.watch(); }
-
-  struct Impl;  // internals (record_file_impl.h)
-
- private:
-  int resetAt(std::string_view position, bool inclusive);
-  RecordFile& file_;
-  std::unique_ptr<Impl> impl_;
-  friend class RecordFile;
 };
 
 // ---- Read transactions ------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/data/record_file.h"
+#include "platform/data/view.h"
 
 namespace tolve::data::detail {
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/data/record_file.h"
+#include "platform/data/view.h"
 #include "platform/data/record_file_impl.h"
 
 namespace tolve::data {

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/data/record_file.h"
+#include "platform/data/view.h"
 #include "platform/values/picture.h"
 #include "platform/ui/window.h"
 #include "shell/browse/thumb_stops.h"

@@ -182,8 +182,8 @@ class ChecksFile : public data::RecordFile {
   StringVariable& CkSign = field("CKSIGN", StringVariable{1});         // MICR on-us symbol character
   StringVariable& ANSign = field("ANSIGN", StringVariable{1});         // MICR transit symbol character
   StringVariable& Funds = field("FUNDS", StringVariable{30});
-  StringVariable& X1 = field("X1", StringVariable{20});  // draft day of a monthly draft
-  StringVariable& X2 = field("X2", StringVariable{20});  // drafts left, as text
+  StringVariable& DraftDay = field("X1", StringVariable{20});    // draft day of a monthly draft
+  StringVariable& DraftsLeft = field("X2", StringVariable{20});  // drafts left, as text
   StringVariable& X3 = field("X3", StringVariable{20});
   StringVariable& X4 = field("X4", StringVariable{20});
   StringVariable& X5 = field("X5", StringVariable{20});

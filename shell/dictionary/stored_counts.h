@@ -2,7 +2,7 @@
 // Counts kept in text fields (a draft's day and drafts left, check numbers):
 // read as a whole number and written back as plain digits.
 //
-//   CHECKS.X2 = TextOfCount(CountOfText(CHECKS.X2.value()) - 1);   // "12" -> "11"
+//   CHECKS.DraftsLeft = TextOfCount(CountOfText(CHECKS.DraftsLeft.value()) - 1);   // "12" -> "11"
 //
 // Reading: after leading blanks an optional minus sign and the digits up to
 // the first other character; a blank text, or one without leading digits,

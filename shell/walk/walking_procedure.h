@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/data/record_file.h"
+#include "platform/data/view.h"
 #include "shell/frame/procedure.h"
 #include "windows/ProgressWindow.h"
 

@@ -57,10 +57,11 @@ void PrepareEditOf(const FileRoutines& routines);
 
 // Named entry points, one trio per file.
 // The files that have their own routines, for declaring and defining them once each.
-#define TOLVE_FOR_EACH_WRITTEN_FILE(X)                                                                         \
-  X(ZIP)                                                                                                       \
-  X(WEB) X(PAYEE) X(PASSWORD) X(ORDERS) X(MAIL) X(INFORMAT) X(INVENTOR) X(HELP) X(DYNALBLS) X(CHECKS) X(CARDS) \
-      X(COMPANY) X(BLANK) X(AREACODE) X(VEKFORM)
+// clang-format off
+#define TOLVE_FOR_EACH_WRITTEN_FILE(X) \
+  X(ZIP) X(WEB) X(PAYEE) X(PASSWORD) X(ORDERS) X(MAIL) X(INFORMAT) X(INVENTOR) \
+  X(HELP) X(DYNALBLS) X(CHECKS) X(CARDS) X(COMPANY) X(BLANK) X(AREACODE) X(VEKFORM)
+// clang-format on
 #define TOLVE_FILE_ROUTINES(F)                     \
   WriteResult Delete##F##Record();                 \
   WriteResult Put##F##Record(int offerRecall = 0); \

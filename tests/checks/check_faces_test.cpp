@@ -55,7 +55,7 @@ class CheckFaces : public ChecksTest {
     AcquireFile(CHECKS);
     for (int64_t pointer : p) {
       EXPECT_EQ(CHECKS.getByPointer(pointer), 0);
-      CHECKS.X2 = "3";
+      CHECKS.DraftsLeft = "3";
       EXPECT_EQ(CHECKS.put(), 0);
     }
     ReleaseFile(CHECKS);

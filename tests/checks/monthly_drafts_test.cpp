@@ -27,8 +27,8 @@ class Drafts : public ChecksTest {
     addRecords(CHECKS, drafts, [](const Draft& d) {
       CHECKS.FirstName = d.first;
       CHECKS.LastName = "L" + d.first;
-      CHECKS.X1 = "5";
-      CHECKS.X2 = d.left;
+      CHECKS.DraftDay = "5";
+      CHECKS.DraftsLeft = d.left;
       CHECKS.CheckID.setNumber(Decimal(d.id));
       CHECKS.CheckDate = date::fromMDY(1, d.id, 2024);
       CHECKS.CheckNumber = d.number;

@@ -47,7 +47,7 @@ TEST_F(PrintChecks, TaggedUnprintedChecksPrintInLastNameOrderAndArePostedOnceAft
     AcquireFile(CHECKS);
     for (auto [pointer, left] : {std::pair{p[0], "3"}, std::pair{p[1], "1"}}) {
       ASSERT_EQ(CHECKS.getByPointer(pointer), 0);
-      CHECKS.X2 = left;
+      CHECKS.DraftsLeft = left;
       ASSERT_EQ(CHECKS.put(), 0);
     }
     ReleaseFile(CHECKS);
@@ -276,7 +276,7 @@ TEST_P(TwoStations, PrintingTheSameChecksAtOncePrintAndMarkEachOnce) {
     AcquireFile(CHECKS);
     for (int64_t p : pointers) {
       ASSERT_EQ(CHECKS.getByPointer(p), 0);
-      CHECKS.X2 = "5";
+      CHECKS.DraftsLeft = "5";
       ASSERT_EQ(CHECKS.put(), 0);
     }
     ReleaseFile(CHECKS);

@@ -38,8 +38,8 @@ class PrintDrafts : public PrintOnStockTest {
       CHECKS.FirstName = d.first;
       CHECKS.LastName = d.last;
       CHECKS.CheckName = d.first + " " + d.last;
-      CHECKS.X1 = "5";
-      CHECKS.X2 = d.left;
+      CHECKS.DraftDay = "5";
+      CHECKS.DraftsLeft = d.left;
       CHECKS.CheckNumber = "900";
       CHECKS.CheckDate = date::fromMDY(2, 15, 2024);
       CHECKS.Amount.setText("25.00");
@@ -302,7 +302,7 @@ TEST_F(PrintDrafts, DraftsAnotherRunHeldAtTheStartAreNotPrintedAgainOnceThatRunE
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(dataPath("CHECKS.TPS").c_str(), &db), SQLITE_OK);
     const std::string posted =
-        "UPDATE rec SET " + CHECKS.column(CHECKS.X2) + " = '4' WHERE rec <> " + std::to_string(p[0]);
+        "UPDATE rec SET " + CHECKS.column(CHECKS.DraftsLeft) + " = '4' WHERE rec <> " + std::to_string(p[0]);
     EXPECT_EQ(sqlite3_exec(db, posted.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
     other.reset();

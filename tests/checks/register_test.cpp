@@ -65,8 +65,8 @@ class Register : public ChecksTest {
       CHECKS.PayTo = "Pay " + e.first;
       CHECKS.CheckMemo = "Memo " + e.first;
       CHECKS.CheckName = "Name " + e.first;
-      CHECKS.X1 = e.draftDay;
-      CHECKS.X2 = e.left;
+      CHECKS.DraftDay = e.draftDay;
+      CHECKS.DraftsLeft = e.left;
     });
   }
   static Rows firstNames(ui::Window& w) {
@@ -324,7 +324,7 @@ TEST_F(Register, DraftDayRangeTagsTheDraftsInsideIt) {
       .on("SearchChecks1")
       // A day typed before its match type is erased.
       .type(day::CHE_X1, "15")
-      .check([](ui::Window&) { EXPECT_TRUE(text::isBlank(CHECKS.X1.value())); })
+      .check([](ui::Window&) { EXPECT_TRUE(text::isBlank(CHECKS.DraftDay.value())); })
       .focus(day::CHE_X1)
       .press(day::SearchType)
       .type(day::CHE_X1, "1")

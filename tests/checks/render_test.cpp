@@ -104,8 +104,8 @@ TEST_F(ChecksRender, TheDraftsListShowsTheDraftsWithDraftsLeft) {
   // Carl's check becomes a draft with two left; Anna's has none.
   AcquireFile(CHECKS);
   ASSERT_EQ(CHECKS.getByPointer(2), 0);
-  CHECKS.X1 = "15";
-  CHECKS.X2 = "2";
+  CHECKS.DraftDay = "15";
+  CHECKS.DraftsLeft = "2";
   ASSERT_EQ(CHECKS.put(), 0);
   ReleaseFile(CHECKS);
   render("MonthlyDrafts", Request::None, [&](ui::Window& w) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/data/record_file.h"
+#include "platform/data/view.h"
 #include "platform/os/secret.h"
 #include "tests/support/data_folder.h"
 

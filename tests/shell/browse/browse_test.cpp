@@ -130,12 +130,16 @@ TEST_F(BrowseSkeleton, LocatorsFindWhatWasTyped) {
     const char* highlighted;
   };
   const Step steps[] = {
-      {"K", "Kyle Hill", "Kyle Hill"},      {"y", "Kyle Hill", "Kyle Hill"},        {"s", "Lena Irwin", "Lena Irwin"},
-      {"\b", "Kyle Hill", "Kyle Hill"},     {"\b\b", "Carton Ames", "Carton Ames"},  // down to an empty locator: the
-                                                                                     // start
+      {"K", "Kyle Hill", "Kyle Hill"},
+      {"y", "Kyle Hill", "Kyle Hill"},
+      {"s", "Lena Irwin", "Lena Irwin"},
+      {"\b", "Kyle Hill", "Kyle Hill"},
+      // Down to an empty locator: the start.
+      {"\b\b", "Carton Ames", "Carton Ames"},
       {"\b", "Carton Ames", "Carton Ames"},  // Backspace on an empty locator does nothing
       {"SM", "Rita Nash", "Tom Quinn"},      // few follow: the page ends with the last record
-      {"\b", "Rita Nash", "Sam Price"},     {"\bZz", "Rita Nash", "Tray Reed"},  // past the last key: the last page
+      {"\b", "Rita Nash", "Sam Price"},
+      {"\bZz", "Rita Nash", "Tray Reed"},  // past the last key: the last page
   };
   Names tops, highlighted;
   Script script;
