@@ -31,6 +31,7 @@
 #include "platform/ui/qt/dialog_text.h"
 #include "platform/ui/qt/key_map.h"
 #include "platform/ui/qt/picture_loader.h"
+#include "platform/ui/qt/stacking.h"
 #include "platform/ui/qt/view.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
@@ -529,6 +530,7 @@ void QtBackend::build(View& v) {
     v.frame->setStatusBar(v.status);
   }
   for (int n : w.order()) applyAll(v, n);
+  stackControls(v);
   syncVisibility(v);
 }
 
@@ -658,6 +660,8 @@ void QtBackend::controlCreated(Window& w, int control) {
   Syncing guard(*v);
   buildControl(*v, control);
   applyAll(*v, control);
+  // On top of what is there (a new widget is), under the toolbar.
+  if (v->toolArea) v->toolArea->raise();
   syncVisibility(*v);
 }
 

@@ -1,5 +1,9 @@
 // TAB: one tab of its SHEET. Its controls sit on the client area at their
-// window places; the tab's page itself stays empty.
+// window places; the tab's page itself stays empty. A sheet whose tabs all
+// lack a caption is a frame alone: it shows no tab bar.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "platform/ui/qt/control_adapter.h"
@@ -14,6 +18,15 @@ QTabWidget* sheetOf(View& v, int n) {
   return it == v.widgets.end() ? nullptr : dynamic_cast<QTabWidget*>(it->second);
 }
 
+void showTabBarOf(QTabWidget* sheet) {
+  bool captioned = false;
+  for (int i = 0; i < sheet->count(); ++i) captioned = captioned || !sheet->tabText(i).trimmed().isEmpty();
+  if (sheet->tabBar()->isVisibleTo(sheet) == captioned) return;
+  sheet->tabBar()->setVisible(captioned);
+  QEvent relayout(QEvent::LayoutRequest);  // the pane takes the bar's room, or gives it back
+  QCoreApplication::sendEvent(sheet, &relayout);
+}
+
 class TabAdapter : public ControlAdapter {
  public:
   QWidget* create(View& v, int n, QWidget*) const override {
@@ -22,6 +35,7 @@ class TabAdapter : public ControlAdapter {
       auto* page = new QWidget;
       page->setProperty("tolveTab", n);
       sheet->addTab(page, QString());
+      showTabBarOf(sheet);
     }
     return nullptr;
   }
@@ -31,6 +45,7 @@ class TabAdapter : public ControlAdapter {
     const QString shown = controlText(*v.window, n, v.window->property(n, PropText));
     for (int i = 0; i < sheet->count(); ++i)
       if (sheet->widget(i)->property("tolveTab").toInt() == n) sheet->setTabText(i, shown);
+    showTabBarOf(sheet);
     return false;
   }
 };
