@@ -1,9 +1,11 @@
 // What lies on top where controls overlap, on a real display: every list,
-// entry and button a window shows is in sight and takes its own clicks; no
-// sheet, tab, group box, panel, picture or text covers it, whichever the
-// structure declares first. Each window is kept as a picture in
+// entry and button a window shows, and every tab of its sheets, is in sight
+// and takes its own clicks; no sheet, group box, panel, picture or text
+// covers a control, whichever the structure declares first. Each window is kept as a picture in
 // screenshots/stacking/ for the reader.
 #include <QDir>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include "labels/dynalbls_procedures.h"
 #include "platform/ui/qt/list_view.h"
@@ -41,6 +43,23 @@ class Stacking : public DesktopTest {
   // the structure's own doing, not looked at here.
   void coveredControls(ui::Window& w, const std::string& view, std::vector<std::string>& covered) {
     QWidget* client = backend->client(w);
+    // The tabs of a sheet the user chooses among, in sight and taking their clicks.
+    for (int n : w.order()) {
+      auto* sheet = qobject_cast<QTabWidget*>(widget(w, n));
+      if (!sheet || !sheet->isVisible() || !sheet->tabBar()->isVisible() || sheet->count() < 2) continue;
+      for (int t = 0; t < sheet->count(); ++t) {
+        const QRect tab = sheet->tabBar()->tabRect(t).adjusted(3, 3, -3, -3);
+        for (const QPoint& at : {tab.topLeft(), tab.topRight(), tab.center(), tab.bottomLeft(), tab.bottomRight()}) {
+          QWidget* top = client->childAt(sheet->tabBar()->mapTo(client, at));
+          while (top && top->parentWidget() != client) top = top->parentWidget();
+          if (top == sheet || !sheet->tabBar()->rect().contains(at)) continue;
+          const int other = top ? top->objectName().mid(7).toInt() : 0;  // "control<n>"
+          covered.push_back(view + " the tab \"" + sheet->tabText(t).toStdString() + "\" of " + w.control(n)->use +
+                            " is under " + (other && w.control(other) ? w.control(other)->use : std::string("?")));
+          break;
+        }
+      }
+    }
     for (int n : w.order()) {
       QWidget* c = widget(w, n);
       if (!c || !worked(w.control(n)->kind) || !w.isVisible(n) || c->parentWidget() != client) continue;

@@ -572,6 +572,7 @@ void QtBackend::applyAll(View& v, int n) {
                                PropChecked,    PropIconList, PropVScroll,    PropCursor,   PropImageData,
                                PropVScrollPos, PropDefault,  PropColumnText, PropFlat};
   for (Prop p : props) propertyChanged(*v.window, n, p, 0);
+  letClicksThrough(v, n);
   place(v, n);
   sync(v, n);
 }
@@ -775,6 +776,10 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
     case PropTip:
       if (widget) widget->setToolTip(windowText(value));
       if (action) action->setToolTip(windowText(value));
+      letClicksThrough(*v, n);
+      break;
+    case PropAlertKey:
+      letClicksThrough(*v, n);
       break;
     case PropFontName:
     case PropFontSize:

@@ -5,6 +5,8 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/ui/keys.h"
+
 namespace tolve::ui::qt {
 namespace {
 
@@ -28,6 +30,12 @@ Layer layerOf(ControlKind k) {
     default:
       return Layer::Control;
   }
+}
+
+bool alertsTheMouse(const Window& w, int n) {
+  for (int code : {KeyMouseLeftClick, KeyMouseRightClick, KeyMouseCenterClick, KeyMouseLeftDouble, KeyMouseRightDouble})
+    if (w.isAlerted(n, code)) return true;
+  return false;
 }
 
 }  // namespace
@@ -59,6 +67,15 @@ void stackControls(View& v) {
   });
   for (const Placed& p : all) p.widget->raise();
   if (v.toolArea) v.toolArea->raise();
+}
+
+void letClicksThrough(View& v, int n) {
+  const Window& w = *v.window;
+  const Control* c = w.control(n);
+  auto it = v.widgets.find(n);
+  if (!c || it == v.widgets.end() || layerOf(c->kind) != Layer::Text) return;
+  const bool own = alertsTheMouse(w, n) || !w.property(n, PropTip).empty();
+  it->second->setAttribute(Qt::WA_TransparentForMouseEvents, !own);
 }
 
 }  // namespace tolve::ui::qt

@@ -13,13 +13,17 @@
 //  - elsewhere the control declared first is on top.
 // No sheet, group box or picture hides a control it frames or takes its
 // clicks. The toolbar stays over everything; a control made at run time goes
-// on top of what is there, in the order made.
+// on top of what is there, in the order made. A text takes no click of its
+// own unless it alerts a mouse key or shows a tip: a click on it reaches what
+// lies beneath (the tab of a sheet a hint runs over, a region).
 //
-//   stackControls(v);  // after every control of the structure is placed
+//   stackControls(v);       // after every control of the structure is placed
+//   letClicksThrough(v, n); // whenever a text's alert keys or tip change
 #include "platform/ui/qt/view.h"
 
 namespace tolve::ui::qt {
 
 void stackControls(View& v);
+void letClicksThrough(View& v, int n);
 
 }  // namespace tolve::ui::qt
