@@ -178,10 +178,12 @@ class InputFilter : public QObject {
     const int code = keyCode(e);
     if (code == 0) return false;
     const int base = code & 0xFF;
-    if (takesText(kind) && (base == KeyEnter || base == KeyTab)) {
-      // Multi-line text keeps its Enter as a new line.
-      if (!(kind == ControlKind::Text && base == KeyEnter)) commitIfEdited(v, n);
-    }
+    // Multi-line text keeps its Enter as a new line. A refused text keeps
+    // its Tab or Enter: the focus stays and no default button acts, so that
+    // what is typed next does not land in the next field.
+    if (takesText(kind) && (base == KeyEnter || base == KeyTab) && !(kind == ControlKind::Text && base == KeyEnter) &&
+        !commitIfEdited(v, n))
+      return true;
     // Esc takes the road of Cancel and the close box: what was typed is handed over first.
     if (base == KeyEsc) commitEdits(v);
     if (kind == ControlKind::Button && code == KeyEnter && !v.window->isAlerted(n, code) &&

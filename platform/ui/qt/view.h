@@ -21,6 +21,7 @@
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMainWindow;
 class QMenuBar;
@@ -50,6 +51,7 @@ struct QtBackend::View {
   std::map<const QObject*, int> controlOf;
   int syncing = 0;                      // > 0 while the backend itself changes widgets
   int lastKeyCode = KeyMouseLeftClick;  // the key or mouse button of the user's last action
+  int refusals = 0;                     // typed texts the runtime refused, so far
   bool placed = false;
 };
 
@@ -95,17 +97,22 @@ bool isDropList(const Window& w, int n);
 Qt::Alignment alignmentOf(const Control& c);
 bool hasAttribute(const Control& c, std::string_view name);
 
+// Typing into a line stops at its picture's width, where the picture has one.
+void limitTyping(QLineEdit* line, std::string_view picture);
+
 // A group box drawn as the structures expect: its border through the middle
 // of its title, so that the first line inside clears it.
 void styleGroupBox(QGroupBox* box);
 
 // Commits what the user typed into a control, when anything was typed. While
 // the window takes no input (another window is open above it) the text stays
-// marked as typed, to be handed over once it does.
-void commitIfEdited(View& v, int n);
+// marked as typed, to be handed over once it does. False when the runtime
+// refused it (the program then says so and selects the control): the key or
+// click that carried it must act no further, so that nothing lands elsewhere.
+bool commitIfEdited(View& v, int n);
 // Commits what the user typed and has not handed over yet, before an action
-// (a button, the close box, Esc, a menu item's shortcut).
-void commitEdits(View& v);
+// (a button, the close box, Esc, a menu item's shortcut); false when any was refused.
+bool commitEdits(View& v);
 
 // A control's place in pixels from its place and size in dialog units; an
 // extent that is absent or DefaultExtent takes the widget's natural size.

@@ -1,6 +1,7 @@
 // BUTTON: a push button. A click, Space, its access key or Enter press it:
 // what was typed elsewhere and not left yet is handed over first, then
-// EVENT:Accepted. Qt's own default-button handling stays off.
+// EVENT:Accepted, unless that text was refused. Qt's own default-button
+// handling stays off.
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -52,8 +53,13 @@ class ButtonAdapter : public ControlAdapter {
   QWidget* create(View& v, int n, QWidget* parent) const override {
     auto* b = new FittedButton(parent);
     b->setAutoDefault(false);
-    QObject::connect(b, &QPushButton::clicked, b, [&v, n] {
-      commitEdits(v);
+    // A text refused on the way to the button (its entry left for it when
+    // the mouse went down) stops the press: the program says why.
+    QObject::connect(b, &QPushButton::pressed, b, [&v, b] { b->setProperty("tolveRefusals", v.refusals); });
+    QObject::connect(b, &QPushButton::clicked, b, [&v, n, b] {
+      const QVariant before = b->property("tolveRefusals");
+      b->setProperty("tolveRefusals", QVariant());
+      if (!commitEdits(v) || (before.isValid() && before.toInt() != v.refusals)) return;
       deliver(v, [&v, n](Window& win) { input::press(win, n, v.lastKeyCode); });
     });
     return b;
