@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMainWindow>
 
 #include "platform/ui/input.h"
 #include "platform/ui/qt/control_adapter.h"
@@ -14,6 +15,12 @@
 namespace tolve::ui::qt {
 
 QColor colourOf(long rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFF)); }
+
+View* ViewAccess::holding(QtBackend* b, const QWidget* widget) {
+  for (auto& [w, v] : b->views_)
+    if (widget && v->mainWindow && widget->window() == v->mainWindow) return v.get();
+  return nullptr;
+}
 
 bool isSet(const Window& w, int n, Prop p) {
   std::string v = w.property(n, p);

@@ -6,6 +6,7 @@
 //   Syncing guard(v);                      // widgets changed by the backend itself
 //   deliver(v, [&](Window& w) { input::press(w, n, v.lastKeyCode); });
 #include <QFont>
+#include <QPointer>
 #include <QString>
 #include <map>
 #include <optional>
@@ -52,6 +53,10 @@ struct QtBackend::View {
   int syncing = 0;                      // > 0 while the backend itself changes widgets
   int lastKeyCode = KeyMouseLeftClick;  // the key or mouse button of the user's last action
   int refusals = 0;                     // typed texts the runtime refused, so far
+  // The control a shared access key last went to, its key, and the widget
+  // that had the focus after it (the next press goes on from there).
+  int mnemonicLast = 0, mnemonicKey = 0;
+  QPointer<QWidget> mnemonicFocus;
   bool placed = false;
 };
 
@@ -73,6 +78,8 @@ struct ViewAccess {
   static QObject* filter(View& v) { return v.backend->filter_.get(); }
   // The view of a window while it is open (nullptr once it closed).
   static View* live(QtBackend* b, const Window& w) { return b->view(w); }
+  // The view of the open window a widget lies in (nullptr when none).
+  static View* holding(QtBackend* b, const QWidget* widget);
 };
 
 // Hands one piece of the user's input to the runtime: only the innermost
