@@ -156,7 +156,9 @@ class InputFilter : public QObject {
       return false;
     }
     if (e->type() == QEvent::FocusOut) {
-      if (n && takesText(kind)) commitIfEdited(*v, n);
+      if (n && takesText(kind) && !commitIfEdited(*v, n) &&
+          static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason)
+        v->refusedByMouse = true;
       return false;
     }
     if (e->type() == QEvent::ContextMenu) {
@@ -171,6 +173,11 @@ class InputFilter : public QObject {
     auto* m = static_cast<QMouseEvent*>(e);
     if (int code = mouseKeyCode(m->button(), e->type() == QEvent::MouseButtonDblClick, m->modifiers()))
       v->lastKeyCode = code;
+    // The press that took the focus from a refused text: its control's click does not act.
+    if (e->type() == QEvent::MouseButtonPress) {
+      v->refusedClick = v->refusedByMouse ? n : 0;
+      v->refusedByMouse = false;
+    }
     return mouse(*v, n, kind, m, o);
   }
 

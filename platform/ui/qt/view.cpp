@@ -89,7 +89,6 @@ bool commitIfEdited(View& v, int n) {
   bool taken = true;
   if (!deliver(v, [&](Window& w) { taken = input::commit(w, n, fromQt(*t)); })) return true;
   adapter->typedTaken(widget);
-  if (!taken) ++v.refusals;
   return taken;
 }
 

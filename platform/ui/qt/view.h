@@ -52,7 +52,10 @@ struct QtBackend::View {
   std::map<const QObject*, int> controlOf;
   int syncing = 0;                      // > 0 while the backend itself changes widgets
   int lastKeyCode = KeyMouseLeftClick;  // the key or mouse button of the user's last action
-  int refusals = 0;                     // typed texts the runtime refused, so far
+  // A typed text refused as a mouse press took the focus from it, and the
+  // control that press went to: its click then does not act.
+  bool refusedByMouse = false;
+  int refusedClick = 0;
   // The control a shared access key last went to, its key, and the widget
   // that had the focus after it (the next press goes on from there).
   int mnemonicLast = 0, mnemonicKey = 0;

@@ -55,11 +55,10 @@ class ButtonAdapter : public ControlAdapter {
     b->setAutoDefault(false);
     // A text refused on the way to the button (its entry left for it when
     // the mouse went down) stops the press: the program says why.
-    QObject::connect(b, &QPushButton::pressed, b, [&v, b] { b->setProperty("tolveRefusals", v.refusals); });
-    QObject::connect(b, &QPushButton::clicked, b, [&v, n, b] {
-      const QVariant before = b->property("tolveRefusals");
-      b->setProperty("tolveRefusals", QVariant());
-      if (!commitEdits(v) || (before.isValid() && before.toInt() != v.refusals)) return;
+    QObject::connect(b, &QPushButton::clicked, b, [&v, n] {
+      const bool refused = v.refusedClick == n;
+      v.refusedClick = 0;
+      if (refused || !commitEdits(v)) return;
       deliver(v, [&v, n](Window& win) { input::press(win, n, v.lastKeyCode); });
     });
     return b;

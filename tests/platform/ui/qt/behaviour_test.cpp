@@ -105,6 +105,53 @@ END
   EXPECT_EQ(pressed, (std::vector<int>{w->find("?Go"), w->find("?Ok")}));
 }
 
+// Typing stops at a text picture's width. A text the runtime refuses keeps
+// the Tab or Enter that carried it (the focus stays, OK is not pressed), and
+// a button whose click took the focus from it is not pressed: what comes next
+// lands where the user sees the refusal.
+TEST_F(QtBehaviour, ARefusedTextKeepsTheTabEnterOrClickThatCarriedIt) {
+  const char* structure = R"(
+WINDOW "Amounts" AT(,,200,60) SYSTEM
+  ENTRY AT(10,10,40,10) USE(AMOUNT) PICTURE(@n3)
+  ENTRY AT(60,10,80,10) USE(NAME) PICTURE(@s5)
+  BUTTON "&Go" AT(10,30,40,14) USE(?Go)
+  BUTTON "&OK" AT(60,30,40,14) USE(?Ok) DEFAULT
+END
+)";
+  LongVariable amount;
+  auto w = LoadWindowFromText(structure, "Amounts", {.inOrder = {&amount, &text}});
+  OpenWindowStructure(*w);
+  QWidget* frame = backend.frame(*w);
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  auto* entry = qobject_cast<QLineEdit*>(at(*w, "AMOUNT"));
+  auto* name = qobject_cast<QLineEdit*>(at(*w, "NAME"));
+  QTest::keyClicks(name, "Jablonski");
+  EXPECT_EQ(name->text(), QStringLiteral("Jablo"));
+  QTest::keyClick(name, Qt::Key_Tab);
+  EXPECT_EQ(text.text().substr(0, 5), "Jablo");
+  // Nothing but the refusal: no focus on another control, no button pressed.
+  auto afterRefusal = [&](size_t from) {
+    std::vector<std::string> seen;
+    for (size_t i = from; i < w->queue().size(); ++i) seen.push_back(eventName(w->queue()[i].event).substr(6));
+    return seen;
+  };
+  for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+    entry->setFocus();
+    const size_t from = w->queue().size();
+    QTest::keyClicks(entry, "12x");
+    QTest::keyClick(entry, key);
+    EXPECT_EQ(afterRefusal(from), std::vector<std::string>{"Rejected"}) << key;
+    EXPECT_EQ(QApplication::focusWidget(), entry) << key;
+  }
+  entry->setFocus();
+  QTest::keyClicks(entry, "7y");
+  const size_t from = w->queue().size();
+  QTest::mouseClick(at(*w, "?Go"), Qt::LeftButton);
+  EXPECT_EQ(afterRefusal(from), (std::vector<std::string>{"Rejected", "Selected"}));
+  EXPECT_EQ(amount.value(), 0);
+}
+
 TEST_F(QtBehaviour, ClicksOnPicturesReachTheProgram) {
   const char* structure = R"(
 WINDOW AT(,,200,100)
