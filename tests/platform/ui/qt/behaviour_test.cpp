@@ -152,6 +152,50 @@ END
   EXPECT_EQ(amount.value(), 0);
 }
 
+// An access key two controls share moves to the next of them after the
+// focus, round and round (a tab's chooses its tab); a group box's goes to its
+// first control.
+TEST_F(QtBehaviour, SharedAccessKeysGoOnFromTheFocus) {
+  const char* structure = R"(
+WINDOW "Keys" AT(,,240,120) SYSTEM
+  SHEET AT(2,2,236,100) USE(?Sheet)
+    TAB "&Name" USE(?NameTab)
+      PROMPT "&Company:" AT(8,20) USE(?CompanyPrompt)
+      ENTRY AT(60,20,60,10) USE(COMPANY)
+      PROMPT "&Address:" AT(8,34) USE(?AddressPrompt)
+      ENTRY AT(60,34,60,10) USE(ADDRESS)
+      PROMPT "&City:" AT(8,48) USE(?CityPrompt)
+      ENTRY AT(60,48,60,10) USE(CITY)
+      PROMPT "&Note:" AT(8,62) USE(?NotePrompt)
+      ENTRY AT(60,62,60,10) USE(NOTE)
+      GROUP "&Bank" AT(130,16,100,40) USE(?BankGroup)
+        ENTRY AT(136,30,60,10) USE(BANK)
+      END
+    END
+    TAB "&Other" USE(?OtherTab)
+    END
+  END
+END
+)";
+  auto w = LoadWindowFromText(structure, "Keys", {});
+  OpenWindowStructure(*w);
+  QWidget* frame = backend.frame(*w);
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  at(*w, "ADDRESS")->setFocus();
+  auto focused = [&] {
+    for (int n : w->order())
+      if (backend.widget(*w, n) == QApplication::focusWidget()) return w->control(n)->use;
+    return std::string("none");
+  };
+  std::vector<std::string> seen;
+  for (Qt::Key k : {Qt::Key_C, Qt::Key_C, Qt::Key_C, Qt::Key_N, Qt::Key_N, Qt::Key_N, Qt::Key_B}) {
+    QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+    seen.push_back(focused() + " " + std::to_string(w->propertyInt(w->find("?Sheet"), PropSelected)));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"CITY 1", "COMPANY 1", "CITY 1", "NOTE 1", "NOTE 1", "NOTE 1", "BANK 1"}));
+}
+
 TEST_F(QtBehaviour, ClicksOnPicturesReachTheProgram) {
   const char* structure = R"(
 WINDOW AT(,,200,100)
