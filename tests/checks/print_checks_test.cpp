@@ -71,6 +71,33 @@ TEST_F(PrintChecks, TaggedUnprintedChecksPrintInLastNameOrderAndArePostedOnceAft
   EXPECT_EQ(times, 3u + 2u);  // three numbers and the two MICR lines
 }
 
+// A check an import stored marked "N" is waiting to be printed: it is listed
+// and counted, and "Print Taged Checks" prints it with the others and marks
+// it printed; the list and its total then go to nothing.
+TEST_F(PrintChecks, ACheckMarkedNIsListedCountedAndPrintedWithTheTaggedChecks) {
+  addChecks({{.first = "Al", .last = "Ames", .amount = "10.00", .number = "101", .id = 1},
+             {.first = "Bo", .last = "Berg", .amount = "20.00", .done = "N", .number = "102", .id = 2},
+             {.first = "Dee", .last = "Dunn", .amount = "40.00", .done = "Y", .number = "104", .id = 3}});
+  Script script;
+  script.on("PostChecks")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(listed(w), (Rows{"Al Ames", "Bo Berg"}));
+        EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$30.00");
+      })
+      .press(checksList::TagAll)
+      .press(checksList::PrintTagged);
+  choose(script, false, 1, {}, "PostChecks");
+  script.on("PostChecks")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(listed(w), Rows{});
+        EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$0.00");
+      })
+      .press(checksList::Close);
+  call(script, "PostChecks");
+  EXPECT_EQ(printedNames(), (Rows{"Ames", "Berg"}));
+  EXPECT_EQ(rows({"LastName", "Done"}), (Rows{"Ames|Y", "Berg|Y", "Dunn|Y"}));
+}
+
 TEST_F(PrintChecks, NothingChangesWhenThePagesNeverReachThePrinter) {
   auto p = addFive();
   tag({p[0], p[1]});
