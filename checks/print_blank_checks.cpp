@@ -70,7 +70,8 @@ void PrintBlankChecks::BeforePrintBand() {
   cityLine_ = lines.city;
 }
 
-// The sheet's own places, and the MICR line's, before the definition shifts the face.
+// The sheet's own places, and the MICR line's with its band cleared, before
+// the definition shifts the face.
 void PrintBlankChecks::ApplyLabelDefinition() {
   report::ReportLayout& layout = report()->layout();
   const SheetDesign d = designOf(sheet_);
@@ -85,7 +86,6 @@ void PrintBlankChecks::ApplyLabelDefinition() {
   if (report::Control* rule = report()->control(kBottomRule)) rule->x = d.ruleX.inThousandths();
   for (int n = kFirstStubControl; n <= kLastStubControl; ++n)
     if (report::Control* c = report()->control(n)) c->hidden = !d.stub;
-  PlaceMicrLines(layout, micrLine_, {kMicrOnBlankCheck});
   // The band's offset is the face's place within each label: it goes into
   // the controls, so that every label starts one label height below the
   // last and the third check of a sheet stands where the first does in its own.
@@ -94,6 +94,8 @@ void PrintBlankChecks::ApplyLabelDefinition() {
     c.y += band.y;
   }
   band.x = band.y = 0;
+  KeepMicrBandClear(layout, micrLine_);
+  PlaceMicrLines(layout, micrLine_, CheckRightEdge(DYNALBLS));
   SpecialStockReport::ApplyLabelDefinition();
 }
 

@@ -95,10 +95,13 @@ int PrintTaggedChecks::FilterRecord() {
   return TakeRecord;
 }
 
-// The MICR lines take their places before the definition shifts the face.
+// The MICR lines take their places, with their bands cleared, before the
+// definition shifts the face.
 void PrintTaggedChecks::ApplyLabelDefinition() {
-  ShapeFace(report()->layout());
-  PlaceMicrLines(report()->layout(), micrLine_);
+  report::ReportLayout& layout = report()->layout();
+  ShapeFace(layout);
+  KeepMicrBandClear(layout, micrLine_);
+  PlaceMicrLines(layout, micrLine_, CheckRightEdge(DYNALBLS));
   SpecialStockReport::ApplyLabelDefinition();
 }
 

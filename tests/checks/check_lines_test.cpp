@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "checks/check_lines.h"
+#include "print_fixture.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/stored_counts.h"
@@ -18,15 +19,19 @@ TEST(CheckLines, TheMicrLineOfEachKindOfCheck) {
     const char* account;
     const char* ckSign;
     const char* anSign;
-    const char* micr;  // trimmed; empty when refused
+    std::string micr;  // trimmed; empty when refused
     MicrFault fault;
   };
   const Case cases[] = {
-      {"1234", "071000013", "123456", "C", "A", "C1234C A071000013A 123456C", MicrFault::None},
+      {"1234", "071000013", "123456", "C", "A", placedMicrLine("1234", "071000013", "123456"), MicrFault::None},
       // Blank symbols read as their symbols; no number gives two on-us symbols.
-      {"", "071000013", "123456", "", "", "CC A071000013A 123456C", MicrFault::None},
+      {"", "071000013", "123456", "", "", placedMicrLine("", "071000013", "123456"), MicrFault::None},
       // Dashes in the account print as the MICR dash; blanks around are dropped.
-      {" 77 ", "071000013", "12-345-6", "C", "A", "C77C A071000013A 12D345D6C", MicrFault::None},
+      {" 77 ", "071000013", "12-345-6", "C", "A", placedMicrLine("77", "071000013", "12D345D6"), MicrFault::None},
+      // The longest number and the longest account the line has room for.
+      {"1234567890", "071000013", "12345678901234567", "C", "A",
+       placedMicrLine("1234567890", "071000013", "12345678901234567"), MicrFault::None},
+      {"1234", "071000013", "123456789012345678", "C", "A", "", MicrFault::AccountTooLong},
       {"1234", "0710013", "123456", "C", "A", "", MicrFault::Transit},
       {"1234", "07100001X", "123456", "C", "A", "", MicrFault::Transit},
       {"12A4", "071000013", "123456", "C", "A", "", MicrFault::CheckNumber},
@@ -46,6 +51,25 @@ TEST(CheckLines, TheMicrLineOfEachKindOfCheck) {
     EXPECT_EQ(lines.micr.size(), kMicrLineWidth);
     EXPECT_EQ(std::string(text::trimRight(lines.micr)), c.micr);
   }
+}
+
+// Counted from the right: the line holds positions 56 to 14, so its first
+// character stands at 56 and its last at 14, whatever the lengths.
+TEST(CheckLines, TheFieldsEndAtTheirPositions) {
+  CHECKS.clear();
+  CHECKS.CheckNumber = "7";
+  CHECKS.Transit = "071000013";
+  CHECKS.AccountNumber = "12-345";
+  const std::string line(text::trimRight(ComposeCheckLines(CHECKS).micr));
+  auto at = [&](int position) { return line.at(56 - position); };
+  ASSERT_EQ(line.size(), 56u - 14u + 1u);
+  EXPECT_EQ(std::string({at(47), at(46), at(45)}), "C7C");
+  EXPECT_EQ(at(44), ' ');
+  EXPECT_EQ(at(43), 'A');
+  EXPECT_EQ(at(34), '3');
+  EXPECT_EQ(at(33), 'A');
+  EXPECT_EQ(std::string({at(20), at(18), at(15), at(14)}), "1D5C");
+  EXPECT_EQ(line.find_first_not_of(' ', 56 - 32), 56u - 20u);  // 32 to 21 blank
 }
 
 TEST(CheckLines, TheCityLineKeepsTheWholeZip) {

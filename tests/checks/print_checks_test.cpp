@@ -266,9 +266,9 @@ TEST_F(PrintChecks, TheFacePrintedToAPdfFileCarriesTheBusinessTheAmountAndTheNum
 }
 
 // The MICR lines measured on the page at 300 dots per inch: each at its place
-// on the check and the payee copy, moved by the definition's shifts, to
-// within 0.01 inch; eight characters to the inch within 2%; every character,
-// symbols and blanks included, in its own cell.
+// on the check and the payee copy, its characters at their positions from the
+// check's right edge, moved by the definition's shifts, to within 0.01 inch; eight characters to the inch within 2%;
+// every character, symbols and blanks included, in its own cell.
 TEST_F(PrintChecks, TheMicrLinesLieInTheirPlacesAtEightToTheInch) {
   definition.xAdj = "0.05";
   definition.yAdj = "-0.03";
@@ -279,8 +279,11 @@ TEST_F(PrintChecks, TheMicrLinesLieInTheirPlacesAtEightToTheInch) {
   call(script, "PrintTaggedChecks");
   ASSERT_EQ(printer->jobs.size(), 1u);
   ASSERT_EQ(printer->jobs[0].pages.size(), 1u);
-  expectMicrLines(report::renderImage(printer->jobs[0].pages[0], kDpi), kDpi, "C4417C A071000013A 12D345C",
-                  Distance::thousandths(250 + 50), Distance::thousandths(125 - 30));
+  // From position 56 on the check 8.5 inches wide (7.3125 inches, to the thousandth, from its
+  // right edge), on the check and the payee copy.
+  const int x = 8500 - 7313 + 50, y = 125 - 30;
+  expectMicrLines(report::renderImage(printer->jobs[0].pages[0], kDpi), kDpi,
+                  placedMicrLine("4417", "071000013", "12D345"), {{x, y + 2958}, {x, y + 9885}});
 }
 
 // ---- Two stations ----
