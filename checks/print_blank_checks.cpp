@@ -53,14 +53,20 @@ report::ReportBindings PrintBlankChecks::ReportBindings() {
   return b;
 }
 
+// A check prints whole or not at all: one without a number, or whose MICR
+// line the bank could not read, is named after the run.
 int PrintBlankChecks::FilterRecord() {
   const int verdict = SpecialStockReport::FilterRecord();
   if (verdict != TakeRecord) return verdict;
-  const CheckLines lines = ComposeCheckLines(BLANK);
-  if (lines.fault == MicrFault::None) return TakeRecord;
+  std::string why;
+  if (text::isBlank(BLANK.CheckNumber.value()))
+    why = "it has no check number (Set Check Numbers gives it one)";
+  else if (const MicrFault fault = ComposeCheckLines(BLANK).fault; fault != MicrFault::None)
+    why = MicrFaultText(fault);
+  if (why.empty()) return TakeRecord;
   std::string name = std::string(text::trim(std::string(text::trimRight(BLANK.FirstName.value())) + " " +
                                             std::string(text::trimRight(BLANK.LastName.value()))));
-  refused_.push_back(name + ": " + MicrFaultText(lines.fault));
+  refused_.push_back(name + ": " + why);
   return SkipRecord;
 }
 
@@ -104,8 +110,7 @@ void PrintBlankChecks::CloseDownProcedure() {
   if (refused_.empty()) return;
   std::string names;
   for (const std::string& n : refused_) names += "|" + n;
-  ui::ShowMessage("These checks were not printed: their MICR line could not be made." + names, "Checks Not Printed",
-                  ui::IconExclamation, ui::ButtonOk);
+  ui::ShowMessage("These checks were not printed:" + names, "Checks Not Printed", ui::IconExclamation, ui::ButtonOk);
 }
 
 }  // namespace tolve

@@ -11,6 +11,7 @@
 #include "platform/report/render.h"
 #include "print_fixture.h"
 #include "tests/support/picture_files.h"
+#include "windows/StartingCheckNumber.h"
 
 namespace tolve::testing {
 namespace {
@@ -119,20 +120,45 @@ TEST_F(PrintBlank, AnEmptyFileIsToldAndOnlyTheOneUpWithARegisterPrintsTheStub) {
   }
 }
 
-// A check whose MICR line the bank could not read is not printed but named.
-TEST_F(PrintBlank, ACheckTheBankCouldNotReadIsNamedAndTheOthersPrint) {
-  addBlanks({{"Ann", ""}, {"Bea", ""}});
+// A check without a number, or whose MICR line the bank could not read, is
+// not printed but named with the reason; once "Set Check Numbers" gave it a
+// number, the check without one prints.
+TEST_F(PrintBlank, ChecksWithoutANumberOrThatTheBankCouldNotReadAreNamedAndTheOthersPrint) {
+  addBlanks({{"Ann", ""}, {"Bea", ""}, {"Dan", ""}});
+  addBlanks({{"Cal", ""}}, "");
   AcquireFile(BLANK);
   BLANK.setRecordOrder();
-  ASSERT_EQ(BLANK.next(), 0);
+  ASSERT_EQ(BLANK.next(), 0);  // Ann
   BLANK.Transit = "0710013";
+  ASSERT_EQ(BLANK.put(), 0);
+  ASSERT_EQ(BLANK.next(), 0);  // Bea
+  ASSERT_EQ(BLANK.next(), 0);  // Dan
+  BLANK.AccountNumber = "123456789012345678";
   ASSERT_EQ(BLANK.put(), 0);
   ReleaseFile(BLANK);
   Script script;
   choose(script, false);
-  script.on("").answerMessage(ui::ButtonOk, "Ann Lee: its transit number is not nine digits");
+  script.on("").answerMessage(ui::ButtonOk,
+                              "These checks were not printed:\nAnn Lee: its transit number is not nine digits\n"
+                              "Cal Lee: it has no check number (Set Check Numbers gives it one)\nDan Lee: its account "
+                              "number is longer than the 17 characters the MICR line has room for");
   call(script, "PrintBlankChecks1Up");
   EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Bea Lee"}}));
+
+  Script numbering;
+  numbering.on("StartingCheckNumber")
+      .type(win::StartingCheckNumber::Glo_LastCheckNumber, "2000")
+      .press(win::StartingCheckNumber::OK);
+  call(numbering, "StartingCheckNumber");
+  printer->jobs.clear();
+  Script again;
+  choose(again, false);
+  again.on("").answerMessage(ui::ButtonOk,
+                             "These checks were not printed:\nAnn Lee: its transit number is not nine digits\nDan Lee");
+  call(again, "PrintBlankChecks1Up");
+  EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Bea Lee", "Cal Lee"}}));
+  ASSERT_EQ(pages().size(), 1u);
+  EXPECT_NE(report::pageText(pages()[0]).find("C2001C"), std::string::npos);
 }
 
 TEST_F(PrintBlank, EachCheckCarriesItsOwnPictureHalfAnInchSquare) {
