@@ -50,7 +50,7 @@ CheckLines ComposeCheckLines(const CheckLineFields& check) {
   const std::string_view account = text::trim(check.account);
   if (transit.size() != 9 || !allDigits(transit))
     out.fault = MicrFault::Transit;
-  else if (!allDigits(number))
+  else if (!allDigits(number) || number.size() > static_cast<size_t>(pos::kLeftmost - pos::kCheckNumberEnd - 1))
     out.fault = MicrFault::CheckNumber;
   else if (!std::all_of(account.begin(), account.end(), [](char c) { return isDigit(c) || c == '-'; }))
     out.fault = MicrFault::AccountNumber;
