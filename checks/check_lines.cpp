@@ -63,16 +63,20 @@ CheckLines ComposeCheckLines(const CheckLineFields& check) {
 
   const char onUs = symbolOf(check.onUsSign, kOnUs);
   const char transitSign = symbolOf(check.transitSign, kTransit);
-  // The line by positions, from the leftmost down to the account's on-us symbol.
+  // The line by positions, from the leftmost down to position 14.
   std::string line(pos::kCount, ' ');
   auto at = [&](int position) -> char& { return line[pos::kLeftmost - position]; };
   // Right to left, as a sorter reads: each field from the position it ends at.
   auto putEndingAt = [&](int position, std::string_view field) {
     for (size_t i = 0; i < field.size(); ++i) at(position + static_cast<int>(field.size() - 1 - i)) = field[i];
   };
+  auto putStartingAt = [&](int position, std::string_view field) {
+    for (size_t i = 0; i < field.size(); ++i) at(position - static_cast<int>(i)) = field[i];
+  };
   std::string accountChars;
   for (char c : account) accountChars += c == '-' ? kDash : c;
-  putEndingAt(pos::kOnUsSymbol, accountChars + onUs);
+  // The on-us field: the account number from 31 rightwards, its on-us symbol right after it.
+  putStartingAt(pos::kAccountFirst, accountChars + onUs);
   putEndingAt(pos::kTransitLast, std::string(1, transitSign) + std::string(transit) + transitSign);
   putEndingAt(pos::kCheckNumberEnd, std::string(1, onUs) + std::string(number) + onUs);
   out.micr = padded(line, kMicrLineWidth);

@@ -9,14 +9,15 @@
 // on-us, "D" dash), laid out as a bank's sorter reads it: by character
 // positions counted from the check's right edge, eight to the inch, position 1
 // beginning 5/16 inch from the edge. Positions 1 to 13 stay blank (the amount
-// is encoded there by the bank of first deposit); the account number ends at
-// position 15 with its on-us symbol at 14 (the on-us field, 14 to 32, with 32
-// blank); the transit symbols stand at 43 and 33 with the nine digits
+// is encoded there by the bank of first deposit); the account number starts at
+// position 31 and its on-us symbol follows it at once (the on-us field, 14 to
+// 32, with 32 blank); the transit symbols stand at 43 and 33 with the nine digits
 // between; 44 is blank; the check number stands between on-us symbols, the
 // closing one at 45. The line runs from position 56 (where a ten-digit number
 // opens) to 14, blanks included, so that it starts at one place on every
 // check: for check 1234, transit 071000013 and account 12-345 it reads, from
-// position 56, six blanks, "C1234C A071000013A", twelve blanks and "12D345C".
+// position 56, six blanks, "C1234C A071000013A", a blank, "12D345C" and
+// eleven blanks.
 // A blank symbol field reads as its symbol.
 // A check the bank's reader could not take is not composed: a transit other
 // than nine digits, a number holding other than digits, an account holding
@@ -51,12 +52,13 @@ constexpr size_t kMicrLineWidth = 70;
 
 // The positions of the MICR line, counted from the check's right edge.
 namespace micr_position {
-constexpr int kOnUsSymbol = 14;                       // closes the account number
-constexpr int kAccountLength = 17;                    // positions 31 to 15; 32 stays blank
-constexpr int kTransitLast = 33, kTransitFirst = 43;  // the transit symbols
-constexpr int kCheckNumberEnd = 45;                   // the check number's closing on-us symbol
-constexpr int kLeftmost = kCheckNumberEnd + 10 + 1;   // a ten-digit number's opening symbol
-constexpr int kCount = kLeftmost - kOnUsSymbol + 1;   // the positions the line holds
+constexpr int kAccountFirst = 31;                            // the account number starts here; 32 stays blank
+constexpr int kOnUsSymbol = 14;                              // the rightmost place of the account's on-us symbol
+constexpr int kAccountLength = kAccountFirst - kOnUsSymbol;  // 17: with its symbol, 31 to 14
+constexpr int kTransitLast = 33, kTransitFirst = 43;         // the transit symbols
+constexpr int kCheckNumberEnd = 45;                          // the check number's closing on-us symbol
+constexpr int kLeftmost = kCheckNumberEnd + 10 + 1;          // a ten-digit number's opening symbol
+constexpr int kCount = kLeftmost - kOnUsSymbol + 1;          // the positions the line holds
 }  // namespace micr_position
 
 // The bottom of a check that only the MICR line may print in.

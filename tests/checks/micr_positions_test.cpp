@@ -60,9 +60,10 @@ std::map<int, char> standardLine(const Sample& s) {
   at[43] = 'A';  // the transit field, 43 to 33
   for (int i = 0; i < 9; ++i) at[42 - i] = kTransit[i];
   at[33] = 'A';
-  at[14] = 'C';  // the account number followed at once by its on-us symbol at 14
+  // The account number from 31 rightwards, followed at once by its on-us symbol.
   const int a = static_cast<int>(s.account.size());
-  for (int i = 0; i < a; ++i) at[15 + i] = s.account[a - 1 - i] == '-' ? 'D' : s.account[a - 1 - i];
+  for (int i = 0; i < a; ++i) at[31 - i] = s.account[i] == '-' ? 'D' : s.account[i];
+  at[31 - a] = 'C';
   return at;
 }
 

@@ -101,10 +101,11 @@ QImage pdfPage(const std::string& file, int page, int dpi) {
 std::string placedMicrLine(const std::string& number, const std::string& transit, const std::string& account) {
   const std::string aux = "C" + number + "C", tr = "A" + transit + "A", onUs = account + "C";
   // From 56: blanks, the number's field ending at 45, a blank at 44, the
-  // transit field 43 to 33, blanks, the account ending at 15 and its symbol at 14.
+  // transit field 43 to 33, a blank at 32, the account from 31 and its symbol
+  // right after it, blanks down to 14.
   std::string line(56 - 45 + 1 - aux.size(), ' ');
-  line += aux + " " + tr;
-  line += std::string(32 - 14 + 1 - onUs.size(), ' ') + onUs;
+  line += aux + " " + tr + " " + onUs;
+  line += std::string(31 - 14 + 1 - onUs.size(), ' ');
   return line;
 }
 

@@ -64,9 +64,9 @@ void expectMicrLines(const QImage& page, double dpi, const std::string& line, co
                      int slack = 0);
 
 // The MICR line as the faces print it, from position 56 (where a ten-digit
-// check number opens) to the account's on-us symbol at 14, for a check number,
-// the transit and an account (dashes given as "D"): "C4417C A071000013A",
-// the blanks, "12D345C".
+// check number opens) to position 14, for a check number, the transit and an
+// account (dashes given as "D"): "C4417C A071000013A", a blank, "12D345C",
+// the blanks.
 std::string placedMicrLine(const std::string& number, const std::string& transit, const std::string& account);
 
 // Two stations printing at once: `printHere` runs on this station and, at
