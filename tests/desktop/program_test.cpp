@@ -15,8 +15,10 @@ namespace {
 
 class Program : public DesktopTest {
  protected:
-  // Starts the program in the data folder; false when it did not start.
+  // Starts the program in the data folder, with a business name set so that
+  // it asks for none at start; false when it did not start.
   bool start() {
+    if (!ini::put("tolve.INI", "Settings", "BusinessName", "Acme Supplies")) return false;
     const std::string data = (dir_ / "data").string(), settings = (dir_ / "settings").string();
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -102,8 +104,6 @@ class Program : public DesktopTest {
 };
 
 TEST_F(Program, TheMainWindowComesBackWhereItWasLeftRunAfterRun) {
-  // Set, the business name is not asked for at start.
-  ASSERT_TRUE(ini::put("tolve.INI", "Settings", "BusinessName", "Acme Supplies"));
   std::vector<QRect> places;
   for (int run = 0; run < 3; ++run) {
     ASSERT_TRUE(start());
