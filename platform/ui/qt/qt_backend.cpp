@@ -793,6 +793,10 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
       case PropMaximized:
         v->frame->setWindowState(value == "1" ? Qt::WindowMaximized : Qt::WindowNoState);
         break;
+      case PropHide:
+        // Out of sight while it waits for what it called (a print run).
+        v->frame->setVisible(!isSet(w, 0, PropHide));
+        break;
       case PropIconized:
         v->frame->setWindowState(value == "1" ? Qt::WindowMinimized : Qt::WindowNoState);
         break;

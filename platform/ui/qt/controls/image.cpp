@@ -62,21 +62,25 @@ class ImageAdapter : public ControlAdapter {
     // How far across and down it may reach: the window's edges, and the
     // controls the user works that it would cover and its box does not.
     double scale = 1.0;
-    auto limit = [&](int width, int height) {
-      scale =
-          std::min(scale, std::max(static_cast<double>(width) / r.width(), static_cast<double>(height) / r.height()));
-    };
-    limit(v.du.toPixelsX(static_cast<int>(w.propertyInt(0, PropWidth))) - r.left(), r.height());
-    limit(r.width(), v.du.toPixelsY(static_cast<int>(w.propertyInt(0, PropHeight))) - r.top());
+    scale =
+        std::min(scale, static_cast<double>(v.du.toPixelsX(static_cast<int>(w.propertyInt(0, PropWidth))) - r.left()) /
+                            r.width());
+    scale =
+        std::min(scale, static_cast<double>(v.du.toPixelsY(static_cast<int>(w.propertyInt(0, PropHeight))) - r.top()) /
+                            r.height());
     for (const auto& [m, other] : v.widgets) {
       const Control* d = w.control(m);
       if (m == n || !d || !worked(d->kind) || other->parentWidget() != widget->parentWidget()) continue;
       const QRect o = placeInPixels(v, m);
       if (!o.intersects(r) || o.intersects(box)) continue;
-      limit(o.left() >= r.left() ? o.left() - r.left() : r.width(),
-            o.top() >= r.top() ? o.top() - r.top() : r.height());
+      // Clear of it by ending before it across or above it down, whichever keeps more.
+      const double across = o.left() > r.left() ? static_cast<double>(o.left() - r.left()) / r.width() : 0.0;
+      const double down = o.top() > r.top() ? static_cast<double>(o.top() - r.top()) / r.height() : 0.0;
+      scale = std::min(scale, std::max(across, down));
     }
-    if (scale < 1.0) r.setSize(QSize(static_cast<int>(r.width() * scale), static_cast<int>(r.height() * scale)));
+    if (scale < 1.0)
+      r.setSize(
+          QSize(std::max(1, static_cast<int>(r.width() * scale)), std::max(1, static_cast<int>(r.height() * scale))));
     return r;
   }
   bool property(View& v, int n, Prop p, QWidget* widget) const override {
