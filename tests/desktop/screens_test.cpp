@@ -34,6 +34,7 @@
 #include "app/procedures.h"
 #include "platform/ui/qt/fitted_text.h"
 #include "platform/ui/qt/list_view.h"
+#include "platform/ui/qt/sheet_widget.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/structure.h"
 #include "platform/values/date.h"
@@ -100,7 +101,7 @@ class Reading {
   void paints(int n, QWidget* c, const QRect& r) { painted_.push_back({n, QString(), onClient(c, r), depth(c)}); }
   // The ink of `t`, a line of `fm` centred down `r` across its width.
   static QRect line(const QRect& r, const QFontMetrics& fm, const QString& t) {
-    const int baseline = r.top() + (r.height() - fm.height() + 1) / 2 + fm.ascent();
+    const int baseline = r.top() + (r.height() - fm.height()) / 2 + fm.ascent();  // as Qt centres a line
     const QRect ink = fm.tightBoundingRect(t.isEmpty() ? QStringLiteral("Xg") : t);
     return QRect(r.left(), baseline + ink.top(), r.width(), ink.height());
   }
@@ -184,17 +185,19 @@ class Reading {
       if (need > g->width()) cut(n, shown, need, g->width());
       text(n, c, shown, line(QRect(fm.averageCharWidth(), 0, fm.horizontalAdvance(shown), fm.height()), fm, shown),
            true);
-    } else if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
-      QTabBar* bar = tabs->tabBar();
-      for (int i = 0; i < bar->count(); ++i) {
-        const QRect tab = bar->tabRect(i);
-        const QString shown = withoutMnemonic(bar->tabText(i));
-        if (!bar->rect().contains(tab))
+    } else if (auto* sheet = dynamic_cast<ui::qt::SheetWidget*>(c)) {
+      for (int i = 0; i < sheet->count(); ++i) {
+        const QRect tab = sheet->tabArea(i);
+        const QString shown = withoutMnemonic(sheet->tabText(i));
+        if (tab.isEmpty()) {
           problems_.push_back(name(n) + " tab " + quoted(shown) + " is out of sight (scrolled off its sheet)");
-        else {
-          texts_.push_back({n, shown, onClient(bar, line(tab, fm, shown)), depth(c)});
-          painted_.push_back({n, QString(), onClient(bar, tab), depth(c)});
+          continue;
         }
+        painted_.push_back({n, QString(), onClient(c, tab), depth(c)});
+        // Across a tab down the side its text reads upwards.
+        const bool down = sheet->tabPosition() == QTabWidget::West;
+        const QRect ink = down ? tab : line(tab, fm, shown);
+        texts_.push_back({n, shown, onClient(c, ink), depth(c)});
       }
     } else if (auto* list = dynamic_cast<ListView*>(c)) {
       paints(n, c, c->rect());
@@ -422,8 +425,11 @@ class Screens : public DesktopTest {
       QString file = QString::fromStdString(title);
       file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("_"));
       const QString path = folder + QLatin1Char('/') + file + QStringLiteral(".png");
+      // The screen's pixels, the window's place in the program's (a scale factor apart).
       const QImage screen = screenshot();
-      screen.copy(f->frameGeometry().intersected(screen.rect())).save(path);
+      const qreal scale = f->devicePixelRatioF();
+      const QRect at = f->frameGeometry();
+      screen.copy(QRect(at.topLeft() * scale, at.size() * scale).intersected(screen.rect())).save(path);
       for (const std::string& p : found)
         unread.push_back(title + ": " + p + "  [" + QDir::current().absoluteFilePath(path).toStdString() + "]");
     };
@@ -550,10 +556,6 @@ class Screens : public DesktopTest {
          "the hint is placed on the sheet's only tab, whose text is a key's name"},
         {"Information", "?Sheet \"Information\" is covered by ?List", "the list is placed over the tab"},
         {"UpdateHelp", "?Sheet \"General\" is covered by HEL:Help", "the topic entry is placed over the tab"},
-        {"UpdateChecks1", "?PhonePrompt \"Phone:\" is covered by ImageFile",
-         "the picture's file entry is placed across the phone's line"},
-        {"UpdateChecks1", "CHE1:Phone \"(what is typed)\" is covered by ImageFile",
-         "the picture's file entry is placed across the phone's line"},
         {"UpdateVEKForm", "?Sheet tab \"General (cont. 4 )\" is out of sight",
          "five tabs together wider than their sheet: the last is reached by the sheet's arrows"},
     };
