@@ -71,6 +71,33 @@ TEST_F(PrintChecks, TaggedUnprintedChecksPrintInLastNameOrderAndArePostedOnceAft
   EXPECT_EQ(times, 3u + 2u);  // three numbers and the two MICR lines
 }
 
+// A check an import stored marked "N" is waiting to be printed: it is listed
+// and counted, and "Print Taged Checks" prints it with the others and marks
+// it printed; the list and its total then go to nothing.
+TEST_F(PrintChecks, ACheckMarkedNIsListedCountedAndPrintedWithTheTaggedChecks) {
+  addChecks({{.first = "Al", .last = "Ames", .amount = "10.00", .number = "101", .id = 1},
+             {.first = "Bo", .last = "Berg", .amount = "20.00", .done = "N", .number = "102", .id = 2},
+             {.first = "Dee", .last = "Dunn", .amount = "40.00", .done = "Y", .number = "104", .id = 3}});
+  Script script;
+  script.on("PostChecks")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(listed(w), (Rows{"Al Ames", "Bo Berg"}));
+        EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$30.00");
+      })
+      .press(checksList::TagAll)
+      .press(checksList::PrintTagged);
+  choose(script, false, 1, {}, "PostChecks");
+  script.on("PostChecks")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(listed(w), Rows{});
+        EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$0.00");
+      })
+      .press(checksList::Close);
+  call(script, "PostChecks");
+  EXPECT_EQ(printedNames(), (Rows{"Ames", "Berg"}));
+  EXPECT_EQ(rows({"LastName", "Done"}), (Rows{"Ames|Y", "Berg|Y", "Dunn|Y"}));
+}
+
 TEST_F(PrintChecks, NothingChangesWhenThePagesNeverReachThePrinter) {
   auto p = addFive();
   tag({p[0], p[1]});
@@ -239,9 +266,9 @@ TEST_F(PrintChecks, TheFacePrintedToAPdfFileCarriesTheBusinessTheAmountAndTheNum
 }
 
 // The MICR lines measured on the page at 300 dots per inch: each at its place
-// on the check and the payee copy, moved by the definition's shifts, to
-// within 0.01 inch; eight characters to the inch within 2%; every character,
-// symbols and blanks included, in its own cell.
+// on the check and the payee copy, its characters at their positions from the
+// check's right edge, moved by the definition's shifts, to within 0.01 inch; eight characters to the inch within 2%;
+// every character, symbols and blanks included, in its own cell.
 TEST_F(PrintChecks, TheMicrLinesLieInTheirPlacesAtEightToTheInch) {
   definition.xAdj = "0.05";
   definition.yAdj = "-0.03";
@@ -252,8 +279,11 @@ TEST_F(PrintChecks, TheMicrLinesLieInTheirPlacesAtEightToTheInch) {
   call(script, "PrintTaggedChecks");
   ASSERT_EQ(printer->jobs.size(), 1u);
   ASSERT_EQ(printer->jobs[0].pages.size(), 1u);
-  expectMicrLines(report::renderImage(printer->jobs[0].pages[0], kDpi), kDpi, "C4417C A071000013A 12D345C",
-                  Distance::thousandths(250 + 50), Distance::thousandths(125 - 30));
+  // From position 56 on the check 8.5 inches wide (7.3125 inches, to the thousandth, from its
+  // right edge), on the check and the payee copy.
+  const int x = 8500 - 7313 + 50, y = 125 - 30;
+  expectMicrLines(report::renderImage(printer->jobs[0].pages[0], kDpi), kDpi,
+                  placedMicrLine("4417", "071000013", "12D345"), {{x, y + 2958}, {x, y + 9885}});
 }
 
 // ---- Two stations ----
