@@ -100,8 +100,7 @@ TEST_F(PrintBlank, EachSheetPrintsEveryCheckInFirstNameOrderAsTheDefinitionLaysI
 
 TEST_F(PrintBlank, AnEmptyFileIsToldAndOnlyTheOneUpWithARegisterPrintsTheStub) {
   for (const char* sheet : kSheets) {
-    Script script;
-    choose(script, false);
+    Script script;  // said before anything is asked
     script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");
     call(script, sheet);
   }

@@ -17,8 +17,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -32,6 +30,7 @@
 #include "platform/ui/qt/dialog_text.h"
 #include "platform/ui/qt/key_map.h"
 #include "platform/ui/qt/picture_loader.h"
+#include "platform/ui/qt/printer_dialog.h"
 #include "platform/ui/qt/view.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
@@ -1056,22 +1055,10 @@ std::optional<std::string> QtBackend::fileDialog(const FileRequest& r) {
   return fromQt(chosen);
 }
 
-std::optional<PrinterChoice> QtBackend::printerDialog(const std::string& title, const PrinterChoice& current) {
-  QPrinter printer;
-  if (!current.printer.empty()) printer.setPrinterName(toQt(current.printer));
-  printer.setCopyCount(std::max(1, current.copies));
-  printer.setCollateCopies(current.collate);
-  if (current.toFile) printer.setOutputFileName(toQt(current.fileName));
-  QPrintDialog dialog(&printer, innermostFrame(*this));
-  dialog.setWindowTitle(toQt(title));
+std::optional<PrinterChoice> QtBackend::printerDialog(const PrinterRequest& r) {
+  PrinterDialog dialog(r, innermostFrame(*this));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  PrinterChoice out;
-  out.printer = fromQt(printer.printerName());
-  out.copies = printer.copyCount();
-  out.collate = printer.collateCopies();
-  out.fileName = fromQt(printer.outputFileName());
-  out.toFile = !out.fileName.empty();
-  return out;
+  return dialog.choice();
 }
 
 void QtBackend::setClipboard(std::string_view t) { QGuiApplication::clipboard()->setText(toQt(t)); }

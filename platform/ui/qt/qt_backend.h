@@ -65,7 +65,7 @@ class QtBackend : public ui::Backend {
   int messageBox(const MessageRequest& r) override;
   int popupMenu(const PopupRequest& r) override;
   std::optional<std::string> fileDialog(const FileRequest& r) override;
-  std::optional<PrinterChoice> printerDialog(const std::string& title, const PrinterChoice& current) override;
+  std::optional<PrinterChoice> printerDialog(const PrinterRequest& r) override;
 
   void setClipboard(std::string_view text) override;
   std::string clipboard() override;
