@@ -4,11 +4,10 @@
 // covers a control, whichever the structure declares first. Each window is kept as a picture in
 // screenshots/stacking/ for the reader.
 #include <QDir>
-#include <QTabBar>
-#include <QTabWidget>
 
 #include "labels/dynalbls_procedures.h"
 #include "platform/ui/qt/list_view.h"
+#include "platform/ui/qt/sheet_widget.h"
 #include "platform/ui/structure.h"
 #include "resources/resources.h"
 #include "tests/desktop/desktop_fixture.h"
@@ -45,14 +44,15 @@ class Stacking : public DesktopTest {
     QWidget* client = backend->client(w);
     // The tabs of a sheet the user chooses among, in sight and taking their clicks.
     for (int n : w.order()) {
-      auto* sheet = qobject_cast<QTabWidget*>(widget(w, n));
-      if (!sheet || !sheet->isVisible() || !sheet->tabBar()->isVisible() || sheet->count() < 2) continue;
+      auto* sheet = dynamic_cast<ui::qt::SheetWidget*>(widget(w, n));
+      if (!sheet || !sheet->isVisible() || sheet->property("tolveBlank").toBool() || sheet->count() < 2) continue;
       for (int t = 0; t < sheet->count(); ++t) {
-        const QRect tab = sheet->tabBar()->tabRect(t).adjusted(3, 3, -3, -3);
+        const QRect tab = sheet->tabArea(t).adjusted(3, 3, -3, -3);  // empty: scrolled out of sight
         for (const QPoint& at : {tab.topLeft(), tab.topRight(), tab.center(), tab.bottomLeft(), tab.bottomRight()}) {
-          QWidget* top = client->childAt(sheet->tabBar()->mapTo(client, at));
+          if (tab.isEmpty()) break;
+          QWidget* top = client->childAt(sheet->mapTo(client, at));
           while (top && top->parentWidget() != client) top = top->parentWidget();
-          if (top == sheet || !sheet->tabBar()->rect().contains(at)) continue;
+          if (top == sheet) continue;
           const int other = top ? top->objectName().mid(7).toInt() : 0;  // "control<n>"
           covered.push_back(view + " the tab \"" + sheet->tabText(t).toStdString() + "\" of " + w.control(n)->use +
                             " is under " + (other && w.control(other) ? w.control(other)->use : std::string("?")));

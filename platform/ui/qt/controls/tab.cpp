@@ -8,6 +8,7 @@
 
 #include "platform/ui/qt/control_adapter.h"
 #include "platform/ui/qt/controls/adapters.h"
+#include "platform/ui/qt/sheet_widget.h"
 
 namespace tolve::ui::qt {
 namespace {
@@ -18,11 +19,14 @@ QTabWidget* sheetOf(View& v, int n) {
   return it == v.widgets.end() ? nullptr : dynamic_cast<QTabWidget*>(it->second);
 }
 
+// Hides the tab bar of a sheet whose tabs are all blank, and shows it again
+// once one has a caption (the sheet then lays its tabs out as it will).
 void showTabBarOf(QTabWidget* sheet) {
-  bool captioned = false;
-  for (int i = 0; i < sheet->count(); ++i) captioned = captioned || !sheet->tabText(i).trimmed().isEmpty();
-  if (sheet->tabBar()->isVisibleTo(sheet) == captioned) return;
-  sheet->tabBar()->setVisible(captioned);
+  bool blank = true;
+  for (int i = 0; i < sheet->count(); ++i) blank = blank && sheet->tabText(i).trimmed().isEmpty();
+  if (blank == sheet->property("tolveBlank").toBool()) return;
+  sheet->setProperty("tolveBlank", blank);
+  sheet->tabBar()->setVisible(!blank);
   QEvent relayout(QEvent::LayoutRequest);  // the pane takes the bar's room, or gives it back
   QCoreApplication::sendEvent(sheet, &relayout);
 }
@@ -46,6 +50,7 @@ class TabAdapter : public ControlAdapter {
     for (int i = 0; i < sheet->count(); ++i)
       if (sheet->widget(i)->property("tolveTab").toInt() == n) sheet->setTabText(i, shown);
     showTabBarOf(sheet);
+    if (auto* laidOut = dynamic_cast<SheetWidget*>(sheet)) laidOut->layOutTabs();
     return false;
   }
 };
