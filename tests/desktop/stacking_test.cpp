@@ -45,8 +45,9 @@ class Stacking : public DesktopTest {
     // The tabs of a sheet the user chooses among, in sight and taking their clicks.
     for (int n : w.order()) {
       auto* sheet = dynamic_cast<ui::qt::SheetWidget*>(widget(w, n));
-      if (!sheet || !sheet->isVisible() || sheet->property("tolveBlank").toBool() || sheet->count() < 2) continue;
+      if (!sheet || !sheet->isVisible() || sheet->count() < 2) continue;
       for (int t = 0; t < sheet->count(); ++t) {
+        if (sheet->tabText(t).trimmed().isEmpty()) continue;         // (a sheet of blank tabs shows none)
         const QRect tab = sheet->tabArea(t).adjusted(3, 3, -3, -3);  // empty: scrolled out of sight
         for (const QPoint& at : {tab.topLeft(), tab.topRight(), tab.center(), tab.bottomLeft(), tab.bottomRight()}) {
           if (tab.isEmpty()) break;
