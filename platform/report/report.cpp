@@ -264,10 +264,11 @@ Rect intersection(const Rect& a, const Rect& b) {
   return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
-// The longest start of `text` no wider than `limit` at the font.
-std::string_view fitting(const Font& font, std::string_view text, double limit) {
+// The longest start of `text` no wider than `limit` at the font; `width` is
+// the whole text's.
+std::string_view fitting(const Font& font, std::string_view text, double width, double limit) {
   const double slack = 0.5;  // half a thousandth: measuring rounds
-  if (textWidth(font, text) <= limit + slack) return text;
+  if (width <= limit + slack) return text;
   size_t lo = 0, hi = text.size();  // text[0, lo) fits, text[0, hi) does not
   while (hi - lo > 1) {
     const size_t mid = (lo + hi) / 2;
@@ -278,7 +279,25 @@ std::string_view fitting(const Font& font, std::string_view text, double limit) 
 
 }  // namespace
 
-std::vector<int> Report::rightStops(const Band& band) const {
+const std::vector<int>& Report::rightStops(const Band& band) {
+  // Bands print again and again unchanged: their stops are kept while the
+  // controls keep their places, sizes and fonts.
+  size_t signature = band.controls.size();
+  for (const Control& c : band.controls) {
+    for (int v : {c.x, c.y, c.width, c.height, static_cast<int>(c.kind), c.hidden ? 1 : 0})
+      signature = signature * 1000003u + static_cast<size_t>(v);
+    const Font& f = fontOf(c);
+    signature = signature * 1000003u + std::hash<std::string>{}(f.face) + static_cast<size_t>(lround0(f.size * 100)) +
+                (f.bold ? 1u : 0u) + (f.italic ? 2u : 0u);
+  }
+  for (const StopsKept& kept : stopsKept_)
+    if (kept.band == &band && kept.signature == signature) return kept.stops;
+  if (stopsKept_.size() >= 16) stopsKept_.clear();
+  stopsKept_.push_back({&band, signature, measureStops(band)});
+  return stopsKept_.back().stops;
+}
+
+std::vector<int> Report::measureStops(const Band& band) const {
   auto isText = [](const Control& c) {
     return c.kind == ControlKind::String || c.kind == ControlKind::Text || c.kind == ControlKind::PageNumber ||
            c.kind == ControlKind::Sum || c.kind == ControlKind::Check;
@@ -323,7 +342,7 @@ void Report::draw(const Band& band, Distance left, Distance top, Rect cell) {
   cell.y += layout_.shiftY;
   cell = intersection(cell, Rect{0, 0, page.width, page.height});
   // A control sized by its text stops short of the next control to its right.
-  const std::vector<int> stops = rightStops(band);
+  const std::vector<int>& stops = rightStops(band);
   int stop = 0;  // of the control being drawn, on the page
   auto textRun = [&](const Control& c, std::string value, int x, int y) {
     // Blanks leading a right-aligned or centred text only take its room.
@@ -338,7 +357,8 @@ void Report::draw(const Band& band, Distance left, Distance top, Rect cell) {
     run.text = std::string(v);
     run.y = y;
     run.height = c.height > 0 ? c.height : lineHigh;
-    run.width = c.width > 0 ? c.width : lround0(textWidth(font, run.text));
+    double measured = textWidth(font, run.text);
+    run.width = c.width > 0 ? c.width : lround0(measured);
     run.x = x;
     run.align = c.align;
     // The control's box, a line high at least; a control sized by its text
@@ -353,8 +373,9 @@ void Report::draw(const Band& band, Distance left, Distance top, Rect cell) {
       std::string whole = point == std::string::npos ? t : t.substr(0, point);
       double pointX = x + run.width - c.decimalOffset;
       run.text = t;
+      measured = textWidth(font, run.text);
       run.x = lround0(pointX - textWidth(font, whole));
-      run.width = lround0(textWidth(font, run.text));
+      run.width = lround0(measured);
       run.align = Align::Left;
     } else if (c.align != Align::Left && c.width > 0) {
       // Aligned within the part of the box inside the label.
@@ -363,7 +384,7 @@ void Report::draw(const Band& band, Distance left, Distance top, Rect cell) {
     }
     // Cut to the characters that fit: nothing is drawn over a neighbour.
     const double room = run.align == Align::Left ? clip.x + clip.width - std::max(run.x, clip.x) : clip.width;
-    const std::string_view shown = fitting(font, run.text, room);
+    const std::string_view shown = fitting(font, run.text, measured, room);
     if (shown.empty()) return;
     if (shown.size() < run.text.size()) {
       run.text.resize(shown.size());

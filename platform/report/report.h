@@ -177,7 +177,14 @@ class Report {
   // the band): a blank short of the next control to its right on its line;
   // kNoStop when none is.
   static constexpr int kNoStop = 1 << 30;
-  std::vector<int> rightStops(const Band& band) const;
+  const std::vector<int>& rightStops(const Band& band);
+  std::vector<int> measureStops(const Band& band) const;
+  struct StopsKept {
+    const Band* band;
+    size_t signature;
+    std::vector<int> stops;
+  };
+  std::vector<StopsKept> stopsKept_;
   // A band placed on the paper (form, page header, footer): its box, to the
   // paper's edge where it has no size.
   Rect paperBox(const Band& band) const;
