@@ -47,7 +47,7 @@ int AddStarterDefinitions(DynalblsFile& file) {
       {"Letter 10 Cards 3.5 x 2", "1    8.5x11", "8.5", "11", "3.5", "2", "0.5", "0.75"},
       {"No. 10 Envelope 9.5 x 4.125", kCustomPaper, "9.5", "4.125", "9.5", "4.125", "0.25", "0.5"},
       {"Letter Check With Stubs", "1    8.5x11", "8.5", "11", "8.25", "10.427", "0.125", "0.25"},
-      {"Letter 3 Checks 8.25 x 3.5", "1    8.5x11", "8.5", "11", "8.25", "3.5", "0.125", "0.25"},
+      {"Letter Three Checks 8.25 x 3.5", "1    8.5x11", "8.5", "11", "8.25", "3.5", "0.125", "0.25"},
       {"Letter Invoice", "1    8.5x11", "8.5", "11", "7.49", "8.063", "1.5", "0.5"},
   };
   for (const Starter& s : kStarters) {

@@ -26,6 +26,7 @@
 #include "platform/values/text.h"
 #include "shell/labels/label_definition.h"
 #include "shell/tagging/tagging.h"
+#include "tests/support/picture_files.h"
 #include "tests/support/shell/stock_fixture.h"
 
 namespace tolve::testing {
@@ -52,7 +53,7 @@ std::string caps(size_t width, std::string_view words = "NORTHWESTERN MOUNTAIN B
 
 // The definitions a new definitions file starts with, by name.
 constexpr const char* kCheckPage = "Letter Check With Stubs";
-constexpr const char* kThreeChecks = "Letter 3 Checks 8.25 x 3.5";
+constexpr const char* kThreeChecks = "Letter Three Checks 8.25 x 3.5";
 constexpr const char* kInvoice = "Letter Invoice";
 constexpr const char* kLabels30 = "Letter 30 Labels 2.625 x 1";
 constexpr const char* kCards10 = "Letter 10 Cards 3.5 x 2";
@@ -274,7 +275,7 @@ void ReportPages::fill() {
     f.FedNumber1 = caps(25, "WW-1234567890-WW-123456789");
     f.FedNumber2 = caps(25, "WW-9876543210-WW-987654321");
     f.Transit = "071000013";
-    f.AccountNumber = "12345678901234567890";
+    f.AccountNumber = "12345678901234567";  // the longest the MICR line takes
     f.CheckNumber = "999999999" + std::to_string(i);
     f.CheckDate = day;
     f.CheckMemo = caps(40, "WHOLESALE MERCHANDISE INVOICE NUMBER WW");
@@ -298,9 +299,12 @@ void ReportPages::fill() {
     SetTag_(DraftsTagTable, checks[i], "X");
   }
   ReleaseFile(TagFile_);
+  // Pictures where the checks and cards have them.
+  const std::string picture = MakePictureFile(PictureKind::Jpeg, 60, 60);
   addRecords(BLANK, std::vector<int>{1, 2}, [&](int i) {
     checkFields(BLANK, i);
     BLANK.CheckID.setText(std::to_string(i));
+    BLANK.Photograph.setText(picture);
   });
 
   const auto orders = addRecords(ORDERS, std::vector<int>{1, 2}, [&](int i) {
@@ -344,6 +348,7 @@ void ReportPages::fill() {
     CARDS.BusinessName = caps(40, "WORLDWIDE WHOLESALE MARKETING GROUP");
     CARDS.Blank = "W";
     CARDS.Name = caps(40, "MAXIMILIANO WASHINGTON WORTHINGTON");
+    CARDS.Photograph.setText(picture);
     CARDS.Title = caps(20, "WHOLESALE MANAGER");
     CARDS.Address = caps(40, "12345 NORTHWESTERN MOUNTAIN VIEW BOULEVARD");
     CARDS.CityStateZip = caps(40, "WASHINGTON HEIGHTS WW 55555-555555");
