@@ -157,9 +157,10 @@ TEST_F(PrintBlank, ChecksWithoutANumberOrThatTheBankCouldNotReadAreNamedAndTheOt
   again.on("").answerMessage(ui::ButtonOk,
                              "These checks were not printed:\nAnn Lee: its transit number is not nine digits\nDan Lee");
   call(again, "PrintBlankChecks1Up");
-  EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Bea Lee", "Cal Lee"}}));
-  ASSERT_EQ(pages().size(), 1u);
-  EXPECT_NE(report::pageText(pages()[0]).find("C2001C"), std::string::npos);
+  // A check with its stub takes two thirds of a sheet: one to a page.
+  EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Bea Lee"}, {"Cal Lee"}}));
+  ASSERT_EQ(pages().size(), 2u);
+  EXPECT_NE(report::pageText(pages()[1]).find("C2001C"), std::string::npos);
 }
 
 TEST_F(PrintBlank, EachCheckCarriesItsOwnPictureHalfAnInchSquare) {
