@@ -1194,8 +1194,9 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
 }
 
 // A backed file's connection: a private in-memory database holding the table
-// of the record layout, filled from the file. A file that cannot be read as
-// records opens all the same: its reads and writes give the error.
+// of the record layout, which the backing keeps in step with the file. A file
+// that cannot be read as records opens all the same: its reads and writes give
+// the error.
 static int openMirror(RecordFile& file, RecordFile::Impl& impl, int mode) {
   struct stat st {};
   if (::stat(file.path().c_str(), &st) != 0)
@@ -1204,7 +1205,8 @@ static int openMirror(RecordFile& file, RecordFile::Impl& impl, int mode) {
   int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) {
     configure(db);
-    rc = execSql(db, schemaOf(file, impl).table.c_str());
+    impl.resolve();
+    rc = impl.backing->mirror(file, db);
   }
   if (rc != SQLITE_OK) {
     const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);

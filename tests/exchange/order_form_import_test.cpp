@@ -210,6 +210,21 @@ TEST_F(OrderFormImportTest, LinesLeftOutAreListedAndTheRunGoesOn) {
   EXPECT_EQ(everyFile().find("4111111111111111"), std::string::npos);
 }
 
+// Blank lines (one an editor leaves at the end, the place of a deleted order)
+// are no orders; a line left out is named by its line in the file.
+TEST_F(OrderFormImportTest, BlankLinesAreNoOrders) {
+  Fields cy = kBob;
+  cy["FIRSTNAME"] = "Cy";
+  cy["QTY2"] = "300";
+  writeRaw(cartLine(kAnn) + "\r\n \t \r\n" + cartLine(kBob) + "\r\n" + cartLine(cy) + "\r\n");
+  runImport("ImportVEKFormNames");
+  EXPECT_EQ(stationRows<MailFile>({"FirstName"}), (Rows{"Ann", "Bob", "Cy"}));
+  runImport("ImportVEKFormOrders", 1);
+  EXPECT_EQ(stationRows<OrdersFile>({"FirstName"}), (Rows{"Ann", "Bob"}));
+  EXPECT_EQ(shown,
+            Rows{"Cannot ADD to ORDERS!: One line was left out:\nLine 6 (Cy): 300 does not fit ORD:Q2 (0 to 255)"});
+}
+
 // Cancel between ticks adds nothing; the progress shows no card number.
 TEST_F(OrderFormImportTest, CancelAddsNothing) {
   std::vector<Fields> many(400, kBob);
@@ -233,9 +248,12 @@ TEST_F(OrderFormImportTest, CancelAddsNothing) {
 // A file that cannot be read to its end adds nothing to any of the three.
 TEST_F(OrderFormImportTest, AMalformedFileIsReportedAndAddsNothing) {
   const std::string unclosed = cartLine(kAnn) + cartLine(kBob) + "\"Cy\",\"never closed\r\n";
+  // A line cut inside a quoted field, the next order on the next line.
+  const std::string cut = cartLine(kAnn) + "\"Bob\",\"never closed\r\n" + cartLine(kBob);
   std::string binary = cartLine(kAnn);
   for (int i = 0; i < 512; ++i) binary += static_cast<char>((i * 37) % 256);
-  for (const auto& [bytes, line] : {std::pair{unclosed, "line 3"}, std::pair{binary, "Line 2"}}) {
+  for (const auto& [bytes, line] :
+       {std::pair{unclosed, "line 3"}, std::pair{cut, "line 2"}, std::pair{binary, "Line 2"}}) {
     writeRaw(bytes);
     for (const char* name : {"ImportVEKFormChecks", "ImportVEKFormOrders", "ImportVEKFormNames"}) {
       SCOPED_TRACE(name);
