@@ -2,24 +2,37 @@
 // opening it, its last page and back to the first, and paging down and up,
 // beside plain SQLite reading the same rows (the nine listed fields, in file
 // order) from a table of the same orders. Both are built once under
-// bench::dataRoot() from one generator and kept. Each run of the window reads
-// the whole file when it opens, so the steps are timed over a few runs only.
+// bench::dataRoot() from one generator and kept. The steps are timed over a
+// few runs of the window only.
+//
+// And the file itself, opened and its first page read (the nine listed
+// fields), then closed:
+//   OrderFormOpen: by a station that has not read it yet (every byte read,
+//   its records found), beside the sqlite3 program reading the same file into
+//   a table (.import) and selecting the same page;
+//   OrderFormReopen: again, unchanged since it was last read, beside plain
+//   SQLite opening a connection to the table of the same orders, reading the
+//   same page and closing it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_window.h"
 #include "exchange/exchange.h"
+#include "platform/data/view.h"
+#include "shell/dictionary/data_files.h"
 #include "windows/CheckASCII.h"
 
 namespace {
@@ -200,8 +213,86 @@ void BM_CheckASCIIPaging_Plain(benchmark::State& state) {
   for (auto _ : state) p.pagesDownAndUp(kPages);
 }
 
+// ---- The file opened ----
+
+using Clock = std::chrono::steady_clock;
+
+// Opens the order-form file, reads the first page of the listed fields in
+// file order and closes it; the seconds it took.
+double openFirstPage(VekformFile& file) {
+  const Clock::time_point start = Clock::now();
+  if (file.open() != 0) throw std::runtime_error("the order-form file did not open");
+  {
+    data::View view(file);
+    view.setColumns({&file.FirstName, &file.LastName, &file.Address, &file.City, &file.State, &file.ZipCode,
+                     &file.Phone, &file.Fax, &file.Country});
+    view.open();
+    for (int i = 0; i < kRows && view.next() == 0; ++i) benchmark::DoNotOptimize(file.FirstName.text());
+  }
+  file.close();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_OrderFormOpen_Ours(benchmark::State& state) {
+  folder(state.range(0));
+  state.counters["goal"] = 1;
+  for (auto _ : state) {
+    VekformFile fresh;  // nothing kept from an earlier opening
+    state.SetIterationTime(openFirstPage(fresh));
+  }
+}
+
+void BM_OrderFormOpen_Plain(benchmark::State& state) {
+  const std::string dir = folder(state.range(0));
+  std::string table = "CREATE TABLE t(";
+  for (int c = 1; c <= kFields; ++c) table += (c > 1 ? ",c" : "c") + std::to_string(c);
+  table += ")";
+  std::string columns;
+  for (int c : kListedAt) columns += (columns.empty() ? "c" : ",c") + std::to_string(c + 1);
+  const std::string command = "sqlite3 :memory: '" + table + "' \".import --csv '" + dir +
+                              "/VEKFORM' t\" 'SELECT rowid," + columns + " FROM t ORDER BY rowid LIMIT " +
+                              std::to_string(kRows) + "' > /dev/null";
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+}
+
+void BM_OrderFormReopen_Ours(benchmark::State& state) {
+  folder(state.range(0));
+  state.counters["goal"] = 3;
+  VekformFile file;
+  openFirstPage(file);  // read once: kept from here on
+  for (auto _ : state) state.SetIterationTime(openFirstPage(file));
+}
+
+void BM_OrderFormReopen_Plain(benchmark::State& state) {
+  const std::string dir = folder(state.range(0));
+  const std::string sql =
+      "SELECT rec, first, last, address, city, state, zip, phone, fax, country FROM orders "
+      "ORDER BY rec LIMIT " +
+      std::to_string(kRows);
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dir + "/PLAIN.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+      for (int c = 1; c <= kListed; ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_OrderFormOpen_Ours)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderFormOpen_Plain)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderFormReopen_Ours)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderFormReopen_Plain)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckASCIIOpen_Ours)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckASCIIOpen_Plain)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckASCIIEndAndBack_Ours)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -3,15 +3,18 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <charconv>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "platform/data/error.h"
@@ -133,6 +136,15 @@ int writeJournal(const std::string& journal, const struct stat& file, int64_t at
   return e;
 }
 
+// A large file's bytes are held in large memory pages where the system
+// offers them: the first touch of each small page costs more than reading it.
+void preferLargePages(std::string& bytes) {
+  constexpr uintptr_t kLarge = 2 * 1024 * 1024;
+  const auto from = (reinterpret_cast<uintptr_t>(bytes.data()) + kLarge - 1) & ~(kLarge - 1);
+  const auto to = (reinterpret_cast<uintptr_t>(bytes.data()) + bytes.capacity()) & ~(kLarge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 // ---- The locked file ---------------------------------------------------------------------
@@ -195,19 +207,22 @@ int LockedFile::look() { return ::fstat(fd_, &st_) == 0 ? 0 : errno; }
 
 int readFrom(int fd, int64_t from, std::string& out) {
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > from) out.reserve(out.size() + static_cast<size_t>(st.st_size - from));
-  constexpr size_t kChunk = 1 << 20;
+  if (::fstat(fd, &st) == 0 && st.st_size > from) {
+    out.reserve(out.size() + static_cast<size_t>(st.st_size - from));
+    preferLargePages(out);
+  }
+  // Through a buffer that stays in the processor's cache: the bytes are
+  // written into `out` once, not zeroed first.
+  constexpr size_t kChunk = 256 * 1024;
+  const std::unique_ptr<char[]> chunk(new char[kChunk]);
   for (int64_t at = from;;) {
-    const size_t had = out.size();
-    const size_t want = out.capacity() > had + 4096 ? out.capacity() - had : kChunk;
-    out.resize(had + want);
-    const ssize_t got = ::pread(fd, out.data() + had, want, at);
-    out.resize(had + (got > 0 ? static_cast<size_t>(got) : 0));
+    const ssize_t got = ::pread(fd, chunk.get(), kChunk, at);
     if (got < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
     if (got == 0) return 0;
+    out.append(chunk.get(), static_cast<size_t>(got));
     at += got;
   }
 }

@@ -53,6 +53,24 @@ Stop recordEnd(std::string_view t, size_t& i, size_t& openAt) {
   enum State { FieldStart, Plain, Quoted, QuoteSeen, QuoteSpaces };
   const char* p = t.data();
   const size_t n = t.size();
+  // The way the cart writes a line: quoted fields, each closed and followed by
+  // a comma or the line's end. Anything else (and the field where it begins)
+  // is read the general way below.
+  while (i < n && p[i] == '"') {
+    size_t j = i + 1;
+    while (j < n && !kQuotedStop[static_cast<unsigned char>(p[j])]) ++j;
+    if (j == n || p[j] != '"') break;
+    const size_t k = j + 1;
+    if (k < n && p[k] == ',') {
+      i = k + 1;
+      continue;
+    }
+    if (k == n || endsLine(p[k])) {
+      i = k;
+      return Stop::LineEnd;
+    }
+    break;
+  }
   State s = FieldStart;
   while (i < n) {
     const char c = p[i];
@@ -139,6 +157,14 @@ void scanRecords(std::string_view text, int64_t from, Scan& out) {
     out.error = kInvalidRecordDeclaration;
     out.why = "Line " + std::to_string(lineNumberAt(text, at)) + " holds a NUL byte: this is not a text file.";
     return;
+  }
+  if (n - pos > (1 << 20)) {
+    // Room for every line at once: a growing list would be copied again and again.
+    size_t breaks = 0;
+    for (const char* p = text.data() + pos; (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + n - p)));
+         ++p)
+      ++breaks;
+    out.lines.reserve(out.lines.size() + breaks + 1);
   }
   size_t lastStart = pos;
   bool lastOpen = false;  // the last line may go on in more bytes
