@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <chrono>
 #include <limits>
 #include <optional>
+#include <thread>
 
 #include "platform/data/error.h"
 #include "platform/data/linetext/csv_line.h"
@@ -57,6 +59,9 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 }
 
 bool isBreak(char c) { return c == '\n' || c == '\r'; }
+
+// How many milliseconds a line another program is still appending is waited for.
+constexpr int kHalfLineWaits = 25;
 
 // The bytes before the old end that a reader compares before it reads only
 // what was appended: a program that wrote the file anew, as long or longer,
@@ -471,7 +476,7 @@ int DelimitedFile::Text::absorb(RecordFile& file, delimited::LockedFile& locked,
     count = 0;
     locked.look();
   }
-  const struct stat& st = locked.state();
+  struct stat st = locked.state();
   const int64_t had = static_cast<int64_t>(content_.size());
   bool appended = have_ && count && count_ && *count == *count_ && st.st_dev == st_.st_dev && st.st_ino == st_.st_ino &&
                   st.st_size >= had;
@@ -510,6 +515,19 @@ int DelimitedFile::Text::absorb(RecordFile& file, delimited::LockedFile& locked,
   scan_.utf8 = utf8Check_.complete();
   if (scan_.utf8 != wasUtf8) from = 0;  // a byte-order mark may begin the first line or not
   rescanFrom(from);
+  // A line another program is appending may have been read half written, a
+  // quote still open at the end: it is waited for a moment before the file
+  // is reported.
+  for (int wait = 0; scan_.error && scan_.openAtEnd && wait < kHalfLineWaits; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (::fstat(fd, &st) != 0 || st.st_size <= static_cast<off_t>(content_.size())) continue;
+    const size_t before = content_.size();
+    if (delimited::readFrom(fd, static_cast<int64_t>(before), content_) != 0) break;
+    utf8Check_.feed(reinterpret_cast<const unsigned char*>(content_.data()) + before, content_.size() - before);
+    const bool utf8 = scan_.utf8;
+    scan_.utf8 = utf8Check_.complete();
+    rescanFrom(scan_.utf8 != utf8 ? 0 : scan_.resumeAt);
+  }
   have_ = true;
   path_ = path;
   count_ = count;
@@ -693,12 +711,24 @@ int DelimitedFile::Text::add(RecordFile& file) {
     const int64_t recordsEnd = scan_.end;
     int64_t start = 0;
     if (recordsEnd == static_cast<int64_t>(content_.size())) {
-      // At the end: appended, after a line end for a last line without one.
-      const std::string before = startsLine(recordsEnd) ? "" : "\r\n";
+      // At the end, after a line end for a last line without one: appended
+      // as blanks first, then written in their place, so a station stopped
+      // in the middle leaves blanks, never a cut line that the next line
+      // appended would join.
+      const int64_t size = locked.state().st_size;
+      std::string last;
+      if (size > static_cast<int64_t>(content_.size())) delimited::readAt(locked.fd(), size - 1, 1, last);
+      const bool lineStart = last.empty() ? startsLine(recordsEnd) : isBreak(last[0]);
+      const std::string bytes = (lineStart ? "" : "\r\n") + line + "\r\n";
+      const std::string blanks = delimited::blank(static_cast<int64_t>(bytes.size()), lineStart);
       int64_t end = 0;
-      if (const int e = delimited::append(locked, before + line + "\r\n", end))
-        return systemError(file, codeForErrno(e), e, "ADD");
-      start = end - static_cast<int64_t>(line.size()) - 2;
+      int e = delimited::append(locked, blanks, end);
+      const int64_t at = end - static_cast<int64_t>(bytes.size());
+      if (!e) e = delimited::rewrite(locked, file.path(), at, blanks, bytes);
+      if (e) return systemError(file, codeForErrno(e), e, "ADD");
+      start = at + (lineStart ? 0 : 2);
+      // The rewrite touched only bytes past those kept: what was appended is read alone.
+      count_ = delimited::rewriteCount(locked.fd());
       known_ = false;
       if (const int code = absorb(file, locked, "ADD")) return code;  // this line and any appended with it
     } else {

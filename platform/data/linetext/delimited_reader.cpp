@@ -148,6 +148,7 @@ bool isBlankLine(std::string_view line) {
 
 void scanRecords(std::string_view text, int64_t from, Scan& out) {
   out.error = 0;
+  out.openAtEnd = false;
   out.why.clear();
   const size_t n = text.size();
   size_t pos = static_cast<size_t>(std::clamp<int64_t>(from, 0, static_cast<int64_t>(n)));
@@ -172,6 +173,7 @@ void scanRecords(std::string_view text, int64_t from, Scan& out) {
     size_t i = pos, openAt = pos;
     if (recordEnd(text, i, openAt) == Stop::OpenQuote) {
       out.error = kInvalidRecordDeclaration;
+      out.openAtEnd = i >= n;
       out.why = "The quoted field that begins on line " + std::to_string(lineNumberAt(text, openAt)) +
                 " has no closing quote.";
       out.end = out.resumeAt = static_cast<int64_t>(pos);

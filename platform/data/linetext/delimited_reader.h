@@ -45,8 +45,9 @@ struct Scan {
   // carriage return that a line feed may follow, a quoted field still open),
   // else `end`. Never past an end mark.
   int64_t resumeAt = 0;
-  int error = 0;    // 47 when the text cannot be read as records ...
-  std::string why;  // ... and why, naming the line
+  int error = 0;           // 47 when the text cannot be read as records ...
+  std::string why;         // ... and why, naming the line
+  bool openAtEnd = false;  // ... a quoted field still open at the end of the text (more bytes may close it)
 };
 
 // The records of a whole file's bytes.

@@ -198,14 +198,16 @@ TEST_F(DelimitedSoak, TheCartsLinesOutliveAStationKilledInTheMiddleOfItsWrites) 
   }
   expectWholeRecords("at the end");
 
-  // Every cart line, byte for byte, once.
+  // Every cart line, byte for byte, once (after the blanks a station killed
+  // while it added room at the end may have left before it).
   std::map<std::string, int> lines;
   const std::string bytes = fileBytes();
   for (size_t at = 0; at < bytes.size();) {
-    const size_t end = bytes.find("\r\n", at);
-    const std::string line = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    const size_t end = bytes.find_first_of("\r\n", at);
+    std::string line = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    line.erase(0, line.find_first_not_of(" \t"));
     if (line.starts_with("\"cart-")) ++lines[line];
-    at = end == std::string::npos ? bytes.size() : end + 2;
+    at = end == std::string::npos ? bytes.size() : end + 1;
   }
   int64_t lost = 0, twice = 0, total = 0;
   for (const auto& [tag, count] : written) {
@@ -216,7 +218,15 @@ TEST_F(DelimitedSoak, TheCartsLinesOutliveAStationKilledInTheMiddleOfItsWrites) 
       int found = 0;
       for (auto it = lines.lower_bound(name); it != lines.end() && it->first.starts_with(name + ","); ++it)
         found += it->second;
-      if (found == 0) ++lost;
+      if (found == 0) {
+        ++lost;
+        const size_t at = bytes.find(name + ",");
+        const size_t from = at == std::string::npos ? 0 : bytes.rfind('\n', at);
+        ADD_FAILURE() << name << " lost" << (at == std::string::npos ? ", nowhere in the file" : ", in the line: ")
+                      << (at == std::string::npos ? ""
+                                                  : bytes.substr(from == std::string::npos ? 0 : from + 1,
+                                                                 at - (from == std::string::npos ? 0 : from + 1) + 40));
+      }
       if (found > 1) ++twice;
     }
   }
