@@ -1068,6 +1068,10 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
     if (errno == EACCES) return setError(kAccessDenied, file.label(), "OPEN", {}, accessProblem(path, false));
     return setError(kFileNotFound, file.label(), "OPEN");
   }
+  // A file this user may read but not write is refused before SQLite makes
+  // its log and shared memory beside it.
+  if (!kept && !readOnly && ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
+    return setError(kAccessDenied, file.label(), "OPEN", {}, accessProblem(path, true));
   const Schema schema = schemaOf(file, impl);
   impl.readOnly = readOnly;
   sqlite3* db = kept;
