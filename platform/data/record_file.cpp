@@ -558,7 +558,11 @@ std::vector<SqlValue> RecordFile::Impl::bufferKeyValues(const Key& key) const {
 
 int RecordFile::Impl::sqliteError(int rc, const char* operation) {
   const int primary = rc & 0xFF;
-  const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  // A full disk said in words, naming where the user must make room.
+  const std::string message = primary == SQLITE_FULL
+                                  ? "The disk holding the data folder " + dataFolderPath() + " is full"
+                              : db ? sqlite3_errmsg(db)
+                                   : sqlite3_errstr(rc);
   int code = kFileSystemError;
   if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
     code = kDuplicateKey;
