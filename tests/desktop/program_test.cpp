@@ -2,8 +2,10 @@
 // its own settings folder and driven from outside with xdotool, as a user
 // would: the main window comes back where it was left, run after run.
 #include <csignal>
+#include <filesystem>
 #include <fcntl.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,12 +16,18 @@ namespace {
 
 class Program : public DesktopTest {
  protected:
-  // Starts the program in the data folder; false when it did not start.
-  bool start() {
+  // Starts the program in the data folder (`coreLimit`: as from a shell that
+  // lets programs dump core files as large as they like); false when it did
+  // not start.
+  bool start(bool coreLimit = false) {
     const std::string data = (dir_ / "data").string(), settings = (dir_ / "settings").string();
     pid_ = ::fork();
     if (pid_ == 0) {
       if (::chdir(data.c_str()) != 0) ::_exit(127);
+      if (coreLimit) {
+        const struct rlimit unlimited { RLIM_INFINITY, RLIM_INFINITY };
+        ::setrlimit(RLIMIT_CORE, &unlimited);
+      }
       ::setenv("TOLVE_CONFIG_DIR", settings.c_str(), 1);
       ::setenv("QT_QPA_PLATFORM", "xcb", 1);
       const int null = ::open("/dev/null", O_RDWR);
@@ -95,6 +103,21 @@ TEST_F(Program, TheMainWindowComesBackWhereItWasLeftRunAfterRun) {
   for (size_t i = 1; i < places.size(); ++i) EXPECT_EQ(places[i], places[0]) << "run " << i + 1;
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_TRUE(screen.contains(places.back())) << "off the screen";
+}
+
+// The running program makes no core file when it crashes, even started with
+// no limit on them: one would hold every secret in its memory.
+TEST_F(Program, ACrashLeavesNoCoreFile) {
+  ASSERT_TRUE(start(true));
+  ASSERT_FALSE(window("Version 6.5").empty()) << "the main window did not come up";
+  ASSERT_EQ(::kill(pid_, SIGSEGV), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
+  pid_ = -1;
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_FALSE(WCOREDUMP(status)) << "the program dumped its memory";
+  for (const auto& entry : std::filesystem::directory_iterator(dir_ / "data"))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("core")) << entry.path();
 }
 
 }  // namespace
