@@ -197,16 +197,21 @@ TEST_F(OrderFormImportTest, LinesLeftOutAreListedAndTheRunGoesOn) {
   EXPECT_EQ(shown,
             Rows{"Cannot ADD to MAIL!: One line was left out:\nLine 4 (Di): 13/45/2000 is not a date (MAI:Date)"});
 
-  // Without the key that sealed the card numbers already stored, a record
-  // with a card number cannot be added; the others can.
+  // Without the key that sealed the card and bank numbers already stored, a
+  // record with a card or bank number cannot be added; the others can.
+  Fields clear{{"FIRSTNAME", "Flo"}};
+  writeOrderForms({kAnn, tooMany, clear});
   const std::filesystem::path key = os::secretKeyFile();
   std::filesystem::rename(key, path("kept.key"));
   runImport("ImportVEKFormNames", 1);
   std::filesystem::rename(path("kept.key"), key);
-  EXPECT_EQ(stationRows<MailFile>({"FirstName"}), (Rows{"Ann", "Cy", "Bob", "Ed", "Ann", "Ed"}));
+  EXPECT_EQ(stationRows<MailFile>({"FirstName"}), (Rows{"Ann", "Cy", "Bob", "Ed", "Flo"}));
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].find("3 lines were left out:\nLine 2 (Cy): Error #92 - "), std::string::npos) << shown[0];
-  EXPECT_EQ(shown[0].find("4111"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("2 lines were left out:\nLine 1 (Ann Abernathy-Smithson): Error #92 - "), std::string::npos)
+      << shown[0];
+  EXPECT_NE(shown[0].find("Line 2 (Cy): Error #92 - "), std::string::npos) << shown[0];
+  for (const char* number : {"4111", "123456789", "000123456"})
+    EXPECT_EQ(shown[0].find(number), std::string::npos) << shown[0];
   EXPECT_EQ(everyFile().find("4111111111111111"), std::string::npos);
 }
 
