@@ -208,8 +208,13 @@ int LockedFile::look() { return ::fstat(fd_, &st_) == 0 ? 0 : errno; }
 int readFrom(int fd, int64_t from, std::string& out) {
   struct stat st {};
   if (::fstat(fd, &st) == 0 && st.st_size > from) {
-    out.reserve(out.size() + static_cast<size_t>(st.st_size - from));
-    preferLargePages(out);
+    // With room for what the cart appends next: its lines are read without
+    // moving the bytes already held (room not touched costs no memory).
+    const size_t need = out.size() + static_cast<size_t>(st.st_size - from);
+    if (need > out.capacity()) {
+      out.reserve(need + need / 16 + 64 * 1024);
+      preferLargePages(out);
+    }
   }
   // Through a buffer that stays in the processor's cache: the bytes are
   // written into `out` once, not zeroed first.
