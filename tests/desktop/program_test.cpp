@@ -110,6 +110,7 @@ TEST_F(Program, TheMainWindowComesBackWhereItWasLeftRunAfterRun) {
 // The running program makes no core file when it crashes, even started with
 // no limit on them: one would hold every secret in its memory.
 TEST_F(Program, ACrashLeavesNoCoreFile) {
+  ASSERT_TRUE(ini::put("tolve.INI", "Settings", "BusinessName", "Acme Supplies"));  // not asked for at start
   ASSERT_TRUE(start(true));
   ASSERT_FALSE(window("Version 6.5").empty()) << "the main window did not come up";
   ASSERT_EQ(::kill(pid_, SIGSEGV), 0);
