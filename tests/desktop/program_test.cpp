@@ -1,10 +1,13 @@
 // The built program on a real display, started on a fixture data folder with
 // its own settings folder and driven from outside with xdotool, as a user
 // would: the main window comes back where it was left, run after run; Esc
-// does not end it; what is typed into the names form lands where it is meant.
+// does not end it; what is typed into the names form lands where it is meant; a crash
+// leaves no core file.
 #include <csignal>
+#include <filesystem>
 #include <fcntl.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,13 +19,19 @@ namespace {
 class Program : public DesktopTest {
  protected:
   // Starts the program in the data folder, with a business name set so that
-  // it asks for none at start; false when it did not start.
-  bool start() {
+  // it asks for none at start (`coreLimit`: as from a shell that lets
+  // programs dump core files as large as they like); false when it did not
+  // start.
+  bool start(bool coreLimit = false) {
     if (!ini::put("tolve.INI", "Settings", "BusinessName", "Acme Supplies")) return false;
     const std::string data = (dir_ / "data").string(), settings = (dir_ / "settings").string();
     pid_ = ::fork();
     if (pid_ == 0) {
       if (::chdir(data.c_str()) != 0) ::_exit(127);
+      if (coreLimit) {
+        const struct rlimit unlimited { RLIM_INFINITY, RLIM_INFINITY };
+        ::setrlimit(RLIMIT_CORE, &unlimited);
+      }
       ::setenv("TOLVE_CONFIG_DIR", settings.c_str(), 1);
       ::setenv("QT_QPA_PLATFORM", "xcb", 1);
       const int null = ::open("/dev/null", O_RDWR);
@@ -196,6 +205,21 @@ TEST_F(Program, SharedAccessKeysCycleAndEnterAfterTheZipSavesWhatWasTyped) {
   ASSERT_TRUE(closeAndWait(main));
   EXPECT_EQ(rows({"FirstName", "CompanyName", "Address", "City", "State", "Zip", "Note1", "Phone1"}),
             Rows{"Anna|Acme|55 Pine Road|Joliet|IL|60431|Call Monday|Home Phone"});
+}
+
+// The running program makes no core file when it crashes, even started with
+// no limit on them: one would hold every secret in its memory.
+TEST_F(Program, ACrashLeavesNoCoreFile) {
+  ASSERT_TRUE(start(true));
+  ASSERT_FALSE(window("Version 6.5").empty()) << "the main window did not come up";
+  ASSERT_EQ(::kill(pid_, SIGSEGV), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
+  pid_ = -1;
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_FALSE(WCOREDUMP(status)) << "the program dumped its memory";
+  for (const auto& entry : std::filesystem::directory_iterator(dir_ / "data"))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("core")) << entry.path();
 }
 
 }  // namespace
