@@ -190,7 +190,9 @@ bool Form::numberAndAdd() {
   }
   if (!fits) {
     file_.unlock();
-    data::setError(data::kFileSystemError, file_.label(), "ADD", "", "the next number does not fit its field");
+    const data::Field* field = file_.fieldOf(*numberField_);
+    data::setError(data::kFileSystemError, file_.label(), "ADD", "",
+                   "the next number does not fit its field " + file_.prefix() + ":" + (field ? field->label : ""));
     return false;
   }
   takeSavedCopy();

@@ -262,6 +262,23 @@ TEST_F(Forms, AutoNumberedInsertTakesTheNextNumberAndAnAbandonedOneLeavesNothing
   EXPECT_EQ(checks(), Rows{"1|Acme"});
 }
 
+// The highest number takes every digit of its field: the form does not open,
+// and its warning names the field that ran out.
+TEST_F(Forms, ANumberPastItsFieldIsToldByTheFieldsName) {
+  hold(CHECKS);
+  CHECKS.clear();
+  CHECKS.CheckID.setNumber(Decimal(9999999));
+  ASSERT_EQ(CHECKS.add(), 0);
+  CHECKS.clear();
+  Script script;
+  script.on("").answerMessage(ui::ButtonCancel,
+                              "Attempts to automatically number this record have failed.  Error: the next number "
+                              "does not fit its field CHE:CHECKID.");
+  call(script, "TestCheckForm", Request::Insert);
+  EXPECT_EQ(response(), Response::Cancelled);
+  EXPECT_EQ(checks(), Rows{"9999999|"});
+}
+
 // Only the save of an auto-numbered insert waits for the disk, once, and
 // makes the add that took its number durable with it; an abandoned insert
 // waits for no disk either. (Nothing reads the file through another station
