@@ -316,7 +316,8 @@ void Form::CheckUnsavedChanges() {
   if (ownResponse == Response::Completed) return;
   const bool compares = compareOnChangeOnly_ ? workingRequest == Request::Change
                                              : workingRequest == Request::Insert || workingRequest == Request::Change;
-  changed = compares && recordChanged();
+  changed = compares && recordChanged() && !(cancelPressed_ && !cancelAsks_);
+  cancelPressed_ = false;
   if (changed && unsaved_ == UnsavedChanges::Confirming) {
     if (StandardWarningNoText(Warning::ConfirmCancel) != ui::ButtonYes) {
       selectFirstField();
@@ -384,6 +385,7 @@ int Form::HandleEvent() {
     }
     if (e == ui::Event::Accepted && control == cancel_ && cancel_ != 0) {
       ownResponse = Response::Cancelled;
+      cancelPressed_ = true;
       ui::PostEvent(*window(), ui::Event::CloseWindow);
       return 0;
     }

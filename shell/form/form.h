@@ -29,7 +29,8 @@
 //  - no request: the form edits the buffer in place and writes nothing (a
 //    form declaring closesOnOkWithoutRequest() closes on OK, keeping what
 //    was typed, with Response::Cancelled as its close box does).
-// Closing runs CheckUnsavedChanges in the form's variant.
+// Closing runs CheckUnsavedChanges in the form's variant (Cancel too, unless
+// the form declares cancelAsksNothing()).
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -65,6 +66,9 @@ class Form : public Procedure {
   // The first field: selected when the form opens and after a rejected save.
   void setFirstField(int control);
   void setUnsavedChanges(UnsavedChanges variant) { unsaved_ = variant; }
+  // Forms whose Cancel button throws the typing away without a question (the
+  // close box still asks in the form's variant).
+  void cancelAsksNothing() { cancelAsks_ = false; }
   // Auto-numbered forms: the record is added at open with the number one
   // above the highest of `key` (whose first component is `number`).
   void setAutoNumber(const data::Key& key, Variable& number);
@@ -138,6 +142,8 @@ class Form : public Procedure {
   data::RecordFile& file_;
   const FileRoutines* routines_;
   UnsavedChanges unsaved_ = UnsavedChanges::Confirming;
+  bool cancelAsks_ = true;
+  bool cancelPressed_ = false;  // the close under way is the Cancel button's
   int ok_ = 0, cancel_ = 0, first_ = 1;
   const data::Key* numberKey_ = nullptr;
   Variable* numberField_ = nullptr;
