@@ -435,7 +435,8 @@ void BrowseList::enableRecordButtons(bool enable) {
   for (int b : {buttons.change, buttons.remove, buttons.copy, buttons.tag, buttons.untag, buttons.tagAll,
                 buttons.untagAll, buttons.nextTagged, buttons.previousTagged})
     set(b);
-  if (selectsOnlyAnEntry && buttons.select && selectMode()) set(buttons.select);
+  // Choosing from nothing would hand the caller a blank record.
+  if (buttons.select && selectMode() && !goesOnFromEmpty) set(buttons.select);
 }
 
 void BrowseList::LocateRecord() {
@@ -1178,12 +1179,9 @@ bool BrowseList::HandleEvent(int& skip) {
   else if (is(b.showTagged))
     ReadSelectedRecord(), ToggleShowTagged();
   else if (is(b.select)) {
+    // An empty list selects nothing.
     ReadSelectedRecord();
-    if (selectedRecordGone()) return true;
-    if (!hasEntries()) {
-      if (selectsOnlyAnEntry) return true;
-      clearRecord();
-    }
+    if (!hasEntries() || selectedRecordGone()) return true;
     host_.ownResponse = Response::Completed;
     ui::PostEvent(window(), ui::Event::CloseWindow);
   } else if (is(b.close)) {

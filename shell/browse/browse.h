@@ -120,9 +120,11 @@ class BrowseList : public ui::ListSource {
   // Further popup items after a separator: the item's text and the control it presses.
   std::vector<std::pair<std::string, int>> extraPopupItems;
   bool quickScanHints = true;  // "QUICKSCAN=on/off" around reads of several records
-  // In select mode the select button (and so Enter) is disabled while the
-  // list is empty: choosing from nothing would hand the caller a blank record.
-  bool selectsOnlyAnEntry = false;
+  // A selection from an empty list selects nothing: in select mode the select
+  // button (and so Enter) is off while the list is empty. A browse whose select
+  // button starts what follows with the record chosen as its setting (the
+  // sender of the invoices) may go on from an empty list with a blank one.
+  bool goesOnFromEmpty = false;
   // The file's places may come to hold other records (a text file another
   // program rewrites, its records named by where their lines start): a row
   // whose place holds a record other than the row shows is taken as gone, so

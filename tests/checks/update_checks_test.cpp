@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "checks_fixture.h"
+#include "platform/ui/keys.h"
 
 namespace tolve::testing {
 namespace {
@@ -87,6 +88,35 @@ TEST_F(CheckForm, TheClientChosenFillsTheCheckAndAListClosedWithoutAChoiceChange
                     "AccountNumber", "CheckNumber", "Amount", "MonthlyAmount", "X1", "X2", "PayTo"}),
               Rows{"Nina|Smith|Nina Smith|Rancho Santa Ma|92688|Smith Bakery|(949) 555-0101|071000013|98765|1001|"
                    "125.50|125.50|5|12|Smith Bakery"});
+  }
+}
+
+// An empty client list selects nothing: "&Select" is off and Enter does
+// nothing there, so the check keeps what it held.
+TEST_F(CheckForm, AnEmptyClientListSelectsNothingAndTheCheckKeepsItsValues) {
+  addChecks({{.first = "Kept", .amount = "10.00", .id = 1}});
+  struct Case {
+    const char* list;
+    int button;
+    bool nameWithoutDraft;  // names on file, none a draft client
+  };
+  const Case cases[] = {{"SelectClient", checkForm::SelectClient, false},
+                        {"PostMonthlyDrafts", checkForm::PostMonthlyDraft, false},
+                        {"PostMonthlyDrafts", checkForm::PostMonthlyDraft, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.list) + (c.nameWithoutDraft ? " with names" : ""));
+    if (c.nameWithoutDraft) addRecords(MAIL, std::vector<int>{1}, [](int) { MAIL.FirstName = "Otto"; });
+    bool selectOff = false;
+    Script script;
+    script.on("PostChecks").press(checksList::Change).press(checksList::Close);
+    script.on("UpdateChecks").press(c.button).press(checkForm::OK);
+    script.on(c.list)
+        .check([&](ui::Window& w) { selectOff = w.propertyInt(w.find("?Select"), ui::PropDisabled) != 0; })
+        .key(0, ui::KeyEnter)
+        .press("Close");
+    call(script, "PostChecks");
+    EXPECT_TRUE(selectOff);
+    EXPECT_EQ(rows({"FirstName", "Amount", "Transit"}), Rows{"Kept|10.00|071000013"});
   }
 }
 

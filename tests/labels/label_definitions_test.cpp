@@ -2,6 +2,7 @@
 // custom sizes kept on reopening, the printer chosen, and choosing a definition
 // for a report.
 #include "platform/report/printer.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
 #include "platform/values/text.h"
@@ -177,16 +178,18 @@ TEST_F(LabelsTest, BrowseChoosesADefinitionOnlyInSelectMode) {
   }
 }
 
-TEST_F(LabelsTest, PrintOnAnEmptyListReturnsAClearedDefinition) {
+// An empty list has no definition to print on: "&Print" is off, Enter does
+// nothing, and the list can only be closed (the report then ends).
+TEST_F(LabelsTest, AnEmptyListChoosesNoDefinition) {
   ASSERT_EQ(DYNALBLS.create(), 0);  // an existing file, empty
   DYNALBLS.clear();
-  DYNALBLS.LabelName = "Left Over";
   Script script;
-  script.on("BrowseDynaLbls").press("&Print");
+  script.on("BrowseDynaLbls")
+      .check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(w.find("?Print"))); })
+      .key(0, ui::KeyEnter)
+      .press("Close");
   expectOk(ui::headless::run(script, [&] { call("BrowseDynaLbls", Request::Select); }));
-  EXPECT_EQ(response(), Response::Completed);
-  EXPECT_EQ(std::string(DYNALBLS.LabelName.trimmed()), "");
-  EXPECT_EQ(PaperCodeOf(DYNALBLS.PaperName.value()), 0);
+  EXPECT_EQ(response(), Response::Cancelled);
 }
 
 }  // namespace

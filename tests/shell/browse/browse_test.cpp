@@ -645,13 +645,14 @@ TEST_F(BrowseSkeleton, AnEmptyFileShowsAnEmptyListAndOffersOnlyAdd) {
   ReleaseFile(MAIL);
   int rows = -1;
   long thumb = -1;
-  bool changeDisabled = false;
+  bool changeDisabled = false, selectDisabled = false;
   Script script;
   script.on("TestBrowse")
       .check([&](ui::Window& w) {
         rows = w.listSource(win::TestBrowse::List)->rows();
         thumb = w.propertyInt(win::TestBrowse::List, ui::PropVScrollPos);
         changeDisabled = w.propertyInt(win::TestBrowse::Change, ui::PropDisabled) != 0;
+        selectDisabled = w.propertyInt(win::TestBrowse::Select, ui::PropDisabled) != 0;
         // A right click on the empty list.
         ui::SetCurrentKeyCode(ui::KeyMouseRightClick);
         ui::PostEvent(w, Event::NewSelection, win::TestBrowse::List);
@@ -661,6 +662,7 @@ TEST_F(BrowseSkeleton, AnEmptyFileShowsAnEmptyListAndOffersOnlyAdd) {
   EXPECT_EQ(rows, 0);
   EXPECT_EQ(thumb, 0);
   EXPECT_TRUE(changeDisabled);
+  EXPECT_TRUE(selectDisabled);  // nothing to choose from
   ASSERT_EQ(script.popups().size(), 1u);
   Names items;
   for (const ui::PopupItem& i : script.popups()[0].items)
