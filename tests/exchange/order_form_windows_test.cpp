@@ -365,7 +365,9 @@ TEST_F(OrderFormWindows, ARowWhoseRecordTheCartMovedIsFoundAgainAndOneItRemovedI
       EXPECT_EQ(formFirst, "Bo");
       EXPECT_EQ(highlighted, "Bo");  // the highlight stays on it
     }
-    if (c.response == Response::Completed) EXPECT_EQ(std::string(VEKFORM.FirstName.trimmed()), "Bo");
+    if (c.response == Response::Completed) {
+      EXPECT_EQ(std::string(VEKFORM.FirstName.trimmed()), "Bo");
+    }
   }
 }
 
