@@ -5,6 +5,7 @@
 #include "platform/data/error.h"
 #include "platform/ui/keys.h"
 #include "platform/values/text.h"
+#include "shell/claims/claims.h"
 #include "shell/dictionary/globals.h"
 #include "shell/frame/bind_fields.h"
 #include "shell/warnings/standard_warning.h"
@@ -167,6 +168,8 @@ void Form::PrimeNewRecord() {
 bool Form::numberAndAdd() {
   data::UnsyncedWrites holding(file_);
   if (file_.lock(kAddTransactionSeconds) != 0) return false;
+  // The numbers that stations no longer running took and never saved are free again.
+  DropAbandonedNumberedRecords(file_);
   int rc = file_.setKeyOrder(*numberKey_);
   if (rc == 0) rc = file_.previous();
   Decimal number(1);
@@ -207,6 +210,8 @@ bool Form::numberAndAdd() {
   const int64_t added = file_.recordPointer();
   if (file_.unlock() != 0) return false;
   primed_ = added;
+  // Held while the form is open: left behind by a station that ends, it goes.
+  HoldNumberedRecord(file_, added);
   return true;
 }
 
@@ -227,6 +232,8 @@ void Form::dropPrimedRecord() {
   if (rc != 0 && rc != data::kRecordNotFound) {
     SaveErrorState();
     StandardWarningWithText(Warning::DeleteError, routines_->displayName);
+  } else {
+    ReleaseNumberedRecord(file_, pointer);
   }
   user.restore(file_);
 }
@@ -245,6 +252,9 @@ void Form::CompleteForm() {
   if (requestAtEntry == Request::Insert) {
     // The new record and what is stored with it stand or fall together (in the
     // caller's transaction when one is under way).
+    // The numbered record is let go before it is saved: a station ending in
+    // between leaves it as it is, never taken away once saved.
+    if (primed_ != 0) ReleaseNumberedRecord(file_, primed_);
     const bool transaction = routines_->transaction && !data::inTransaction();
     int rc = transaction ? data::logout(kAddTransactionSeconds, {&file_}) : 0;
     if (rc == 0) {
@@ -263,6 +273,7 @@ void Form::CompleteForm() {
       return;
     }
     SaveErrorState();
+    if (primed_ != 0) HoldNumberedRecord(file_, primed_);  // still unsaved
     const data::Key* dup = rc == data::kDuplicateKey ? DuplicateKeyOf(file_, primed_) : nullptr;
     if (dup)
       StandardWarningWithText(Warning::DuplicateKey, file_.prefix() + ":" + dup->label());

@@ -21,7 +21,10 @@
 //    key's label and keeps the form open with the user's input. The numbered
 //    record's add (and its delete when the insert is abandoned) waits for no
 //    disk: OK's write, synced, makes it durable with the user's input, so a
-//    save waits for the disk once and has returned only when on disk.
+//    save waits for the disk once and has returned only when on disk. The
+//    numbered record goes on every way of leaving without saving (Cancel, the
+//    close box, Esc, an answer No); one its station left when it ended
+//    (killed, crashed) goes at the next numbering of the file or the next start.
 //  - Request::Change: OK writes through the file's Put routine when the record
 //    or a memo differs from the copy taken at open.
 //  - Request::Delete: no window; warning 32 asks, the file's Delete routine
