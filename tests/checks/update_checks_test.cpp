@@ -57,6 +57,30 @@ TEST_F(CheckForm, NewChecksAreNumberedOneAboveTheHighestAndACancelLeavesNothing)
   EXPECT_EQ(rows({"CheckDate"}).back(), std::to_string(date::fromMDY(3, 15, 2024)));
 }
 
+// Every way of leaving a new check unsaved takes its numbered record away.
+TEST_F(CheckForm, EveryWayOfLeavingANewCheckUnsavedLeavesNoCheck) {
+  addClient();
+  using Leave = std::function<void(ui::headless::WindowScript&)>;
+  const std::pair<const char*, Leave> ways[] = {
+      {"Cancel", [](auto& f) { f.type("CHE:FirstName", "X").press(checkForm::Cancel).answerMessage(ui::ButtonNo); }},
+      {"close box", [](auto& f) { f.type("CHE:FirstName", "X").close().answerMessage(ui::ButtonNo); }},
+      {"Esc", [](auto& f) { f.type("CHE:FirstName", "X").key(0, ui::KeyEsc).answerMessage(ui::ButtonNo); }},
+      {"a client chosen first",
+       [](auto& f) { f.press(checkForm::SelectClient).press(checkForm::Cancel).answerMessage(ui::ButtonNo); }},
+      {"a list closed first", [](auto& f) { f.press(checkForm::PostMonthlyDraft).press(checkForm::Cancel); }},
+  };
+  for (const auto& [name, leave] : ways) {
+    SCOPED_TRACE(name);
+    Script script;
+    script.on("PostChecks").press(checksList::Insert).press(checksList::Close);
+    leave(script.on("UpdateChecks"));
+    if (std::string(name) == "a client chosen first") script.on("SelectClient").press("&Select");
+    if (std::string(name) == "a list closed first") script.on("PostMonthlyDrafts").press("Close");
+    call(script, "PostChecks");
+    EXPECT_EQ(rows({"FirstName", "CheckID"}), Rows{});
+  }
+}
+
 TEST_F(CheckForm, TheClientChosenFillsTheCheckAndAListClosedWithoutAChoiceChangesNothing) {
   addChecks({{.first = "Kept", .amount = "10.00", .id = 1}});
   // Closed without a choice, on an empty client list and on a full one: the
