@@ -21,6 +21,7 @@ std::string NumberBlankChecks::NextCheckNumber(std::string_view last) {
 
 NumberBlankChecks::NumberBlankChecks() : Process("NumberBlankChecks", BLANK) {
   setOrder(&BLANK.KeyCheckNumber);
+  setBlankKeysFirst();               // checks without a number are numbered too, first
   setColumns({&BLANK.CheckNumber});  // the one field the run changes
   setMeasure(Measure::Records, Total::FileRecords, 25);
 }

@@ -3,16 +3,16 @@
 // LastCheckNumber, shared with the drafts, in memory only).
 //
 // StartingCheckNumber asks for that number (blank reads 0) and runs
-// NumberBlankChecks, which gives every blank check with a number the numbers
-// after it, in the descending text order of the check-number key as it stood
+// NumberBlankChecks, which gives every blank check the numbers after it:
+// first the checks without a number (in the order they were added), then the
+// others in the descending text order of the check-number key as it stood
 // when the run began ("9" before "12" before "100" before "0"; equal numbers
 // in the key's own order); a check is numbered once although its new number
 // moves it in that key. LastCheckNumber follows each check written, so a
 // Cancel or a failure leaves it at the last number given. A number that would
 // need more than the ten digits stored stops the run with a message, that
 // check unwritten. A check another station changed meanwhile is reported
-// and stops the run, unwritten. Checks without a number are not in the key
-// and stay as they are.
+// and stops the run, unwritten.
 //
 // ClearBlankCheckNumbers sets every numbered blank check's number to "0"; the
 // main window's toolbar runs it before the blank-check list opens, so that

@@ -1,7 +1,6 @@
 #include "checks/check_faces.h"
 
 #include "checks/post_checks.h"
-#include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/tagging/tagging.h"
 #include "windows/PrintChecksAllsForm.h"
@@ -15,8 +14,6 @@ using namespace face;
 // The cut line under the check, and the height a face of the check alone takes.
 constexpr int kCheckPartBottom = 3385;
 constexpr int kCheckPartHeight = 3458;
-
-bool printedFlag() { return text::upper(text::trim(CHECKS.Done.value())) == "Y"; }
 
 }  // namespace
 
@@ -45,7 +42,7 @@ ReprintTaggedChecks::ReprintTaggedChecks() : PrintTaggedChecks("ReprintTaggedChe
   setRecordTest(RecordTest::Tagged, PrintedChecksTagTable);
 }
 
-bool ReprintTaggedChecks::PostsPrinted() const { return !printedFlag(); }
+bool ReprintTaggedChecks::PostsPrinted() const { return !MarkedPrinted(); }
 
 void ReprintTaggedChecks::ShapeFace(report::ReportLayout& layout) {
   place(layout, {{CheckName, 1219, 302, 3906, 188},
@@ -86,8 +83,6 @@ PrintChecksStyle1::PrintChecksStyle1(std::string name) : PrintTaggedChecks(std::
   printsAsStored();
   setFilter(PostChecks::UnprintedFilter());
 }
-
-bool PrintChecksStyle1::StillToPrint() const { return !printedFlag(); }
 
 void PrintChecksStyle1::ShapeFace(report::ReportLayout& layout) {
   place(layout, {{CheckName, 1219, 302, 3990, 188},

@@ -88,7 +88,6 @@ class PrintChecksStyle1 : public PrintTaggedChecks {
 
  protected:
   PrintChecksStyle1(std::string name);
-  bool StillToPrint() const override;
   void ShapeFace(report::ReportLayout& layout) override;
 };
 

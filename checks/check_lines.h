@@ -6,21 +6,31 @@
 //   if (lines.fault == MicrFault::None) print(lines.micr, lines.city);
 //
 // The MICR line, in the E-13B letters of the MICR faces ("A" transit, "C"
-// on-us, "D" dash): on-us, the check number, on-us, a blank, transit, the
-// nine transit digits, transit, a blank, the account number, on-us; for
-// check 1234, transit 071000013 and account 12-345 it reads
-// "C1234C A071000013A 12D345C". A blank symbol field reads as its symbol.
+// on-us, "D" dash), laid out as a bank's sorter reads it: by character
+// positions counted from the check's right edge, eight to the inch, position 1
+// beginning 5/16 inch from the edge. Positions 1 to 13 stay blank (the amount
+// is encoded there by the bank of first deposit); the account number starts at
+// position 31 and its on-us symbol follows it at once (the on-us field, 14 to
+// 32, with 32 blank); the transit symbols stand at 43 and 33 with the nine digits
+// between; 44 is blank; the check number stands between on-us symbols, the
+// closing one at 45. The line runs from position 56 (where a ten-digit number
+// opens) to 14, blanks included, so that it starts at one place on every
+// check: for check 1234, transit 071000013 and account 12-345 it reads, from
+// position 56, six blanks, "C1234C A071000013A", a blank, "12D345C" and
+// eleven blanks.
+// A blank symbol field reads as its symbol.
 // A check the bank's reader could not take is not composed: a transit other
 // than nine digits, a number holding other than digits, an account holding
-// other than digits and dashes; `fault` names the field.
+// other than digits and dashes or longer than 17 characters; `fault` names it.
 //
 // The city line: the city without its trailing blanks, ", ", the state, a
 // blank and the zip as stored, 40 wide ("Peoria, IL 61602       ").
 //
 // Where the line prints is the composer's too: PlaceMicrLines puts a face's
-// MICR fields at their places on the check and the payee copy before the
-// label definition shifts the face, so every face prints it alike.
-#include <initializer_list>
+// MICR fields at their places from the check's right edge, and
+// KeepMicrBandClear keeps everything else out of the bottom 5/8 inch of the
+// check, before the label definition shifts the face, so every face prints
+// them alike.
 #include <string>
 #include <string_view>
 
@@ -30,7 +40,7 @@
 
 namespace tolve {
 
-enum class MicrFault { None, Transit, CheckNumber, AccountNumber };
+enum class MicrFault { None, Transit, CheckNumber, AccountNumber, AccountTooLong };
 
 struct CheckLines {
   std::string micr;  // blank when faulty
@@ -40,24 +50,36 @@ struct CheckLines {
 
 constexpr size_t kMicrLineWidth = 70;
 
-// A MICR field's top left in its detail band. The characters stand on a foot
-// 0.2 inch below the field's top: on the check 0.227 inch above the cut line
-// (3.385 inch), in the quarter-inch band the bank's reader scans.
-struct MicrPlace {
-  Distance x, y;
-};
-inline constexpr MicrPlace kMicrOnCheck{Distance::thousandths(1427), Distance::thousandths(2958)};
-inline constexpr MicrPlace kMicrOnPayeeCopy{Distance::thousandths(1083), Distance::thousandths(9885)};
-// On a check printed complete on blank paper the line stands 0.042 inch lower.
-inline constexpr MicrPlace kMicrOnBlankCheck{Distance::thousandths(1427), Distance::thousandths(3000)};
-inline constexpr Distance kMicrFieldWidth = Distance::thousandths(8000);
-inline constexpr Distance kMicrFieldHeight = Distance::thousandths(271);
+// The positions of the MICR line, counted from the check's right edge.
+namespace micr_position {
+constexpr int kAccountFirst = 31;                            // the account number starts here; 32 stays blank
+constexpr int kOnUsSymbol = 14;                              // the rightmost place of the account's on-us symbol
+constexpr int kAccountLength = kAccountFirst - kOnUsSymbol;  // 17: with its symbol, 31 to 14
+constexpr int kTransitLast = 33, kTransitFirst = 43;         // the transit symbols
+constexpr int kCheckNumberEnd = 45;                          // the check number's closing on-us symbol
+constexpr int kLeftmost = kCheckNumberEnd + 10 + 1;          // a ten-digit number's opening symbol
+constexpr int kCount = kLeftmost - kOnUsSymbol + 1;          // the positions the line holds
+}  // namespace micr_position
 
-// Places the detail controls bound to `micrLine`, in face order, at `places`
-// (on check stock the check, then the payee copy; a face of the check alone
-// has one). False when the face has none of them, or more than there are places.
-bool PlaceMicrLines(report::ReportLayout& layout, const Variable& micrLine,
-                    std::initializer_list<MicrPlace> places = {kMicrOnCheck, kMicrOnPayeeCopy});
+// The bottom of a check that only the MICR line may print in.
+inline constexpr Distance kMicrClearBand = Distance::thousandths(625);
+
+// The check's right edge, from the left of the area the labels flow in: the
+// right edge of the definition's label, but not beyond the paper's.
+Distance CheckRightEdge(const DynalblsFile& def);
+
+// Places the detail controls bound to `micrLine` so that the line's
+// characters stand at their positions from `checkRight` (from the area's
+// left); their heights and tops stay. False when the face has none.
+bool PlaceMicrLines(report::ReportLayout& layout, const Variable& micrLine, Distance checkRight);
+
+// Clears the bottom 5/8 inch of each check of a face for its MICR line: the
+// check's bottom edge is the rule under the line. What reaches into it moves
+// up by the least that clears it (a text by the bottom of its font's line),
+// with what it would then run into above it; a box reaching lower is cut at
+// the band.
+void KeepMicrBandClear(report::ReportLayout& layout, const Variable& micrLine);
+
 constexpr size_t kCheckCityLineWidth = 40;
 
 // The fields the lines are made of, from a check on check stock (CHECKS) or

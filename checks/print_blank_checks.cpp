@@ -53,14 +53,20 @@ report::ReportBindings PrintBlankChecks::ReportBindings() {
   return b;
 }
 
+// A check prints whole or not at all: one without a number, or whose MICR
+// line the bank could not read, is named after the run.
 int PrintBlankChecks::FilterRecord() {
   const int verdict = SpecialStockReport::FilterRecord();
   if (verdict != TakeRecord) return verdict;
-  const CheckLines lines = ComposeCheckLines(BLANK);
-  if (lines.fault == MicrFault::None) return TakeRecord;
+  std::string why;
+  if (text::isBlank(BLANK.CheckNumber.value()))
+    why = "it has no check number (Set Check Numbers gives it one)";
+  else if (const MicrFault fault = ComposeCheckLines(BLANK).fault; fault != MicrFault::None)
+    why = MicrFaultText(fault);
+  if (why.empty()) return TakeRecord;
   std::string name = std::string(text::trim(std::string(text::trimRight(BLANK.FirstName.value())) + " " +
                                             std::string(text::trimRight(BLANK.LastName.value()))));
-  refused_.push_back(name + ": " + MicrFaultText(lines.fault));
+  refused_.push_back(name + ": " + why);
   return SkipRecord;
 }
 
@@ -70,7 +76,8 @@ void PrintBlankChecks::BeforePrintBand() {
   cityLine_ = lines.city;
 }
 
-// The sheet's own places, and the MICR line's, before the definition shifts the face.
+// The sheet's own places, and the MICR line's with its band cleared, before
+// the definition shifts the face.
 void PrintBlankChecks::ApplyLabelDefinition() {
   report::ReportLayout& layout = report()->layout();
   const SheetDesign d = designOf(sheet_);
@@ -85,7 +92,6 @@ void PrintBlankChecks::ApplyLabelDefinition() {
   if (report::Control* rule = report()->control(kBottomRule)) rule->x = d.ruleX.inThousandths();
   for (int n = kFirstStubControl; n <= kLastStubControl; ++n)
     if (report::Control* c = report()->control(n)) c->hidden = !d.stub;
-  PlaceMicrLines(layout, micrLine_, {kMicrOnBlankCheck});
   // The band's offset is the face's place within each label: it goes into
   // the controls, so that every label starts one label height below the
   // last and the third check of a sheet stands where the first does in its own.
@@ -94,6 +100,8 @@ void PrintBlankChecks::ApplyLabelDefinition() {
     c.y += band.y;
   }
   band.x = band.y = 0;
+  KeepMicrBandClear(layout, micrLine_);
+  PlaceMicrLines(layout, micrLine_, CheckRightEdge(DYNALBLS));
   SpecialStockReport::ApplyLabelDefinition();
 }
 
@@ -102,8 +110,7 @@ void PrintBlankChecks::CloseDownProcedure() {
   if (refused_.empty()) return;
   std::string names;
   for (const std::string& n : refused_) names += "|" + n;
-  ui::ShowMessage("These checks were not printed: their MICR line could not be made." + names, "Checks Not Printed",
-                  ui::IconExclamation, ui::ButtonOk);
+  ui::ShowMessage("These checks were not printed:" + names, "Checks Not Printed", ui::IconExclamation, ui::ButtonOk);
 }
 
 }  // namespace tolve

@@ -7,8 +7,9 @@
 // stock but 0.042 inch lower, and printed lines to write the date, payee,
 // amount, amount in words, memo and signature on. The one-up report with a
 // register adds a stub below the check. Nothing is written back: printing
-// again prints the same numbers. A check whose MICR line the bank could not
-// read is not printed, and is named after the run.
+// again prints the same numbers. A check without a number, or whose MICR line
+// the bank could not read, is not printed, and is named after the run with
+// the reason.
 //
 //   CallProcedure("PrintBlankChecks3Up");
 #include <string>

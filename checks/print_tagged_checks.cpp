@@ -1,6 +1,7 @@
 #include "checks/print_tagged_checks.h"
 
 #include "checks/check_lines.h"
+#include "checks/post_checks.h"
 #include "platform/data/error.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/date.h"
@@ -8,20 +9,12 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/dictionary/stored_counts.h"
+#include "shell/start/business_name.h"
 #include "shell/tagging/tagging.h"
 
 namespace tolve {
 
 namespace {
-
-// Checks not yet printed: a blank printed flag.
-data::Filter notPrintedFilter() {
-  data::Filter f;
-  f.predicate = [] { return text::isBlank(CHECKS.Done.value()); };
-  f.sql = CHECKS.column(CHECKS.Done) + " = ?";
-  f.params.emplace_back(std::string());
-  return f;
-}
 
 constexpr PrintTaggedChecks::Messages kCheckMessages{
     .notPrintedTitle = "Checks Not Printed",
@@ -41,7 +34,7 @@ std::string listed(const std::vector<std::string>& names) {
 }  // namespace
 
 PrintTaggedChecks::PrintTaggedChecks() : PrintTaggedChecks("PrintTaggedChecks") {
-  setFilter(notPrintedFilter());
+  setFilter(PostChecks::UnprintedFilter());
   setRecordTest(RecordTest::Tagged, ChecksToPrintTagTable);
 }
 
@@ -53,7 +46,9 @@ PrintTaggedChecks::PrintTaggedChecks(std::string name)
   setWritesBack(true);
 }
 
-bool PrintTaggedChecks::StillToPrint() const { return text::isBlank(CHECKS.Done.value()); }
+bool PrintTaggedChecks::MarkedPrinted() { return text::upper(text::trim(CHECKS.Done.value())) == "Y"; }
+
+bool PrintTaggedChecks::StillToPrint() const { return !MarkedPrinted(); }
 
 report::ReportBindings PrintTaggedChecks::ReportBindings() {
   report::ReportBindings b;
@@ -81,6 +76,8 @@ RecordClaims& PrintTaggedChecks::claims() {
 
 bool PrintTaggedChecks::Claim(int64_t pointer) { return claims().claim(pointer); }
 
+bool PrintTaggedChecks::ReadyToPrint() { return BusinessNameIsSet(); }
+
 // A tagged check is taken only once this run holds it and it is still
 // to print as stored now; one the bank could not read is named and left.
 int PrintTaggedChecks::FilterRecord() {
@@ -101,10 +98,13 @@ int PrintTaggedChecks::FilterRecord() {
   return TakeRecord;
 }
 
-// The MICR lines take their places before the definition shifts the face.
+// The MICR lines take their places, with their bands cleared, before the
+// definition shifts the face.
 void PrintTaggedChecks::ApplyLabelDefinition() {
-  ShapeFace(report()->layout());
-  PlaceMicrLines(report()->layout(), micrLine_);
+  report::ReportLayout& layout = report()->layout();
+  ShapeFace(layout);
+  KeepMicrBandClear(layout, micrLine_);
+  PlaceMicrLines(layout, micrLine_, CheckRightEdge(DYNALBLS));
   SpecialStockReport::ApplyLabelDefinition();
 }
 

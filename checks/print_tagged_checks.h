@@ -1,6 +1,7 @@
 #pragma once
 // PrintTaggedChecks: prints on check stock every check tagged in the list of
-// checks to print (tag set 25) that is not yet printed, in the order of the
+// checks to print (tag set 25) that is not yet printed (not marked "Y", as
+// that list shows them: a check an import marked "N" too), in the order of the
 // payers' last names, one face per check: the check, the client's mailing
 // copy and the payee copy, with the MICR line on the check and the payee copy.
 //
@@ -12,6 +13,7 @@
 // its page is made, and one that another run holds, or that is printed by
 // now, is skipped. Checks the bank could not read (see ComposeCheckLines) are
 // not printed; they, and checks whose write-back failed, are named after the run.
+// Nothing prints while the business name (the payee) is not set.
 //
 //   CallProcedure("PrintTaggedChecks");
 #include <cstdint>
@@ -44,6 +46,8 @@ class PrintTaggedChecks : public SpecialStockReport {
   explicit PrintTaggedChecks(std::string name);
   // Checks printed as stored: no MICR symbols or date put in.
   void printsAsStored() { printDefaults_ = false; }
+  // Whether the check in the buffer is marked printed ("Y" in either case).
+  static bool MarkedPrinted();
   // The check as stored now: whether it is still to print, and (after its
   // page printed) whether printing it posts it.
   virtual bool StillToPrint() const;
@@ -66,6 +70,8 @@ class PrintTaggedChecks : public SpecialStockReport {
 
   report::ReportBindings ReportBindings() override;
   int FilterRecord() override;
+  // The checks and drafts are payable to the business: none prints without its name.
+  bool ReadyToPrint() override;
   void BeforePrintBand() override;
   bool WriteBackPrinted() override;
   void CloseDownProcedure() override;

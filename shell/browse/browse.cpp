@@ -441,7 +441,7 @@ void BrowseList::enableRecordButtons(bool enable) {
                 buttons.untagAll, buttons.nextTagged, buttons.previousTagged})
     set(b);
   // Choosing from nothing would hand the caller a blank record.
-  if (buttons.select && selectMode() && !goesOnFromEmpty) set(buttons.select);
+  if (buttons.select && selectMode() && !selectOnEmptyHandled) set(buttons.select);
 }
 
 void BrowseList::LocateRecord() {

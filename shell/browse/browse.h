@@ -121,10 +121,10 @@ class BrowseList : public ui::ListSource {
   std::vector<std::pair<std::string, int>> extraPopupItems;
   bool quickScanHints = true;  // "QUICKSCAN=on/off" around reads of several records
   // A selection from an empty list selects nothing: in select mode the select
-  // button (and so Enter) is off while the list is empty. A browse whose select
-  // button starts what follows with the record chosen as its setting (the
-  // sender of the invoices) may go on from an empty list with a blank one.
-  bool goesOnFromEmpty = false;
+  // button (and so Enter) is off while the list is empty. A procedure that
+  // handles the press on an empty list itself (it says why nothing can be
+  // chosen, or goes on without a choice) keeps the button on.
+  bool selectOnEmptyHandled = false;
   // The file's places may come to hold other records (a text file another
   // program rewrites, its records named by where their lines start): a row
   // knows its record by all it holds, and when the row's place holds another

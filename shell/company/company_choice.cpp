@@ -17,7 +17,7 @@ CompanyChoiceBrowse::CompanyChoiceBrowse(const CompanyChoice& choice)
   b.addColumn(COMPANY.Fax, "@n-15.0");
   b.addColumn(COMPANY.SalesTax, "@n-5.3");
   b.updateForm = "UpdateCompany";
-  b.goesOnFromEmpty = true;  // no company on file: what follows goes on without a sender
+  b.selectOnEmptyHandled = true;  // no company on file: what follows goes on without a sender
 }
 
 int CompanyChoiceBrowse::HandleEvent() {
@@ -40,10 +40,10 @@ int CompanyChoiceBrowse::HandleEvent() {
       return 0;
     }
     if (control == choice_.add) {
-      // The window closes once the companies list returns, without a choice.
-      ui::PostEvent(*window(), ui::Event::CloseWindow);
+      // The companies list, then the choice goes on with the list read
+      // again: a company added there can be chosen at once.
+      forceRefresh = true;
       callProcedure("CompanyName");
-      ownResponse = Response::Cancelled;
       return 0;
     }
   }

@@ -24,7 +24,8 @@ void CheckStartingPlace();
 void DropRecordsEndedStationsLeft();
 
 // Checks where it starts, takes away what ended stations left unsaved, loads
-// BusinessName from the settings and runs Splash; returns when Splash
+// BusinessName from the settings (asking for it while none is set:
+// business_name.h) and runs Splash; returns when Splash
 // (and the main window it hands over to) has closed.
 void ProgramMain();
 

@@ -99,8 +99,9 @@ TEST_F(BlankChecks, AddedFromAClientWithAPictureOfEachKind) {
         .answerFile(file)
         .check([&](ui::Window& w) {
           EXPECT_EQ(w.property(blankForm::Picture, ui::PropImageData), bytes);
-          // Fitted into 100 x 100, its proportions kept.
-          EXPECT_EQ(pictureSize(w), std::make_pair(20L, 100L));
+          // Fitted into 100 x 100 dialog units, its proportions kept on the
+          // screen (a dialog unit is a quarter of 6 pixels across, an eighth of 13 down).
+          EXPECT_EQ(pictureSize(w), std::make_pair(22L, 100L));
           EXPECT_EQ(shown(w, "CHE1:City"), "Rancho Santa Ma");
           EXPECT_EQ(shown(w, "ImageFile"), file);  // the whole path, however long
         })
@@ -211,7 +212,7 @@ TEST_F(BlankChecks, APictureAloneIsAChangeOkWritesAndClosingAsks) {
     script.on("UpdateChecks1")
         .press(blankForm::ChooseFile)
         .answerFile(file)
-        .check([](ui::Window& w) { EXPECT_EQ(pictureSize(w), std::make_pair(100L, 25L)); })
+        .check([](ui::Window& w) { EXPECT_EQ(pictureSize(w), std::make_pair(100L, 23L)); })  // 4 to 1 on the screen
         .close()
         .answerMessage(c.answer, "save the changes");
     call(script, "PrintBlankCkeckBrowse");
@@ -258,12 +259,13 @@ class BlankNumbers : public BlankChecks {
 };
 
 TEST_F(BlankNumbers, ChecksAreNumberedInTheKeysTextOrderFromTheLastNumberUsed) {
-  addBlanks({{"A", "12"}, {"B", "9"}, {"C", "100"}, {"D", ""}});
+  addBlanks({{"A", "12"}, {"B", "9"}, {"C", "100"}, {"D", ""}, {"E", ""}});
   numberFrom("0");
-  EXPECT_EQ(numbers(), (Rows{"2", "1", "3", ""}));  // 9, 12, 100 in text order; no number, no new one
-  EXPECT_EQ(globals().LastCheckNumber.text(), "3         ");
+  // The checks without a number first, in the order added; then 9, 12, 100 in text order.
+  EXPECT_EQ(numbers(), (Rows{"4", "3", "5", "1", "2"}));
+  EXPECT_EQ(globals().LastCheckNumber.text(), "5         ");
   numberFrom("0099");
-  EXPECT_EQ(numbers(), (Rows{"101", "102", "100", ""}));  // "3", "2", "1" in that order
+  EXPECT_EQ(numbers(), (Rows{"101", "102", "100", "104", "103"}));  // "5", "4", "3", "2", "1" in that order
 }
 
 TEST_F(BlankNumbers, EveryCheckIsNumberedOnceAcrossSlicesAndRuns) {
@@ -302,7 +304,7 @@ TEST_F(BlankNumbers, TheToolbarClearsTheNumbersFirstAndTheDraftsNumberCarriesOve
   globals().LastCheckNumber = "2050";
   script.on("StartingCheckNumber").press(win::StartingCheckNumber::OK);
   call(script, "MainMenu");
-  EXPECT_EQ(numbers(), (Rows{"2051", "2052", ""}));
+  EXPECT_EQ(numbers(), (Rows{"2052", "2053", "2051"}));  // the one without a number first
 }
 
 TEST_F(BlankNumbers, ANumberBeyondTenDigitsStopsTheRunAndCancelKeepsWhatWasWritten) {

@@ -34,6 +34,7 @@ class CheckFaces : public ChecksTest {
     definition.labelHeight = "10.427";
     definition.left = "0.25";
     definition.top = "0.125";
+    globals().CheckPayeeName = "Prairie Goods Co";  // the payee: no check prints without it
   }
   void TearDown() override {
     ChecksTest::TearDown();
@@ -150,10 +151,11 @@ TEST_F(CheckFaces, StyleTwoPutsAsManyCheckPartsOnAPageAsTheLabelHeightAllows) {
   for (const report::PageItem& item : job.pages[0].items)
     if (const auto* run = std::get_if<report::TextRun>(&item); run && run->font.face == "MICR 012 BT") {
       micr.emplace_back(run->x, run->y);
-      EXPECT_EQ(run->width, kMicrFieldWidth.inThousandths());
+      EXPECT_EQ(run->width, 125 * micr_position::kCount);
       EXPECT_EQ(run->font.size, 18);
     }
-  const int x = 250 + kMicrOnCheck.x.inThousandths(), y = 125 + kMicrOnCheck.y.inThousandths();
+  // From position 56, 7.3125 inches (to the thousandth) from the check's right edge.
+  const int x = 8500 - 7313, y = 125 + 2958;
   EXPECT_EQ(micr, (std::vector<std::pair<int, int>>{{x, y}, {x, y + 3458}, {x, y + 2 * 3458}}));
   const std::string first = report::pageText(job.pages[0]);
   EXPECT_EQ(first.find("Client Copy"), std::string::npos);

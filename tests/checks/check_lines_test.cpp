@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "checks/check_lines.h"
+#include "print_fixture.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/stored_counts.h"
@@ -18,15 +19,19 @@ TEST(CheckLines, TheMicrLineOfEachKindOfCheck) {
     const char* account;
     const char* ckSign;
     const char* anSign;
-    const char* micr;  // trimmed; empty when refused
+    std::string micr;  // trimmed; empty when refused
     MicrFault fault;
   };
   const Case cases[] = {
-      {"1234", "071000013", "123456", "C", "A", "C1234C A071000013A 123456C", MicrFault::None},
+      {"1234", "071000013", "123456", "C", "A", placedMicrLine("1234", "071000013", "123456"), MicrFault::None},
       // Blank symbols read as their symbols; no number gives two on-us symbols.
-      {"", "071000013", "123456", "", "", "CC A071000013A 123456C", MicrFault::None},
+      {"", "071000013", "123456", "", "", placedMicrLine("", "071000013", "123456"), MicrFault::None},
       // Dashes in the account print as the MICR dash; blanks around are dropped.
-      {" 77 ", "071000013", "12-345-6", "C", "A", "C77C A071000013A 12D345D6C", MicrFault::None},
+      {" 77 ", "071000013", "12-345-6", "C", "A", placedMicrLine("77", "071000013", "12D345D6"), MicrFault::None},
+      // The longest number and the longest account the line has room for.
+      {"1234567890", "071000013", "12345678901234567", "C", "A",
+       placedMicrLine("1234567890", "071000013", "12345678901234567"), MicrFault::None},
+      {"1234", "071000013", "123456789012345678", "C", "A", "", MicrFault::AccountTooLong},
       {"1234", "0710013", "123456", "C", "A", "", MicrFault::Transit},
       {"1234", "07100001X", "123456", "C", "A", "", MicrFault::Transit},
       {"12A4", "071000013", "123456", "C", "A", "", MicrFault::CheckNumber},
@@ -44,8 +49,27 @@ TEST(CheckLines, TheMicrLineOfEachKindOfCheck) {
     const CheckLines lines = ComposeCheckLines(CHECKS);
     EXPECT_EQ(lines.fault, c.fault);
     EXPECT_EQ(lines.micr.size(), kMicrLineWidth);
-    EXPECT_EQ(std::string(text::trimRight(lines.micr)), c.micr);
+    EXPECT_EQ(std::string(text::trimRight(lines.micr)), std::string(text::trimRight(c.micr)));
   }
+}
+
+// Counted from the right: the line holds positions 56 to 14, so its first
+// character stands at 56 whatever the lengths; the account starts at 31.
+TEST(CheckLines, TheFieldsEndAtTheirPositions) {
+  CHECKS.clear();
+  CHECKS.CheckNumber = "7";
+  CHECKS.Transit = "071000013";
+  CHECKS.AccountNumber = "12-345";
+  const std::string line = ComposeCheckLines(CHECKS).micr;
+  auto at = [&](int position) { return line.at(56 - position); };
+  EXPECT_EQ(std::string({at(47), at(46), at(45)}), "C7C");
+  EXPECT_EQ(at(44), ' ');
+  EXPECT_EQ(at(43), 'A');
+  EXPECT_EQ(at(34), '3');
+  EXPECT_EQ(at(33), 'A');
+  EXPECT_EQ(at(32), ' ');
+  EXPECT_EQ(std::string({at(31), at(30), at(29), at(26), at(25)}), "12D5C");
+  EXPECT_EQ(line.find_first_not_of(' ', 56 - 24), std::string::npos);  // 24 to 14 blank
 }
 
 TEST(CheckLines, TheCityLineKeepsTheWholeZip) {

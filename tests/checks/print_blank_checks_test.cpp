@@ -11,6 +11,7 @@
 #include "platform/report/render.h"
 #include "print_fixture.h"
 #include "tests/support/picture_files.h"
+#include "windows/StartingCheckNumber.h"
 
 namespace tolve::testing {
 namespace {
@@ -99,13 +100,12 @@ TEST_F(PrintBlank, EachSheetPrintsEveryCheckInFirstNameOrderAsTheDefinitionLaysI
 
 TEST_F(PrintBlank, AnEmptyFileIsToldAndOnlyTheOneUpWithARegisterPrintsTheStub) {
   for (const char* sheet : kSheets) {
-    Script script;
-    choose(script, false);
+    Script script;  // said before anything is asked
     script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");
     call(script, sheet);
   }
   EXPECT_TRUE(printer->jobs.empty());
-  addBlanks({{"Ann", ""}}, "");
+  addBlanks({{"Ann", ""}});
   definition.labelHeight = "11";
   for (const char* sheet : kSheets) {
     SCOPED_TRACE(sheet);
@@ -116,25 +116,48 @@ TEST_F(PrintBlank, AnEmptyFileIsToldAndOnlyTheOneUpWithARegisterPrintsTheStub) {
     size_t payees = 0;
     for (size_t at = text.find("Pay To The"); at != std::string::npos; at = text.find("Pay To The", at + 1)) ++payees;
     EXPECT_EQ(payees, std::string(sheet) == "PrintBlankChecks1Up" ? 2u : 1u);
-    // A check without a number: the MICR line begins with two on-us symbols.
-    EXPECT_NE(text.find("CC A071000013A 12D345C"), std::string::npos) << text;
   }
 }
 
-// A check whose MICR line the bank could not read is not printed but named.
-TEST_F(PrintBlank, ACheckTheBankCouldNotReadIsNamedAndTheOthersPrint) {
-  addBlanks({{"Ann", ""}, {"Bea", ""}});
+// A check without a number, or whose MICR line the bank could not read, is
+// not printed but named with the reason; once "Set Check Numbers" gave it a
+// number, the check without one prints.
+TEST_F(PrintBlank, ChecksWithoutANumberOrThatTheBankCouldNotReadAreNamedAndTheOthersPrint) {
+  addBlanks({{"Ann", ""}, {"Bea", ""}, {"Dan", ""}});
+  addBlanks({{"Cal", ""}}, "");
   AcquireFile(BLANK);
   BLANK.setRecordOrder();
-  ASSERT_EQ(BLANK.next(), 0);
+  ASSERT_EQ(BLANK.next(), 0);  // Ann
   BLANK.Transit = "0710013";
+  ASSERT_EQ(BLANK.put(), 0);
+  ASSERT_EQ(BLANK.next(), 0);  // Bea
+  ASSERT_EQ(BLANK.next(), 0);  // Dan
+  BLANK.AccountNumber = "123456789012345678";
   ASSERT_EQ(BLANK.put(), 0);
   ReleaseFile(BLANK);
   Script script;
   choose(script, false);
-  script.on("").answerMessage(ui::ButtonOk, "Ann Lee: its transit number is not nine digits");
+  script.on("").answerMessage(ui::ButtonOk,
+                              "These checks were not printed:\nAnn Lee: its transit number is not nine digits\n"
+                              "Cal Lee: it has no check number (Set Check Numbers gives it one)\nDan Lee: its account "
+                              "number is longer than the 17 characters the MICR line has room for");
   call(script, "PrintBlankChecks1Up");
   EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Bea Lee"}}));
+
+  Script numbering;
+  numbering.on("StartingCheckNumber")
+      .type(win::StartingCheckNumber::Glo_LastCheckNumber, "2000")
+      .press(win::StartingCheckNumber::OK);
+  call(numbering, "StartingCheckNumber");
+  printer->jobs.clear();
+  Script again;
+  choose(again, false);
+  again.on("").answerMessage(ui::ButtonOk,
+                             "These checks were not printed:\nAnn Lee: its transit number is not nine digits\nDan Lee");
+  call(again, "PrintBlankChecks1Up");
+  EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Bea Lee", "Cal Lee"}}));
+  ASSERT_EQ(pages().size(), 1u);
+  EXPECT_NE(report::pageText(pages()[0]).find("C2001C"), std::string::npos);
 }
 
 TEST_F(PrintBlank, EachCheckCarriesItsOwnPictureHalfAnInchSquare) {
@@ -165,31 +188,20 @@ TEST_F(PrintBlank, EachCheckCarriesItsOwnPictureHalfAnInchSquare) {
 }
 
 // The MICR line of each check on a three-up page at 300 dots per inch: at its
-// place on the blank face (0.042 inch below that on check stock) to within
-// 0.01 inch, eight characters to the inch within 2%.
+// positions from the check's right edge, 0.042 inch lower on the blank face
+// than on check stock, moved by the definition's shifts, to within 0.01 inch,
+// eight characters to the inch within 2%.
 TEST_F(PrintBlank, TheMicrLineLiesAtItsPlaceAtEightToTheInch) {
   definition.xAdj = "0.05";
   definition.yAdj = "-0.03";
   addBlanks({{"Ann", ""}, {"Bea", ""}}, "4417");
   print("PrintBlankChecks3Up");
   ASSERT_EQ(pages().size(), 1u);
-  const QImage img = report::renderImage(pages()[0], kDpi);
-  const std::string line = "C4417C A071000013A 12D345C";
-  for (int check = 0; check < 2; ++check) {
-    SCOPED_TRACE(check);
-    const double x = (250 - 10 + 1427 + 50) * kPx, top = (125 + 10 + 3000 - 30 + 3500 * check) * kPx;
-    const double pitch = 125 * kPx, tolerance = 10 * kPx;
-    const int y0 = static_cast<int>(top - 10 * kPx), y1 = static_cast<int>(top + 271 * kPx);
-    auto cell = [&](size_t i) {
-      return inkIn(img, static_cast<int>(std::floor(x + pitch * i)), static_cast<int>(std::floor(x + pitch * (i + 1))),
-                   y0, y1);
-    };
-    const std::optional<Ink> first = cell(0), digit = cell(1), last = cell(line.size() - 1);
-    ASSERT_TRUE(first && digit && last);
-    EXPECT_NEAR(first->right, x + 108 * kPx, tolerance);
-    EXPECT_NEAR(digit->bottom, top + 200 * kPx, tolerance);
-    EXPECT_NEAR((last->right - first->right) / (line.size() - 1), pitch, pitch * 0.02);
-  }
+  // The check's right edge is the paper's (8.5 inches); position 56 begins 7.3125 inches
+  // (to the thousandth) from it.
+  const int x = 8500 - 7313 + 50, y = 125 + 10 + 3000 - 30;
+  expectMicrLines(report::renderImage(pages()[0], kDpi), kDpi, placedMicrLine("4417", "071000013", "12D345"),
+                  {{x, y}, {x, y + 3500}});
 }
 
 TEST_F(PrintBlank, APdfFileCarriesThePrintedLinesToWriteOn) {

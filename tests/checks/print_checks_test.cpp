@@ -71,6 +71,67 @@ TEST_F(PrintChecks, TaggedUnprintedChecksPrintInLastNameOrderAndArePostedOnceAft
   EXPECT_EQ(times, 3u + 2u);  // three numbers and the two MICR lines
 }
 
+// Every check and draft is payable to the business: without its name none
+// prints, and the user is told where to set it before anything is asked.
+TEST_F(PrintChecks, NoCheckOrDraftPrintsWithoutTheBusinessName) {
+  auto p = addFive();
+  AcquireFile(CHECKS);
+  ASSERT_EQ(CHECKS.getByPointer(p[0]), 0);
+  CHECKS.DraftsLeft = "3";
+  ASSERT_EQ(CHECKS.put(), 0);
+  ReleaseFile(CHECKS);
+  tag({p[0], p[1]});
+  PrintOnStockTest::tag(PrintedChecksTagTable, {p[2]});
+  PrintOnStockTest::tag(DraftsTagTable, {p[0]});
+  globals().LastCheckNumber = "500";
+  globals().CheckPayeeName = "";
+  bool definitionAsked = false;
+  registry.registerProcedure("BrowseDynaLbls", [&] { definitionAsked = true; });
+  for (const char* report :
+       {"PrintTaggedChecks", "PrintChecksStyle1", "PrintChecksStyle2", "ReprintTaggedChecks", "PrintTaggedDrafts"}) {
+    SCOPED_TRACE(report);
+    Script script;
+    script.on("").answerMessage(ui::ButtonOk, "BusinessName=");
+    call(script, report);
+    EXPECT_EQ(response(), Response::Cancelled);
+    ASSERT_EQ(script.messages().size(), 1u);
+    const ui::MessageRequest& m = script.messages()[0].request;
+    EXPECT_EQ(m.caption, "Business Name Not Set");
+    EXPECT_NE(m.text.find(ini::resolve("tolve.INI").string()), std::string::npos) << m.text;
+    EXPECT_NE(m.text.find("[Settings]"), std::string::npos) << m.text;
+  }
+  EXPECT_FALSE(definitionAsked);
+  EXPECT_TRUE(printer->jobs.empty());
+  EXPECT_EQ(rows({"LastName", "Done", "X2"}), (Rows{"Cole||3", "Ames||", "Dunn|Y|", "Berg||", "Eck||"}));
+}
+
+// A check an import stored marked "N" is waiting to be printed: it is listed
+// and counted, and "Print Taged Checks" prints it with the others and marks
+// it printed; the list and its total then go to nothing.
+TEST_F(PrintChecks, ACheckMarkedNIsListedCountedAndPrintedWithTheTaggedChecks) {
+  addChecks({{.first = "Al", .last = "Ames", .amount = "10.00", .number = "101", .id = 1},
+             {.first = "Bo", .last = "Berg", .amount = "20.00", .done = "N", .number = "102", .id = 2},
+             {.first = "Dee", .last = "Dunn", .amount = "40.00", .done = "Y", .number = "104", .id = 3}});
+  Script script;
+  script.on("PostChecks")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(listed(w), (Rows{"Al Ames", "Bo Berg"}));
+        EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$30.00");
+      })
+      .press(checksList::TagAll)
+      .press(checksList::PrintTagged);
+  choose(script, false, 1, {}, "PostChecks");
+  script.on("PostChecks")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(listed(w), Rows{});
+        EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$0.00");
+      })
+      .press(checksList::Close);
+  call(script, "PostChecks");
+  EXPECT_EQ(printedNames(), (Rows{"Ames", "Berg"}));
+  EXPECT_EQ(rows({"LastName", "Done"}), (Rows{"Ames|Y", "Berg|Y", "Dunn|Y"}));
+}
+
 TEST_F(PrintChecks, NothingChangesWhenThePagesNeverReachThePrinter) {
   auto p = addFive();
   tag({p[0], p[1]});
@@ -102,11 +163,11 @@ TEST_F(PrintChecks, NothingChangesWhenThePagesNeverReachThePrinter) {
 TEST_F(PrintChecks, NothingToPrintAndChecksTheBankCouldNotReadAreTold) {
   auto p = addFive();
   {
-    Script script;
-    choose(script, false);
+    Script script;  // said before the definition, the printer or the preview is asked
     script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");
     call(script, "PrintTaggedChecks");
     EXPECT_TRUE(printer->jobs.empty());
+    EXPECT_TRUE(script.printerDialogs().empty());
   }
   // Ames' transit is short: the others print, Ames is named and stays unprinted.
   AcquireFile(CHECKS);
@@ -239,9 +300,9 @@ TEST_F(PrintChecks, TheFacePrintedToAPdfFileCarriesTheBusinessTheAmountAndTheNum
 }
 
 // The MICR lines measured on the page at 300 dots per inch: each at its place
-// on the check and the payee copy, moved by the definition's shifts, to
-// within 0.01 inch; eight characters to the inch within 2%; every character,
-// symbols and blanks included, in its own cell.
+// on the check and the payee copy, its characters at their positions from the
+// check's right edge, moved by the definition's shifts, to within 0.01 inch; eight characters to the inch within 2%;
+// every character, symbols and blanks included, in its own cell.
 TEST_F(PrintChecks, TheMicrLinesLieInTheirPlacesAtEightToTheInch) {
   definition.xAdj = "0.05";
   definition.yAdj = "-0.03";
@@ -252,8 +313,11 @@ TEST_F(PrintChecks, TheMicrLinesLieInTheirPlacesAtEightToTheInch) {
   call(script, "PrintTaggedChecks");
   ASSERT_EQ(printer->jobs.size(), 1u);
   ASSERT_EQ(printer->jobs[0].pages.size(), 1u);
-  expectMicrLines(report::renderImage(printer->jobs[0].pages[0], kDpi), kDpi, "C4417C A071000013A 12D345C",
-                  Distance::thousandths(250 + 50), Distance::thousandths(125 - 30));
+  // From position 56 on the check 8.5 inches wide (7.3125 inches, to the thousandth, from its
+  // right edge), on the check and the payee copy.
+  const int x = 8500 - 7313 + 50, y = 125 - 30;
+  expectMicrLines(report::renderImage(printer->jobs[0].pages[0], kDpi), kDpi,
+                  placedMicrLine("4417", "071000013", "12D345"), {{x, y + 2958}, {x, y + 9885}});
 }
 
 // ---- Two stations ----

@@ -67,7 +67,7 @@ class PrintDrafts : public PrintOnStockTest {
       for (const char* last : {"Ames", "Berg", "Cole"})
         if (text.find(last) != std::string::npos) row = last;
       std::smatch m;
-      if (std::regex_search(text, m, std::regex("C([0-9]+)C A071000013A 123456C"))) row += " " + m[1].str();
+      if (std::regex_search(text, m, std::regex("C([0-9]+)C A071000013A +123456C"))) row += " " + m[1].str();
       out.push_back(row);
     }
     return out;
@@ -257,7 +257,7 @@ TEST_F(PrintDrafts, TheDraftFaceMovesItsOwnFieldsAndKeepsTheRestOfTheCheckFace) 
 }
 
 // The MICR line in the PDF file, rendered by another program at 300 dots per
-// inch: the new number between on-us symbols, at the check face's place and pitch.
+// inch: the new number between on-us symbols, at the check face's positions and pitch.
 TEST_F(PrintDrafts, ThePdfCarriesEachDraftsNewNumberInItsMicrLine) {
   const auto p = addDrafts({{"Al", "Ames", "2"}, {"Bo", "Berg", "5"}});
   tag(p);
@@ -270,14 +270,16 @@ TEST_F(PrintDrafts, ThePdfCarriesEachDraftsNewNumberInItsMicrLine) {
   size_t numbers = 0;
   for (size_t at = text.find("0417"); at != std::string::npos; at = text.find("0417", at + 1)) ++numbers;
   EXPECT_EQ(numbers, 3u) << text;  // on the three parts; the MICR lines are drawn
-  const Distance dx = Distance::thousandths(250), dy = Distance::thousandths(125);
+  // From position 56 on the check 8.5 inches wide (7.3125 inches, to the thousandth, from
+  // its right edge), on the check and the payee copy.
+  const std::vector<LinePlace> places{{8500 - 7313, 125 + 2958}, {8500 - 7313, 125 + 9885}};
   {
     SCOPED_TRACE("page 1");
-    expectMicrLines(pdfPage(pdf, 1, 300), 300, "C0417C A071000013A 123456C", dx, dy, 1);
+    expectMicrLines(pdfPage(pdf, 1, 300), 300, placedMicrLine("0417", "071000013", "123456"), places, 1);
   }
   {
     SCOPED_TRACE("page 2");
-    expectMicrLines(pdfPage(pdf, 2, 300), 300, "C418C A071000013A 123456C", dx, dy, 1);
+    expectMicrLines(pdfPage(pdf, 2, 300), 300, placedMicrLine("418", "071000013", "123456"), places, 1);
   }
 }
 

@@ -98,22 +98,32 @@ QImage pdfPage(const std::string& file, int page, int dpi) {
   return QImage(QString::fromStdString(prefix + ".png"));
 }
 
-void expectMicrLines(const QImage& img, double dpi, const std::string& line, Distance dx, Distance dy, int slack) {
+std::string placedMicrLine(const std::string& number, const std::string& transit, const std::string& account) {
+  const std::string aux = "C" + number + "C", tr = "A" + transit + "A", onUs = account + "C";
+  // From 56: blanks, the number's field ending at 45, a blank at 44, the
+  // transit field 43 to 33, a blank at 32, the account from 31 and its symbol
+  // right after it, blanks down to 14.
+  std::string line(56 - 45 + 1 - aux.size(), ' ');
+  line += aux + " " + tr + " " + onUs;
+  line += std::string(31 - 14 + 1 - onUs.size(), ' ');
+  return line;
+}
+
+void expectMicrLines(const QImage& img, double dpi, const std::string& line, const std::vector<LinePlace>& places,
+                     int slack) {
   ASSERT_FALSE(img.isNull());
   const double px = dpi / 1000;  // pixels per thousandth
   // A reference: the same line drawn alone, to compare each cell with.
   report::Page reference;
-  for (MicrPlace place : {kMicrOnCheck, kMicrOnPayeeCopy}) {
-    const Distance x = place.x + dx, y = place.y + dy;
-    reference.items.push_back(report::TextRun{x.inThousandths(), y.inThousandths(), kMicrFieldWidth.inThousandths(),
-                                              kMicrFieldHeight.inThousandths(), line, report::Font{"MICR 012 BT", 18}});
-  }
+  for (const LinePlace& place : places)
+    reference.items.push_back(report::TextRun{place.x, place.y, 125 * static_cast<int>(line.size()), 271, line,
+                                              report::Font{"MICR 012 BT", 18}});
   const QImage expected = report::renderImage(reference, dpi);
   ASSERT_EQ(expected.size(), img.size());
 
-  for (MicrPlace place : {kMicrOnCheck, kMicrOnPayeeCopy}) {
-    SCOPED_TRACE(place.y.inThousandths());
-    const double x = (place.x + dx).inThousandths() * px, top = (place.y + dy).inThousandths() * px;
+  for (const LinePlace& place : places) {
+    SCOPED_TRACE(place.y);
+    const double x = place.x * px, top = place.y * px;
     const double pitch = 125 * px, rightEdge = 108 * px, foot = top + 200 * px, tolerance = 10 * px;
     const int y0 = static_cast<int>(top - 10 * px), y1 = static_cast<int>(top + 271 * px);
     std::optional<Ink> first, last;
@@ -152,7 +162,7 @@ void expectMicrLines(const QImage& img, double dpi, const std::string& line, Dis
       last = ink;
     }
     ASSERT_TRUE(first && last);
-    const double measured = (last->right - first->right) / (line.size() - 1);
+    const double measured = (last->right - first->right) / (line.find_last_not_of(' ') - line.find_first_not_of(' '));
     EXPECT_NEAR(measured, pitch, pitch * 0.02);
   }
 }

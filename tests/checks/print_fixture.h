@@ -50,12 +50,24 @@ class PrintOnStockTest : public ChecksTest {
 // A page of a PDF as pdftoppm renders it at `dpi`.
 QImage pdfPage(const std::string& file, int page, int dpi);
 
-// Checks that a page rendered at `dpi` carries `line` as the MICR line on the
-// check and on the payee copy: each at its place moved by (dx, dy), to within
-// 0.01 inch; eight characters to the inch within 2%; every character,
-// symbols and blanks included, in its own cell and drawn as the E-13B glyph
-// (to the pixel, or within `slack` pixels for a page another program drew).
-void expectMicrLines(const QImage& page, double dpi, const std::string& line, Distance dx, Distance dy, int slack = 0);
+// Where a MICR line's first cell begins on the page, in thousandths.
+struct LinePlace {
+  int x, y;
+};
+
+// Checks that a page rendered at `dpi` carries `line` as the MICR line at each
+// of `places` (its top left), to within 0.01 inch; eight characters to the
+// inch within 2%; every character, symbols and blanks included, in its own
+// cell and drawn as the E-13B glyph (to the pixel, or within `slack` pixels
+// for a page another program drew).
+void expectMicrLines(const QImage& page, double dpi, const std::string& line, const std::vector<LinePlace>& places,
+                     int slack = 0);
+
+// The MICR line as the faces print it, from position 56 (where a ten-digit
+// check number opens) to position 14, for a check number, the transit and an
+// account (dashes given as "D"): "C4417C A071000013A", a blank, "12D345C",
+// the blanks.
+std::string placedMicrLine(const std::string& number, const std::string& transit, const std::string& account);
 
 // Two stations printing at once: `printHere` runs on this station and, at
 // the same moment, on a second one, the running test started again in

@@ -128,8 +128,7 @@ TEST_F(PrintInvoicesTest, UnprintedOrdersPrintAPageEachInFirstNameOrderAndAreMar
   EXPECT_EQ(placeOf(0, "INVOICE"), std::make_pair(500 + 3083, 500 + 177));
   EXPECT_EQ(orders({"LastName", "Printed"}), (Rows{"Cole|Y", "Ames|Y", "Berg|Y"}));
 
-  Script again;
-  choose(again, false);
+  Script again;  // said before anything is asked
   again.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");
   call(again, "PrintUnprintedInvoices");
   EXPECT_EQ(printer->jobs.size(), 1u);

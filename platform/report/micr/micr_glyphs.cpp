@@ -27,15 +27,24 @@ struct GridCorner {
   double x, y, radiusSquares;
 };
 
+// A corner of an outline given point by point, in squares.
+struct GridPoint {
+  double x, y;
+};
+
 struct Shape {
   double widthSquares = 0;         // 4 to 7
   std::vector<GridRect> rects;     // the character is their union
   double cornerRadiusSquares = 0;  // every corner's rounding but those listed
   std::vector<GridCorner> corners;
+  // A character with a slanted stroke: its one outline, the ink on the right
+  // of each side going round (clockwise), in place of rectangles.
+  std::vector<GridPoint> outline = {};
 };
 
-// The fourteen characters as rectangles on the 0.013 inch grid, drawn from
-// the grid's description of the E-13B set. All edges lie on quarter squares.
+// The fourteen characters on the 0.013 inch grid, drawn from the grid's
+// description of the E-13B set: rectangles whose edges lie on quarter
+// squares, and the 7 as one outline with its straight slant.
 Shape shapeOf(char c) {
   constexpr double r = 0.5;  // the rounding of almost every corner
   switch (c) {
@@ -56,18 +65,27 @@ Shape shapeOf(char c) {
       return {5, {{0, 0, 5, 1}, {4, 1, 5, 4}, {0, 4, 5, 5}, {0, 5, 1, 8}, {0, 8, 5, 9}}, r, {}};
     case '6':
       return {6, {{0, 0, 1, 9}, {1, 0, 6, 1}, {5, 1, 6, 3}, {1, 3, 6, 4}, {1, 8, 3, 9}, {3, 6.5, 4, 9}}, r, {}};
-    case '7':  // the slanted band in quarter-square steps, left sharp
+    case '7':
+      // Top bar, left hook, right stroke and stem, joined by a straight band
+      // 1 1/8 squares high falling half a square a square to the left; its
+      // joints are sharp, so that the glyph keeps the width and ink of the
+      // grid's quarter-square steps.
       return {5,
-              {{0, 8, 5, 9},
-               {0, 6, 1, 8},
-               {2, 0, 2.5, 5},
-               {2.5, 0, 3, 5.25},
-               {3, 4.25, 3.5, 5.25},
-               {3.5, 4.5, 4, 5.5},
-               {4, 4.75, 4.5, 8},
-               {4.5, 5, 5, 8}},
+              {},
               0,
-              {{2, 0, r}, {3, 0, r}, {0, 9, r}, {5, 9, r}, {0, 6, r}, {1, 6, r}, {1, 8, r}, {4, 8, r}}};
+              {{2, 0, r}, {3, 0, r}, {0, 9, r}, {5, 9, r}, {0, 6, r}, {1, 6, r}, {1, 8, r}, {4, 8, r}},
+              {{0, 9},
+               {5, 9},
+               {5, 5.125},
+               {3, 4.125},
+               {3, 0},
+               {2, 0},
+               {2, 4.75},
+               {4, 5.75},
+               {4, 8},
+               {1, 8},
+               {1, 6},
+               {0, 6}}};
     case '8':
       return {7,
               {{0, 0, 7, 1}, {0, 1, 2, 4.5}, {5, 1, 7, 4.5}, {1, 4, 6, 5}, {1, 5, 2, 8}, {5, 5, 6, 8}, {1, 8, 6, 9}},
@@ -101,7 +119,7 @@ struct LatticePoint {
 // The outline of the union of the rectangles as closed loops of corner points
 // on the quarter-square lattice, y upwards, each loop with the ink on its right
 // (so outer loops run clockwise and holes the other way, as a nonzero fill wants).
-std::vector<std::vector<LatticePoint>> contoursOf(const Shape& s) {
+std::vector<std::vector<LatticePoint>> latticeContoursOf(const Shape& s) {
   const int columns = static_cast<int>(std::lround(s.widthSquares * kStepsPerSquare));
   auto inked = [&](int i, int j) {
     if (i < 0 || j < 0 || i >= columns || j >= kRowsOfSteps) return false;
@@ -160,9 +178,23 @@ std::vector<std::vector<LatticePoint>> contoursOf(const Shape& s) {
   return loops;
 }
 
-double radiusAt(const Shape& s, LatticePoint p) {
+// The character's outline as closed loops of corner points in squares, y
+// upwards, the ink on the right of each side.
+std::vector<std::vector<GridPoint>> contoursOf(const Shape& s) {
+  if (!s.outline.empty()) return {s.outline};
+  std::vector<std::vector<GridPoint>> loops;
+  for (const std::vector<LatticePoint>& lattice : latticeContoursOf(s)) {
+    std::vector<GridPoint>& loop = loops.emplace_back();
+    for (const LatticePoint& p : lattice)
+      loop.push_back({static_cast<double>(p.x) / kStepsPerSquare, static_cast<double>(p.y) / kStepsPerSquare});
+  }
+  return loops;
+}
+
+double radiusAt(const Shape& s, GridPoint p) {
+  constexpr double kSame = 1e-6;
   for (const GridCorner& c : s.corners)
-    if (std::lround(c.x * kStepsPerSquare) == p.x && std::lround(c.y * kStepsPerSquare) == p.y) return c.radiusSquares;
+    if (std::abs(c.x - p.x) < kSame && std::abs(c.y - p.y) < kSame) return c.radiusSquares;
   return s.cornerRadiusSquares;
 }
 
@@ -180,7 +212,7 @@ QPainterPath buildOutline(char c) {
   };
   // A quarter circle as one cubic: its handles this share of the radius long.
   constexpr double kArcHandle = 0.5522847498;
-  for (const std::vector<LatticePoint>& loop : contoursOf(s)) {
+  for (const std::vector<GridPoint>& loop : contoursOf(s)) {
     const size_t n = loop.size();
     struct Turn {
       double px, py;      // the corner, in squares
@@ -190,15 +222,14 @@ QPainterPath buildOutline(char c) {
     };
     std::vector<Turn> turns;
     for (size_t k = 0; k < n; ++k) {
-      const LatticePoint& a = loop[(k + n - 1) % n];
-      const LatticePoint& p = loop[k];
-      const LatticePoint& b = loop[(k + 1) % n];
+      const GridPoint& a = loop[(k + n - 1) % n];
+      const GridPoint& p = loop[k];
+      const GridPoint& b = loop[(k + 1) % n];
       const double inLength = std::hypot(p.x - a.x, p.y - a.y), outLength = std::hypot(b.x - p.x, b.y - p.y);
       // A rounding never reaches past the middle of either side it joins.
-      const double radius = std::min({radiusAt(s, p), inLength / kStepsPerSquare / 2, outLength / kStepsPerSquare / 2});
-      turns.push_back({static_cast<double>(p.x) / kStepsPerSquare, static_cast<double>(p.y) / kStepsPerSquare,
-                       (p.x - a.x) / inLength, (p.y - a.y) / inLength, (b.x - p.x) / outLength, (b.y - p.y) / outLength,
-                       radius});
+      const double radius = std::min({radiusAt(s, p), inLength / 2, outLength / 2});
+      turns.push_back({p.x, p.y, (p.x - a.x) / inLength, (p.y - a.y) / inLength, (b.x - p.x) / outLength,
+                       (b.y - p.y) / outLength, radius});
     }
     auto arrive = [](const Turn& t) { return std::pair{t.px - t.radius * t.inX, t.py - t.radius * t.inY}; };
     auto leave = [](const Turn& t) { return std::pair{t.px + t.radius * t.outX, t.py + t.radius * t.outY}; };

@@ -3,7 +3,8 @@
 // outlines: the ten digits and the transit, amount, on-us and dash symbols.
 //
 // Each character is the union of rectangles on the standard's grid of
-// 0.013 inch squares, its corners rounded as the standard's characters are;
+// 0.013 inch squares (the 7, whose stroke slants, one outline on that grid),
+// its corners rounded as the standard's characters are;
 // digits, transit and amount stand 9 squares (0.117 inch) high, the on-us and
 // dash symbols shorter, and a character is 4 to 7 squares wide. Every
 // character, the blank included, takes one cell of 0.125 inch (eight to the

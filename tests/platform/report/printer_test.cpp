@@ -1,5 +1,6 @@
 // The printer target (choice of printer, copies, collation, properties by
 // number), printing page by page, and page files.
+#include <cups/cups.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -252,9 +253,14 @@ TEST_F(ReportTest, PageTextReadsTopToBottomLeftToRight) {
 namespace tolve::report::testing {
 namespace {
 
-// The people's backend: print to file needs no printer; a job for a printer
-// that is not there fails instead of going anywhere else.
+// The people's backend with no print service running: print to file needs no
+// printer; a job for a printer fails instead of going anywhere else, saying
+// why and what to do instead.
 TEST_F(ReportTest, CupsBackendWritesFilesAndRefusesMissingPrinters) {
+  cupsSetServer(path("no-print-service.sock").c_str());
+  struct ServerBack {
+    ~ServerBack() { cupsSetServer(nullptr); }
+  } serverBack;
   auto qt = makeCupsPrintBackend();
   PrinterTarget::instance().setBackend(qt);
   auto& target = PrinterTarget::instance();
@@ -267,10 +273,11 @@ TEST_F(ReportTest, CupsBackendWritesFilesAndRefusesMissingPrinters) {
   ASSERT_TRUE(target.printPages({page}, "Qt", err)) << err;
   EXPECT_TRUE(std::filesystem::file_size(path("qt.pdf")) > 0);
 
-  if (!qt->printers().empty()) GTEST_SKIP() << "printers are installed here; nothing is sent to them";
+  EXPECT_TRUE(qt->printers().empty());
+  EXPECT_EQ(qt->whyNoPrinter(), "No printer is installed: no print service (CUPS) answers on this computer.");
   target.setPrintToFile(false);
   EXPECT_FALSE(target.printPages({page}, "Qt", err));
-  EXPECT_EQ(err, "No printer is installed.");
+  EXPECT_EQ(err, qt->whyNoPrinter() + " Print to a PDF file instead.");
   EXPECT_FALSE(target.setPrinterName("Anything"));
 }
 

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "platform/report/micr/micr_glyphs.h"
 #include "platform/report/page.h"
@@ -218,6 +220,32 @@ TEST(MicrShapes, EachCharacterMatchesTheStandardsGrid) {
     EXPECT_NEAR(m.ink, ref.inkSquares, ref.inkSquares * 0.05);
     EXPECT_GE(m.correlation, 0.95);
   }
+}
+
+// The 7's slanted stroke is one straight band, not steps: two parallel sides
+// rising half a square a square to the right, 1 1/8 squares apart; and the
+// character keeps the width and ink it had drawn in quarter-square steps.
+TEST(MicrShapes, TheSevensSlantIsStraight) {
+  const QPainterPath& seven = micr::outline('7');
+  std::vector<QLineF> slanted;
+  QPointF previous;
+  for (int i = 0; i < seven.elementCount(); ++i) {
+    const QPainterPath::Element e = seven.elementAt(i);
+    const QPointF p(e.x, e.y);
+    if (e.isLineTo() && std::abs(p.x() - previous.x()) > 1e-6 && std::abs(p.y() - previous.y()) > 1e-6)
+      slanted.emplace_back(previous, p);
+    previous = p;
+  }
+  ASSERT_EQ(slanted.size(), 2u);
+  for (const QLineF& side : slanted) EXPECT_NEAR(side.dy() / side.dx(), -0.5, 1e-9);  // y grows downwards
+  auto yAt = [](const QLineF& l, double x) { return l.y1() + (x - l.x1()) * l.dy() / l.dx(); };
+  const double x = slanted[0].center().x();
+  EXPECT_NEAR(std::abs(yAt(slanted[0], x) - yAt(slanted[1], x)), 1.125 * kSquareThousandths, 1e-9);
+
+  const Reference& ref = references()[7];
+  const Measured m = measure(renderLine("7"), 0, ref);
+  EXPECT_NEAR(m.right - m.left, 5, 0.05);
+  EXPECT_NEAR(m.ink, 16.04, 0.05);  // the stepped band's, with the same corners rounded
 }
 
 TEST(MicrShapes, ALongLineKeepsItsPitch) {
