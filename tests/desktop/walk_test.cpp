@@ -337,10 +337,15 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
       ASSERT_TRUE(windowGone("Enter Check Information")) << e.first;
       list = await("Post Checks To Print", "PostChecks");
     }
-    // The third: begun, then cancelled without saving.
+    // The third: a client chosen from the list (its window has no caption of
+    // its own), then cancelled without saving.
     press(list, "?Insert");
     Shown third = await("Enter Check Information", "UpdateChecks");
-    fill(third, "CHE:FirstName", "Cy");
+    press(third, "?SelectClient");
+    Shown clients = await("tolve", "SelectClient");
+    press(clients, "?Select");
+    ASSERT_TRUE(windowGone("tolve"));
+    third = await("Enter Check Information", "UpdateChecks");
     press(third, "?Cancel");
     answer("Update Cancelled", "alt+n");
     ASSERT_TRUE(windowGone("Enter Check Information"));
