@@ -9,7 +9,6 @@
 // Controls are found where the program draws them: their places in the window
 // structures, in the dialog units of the window's font on this display.
 #include <QDir>
-#include <QLineEdit>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +24,6 @@
 #include "platform/ui/qt/dialog_units.h"
 #include "platform/ui/window.h"
 #include "tests/desktop/desktop_fixture.h"
-#include "windows/UpdateMAIL.h"
 
 namespace tolve::testing {
 namespace {
@@ -202,28 +200,6 @@ class Walk : public DesktopTest {
     EXPECT_TRUE(windowGone(title)) << title << " stayed";
   }
 
-  // Whether this build's entries stop taking characters at their picture's
-  // width: the names form's last name (15 characters), typed 16, here.
-  bool entriesStopAtTheirWidth() {
-    int kept = -1;
-    play({{"UpdateMAIL",
-           [&](ui::Window& w) {
-             auto* entry = qobject_cast<QLineEdit*>(widget(w, win::UpdateMAIL::MAI_LastName));
-             ASSERT_NE(entry, nullptr);
-             QTest::mouseClick(entry, Qt::LeftButton);
-             QTest::keyClicks(entry, "Jablonski-Meyers");
-             kept = static_cast<int>(entry->text().size());
-             click(w, win::UpdateMAIL::Cancel);
-           }},
-          {"message", {}, "Yes"}},
-         [] {
-           MAIL.clear();
-           globals().ProcedureRequest = Request::Insert;
-           CallProcedure("UpdateMAIL");
-         });
-    return kept == 15;
-  }
-
   pid_t pid_ = -1;
 };
 
@@ -267,7 +243,6 @@ Rows rowsOf(const std::vector<std::string>& fields) {
 
 TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
   const std::string pdf = (dir_ / "checks.pdf").string(), csv = (dir_ / "names.csv").string();
-  const bool cutAtWidth = entriesStopAtTheirWidth();
   // Set, the business name is not asked for at start.
   ASSERT_TRUE(ini::put("tolve.INI", "Settings", "BusinessName", "Tolve Test Shop"));
   ASSERT_TRUE(start());
@@ -461,14 +436,9 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
   EXPECT_EQ(rowsOf<OrdersFile>(
                 {"FirstName", "LastName", "ItemNo1", "Disc1", "Q1", "P1", "T1", "ItemNo2", "Disc2", "Q2", "P2", "T2"}),
             Rows{"Mia|Lopez|W-1|Widget|2|10.00|20.00|G-2|Gadget|1|4.50|4.50"});
-  // The name typed too long: cut at its width, nothing shifted into the next
-  // fields; this needs entries that stop taking characters at their width.
-  const long jans =
-      std::count(names.begin(), names.end(), "Jan|Jablonski-Meyer|Tulsa Tiles|55 Pine Road|Tulsa|OK|74103");
-  if (!cutAtWidth)
-    GTEST_SKIP() << "entries of this build take any length, so the name typed too long cannot be checked yet (" << jans
-                 << " of 2 as typed)";
-  EXPECT_EQ(jans, 2) << "the name typed too long";
+  // The name typed too long: cut at its width, nothing shifted into the next fields.
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Jan|Jablonski-Meyer|Tulsa Tiles|55 Pine Road|Tulsa|OK|74103"), 2)
+      << "the name typed too long";
 }
 
 }  // namespace
