@@ -244,19 +244,15 @@ bench::PlainList plainList(int64_t n, bool printed = false) {
                           12, CHECKS.column(CHECKS.Done) + (printed ? " = 'Y'" : " <> 'Y'"));
 }
 
-// Their total, on the list's connection.
-sqlite3_stmt* plainTotal(bench::PlainList& list) {
-  return list.prepare("SELECT sum(" + CHECKS.column(CHECKS.Amount) + ") FROM rec WHERE " + CHECKS.column(CHECKS.Done) +
-                      " <> 'Y'");
+// Their total.
+std::string plainTotalSql() {
+  return "SELECT sum(" + CHECKS.column(CHECKS.Amount) + ") FROM rec WHERE " + CHECKS.column(CHECKS.Done) + " <> 'Y'";
 }
+sqlite3_stmt* plainTotal(bench::PlainList& list) { return list.prepare(plainTotalSql()); }
 
 void BM_ChecksListOpen_Plain(benchmark::State& state) {
   bench::PlainList p = plainList(state.range(0));
-  sqlite3_stmt* total = plainTotal(p);
-  for (auto _ : state) {
-    p.first();
-    p.read(total);
-  }
+  for (auto _ : state) p.openFirst({plainTotalSql()});
 }
 
 void BM_ChecksListPageDown20_Plain(benchmark::State& state) {
@@ -282,7 +278,7 @@ void BM_RegisterOpen_Ours(benchmark::State& state) {
 
 void BM_RegisterOpen_Plain(benchmark::State& state) {
   bench::PlainList p = plainList(state.range(0), true);
-  for (auto _ : state) p.first();
+  for (auto _ : state) p.openFirst();
 }
 
 void BM_RegisterPageDown20_Ours(benchmark::State& state) {
@@ -315,21 +311,11 @@ void BM_RegisterLocate20_Ours(benchmark::State& state) {
   state.counters["goal"] = 3;
 }
 
-// The plain twin of a locate and of a thumb drag: the page from a key value.
-sqlite3_stmt* plainFrom(bench::PlainList& p) {
-  const std::string f = CHECKS.column(CHECKS.FirstName), done = CHECKS.column(CHECKS.Done);
-  return p.prepare("SELECT rec, " + f + " FROM rec WHERE " + done + " = 'Y' AND " + f + " >= ? ORDER BY " + f +
-                   ", rec LIMIT 12");
-}
-
+// The plain twin of a locate: the page of the seven columns shown from a key value.
 void BM_RegisterLocate20_Plain(benchmark::State& state) {
   bench::PlainList p = plainList(state.range(0), true);
-  sqlite3_stmt* from = plainFrom(p);
   for (auto _ : state)
-    for (int i = 0; i < kSteps; ++i) {
-      sqlite3_bind_text(from, 1, kPrefixes[i % 10], -1, SQLITE_STATIC);
-      p.read(from);
-    }
+    for (int i = 0; i < kSteps; ++i) p.locate(kPrefixes[i % 10]);
 }
 
 // Twenty drags of the thumb across the list, each showing the page at its stop.
@@ -348,7 +334,6 @@ void BM_RegisterThumbDrag20_Ours(benchmark::State& state) {
 // the key once, then a page from each of twenty values spread between them.
 void BM_RegisterThumbDrag20_Plain(benchmark::State& state) {
   bench::PlainList p = plainList(state.range(0), true);
-  sqlite3_stmt* from = plainFrom(p);
   const std::string f = CHECKS.column(CHECKS.FirstName), done = CHECKS.column(CHECKS.Done);
   // The two ends read along the key, as the stops are built.
   sqlite3_stmt* edge = p.prepare("SELECT (SELECT " + f + " FROM rec WHERE " + done + " = 'Y' ORDER BY " + f +
@@ -362,8 +347,7 @@ void BM_RegisterThumbDrag20_Plain(benchmark::State& state) {
     for (int i = 0; i < kSteps; ++i) {
       // A stop: the low value's first letter moved towards the high one's.
       std::string stop(1, static_cast<char>(low[0] + (high[0] - low[0]) * (3 + i * 5) / 100));
-      sqlite3_bind_text(from, 1, stop.c_str(), -1, SQLITE_TRANSIENT);
-      p.read(from);
+      p.locate(stop.c_str());
     }
   }
 }
@@ -452,7 +436,7 @@ bench::PlainList plainDrafts(int64_t n) {
 
 void BM_DraftsListOpen_Plain(benchmark::State& state) {
   bench::PlainList p = plainDrafts(state.range(0));
-  for (auto _ : state) p.first();
+  for (auto _ : state) p.openFirst();
 }
 
 void BM_DraftsListPageDown5_Plain(benchmark::State& state) {

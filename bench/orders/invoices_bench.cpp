@@ -201,20 +201,18 @@ void BM_InvoicesToPdf1000_Plain(benchmark::State& state) {
 }
 
 // The posting's write-back as the report runs it after the job: from the
-// first printed order re-read and marked to the last (the final commit of
-// a few milliseconds aside).
+// first printed order re-read and marked to the end of the run, the final
+// commit included (and the report's closing after it, a fraction of that).
 class TimedWriteBack : public PrintInvoices {
  public:
   TimedWriteBack() : PrintInvoices(Family::Unprinted) {}
-  static inline Clock::time_point first, last;
+  static inline Clock::time_point first;
   static inline int calls = 0;
 
  protected:
   bool WriteBackPrinted() override {
     if (calls++ == 0) first = Clock::now();
-    const bool ok = PrintInvoices::WriteBackPrinted();
-    last = Clock::now();
-    return ok;
+    return PrintInvoices::WriteBackPrinted();
   }
 };
 
@@ -229,8 +227,9 @@ void BM_InvoiceWriteBack1000_Ours(benchmark::State& state) {
     unprintAll();
     TimedWriteBack::calls = 0;
     printToPdf(state, "PrintUnprintedInvoices", *run.printer);
+    const Clock::time_point end = Clock::now();
     if (TimedWriteBack::calls != kPrinted) state.SkipWithError("not every order was written back");
-    state.SetIterationTime(std::chrono::duration<double>(TimedWriteBack::last - TimedWriteBack::first).count());
+    state.SetIterationTime(std::chrono::duration<double>(end - TimedWriteBack::first).count());
   }
   state.counters["goal"] = 5;
 }
