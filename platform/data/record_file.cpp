@@ -899,6 +899,22 @@ constexpr int kCacheKiB = 16 * 1024;
 
 static void setCache(sqlite3* db) { execSql(db, ("PRAGMA cache_size=-" + std::to_string(kCacheKiB)).c_str()); }
 
+// A walk through a whole file reads each page once: through the large cache
+// it would only push out the pages paging keeps using, and a new process
+// would pay for every page of the cache it grows (measured on a whole-process
+// export of 100,000 names: a third of its time). It reads through SQLite's
+// default cache (2 MB) instead, the large one given back when it ends.
+constexpr int kScanCacheKiB = 2000;
+
+static void setFullScan(RecordFile::Impl& im, bool on) {
+  if (im.fullScan == on || !im.db || im.backing) return;
+  im.fullScan = on;
+  if (on)
+    execSql(im.db, ("PRAGMA cache_size=-" + std::to_string(kScanCacheKiB)).c_str());
+  else
+    setCache(im.db);
+}
+
 static bool holdsSecrets(const RecordFile& file) {
   for (const Field& f : file.fields())
     if (f.isProtected) return true;
@@ -1339,6 +1355,7 @@ int RecordFile::close() {
   impl_->readScope = false;
   if (!sqlite3_get_autocommit(impl_->db)) execSql(impl_->db, "ROLLBACK");
   endLoweredHold(*impl_);
+  setFullScan(*impl_, false);  // a kept connection keeps the large cache
   // Nor in the write-ahead log: its frames go into the file and the log is
   // emptied (another station still reading keeps it until it is done).
   if (holdsSecrets(*this) && !impl_->readOnly) execSql(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)");
@@ -1424,6 +1441,8 @@ std::string RecordFile::send(std::string_view command) {
     impl_->quickScan = true;
   else if (c == "QUICKSCAN=OFF")
     impl_->quickScan = false;
+  else if (c == "FULLSCAN=ON" || c == "FULLSCAN=OFF")
+    setFullScan(*impl_, c == "FULLSCAN=ON");
   return {};
 }
 

@@ -246,6 +246,8 @@ class RecordFile {
   bool isOpen() const;
   int build();  // rebuilds the keys (indexes); the file must be open or openable
   // Driver commands: "QUICKSCAN=on"/"QUICKSCAN=off" (read-ahead while paging),
+  // "FULLSCAN=on"/"FULLSCAN=off" (a walk through the file under way: its
+  // pages pass through a small cache instead of filling the large one),
   // "Recover=10" (accepted; SQLite recovers by itself). Returns the reply.
   std::string send(std::string_view command);
   int remove();  // deletes the file (closed)

@@ -51,6 +51,7 @@ void WalkingProcedure::openProgressWindow(const std::string& title, const std::s
   ui::SetProperty(*window(), progress_.progressText, ui::PropText, progressText);
   ui::SetProperty(*window(), progress_.userText, ui::PropText, userText);
   file_.send("QUICKSCAN=on");
+  file_.send("FULLSCAN=on");
 }
 
 namespace {
@@ -205,7 +206,10 @@ void WalkingProcedure::endWalk() {
 
 void WalkingProcedure::closeView() {
   if (!view_) return;
-  if (file_.isOpen()) file_.send("QUICKSCAN=off");
+  if (file_.isOpen()) {
+    file_.send("QUICKSCAN=off");
+    file_.send("FULLSCAN=off");
+  }
   view_->close();
   view_.reset();
 }
