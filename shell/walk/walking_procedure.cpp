@@ -27,6 +27,8 @@ std::unique_ptr<ui::Window> WalkingProcedure::LoadProcedureWindow() {
 ui::Bindings WalkingProcedure::Bindings() { return {.inOrder = {&shownPercentage}}; }
 
 void WalkingProcedure::startCounting() {
+  // The count reads the file through as the walk will: the same small cache.
+  if (file_.isOpen()) file_.send("FULLSCAN=on");
   switch (total_) {
     case Total::Constant:
       recordTotal = constantTotal_;
@@ -205,11 +207,9 @@ void WalkingProcedure::endWalk() {
 }
 
 void WalkingProcedure::closeView() {
+  if (file_.isOpen()) file_.send("FULLSCAN=off");
   if (!view_) return;
-  if (file_.isOpen()) {
-    file_.send("QUICKSCAN=off");
-    file_.send("FULLSCAN=off");
-  }
+  if (file_.isOpen()) file_.send("QUICKSCAN=off");
   view_->close();
   view_.reset();
 }
