@@ -1501,6 +1501,22 @@ int RecordFile::anyRecord(const FieldValues& where, bool& found) {
   return setError(kNoError, label_, "GET");
 }
 
+int RecordFile::countRecords(const FieldValues& where, int64_t& count) {
+  count = 0;
+  Impl& im = *impl_;
+  if (!im.db) return setError(kFileNotOpen, label_, "RECORDS");
+  sqlite3_stmt* s = im.statement(selectWhere(*this, "count(*)", where));
+  if (!s) return errorCode();
+  int n = 0;
+  for (const auto& [f, value] : where)
+    if (const int rc = im.bindValue(s, ++n, value)) return im.sqliteError(rc, "RECORDS");
+  const int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) count = sqlite3_column_int64(s, 0);
+  sqlite3_reset(s);
+  if (rc != SQLITE_ROW) return im.sqliteError(rc, "RECORDS");
+  return setError(kNoError, label_, "RECORDS");
+}
+
 int64_t RecordFile::lastPointer() {
   if (!impl_->db) {
     setError(kFileNotOpen, label_, "RECORDS");

@@ -271,6 +271,9 @@ class RecordFile {
                   std::vector<int64_t>& found);
   // Whether any record's `where` fields hold their values (one index probe).
   int anyRecord(const FieldValues& where, bool& found);
+  // How many records' `where` fields hold their values (one query, through
+  // an index that begins with those fields where there is one).
+  int countRecords(const FieldValues& where, int64_t& count);
 
   // -- Reading --
   int get(const Key& key);               // first record whose key equals the buffer's values (35)
