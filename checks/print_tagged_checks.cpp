@@ -9,6 +9,7 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/dictionary/stored_counts.h"
+#include "shell/start/business_name.h"
 #include "shell/tagging/tagging.h"
 
 namespace tolve {
@@ -74,6 +75,8 @@ RecordClaims& PrintTaggedChecks::claims() {
 }
 
 bool PrintTaggedChecks::Claim(int64_t pointer) { return claims().claim(pointer); }
+
+bool PrintTaggedChecks::ReadyToPrint() { return BusinessNameIsSet(); }
 
 // A tagged check is taken only once this run holds it and it is still
 // to print as stored now; one the bank could not read is named and left.

@@ -13,6 +13,7 @@
 // its page is made, and one that another run holds, or that is printed by
 // now, is skipped. Checks the bank could not read (see ComposeCheckLines) are
 // not printed; they, and checks whose write-back failed, are named after the run.
+// Nothing prints while the business name (the payee) is not set.
 //
 //   CallProcedure("PrintTaggedChecks");
 #include <cstdint>
@@ -69,6 +70,8 @@ class PrintTaggedChecks : public SpecialStockReport {
 
   report::ReportBindings ReportBindings() override;
   int FilterRecord() override;
+  // The checks and drafts are payable to the business: none prints without its name.
+  bool ReadyToPrint() override;
   void BeforePrintBand() override;
   bool WriteBackPrinted() override;
   void CloseDownProcedure() override;

@@ -8,6 +8,7 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/labels/label_definition.h"
+#include "shell/reports/choose_printer.h"
 #include "windows/BrowseDynaLbls.h"
 #include "windows/UpdateDynaLbls.h"
 
@@ -65,6 +66,15 @@ BrowseDynaLbls::BrowseDynaLbls() : SelectBrowse("BrowseDynaLbls", DYNALBLS, brow
 }
 
 int BrowseDynaLbls::HandleEvent() {
+  // Print with no definition to choose says so and chooses nothing.
+  if (ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == browse::Print &&
+      requestAtEntry == Request::Select && list().entries() == 0) {
+    ui::ShowMessage(
+        "No label definition is chosen, so nothing can be printed.|Add one with Insert (or choose another tab), "
+        "then choose it in the list and press Print.",
+        "Label Definitions", ui::IconExclamation, ui::ButtonOk);
+    return 0;
+  }
   // The list's right-click menu names Print, greyed unless a definition can be chosen.
   if (ui::CurrentEvent() == ui::Event::NewSelection && ui::CurrentEventControl() == browse::List &&
       ui::CurrentKeyCode() == ui::KeyMouseRightClick) {
@@ -128,11 +138,7 @@ void UpdateDynaLbls::paperChosen(bool opening) {
 
 void UpdateDynaLbls::choosePrinter() {
   report::PrinterTarget& target = report::PrinterTarget::instance();
-  ui::PrinterChoice current;
-  current.printer = target.printerName();
-  current.copies = target.copies();
-  current.collate = target.collate();
-  std::optional<ui::PrinterChoice> chosen = ui::PrinterDialog("Choose a Printer...", current);
+  std::optional<ui::PrinterChoice> chosen = ChoosePrinter("Choose a Printer...", ui::PrinterRequest::Setup);
   if (!chosen) return;
   // The printer chosen becomes the program's current printer too.
   target.setPrinterName(chosen->printer);

@@ -2,10 +2,11 @@
 // The label and paper definitions' browse and form.
 //
 // BrowseDynaLbls lists the definitions on three tabs (all by name, dot matrix,
-// laser). Called with Request::Select its Print button (or a double click)
-// ends it with Response::Completed and the chosen definition in the DYNALBLS
-// buffer (cleared when the list is empty); Close ends it with
-// Response::Cancelled. UpdateDynaLbls adds, changes or deletes one definition.
+// laser). Called with Request::Select it opens on the definition in the
+// DYNALBLS buffer (the first when it holds none), and its Print button (or a
+// double click) ends it with Response::Completed and the chosen definition in
+// the buffer; Print with no definition in the list says so and chooses
+// nothing. Close ends it with Response::Cancelled. UpdateDynaLbls adds, changes or deletes one definition.
 #include "platform/ui/registry.h"
 #include "platform/values/variable.h"
 #include "shell/browse/browse.h"

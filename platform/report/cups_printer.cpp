@@ -21,7 +21,10 @@ namespace {
 // Destinations as the server lists them now (CUPS_SERVER, else the system's).
 class Dests {
  public:
-  Dests() { count_ = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests_); }
+  Dests() {
+    count_ = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests_);
+    answered_ = cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+  }
   ~Dests() { cupsFreeDests(count_, dests_); }
   Dests(const Dests&) = delete;
   Dests& operator=(const Dests&) = delete;
@@ -37,6 +40,8 @@ class Dests {
       if (dests_[i].is_default && !dests_[i].instance) return text::fromUtf8(dests_[i].name);
     return {};
   }
+  // Whether the print service answered at all.
+  bool answered() const { return answered_ || count_ > 0; }
   cups_dest_t* find(const std::string& name) const {
     return name.empty() ? nullptr : cupsGetDest(text::toUtf8(name).c_str(), nullptr, count_, dests_);
   }
@@ -44,7 +49,15 @@ class Dests {
  private:
   int count_ = 0;
   cups_dest_t* dests_ = nullptr;
+  bool answered_ = false;
 };
+
+// Why there is no printer, in words; empty when there is one.
+std::string whyNoPrinterIn(const Dests& dests) {
+  if (!dests.names().empty()) return {};
+  return dests.answered() ? "No printer is installed in the print service (CUPS)."
+                          : "No printer is installed: no print service (CUPS) answers on this computer.";
+}
 
 // The server's answer to the last request, for a message.
 std::string lastCupsError() {
@@ -128,7 +141,7 @@ class CupsSession : public PrintSession {
  private:
   void abandon() {
     done_ = true;
-    if (pdf_) pdf_->finish();
+    pdf_.reset();  // nothing of it is kept
   }
 
   std::string media() const {
@@ -221,13 +234,16 @@ class CupsPrintBackend : public PrintBackend {
   // The server makes the copies (its filters, or the printer).
   bool supportsCopies(const std::string& printer) const override { return Dests().find(printer) != nullptr; }
   std::string paperName(const std::string& printer, int code) const override { return mediaOf(printer, code); }
+  std::string whyNoPrinter() const override { return whyNoPrinterIn(Dests()); }
 
   std::unique_ptr<PrintSession> begin(const PrintJob& job, std::string& error) override {
     Dests dests;
     cups_dest_t* dest = dests.find(job.printerName);
     if (!dest) {
-      error = job.printerName.empty() ? "No printer is installed."
-                                      : "The printer " + job.printerName + " is not available.";
+      const std::string why = whyNoPrinterIn(dests);
+      error = !why.empty()              ? why + " Print to a PDF file instead."
+              : job.printerName.empty() ? std::string("No printer is chosen.")
+                                        : "The printer " + job.printerName + " is not available.";
       return nullptr;
     }
     // A queue that refuses jobs is known before any page is made.

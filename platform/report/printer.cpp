@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <functional>
 
-#include <QFile>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "platform/report/pdf_file.h"
 #include "platform/report/render.h"
 #include "platform/values/text.h"
 
@@ -26,7 +27,7 @@ class PaintSession : public PrintSession {
     if (started_) {
       setPageSize(page);
       if (!newPage()) {
-        error_ = "The page could not be started.";
+        error_ = newPageError();
         return false;
       }
     } else {
@@ -56,34 +57,68 @@ class PaintSession : public PrintSession {
   virtual void setPageSize(const Page& page) = 0;
   virtual bool newPage() = 0;
   virtual std::string beginError() const = 0;
+  virtual std::string newPageError() const { return "The page could not be started."; }
   QPainter painter_;
   bool started_ = false;
   std::string error_;
 };
 
+// A PDF file of the pages, made beside the chosen file and put in its place
+// when the job finishes whole; a job abandoned or failed leaves the chosen
+// file as it was.
 class PdfSession : public PaintSession {
  public:
-  PdfSession(const std::string& fileName, const PrintJob& job)
-      : fileName_(fileName), job_(job), writer_(QString::fromStdString(text::toUtf8(fileName))) {
-    writer_.setResolution(1200);
-    writer_.setTitle(toQString(job.title));
-    writer_.setCreator(QStringLiteral("Tolve"));
-    writer_.setPageMargins(QMarginsF(0, 0, 0, 0));
+  explicit PdfSession(const PrintJob& job) : job_(job) {}
+  ~PdfSession() override { file_.discard(); }
+
+  bool open(const std::string& fileName, std::string& error) {
+    fileName_ = fileName;
+    if (!file_.create(text::toUtf8(fileName), error)) {
+      error = "The file " + fileName + " could not be written: " + text::fromUtf8(error) + ".";
+      return false;
+    }
+    writer_ = std::make_unique<QPdfWriter>(file_.device());
+    writer_->setResolution(1200);
+    writer_->setTitle(toQString(job_.title));
+    writer_->setCreator(QStringLiteral("Tolve"));
+    writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
+    return true;
   }
-  ~PdfSession() override { finish(); }
+
+  bool finish() override {
+    if (finished_) return error_.empty();
+    finished_ = true;
+    const bool painted = started_;
+    PaintSession::finish();
+    if (!error_.empty() || !painted) {
+      file_.discard();
+      return error_.empty();
+    }
+    std::string error;
+    if (!file_.commit(error))
+      error_ = "The file " + fileName_ + " could not be written completely: " + text::fromUtf8(error) + ".";
+    return error_.empty();
+  }
 
  protected:
-  QPaintDevice* device() override { return &writer_; }
+  QPaintDevice* device() override { return writer_.get(); }
   void setPageSize(const Page& page) override {
-    writer_.setPageLayout(QPageLayout(pageSizeForJob(job_, page), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer_->setPageLayout(QPageLayout(pageSizeForJob(job_, page), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
   }
-  bool newPage() override { return writer_.newPage(); }
+  bool newPage() override { return writer_->newPage(); }
   std::string beginError() const override { return "The file " + fileName_ + " could not be written."; }
+  // A page that cannot start is a file that cannot take more.
+  std::string newPageError() const override {
+    return "The file " + fileName_ +
+           " could not be written completely: " + text::fromUtf8(file_.device()->errorString().toStdString()) + ".";
+  }
 
  private:
   std::string fileName_;
   PrintJob job_;
-  QPdfWriter writer_;
+  PdfFile file_;
+  std::unique_ptr<QPdfWriter> writer_;
+  bool finished_ = false;
 };
 
 // Repeats each page for copies the printer does not make, uncollated; used
@@ -207,7 +242,9 @@ std::unique_ptr<PrintSession> beginPdf(const std::string& fileName, const PrintJ
     error = "No file name was given for the output.";
     return nullptr;
   }
-  return std::make_unique<PdfSession>(fileName, job);
+  auto pdf = std::make_unique<PdfSession>(job);
+  if (!pdf->open(fileName, error)) return nullptr;
+  return pdf;
 }
 
 PrinterTarget& PrinterTarget::instance() {
@@ -277,7 +314,23 @@ void PrinterTarget::setPrintFileName(std::string_view name) { printFileName_ = s
 
 bool PrinterTarget::supportsCopies() const { return backend().supportsCopies(printerName()); }
 
-std::string PrinterTarget::paperName(int paperCode) const { return backend().paperName(printerName(), paperCode); }
+std::string PrinterTarget::paperName(int paperCode) const {
+  if (printToFile_) {
+    switch (paperCode) {
+      case PaperLetter:
+        return "Letter";
+      case PaperLegal:
+        return "Legal";
+      case PaperA4:
+        return "A4";
+      case PaperCustom:
+        return "Custom";
+      default:
+        return {};
+    }
+  }
+  return backend().paperName(printerName(), paperCode);
+}
 
 std::string PrinterTarget::property(int prop) const {
   switch (prop) {

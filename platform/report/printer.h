@@ -108,6 +108,9 @@ class PrintBackend {
   virtual bool supportsCopies(const std::string& printer) const = 0;
   // The printer's name for a paper code, empty when it has no such paper.
   virtual std::string paperName(const std::string& printer, int paperCode) const = 0;
+  // Why there is no printer to choose, in words, while printers() is empty
+  // (no print service answers, or it has no printer); empty otherwise.
+  virtual std::string whyNoPrinter() const { return printers().empty() ? "No printer is installed." : ""; }
   // A job on a printer (print to file never reaches here: the target writes PDF).
   virtual std::unique_ptr<PrintSession> begin(const PrintJob& job, std::string& error) = 0;
   // Told of every print-to-file job the target wrote (the fake printer records them).
@@ -158,6 +161,9 @@ class PrinterTarget {
   void setPaperHeight(Distance h) { paperHeight_ = h; }
 
   bool supportsCopies() const;
+  // The current printer's name for a paper code, empty when it lacks that
+  // paper. Printing to file every paper a definition can name is there: the
+  // PDF's pages take the paper's size.
   std::string paperName(int paperCode) const;
 
   // Properties by number; texts as the runtime shows them ("1", "0"...).

@@ -79,6 +79,17 @@ struct PrinterChoice {
   bool toFile = false;
   std::string fileName;
 };
+// What a printer dialog offers: a print dialog the printers, copies,
+// collation and a PDF file; a printer setup the printers alone. `note` says
+// what the user should know first (why no printer can be chosen).
+struct PrinterRequest {
+  enum Kind { Print, Setup };
+  std::string title;
+  Kind kind = Print;
+  PrinterChoice current;
+  std::vector<std::string> printers;  // as the print service names them
+  std::string note;
+};
 
 // The mouse cursor: a cursor file of the resources, or one of these.
 inline constexpr std::string_view CursorArrow = "";
@@ -121,7 +132,7 @@ class Backend {
   virtual int messageBox(const MessageRequest& r) = 0;
   virtual int popupMenu(const PopupRequest& r) = 0;
   virtual std::optional<std::string> fileDialog(const FileRequest& r) = 0;
-  virtual std::optional<PrinterChoice> printerDialog(const std::string& title, const PrinterChoice& current) = 0;
+  virtual std::optional<PrinterChoice> printerDialog(const PrinterRequest& r) = 0;
 
   virtual void setClipboard(std::string_view text) = 0;
   virtual std::string clipboard() = 0;

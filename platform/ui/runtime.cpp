@@ -710,8 +710,8 @@ bool FileDialog(std::string_view title, std::string& path, std::string_view filt
   return true;
 }
 
-std::optional<PrinterChoice> PrinterDialog(std::string_view title, const PrinterChoice& current) {
-  return rt().backend().printerDialog(std::string(title), current);
+std::optional<PrinterChoice> PrinterDialog(const PrinterRequest& request) {
+  return rt().backend().printerDialog(request);
 }
 
 void SetClipboard(std::string_view text) { rt().backend().setClipboard(text); }

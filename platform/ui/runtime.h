@@ -140,7 +140,7 @@ inline bool ShowFileDialog(std::string_view title, std::string& path, std::strin
   return FileDialog(title, path, filters, flags);
 }
 std::vector<FileFilter> parseFileFilters(std::string_view filters);
-std::optional<PrinterChoice> PrinterDialog(std::string_view title, const PrinterChoice& current);
+std::optional<PrinterChoice> PrinterDialog(const PrinterRequest& request);
 void SetClipboard(std::string_view text);
 inline void SetClipboardText(std::string_view text) { SetClipboard(text); }
 std::string Clipboard();

@@ -10,6 +10,11 @@
 
 namespace tolve {
 
+namespace {
+// The title of the messages that say the report was not made or printed.
+constexpr const char* kNotPrintedTitle = "Report Not Printed";
+}  // namespace
+
 ListReport::ListReport(std::string name, data::RecordFile& file)
     : WalkingProcedure(std::move(name), file, kProgressWindowControls) {
   setStartControl(0);
@@ -37,7 +42,7 @@ void ListReport::FirstRecordTaken() {
 bool ListReport::WalkRecord() {
   if (report_->printBand(detailBand_)) return true;
   // A page that cannot be recorded: the report cannot be finished.
-  ui::ShowMessage("The report could not be made.|" + report_->error(), name(), ui::IconHand, ui::ButtonOk);
+  ui::ShowMessage("The report could not be made.|" + report_->error(), kNotPrintedTitle, ui::IconHand, ui::ButtonOk);
   finish(false);
   return false;
 }
@@ -67,7 +72,8 @@ void ListReport::CloseDownProcedure() {
       if (ok) ShowPrintedJob();
     }
     if (!ok)
-      ui::ShowMessage("The report could not be printed.|" + report_->error(), name(), ui::IconHand, ui::ButtonOk);
+      ui::ShowMessage("The report could not be printed.|" + report_->error(), kNotPrintedTitle, ui::IconHand,
+                      ui::ButtonOk);
   }
   report_->close();
   report_.reset();

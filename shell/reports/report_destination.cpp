@@ -7,6 +7,7 @@
 #include "platform/ui/runtime.h"
 #include "platform/values/text.h"
 #include "platform/values/variable.h"
+#include "shell/reports/choose_printer.h"
 #include "windows/ReportDestination.h"
 
 namespace tolve {
@@ -64,15 +65,10 @@ void ShowPrintOptions(Choices& c) {
           // Both only close: the values take effect with OK of the first window.
           w.close();
           break;
-        case options::SelectPrinter: {
-          report::PrinterTarget& target = report::PrinterTarget::instance();
-          ui::PrinterChoice current;
-          current.printer = target.printerName();
-          current.copies = static_cast<int>(c.copies.value());
-          current.collate = c.collate.value() != 0;
-          if (auto chosen = ui::PrinterDialog("Select A Printer", current)) target.setPrinterName(chosen->printer);
+        case options::SelectPrinter:
+          if (auto chosen = ChoosePrinter("Select A Printer", ui::PrinterRequest::Setup))
+            report::PrinterTarget::instance().setPrinterName(chosen->printer);
           break;
-        }
         default:
           break;
       }

@@ -12,6 +12,7 @@
 #include "shell/dictionary/globals.h"
 #include "shell/files/open_data_file.h"
 #include "shell/registry/procedure_registry.h"
+#include "shell/start/business_name.h"
 #include "shell/tagging/tagging.h"
 
 namespace tolve {
@@ -61,6 +62,9 @@ void CheckStartingPlace() {
 void ProgramMain() {
   CheckStartingPlace();
   LoadBusinessName();
+  // Asked only where the answer can be kept.
+  if (globals().BusinessName.isBlankOrZero() && ini::problem(ini::resolve("tolve.INI")) == ini::Problem::None)
+    AskBusinessName();
   CallProcedure("Splash");
 }
 

@@ -18,7 +18,8 @@ void InitialiseProgram();
 // reported and the program goes on with the defaults.
 void CheckStartingPlace();
 
-// Checks where it starts, loads BusinessName from the settings and runs Splash; returns when Splash
+// Checks where it starts, loads BusinessName from the settings (asking for it
+// while none is set: business_name.h) and runs Splash; returns when Splash
 // (and the main window it hands over to) has closed.
 void ProgramMain();
 

@@ -8,12 +8,14 @@
 #include "platform/data/error.h"
 #include "platform/report/printer.h"
 #include "platform/ui/runtime.h"
+#include "platform/values/ini.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/files/open_data_file.h"
 #include "shell/labels/label_definition.h"
 #include "shell/registry/procedure_registry.h"
+#include "shell/reports/choose_printer.h"
 #include "shell/reports/print_status.h"
 #include "shell/reports/report_texts.h"
 #include "shell/stock/preview_kit.h"
@@ -39,6 +41,13 @@ constexpr auto kWriteBackFrame = std::chrono::milliseconds(250);
 // The text output the reports that record every page offer.
 constexpr const char* kTextOutputFile = "~REPORT.TXT";
 
+// The settings key (in the report's own section of tolve.INI) naming the
+// label definition the report used last.
+constexpr const char* kLastDefinitionKey = "LabelDefinition";
+
+// The title of the messages that say a report was not made or printed.
+constexpr const char* kNotPrintedTitle = "Report Not Printed";
+
 std::string currentDirectory() {
   std::error_code ec;
   std::filesystem::path p = std::filesystem::current_path(ec);
@@ -63,16 +72,26 @@ void SpecialStockReport::OpenProcedure() {
   const ReportDisplayStrings& texts = reportDisplayStrings();
   report::PrinterTarget& target = report::PrinterTarget::instance();
 
+  // A run with nothing to print says so before it asks anything.
+  if (!anythingToPrint()) {
+    note(false);
+    ExitProcedure();
+  }
+  if (!ReadyToPrint()) ExitProcedure();
+
   savedDirectory_ = currentDirectory();
   target.setCopies(1);
 
-  // The definition first: the user may also make or change one on the way.
+  // The definition first, the one this report used last highlighted: the
+  // user may also make or change one on the way.
   Globals& g = globals();
   const Request request = g.ProcedureRequest.value();
   g.ProcedureRequest = Request::Select;
+  loadLastDefinition();
   const Response definition = CallProcedure("BrowseDynaLbls");
   g.ProcedureRequest = request;
   if (definition != Response::Completed) ExitProcedure();
+  ini::put("tolve.INI", name(), kLastDefinitionKey, text::trimRight(DYNALBLS.LabelName.value()));
 
   // A definition that names a printer not installed here prints on the
   // current printer: say so now, while the printer dialog can still stop it.
@@ -92,13 +111,7 @@ void SpecialStockReport::OpenProcedure() {
   const int notedCopies = target.copies();
 
   const bool copiesBefore = PrinterSupports(report::PropCopies) == 1;
-  ui::PrinterChoice current;
-  current.printer = target.printerName();
-  current.copies = target.copies();
-  current.collate = target.collate();
-  current.toFile = target.printToFile();
-  current.fileName = target.printFileName();
-  std::optional<ui::PrinterChoice> chosen = ui::PrinterDialog(texts.PrinterDlgTitle, current);
+  std::optional<ui::PrinterChoice> chosen = ChoosePrinter(texts.PrinterDlgTitle, ui::PrinterRequest::Print);
   if (!chosen) ExitProcedure();
   target.setPrinterName(chosen->printer);
   target.setCopies(chosen->copies);
@@ -144,6 +157,27 @@ void SpecialStockReport::OpenProcedure() {
   ProcedureSettings();
 }
 
+bool SpecialStockReport::anythingToPrint() {
+  std::vector<data::RecordFile*> files;
+  if (usesTags()) files.push_back(&TagFile_);
+  files.push_back(&file());
+  for (data::RecordFile* f : files) AcquireFile(*f);
+  const bool any = AnyRecordToWalk();
+  for (auto it = files.rbegin(); it != files.rend(); ++it) ReleaseFile(**it);
+  return any;
+}
+
+void SpecialStockReport::loadLastDefinition() {
+  DynalblsFile& def = DYNALBLS;
+  def.clear();
+  const std::string last = ini::get("tolve.INI", name(), kLastDefinitionKey);
+  if (text::isBlank(last)) return;  // the browse opens on the first
+  AcquireFile(def);
+  def.LabelName = last;
+  if (def.get(def.LabelNameKey) != 0) def.clear();
+  ReleaseFile(def);
+}
+
 void SpecialStockReport::ApplyLabelDefinition() {
   const ReportDisplayStrings& texts = reportDisplayStrings();
   report::PrinterTarget& target = report::PrinterTarget::instance();
@@ -159,6 +193,16 @@ void SpecialStockReport::ApplyLabelDefinition() {
   if (collate) report_->setProperty(report::PropCopies, "1");
 
   const int code = PaperCodeOf(def.PaperName.value());
+  if (!target.printToFile() && text::isBlank(target.printerName())) {
+    // No printer to ask for the paper: say why, not that it lacks the paper.
+    const std::string why = target.backend().whyNoPrinter();
+    ui::ShowMessage((why.empty() ? std::string("No printer is chosen.") : why) +
+                        "|Choose a printer, or the PDF file, in the printer dialog.",
+                    "No Printer", ui::IconExclamation, ui::ButtonOk);
+    aborted_ = true;
+    response_ = Response::Cancelled;
+    ExitProcedure();
+  }
   if (PrinterPaperNames(code).empty()) {
     ui::ShowMessage(texts.DynLblErrText1 + std::string(text::trimRight(target.printerName())) + texts.DynLblErrText2 +
                         " " + def.PaperName.value(),
@@ -171,6 +215,14 @@ void SpecialStockReport::ApplyLabelDefinition() {
   const int declaredHeight = band ? band->height : 0;
   tolve::ApplyLabelDefinition(*report_, def, detailBand_);
   if (keepsDeclaredHeight_ && band) band->height = std::max(band->height, declaredHeight);
+  // A face taller than the label it prints on (a check with its stub on a
+  // third of a sheet) takes as many whole labels as it needs: it never runs
+  // over the next one, and the next still starts at a label's top.
+  if (band && band->height > 0 && band->width >= report_->layout().area.width) {
+    // The shift moves the labels' edges with the face.
+    const int bottom = report_->contentBottom(*band) - report_->layout().shiftY;
+    if (bottom > band->height) band->height *= (bottom + band->height - 1) / band->height;
+  }
 
   const int copies = std::atoi(report_->property(report::PropCopies).c_str());
   queueBound_ =
@@ -199,7 +251,7 @@ bool SpecialStockReport::WalkRecord() {
 
 void SpecialStockReport::failRun(const std::string& message) {
   failed_ = true;
-  ui::ShowMessage(message, name(), ui::IconHand, ui::ButtonOk);
+  ui::ShowMessage(message, kNotPrintedTitle, ui::IconHand, ui::ButtonOk);
   response_ = Response::Cancelled;
   endWalk();
 }
@@ -256,7 +308,7 @@ void SpecialStockReport::note(bool previewing) {
 }
 
 void SpecialStockReport::reportFailure(const std::string& what) {
-  ui::ShowMessage(what + "|" + report_->error(), name(), ui::IconHand, ui::ButtonOk);
+  ui::ShowMessage(what + "|" + report_->error(), kNotPrintedTitle, ui::IconHand, ui::ButtonOk);
 }
 
 bool SpecialStockReport::flushPages() {
@@ -298,7 +350,7 @@ void SpecialStockReport::writeBack(const std::set<int>& pagesPrinted) {
     if (data::commit() != 0)
       ui::ShowMessage(
           "The printed marks could not be written.|" + data::errorText() + "|The records concerned stay unprinted.",
-          name(), ui::IconHand, ui::ButtonOk);
+          "Printed Marks Not Written", ui::IconHand, ui::ButtonOk);
   };
   std::set<int64_t> done;
   for (const auto& [pointer, page] : printed_) {

@@ -2,15 +2,15 @@
 // The skeleton of the reports on special stock: one record per label, card,
 // check, draft, envelope or invoice on pre-cut or pre-printed paper.
 //
-// Before anything is read the user chooses a label and paper definition
-// (BrowseDynaLbls in select mode), the printer (the printer dialog) and
-// whether to preview. The definition is applied to the printer and the report
-// on the first record to print; the records are then printed a slice per timer
-// tick under a progress window that counts the records read, and the recorded
-// pages are shown in the preview kit or printed. Variant A records every page
-// (and offers text output); variant B records pages only when previewing, when
-// collating or when the printer cannot make the copies itself, and otherwise
-// prints page by page as the pages are made.
+// A run with nothing to print says "Nothing to Print." before it asks
+// anything. Otherwise the user chooses a label and paper definition
+// (BrowseDynaLbls in select mode, opened on the one the report used last:
+// key "LabelDefinition" of the report's section in tolve.INI), the printer
+// (the printer dialog, which offers a PDF file) and whether to preview. The definition is applied to the printer and
+// the report on the first record to print; the records are then printed a slice per timer tick under a progress window
+// that counts the records read, and the recorded pages are shown in the preview kit or printed. Variant A records every
+// page (and offers text output); variant B records pages only when previewing, when collating or when the printer
+// cannot make the copies itself, and otherwise prints page by page as the pages are made.
 //
 // Posting reports write back only what reached the printer or the file: a
 // report that overrides WriteBackPrinted() gets one call per record whose
@@ -86,6 +86,10 @@ class SpecialStockReport : public WalkingProcedure {
   void setWritesBack(bool on) { writesBack_ = on; }
   // Ends the run as failed: the message shown, nothing output or written back.
   void failRun(const std::string& message);
+  // Whether the report can print at all, asked once it is known that there
+  // are records to print and before any other question; false ends the run
+  // (the report has said why).
+  virtual bool ReadyToPrint() { return true; }
 
   report::Report* report() const { return report_.get(); }
   const std::vector<std::string>& pageQueue() const { return pages_; }
@@ -117,6 +121,12 @@ class SpecialStockReport : public WalkingProcedure {
     int copies = 1;
   };
 
+  // Whether any record passes the filter and the record test (the files
+  // opened for the look and closed again).
+  bool anythingToPrint();
+  // Puts the definition this report used last in the DYNALBLS buffer, for
+  // the browse to open on; the buffer cleared when there is none.
+  void loadLastDefinition();
   bool finishRecordedPages(bool previewing);
   void endPreviewing();
   void endPrinting();

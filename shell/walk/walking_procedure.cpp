@@ -154,6 +154,28 @@ int WalkingProcedure::FilterRecord() {
   return TakeRecord;
 }
 
+bool WalkingProcedure::AnyRecordToWalk() {
+  OpenWalk();
+  bool any = false;
+  for (;;) {
+    int64_t amount = 0;
+    const int rc = ReadNextItem(amount);
+    if (rc != 0) {
+      any = rc != data::kRecordNotAvailable;
+      break;
+    }
+    endMark_ = false;
+    if (WalkingProcedure::FilterRecord() == TakeRecord) {
+      any = true;
+      break;
+    }
+  }
+  closeView();
+  endMark_ = false;
+  readingBlankKeys_ = false;
+  return any;
+}
+
 bool WalkingProcedure::readNextToPrint() {
   for (;;) {
     readNext();

@@ -120,6 +120,11 @@ class WalkingProcedure : public Procedure {
   // Ends the run: timer off, EVENT:CloseWindow posted.
   void endWalk();
   void closeView();
+  // Whether the walk has any record to take by its filter and record test
+  // (a skeleton's own judgement aside), read before the run starts and left
+  // as it was; a read error counts as a record (the run then reports it).
+  // The files must be open.
+  bool AnyRecordToWalk();
   bool ended() const { return ended_; }
   // A read failed (warning 35 shown) and ended the records.
   bool readFailed() const { return readFailed_; }

@@ -270,6 +270,7 @@ TEST_F(StartTest, MainWindowHoldsItsFilesWhileItRuns) {
 }
 
 TEST_F(StartTest, MissingProductFileEndsTheProgramWithWarning4) {
+  ASSERT_TRUE(ini::put("tolve.INI", "Settings", "BusinessName", "Acme Supplies"));
   Script script;
   script.on("")
       .answerMessage(ui::ButtonOk, "Error: (File Not Found (2)) creating PLF.  Press OK to end this application.")

@@ -34,6 +34,7 @@ class CheckFaces : public ChecksTest {
     definition.labelHeight = "10.427";
     definition.left = "0.25";
     definition.top = "0.125";
+    globals().CheckPayeeName = "Prairie Goods Co";  // the payee: no check prints without it
   }
   void TearDown() override {
     ChecksTest::TearDown();

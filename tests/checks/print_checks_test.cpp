@@ -71,6 +71,40 @@ TEST_F(PrintChecks, TaggedUnprintedChecksPrintInLastNameOrderAndArePostedOnceAft
   EXPECT_EQ(times, 3u + 2u);  // three numbers and the two MICR lines
 }
 
+// Every check and draft is payable to the business: without its name none
+// prints, and the user is told where to set it before anything is asked.
+TEST_F(PrintChecks, NoCheckOrDraftPrintsWithoutTheBusinessName) {
+  auto p = addFive();
+  AcquireFile(CHECKS);
+  ASSERT_EQ(CHECKS.getByPointer(p[0]), 0);
+  CHECKS.DraftsLeft = "3";
+  ASSERT_EQ(CHECKS.put(), 0);
+  ReleaseFile(CHECKS);
+  tag({p[0], p[1]});
+  PrintOnStockTest::tag(PrintedChecksTagTable, {p[2]});
+  PrintOnStockTest::tag(DraftsTagTable, {p[0]});
+  globals().LastCheckNumber = "500";
+  globals().CheckPayeeName = "";
+  bool definitionAsked = false;
+  registry.registerProcedure("BrowseDynaLbls", [&] { definitionAsked = true; });
+  for (const char* report :
+       {"PrintTaggedChecks", "PrintChecksStyle1", "PrintChecksStyle2", "ReprintTaggedChecks", "PrintTaggedDrafts"}) {
+    SCOPED_TRACE(report);
+    Script script;
+    script.on("").answerMessage(ui::ButtonOk, "BusinessName=");
+    call(script, report);
+    EXPECT_EQ(response(), Response::Cancelled);
+    ASSERT_EQ(script.messages().size(), 1u);
+    const ui::MessageRequest& m = script.messages()[0].request;
+    EXPECT_EQ(m.caption, "Business Name Not Set");
+    EXPECT_NE(m.text.find(ini::resolve("tolve.INI").string()), std::string::npos) << m.text;
+    EXPECT_NE(m.text.find("[Settings]"), std::string::npos) << m.text;
+  }
+  EXPECT_FALSE(definitionAsked);
+  EXPECT_TRUE(printer->jobs.empty());
+  EXPECT_EQ(rows({"LastName", "Done", "X2"}), (Rows{"Cole||3", "Ames||", "Dunn|Y|", "Berg||", "Eck||"}));
+}
+
 // A check an import stored marked "N" is waiting to be printed: it is listed
 // and counted, and "Print Taged Checks" prints it with the others and marks
 // it printed; the list and its total then go to nothing.
@@ -129,11 +163,11 @@ TEST_F(PrintChecks, NothingChangesWhenThePagesNeverReachThePrinter) {
 TEST_F(PrintChecks, NothingToPrintAndChecksTheBankCouldNotReadAreTold) {
   auto p = addFive();
   {
-    Script script;
-    choose(script, false);
+    Script script;  // said before the definition, the printer or the preview is asked
     script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");
     call(script, "PrintTaggedChecks");
     EXPECT_TRUE(printer->jobs.empty());
+    EXPECT_TRUE(script.printerDialogs().empty());
   }
   // Ames' transit is short: the others print, Ames is named and stays unprinted.
   AcquireFile(CHECKS);

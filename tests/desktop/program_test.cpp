@@ -76,6 +76,8 @@ class Program : public DesktopTest {
 };
 
 TEST_F(Program, TheMainWindowComesBackWhereItWasLeftRunAfterRun) {
+  // Set, the business name is not asked for at start.
+  ASSERT_TRUE(ini::put("tolve.INI", "Settings", "BusinessName", "Acme Supplies"));
   std::vector<QRect> places;
   for (int run = 0; run < 3; ++run) {
     ASSERT_TRUE(start());

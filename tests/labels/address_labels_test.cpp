@@ -106,16 +106,18 @@ TEST_F(AddressLabelsTest, MailingLabelLinesLieInTheLabelRowsKeepTheDeclaredHeigh
   EXPECT_EQ(std::make_pair(cleo->x, cleo->y), std::make_pair(left, top + 979 + 302));
 }
 
-TEST_F(AddressLabelsTest, NoTagShowsTheNoteAndACancelledDefinitionEndsSilently) {
+TEST_F(AddressLabelsTest, NoTagShowsTheNoteBeforeAskingAnythingAndACancelledDefinitionEndsSilently) {
   for (const char* report : {"PrintLabelsByFirstName", "PrintLabelsByZip", "PrintEnvelopes", "PrintShippingLabel"}) {
     SCOPED_TRACE(report);
     addNames({{"Anna", "Bell", "", "1 Main St", "Springfield", "IL", "62701", /*tagged=*/false}});
     {
-      Script script;
-      choose(script, "", false);
+      Script script;  // no definition, no printer dialog, no preview question
       script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");
+      const int asked = definitionsAsked;
       call(script, report);
       EXPECT_EQ(response(), Response::Cancelled);
+      EXPECT_EQ(definitionsAsked, asked);
+      EXPECT_EQ(script.messages().size(), 1u);
     }
     const int64_t carl = addNames({{"Carl", "Dunn", "", "2 Main St", "Springfield", "IL", "62702"}})[0];
     definitionChosen = false;
@@ -232,8 +234,9 @@ TEST_F(AddressLabelsTest, TheCompanyBrowsesOpenDeleteAndAddCompanies) {
     addCompanies({{"Acme Supply", "", "", "0", "0", "0"}, {"Beta Goods", "", "", "0", "0", "0"}});
     Script script;
     script.on(browse).selectRow("?List", 1).press("Open").selectRow("?List", 2).press("&Delete").press("Add");
+    script.on(browse).press("Close");  // "Add" leaves it open
     call(script, browse, Request::Select);
-    EXPECT_EQ(response(), Response::Cancelled);  // "Add" closes it without a choice
+    EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_EQ(calls, (std::vector<std::string>{"UpdateCompany change", "UpdateCompany delete", "CompanyName"}));
     EXPECT_EQ(stationRows<CompanyFile>({"CompanyName"}), (std::vector<std::string>{"Acme Supply Renamed"}));
     EXPECT_TRUE(printer->jobs.empty());

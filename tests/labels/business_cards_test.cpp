@@ -340,6 +340,11 @@ TEST_F(CardReportsTest, StyleOneLeavesOutTitleEmailAndWebSiteAndLabelsPrintFourL
   for (const char* report : {"PrintCardsStyle1", "PrintReturnAddressLabels", "PrintCardsStyle2"}) {
     SCOPED_TRACE(report);
     printer->jobs.clear();
+    // Each on its own sheet: a card is cut at its edges.
+    const bool labels = std::string(report) == "PrintReturnAddressLabels";
+    definition.labelWidth = labels ? "2.75" : "3.5";
+    definition.labelHeight = labels ? "1" : "2";
+    definition.left = labels ? "0.188" : "0.75";
     Script script;
     choose(script, "", false);
     call(script, report);
@@ -370,14 +375,16 @@ TEST_F(CardReportsTest, StyleOneLeavesOutTitleEmailAndWebSiteAndLabelsPrintFourL
   }
 }
 
-TEST_F(CardReportsTest, AnEmptyFileGivesTheNoteOfTheChosenMode) {
-  for (bool preview : {false, true}) {
-    Script script;
-    choose(script, "", preview);
-    script.on("").answerMessage(ui::ButtonOk, preview ? "Nothing to Preview." : "Nothing to Print.");
-    call(script, "PrintCardsStyle3");
+TEST_F(CardReportsTest, AnEmptyFileSaysNothingToPrintBeforeAskingAnything) {
+  for (const char* report : {"PrintCardsStyle3", "PrintReturnAddressLabels"}) {
+    SCOPED_TRACE(report);
+    Script script;  // no definition, no printer dialog, no preview question
+    script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");
+    call(script, report);
     EXPECT_EQ(response(), Response::Cancelled);
+    EXPECT_EQ(script.messages().size(), 1u);
   }
+  EXPECT_EQ(definitionsAsked, 0);
   EXPECT_TRUE(printer->jobs.empty());
 }
 

@@ -16,6 +16,7 @@ namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+using ui::headless::WindowScript;
 
 class LabelsTest : public StockTest {
  protected:
@@ -177,16 +178,64 @@ TEST_F(LabelsTest, BrowseChoosesADefinitionOnlyInSelectMode) {
   }
 }
 
-TEST_F(LabelsTest, PrintOnAnEmptyListReturnsAClearedDefinition) {
+// With no definition in the list, Print says so and the window stays: a
+// report called from it prints nothing and asks nothing further.
+TEST_F(LabelsTest, PrintWithNoDefinitionSaysSoAndChoosesNothing) {
   ASSERT_EQ(DYNALBLS.create(), 0);  // an existing file, empty
-  DYNALBLS.clear();
-  DYNALBLS.LabelName = "Left Over";
+  addNames(2);
   Script script;
-  script.on("BrowseDynaLbls").press("&Print");
-  expectOk(ui::headless::run(script, [&] { call("BrowseDynaLbls", Request::Select); }));
-  EXPECT_EQ(response(), Response::Completed);
-  EXPECT_EQ(std::string(DYNALBLS.LabelName.trimmed()), "");
-  EXPECT_EQ(PaperCodeOf(DYNALBLS.PaperName.value()), 0);
+  script.on("BrowseDynaLbls")
+      .press("&Print")
+      .answerMessage(ui::ButtonOk, "No label definition is chosen")
+      .check([](ui::Window& w) { EXPECT_EQ(w.listSource(win::BrowseDynaLbls::List)->rows(), 0); })
+      .press("Close");
+  TestStockLabels r;
+  expectOk(run(script, r));
+  EXPECT_EQ(response(), Response::Cancelled);
+  EXPECT_TRUE(script.printerDialogs().empty());
+  EXPECT_TRUE(printer->jobs.empty());
+}
+
+// The definitions window opens on the definition the report used last (kept
+// in the settings between runs), else on the first; either is highlighted
+// and in view.
+TEST_F(LabelsTest, TheDefinitionsWindowOpensOnTheOneTheReportUsedLast) {
+  add("Avery 5160", 2);
+  add("Continuous 1 Across", 1);
+  for (int i = 0; i < 40; ++i) add("Sheet " + std::to_string(100 + i), 2);  // more than a page of rows
+  add("Zebra Roll", 1);
+  DYNALBLS.close();
+  addNames(1);
+  auto highlighted = [](ui::Window& w) {
+    const int row = ui::GetPropertyInt(w, win::BrowseDynaLbls::List, ui::PropSelected);
+    ui::ListSource* list = w.listSource(win::BrowseDynaLbls::List);
+    return row >= 1 && row <= list->rows() ? std::string(text::trimRight(list->cell(row, 1))) : std::string();
+  };
+  auto printWith = [&](const std::function<void(WindowScript&)>& choose, const std::string& opensOn) {
+    SCOPED_TRACE("opens on " + opensOn);
+    DYNALBLS.clear();  // a new run of the program: nothing left in the buffer
+    Script script;
+    WindowScript& browse =
+        script.on("BrowseDynaLbls").check([&](ui::Window& w) { EXPECT_EQ(highlighted(w), opensOn); });
+    choose(browse);
+    ui::PrinterChoice laser;
+    laser.printer = "Fake Laser";
+    script.on("").answerPrinter(laser).answerMessage(ui::ButtonNo, "PREVIEW");
+    TestStockLabels r;
+    expectOk(run(script, r));
+    EXPECT_EQ(response(), Response::Completed);
+  };
+  printWith([](WindowScript& w) { w.doubleClickRow(win::BrowseDynaLbls::List, 1); }, "Avery 5160");
+  printWith([](WindowScript& w) { w.typeKeys(win::BrowseDynaLbls::List, "Z").press("&Print"); }, "Avery 5160");
+  EXPECT_EQ(ini("TestStockLabels", "LabelDefinition"), "Zebra Roll");
+  printWith([](WindowScript& w) { w.press("&Print"); }, "Zebra Roll");
+  EXPECT_EQ(std::string(DYNALBLS.LabelName.trimmed()), "Zebra Roll");
+
+  // A definition deleted since: the first again.
+  ASSERT_TRUE(find("Zebra Roll"));
+  ASSERT_EQ(DYNALBLS.erase(), 0);
+  DYNALBLS.close();
+  printWith([](WindowScript& w) { w.press("&Print"); }, "Avery 5160");
 }
 
 }  // namespace

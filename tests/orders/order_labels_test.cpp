@@ -103,8 +103,7 @@ TEST_F(OrderLabels, ABlankSenderStillPrintsTheBarAndAShiftMovesEverything) {
 TEST_F(OrderLabels, NothingTaggedPrintsNothingAndAPaperThePrinterLacksIsTold) {
   addRecords(ORDERS, std::vector<int>{1}, [](int) { ORDERS.FirstName = "Al"; });
   {
-    Script script;
-    choose(script, false);
+    Script script;  // said before anything is asked
     script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");
     call(script, "PrintOrderShippingLabels");
     EXPECT_TRUE(printer->jobs.empty());

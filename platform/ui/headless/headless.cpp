@@ -70,6 +70,7 @@ struct Script::State {
   std::map<std::string, std::deque<WindowScript::Action>> queues;
   std::vector<Message> messages;
   std::vector<PopupRequest> popups;
+  std::vector<PrinterRequest> printerDialogs;
   std::vector<std::string> opened;
   int beeps = 0;
   std::string cursor;
@@ -91,6 +92,7 @@ WindowScript& Script::on(const std::string& window) {
 
 const std::vector<Message>& Script::messages() const { return state_->messages; }
 const std::vector<PopupRequest>& Script::popups() const { return state_->popups; }
+const std::vector<PrinterRequest>& Script::printerDialogs() const { return state_->printerDialogs; }
 int Script::beeps() const { return state_->beeps; }
 const std::string& Script::cursor() const { return state_->cursor; }
 const std::string& Script::clipboard() const { return state_->clipboard; }
@@ -418,8 +420,9 @@ std::optional<std::string> Backend::fileDialog(const FileRequest& r) {
   return a.text;
 }
 
-std::optional<PrinterChoice> Backend::printerDialog(const std::string& title, const PrinterChoice&) {
-  Action a = takeAnswer(script_.state(), Action::AnswerPrinter, "a printer dialog \"" + title + "\"");
+std::optional<PrinterChoice> Backend::printerDialog(const PrinterRequest& r) {
+  script_.state().printerDialogs.push_back(r);
+  Action a = takeAnswer(script_.state(), Action::AnswerPrinter, "a printer dialog \"" + r.title + "\"");
   return a.printer;
 }
 

@@ -112,9 +112,10 @@ class Script {
 
   WindowScript& on(const std::string& window);
 
-  // What happened: the message boxes shown, popups, beeps, the cursor, the clipboard.
+  // What happened: the message boxes shown, popups, printer dialogs, beeps, the cursor, the clipboard.
   const std::vector<Message>& messages() const;
   const std::vector<PopupRequest>& popups() const;
+  const std::vector<PrinterRequest>& printerDialogs() const;
   int beeps() const;
   const std::string& cursor() const;
   const std::string& clipboard() const;
@@ -159,7 +160,7 @@ class Backend : public ui::Backend {
   int messageBox(const MessageRequest& r) override;
   int popupMenu(const PopupRequest& r) override;
   std::optional<std::string> fileDialog(const FileRequest& r) override;
-  std::optional<PrinterChoice> printerDialog(const std::string& title, const PrinterChoice& current) override;
+  std::optional<PrinterChoice> printerDialog(const PrinterRequest& r) override;
   void setClipboard(std::string_view text) override;
   std::string clipboard() override;
   void setCursor(std::string_view cursor) override;

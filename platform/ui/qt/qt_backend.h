@@ -65,7 +65,7 @@ class QtBackend : public ui::Backend {
   int messageBox(const MessageRequest& r) override;
   int popupMenu(const PopupRequest& r) override;
   std::optional<std::string> fileDialog(const FileRequest& r) override;
-  std::optional<PrinterChoice> printerDialog(const std::string& title, const PrinterChoice& current) override;
+  std::optional<PrinterChoice> printerDialog(const PrinterRequest& r) override;
 
   void setClipboard(std::string_view text) override;
   std::string clipboard() override;
@@ -102,6 +102,9 @@ class QtBackend : public ui::Backend {
   void buildControl(View& v, int n);
   void applyAll(View& v, int n);
   void place(View& v, int n);
+  // Places again, in every window whose controls moved, the controls whose
+  // place depends on where their neighbours are (placeDependents).
+  void placeAgain();
   void show(View& v, int n);
   void sync(View& v, int n);
   void syncVisibility(View& v);

@@ -1,5 +1,6 @@
 // The printer target (choice of printer, copies, collation, properties by
 // number), printing page by page, and page files.
+#include <cups/cups.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -175,6 +176,9 @@ TEST_F(ReportTest, PageFilesKeepEveryItemAndRejectDamage) {
   page.items.push_back(LineItem{1, 2, 3, 4, 15, 0x800000});
   page.items.push_back(BoxItem{5, 6, 7, 8, 9, std::nullopt, 0xFFFF00});
   page.items.push_back(ImageItem{1, 1, 50, 50, std::string("\x89PNG\0\x01", 6)});
+  TextRun clipped{100, 200, 300, 208, "Cut", Font{}, kBlack, Align::Right};
+  clipped.clip = Rect{90, 200, 320, 160};
+  page.items.push_back(clipped);
   std::string file = path("p1.tpg");
   ASSERT_TRUE(page.save(file));
   auto back = Page::load(file);
@@ -185,6 +189,8 @@ TEST_F(ReportTest, PageFilesKeepEveryItemAndRejectDamage) {
   EXPECT_EQ(t.text, "Caf\xe9 Page xxxxx of xxxxx");
   EXPECT_EQ(t.font, (Font{"Times New Roman", 12.5, true, false, true, false}));
   EXPECT_FALSE(std::get<BoxItem>(back->items[2]).border);
+  EXPECT_FALSE(t.clip);
+  EXPECT_EQ(std::get<TextRun>(back->items[4]).clip, (Rect{90, 200, 320, 160}));
 
   // Texts are stored byte for byte, so the page-number placeholder can be
   // rewritten in place by the preview.
@@ -252,9 +258,14 @@ TEST_F(ReportTest, PageTextReadsTopToBottomLeftToRight) {
 namespace tolve::report::testing {
 namespace {
 
-// The people's backend: print to file needs no printer; a job for a printer
-// that is not there fails instead of going anywhere else.
+// The people's backend with no print service running: print to file needs no
+// printer; a job for a printer fails instead of going anywhere else, saying
+// why and what to do instead.
 TEST_F(ReportTest, CupsBackendWritesFilesAndRefusesMissingPrinters) {
+  cupsSetServer(path("no-print-service.sock").c_str());
+  struct ServerBack {
+    ~ServerBack() { cupsSetServer(nullptr); }
+  } serverBack;
   auto qt = makeCupsPrintBackend();
   PrinterTarget::instance().setBackend(qt);
   auto& target = PrinterTarget::instance();
@@ -267,10 +278,11 @@ TEST_F(ReportTest, CupsBackendWritesFilesAndRefusesMissingPrinters) {
   ASSERT_TRUE(target.printPages({page}, "Qt", err)) << err;
   EXPECT_TRUE(std::filesystem::file_size(path("qt.pdf")) > 0);
 
-  if (!qt->printers().empty()) GTEST_SKIP() << "printers are installed here; nothing is sent to them";
+  EXPECT_TRUE(qt->printers().empty());
+  EXPECT_EQ(qt->whyNoPrinter(), "No printer is installed: no print service (CUPS) answers on this computer.");
   target.setPrintToFile(false);
   EXPECT_FALSE(target.printPages({page}, "Qt", err));
-  EXPECT_EQ(err, "No printer is installed.");
+  EXPECT_EQ(err, qt->whyNoPrinter() + " Print to a PDF file instead.");
   EXPECT_FALSE(target.setPrinterName("Anything"));
 }
 

@@ -1,5 +1,7 @@
 // The list-report skeleton end to end on a names fixture: destination,
 // record tests on tags, progress, cancel, preview and what reaches the printer.
+#include <cups/cups.h>
+
 #include <filesystem>
 
 #include "fixture.h"
@@ -8,6 +10,7 @@
 #include "shell/files/open_data_file.h"
 #include "shell/reports/list_report.h"
 #include "shell/tagging/tagging.h"
+#include "windows/PrintPreview.h"
 #include "windows/ProgressWindow.h"
 #include "windows/ReportDestination.h"
 
@@ -240,6 +243,31 @@ TEST_F(ListReportTest, AFailedPrintIsReported) {
     expectOk(run(script));
     EXPECT_EQ(script.messages().size(), 1u);
   }
+}
+
+// With no print service the preview's print says why it cannot, in a message
+// titled in words, and what to do instead; the printer choice says why too.
+TEST_F(ListReportTest, WithNoPrintServiceThePrintSaysWhyAndOffersAFile) {
+  cupsSetServer(path("no-print-service.sock").c_str());
+  struct ServerBack {
+    ~ServerBack() { cupsSetServer(nullptr); }
+  } serverBack;
+  report::PrinterTarget::instance().setBackend(report::makeCupsPrintBackend());
+  Script script;
+  script.on("ReportDestination").press("Options");
+  script.on("ReportDestination/PrintOptions").press("Select").answerPrinter(std::nullopt).press("OK");
+  script.on("ReportDestination").press("OK");  // view the report
+  script.on("PrintPreview").press(win::PrintPreview::PrintButton);
+  script.on("PrintPreview/PrintWindow").press("OK");
+  script.on("").answerMessage(ui::ButtonOk, "Print to a PDF file instead.");
+  expectOk(run(script));
+  ASSERT_EQ(script.messages().size(), 1u);
+  const ui::MessageRequest& m = script.messages()[0].request;
+  EXPECT_EQ(m.caption, "Report Not Printed");
+  EXPECT_NE(m.text.find("no print service (CUPS) answers"), std::string::npos) << m.text;
+  ASSERT_EQ(script.printerDialogs().size(), 1u);
+  EXPECT_EQ(script.printerDialogs()[0].kind, ui::PrinterRequest::Setup);
+  EXPECT_NE(script.printerDialogs()[0].note.find("printed to a PDF file"), std::string::npos);
 }
 
 }  // namespace

@@ -30,10 +30,17 @@ class HandsOver : public Probe {
   void CloseDownProcedure() override { CallProcedure("MainMenu"); }
 };
 
-using Start = ShellTest;
+// The start of a program whose business name is set.
+class Start : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ASSERT_TRUE(tolve::ini::put("tolve.INI", "Settings", "BusinessName", "Acme Supplies"));
+  }
+};
+using FirstStart = ShellTest;
 
 TEST_F(Start, TheFirstProcedureStartsOnBlankDataWithTheBusinessName) {
-  tolve::ini::put("tolve.INI", "Settings", "BusinessName", "Acme Supplies");
   MAIL.FirstName = "Anna";
   CHECKS.Amount.setNumber(Decimal(12));
   globals().ProcedureRequest = Request::Delete;
@@ -56,6 +63,47 @@ TEST_F(Start, TheFirstProcedureStartsOnBlankDataWithTheBusinessName) {
   ui::headless::Backend backend(script);
   EXPECT_EQ(RunProgram(backend), 0);
   EXPECT_TRUE(ran);
+}
+
+// While no business name is set the program asks for it once at start, before
+// the splash window, and keeps what is entered in the settings.
+TEST_F(FirstStart, AsksForTheBusinessNameWhileNoneIsSetAndKeepsIt) {
+  std::string seen;
+  registry.registerProcedure("Splash", [&] { seen = globals().BusinessName.trimmed(); });
+  {
+    SCOPED_TRACE("cancelled: the program goes on without it, nothing kept");
+    Script script;
+    script.on("BusinessName").press("Cancel");
+    ui::headless::Backend backend(script);
+    EXPECT_EQ(RunProgram(backend), 0);
+    EXPECT_TRUE(script.finished()) << script.leftOver();
+    EXPECT_EQ(script.opened(), (std::vector<std::string>{"BusinessName"}));
+    EXPECT_EQ(seen, "");
+    EXPECT_EQ(ini("Settings", "BusinessName"), "");
+  }
+  {
+    SCOPED_TRACE("asked again at the next start: an empty name refused, a name kept");
+    Script script;
+    script.on("BusinessName")
+        .press("OK")
+        .answerMessage(ui::ButtonOk, "Enter the name of your business")
+        .type("Glo:BusinessName", "  Prairie Goods Co")
+        .press("OK");
+    ui::headless::Backend backend(script);
+    EXPECT_EQ(RunProgram(backend), 0);
+    EXPECT_TRUE(script.finished()) << script.leftOver();
+    EXPECT_EQ(seen, "Prairie Goods Co");
+    EXPECT_EQ(ini("Settings", "BusinessName"), "Prairie Goods Co");
+  }
+  {
+    SCOPED_TRACE("set: not asked");
+    seen.clear();
+    Script script;  // a window or message would fail the run
+    ui::headless::Backend backend(script);
+    EXPECT_EQ(RunProgram(backend), 0);
+    EXPECT_TRUE(script.opened().empty());
+    EXPECT_EQ(seen, "Prairie Goods Co");
+  }
 }
 
 TEST_F(Start, TheSessionEndsWhenTheMainWindowClosesInsideTheSplashCloseDown) {

@@ -1,6 +1,8 @@
 // The special-stock skeleton end to end on the fake printer: the definition
 // applied to the report, labels flowing across then down, direct printing page
 // by page, the preview kit, and write-back only for what was printed.
+#include <cups/cups.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -8,6 +10,7 @@
 #include "platform/report/report_loader.h"
 #include "shell/stock/preview_kit.h"
 #include "shell/labels/label_definition.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/shell/stock_fixture.h"
 #include "windows/PrintPreview.h"
 
@@ -217,6 +220,50 @@ TEST_F(StockTest, AFailedPrintWritesNothingBackAndSaysSo) {
   expectOk(run(script, r));
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(r.writeBacks.empty());
+  ASSERT_FALSE(script.messages().empty());
+  EXPECT_EQ(script.messages().back().request.caption, "Report Not Printed");  // in words, not a procedure's name
+}
+
+// With no print service at all the report prints to a PDF file, on the paper
+// its definition names; the printer dialog offers the file and says why.
+TEST_F(StockTest, WithNoPrintServiceTheReportPrintsToAPdfOnTheDefinitionsPaper) {
+  cupsSetServer(path("no-print-service.sock").c_str());
+  struct ServerBack {
+    ~ServerBack() { cupsSetServer(nullptr); }
+  } serverBack;
+  report::PrinterTarget::instance().setBackend(report::makeCupsPrintBackend());
+  addNames(4);
+  struct Case {
+    const char *paper, *width, *height;
+    PdfPageSize size;
+  };
+  for (const Case& c : {Case{"1    8.5x11", "8.5", "11", {8.5, 11}}, Case{"5    8.5x14", "8.5", "14", {8.5, 14}},
+                        Case{"9    A4", "8.25", "11.688", {210 / 25.4, 297 / 25.4}},
+                        Case{"256  Custom", "9.5", "4.125", {9.5, 4.125}}}) {
+    SCOPED_TRACE(c.paper);
+    definition.paper = c.paper;
+    definition.paperWidth = c.width;
+    definition.paperHeight = c.height;
+    const std::string file = path(std::string("labels-") + c.width + "x" + c.height + ".pdf");
+    ui::PrinterChoice toFile;
+    toFile.toFile = true;
+    toFile.fileName = file;
+    Script script;
+    script.on("").answerPrinter(toFile).answerMessage(ui::ButtonNo, "PREVIEW");
+    TestStockLabels r(Variant::A);
+    expectOk(run(script, r));
+    EXPECT_EQ(response(), Response::Completed);
+    ASSERT_EQ(script.printerDialogs().size(), 1u);
+    const ui::PrinterRequest& dialog = script.printerDialogs()[0];
+    EXPECT_EQ(dialog.kind, ui::PrinterRequest::Print);
+    EXPECT_TRUE(dialog.printers.empty());
+    EXPECT_NE(dialog.note.find("no print service (CUPS) answers"), std::string::npos) << dialog.note;
+    EXPECT_NE(dialog.note.find("PDF file"), std::string::npos) << dialog.note;
+    const std::vector<PdfPageSize> sizes = PdfPageSizes(file);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0], c.size);
+    EXPECT_NE(PdfText(file).find("Last04"), std::string::npos);
+  }
 }
 
 TEST_F(StockTest, CopiesThePrinterCannotMakeRepeatThePages) {
@@ -332,16 +379,18 @@ TEST_F(StockTest, CancelsBeforeTheRunAndNothingToPrint) {
     EXPECT_EQ(response(), Response::Cancelled);
   }
   {
-    SCOPED_TRACE("an empty file: the nothing-to-preview note");
+    SCOPED_TRACE("an empty file: the note before anything is asked");
     MAIL.open();
     MAIL.empty();
     MAIL.close();
     Script script;
-    choose(script, true);
-    script.on("").answerMessage(ui::ButtonOk, "Nothing to Preview.");
+    script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");
+    const int asked = definitionsAsked;
     TestStockLabels r(Variant::A);
     expectOk(run(script, r));
     EXPECT_EQ(response(), Response::Cancelled);
+    EXPECT_EQ(definitionsAsked, asked);
+    EXPECT_TRUE(script.printerDialogs().empty());
   }
   EXPECT_TRUE(printer->jobs.empty());
 }

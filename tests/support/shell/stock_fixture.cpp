@@ -43,6 +43,7 @@ void StockTest::SetUp() {
   ensureGuiApp();
   ShellTest::SetUp();
   registry.registerProcedure("BrowseDynaLbls", [this] {
+    ++definitionsAsked;
     if (definitionChosen) {
       definition.load();
       globals().ProcedureResponse = Response::Completed;

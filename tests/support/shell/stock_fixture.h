@@ -61,6 +61,7 @@ class StockTest : public ShellTest {
 
   Definition definition;
   bool definitionChosen = true;
+  int definitionsAsked = 0;  // calls of the definition browse
   std::shared_ptr<report::FakePrinter> printer;
 };
 

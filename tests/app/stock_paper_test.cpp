@@ -1,0 +1,148 @@
+// Every report on special stock prints on the paper of the definition chosen
+// in the definitions window: the PDF's pages are that paper's size, also
+// right after a run on other paper.
+#include <gtest/gtest.h>
+
+#include "app/procedures.h"
+#include "platform/report/fake_printer.h"
+#include "platform/report/micr/micr_glyphs.h"
+#include "platform/report/printer.h"
+#include "platform/values/date.h"
+#include "shell/files/open_data_file.h"
+#include "shell/tagging/tagging.h"
+#include "tests/support/gui_app.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/shell/program_test.h"
+#include "windows/BrowseDynaLbls.h"
+
+namespace tolve::testing {
+namespace {
+
+using ui::headless::Script;
+
+class StockPaper : public ShellTest {
+ protected:
+  void SetUp() override {
+    ensureGuiApp();
+    report::registerMicrFaces();
+    ShellTest::SetUp();
+    ClearTaggingData();
+    RegisterProgramProcedures(registry);
+    printer = report::FakePrinter::install();
+    date::setClock(date::fromMDY(3, 15, 2024), date::timeFromHMS(9, 0, 0));
+  }
+  void TearDown() override {
+    date::resetClock();
+    ClearTaggingData();
+    ShellTest::TearDown();
+    ClearGlobals();
+    report::PrinterTarget::instance().reset();
+  }
+
+  // One record (or two) for every report to print, the earlier ones gone.
+  void fill() {
+    ClearTaggingData();
+    for (data::RecordFile* f : {static_cast<data::RecordFile*>(&CHECKS), static_cast<data::RecordFile*>(&BLANK),
+                                static_cast<data::RecordFile*>(&ORDERS), static_cast<data::RecordFile*>(&MAIL),
+                                static_cast<data::RecordFile*>(&CARDS), static_cast<data::RecordFile*>(&TagFile_)}) {
+      AcquireFile(*f);
+      ASSERT_EQ(f->empty(), 0) << f->label();
+      ReleaseFile(*f);
+    }
+    const int64_t check = addRecords(CHECKS, std::vector<int>{1}, [](int) {
+      CHECKS.FirstName = "Anna";
+      CHECKS.LastName = "Ames";
+      CHECKS.CheckName = "Anna Ames";
+      CHECKS.CheckNumber = "1001";
+      CHECKS.Amount.setText("125.50");
+      CHECKS.Transit = "071000013";
+      CHECKS.AccountNumber = "12345678";
+      CHECKS.DraftsLeft = "3";
+    })[0];
+    const int64_t printed = addRecords(CHECKS, std::vector<int>{1}, [](int) {
+      CHECKS.FirstName = "Bert";
+      CHECKS.LastName = "Berg";
+      CHECKS.CheckNumber = "1000";
+      CHECKS.Amount.setText("10.00");
+      CHECKS.Transit = "071000013";
+      CHECKS.AccountNumber = "12345678";
+      CHECKS.Done = "Y";
+    })[0];
+    addRecords(BLANK, std::vector<int>{1}, [](int) {
+      BLANK.FirstName = "Cleo";
+      BLANK.LastName = "Lee";
+      BLANK.CheckNumber = "2001";
+      BLANK.Transit = "071000013";
+      BLANK.AccountNumber = "12-345";
+    });
+    const int64_t order = addRecords(ORDERS, std::vector<int>{1}, [](int) {
+      ORDERS.InvoiceNumber = 5001;
+      ORDERS.FirstName = "Cora";
+      ORDERS.LastName = "Cole";
+      ORDERS.Taxable = "N";
+    })[0];
+    const int64_t name = addRecords(MAIL, std::vector<int>{1}, [](int) {
+      MAIL.FirstName = "Dora";
+      MAIL.LastName = "Dunn";
+      MAIL.Address = "1 Main St";
+      MAIL.City = "Springfield";
+      MAIL.State = "IL";
+      MAIL.Zip = "62701";
+    })[0];
+    addRecords(CARDS, std::vector<int>{1}, [](int) {
+      CARDS.BusinessName = "Acme";
+      CARDS.Name = "Emil Eck";
+    });
+    AcquireFile(TagFile_);
+    for (auto [table, pointer] : {std::pair{ChecksToPrintTagTable, check},
+                                  {PrintedChecksTagTable, printed},
+                                  {DraftsTagTable, check},
+                                  {InvoicesTagTable, order},
+                                  {NamesTagTable, name}})
+      SetTag_(table, pointer, "x");
+    ReleaseFile(TagFile_);
+    globals().LastCheckNumber = "3001";
+    globals().BusinessName = "Prairie Goods Co";
+  }
+
+  std::shared_ptr<report::FakePrinter> printer;
+};
+
+TEST_F(StockPaper, EveryReportPrintsOnThePaperItsChosenDefinitionNames) {
+  // The definitions a new file starts with, in name order: the cards sheet,
+  // the thirty-label sheet (letter), the check, invoice and three-check
+  // sheets and the number 10 envelope (custom).
+  struct Paper {
+    int row;
+    PdfPageSize size;
+  };
+  const Paper letter{2, {8.5, 11}}, envelope{6, {9.5, 4.125}};
+  int run = 0;
+  for (const char* report :
+       {"PrintTaggedChecks",   "PrintChecksStyle1",      "PrintChecksStyle2",        "ReprintTaggedChecks",
+        "PrintTaggedDrafts",   "PrintBlankChecks3Up",    "PrintBlankChecks1Up",      "PrintBlankChecks1UpNoRegister",
+        "PrintTaggedInvoices", "PrintUnprintedInvoices", "PrintOrderShippingLabels", "PrintLabelsByFirstName",
+        "PrintLabelsByZip",    "PrintEnvelopes",         "PrintShippingLabel",       "PrintCardsStyle1",
+        "PrintCardsStyle2",    "PrintCardsStyle3",       "PrintCardsStyle4",         "PrintCardsStyle5",
+        "PrintCardsStyle6",    "PrintCardsStyle7",       "PrintReturnAddressLabels"}) {
+    // Each on the envelope, then on the letter sheet after the envelope.
+    for (const Paper& paper : {envelope, letter}) {
+      SCOPED_TRACE(std::string(report) + " on row " + std::to_string(paper.row));
+      fill();
+      const std::string pdf = path("run" + std::to_string(++run) + ".pdf");
+      ui::PrinterChoice toFile;
+      toFile.toFile = true;
+      toFile.fileName = pdf;
+      Script script;
+      script.on("BrowseDynaLbls").selectRow(win::BrowseDynaLbls::List, paper.row).press("&Print");
+      script.on("").answerPrinter(toFile).answerMessage(ui::ButtonNo, "PREVIEW");
+      call(script, report);
+      const std::vector<PdfPageSize> sizes = PdfPageSizes(pdf);
+      ASSERT_FALSE(sizes.empty()) << "nothing printed";
+      for (const PdfPageSize& s : sizes) EXPECT_EQ(s, paper.size);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolve::testing

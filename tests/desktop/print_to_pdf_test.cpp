@@ -1,0 +1,232 @@
+// Printing as a user does on a real display where no print service runs:
+// two checks, an invoice and a label sheet go to PDF files through the
+// definitions window, the printer dialog and the preview, and the files are
+// read back: each page on the definition's paper, one check to a page on a
+// full-page definition, the business printed as the payee.
+#include <cups/cups.h>
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/procedures.h"
+#include "platform/report/micr/micr_glyphs.h"
+#include "platform/report/printer.h"
+#include "platform/ui/qt/list_view.h"
+#include "shell/tagging/tagging.h"
+#include "tests/desktop/desktop_fixture.h"
+#include "tests/support/pdf_text.h"
+#include "windows/BrowseDynaLbls.h"
+#include "windows/PrintPreview.h"
+#include "windows/ReportPreviewKit.h"
+
+namespace tolve::testing {
+namespace {
+
+namespace definitions = win::BrowseDynaLbls;
+namespace preview = win::PrintPreview;
+namespace kit = win::ReportPreviewKit;
+
+constexpr const char* kFullPage = "Full Page 8.5 x 11";
+constexpr const char* kLabelSheet = "Letter 30 Labels 2.625 x 1";
+
+class PrintToPdf : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    if (IsSkipped()) return;
+    // No print service: the printer target asks one that is not there.
+    cupsSetServer(path("no-print-service.sock").c_str());
+    report::PrinterTarget::instance().setBackend(report::makeCupsPrintBackend());
+    report::registerMicrFaces();
+    RegisterProgramProcedures(registry);
+    globals().BusinessName = "Prairie Goods Co";
+    // A new definitions file starts with the shipped sheets; the checks and
+    // invoices print on a full letter page.
+    AcquireFile(DYNALBLS);
+    DYNALBLS.clear();
+    DYNALBLS.LabelName = kFullPage;
+    DYNALBLS.LabelType = 2;
+    DYNALBLS.PaperName = "1    8.5x11";
+    for (auto [field, value] : {std::pair{&DYNALBLS.PaperWidth, "8.5"},
+                                {&DYNALBLS.PaperHeight, "11"},
+                                {&DYNALBLS.LabelWidth, "8.5"},
+                                {&DYNALBLS.LabelHeight, "11"}})
+      field->setText(value);
+    ASSERT_EQ(DYNALBLS.add(), 0);
+    ReleaseFile(DYNALBLS);
+  }
+  void TearDown() override {
+    if (backend) {
+      cupsSetServer(nullptr);
+      report::PrinterTarget::instance().setBackend(report::makeCupsPrintBackend());
+    }
+    DesktopTest::TearDown();
+  }
+
+  void tag(int table, const std::vector<int64_t>& pointers) {
+    AcquireFile(TagFile_);
+    for (int64_t p : pointers) SetTag_(table, p, "x");
+    ReleaseFile(TagFile_);
+  }
+
+  // Prints `report` to `pdf` as the user does: in the definitions window the
+  // highlighted definition is `opensOn`; `choose` picks one (or leaves it)
+  // and presses Print; the printer dialog gets the file's name typed in; the
+  // report is previewed and printed from the preview.
+  void printToPdf(const char* report, const std::string& opensOn, const std::function<void(ui::Window&)>& choose,
+                  const std::string& pdf) {
+    SCOPED_TRACE(report);
+    std::string highlighted;
+    // The printer dialog runs its own loop: answered from a timer.
+    dialogs.clear();
+    QTimer dialogWatch;
+    QObject::connect(&dialogWatch, &QTimer::timeout, [&] {
+      QWidget* d = QApplication::activeModalWidget();
+      if (!d || d->objectName() != QStringLiteral("printerDialog") || !d->isVisible()) return;
+      dialogWatch.stop();
+      Dialog seen;
+      if (auto* note = d->findChild<QLabel*>(QStringLiteral("note"))) seen.note = note->text().toStdString();
+      auto* printers = d->findChild<QComboBox*>(QStringLiteral("printer"));
+      for (int i = 0; printers && i < printers->count(); ++i)
+        seen.choices.push_back(printers->itemText(i).toStdString());
+      dialogs.push_back(seen);
+      auto* file = d->findChild<QLineEdit*>(QStringLiteral("file"));
+      auto* buttons = d->findChild<QDialogButtonBox*>();
+      if (!file || !buttons) {
+        ADD_FAILURE() << "the printer dialog has no file entry or buttons";
+        d->close();
+        return;
+      }
+      QTest::mouseClick(file, Qt::LeftButton);
+      file->selectAll();
+      QTest::keyClicks(file, QString::fromStdString(pdf));
+      QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    dialogWatch.start(50);
+    play({{"BrowseDynaLbls",
+           [&](ui::Window& w) {
+             auto* list = dynamic_cast<ui::qt::ListView*>(widget(w, definitions::List));
+             ASSERT_NE(list, nullptr);
+             const int row = list->selected();
+             if (row >= 1 && row <= static_cast<int>(list->rows().size()))
+               highlighted = list->rows()[static_cast<size_t>(row) - 1].cells.value(0).trimmed().toStdString();
+             choose(w);
+           }},
+          {"message", {}, "Yes"},  // preview
+          {"PrintPreview", [&](ui::Window& w) { click(w, preview::PrintButton); }},
+          {"PrintPreview/PrintWindow", [&](ui::Window& w) { click(w, preview::PrintWindow::PrintOk); }},
+          {"ReportPreviewKit", [&](ui::Window& w) { click(w, kit::KitOk); }}},
+         [&] { CallProcedure(report); });
+    dialogWatch.stop();
+    EXPECT_EQ(highlighted, opensOn) << "the definition highlighted on opening";
+    ASSERT_EQ(dialogs.size(), 1u) << "the printer dialog";
+    EXPECT_EQ(dialogs[0].choices, std::vector<std::string>{"PDF file"});
+    EXPECT_NE(dialogs[0].note.find("no print service (CUPS) answers"), std::string::npos) << dialogs[0].note;
+  }
+
+  struct Dialog {
+    std::string note;
+    std::vector<std::string> choices;
+  };
+  std::vector<Dialog> dialogs;
+};
+
+// The text of each page of a PDF file.
+std::vector<std::string> pagesOf(const std::string& pdf) {
+  std::vector<std::string> pages;
+  std::string all = PdfText(pdf);
+  for (size_t at = 0; at < all.size();) {
+    const size_t end = all.find('\f', at);
+    pages.push_back(all.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  while (!pages.empty() && pages.back().find_first_not_of(" \n") == std::string::npos) pages.pop_back();
+  return pages;
+}
+
+TEST_F(PrintToPdf, ChecksAnInvoiceAndALabelSheetPrintToPdfWithNoPrintService) {
+  const PdfPageSize letter{8.5, 11};
+  auto pressPrint = [&](ui::Window& w) { click(w, definitions::Print); };
+
+  {
+    AcquireFile(CHECKS);
+    std::vector<int64_t> checks;
+    for (auto [first, last, number] : {std::tuple{"Anna", "Ames", "1001"}, {"Bert", "Berg", "1002"}}) {
+      CHECKS.clear();
+      CHECKS.FirstName = first;
+      CHECKS.LastName = last;
+      CHECKS.CheckName = std::string(first) + " " + last;
+      CHECKS.CheckNumber = number;
+      CHECKS.Amount.setText("125.50");
+      CHECKS.Transit = "071000013";
+      CHECKS.AccountNumber = "12345678";
+      CHECKS.BankName = "First Prairie Bank";
+      ASSERT_EQ(CHECKS.add(), 0);
+      checks.push_back(CHECKS.recordPointer());
+    }
+    ReleaseFile(CHECKS);
+    tag(ChecksToPrintTagTable, checks);
+    const std::string pdf = path("checks.pdf");
+    printToPdf("PrintTaggedChecks", kFullPage, pressPrint, pdf);
+    EXPECT_EQ(PdfPageSizes(pdf), (std::vector<PdfPageSize>{letter, letter}));
+    const std::vector<std::string> pages = pagesOf(pdf);
+    ASSERT_EQ(pages.size(), 2u) << "one check to a page";
+    for (size_t i = 0; i < pages.size(); ++i) {
+      EXPECT_NE(pages[i].find("Prairie Goods Co"), std::string::npos) << "the payee, page " << i + 1;
+      EXPECT_NE(pages[i].find(i == 0 ? "Anna Ames" : "Bert Berg"), std::string::npos) << pages[i];
+    }
+    EXPECT_EQ(stationRows<ChecksFile>({"LastName", "Done"}), (Rows{"Ames|Y", "Berg|Y"})) << "marked printed";
+  }
+  {
+    AcquireFile(ORDERS);
+    ORDERS.clear();
+    ORDERS.InvoiceNumber = 5001;
+    ORDERS.FirstName = "Cora";
+    ORDERS.LastName = "Cole";
+    ORDERS.Taxable = "N";
+    ORDERS.Total.setText("42.00");
+    ASSERT_EQ(ORDERS.add(), 0);
+    const int64_t order = ORDERS.recordPointer();
+    ReleaseFile(ORDERS);
+    tag(InvoicesTagTable, {order});
+    const std::string pdf = path("invoice.pdf");
+    printToPdf("PrintTaggedInvoices", kFullPage, pressPrint, pdf);
+    EXPECT_EQ(PdfPageSizes(pdf), std::vector<PdfPageSize>{letter});
+    const std::vector<std::string> pages = pagesOf(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("5,001"), std::string::npos) << pages[0];
+    EXPECT_NE(pages[0].find("Cora"), std::string::npos) << pages[0];
+  }
+  {
+    std::vector<int64_t> names = addNames({{"Dora", "Dunn", "", "Springfield", "IL", "62701"},
+                                           {"Emil", "Eck", "", "Springfield", "IL", "62702"},
+                                           {"Fay", "Fox", "", "Springfield", "IL", "62703"}});
+    tag(NamesTagTable, names);
+    const std::string pdf = path("labels.pdf");
+    // The label sheet chosen by typing the start of its name.
+    printToPdf(
+        "PrintLabelsByFirstName", kFullPage,
+        [&](ui::Window& w) {
+          type(QStringLiteral("Letter 3"));
+          click(w, definitions::Print);
+        },
+        pdf);
+    EXPECT_EQ(PdfPageSizes(pdf), std::vector<PdfPageSize>{letter});
+    const std::vector<std::string> pages = pagesOf(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    for (const char* name : {"Dora Dunn", "Emil Eck", "Fay Fox"})
+      EXPECT_NE(pages[0].find(name), std::string::npos) << pages[0];
+    // The report opens on the sheet it used last.
+    const std::string again = path("labels-again.pdf");
+    printToPdf("PrintLabelsByFirstName", kLabelSheet, pressPrint, again);
+    EXPECT_EQ(PdfPageSizes(again), std::vector<PdfPageSize>{letter});
+  }
+}
+
+}  // namespace
+}  // namespace tolve::testing
