@@ -218,8 +218,6 @@ TEST_F(OpenTest, AFileGainsAKeptIndexThatServesItsFilter) {
   EXPECT_THROW(without.keptCondition("OWING"), std::logic_error);
 }
 
-// A closed file's connection is kept for its next opening; whatever happened
-// to the file meanwhile is seen then, as by a fresh connection.
 // A walk through the file reads through SQLite's small default cache; the
 // large one is back when it ends, and at the next opening of a file closed
 // during a walk. The records read are the same either way.
@@ -252,6 +250,8 @@ TEST_F(OpenTest, AWalkReadsThroughASmallCacheAndGivesTheLargeOneBack) {
   EXPECT_EQ(counted, 50);
 }
 
+// A closed file's connection is kept for its next opening; whatever happened
+// to the file meanwhile is seen then, as by a fresh connection.
 TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {
   const auto path = dir_ / "PEOPLE.TPS";
   auto withSql = [&](const char* sql) {
