@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -234,14 +235,28 @@ void BM_ChecksListTotal_Ours(benchmark::State& state) {
   state.counters["goal"] = 3;
 }
 
-// The unprinted checks' rows in first-name order; `printed`: the check
-// register's rows (printed checks) in their place.
-bench::PlainList plainList(int64_t n, bool printed = false) {
+// The unprinted checks' rows in first-name order, their seven columns shown.
+bench::PlainList plainList(int64_t n) {
   listFolder(n);
   return bench::PlainList(CHECKS,
                           {&CHECKS.FirstName, &CHECKS.LastName, &CHECKS.CompanyName, &CHECKS.Amount,
                            &CHECKS.CheckNumber, &CHECKS.State, &CHECKS.Zip},
-                          12, CHECKS.column(CHECKS.Done) + (printed ? " = 'Y'" : " <> 'Y'"));
+                          12, CHECKS.column(CHECKS.Done) + " <> 'Y'");
+}
+
+// The check register's rows (printed checks) in first-name order: the nine
+// columns it shows and the check's identity it keeps, each page's tags asked
+// after it.
+std::unique_ptr<bench::PlainList> plainRegister(int64_t n) {
+  listFolder(n);
+  auto p = std::make_unique<bench::PlainList>(
+      CHECKS,
+      std::vector<const Variable*>{&CHECKS.FirstName, &CHECKS.LastName, &CHECKS.CheckDate, &CHECKS.CheckNumber,
+                                   &CHECKS.Amount, &CHECKS.CompanyName, &CHECKS.City, &CHECKS.State, &CHECKS.Zip,
+                                   &CHECKS.CheckID},
+      12, CHECKS.column(CHECKS.Done) + " = 'Y'");
+  p->showTags(PrintedChecksTagTable);
+  return p;
 }
 
 // Their total.
@@ -277,7 +292,8 @@ void BM_RegisterOpen_Ours(benchmark::State& state) {
 }
 
 void BM_RegisterOpen_Plain(benchmark::State& state) {
-  bench::PlainList p = plainList(state.range(0), true);
+  const auto list = plainRegister(state.range(0));
+  bench::PlainList& p = *list;
   for (auto _ : state) p.openFirst();
 }
 
@@ -293,7 +309,8 @@ void BM_RegisterPageDown20_Ours(benchmark::State& state) {
 }
 
 void BM_RegisterPageDown20_Plain(benchmark::State& state) {
-  bench::PlainList p = plainList(state.range(0), true);
+  const auto list = plainRegister(state.range(0));
+  bench::PlainList& p = *list;
   for (auto _ : state) p.pagesDown(kSteps);
 }
 
@@ -311,9 +328,10 @@ void BM_RegisterLocate20_Ours(benchmark::State& state) {
   state.counters["goal"] = 3;
 }
 
-// The plain twin of a locate: the page of the seven columns shown from a key value.
+// The plain twin of a locate: the page of the columns shown from a key value, and its tags.
 void BM_RegisterLocate20_Plain(benchmark::State& state) {
-  bench::PlainList p = plainList(state.range(0), true);
+  const auto list = plainRegister(state.range(0));
+  bench::PlainList& p = *list;
   for (auto _ : state)
     for (int i = 0; i < kSteps; ++i) p.locate(kPrefixes[i % 10]);
 }
@@ -333,7 +351,8 @@ void BM_RegisterThumbDrag20_Ours(benchmark::State& state) {
 // The same pages from the stops' values: the first and last names read from
 // the key once, then a page from each of twenty values spread between them.
 void BM_RegisterThumbDrag20_Plain(benchmark::State& state) {
-  bench::PlainList p = plainList(state.range(0), true);
+  const auto list = plainRegister(state.range(0));
+  bench::PlainList& p = *list;
   const std::string f = CHECKS.column(CHECKS.FirstName), done = CHECKS.column(CHECKS.Done);
   // The two ends read along the key, as the stops are built.
   sqlite3_stmt* edge = p.prepare("SELECT (SELECT " + f + " FROM rec WHERE " + done + " = 'Y' ORDER BY " + f +

@@ -39,7 +39,7 @@ int queryOnce(const std::string& path, const std::vector<std::string>& queries) 
 }
 
 PlainList::PlainList(data::RecordFile& file, std::vector<const Variable*> columns, int rows, std::string where)
-    : file_(file), where_(std::move(where)) {
+    : file_(file), where_(std::move(where)), rows_(rows) {
   file_.open();
   select_ = "SELECT rec";
   for (const Variable* v : columns) select_ += ", " + file_.column(*v);
@@ -80,14 +80,18 @@ int PlainList::read(sqlite3_stmt* st) {
     for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
     if (isPage) {
       lastRecord_ = sqlite3_column_int64(st, 0);
+      if (tags_) tags_->add(lastRecord_);
       const unsigned char* value = sqlite3_column_text(st, 1);
       lastValue_ = value ? reinterpret_cast<const char*>(value) : "";
     }
     ++n;
   }
   sqlite3_reset(st);
+  if (isPage && tags_) benchmark::DoNotOptimize(tags_->ask());
   return n;
 }
+
+void PlainList::showTags(int table) { tags_ = std::make_unique<PlainTags>(table, rows_); }
 
 int PlainList::first() { return read(first_); }
 

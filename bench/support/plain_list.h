@@ -10,13 +10,16 @@
 //   p.pagesDown(20);      // the first page, then twenty pages after it
 //   p.locate("Mor");      // the page from the first name at or after "Mor"
 //   p.openFirst();        // the first page on a connection opened for it and closed
+//   p.showTags(PrintedChecksTagTable);  // each page's tags asked after it, as a tag column does
 //
 // Every column of every row is taken as text, as a list shows them.
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/plain_tags.h"
 #include "platform/data/record_file.h"
 #include "platform/values/variable.h"
 
@@ -53,16 +56,22 @@ class PlainList {
   // next page down starts after its last row.
   int read(sqlite3_stmt* statement);
 
+  // Every page read from now on is followed by one query for its tags in the
+  // tag file's set `table` (a list with a tag column).
+  void showTags(int table);
+
   data::RecordFile& file() const { return file_; }
 
  private:
   data::RecordFile& file_;
   std::string select_, where_, order_, firstSql_;
+  int rows_;
   std::vector<sqlite3_stmt*> statements_;
   std::vector<sqlite3_stmt*> pages_;
   sqlite3_stmt *first_ = nullptr, *after_ = nullptr, *from_ = nullptr;
   std::string lastValue_;
   int64_t lastRecord_ = 0;
+  std::unique_ptr<PlainTags> tags_;
 };
 
 }  // namespace tolve::bench
