@@ -26,9 +26,17 @@ std::unique_ptr<ui::Window> WalkingProcedure::LoadProcedureWindow() {
 
 ui::Bindings WalkingProcedure::Bindings() { return {.inOrder = {&shownPercentage}}; }
 
+// A walk in the file's own order reads each page once: it reads through the
+// driver's small cache and leaves the large one alone. In a key's order the
+// rows come from all over the file, and the large cache keeps the pages it
+// comes back to (measured: labels in first-name order, half as fast again
+// through the small one).
+void WalkingProcedure::readThroughSmallCache() {
+  if (file_.isOpen() && !order_) file_.send("FULLSCAN=on");
+}
+
 void WalkingProcedure::startCounting() {
-  // The count reads the file through as the walk will: the same small cache.
-  if (file_.isOpen()) file_.send("FULLSCAN=on");
+  readThroughSmallCache();  // the count reads the file as the walk will
   switch (total_) {
     case Total::Constant:
       recordTotal = constantTotal_;
@@ -53,7 +61,7 @@ void WalkingProcedure::openProgressWindow(const std::string& title, const std::s
   ui::SetProperty(*window(), progress_.progressText, ui::PropText, progressText);
   ui::SetProperty(*window(), progress_.userText, ui::PropText, userText);
   file_.send("QUICKSCAN=on");
-  file_.send("FULLSCAN=on");
+  readThroughSmallCache();
 }
 
 namespace {

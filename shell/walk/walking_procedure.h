@@ -144,6 +144,7 @@ class WalkingProcedure : public Procedure {
   bool readNext();         // false at the end (or after a read error)
   bool readNextToPrint();  // false when no further record is taken
   void openView(bool blankKeys);
+  void readThroughSmallCache();
 
   data::RecordFile& file_;
   ProgressWindow progress_;
