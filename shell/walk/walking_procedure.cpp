@@ -26,13 +26,13 @@ std::unique_ptr<ui::Window> WalkingProcedure::LoadProcedureWindow() {
 
 ui::Bindings WalkingProcedure::Bindings() { return {.inOrder = {&shownPercentage}}; }
 
-// A walk in the file's own order reads each page once: it reads through the
-// driver's small cache and leaves the large one alone. In a key's order the
-// rows come from all over the file, and the large cache keeps the pages it
-// comes back to (measured: labels in first-name order, half as fast again
-// through the small one).
+// A walk that reads each page once leaves the large cache alone. In a key's
+// order the rows come from all over the file, and a walk that writes updates
+// the keys here and there: the large cache keeps the pages they come back to
+// (measured: labels in first-name order half as fast again, an import of
+// 100,000 names twice as slow, through the small one).
 void WalkingProcedure::readThroughSmallCache() {
-  if (file_.isOpen() && !order_) file_.send("FULLSCAN=on");
+  if (readsOnceThrough_ && !order_ && file_.isOpen()) file_.send("FULLSCAN=on");
 }
 
 void WalkingProcedure::startCounting() {
