@@ -264,9 +264,12 @@ struct PlainList {
 };
 
 const std::vector<const Variable*>& levelsColumns() {
-  static const std::vector<const Variable*> shown = {&MAIL.FirstName, &MAIL.LastName,  &MAIL.CompanyName,
-                                                     &MAIL.City,      &MAIL.State,     &MAIL.Zip,
-                                                     &MAIL.HomePhone, &MAIL.WorkPhone, &MAIL.Tab4};
+  // The columns shown and the fields the list keeps for the highlighted row
+  // (its company and downline counts), read from every row as ours reads them.
+  static const std::vector<const Variable*> shown = {
+      &MAIL.FirstName, &MAIL.LastName, &MAIL.CompanyName, &MAIL.City, &MAIL.State, &MAIL.Zip, &MAIL.HomePhone,
+      &MAIL.WorkPhone, &MAIL.Tab4,     &MAIL.L1,          &MAIL.L2,   &MAIL.L3,    &MAIL.L4,  &MAIL.L5,
+      &MAIL.L6,        &MAIL.L7,       &MAIL.L8,          &MAIL.L9,   &MAIL.L10};
   return shown;
 }
 
