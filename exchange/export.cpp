@@ -52,6 +52,7 @@ class ExportRun : public Process {
     setRecordTest(RecordTest::TaggedWhenAny, s.tagTable);
     setMeasure(Measure::Bytes, Total::FileBytes, kBytesPerCycle);
     setAction(Action::Put, /*sliceTransaction=*/false);  // nothing is written to the file
+    setReadsOnceThrough();
     for (const Export::Entry& c : columns_) {
       data::Field* f = s.file->findField(c.label);
       fields_.push_back(f ? f->variable : nullptr);

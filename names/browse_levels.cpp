@@ -51,6 +51,7 @@ class BrowseLevels : public Browse {
           static_cast<Variable*>(&MAIL.L9), static_cast<Variable*>(&MAIL.L10)})
       b.addHotField(*v);
     b.setTagging(GenealogyTagTable, MAIL.FirstName);
+    b.readsFields({&MAIL.Level});  // the filter's rule
     b.searchForm = "GenealogySearch";
     callsOnAccepted(ctl::Dial, "Phones");
     callsOnAccepted(ctl::PrintGenealogy, "PrintGenealogy");

@@ -77,9 +77,11 @@ class DatedNamesList : public Browse {
         return text::isBlank(MAIL.PM.text()) ? static_cast<int>(kNoMark) : static_cast<int>(kAfternoon);
       });
       b.addColumn(MAIL.PM, "@s20");
+      b.readsFields({&MAIL.AppointmentDate, &MAIL.AM, &MAIL.PM});  // the filter's and the icons' rules
     } else {
       b.addColumn(MAIL.ContDay, "@d1", [] { return dateMark(MAIL.ContDay.value()); });
       b.addColumn(MAIL.FollowUp, "@s20");
+      b.readsFields({&MAIL.ContDay});  // the filter's and the icon's rule
     }
     // The details panel shows the highlighted row's person.
     for (Variable* v : {static_cast<Variable*>(&MAIL.FirstName), static_cast<Variable*>(&MAIL.LastName),

@@ -320,8 +320,8 @@ void BM_TagAll_Plain(benchmark::State& state) {
     if (sqlite3_exec(db, "INSERT INTO tags(usr, tbl, ptr, val) SELECT 0, 1, rec, substr(F_FIRSTNAME, 1, 10) FROM m.rec",
                      nullptr, nullptr, nullptr) != SQLITE_OK)
       state.SkipWithError(sqlite3_errmsg(db));
+    sqlite3_close(db);  // its log copied into the file, as the tag file's is
     state.PauseTiming();
-    sqlite3_close(db);
     std::filesystem::remove(path);
     std::filesystem::remove(path + "-wal");
     std::filesystem::remove(path + "-shm");

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -234,29 +235,39 @@ void BM_ChecksListTotal_Ours(benchmark::State& state) {
   state.counters["goal"] = 3;
 }
 
-// The unprinted checks' rows in first-name order; `printed`: the check
-// register's rows (printed checks) in their place.
-bench::PlainList plainList(int64_t n, bool printed = false) {
+// The unprinted checks' rows in first-name order, their seven columns shown.
+bench::PlainList plainList(int64_t n) {
   listFolder(n);
   return bench::PlainList(CHECKS,
                           {&CHECKS.FirstName, &CHECKS.LastName, &CHECKS.CompanyName, &CHECKS.Amount,
                            &CHECKS.CheckNumber, &CHECKS.State, &CHECKS.Zip},
-                          12, CHECKS.column(CHECKS.Done) + (printed ? " = 'Y'" : " <> 'Y'"));
+                          12, CHECKS.column(CHECKS.Done) + " <> 'Y'");
 }
 
-// Their total, on the list's connection.
-sqlite3_stmt* plainTotal(bench::PlainList& list) {
-  return list.prepare("SELECT sum(" + CHECKS.column(CHECKS.Amount) + ") FROM rec WHERE " + CHECKS.column(CHECKS.Done) +
-                      " <> 'Y'");
+// The check register's rows (printed checks) in first-name order: the nine
+// columns it shows and the check's identity it keeps, each page's tags asked
+// after it.
+std::unique_ptr<bench::PlainList> plainRegister(int64_t n) {
+  listFolder(n);
+  auto p = std::make_unique<bench::PlainList>(
+      CHECKS,
+      std::vector<const Variable*>{&CHECKS.FirstName, &CHECKS.LastName, &CHECKS.CheckDate, &CHECKS.CheckNumber,
+                                   &CHECKS.Amount, &CHECKS.CompanyName, &CHECKS.City, &CHECKS.State, &CHECKS.Zip,
+                                   &CHECKS.CheckID},
+      12, CHECKS.column(CHECKS.Done) + " = 'Y'");
+  p->showTags(PrintedChecksTagTable);
+  return p;
 }
+
+// Their total.
+std::string plainTotalSql() {
+  return "SELECT sum(" + CHECKS.column(CHECKS.Amount) + ") FROM rec WHERE " + CHECKS.column(CHECKS.Done) + " <> 'Y'";
+}
+sqlite3_stmt* plainTotal(bench::PlainList& list) { return list.prepare(plainTotalSql()); }
 
 void BM_ChecksListOpen_Plain(benchmark::State& state) {
   bench::PlainList p = plainList(state.range(0));
-  sqlite3_stmt* total = plainTotal(p);
-  for (auto _ : state) {
-    p.first();
-    p.read(total);
-  }
+  for (auto _ : state) p.openFirst({plainTotalSql()});
 }
 
 void BM_ChecksListPageDown20_Plain(benchmark::State& state) {
@@ -281,8 +292,9 @@ void BM_RegisterOpen_Ours(benchmark::State& state) {
 }
 
 void BM_RegisterOpen_Plain(benchmark::State& state) {
-  bench::PlainList p = plainList(state.range(0), true);
-  for (auto _ : state) p.first();
+  const auto list = plainRegister(state.range(0));
+  bench::PlainList& p = *list;
+  for (auto _ : state) p.openFirst();
 }
 
 void BM_RegisterPageDown20_Ours(benchmark::State& state) {
@@ -297,7 +309,8 @@ void BM_RegisterPageDown20_Ours(benchmark::State& state) {
 }
 
 void BM_RegisterPageDown20_Plain(benchmark::State& state) {
-  bench::PlainList p = plainList(state.range(0), true);
+  const auto list = plainRegister(state.range(0));
+  bench::PlainList& p = *list;
   for (auto _ : state) p.pagesDown(kSteps);
 }
 
@@ -315,21 +328,12 @@ void BM_RegisterLocate20_Ours(benchmark::State& state) {
   state.counters["goal"] = 3;
 }
 
-// The plain twin of a locate and of a thumb drag: the page from a key value.
-sqlite3_stmt* plainFrom(bench::PlainList& p) {
-  const std::string f = CHECKS.column(CHECKS.FirstName), done = CHECKS.column(CHECKS.Done);
-  return p.prepare("SELECT rec, " + f + " FROM rec WHERE " + done + " = 'Y' AND " + f + " >= ? ORDER BY " + f +
-                   ", rec LIMIT 12");
-}
-
+// The plain twin of a locate: the page of the columns shown from a key value, and its tags.
 void BM_RegisterLocate20_Plain(benchmark::State& state) {
-  bench::PlainList p = plainList(state.range(0), true);
-  sqlite3_stmt* from = plainFrom(p);
+  const auto list = plainRegister(state.range(0));
+  bench::PlainList& p = *list;
   for (auto _ : state)
-    for (int i = 0; i < kSteps; ++i) {
-      sqlite3_bind_text(from, 1, kPrefixes[i % 10], -1, SQLITE_STATIC);
-      p.read(from);
-    }
+    for (int i = 0; i < kSteps; ++i) p.locate(kPrefixes[i % 10]);
 }
 
 // Twenty drags of the thumb across the list, each showing the page at its stop.
@@ -347,8 +351,8 @@ void BM_RegisterThumbDrag20_Ours(benchmark::State& state) {
 // The same pages from the stops' values: the first and last names read from
 // the key once, then a page from each of twenty values spread between them.
 void BM_RegisterThumbDrag20_Plain(benchmark::State& state) {
-  bench::PlainList p = plainList(state.range(0), true);
-  sqlite3_stmt* from = plainFrom(p);
+  const auto list = plainRegister(state.range(0));
+  bench::PlainList& p = *list;
   const std::string f = CHECKS.column(CHECKS.FirstName), done = CHECKS.column(CHECKS.Done);
   // The two ends read along the key, as the stops are built.
   sqlite3_stmt* edge = p.prepare("SELECT (SELECT " + f + " FROM rec WHERE " + done + " = 'Y' ORDER BY " + f +
@@ -362,8 +366,7 @@ void BM_RegisterThumbDrag20_Plain(benchmark::State& state) {
     for (int i = 0; i < kSteps; ++i) {
       // A stop: the low value's first letter moved towards the high one's.
       std::string stop(1, static_cast<char>(low[0] + (high[0] - low[0]) * (3 + i * 5) / 100));
-      sqlite3_bind_text(from, 1, stop.c_str(), -1, SQLITE_TRANSIENT);
-      p.read(from);
+      p.locate(stop.c_str());
     }
   }
 }
@@ -452,7 +455,7 @@ bench::PlainList plainDrafts(int64_t n) {
 
 void BM_DraftsListOpen_Plain(benchmark::State& state) {
   bench::PlainList p = plainDrafts(state.range(0));
-  for (auto _ : state) p.first();
+  for (auto _ : state) p.openFirst();
 }
 
 void BM_DraftsListPageDown5_Plain(benchmark::State& state) {

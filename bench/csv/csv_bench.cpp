@@ -1,7 +1,11 @@
 // 100,000 names written and read as comma-separated lines through the engine,
-// beside the sqlite3 program's own CSV output (-csv) and .import of the same table.
+// beside plain C++ doing the same with the same values: each line formatted
+// by hand (texts quoted, a quote doubled, Windows-1252 written as UTF-8, the
+// amount bare, the date as mm/dd/yyyy) and written beside the named file, then
+// put in its place; each line read back, taken apart at its commas (quotes
+// understood) and every field stored in a string. The whole-process
+// comparison with the sqlite3 program is exchange_bench's ExportNamesProcess.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +15,6 @@
 #include <vector>
 
 #include "platform/values/date.h"
-#include "platform/values/picture.h"
 #include "platform/values/variable.h"
 #include "shell/csv/csv_engine.h"
 #include "shell/dictionary/globals.h"
@@ -73,40 +76,49 @@ void exportNames(const std::string& path) {
   CsvCloseExport();
 }
 
-// The same 100,000 names in a SQLite table, for the sqlite3 program to export.
-std::string namesDatabase() {
-  static const std::string db = [] {
-    const std::string path = (dir().path / "names.db").string();
-    sqlite3* h = nullptr;
-    sqlite3_open(path.c_str(), &h);
-    sqlite3_exec(h,
-                 "CREATE TABLE names(first TEXT, last TEXT, company TEXT, address TEXT, city TEXT, state TEXT,"
-                 " zip TEXT, phone TEXT, amount NUMERIC, since TEXT); BEGIN;",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, "INSERT INTO names VALUES(?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
-    Name n;
-    for (int i = 0; i < kNames; ++i) {
-      n.fill(i);
-      int col = 1;
-      for (auto& [v, pic] : n.fields()) {
-        const std::string t = std::string(v == &n.since ? picture::show(*v, pic) : v->text());
-        sqlite3_bind_text(st, col++, std::string(t.substr(0, t.find_last_not_of(' ') + 1)).c_str(), -1,
-                          SQLITE_TRANSIENT);
-      }
-      sqlite3_step(st);
-      sqlite3_reset(st);
+// A Windows-1252 text as UTF-8, quoted, a quote doubled, trailing blanks cut.
+void quoted(std::string& line, std::string_view text) {
+  text = text.substr(0, text.find_last_not_of(' ') + 1);
+  line += '"';
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"') {
+      line += "\"\"";
+    } else if (b < 0x80) {
+      line += c;
+    } else {  // Latin-1 range (the names hold no 0x80-0x9F characters)
+      line += static_cast<char>(0xC0 | (b >> 6));
+      line += static_cast<char>(0x80 | (b & 0x3F));
     }
-    sqlite3_finalize(st);
-    sqlite3_exec(h, "COMMIT;", nullptr, nullptr, nullptr);
-    sqlite3_close(h);
-    return path;
-  }();
-  return db;
+  }
+  line += '"';
 }
 
-void run(const std::string& command) {
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+void plainExport(const std::string& path) {
+  Name n;
+  const std::string part = path + ".part";
+  std::FILE* out = std::fopen(part.c_str(), "wb");
+  if (!out) throw std::runtime_error("cannot create " + part);
+  std::string line;
+  char buffer[64];
+  for (int i = 0; i < kNames; ++i) {
+    n.fill(i);
+    line.clear();
+    for (const Variable* v : {&n.first, &n.last, &n.company, &n.address, &n.city, &n.state, &n.zip, &n.phone}) {
+      quoted(line, v->text());
+      line += ',';
+    }
+    const int64_t cents = n.amount.number().units();
+    std::snprintf(buffer, sizeof buffer, "%s%lld.%02lld,", cents < 0 ? "-" : "",
+                  static_cast<long long>(std::llabs(cents) / 100), static_cast<long long>(std::llabs(cents) % 100));
+    line += buffer;
+    const int32_t day = static_cast<int32_t>(n.since.number().toInt());
+    std::snprintf(buffer, sizeof buffer, "\"%02d/%02d/%04d\"\r\n", date::month(day), date::day(day), date::year(day));
+    line += buffer;
+    std::fwrite(line.data(), 1, line.size(), out);
+  }
+  if (std::fclose(out) != 0) throw std::runtime_error("cannot write " + part);
+  fs::rename(part, path);
 }
 
 void BM_CsvExport100000_Ours(benchmark::State& state) {
@@ -116,10 +128,9 @@ void BM_CsvExport100000_Ours(benchmark::State& state) {
 }
 
 void BM_CsvExport100000_Plain(benchmark::State& state) {
-  const std::string db = namesDatabase();
-  const std::string out = (dir().path / "sqlite_out.csv").string();
-  for (auto _ : state) run("sqlite3 -csv '" + db + "' 'SELECT * FROM names' > '" + out + "'");
-  state.counters["bytes"] = static_cast<double>(fs::file_size(out));
+  const std::string path = (dir().path / "plain_out.csv").string();
+  for (auto _ : state) plainExport(path);
+  state.counters["bytes"] = static_cast<double>(fs::file_size(path));
 }
 
 // As the import stores a field into its target: a text as it is (clipped to the
@@ -158,19 +169,57 @@ void BM_CsvImport100000_Ours(benchmark::State& state) {
   if (lines != kNames) throw std::runtime_error("lines lost");
 }
 
+// The same file read line by line, each taken apart at its commas (a quoted
+// field's doubled quote made one) into strings, UTF-8 read back as Windows-1252.
 void BM_CsvImport100000_Plain(benchmark::State& state) {
-  const std::string csv = (dir().path / "sqlite_in.csv").string();
-  run("sqlite3 -csv '" + namesDatabase() + "' 'SELECT * FROM names' > '" + csv + "'");
-  const std::string db = (dir().path / "import.db").string();
+  const std::string path = (dir().path / "engine_in.csv").string();
+  exportNames(path);
+  std::vector<std::string> fields(10);
+  int64_t lines = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove(db);
-    run("sqlite3 '" + db +
-        "' 'CREATE TABLE names(first TEXT, last TEXT, company TEXT, address TEXT, city TEXT,"
-        " state TEXT, zip TEXT, phone TEXT, amount NUMERIC, since TEXT)'");
-    state.ResumeTiming();
-    run("sqlite3 '" + db + "' \".import --csv '" + csv + "' names\"");
+    lines = 0;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) throw std::runtime_error("cannot open " + path);
+    char* raw = nullptr;
+    size_t capacity = 0;
+    ssize_t got;
+    while ((got = ::getline(&raw, &capacity, in)) > 0) {
+      std::string_view line(raw, static_cast<size_t>(got));
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+      size_t f = 0, i = 0;
+      while (i <= line.size() && f < fields.size()) {
+        std::string& field = fields[f++];
+        field.clear();
+        const bool q = i < line.size() && line[i] == '"';
+        if (q) ++i;
+        for (; i < line.size(); ++i) {
+          const char c = line[i];
+          if (q && c == '"') {
+            if (i + 1 < line.size() && line[i + 1] == '"') {
+              field += '"';
+              ++i;
+              continue;
+            }
+            ++i;  // the closing quote
+            break;
+          }
+          if (!q && c == ',') break;
+          const auto b = static_cast<unsigned char>(c);
+          if ((b & 0xE0) == 0xC0 && i + 1 < line.size()) {  // two-byte UTF-8 into one byte
+            field += static_cast<char>(((b & 0x1F) << 6) | (static_cast<unsigned char>(line[++i]) & 0x3F));
+          } else {
+            field += c;
+          }
+        }
+        ++i;  // the comma
+      }
+      benchmark::DoNotOptimize(fields.data());
+      ++lines;
+    }
+    std::free(raw);
+    std::fclose(in);
   }
+  if (lines != kNames) throw std::runtime_error("lines lost");
 }
 
 BENCHMARK(BM_CsvExport100000_Ours)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,9 @@
 // the same in the same run:
 //   ExportNames: seven fields of every name with a heading line, beside
 //   sqlite3 -csv -header writing the same columns of the same file;
+//   ExportNamesProcess: the same export as a whole process
+//   (tolve_export_names) beside the sqlite3 program's whole process writing
+//   them through .output;
 //   ImportNames: that file back through "A&uto" into an empty names file (one
 //   transaction, every key kept), beside sqlite3's .import of it into a table
 //   of the same layout and indexes, copied into it with one INSERT;
@@ -16,6 +19,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +31,9 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "bench/exchange/export_script.h"
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_window.h"
 #include "exchange/exchange.h"
@@ -40,7 +50,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int64_t kNames = 100000;
-constexpr int kColumns = 7;  // first name to zip
+constexpr int kColumns = bench::kExportColumns;
 
 std::string folder() { return bench::dataRoot() + "/tolve-exchange-bench"; }
 std::string exportPath() { return folder() + "/names.csv"; }
@@ -80,15 +90,7 @@ double timed(const std::string& command) {
 }
 
 double exportNames() {
-  return bench::timeProcedure("Export", RegisterExchangeProcedures, [](ui::headless::Script& s) {
-    auto& w = s.on("Export").selectRow(win::Export::AllFields, 1);
-    for (int i = 1; i < kColumns; ++i) w.key(win::Export::AllFields, ui::KeyShift | ui::KeyDown);
-    w.press("&Add ->")
-        .press(win::Export::LOC_Heading)
-        .press("&OK")
-        .answerFile(exportPath())
-        .answerMessage(ui::ButtonOk, "records were exported");
-  });
+  return bench::timeProcedure("Export", RegisterExchangeProcedures, bench::exportScript(exportPath()));
 }
 
 void BM_ExportNames100000_Ours(benchmark::State& state) {
@@ -104,6 +106,58 @@ void BM_ExportNames100000_Plain(benchmark::State& state) {
   for (auto _ : state)
     state.SetIterationTime(timed("sqlite3 -csv -header '" + folder() + "/data/MAIL.TPS' 'SELECT " + columns() +
                                  " FROM rec' > '" + out + "'"));
+}
+
+// ---- The export as a whole process beside the sqlite3 program's ----
+
+// Starts `argv` with its output thrown away and waits for it to end: the
+// seconds from its start to its end; a run that fails throws.
+double timedProcess(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (rc != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("failed: " + argv[0]);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The program beside this one's.
+std::string besideMe(const std::string& name) {
+  return (fs::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+// Our export: a process that starts, exports the seven columns of every
+// name with a heading line through the Export procedure, and ends.
+void BM_ExportNamesProcess100000_Ours(benchmark::State& state) {
+  state.counters["goal"] = 1;
+  namesFile();
+  const std::vector<std::string> argv = {besideMe("tolve_export_names"), folder() + "/data", folder() + "/settings",
+                                         folder() + "/process.csv"};
+  for (auto _ : state) state.SetIterationTime(timedProcess(argv));
+  state.counters["bytes"] = static_cast<double>(fs::file_size(folder() + "/process.csv"));
+}
+
+// The sqlite3 program writing the same columns of the same file, a heading line first, through .output.
+void BM_ExportNamesProcess100000_Plain(benchmark::State& state) {
+  namesFile();
+  const std::vector<std::string> argv = {"sqlite3",
+                                         "-csv",
+                                         "-header",
+                                         "-cmd",
+                                         ".output '" + folder() + "/process-plain.csv'",
+                                         folder() + "/data/MAIL.TPS",
+                                         "SELECT " + columns() + " FROM rec"};
+  for (auto _ : state) state.SetIterationTime(timedProcess(argv));
+  state.counters["bytes"] = static_cast<double>(fs::file_size(folder() + "/process-plain.csv"));
 }
 
 void BM_ImportNames100000_Ours(benchmark::State& state) {
@@ -288,6 +342,8 @@ void BM_ImportVEKFormNames100000_Plain(benchmark::State& state) {
 
 BENCHMARK(BM_ExportNames100000_Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ExportNames100000_Plain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ExportNamesProcess100000_Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ExportNamesProcess100000_Plain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_ImportNames100000_Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ImportNames100000_Plain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ImportVEKFormNames100000_Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

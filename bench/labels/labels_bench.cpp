@@ -1,8 +1,9 @@
 // Labels: 3,000 tagged names among 100,000 printed as mailing labels to a PDF
 // file, and 3,000 business cards with photographs printed in one style, in
-// pages per second; each beside the same pages made from a plain SQLite
-// query and written to PDF through the same renderer. The files are built
-// once under bench::dataRoot().
+// pages per second; each beside its plain twin: the same rows read by a
+// plain SQLite query, and the same texts and pictures drawn at the same
+// places by QPdfWriter (bench/support/plain_pdf.h). The files are built once
+// under bench::dataRoot().
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -15,6 +16,8 @@
 
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_print.h"
+#include "bench/support/plain_list.h"
+#include "bench/support/plain_pdf.h"
 #include "labels/address_labels.h"
 #include "labels/labels.h"
 #include "platform/report/fake_printer.h"
@@ -128,55 +131,42 @@ void reportRate(benchmark::State& state, int64_t pages) {
   state.counters["goal"] = 2;
 }
 
-// Plain: the rows of a query laid out `across` x `down` a page, one text run
-// per column of the row (and the photograph), written to PDF.
-int64_t plainToPdf(benchmark::State& state, sqlite3* db, const std::string& sql, int across, int down, int pitchX,
-                   int pitchY, int left, int top, int photoColumn, const std::string& pdf) {
-  int64_t pages = 0;
+// The pages the program makes for `report`, made once outside the timings.
+std::vector<report::Page> ourPages(const char* report, bench::LetterLabel sheet, const std::string& pdf) {
+  auto printer = report::FakePrinter::install();
+  ui::Registry registry;
+  RegisterLabelsProcedures(registry);
+  bench::registerDefinition(registry, sheet);
+  ui::installRegistry(&registry);
+  ui::headless::Script script;
+  bench::printToFileScript(script, pdf);
+  auto outcome = ui::headless::run(script, [report] { CallProcedure(report); });
+  if (!outcome.ok) std::fprintf(stderr, "%s\n", outcome.failure.c_str());
+  ui::installRegistry(nullptr);
+  report::PrinterTarget::instance().reset();
+  return printer->jobs.empty() ? std::vector<report::Page>{} : printer->jobs.front().pages;
+}
+
+// The plain twin: the rows read by `sql` on a connection opened for the run
+// (`attach`, the tag file, attached to it) and closed after it, then the
+// same pages drawn by QPdfWriter; the pages per second.
+void plainToPdf(benchmark::State& state, const std::string& path, const std::string& attach, const std::string& sql,
+                const std::vector<report::Page>& pages, const std::string& pdf) {
+  if (pages.empty()) state.SkipWithError("the program made no pages");
+  int64_t written = 0;
   for (auto _ : state) {
+    sqlite3* db = bench::openPlain(path);
+    if (!attach.empty())
+      sqlite3_exec(db, ("ATTACH DATABASE '" + attach + "' AS tags").c_str(), nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    report::PrintJob job;
-    job.toFile = true;
-    job.fileName = pdf;
-    job.paperCode = report::PaperLetter;
-    std::string error;
-    auto session = report::beginPdf(pdf, job, error);
-    report::Page page;
-    int n = 0;
-    const int columns = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      const int x = left + (n % across) * pitchX, y = top + (n / across % down) * pitchY;
-      for (int col = 0; col < columns; ++col) {
-        if (col == photoColumn) {
-          const char* b = static_cast<const char*>(sqlite3_column_blob(st, col));
-          page.items.emplace_back(
-              report::ImageItem{x + 219, y + 1375, 500, 500, std::string(b ? b : "", sqlite3_column_bytes(st, col))});
-          continue;
-        }
-        report::TextRun run;
-        run.x = x + 344;
-        run.y = y + 100 + col * 156;
-        run.height = 156;
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-        run.text = t ? t : "";
-        run.width = 2300;
-        page.items.emplace_back(std::move(run));
-      }
-      if (++n % (across * down) == 0) {
-        session->addPage(page);
-        page = report::Page();
-        ++pages;
-      }
-    }
-    if (!page.items.empty()) {
-      session->addPage(page);
-      ++pages;
-    }
-    session->finish();
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) state.SkipWithError(sqlite3_errmsg(db));
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+      for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_blob(st, c));
     sqlite3_finalize(st);
+    sqlite3_close(db);
+    written += bench::PlainPdf::write(pages, pdf);
   }
-  return pages;
+  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(written), benchmark::Counter::kIsRate);
 }
 
 void BM_MailingLabels3000_Ours(benchmark::State& state) {
@@ -186,20 +176,14 @@ void BM_MailingLabels3000_Ours(benchmark::State& state) {
 
 void BM_MailingLabels3000_Plain(benchmark::State& state) {
   namesFolder();
-  MAIL.open();
-  sqlite3* db = MAIL.handle();
-  const std::string tags = folder() + "/names/TagFile_.TPS";
-  sqlite3_exec(db, ("ATTACH DATABASE '" + tags + "' AS tags").c_str(), nullptr, nullptr, nullptr);
+  const auto pages = ourPages("PrintLabelsByFirstName", kLabels30, folder() + "/labels.pdf");
   auto c = [](Variable& v) { return MAIL.column(v); };
   const std::string sql = "SELECT " + c(MAIL.CompanyName) + ", " + c(MAIL.FirstName) + " || ' ' || " +
                           c(MAIL.LastName) + ", " + c(MAIL.Address) + ", " + c(MAIL.City) + " || ',' || " +
                           c(MAIL.State) + " || ' ' || " + c(MAIL.Zip) + " FROM rec WHERE rec IN (SELECT " +
                           TagFile_.column(TagFile_.Ptr) + " FROM tags.rec WHERE " + TagFile_.column(TagFile_.Tbl) +
-                          " = 1) ORDER BY " + c(MAIL.FirstName) + " COLLATE NOCASE, rec";
-  const int64_t pages = plainToPdf(state, db, sql, 3, 10, 2750, 1000, 188, 500, -1, folder() + "/labels-plain.pdf");
-  sqlite3_exec(db, "DETACH DATABASE tags", nullptr, nullptr, nullptr);
-  MAIL.close();
-  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
+                          " = 1) ORDER BY " + c(MAIL.FirstName) + ", rec";
+  plainToPdf(state, MAIL.path(), folder() + "/names/TagFile_.TPS", sql, pages, folder() + "/labels-plain.pdf");
 }
 
 void BM_BusinessCards3000_Ours(benchmark::State& state) {
@@ -209,16 +193,13 @@ void BM_BusinessCards3000_Ours(benchmark::State& state) {
 
 void BM_BusinessCards3000_Plain(benchmark::State& state) {
   cardsFolder();
-  CARDS.open();
+  const auto pages = ourPages("PrintCardsStyle3", kCards10, folder() + "/cards.pdf");
   auto c = [](Variable& v) { return CARDS.column(v); };
   const std::string sql = "SELECT " + c(CARDS.BusinessName) + ", " + c(CARDS.Name) + ", " + c(CARDS.Title) + ", " +
                           c(CARDS.Address) + ", " + c(CARDS.CityStateZip) + ", " + c(CARDS.Phone) + ", " +
                           c(CARDS.Fax) + ", " + c(CARDS.Email) + ", " + c(CARDS.WebSite) + ", " + c(CARDS.Photograph) +
-                          " FROM rec ORDER BY " + c(CARDS.BusinessName) + " COLLATE NOCASE, rec";
-  const int64_t pages =
-      plainToPdf(state, CARDS.handle(), sql, 2, 5, 3500, 2000, 750, 500, 9, folder() + "/cards-plain.pdf");
-  CARDS.close();
-  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
+                          " FROM rec ORDER BY " + c(CARDS.BusinessName) + ", rec";
+  plainToPdf(state, CARDS.path(), {}, sql, pages, folder() + "/cards-plain.pdf");
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The names list's clearing processes and contact report, each beside plain
 // SQLite doing the same work on the same file in the same run:
 //   ClearOldContacts and ClearUpline over 100,000 names of which 1,000 match,
-//   beside one UPDATE of those rows (the rows are set back before each run,
-//   outside the timing);
+//   beside the same rows read whole and written back one by one, a quarter
+//   second of writes to a transaction, as the processes do (the rows are set
+//   back before each run, outside the timing);
 //   PrintContactReport recorded for the preview (not printed) with 500
 //   contacts among 100,000 and among 1,000,000 names, beside a SELECT of the
 //   same 500 rows.
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/support/bench_data.h"
 #include "names/names.h"
@@ -100,6 +102,56 @@ double timedExec(const std::string& sql, int64_t value = 0) {
   return std::chrono::duration<double>(end - start).count();
 }
 
+// The plain twin of a clearing process: the rows `select` finds read whole
+// (as the process reads each record it writes back), then each written back
+// by `update` (its record pointer bound), the writes sharing a transaction for
+// at most a quarter second of work at a time, as the process's slices do.
+// Seconds from the first read to the last commit.
+double plainClearing(const std::string& select, int64_t value, const std::string& update,
+                     const std::string& count = {}) {
+  MAIL.open();
+  sqlite3* db = MAIL.handle();
+  const Clock::time_point start = Clock::now();
+  if (!count.empty()) {
+    sqlite3_stmt* c = nullptr;
+    sqlite3_prepare_v2(db, count.c_str(), -1, &c, nullptr);
+    while (sqlite3_step(c) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_int64(c, 0));
+    sqlite3_finalize(c);
+  }
+  std::vector<int64_t> rows;
+  sqlite3_stmt *s = nullptr, *u = nullptr;
+  if (sqlite3_prepare_v2(db, select.c_str(), -1, &s, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db, update.c_str(), -1, &u, nullptr) != SQLITE_OK)
+    std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(db));
+  if (sqlite3_bind_parameter_count(s) > 0) sqlite3_bind_int64(s, 1, value);
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    for (int c = 1; c < sqlite3_column_count(s); ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+    rows.push_back(sqlite3_column_int64(s, 0));
+  }
+  sqlite3_finalize(s);
+  bool framed = false;
+  Clock::time_point framedAt;
+  for (int64_t rec : rows) {
+    if (!framed) {
+      sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      framed = true;
+      framedAt = Clock::now();
+    }
+    sqlite3_bind_int64(u, 1, rec);
+    if (sqlite3_step(u) != SQLITE_DONE) std::fprintf(stderr, "update: %s\n", sqlite3_errmsg(db));
+    sqlite3_reset(u);
+    if (Clock::now() - framedAt >= std::chrono::milliseconds(250)) {
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      framed = false;
+    }
+  }
+  if (framed) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_finalize(u);
+  const Clock::time_point end = Clock::now();
+  MAIL.close();
+  return std::chrono::duration<double>(end - start).count();
+}
+
 void BM_ClearOldContacts100000_Ours(benchmark::State& state) {
   state.counters["goal"] = 5;
   namesFolder("clear", kClearNames);
@@ -114,11 +166,12 @@ void BM_ClearOldContacts100000_Plain(benchmark::State& state) {
   const std::string day = col(MAIL.ContDay);
   for (auto _ : state) {
     setPastContacts(kClearNames, kClearMatches);
-    state.SetIterationTime(timedExec("UPDATE rec SET " + col(MAIL.FollowUp) + " = '', " + col(MAIL.ContactNotes) +
-                                         " = '', " + col(MAIL.ContDate) + " = '', " + col(MAIL.ContactLetter) +
-                                         " = '', " + day + " = 0, ver = ver + 1 WHERE " + day + " > 0 AND " + day +
-                                         " < ?",
-                                     date::today()));
+    state.SetIterationTime(plainClearing(
+        "SELECT rec, * FROM rec WHERE " + day + " > 0 AND " + day + " < ? ORDER BY " + col(MAIL.ContDate) + ", " + day +
+            ", " + col(MAIL.FirstName) + ", " + col(MAIL.FollowUp) + ", rec",
+        date::today(),
+        "UPDATE rec SET " + col(MAIL.FollowUp) + " = '', " + col(MAIL.ContactNotes) + " = '', " + col(MAIL.ContDate) +
+            " = '', " + col(MAIL.ContactLetter) + " = '', " + day + " = 0, ver = ver + 1 WHERE rec = ?"));
   }
 }
 
@@ -136,7 +189,9 @@ void BM_ClearUpline100000_Plain(benchmark::State& state) {
   const std::string mark = col(MAIL.FromWhat);
   for (auto _ : state) {
     setMarks(kClearNames, kClearMatches);
-    state.SetIterationTime(timedExec("UPDATE rec SET " + mark + " = '', ver = ver + 1 WHERE " + mark + " <> ''"));
+    state.SetIterationTime(plainClearing("SELECT rec, * FROM rec WHERE " + mark + " <> '' ORDER BY rec", 0,
+                                         "UPDATE rec SET " + mark + " = '', ver = ver + 1 WHERE rec = ?",
+                                         "SELECT count(*) FROM rec WHERE " + mark + " <> ''"));
   }
 }
 

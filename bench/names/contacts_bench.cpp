@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/bench_data.h"
+#include "bench/support/plain_list.h"
 #include "names/names.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/registry.h"
@@ -102,6 +103,7 @@ struct Plain {
   sqlite3* db = nullptr;
   sqlite3_stmt* first = nullptr;
   sqlite3_stmt* after = nullptr;
+  std::string firstSql;           // the first page's query
   std::vector<std::string> last;  // the key values of the page's last row
   int64_t lastRec = 0;
   size_t keys = 0;
@@ -139,7 +141,8 @@ struct Plain {
                                                              ") >= ('', 1, '', '') AND " + col(MAIL.ContDay) + " > 0");
     const std::string tail = " ORDER BY " + order + "rec LIMIT " + std::to_string(visibleRows);
     const std::string base = "SELECT " + cols + " FROM rec WHERE " + filter;
-    sqlite3_prepare_v2(db, (base + tail).c_str(), -1, &first, nullptr);
+    firstSql = base + tail;
+    sqlite3_prepare_v2(db, firstSql.c_str(), -1, &first, nullptr);
     sqlite3_prepare_v2(db, (base + " AND (" + tuple + "rec) > (" + marks + "?)" + tail).c_str(), -1, &after, nullptr);
     if (!first || !after) std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(db));
   }
@@ -172,11 +175,17 @@ struct Plain {
   }
 };
 
+// Opening (no pages): the first page on a connection opened and closed for
+// it, as the window opens and closes the file.
 void plain(benchmark::State& state, bool appointments, int64_t n, int pages) {
   Plain p(appointments, n);
+  const std::string path = MAIL.path();
   for (auto _ : state) {
     const Clock::time_point t0 = Clock::now();
-    p.pages(pages);
+    if (pages == 0)
+      bench::queryOnce(path, {p.firstSql});
+    else
+      p.pages(pages);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
   }
 }

@@ -100,7 +100,7 @@ bench::PlainList plainList() {
 
 void BM_NamesListOpen1000000_Plain(benchmark::State& state) {
   bench::PlainList p = plainList();
-  for (auto _ : state) benchmark::DoNotOptimize(p.first());
+  for (auto _ : state) benchmark::DoNotOptimize(p.openFirst());
 }
 
 void BM_NamesListPageDown20x1000000_Plain(benchmark::State& state) {

@@ -18,6 +18,7 @@
 
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_window.h"
+#include "bench/support/plain_list.h"
 #include "names/names.h"
 #include "names/network.h"
 #include "platform/report/fake_printer.h"
@@ -199,6 +200,7 @@ void locateLevels(ui::headless::WindowScript& s) {
 // Pages of a list in key order read by keyset queries: the first page, the
 // pages after it, a page from a typed level.
 struct PlainList {
+  std::string firstSql;  // the first page's query
   sqlite3_stmt* first = nullptr;
   sqlite3_stmt* after = nullptr;
   sqlite3_stmt* from = nullptr;
@@ -217,7 +219,8 @@ struct PlainList {
         "(" + col(MAIL.Level) + "<>0 OR " + col(MAIL.Sponsor) + "<>'' OR " + col(MAIL.Date) + "<>0) AND " + where;
     const std::string tail = " ORDER BY " + key + ", rec LIMIT " + std::to_string(visibleRows);
     const std::string base = "SELECT " + cols + " FROM rec WHERE " + inIndex;
-    sqlite3_prepare_v2(db, (base + tail).c_str(), -1, &first, nullptr);
+    firstSql = base + tail;
+    sqlite3_prepare_v2(db, firstSql.c_str(), -1, &first, nullptr);
     sqlite3_prepare_v2(db, (base + " AND (" + key + ", rec) > (?, ?, ?, ?)" + tail).c_str(), -1, &after, nullptr);
     sqlite3_prepare_v2(db, (base + " AND " + col(MAIL.Level) + " >= ?" + tail).c_str(), -1, &from, nullptr);
     if (!first || !after || !from) std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(db));
@@ -239,6 +242,9 @@ struct PlainList {
     }
     sqlite3_reset(st);
   }
+  // The first page on a connection opened and closed for it, as a window
+  // opens and closes its file.
+  void openFirst() { bench::queryOnce(MAIL.path(), {firstSql}); }
   void pages(int count) {
     read(first);
     for (int i = 0; i < count; ++i) {
@@ -258,9 +264,12 @@ struct PlainList {
 };
 
 const std::vector<const Variable*>& levelsColumns() {
-  static const std::vector<const Variable*> shown = {&MAIL.FirstName, &MAIL.LastName,  &MAIL.CompanyName,
-                                                     &MAIL.City,      &MAIL.State,     &MAIL.Zip,
-                                                     &MAIL.HomePhone, &MAIL.WorkPhone, &MAIL.Tab4};
+  // The columns shown and the fields the list keeps for the highlighted row
+  // (its company and downline counts), read from every row as ours reads them.
+  static const std::vector<const Variable*> shown = {
+      &MAIL.FirstName, &MAIL.LastName, &MAIL.CompanyName, &MAIL.City, &MAIL.State, &MAIL.Zip, &MAIL.HomePhone,
+      &MAIL.WorkPhone, &MAIL.Tab4,     &MAIL.L1,          &MAIL.L2,   &MAIL.L3,    &MAIL.L4,  &MAIL.L5,
+      &MAIL.L6,        &MAIL.L7,       &MAIL.L8,          &MAIL.L9,   &MAIL.L10};
   return shown;
 }
 
@@ -274,8 +283,10 @@ void levelsPlain(benchmark::State& state, int64_t n, Steps steps) {
     const Clock::time_point t0 = Clock::now();
     if (steps == Steps::Locates)
       p.locates(kSteps);
+    else if (steps == Steps::Pages)
+      p.pages(kSteps);
     else
-      p.pages(steps == Steps::Pages ? kSteps : 0);
+      p.openFirst();
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
   }
 }
@@ -290,7 +301,7 @@ void uplinePlain(benchmark::State& state, int64_t n) {
     PlainList p(col(MAIL.FromWhat) + " = 'X'", {&MAIL.FirstName, &MAIL.LastName, &MAIL.IDNumber});
     for (auto _ : state) {
       const Clock::time_point t0 = Clock::now();
-      p.pages(0);
+      p.openFirst();
       state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }
   }

@@ -182,9 +182,14 @@ void BM_CheckASCIIOpen_Ours(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(runList({}));
 }
 
+// The table opened, its first page read and the table closed, as the window
+// opens and closes its file.
 void BM_CheckASCIIOpen_Plain(benchmark::State& state) {
-  PlainOrders p(folder(state.range(0)));
-  for (auto _ : state) p.first();
+  const std::string dir = folder(state.range(0));
+  for (auto _ : state) {
+    PlainOrders p(dir);
+    p.first();
+  }
 }
 
 void BM_CheckASCIIEndAndBack_Ours(benchmark::State& state) {

@@ -1,6 +1,6 @@
 // Invoices on paper: 1,000 unprinted orders printed to a PDF file through
-// PrintUnprintedInvoices beside the report engine making the same pages from
-// rows read by plain SQLite; the write-back of those 1,000 printed marks
+// PrintUnprintedInvoices beside the same rows read by plain SQLite and the
+// same pages drawn by QPdfWriter; the write-back of those 1,000 printed marks
 // beside plain UPDATEs of the rows; and PrintTaggedInvoices with 100 orders
 // tagged among 100,000 and 1,000,000 beside a plain query of the tagged rows
 // (the figure that counts there is how far apart the two sizes are).
@@ -14,6 +14,8 @@
 
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_print.h"
+#include "bench/support/plain_list.h"
+#include "bench/support/plain_pdf.h"
 #include "orders/orders.h"
 #include "orders/print_invoices.h"
 #include "platform/report/fake_printer.h"
@@ -95,14 +97,18 @@ void setSender() {
   g.ReturnFax = "3095550000";
 }
 
-// Runs an invoice report to a PDF file; the pages made.
-int64_t printToPdf(benchmark::State& state, const char* procedure, report::FakePrinter& printer) {
+// Runs an invoice report to a PDF file; the pages made (kept in `kept` when given).
+int64_t printToPdf(benchmark::State& state, const char* procedure, report::FakePrinter& printer,
+                   std::vector<report::Page>* kept = nullptr) {
   ui::headless::Script script;
   bench::printToFileScript(script, bench::dataRoot() + "/tolve-invoices-bench/invoices.pdf");
   auto outcome = ui::headless::run(script, [procedure] { CallProcedure(procedure); });
   if (!outcome.ok) state.SkipWithError(outcome.failure.c_str());
   int64_t pages = 0;
-  for (const auto& job : printer.jobs) pages += static_cast<int64_t>(job.pages.size());
+  for (const auto& job : printer.jobs) {
+    pages += static_cast<int64_t>(job.pages.size());
+    if (kept) kept->insert(kept->end(), job.pages.begin(), job.pages.end());
+  }
   printer.jobs.clear();
   return pages;
 }
@@ -139,82 +145,47 @@ void BM_InvoicesToPdf1000_Ours(benchmark::State& state) {
   state.counters["goal"] = 1.5;
 }
 
-// The engine alone: the same 1,000 pages from rows read by plain SQLite in
-// first-name order, printed to the same PDF file.
+// The plain twin: the orders' rows read in first-name order by a plain query
+// on a connection opened and closed for the run, then the same pages drawn
+// by QPdfWriter (the pages the program made, taken once outside the timing).
 void BM_InvoicesToPdf1000_Plain(benchmark::State& state) {
   printFolder();
-  ReportRun run;
-  ORDERS.open();
-  sqlite3* db = ORDERS.handle();
-  std::vector<Variable*> shown = {&ORDERS.FirstName,    &ORDERS.LastName, &ORDERS.Company, &ORDERS.Address,
-                                  &ORDERS.City,         &ORDERS.State,    &ORDERS.Zip,     &ORDERS.PaymentType,
-                                  &ORDERS.ShippingType, &ORDERS.Speed,    &ORDERS.ItemNo1, &ORDERS.Disc1,
-                                  &ORDERS.Paid,         &ORDERS.Balance,  &ORDERS.Memo};
-  std::vector<Variable*> numbers = {&ORDERS.OrderDate, &ORDERS.InvoiceNumber, &ORDERS.Q1};
-  std::vector<Variable*> cents = {&ORDERS.P1,    &ORDERS.T1,  &ORDERS.SubTotal,
-                                  &ORDERS.Total, &ORDERS.Tax, &ORDERS.Shipping};
-  std::string cols;
-  for (const auto* list : {&shown, &numbers, &cents})
-    for (Variable* v : *list) cols += (cols.empty() ? "" : ", ") + ORDERS.column(*v);
-  sqlite3_stmt* read = nullptr;
-  sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM rec ORDER BY " + ORDERS.column(ORDERS.FirstName) + ", rec").c_str(),
-                     -1, &read, nullptr);
-  StringVariable masked(30);
-  ByteVariable group;
-  masked = "**** **** **** 1111";
-  int64_t pages = 0;
+  std::vector<report::Page> pages;
+  {
+    ReportRun run;
+    unprintAll();
+    printToPdf(state, "PrintUnprintedInvoices", *run.printer, &pages);
+  }
+  if (pages.empty()) state.SkipWithError("the program made no pages");
+  const std::string sql = "SELECT * FROM rec WHERE " + ORDERS.column(ORDERS.Printed) + " = '' ORDER BY " +
+                          ORDERS.column(ORDERS.FirstName) + ", rec";
+  const std::string pdf = bench::dataRoot() + "/tolve-invoices-bench/plain.pdf";
+  int64_t written = 0;
   double seconds = 0;
-  report::PrinterTarget& target = report::PrinterTarget::instance();
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    auto r = report::LoadReport("PrintUnprintedInvoices", PrintInvoices::InvoiceBindings(masked, group));
-    CallProcedure("BrowseDynaLbls");  // the definition into its buffer
-    ApplyLabelDefinition(*r, DYNALBLS, -2);
-    std::vector<std::string> queue;
-    r->setPreviewQueue(&queue);
-    while (sqlite3_step(read) == SQLITE_ROW) {
-      int c = 0;
-      for (Variable* v : shown) {
-        const unsigned char* t = sqlite3_column_text(read, c++);
-        v->setText(t ? reinterpret_cast<const char*>(t) : "");
-      }
-      for (Variable* v : numbers) v->setNumber(Decimal(sqlite3_column_int64(read, c++)));
-      for (Variable* v : cents) v->setNumber(Decimal::fromUnits(sqlite3_column_int64(read, c++), 2));
-      r->printBand(-2);
-    }
-    sqlite3_reset(read);
-    r->endPage();
-    target.setPrinterName("Fake Laser");
-    target.setPrintToFile(true);
-    target.setPrintFileName(bench::dataRoot() + "/tolve-invoices-bench/engine.pdf");
-    if (!r->setProperty(report::PropFlushPreview, "1")) state.SkipWithError(r->error().c_str());
-    r->close();
+    bench::queryOnce(ORDERS.path(), {sql});
+    written += bench::PlainPdf::write(pages, pdf);
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
     seconds += s;
     state.SetIterationTime(s);
-    for (const auto& job : run.printer->jobs) pages += static_cast<int64_t>(job.pages.size());
-    run.printer->jobs.clear();
   }
-  sqlite3_finalize(read);
-  ORDERS.close();
-  state.counters["pages/s"] = seconds > 0 ? pages / seconds : 0;
+  state.counters["pages/s"] = seconds > 0 ? written / seconds : 0;
 }
 
 // The posting's write-back as the report runs it after the job: from the
-// first printed order re-read and marked to the last (the final commit of
-// a few milliseconds aside).
+// first printed order re-read and marked to the end of the run, the final
+// commit included (and the report's closing after it, a fraction of that).
 class TimedWriteBack : public PrintInvoices {
  public:
   TimedWriteBack() : PrintInvoices(Family::Unprinted) {}
-  static inline Clock::time_point first, last;
+  static inline Clock::time_point first;
   static inline int calls = 0;
 
  protected:
   bool WriteBackPrinted() override {
     if (calls++ == 0) first = Clock::now();
-    const bool ok = PrintInvoices::WriteBackPrinted();
-    last = Clock::now();
-    return ok;
+    return PrintInvoices::WriteBackPrinted();
   }
 };
 
@@ -229,8 +200,9 @@ void BM_InvoiceWriteBack1000_Ours(benchmark::State& state) {
     unprintAll();
     TimedWriteBack::calls = 0;
     printToPdf(state, "PrintUnprintedInvoices", *run.printer);
+    const Clock::time_point end = Clock::now();
     if (TimedWriteBack::calls != kPrinted) state.SkipWithError("not every order was written back");
-    state.SetIterationTime(std::chrono::duration<double>(TimedWriteBack::last - TimedWriteBack::first).count());
+    state.SetIterationTime(std::chrono::duration<double>(end - TimedWriteBack::first).count());
   }
   state.counters["goal"] = 5;
 }

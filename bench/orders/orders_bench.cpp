@@ -116,7 +116,7 @@ bench::PlainList plainList(int64_t n) {
 
 void BM_InvoiceListOpen_Plain(benchmark::State& state) {
   bench::PlainList p = plainList(state.range(0));
-  for (auto _ : state) p.first();
+  for (auto _ : state) p.openFirst();
 }
 
 void BM_InvoiceListPageDown20_Plain(benchmark::State& state) {

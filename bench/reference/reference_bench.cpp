@@ -55,7 +55,7 @@ void BM_ZipLookupOpen_Ours(benchmark::State& state) {
 void BM_ZipLookupOpen_Plain(benchmark::State& state) {
   zipFolder(state.range(0));
   bench::PlainList p(ZIP, {&ZIP.City, &ZIP.State, &ZIP.Zip}, kRows);
-  for (auto _ : state) p.first();
+  for (auto _ : state) p.openFirst();
 }
 
 // Each tab: its order chosen, then ten values accepted in its entry.

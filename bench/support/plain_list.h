@@ -9,17 +9,31 @@
 //   bench::PlainList p(MAIL, {&MAIL.FirstName, &MAIL.LastName}, 12);
 //   p.pagesDown(20);      // the first page, then twenty pages after it
 //   p.locate("Mor");      // the page from the first name at or after "Mor"
+//   p.openFirst();        // the first page on a connection opened for it and closed
+//   p.showTags(PrintedChecksTagTable);  // each page's tags asked after it, as a tag column does
 //
 // Every column of every row is taken as text, as a list shows them.
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/plain_tags.h"
 #include "platform/data/record_file.h"
 #include "platform/values/variable.h"
 
 namespace tolve::bench {
+
+// A connection of its own to the database file at `path`, as a program
+// without our layers opens one: the keys' collation registered (so their
+// indexes serve the order), nothing else set. Closed with sqlite3_close().
+sqlite3* openPlain(const std::string& path);
+
+// Runs `queries` on a connection opened for them by openPlain() and closed
+// after them, reading every column of every row as text: what a window
+// opening on its first page costs a plain program. Rows read.
+int queryOnce(const std::string& path, const std::vector<std::string>& queries);
 
 class PlainList {
  public:
@@ -28,7 +42,10 @@ class PlainList {
   PlainList(const PlainList&) = delete;
   PlainList& operator=(const PlainList&) = delete;
 
-  int first();                    // the first page; rows read
+  int first();  // the first page; rows read
+  // The first page (and `more` queries after it) on a connection of its own,
+  // opened and closed for it; rows read.
+  int openFirst(const std::vector<std::string>& more = {});
   void pagesDown(int pages);      // the first page, then `pages` pages each after the one before
   int locate(const char* value);  // the page from the first order value at or after `value`
   // A page of the records that `condition` also takes (ANDed with the list's own).
@@ -39,16 +56,22 @@ class PlainList {
   // next page down starts after its last row.
   int read(sqlite3_stmt* statement);
 
+  // Every page read from now on is followed by one query for its tags in the
+  // tag file's set `table` (a list with a tag column).
+  void showTags(int table);
+
   data::RecordFile& file() const { return file_; }
 
  private:
   data::RecordFile& file_;
-  std::string select_, where_, order_;
+  std::string select_, where_, order_, firstSql_;
+  int rows_;
   std::vector<sqlite3_stmt*> statements_;
   std::vector<sqlite3_stmt*> pages_;
   sqlite3_stmt *first_ = nullptr, *after_ = nullptr, *from_ = nullptr;
   std::string lastValue_;
   int64_t lastRecord_ = 0;
+  std::unique_ptr<PlainTags> tags_;
 };
 
 }  // namespace tolve::bench

@@ -903,6 +903,22 @@ constexpr int kCacheKiB = 16 * 1024;
 
 static void setCache(sqlite3* db) { execSql(db, ("PRAGMA cache_size=-" + std::to_string(kCacheKiB)).c_str()); }
 
+// A walk through a whole file reads each page once: through the large cache
+// it would only push out the pages paging keeps using, and a new process
+// would pay for every page of the cache it grows (measured on a whole-process
+// export of 100,000 names: a third of its time). It reads through SQLite's
+// default cache (2 MB) instead, the large one given back when it ends.
+constexpr int kScanCacheKiB = 2000;
+
+static void setFullScan(RecordFile::Impl& im, bool on) {
+  if (im.fullScan == on || !im.db || im.backing) return;
+  im.fullScan = on;
+  if (on)
+    execSql(im.db, ("PRAGMA cache_size=-" + std::to_string(kScanCacheKiB)).c_str());
+  else
+    setCache(im.db);
+}
+
 static bool holdsSecrets(const RecordFile& file) {
   for (const Field& f : file.fields())
     if (f.isProtected) return true;
@@ -1352,6 +1368,7 @@ int RecordFile::close() {
   impl_->readScope = false;
   if (!sqlite3_get_autocommit(impl_->db)) execSql(impl_->db, "ROLLBACK");
   endLoweredHold(*impl_);
+  setFullScan(*impl_, false);  // a kept connection keeps the large cache
   // Nor in the write-ahead log: its frames go into the file and the log is
   // emptied (another station still reading keeps it until it is done).
   if (holdsSecrets(*this) && !impl_->readOnly) execSql(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)");
@@ -1437,6 +1454,8 @@ std::string RecordFile::send(std::string_view command) {
     impl_->quickScan = true;
   else if (c == "QUICKSCAN=OFF")
     impl_->quickScan = false;
+  else if (c == "FULLSCAN=ON" || c == "FULLSCAN=OFF")
+    setFullScan(*impl_, c == "FULLSCAN=ON");
   return {};
 }
 
@@ -1493,6 +1512,22 @@ int RecordFile::anyRecord(const FieldValues& where, bool& found) {
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return im.sqliteError(rc, "GET");
   found = rc == SQLITE_ROW;
   return setError(kNoError, label_, "GET");
+}
+
+int RecordFile::countRecords(const FieldValues& where, int64_t& count) {
+  count = 0;
+  Impl& im = *impl_;
+  if (!im.db) return setError(kFileNotOpen, label_, "RECORDS");
+  sqlite3_stmt* s = im.statement(selectWhere(*this, "count(*)", where));
+  if (!s) return errorCode();
+  int n = 0;
+  for (const auto& [f, value] : where)
+    if (const int rc = im.bindValue(s, ++n, value)) return im.sqliteError(rc, "RECORDS");
+  const int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) count = sqlite3_column_int64(s, 0);
+  sqlite3_reset(s);
+  if (rc != SQLITE_ROW) return im.sqliteError(rc, "RECORDS");
+  return setError(kNoError, label_, "RECORDS");
 }
 
 int64_t RecordFile::lastPointer() {

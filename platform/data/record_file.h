@@ -246,6 +246,8 @@ class RecordFile {
   bool isOpen() const;
   int build();  // rebuilds the keys (indexes); the file must be open or openable
   // Driver commands: "QUICKSCAN=on"/"QUICKSCAN=off" (read-ahead while paging),
+  // "FULLSCAN=on"/"FULLSCAN=off" (a walk through the file under way: its
+  // pages pass through a small cache instead of filling the large one),
   // "Recover=10" (accepted; SQLite recovers by itself). Returns the reply.
   std::string send(std::string_view command);
   int remove();  // deletes the file (closed)
@@ -269,6 +271,9 @@ class RecordFile {
                   std::vector<int64_t>& found);
   // Whether any record's `where` fields hold their values (one index probe).
   int anyRecord(const FieldValues& where, bool& found);
+  // How many records' `where` fields hold their values (one query, through
+  // an index that begins with those fields where there is one).
+  int countRecords(const FieldValues& where, int64_t& count);
 
   // -- Reading --
   int get(const Key& key);               // first record whose key equals the buffer's values (35)

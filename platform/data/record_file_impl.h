@@ -113,6 +113,7 @@ struct RecordFile::Impl {
   bool readOnly = false;
   bool resolved = false;
   bool quickScan = false;
+  bool fullScan = false;    // the page cache held at SQLite's default size for a walk over the file
   uint64_t generation = 0;  // counts this connection's writes (views drop their read-ahead)
   // The last put: a view keeps its read-ahead across it when it cannot have
   // changed the rows ahead (see view.cpp).

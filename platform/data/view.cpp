@@ -1,5 +1,6 @@
 // Views: keyset cursors over one record file.
 #include <algorithm>
+#include <memory>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -28,10 +29,19 @@ struct Snapshot {
   const Field& field(const RecordFile& file, size_t k) const {
     return file.fields()[projection->empty() ? k : static_cast<size_t>((*projection)[k])];
   }
+  // The values' strings keep their room from one take to the next: a list
+  // takes a snapshot for every row it reads through a filter.
   void take(const RecordFile& file, const detail::Projection& p) {
     projection = &p;
-    values.clear();
-    for (size_t k = 0; k < count(file); ++k) values.push_back(field(file, k).variable->text());
+    const size_t n = count(file);
+    if (values.size() < n) values.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+      const Variable& v = *field(file, k).variable;
+      if (v.type() == ValueType::String)
+        values[k].assign(static_cast<const StringVariable&>(v).value());
+      else
+        values[k] = v.text();
+    }
     current = file.recordPointer();
   }
   void restore(const RecordFile& file) const {
@@ -281,7 +291,17 @@ static int step(View::Impl& v, RecordFile& file, bool forward) {
     if (const int rc = fi.sync()) return rc;
   fi.resolve();
   const bool filtered = static_cast<bool>(v.filter.predicate);
-  Snapshot snapshot;
+  // One snapshot for each step under way on this thread (a filter may step
+  // another view), reused from step to step.
+  thread_local std::vector<std::unique_ptr<Snapshot>> snapshots;
+  thread_local size_t depth = 0;
+  if (snapshots.size() <= depth) snapshots.push_back(std::make_unique<Snapshot>());
+  Snapshot& snapshot = *snapshots[depth];
+  struct Depth {
+    size_t& d;
+    explicit Depth(size_t& x) : d(++x) {}
+    ~Depth() { --d; }
+  } nested(depth);
   bool loaded = false;
   for (;;) {
     Row* row = nullptr;

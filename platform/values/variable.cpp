@@ -1,5 +1,7 @@
 #include "platform/values/variable.h"
 
+#include <cstring>
+
 #include "platform/values/text.h"
 
 namespace tolve {
@@ -38,12 +40,14 @@ bool Variable::isBlankOrZero() const {
 
 void StringVariable::setText(std::string_view value) {
   // In place, clipped or padded to the width: reading records sets the same
-  // fields over and over, and the value keeps its room. (assign copes with a
-  // value taken from this very text.)
+  // fields over and over, and the value keeps its room. (memmove copes with
+  // a value taken from this very text.)
   const auto width = static_cast<size_t>(width_);
   value = value.substr(0, width);
-  value_.assign(value.data(), value.size());
-  value_.resize(width, ' ');
+  const size_t n = value.size();
+  if (n) std::memmove(value_.data(), value.data(), n);
+  if (used_ > n) std::memset(value_.data() + n, ' ', used_ - n);
+  used_ = n;
 }
 
 void StringVariable::setNumber(const Decimal& value) {
@@ -54,7 +58,10 @@ void StringVariable::setNumber(const Decimal& value) {
   setText(s);
 }
 
-void StringVariable::clear() { value_.assign(static_cast<size_t>(width_), ' '); }
+void StringVariable::clear() {
+  std::memset(value_.data(), ' ', used_);
+  used_ = 0;
+}
 
 std::string_view StringVariable::trimmed() const { return text::trimRight(value_); }
 

@@ -59,13 +59,17 @@ class StringVariable : public Variable {
     return *this;
   }
   StringVariable& operator=(const StringVariable& other) {
-    setText(other.value_);
+    setText(std::string_view(other.value_).substr(0, other.used_));
     return *this;
   }
 
  private:
   int width_;
   std::string value_;
+  // Past this many characters the value is all blanks: a new value pads only
+  // up to here (a 16,000-character line field set for every line of a file
+  // would otherwise blank its whole width each time).
+  size_t used_ = 0;
 };
 
 // DECIMAL(d,p).

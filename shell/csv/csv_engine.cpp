@@ -154,10 +154,20 @@ void CsvAppendField(const Variable& value, std::string_view picture, bool headin
   const char kind = picture.size() > 1 ? picture[1] : ' ';
   startField(e);
   if (kind == 'S' || kind == 's') {
-    std::string v(text::trimRight(value.text()));
-    if (heading && v.find('[') != std::string::npos) {
-      for (char& c : v) c = (c == ',' || c == '[') ? '_' : c == ']' ? ' ' : c;
-      v.resize(text::trimRight(v).size());
+    // A text field is read in place (an export writes one for every field of every record).
+    std::string owned;
+    std::string_view v;
+    if (value.type() == ValueType::String) {
+      v = text::trimRight(static_cast<const StringVariable&>(value).value());
+    } else {
+      owned = value.text();
+      v = text::trimRight(owned);
+    }
+    if (heading && v.find('[') != std::string_view::npos) {
+      owned = std::string(v);
+      for (char& c : owned) c = (c == ',' || c == '[') ? '_' : c == ']' ? ' ' : c;
+      owned.resize(text::trimRight(owned).size());
+      v = owned;
     }
     data::csv::appendQuoted(e.line, v);
   } else if (kind == 'N' || kind == 'n') {

@@ -164,6 +164,25 @@ void RunProgress(std::unique_ptr<ui::Window>& loaded, const std::string& what, b
 void RecountTags(int table) {
   OpenTagFile();
   long count = 0;
+  // One query counts them (the walk record by record below only when it
+  // fails); more than a step's worth still shows the counting window, done.
+  int64_t counted = 0;
+  if (TagFile_.countRecords({{&TagFile_.Usr, int64_t{TagUserNumber()}}, {&TagFile_.Tbl, int64_t{table}}}, counted) ==
+      data::kNoError) {
+    if (counted > kCountStep) {
+      auto w = ui::LoadWindow(kResource, {}, "P9$PROGRESSWINDOW");
+      RunProgress(w, "Counting Tags", false, [&] {
+        if (ui::InnermostWindow()) {
+          ui::SetProperty(ctl::PctText, ui::PropText, std::to_string(counted));
+          ui::SetProperty(ctl::ProgressThermometer, ui::PropProgress, 100L);
+        }
+        return true;
+      });
+    }
+    CloseTagFile();
+    CachedTagCount = static_cast<long>(counted);
+    return;
+  }
   if (!TagRecordOutside(table, ReadFirstOfTable(table))) {
     Cursor("Wait");
     count = 1;

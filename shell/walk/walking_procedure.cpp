@@ -26,7 +26,17 @@ std::unique_ptr<ui::Window> WalkingProcedure::LoadProcedureWindow() {
 
 ui::Bindings WalkingProcedure::Bindings() { return {.inOrder = {&shownPercentage}}; }
 
+// A walk that reads each page once leaves the large cache alone. In a key's
+// order the rows come from all over the file, and a walk that writes updates
+// the keys here and there: the large cache keeps the pages they come back to
+// (measured: labels in first-name order half as fast again, an import of
+// 100,000 names twice as slow, through the small one).
+void WalkingProcedure::readThroughSmallCache() {
+  if (readsOnceThrough_ && !order_ && file_.isOpen()) file_.send("FULLSCAN=on");
+}
+
 void WalkingProcedure::startCounting() {
+  readThroughSmallCache();  // the count reads the file as the walk will
   switch (total_) {
     case Total::Constant:
       recordTotal = constantTotal_;
@@ -51,6 +61,7 @@ void WalkingProcedure::openProgressWindow(const std::string& title, const std::s
   ui::SetProperty(*window(), progress_.progressText, ui::PropText, progressText);
   ui::SetProperty(*window(), progress_.userText, ui::PropText, userText);
   file_.send("QUICKSCAN=on");
+  readThroughSmallCache();
 }
 
 namespace {
@@ -226,6 +237,7 @@ void WalkingProcedure::endWalk() {
 }
 
 void WalkingProcedure::closeView() {
+  if (file_.isOpen()) file_.send("FULLSCAN=off");
   if (!view_) return;
   if (file_.isOpen()) file_.send("QUICKSCAN=off");
   view_->close();

@@ -60,6 +60,10 @@ class WalkingProcedure : public Procedure {
   // An optional order key leaves out the records whose key is blank; with
   // this they are read first (in record order), ahead of the keyed ones.
   void setBlankKeysFirst() { blankKeysFirst_ = true; }
+  // A walk that reads the file once through in record order and writes
+  // nothing to it (an export): its pages pass through the driver's small
+  // cache, which a new process does not have to grow.
+  void setReadsOnceThrough() { readsOnceThrough_ = true; }
   void setFilter(data::Filter filter) { filter_ = std::move(filter); }
   void setRecordTest(RecordTest test, int tagTable = 0) {
     test_ = test;
@@ -144,6 +148,7 @@ class WalkingProcedure : public Procedure {
   bool readNext();         // false at the end (or after a read error)
   bool readNextToPrint();  // false when no further record is taken
   void openView(bool blankKeys);
+  void readThroughSmallCache();
 
   data::RecordFile& file_;
   ProgressWindow progress_;
@@ -157,6 +162,7 @@ class WalkingProcedure : public Procedure {
   int64_t constantTotal_ = 0;
   TickLimit tickLimit_ = TickLimit::RecordsTaken;
   bool blankKeysFirst_ = false;
+  bool readsOnceThrough_ = false;
   bool readingBlankKeys_ = false;
 
   std::unique_ptr<data::View> view_;

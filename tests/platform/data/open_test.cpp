@@ -218,6 +218,38 @@ TEST_F(OpenTest, AFileGainsAKeptIndexThatServesItsFilter) {
   EXPECT_THROW(without.keptCondition("OWING"), std::logic_error);
 }
 
+// A walk through the file reads through SQLite's small default cache; the
+// large one is back when it ends, and at the next opening of a file closed
+// during a walk. The records read are the same either way.
+TEST_F(OpenTest, AWalkReadsThroughASmallCacheAndGivesTheLargeOneBack) {
+  People f;
+  createOpen(f);
+  for (int i = 0; i < 50; ++i) addPerson(f, "P" + std::to_string(i));
+  auto cacheKiB = [&f] {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(f.handle(), "PRAGMA cache_size", -1, &s, nullptr);
+    const int64_t size = sqlite3_step(s) == SQLITE_ROW ? -sqlite3_column_int64(s, 0) : 0;
+    sqlite3_finalize(s);
+    return size;
+  };
+  const int64_t large = cacheKiB();
+  EXPECT_GT(large, 2000);
+  f.send("FULLSCAN=on");
+  EXPECT_EQ(cacheKiB(), 2000);
+  EXPECT_EQ(f.records(), 50);
+  f.send("FULLSCAN=off");
+  EXPECT_EQ(cacheKiB(), large);
+  f.send("FULLSCAN=on");
+  ASSERT_EQ(f.close(), kNoError);
+  ASSERT_EQ(f.open(), kNoError);  // the kept connection
+  EXPECT_EQ(cacheKiB(), large);
+  int64_t counted = 0;
+  ASSERT_EQ(f.countRecords({{&f.Name, std::string("P7")}}, counted), kNoError);
+  EXPECT_EQ(counted, 1);
+  ASSERT_EQ(f.countRecords({}, counted), kNoError);
+  EXPECT_EQ(counted, 50);
+}
+
 // A closed file's connection is kept for its next opening; whatever happened
 // to the file meanwhile is seen then, as by a fresh connection.
 TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {

@@ -36,6 +36,18 @@ TEST(Variable, StringIsFixedWidth) {
   EXPECT_EQ(other.value(), "-12");
   s.clear();
   EXPECT_TRUE(s.isBlankOrZero());
+  // A shorter value after a longer one leaves nothing of it, however it is set.
+  StringVariable line(12);
+  line = "abcdefghij";
+  line = "xy";
+  EXPECT_EQ(line.value(), "xy          ");
+  line.clear();
+  EXPECT_EQ(line.value(), std::string(12, ' '));
+  line = "z";
+  StringVariable copy(12);
+  copy = "0123456789AB";
+  copy = line;
+  EXPECT_EQ(copy.value(), "z           ");
 }
 
 TEST(Variable, DecimalRoundsAndChecksItsDigits) {
