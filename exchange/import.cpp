@@ -150,6 +150,7 @@ class Import::Columns : public ui::ListSource {
  public:
   explicit Columns(const std::vector<Column>& c) : c_(c) {}
   int rows() const override { return static_cast<int>(c_.size()); }
+  int columns() const override { return 3; }  // name, picture kind, the first line's value
   std::string cell(int row, int column) const override {
     if (row < 1 || row > rows()) return {};
     const Column& c = c_[static_cast<size_t>(row) - 1];
@@ -164,6 +165,7 @@ class Import::Targets : public ui::ListSource {
  public:
   Targets(const std::vector<Target>& t, const std::vector<Column>& c) : t_(t), c_(c) {}
   int rows() const override { return static_cast<int>(t_.size()); }
+  int columns() const override { return 3; }  // field, "=", the column assigned
   std::string cell(int row, int column) const override {
     if (row < 1 || row > rows()) return {};
     const Target& t = t_[static_cast<size_t>(row) - 1];

@@ -148,6 +148,12 @@ std::string BrowseList::cell(int row, int column) const {
   return column <= static_cast<int>(e.cells.size()) ? e.cells[static_cast<size_t>(column) - 1] : std::string();
 }
 
+bool BrowseList::showsIcons(int column) const {
+  if (column < 1 || column > columns()) return false;
+  const BrowseColumn& c = columns_[static_cast<size_t>(column) - 1];
+  return !c.field || static_cast<bool>(c.icon);
+}
+
 int BrowseList::icon(int row, int column) const {
   if (row < 1 || row > entries() || column < 1) return 0;
   const Entry& e = queue_[static_cast<size_t>(row) - 1];

@@ -22,6 +22,11 @@
 //     }
 //   };
 //
+// The columns are declared in the order of the list's COLUMN attributes in the
+// structure, which give their headings and widths: a list whose columns differ
+// from its structure's in number, or in which show icons, does not open
+// (ui::Window::setListSource says which).
+//
 // The window's ?Insert, ?Change, ?Delete... buttons work the list without a
 // word from the procedure (see Buttons), and its controls that use a field of
 // the browse's file (MAI:FirstName) show that field.
@@ -207,7 +212,9 @@ class BrowseList : public ui::ListSource {
 
   // ui::ListSource
   int rows() const override { return entries(); }
+  int columns() const override { return static_cast<int>(columns_.size()); }
   std::string cell(int row, int column) const override;
+  bool showsIcons(int column) const override;
   int icon(int row, int column) const override;
 
  protected:
