@@ -12,12 +12,14 @@
 // OpenProcedure before the window is open) and always ends in the body's
 // clean-up.
 //
+//   namespace ctl = win::Phones;  // windows/Phones.h, from the structure
+//
 //   class Phones : public PlainWindow {
 //    public:
 //     Phones() : PlainWindow("Phones") {
 //       usesFile(MAIL);
-//       onAccepted(3, [this] { callProcedure("AreaCodes"); });
-//       closesOnAccepted(5, Response::Cancelled);
+//       onAccepted(ctl::DialHome, [] { DialNumber(MAIL.HomePhone.text()); });
+//       closesOnAccepted(ctl::Close, Response::Cancelled);
 //     }
 //   };
 //   registerProcedure<Phones>(registry, "Phones");
