@@ -27,6 +27,8 @@ EnterCheckNumber::EnterCheckNumber() : PlainWindow("EnterCheckNumber") {
       ui::SelectControl(*window(), ctl::Glo_LastCheckNumber);
       return;
     }
+    // Asked and answered: out of sight while the drafts print, then closed.
+    ui::SetProperty(*window(), 0, ui::PropHide, 1);
     callProcedure("PrintTaggedDrafts");
     closeWithResponse(Response::Cancelled);
   });

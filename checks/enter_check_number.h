@@ -1,7 +1,7 @@
 #pragma once
 // EnterCheckNumber: asks the number the first tagged draft is to take (kept
 // in globals().LastCheckNumber, shown as it stands) and prints the tagged
-// drafts from it. A number that is blank, zero or not digits is refused
+// drafts from it, out of sight while they print, then closes. A number that is blank, zero or not digits is refused
 // with a message: such a draft could not be numbered nor counted down.
 //
 //   CallProcedure("EnterCheckNumber");   // from the drafts list

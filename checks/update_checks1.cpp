@@ -20,6 +20,7 @@ namespace {
 
 // The picture's largest place in the form, in dialog units.
 constexpr int kPictureBox = 100;
+constexpr double kBaseUnitX = 6, kBaseUnitY = 13;  // the form font's character, in pixels
 
 enum class FileRead { Done, Unreadable, TooLarge };
 
@@ -75,8 +76,9 @@ bool UpdateChecks1::showPicture() {
   const QImage img = images::DecodePicture(bytes);
   ui::SetProperty(w, ctl::Picture, ui::PropImageData, img.isNull() ? std::string_view() : std::string_view(bytes));
   if (img.isNull()) return false;
-  // Fitted into the box, keeping the picture's proportions.
-  double width = img.width(), height = img.height();
+  // Its own size in dialog units (a character of the form's font is 6 x 13
+  // pixels, 4 x 8 units), fitted into the box, keeping its proportions.
+  double width = img.width() * 4.0 / kBaseUnitX, height = img.height() * 8.0 / kBaseUnitY;
   if (height > kPictureBox) {
     width *= kPictureBox / height;
     height = kPictureBox;

@@ -34,12 +34,16 @@ function(tolve_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# tolve_test(<name> [DEPS <targets>...])
+# tolve_test(<name> [DEPS <targets>...] [TIMEOUT <seconds>])
 # One test program of every .cpp under the calling folder (subfolders that hold
 # a CMakeLists.txt of their own are another program), each GoogleTest case a
-# CTest test. Every test program holds the test resource set (tests/resources).
+# CTest test (of at most 300 seconds unless TIMEOUT says otherwise). Every test
+# program holds the test resource set (tests/resources).
 function(tolve_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
   _tolve_sources(sources *.cpp)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -49,7 +53,7 @@ function(tolve_test name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOLVE_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/settings"
-               TIMEOUT 300)
+               TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # tolve_window_names(<name> <folder>)

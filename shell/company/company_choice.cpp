@@ -39,10 +39,10 @@ int CompanyChoiceBrowse::HandleEvent() {
       return 0;
     }
     if (control == choice_.add) {
-      // The window closes once the companies list returns, without a choice.
-      ui::PostEvent(*window(), ui::Event::CloseWindow);
+      // The companies list, then the choice goes on with the list read
+      // again: a company added there can be chosen at once.
+      forceRefresh = true;
       callProcedure("CompanyName");
-      ownResponse = Response::Cancelled;
       return 0;
     }
   }

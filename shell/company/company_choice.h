@@ -6,8 +6,8 @@
 // (name, address, city line), the phone and fax as plain digits and the sales
 // tax rate; pressing it then runs the follow-up procedure and closes the
 // browse with Response::Completed. "Open" changes the company through
-// UpdateCompany; "Add" opens the companies list (CompanyName) and closes the
-// browse once it returns, leaving the return address as it was.
+// UpdateCompany; "Add" opens the companies list (CompanyName), and the choice
+// goes on once it returns, the list read again with what was added there.
 //
 //   CompanyChoice kSelectCompanyEnvelope{"SelectCompanyEnvelope", "PrintEnvelopes",
 //                                        ctl::List, ctl::Open, ctl::Add, ctl::Select};

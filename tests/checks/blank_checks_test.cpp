@@ -98,8 +98,9 @@ TEST_F(BlankChecks, AddedFromAClientWithAPictureOfEachKind) {
         .answerFile(file)
         .check([&](ui::Window& w) {
           EXPECT_EQ(w.property(blankForm::Picture, ui::PropImageData), bytes);
-          // Fitted into 100 x 100, its proportions kept.
-          EXPECT_EQ(pictureSize(w), std::make_pair(20L, 100L));
+          // Fitted into 100 x 100 dialog units, its proportions kept on the
+          // screen (a dialog unit is a quarter of 6 pixels across, an eighth of 13 down).
+          EXPECT_EQ(pictureSize(w), std::make_pair(22L, 100L));
           EXPECT_EQ(shown(w, "CHE1:City"), "Rancho Santa Ma");
           EXPECT_EQ(shown(w, "ImageFile"), file);  // the whole path, however long
         })
@@ -198,7 +199,7 @@ TEST_F(BlankChecks, APictureAloneIsAChangeOkWritesAndClosingAsks) {
     script.on("UpdateChecks1")
         .press(blankForm::ChooseFile)
         .answerFile(file)
-        .check([](ui::Window& w) { EXPECT_EQ(pictureSize(w), std::make_pair(100L, 25L)); })
+        .check([](ui::Window& w) { EXPECT_EQ(pictureSize(w), std::make_pair(100L, 23L)); })  // 4 to 1 on the screen
         .close()
         .answerMessage(c.answer, "save the changes");
     call(script, "PrintBlankCkeckBrowse");

@@ -201,8 +201,11 @@ TEST_F(Drafts, ContinueRefusesAStartingNumberThatCannotNumberADraft) {
   // Shown as it stands; accepted as typed, leading zeros kept: the drafts
   // are printed from it.
   std::string printedFrom;
-  registry.registerProcedure("PrintTaggedDrafts", [&printedFrom] {
+  bool askingInSight = true;
+  registry.registerProcedure("PrintTaggedDrafts", [&] {
     printedFrom = std::string(text::trimRight(globals().LastCheckNumber.text()));
+    // The question is out of sight while the drafts print.
+    askingInSight = ui::GetPropertyInt(*ui::OpenWindows().back(), 0, ui::PropHide) == 0;
   });
   globals().LastCheckNumber = "77";
   Script script;
@@ -212,6 +215,7 @@ TEST_F(Drafts, ContinueRefusesAStartingNumberThatCannotNumberADraft) {
       .press(startNumber::Continue);
   call(script, "EnterCheckNumber");
   EXPECT_EQ(printedFrom, "0099");
+  EXPECT_FALSE(askingInSight);
 }
 
 }  // namespace

@@ -81,8 +81,8 @@ class TextFit : public DesktopTest {
 };
 
 // Every text the structures give is readable at the default font: no prompt,
-// string, button, check, radio or group title is wider than its control, and
-// no list header wider than its column.
+// string, button, check, radio or group title is wider than its control (once
+// condensed as far as it may be), and no list header wider than its column.
 TEST_F(TextFit, EveryTextFitsItsControl) {
   std::vector<std::string> cut;
   for (const std::string& path : resources::list("windows/")) {
@@ -93,8 +93,9 @@ TEST_F(TextFit, EveryTextFitsItsControl) {
       auto w = ui::LoadWindow(procedure, {}, label ? label->arg(0) : std::string());
       ui::OpenWindowStructure(*w);
       ui::DisplayControls(*w, 0, 0);
-      QWidget* f = frame(*w);
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(f)) << w->name();
+      // What is measured does not wait for the window manager: the widgets are
+      // placed when the window opens (a loaded machine shows it late).
+      (void)QTest::qWaitForWindowExposed(frame(*w), 30000);
       auto report = [&](int n, const QString& text, int need, int room) {
         if (need > room)
           cut.push_back(w->name() + " " + w->control(n)->use + " \"" + text.toStdString() + "\" needs " +
@@ -134,14 +135,13 @@ TEST_F(TextFit, EveryTextFitsItsControl) {
             if (inside.height() >= 2 * fm.height() && inside.contains(lines)) continue;
             report(n, shown, fittedWidth(fm, shown, room) + 2 * frame + 2, b->width());
           } else {
-            // Beside the check's or radio's mark.
+            // Beside the check's or radio's mark, condensed as a label's.
             QStyleOptionButton option;
             option.initFrom(b);
             option.text = b->text();
-            const QSize need =
-                b->style()->sizeFromContents(qobject_cast<QCheckBox*>(b) ? QStyle::CT_CheckBox : QStyle::CT_RadioButton,
-                                             &option, QSize(text, fm.height()), b);
-            report(n, shown, need.width(), b->width());
+            const QRect room = b->style()->subElementRect(
+                qobject_cast<QCheckBox*>(b) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, b);
+            report(n, shown, fittedWidth(fm, shown, room.width()), room.width());
           }
         } else if (auto* g = qobject_cast<QGroupBox*>(c); g && !g->title().isEmpty()) {
           QString shown = g->title();

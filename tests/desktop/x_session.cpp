@@ -9,6 +9,7 @@
 #include <QThread>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
@@ -80,9 +81,11 @@ class XEnvironment : public ::testing::Environment {
   void SetUp() override {
     int fds[2];
     if (::pipe(fds) != 0) return fail("no pipe for Xvfb");
-    server_ = spawn(
-        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"},
-        -1, fds[1]);
+    // TOLVE_TEST_SCREEN gives another size ("1024x768x24").
+    const char* screen = std::getenv("TOLVE_TEST_SCREEN");
+    server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                     screen && *screen ? screen : "1280x800x24", "-nolisten", "tcp", "-noreset"},
+                    -1, fds[1]);
     ::close(fds[1]);
     if (server_ < 0) {
       ::close(fds[0]);

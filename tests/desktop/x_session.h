@@ -1,5 +1,6 @@
 #pragma once
 // A private X display for one test program: Xvfb on a free display number
+// (a screen of 1280 x 800, or the size TOLVE_TEST_SCREEN gives, "1024x768x24")
 // with openbox managing its windows, started before the first test and
 // stopped (by their process ids) after the last. The program's QApplication
 // runs on it through the xcb platform. Where no X server can start, every

@@ -234,8 +234,9 @@ TEST_F(AddressLabelsTest, TheCompanyBrowsesOpenDeleteAndAddCompanies) {
     addCompanies({{"Acme Supply", "", "", "0", "0", "0"}, {"Beta Goods", "", "", "0", "0", "0"}});
     Script script;
     script.on(browse).selectRow("?List", 1).press("Open").selectRow("?List", 2).press("&Delete").press("Add");
+    script.on(browse).press("Close");  // "Add" leaves it open
     call(script, browse, Request::Select);
-    EXPECT_EQ(response(), Response::Cancelled);  // "Add" closes it without a choice
+    EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_EQ(calls, (std::vector<std::string>{"UpdateCompany change", "UpdateCompany delete", "CompanyName"}));
     EXPECT_EQ(stationRows<CompanyFile>({"CompanyName"}), (std::vector<std::string>{"Acme Supply Renamed"}));
     EXPECT_TRUE(printer->jobs.empty());

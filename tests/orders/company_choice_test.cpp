@@ -1,6 +1,6 @@
 // Choosing the sender company: by the select button, by the focus reaching it
 // then "Close", from an empty file, the twin that prints the unprinted
-// invoices, and "Add", which always ends the choice.
+// invoices, and "Add", after which the choice goes on.
 #include <gtest/gtest.h>
 
 #include "orders_fixture.h"
@@ -80,14 +80,29 @@ TEST_F(CompanyChoice, AnEmptyFileGivesABlankSenderWithoutTax) {
   EXPECT_EQ(calls, Rows{"PrintUnprintedInvoices(0)"});
 }
 
-TEST_F(CompanyChoice, AddEndsTheChoiceWithoutChangingTheSender) {
-  standIn("CompanyName");
+// "Add" opens the companies list; once it is closed the choice goes on, the
+// company added there in the list to be chosen.
+TEST_F(CompanyChoice, ACompanyAddedFromTheChoiceCanBeChosenAtOnce) {
   Script script;
   script.on("SelectCompany").selectRow(win::SelectCompany::List, 2).press("Add");
+  script.on("CompanyName").press("Add");
+  script.on("UpdateCompany")
+      .type("COM:CompanyName", "Cedar Farms")
+      .type("COM:Address", "3 Elm Rd")
+      .type("COM:CityStateZip", "Joliet IL 60431")
+      .press("OK");
+  script.on("CompanyName").press("Close");
+  script.on("SelectCompany")
+      .check([](ui::Window& w) {
+        EXPECT_EQ(column(w, win::SelectCompany::List, 1), (Rows{"Acme Supply", "Best Goods", "Cedar Farms"}));
+      })
+      .selectRow(win::SelectCompany::List, 3)
+      .press("&Press Here After Selection");
+  script.on("InvoiceBrowse").press("Close");
   call(script, "SelectCompany", Request::Select);
-  EXPECT_EQ(response(), Response::Cancelled);
-  EXPECT_EQ(calls, Rows{"CompanyName(0)"});
-  EXPECT_EQ(chosen(), "|||||0.00000");
+  EXPECT_EQ(script.opened(), (Rows{"SelectCompany", "CompanyName", "UpdateCompany", "InvoiceBrowse"}));
+  EXPECT_EQ(response(), Response::Completed);
+  EXPECT_EQ(chosen(), "Cedar Farms|3 Elm Rd|Joliet IL 60431|0|0|0.00000");
 }
 
 TEST_F(CompanyChoice, OpenAndDeleteCallTheCompanyFormOnTheHighlightedCompany) {

@@ -1,6 +1,7 @@
 #include "platform/ui/qt/dialog_units.h"
 
 #include <QFontMetrics>
+#include <cmath>
 
 namespace tolve::ui::qt {
 namespace {
@@ -20,7 +21,11 @@ DialogUnits::DialogUnits(const QFont& font) {
   // The average width of the letters, as the platform has always measured it.
   const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   charWidth_ = std::max(1, (fm.horizontalAdvance(letters) / 26 + 1) / 2);
-  charHeight_ = std::max(1, fm.height());
+  // The height of the font's whole cell, its ascent and its descent each
+  // rounded up, as the platform has always counted it (13 pixels for the
+  // 8-point faces the structures were drawn for, where the rounded height is 12).
+  const QFontMetricsF exact(font);
+  charHeight_ = std::max(1, static_cast<int>(std::ceil(exact.ascent()) + std::ceil(exact.descent())));
 }
 
 int DialogUnits::toPixelsX(int du) const { return mulDiv(du, charWidth_, 4); }
@@ -29,7 +34,9 @@ int DialogUnits::toUnitsX(int px) const { return mulDiv(px, 4, charWidth_); }
 int DialogUnits::toUnitsY(int px) const { return mulDiv(px, 8, charHeight_); }
 
 QRect DialogUnits::toPixels(int x, int y, int w, int h) const {
-  return QRect(toPixelsX(x), toPixelsY(y), toPixelsX(w), toPixelsY(h));
+  // By its edges, so that places that meet in dialog units meet in pixels.
+  const int left = toPixelsX(x), top = toPixelsY(y);
+  return QRect(left, top, toPixelsX(x + w) - left, toPixelsY(y + h) - top);
 }
 
 QRect DialogUnits::toUnits(const QRect& px) const {

@@ -1,7 +1,11 @@
 #include "platform/ui/qt/fitted_text.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWidget>
 #include <algorithm>
+#include <climits>
 
 namespace tolve::ui::qt {
 namespace {
@@ -32,6 +36,25 @@ void drawFitted(QPainter& p, const QRect& r, int flags, const QString& text) {
   p.scale(scale, 1.0);
   p.drawText(QRectF(0, r.top(), r.width() / scale, r.height()), flags, text);
   p.restore();
+}
+
+bool paintFittedCheck(QWidget& button, const QStyleOptionButton& o, bool radio) {
+  QStyle* style = button.style();
+  const QRect text =
+      style->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &o, &button);
+  if (o.text.isEmpty() || fittedWidth(button.fontMetrics(), o.text, INT_MAX, true) <= text.width()) return false;
+  QPainter p(&button);
+  QStyleOptionButton mark = o;
+  mark.rect =
+      style->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &o, &button);
+  style->drawPrimitive(radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &mark, &p, &button);
+  p.setPen(o.palette.color(button.isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::WindowText));
+  const bool underline = style->styleHint(QStyle::SH_UnderlineShortcut, &o, &button);
+  drawFitted(
+      p, text,
+      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | (underline ? Qt::TextShowMnemonic : Qt::TextHideMnemonic),
+      o.text);
+  return true;
 }
 
 }  // namespace tolve::ui::qt

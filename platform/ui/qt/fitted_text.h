@@ -10,6 +10,8 @@
 #include <QString>
 
 class QPainter;
+class QStyleOptionButton;
+class QWidget;
 
 namespace tolve::ui::qt {
 
@@ -21,5 +23,9 @@ inline constexpr int kNarrowestPercent = 75;
 int fittedWidth(const QFontMetrics& fm, const QString& text, int room, bool mnemonic = false);
 // Draws `text` in `r` with `flags` (alignment, Qt::TextShowMnemonic...), condensed when needed.
 void drawFitted(QPainter& p, const QRect& r, int flags, const QString& text);
+// Paints a check box (or, with `radio`, a radio button) described by `o`
+// whose text needs more than the room beside its mark: the mark, then the
+// text condensed. False when the text fits (the style paints it as usual).
+bool paintFittedCheck(QWidget& button, const QStyleOptionButton& o, bool radio);
 
 }  // namespace tolve::ui::qt

@@ -146,25 +146,53 @@ std::vector<QRect> ListView::cellRects(int top, int height) const {
   }
   for (size_t i = 0; i < columns_.size(); ++i)
     if (columns_[i].width <= 0) widths[i] = std::max(0, width - used);
-  // A column narrower than its heading takes room from those wider than
-  // theirs, in proportion, where the list has that room (not when its
-  // columns run on past its edge).
-  if (!columnsRunOn_ && headers_.size() == static_cast<qsizetype>(columns_.size())) {
+  // A column narrower than its heading or a value it shows (each condensed
+  // as far as it may be) takes room from those wider than theirs, each giving
+  // in proportion to what it can spare, where the list has that room (not
+  // when its columns run on past its edge). The columns short of least are
+  // served first, so that a state or a zip code shows whole before a long
+  // name does.
+  if (!columnsRunOn_) {
     std::vector<int> need(columns_.size(), 0);
-    long deficit = 0, surplus = 0;
     for (size_t i = 0; i < columns_.size(); ++i) {
-      const QString& h = headers_[static_cast<qsizetype>(i)];
-      need[i] = h.isEmpty() ? 0 : fittedWidth(fontMetrics(), h, 0) + 4;
-      deficit += std::max(0, need[i] - widths[i]);
-      surplus += std::max(0, widths[i] - need[i]);
-    }
-    if (deficit > 0 && surplus >= deficit) {
-      for (size_t i = 0; i < columns_.size(); ++i) {
-        if (widths[i] < need[i])
-          widths[i] = need[i];
-        else
-          widths[i] -= static_cast<int>((widths[i] - need[i]) * deficit / surplus);
+      const qsizetype column = static_cast<qsizetype>(i);
+      if (column < headers_.size() && !headers_[column].isEmpty())
+        need[i] = fittedWidth(fontMetrics(), headers_[column], 0) + 2 * kHeaderMargin;
+      for (const ListRow& row : rows_) {
+        // A cell with an icon asks room for the icon only.
+        if (i < row.icons.size() && row.icons[i] > 0)
+          need[i] = std::max(need[i], rowHeight() - 2 + 2 * kCellMargin);
+        else if (column < row.cells.size() && !row.cells[column].isEmpty())
+          need[i] = std::max(need[i], fittedWidth(fontMetrics(), row.cells[column], 0) + 2 * kCellMargin);
       }
+    }
+    long surplus = 0;
+    for (size_t i = 0; i < columns_.size(); ++i) surplus += std::max(0, widths[i] - need[i]);
+    std::vector<size_t> short_;
+    for (size_t i = 0; i < columns_.size(); ++i)
+      if (widths[i] < need[i]) short_.push_back(i);
+    std::stable_sort(short_.begin(), short_.end(),
+                     [&](size_t a, size_t b) { return need[a] - widths[a] < need[b] - widths[b]; });
+    long given = 0;
+    std::vector<int> grown = widths;
+    for (size_t i : short_) {
+      const long deficit = need[i] - widths[i];
+      if (given + deficit > surplus) break;
+      given += deficit;
+      grown[i] = need[i];
+    }
+    if (given > 0) {
+      long taken = 0;
+      for (size_t i = 0; i < columns_.size(); ++i) {
+        if (widths[i] <= need[i]) continue;
+        const long share = (widths[i] - need[i]) * given / surplus;
+        grown[i] = widths[i] - static_cast<int>(share);
+        taken += share;
+      }
+      // What the rounding left over comes off the widest.
+      const auto widest = std::max_element(grown.begin(), grown.end()) - grown.begin();
+      grown[static_cast<size_t>(widest)] -= static_cast<int>(given - taken);
+      widths = grown;
     }
   }
   int x = 0;
@@ -178,7 +206,26 @@ std::vector<QRect> ListView::cellRects(int top, int height) const {
 QRect ListView::headerTextRect(int column) const {
   const auto rects = cellRects(0, headerHeight());
   if (column < 1 || column > static_cast<int>(rects.size())) return {};
-  return rects[static_cast<size_t>(column - 1)].adjusted(2, 0, -2, 0);
+  return rects[static_cast<size_t>(column - 1)].adjusted(kHeaderMargin, 0, -kHeaderMargin, 0);
+}
+
+QRect ListView::textIn(const ListRow& row, size_t column, const QRect& cell) const {
+  QRect text = cell.adjusted(kCellMargin, 0, -kCellMargin, 0);
+  const int icon = column < row.icons.size() ? row.icons[column] : 0;
+  if (icon <= 0 || icon > static_cast<int>(icons_.size())) return text;
+  text.setLeft(text.left() + rowHeight() - 2 + kCellMargin);
+  // Beside its icon a text shows only where it fits: the icon says it (a tag mark).
+  const qsizetype c = static_cast<qsizetype>(column);
+  if (c < row.cells.size() && fittedWidth(fontMetrics(), row.cells[c], text.width()) > text.width()) return {};
+  return text;
+}
+
+QRect ListView::cellTextRect(int row, int column) const {
+  const auto rects = cellRects(rowRect(row).top(), rowHeight());
+  if (row < 1 || row > static_cast<int>(rows_.size()) || column < 1 || column > static_cast<int>(rects.size()))
+    return {};
+  return textIn(rows_[static_cast<size_t>(row - 1)], static_cast<size_t>(column - 1),
+                rects[static_cast<size_t>(column - 1)]);
 }
 
 void ListView::paintEvent(QPaintEvent*) {
@@ -208,15 +255,20 @@ void ListView::paintEvent(QPaintEvent*) {
     const ListRow& row = rows_[static_cast<size_t>(r - 1)];
     auto rects = cellRects(line.top(), rh);
     for (size_t c = 0; c < rects.size() && static_cast<qsizetype>(c) < row.cells.size(); ++c) {
-      QRect cell = rects[c].adjusted(3, 0, -3, 0);
-      int icon = c < row.icons.size() ? row.icons[c] : 0;
+      const int icon = c < row.icons.size() ? row.icons[c] : 0;
       if (icon > 0 && icon <= static_cast<int>(icons_.size())) {
-        int side = rh - 2;
-        icons_[static_cast<size_t>(icon - 1)].paint(&p, QRect(cell.left(), cell.top() + 1, side, side));
-        cell.setLeft(cell.left() + side + 3);
+        const int side = rh - 2;
+        icons_[static_cast<size_t>(icon - 1)].paint(
+            &p, QRect(rects[c].left() + kCellMargin, rects[c].top() + 1, side, side));
       }
+      const QRect text = textIn(row, c, rects[c]);
+      if (text.isEmpty()) continue;
       Qt::Alignment align = columns_.empty() ? Qt::AlignLeft : columns_[c].align;
-      p.drawText(cell, Qt::AlignVCenter | align | Qt::TextSingleLine, row.cells[static_cast<qsizetype>(c)]);
+      // Kept inside its cell: condensed when it needs more room, never into the next.
+      p.save();
+      p.setClipRect(rects[c]);
+      drawFitted(p, text, Qt::AlignVCenter | align | Qt::TextSingleLine, row.cells[static_cast<qsizetype>(c)]);
+      p.restore();
     }
   }
 }

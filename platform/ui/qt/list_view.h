@@ -52,6 +52,9 @@ class ListView : public QAbstractScrollArea {
   const QStringList& headers() const { return headers_; }
   // Where a column's header text is drawn (column 1-based), in the viewport.
   QRect headerTextRect(int column) const;
+  // Where a cell's text is drawn (row and column 1-based, after its icon), in
+  // the viewport; empty when the text is not shown (no room beside its icon).
+  QRect cellTextRect(int row, int column) const;
   void setRows(std::vector<ListRow> rows);
   const std::vector<ListRow>& rows() const { return rows_; }
   void setIcons(std::vector<QIcon> icons);
@@ -81,8 +84,13 @@ class ListView : public QAbstractScrollArea {
   bool viewportEvent(QEvent* event) override;
 
  private:
+  static constexpr int kCellMargin = 2;    // pixels between a cell's text and its edges
+  static constexpr int kHeaderMargin = 2;  // the same for a heading
   int headerHeight() const;
   std::vector<QRect> cellRects(int top, int height) const;
+  // Where a cell's text goes in `cell` (its column's place on the row); empty
+  // when it is not shown (no room beside the cell's icon).
+  QRect textIn(const ListRow& row, size_t column, const QRect& cell) const;
   int rowAt(int y) const;
   void scrollAction(int action);
   void emitScroll(ListScroll s);

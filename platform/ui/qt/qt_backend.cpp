@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 
@@ -403,7 +404,8 @@ void QtBackend::dressWindow(View& v) {
 namespace {
 
 // What the window manager adds around a window (title bar, borders), as one
-// of our windows on the screen shows it; none before any has been shown.
+// of our windows on the screen shows it; before any has been shown, what a
+// title bar and borders of the style take.
 QMargins frameMargins(const std::map<const Window*, std::unique_ptr<QtBackend::View>>& views) {
   for (const auto& [w, v] : views) {
     if (!v->frame || !v->frame->isVisible() || (v->frame->windowFlags() & Qt::FramelessWindowHint)) continue;
@@ -412,7 +414,8 @@ QMargins frameMargins(const std::map<const Window*, std::unique_ptr<QtBackend::V
       return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                       outer.bottom() - inner.bottom());
   }
-  return {};
+  const int border = QApplication::style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+  return QMargins(border, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
 }
 
 // The screen a window shows on: the one under its place, else that of the window beneath it, else the first.
@@ -420,6 +423,17 @@ QScreen* screenFor(QPoint at, QWidget* beneath) {
   if (QScreen* s = QGuiApplication::screenAt(at)) return s;
   if (beneath && beneath->screen()) return beneath->screen();
   return QGuiApplication::primaryScreen();
+}
+
+// The window a new one opens over: the innermost other one on the screen.
+QtBackend::View* beneath(const std::map<const Window*, std::unique_ptr<QtBackend::View>>& views, const Window& w) {
+  const std::vector<Window*> open = OpenWindows();
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    if (*it == &w) continue;
+    auto found = views.find(*it);
+    if (found != views.end() && found->second->frame && found->second->frame->isVisible()) return found->second.get();
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -431,9 +445,17 @@ void QtBackend::moveWindow(View& v, QPoint at) {
   at = QPoint(v.du.toPixelsX(v.du.toUnitsX(at.x())), v.du.toPixelsY(v.du.toUnitsY(at.y())));
   if (QScreen* screen = screenFor(at, nullptr)) {
     const QRect area = screen->availableGeometry().marginsRemoved(margins);
+    // A place where it is not whole on the screen (kept from a larger screen
+    // or a smaller scale factor) means nothing here: across and down apart
+    // (the two are set one after the other), the window is centred, or put at
+    // the top or left edge of a screen smaller than it.
     const QSize size = v.frame->size();
-    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
-    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
+    auto along = [](int at, int extent, int first, int last) {
+      if (at >= first && at + extent - 1 <= last) return at;
+      return std::max(first, first + (last - first + 1 - extent) / 2);
+    };
+    at = QPoint(along(at.x(), size.width(), area.left(), area.right()),
+                along(at.y(), size.height(), area.top(), area.bottom()));
   }
   v.window->storeProperty(0, PropXPos, std::to_string(v.du.toUnitsX(at.x())));
   v.window->storeProperty(0, PropYPos, std::to_string(v.du.toUnitsY(at.y())));
@@ -462,15 +484,18 @@ void QtBackend::placeWindow(View& v) {
   const long x = w.propertyInt(0, PropXPos), y = w.propertyInt(0, PropYPos);
   bool centred = !w.hasProperty(0, PropXPos) && !w.hasProperty(0, PropYPos);
   for (const Attribute& a : w.attributes()) centred = centred || a.name == "CENTER";
+  View* under = beneath(views_, w);
   if (!centred) {
-    moveWindow(v, QPoint(v.du.toPixelsX(static_cast<int>(x)), v.du.toPixelsY(static_cast<int>(y))));
+    // Its structure's place counts from the window it opens over (from the
+    // screen's corner for the first window).
+    QPoint at(v.du.toPixelsX(static_cast<int>(x)), v.du.toPixelsY(static_cast<int>(y)));
+    if (under) at += under->client->mapToGlobal(QPoint(0, 0));
+    moveWindow(v, at);
   } else {
     // Centred on the screen of the window it opens over, frame and all; the
     // runtime then knows where it is, as if placed there.
-    QWidget* beneath = nullptr;
-    for (auto& [other, ov] : views_)
-      if (other != &w && ov->frame && ov->frame->isVisible()) beneath = ov->frame;
-    QScreen* screen = screenFor(beneath ? beneath->frameGeometry().center() : QPoint(), beneath);
+    QScreen* screen =
+        screenFor(under ? under->frame->frameGeometry().center() : QPoint(), under ? under->frame : nullptr);
     const QMargins margins = (v.frame->windowFlags() & Qt::FramelessWindowHint) ? QMargins() : frameMargins(views_);
     QRect outer(QPoint(0, 0), v.frame->size().grownBy(margins));
     outer.moveCenter(screen->availableGeometry().center());
@@ -585,6 +610,20 @@ void QtBackend::place(View& v, int n) {
   QWidget* widget = it->second;
   widget->setGeometry(adapter->placement(v, n, widget));
   if (widget == v.toolArea) widget->raise();
+  // The places that depend on their neighbours' follow once the moves of
+  // this turn are done (a resize moves the controls one by one).
+  if (v.placed && !v.placingAgain) v.placeAgain = true;
+}
+
+void QtBackend::placeAgain() {
+  for (auto& [w, v] : views_) {
+    if (!v->placeAgain) continue;
+    v->placeAgain = false;
+    Syncing guard(*v);
+    v->placingAgain = true;
+    placeDependents(*v);
+    v->placingAgain = false;
+  }
 }
 
 // Shows the control's current value: its shown text, a list's rows, a check's state...
@@ -737,6 +776,7 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
           if (QLayout* layout = v->frame->layout()) layout->activate();
         }
         v->frame->resize(size + extra);
+        v->placeAgain = true;  // texts end inside the window
         break;
       }
       case PropStatusZoneText:
@@ -751,6 +791,10 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
         break;
       case PropMaximized:
         v->frame->setWindowState(value == "1" ? Qt::WindowMaximized : Qt::WindowNoState);
+        break;
+      case PropHide:
+        // Out of sight while it waits for what it called (a print run).
+        v->frame->setVisible(!isSet(w, 0, PropHide));
         break;
       case PropIconized:
         v->frame->setWindowState(value == "1" ? Qt::WindowMinimized : Qt::WindowNoState);
@@ -856,6 +900,7 @@ std::optional<std::string> QtBackend::readProperty(const Window& w, int n, Prop 
 // Waiting for input
 
 void QtBackend::waitForInput(Window& w, std::optional<long long> until) {
+  placeAgain();
   inputArrived_ = false;
   if (waitHook_) {
     // Tests act as the user here; their input arrives synchronously.
@@ -889,7 +934,10 @@ void QtBackend::waitForInput(Window& w, std::optional<long long> until) {
   loop_ = outer;
 }
 
-void QtBackend::processPending() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtBackend::processPending() {
+  placeAgain();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 // ---------------------------------------------------------------------------
 // Dialogs and the rest

@@ -102,6 +102,9 @@ class QtBackend : public ui::Backend {
   void buildControl(View& v, int n);
   void applyAll(View& v, int n);
   void place(View& v, int n);
+  // Places again, in every window whose controls moved, the controls whose
+  // place depends on where their neighbours are (placeDependents).
+  void placeAgain();
   void show(View& v, int n);
   void sync(View& v, int n);
   void syncVisibility(View& v);

@@ -92,6 +92,119 @@ QRect placeOf(View& v, int n, QWidget* widget, long x, long y, long width, long 
   return r;
 }
 
+namespace {
+
+// Kinds a text at its natural width must not run into.
+bool showsText(ControlKind k) {
+  switch (k) {
+    case ControlKind::String:
+    case ControlKind::VariableString:
+    case ControlKind::Prompt:
+    case ControlKind::Entry:
+    case ControlKind::Text:
+    case ControlKind::Button:
+    case ControlKind::Check:
+    case ControlKind::Radio:
+    case ControlKind::List:
+    case ControlKind::Combo:
+    case ControlKind::Spin:
+    case ControlKind::Progress:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Kinds whose place encloses the controls drawn on them.
+bool frames(ControlKind k) {
+  return k == ControlKind::Panel || k == ControlKind::Group || k == ControlKind::Sheet || k == ControlKind::Box ||
+         k == ControlKind::Option;
+}
+
+// Kinds that meet their neighbours (meetNeighbours).
+bool meets(ControlKind k) {
+  return k == ControlKind::Entry || k == ControlKind::Spin || k == ControlKind::Combo || k == ControlKind::Button;
+}
+
+// Kinds placed by textRoom.
+bool fitsItsText(ControlKind k) {
+  return k == ControlKind::String || k == ControlKind::VariableString || k == ControlKind::Prompt ||
+         k == ControlKind::Check || k == ControlKind::Radio;
+}
+
+}  // namespace
+
+QRect placeInPixels(const View& v, int m) {
+  const Window& w = *v.window;
+  auto extent = [&](Prop p) {
+    const long e = w.propertyInt(m, p);
+    return static_cast<int>(!w.hasProperty(m, p) || e == DefaultExtent || e < 1 ? 1 : e);
+  };
+  return v.du.toPixels(static_cast<int>(w.propertyInt(m, PropXPos)), static_cast<int>(w.propertyInt(m, PropYPos)),
+                       extent(PropWidth), extent(PropHeight));
+}
+
+int textRoom(View& v, int n, const QRect& r, int lastWord) {
+  constexpr int kGap = 2;  // pixels between a text and the next control
+  const Window& w = *v.window;
+  const int holder = w.control(n)->parent;  // the controls shown with it: those of its own holder (tab, group)
+  int room = r.width();
+  for (const auto& [m, other] : v.widgets) {
+    const Control* d = w.control(m);
+    if (m == n || !d || other->parentWidget() != v.widgets.at(n)->parentWidget()) continue;
+    const QRect o = placeInPixels(v, m);
+    // The frames it may lie in: a panel, box or group beside it in its
+    // holder, and its holders themselves (a group, the sheet of its tab).
+    bool holds = d->kind != ControlKind::Sheet && d->parent == holder;
+    for (const Control* h = w.control(holder); h && !holds; h = w.control(h->parent)) holds = h->number == m;
+    if (frames(d->kind) && holds) {
+      // The frame it starts in: its inside ends a little before the frame's right edge.
+      if (o.contains(r.topLeft()) && o.width() > 1) room = std::min(room, o.right() - r.left() - 2 * kGap);
+    } else if (!frames(d->kind) && d->parent == holder &&
+               (showsText(d->kind) || (d->kind == ControlKind::Image && o.left() >= r.left() + lastWord)) &&
+               o.left() > r.left() && o.top() < r.bottom() && o.top() + o.height() > r.top()) {
+      room = std::min(room, o.left() - r.left() - kGap);
+    }
+  }
+  if (v.widgets.at(n)->parentWidget() == v.client)
+    room = std::min(room, v.du.toPixelsX(static_cast<int>(w.propertyInt(0, PropWidth))) - r.left() - kGap);
+  return std::max(1, room);
+}
+
+void placeDependents(View& v) {
+  for (const auto& [n, widget] : v.widgets)
+    if (const Control* c = v.window->control(n);
+        c && (fitsItsText(c->kind) || meets(c->kind) || c->kind == ControlKind::Image))
+      ViewAccess::place(v, n);
+}
+
+QRect meetNeighbours(const View& v, int n, QRect r) {
+  const Window& w = *v.window;
+  const Control* c = w.control(n);
+  if (!c || !meets(c->kind) || r.isEmpty()) return r;
+  for (const auto& [m, other] : v.widgets) {
+    const Control* d = w.control(m);
+    if (m == n || !d || !meets(d->kind) || d->parent != c->parent) continue;
+    const QRect o = placeInPixels(v, m);
+    const int across = std::min(r.right(), o.right()) - std::max(r.left(), o.left()) + 1;
+    const int down = std::min(r.bottom(), o.bottom()) - std::max(r.top(), o.top()) + 1;
+    if (across <= 0 || down <= 0) continue;
+    // A little: at most a third of the smaller of the two, the other way across in full.
+    if (down * 3 <= std::min(r.height(), o.height()) && across * 3 > 2 * std::min(r.width(), o.width())) {
+      if (o.top() > r.top())
+        r.setBottom(o.top() + down / 2 - 1);
+      else if (o.top() < r.top())
+        r.setTop(r.top() + down / 2);
+    } else if (across * 3 <= std::min(r.width(), o.width()) && down * 3 > 2 * std::min(r.height(), o.height())) {
+      if (o.left() > r.left())
+        r.setRight(o.left() + across / 2 - 1);
+      else if (o.left() < r.left())
+        r.setLeft(r.left() + across / 2);
+    }
+  }
+  return r;
+}
+
 // ---- What every kind does unless it says otherwise
 
 QWidget* ControlAdapter::mousePart(QWidget* widget) const {
@@ -107,8 +220,9 @@ std::optional<std::string> ControlAdapter::read(View&, int, Prop, QWidget*) cons
 
 QRect ControlAdapter::placement(View& v, int n, QWidget* widget) const {
   const Window& w = *v.window;
-  return placeOf(v, n, widget, w.propertyInt(n, PropXPos), w.propertyInt(n, PropYPos), w.propertyInt(n, PropWidth),
-                 w.propertyInt(n, PropHeight));
+  return meetNeighbours(v, n,
+                        placeOf(v, n, widget, w.propertyInt(n, PropXPos), w.propertyInt(n, PropYPos),
+                                w.propertyInt(n, PropWidth), w.propertyInt(n, PropHeight)));
 }
 
 std::optional<QString> ControlAdapter::typed(QWidget*) const { return std::nullopt; }

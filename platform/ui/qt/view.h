@@ -51,6 +51,8 @@ struct QtBackend::View {
   int syncing = 0;                      // > 0 while the backend itself changes widgets
   int lastKeyCode = KeyMouseLeftClick;  // the key or mouse button of the user's last action
   bool placed = false;
+  bool placeAgain = false;    // a control moved: its neighbours' places follow (QtBackend::placeAgain)
+  bool placingAgain = false;  // while they do
 };
 
 using View = QtBackend::View;
@@ -110,5 +112,28 @@ void commitEdits(View& v);
 // A control's place in pixels from its place and size in dialog units; an
 // extent that is absent or DefaultExtent takes the widget's natural size.
 QRect placeOf(View& v, int n, QWidget* widget, long x, long y, long width, long height);
+
+// Where control `m` is put, in pixels on its window, from its place and size
+// in dialog units (an extent left to the widget counts as one unit).
+QRect placeInPixels(const View& v, int m);
+
+// The width a text control placed at `r` (a prompt, a string, a check box)
+// may take: up to a little before the next control on its line among those
+// shown with it (its holder's), and inside the window and the panel, group
+// box or sheet it starts in. Its text is drawn condensed when it needs more.
+// A picture counts as the next control unless it lies in the blanks between
+// the text's words (before `lastWord`, the pixels from its left where its
+// last word begins), as a legend with its marks does.
+int textRoom(View& v, int n, const QRect& r, int lastWord = 0);
+// Places again the controls whose place depends on where the others are
+// (texts, pictures, controls meeting their neighbours), after controls moved.
+void placeDependents(View& v);
+
+// Where control `n` of a kind that meets its neighbours (an entry, spin box,
+// drop list or button) goes, from its place `r`: where it runs a little into
+// another such control of its holder, above or below it or beside it on its
+// line, the two meet halfway across what they share, so that neither covers
+// the other's text (the structures were drawn for a font a little smaller).
+QRect meetNeighbours(const View& v, int n, QRect r);
 
 }  // namespace tolve::ui::qt

@@ -15,8 +15,10 @@
 namespace tolve::ui::qt {
 namespace {
 
-// A button whose icon and text do not both fit shows its icon alone (its
-// tip and access key stay); a text alone too wide is drawn condensed.
+// A button whose icon and text do not both fit shows its text alone, drawn
+// condensed when it needs to be (a text says more than a picture, and some
+// pictures are blank); one whose text does not fit even so shows its icon
+// alone (its tip and access key stay).
 class FittedButton : public QPushButton {
  public:
   using QPushButton::QPushButton;
@@ -28,19 +30,27 @@ class FittedButton : public QPushButton {
     initStyleOption(&o);
     const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &o, this);
     const int iconRoom = o.icon.isNull() ? 0 : o.iconSize.width() + 4;
-    if (o.text.isEmpty() || fittedWidth(fontMetrics(), o.text, INT_MAX, true) + iconRoom <= contents.width()) {
+    const int need = fittedWidth(fontMetrics(), o.text, INT_MAX, true);
+    if (o.text.isEmpty() || need + iconRoom <= contents.width()) {
       p.drawControl(QStyle::CE_PushButton, o);
       return;
     }
-    const QString text = o.text;
-    o.text.clear();
-    p.drawControl(QStyle::CE_PushButton, o);
-    if (!o.icon.isNull()) return;
-    p.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::ButtonText));
     // A button tall enough for more lines takes them; else the line is condensed.
+    const QString text = o.text;
     const int wrapped = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextWordWrap;
     const QRect lines = fontMetrics().boundingRect(contents, wrapped, text);
-    if (contents.height() >= 2 * fontMetrics().height() && contents.contains(lines))
+    const bool twoLines = contents.height() >= 2 * fontMetrics().height() && contents.contains(lines);
+    const bool textFits = twoLines || fittedWidth(fontMetrics(), text, contents.width(), true) <= contents.width();
+    if (!o.icon.isNull() && !textFits) {
+      o.text.clear();
+      p.drawControl(QStyle::CE_PushButton, o);
+      return;
+    }
+    o.text.clear();
+    o.icon = QIcon();
+    p.drawControl(QStyle::CE_PushButton, o);
+    p.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::ButtonText));
+    if (twoLines)
       p.drawText(contents, wrapped, text);
     else
       drawFitted(p, contents, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, text);

@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+#include <QTabWidget>
 #include <algorithm>
 #include <climits>
 
@@ -27,71 +30,95 @@ class FittedLabel : public QLabel {
     const int flags = buddy() ? (style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this) ? Qt::TextShowMnemonic
                                                                                                  : Qt::TextHideMnemonic)
                               : 0;
-    if (text().isEmpty() || wordWrap() || fittedWidth(fontMetrics(), text(), INT_MAX, flags != 0) <= room.width())
+    // Blanks at its end need no room.
+    QString shown = text();
+    while (!shown.isEmpty() && shown.back().isSpace()) shown.chop(1);
+    if (shown.isEmpty() || wordWrap() || fittedWidth(fontMetrics(), shown, INT_MAX, flags != 0) <= room.width())
       return QLabel::paintEvent(e);
     QPainter p(this);
     p.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
     // A place tall enough for more lines takes them; else the line is condensed.
     const int wrapped = static_cast<int>(alignment()) | flags | Qt::TextWordWrap;
     // (the last line's descenders may touch its edge)
-    const QRect lines = fontMetrics().boundingRect(room, wrapped, text());
+    const QRect lines = fontMetrics().boundingRect(room, wrapped, shown);
     if (room.height() >= 2 * fontMetrics().height() && lines.width() <= room.width() &&
         lines.height() <= room.height() + fontMetrics().descent())
-      p.drawText(room, wrapped, text());
+      p.drawText(room, wrapped, shown);
     else
-      drawFitted(p, room, static_cast<int>(alignment()) | flags | Qt::TextSingleLine, text());
+      drawFitted(p, room, static_cast<int>(alignment()) | flags | Qt::TextSingleLine, shown);
   }
 };
-
-// Kinds a label at its natural width must not run into.
-bool showsText(ControlKind k) {
-  switch (k) {
-    case ControlKind::String:
-    case ControlKind::VariableString:
-    case ControlKind::Prompt:
-    case ControlKind::Entry:
-    case ControlKind::Text:
-    case ControlKind::Button:
-    case ControlKind::Check:
-    case ControlKind::Radio:
-    case ControlKind::List:
-    case ControlKind::Combo:
-    case ControlKind::Spin:
-    case ControlKind::Progress:
-      return true;
-    default:
-      return false;
-  }
-}
 
 class LabelAdapter : public ControlAdapter {
  public:
   QWidget* create(View& v, int n, QWidget* parent) const override {
     auto* l = new FittedLabel(parent);
     l->setTextFormat(Qt::PlainText);
-    if (Qt::Alignment align = alignmentOf(*v.window->control(n))) l->setAlignment(align | Qt::AlignVCenter);
+    const Control& c = *v.window->control(n);
+    if (Qt::Alignment align = alignmentOf(c)) l->setAlignment(align | Qt::AlignVCenter);
+    // A text covers what lies under it (a sheet's tab, a box's line), unless TRN.
+    l->setAutoFillBackground(!hasAttribute(c, "TRN"));
     return l;
   }
   // A label ends a little before the next control on its line begins (its
   // text then drawn condensed), as a grid of labels needs: at its natural
   // width, and where the structure itself lets it run into its neighbour.
   QRect placement(View& v, int n, QWidget* widget) const override {
-    constexpr int kGap = 2;  // pixels between a text and the next control
     QRect r = ControlAdapter::placement(v, n, widget);
+    // Where its last word begins: pictures before it lie in its blanks.
+    int lastWord = 0;
+    if (auto* l = dynamic_cast<QLabel*>(widget)) {
+      const QString t = l->text().trimmed();
+      const qsizetype blank = t.lastIndexOf(QLatin1Char(' '));
+      if (blank > 0) lastWord = l->contentsMargins().left() + l->fontMetrics().horizontalAdvance(t.left(blank + 1));
+    }
+    r.setWidth(textRoom(v, n, r, lastWord));
+    showBackdrop(v, n, widget, r);
+    return r;
+  }
+
+ private:
+  // An opaque label takes the colour of what it lies on: a sheet's page, a
+  // filled panel or box, else the window.
+  static void showBackdrop(View& v, int n, QWidget* widget, const QRect& r) {
     const Window& w = *v.window;
-    int room = r.width();
-    const int holder = w.control(n)->parent;  // the controls shown with it: those of its own holder (tab, group)
+    if (!widget->autoFillBackground() || (w.hasProperty(n, PropColor) && w.propertyInt(n, PropColor) != ColorNone))
+      return;
+    QColor under;
+    long area = -1;
     for (const auto& [m, other] : v.widgets) {
       const Control* d = w.control(m);
-      if (m == n || !d || d->parent != holder || !showsText(d->kind)) continue;
-      const QRect o =
-          v.du.toPixels(static_cast<int>(w.propertyInt(m, PropXPos)), static_cast<int>(w.propertyInt(m, PropYPos)), 1,
-                        std::max(1, static_cast<int>(w.propertyInt(m, PropHeight))));
-      if (o.left() > r.left() && o.top() < r.bottom() && o.top() + o.height() > r.top())
-        room = std::min(room, o.left() - r.left() - kGap);
+      if (m == n || !d || other->parentWidget() != widget->parentWidget()) continue;
+      QColor colour;
+      QRect o = placeInPixels(v, m);
+      if (auto* sheet = dynamic_cast<QTabWidget*>(other)) {
+        o.setTop(o.top() + sheet->tabBar()->sizeHint().height());  // its page, below its tabs
+        colour = pageColour(sheet);
+      } else if ((d->kind == ControlKind::Panel || d->kind == ControlKind::Box) && w.hasProperty(m, PropFillColor) &&
+                 w.propertyInt(m, PropFillColor) != ColorNone) {
+        colour = colourOf(w.propertyInt(m, PropFillColor));
+      }
+      const long size = static_cast<long>(o.width()) * o.height();
+      if (colour.isValid() && o.contains(r.center()) && (area < 0 || size < area)) {
+        under = colour;
+        area = size;
+      }
     }
-    r.setWidth(std::max(1, room));
-    return r;
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, under.isValid() ? under : widget->parentWidget()->palette().color(QPalette::Window));
+    widget->setPalette(pal);
+  }
+  // The colour the style fills a sheet's page with.
+  static QColor pageColour(QTabWidget* sheet) {
+    QImage page(16, 16, QImage::Format_ARGB32_Premultiplied);
+    page.fill(sheet->palette().color(QPalette::Window));
+    QPainter p(&page);
+    QStyleOptionTabWidgetFrame o;
+    o.initFrom(sheet);
+    o.rect = page.rect();
+    sheet->style()->drawPrimitive(QStyle::PE_FrameTabWidget, &o, &p, sheet);
+    p.end();
+    return page.pixelColor(8, 8);
   }
 };
 

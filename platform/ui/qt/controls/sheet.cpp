@@ -1,10 +1,12 @@
-// SHEET: tabs; the runtime decides which tab shows and which of the window's
-// controls are visible with it.
+// SHEET: tabs (SheetWidget: LEFT puts them down its left side); the runtime
+// decides which tab shows and which of the window's controls are visible
+// with it.
 #include <QTabWidget>
 
 #include "platform/ui/input.h"
 #include "platform/ui/qt/control_adapter.h"
 #include "platform/ui/qt/controls/adapters.h"
+#include "platform/ui/qt/sheet_widget.h"
 
 namespace tolve::ui::qt {
 namespace {
@@ -12,7 +14,7 @@ namespace {
 class SheetAdapter : public ControlAdapter {
  public:
   QWidget* create(View& v, int n, QWidget* parent) const override {
-    auto* tabs = new QTabWidget(parent);
+    auto* tabs = new SheetWidget(parent, hasAttribute(*v.window->control(n), "LEFT"));
     QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [&v, n](int index) {
       if (v.syncing != 0) return;
       deliver(v, [&](Window& win) { input::selectTab(win, n, index + 1); });

@@ -4,6 +4,7 @@
 
 #include "platform/ui/qt/control_adapter.h"
 #include "platform/ui/qt/controls/adapters.h"
+#include "platform/ui/qt/sheet_widget.h"
 
 namespace tolve::ui::qt {
 namespace {
@@ -31,6 +32,7 @@ class TabAdapter : public ControlAdapter {
     const QString shown = controlText(*v.window, n, v.window->property(n, PropText));
     for (int i = 0; i < sheet->count(); ++i)
       if (sheet->widget(i)->property("tolveTab").toInt() == n) sheet->setTabText(i, shown);
+    if (auto* laidOut = dynamic_cast<SheetWidget*>(sheet)) laidOut->layOutTabs();
     return false;
   }
 };

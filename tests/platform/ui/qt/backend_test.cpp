@@ -93,8 +93,9 @@ TEST_F(QtSample, EveryControlHasItsWidgetWhereTheStructurePlacesIt) {
   QWidget* client = backend.client(*w);
   ASSERT_NE(client, nullptr);
   const DialogUnits du = backend.units(*w);
-  // The window font's metrics: Arial 8 maps to Liberation Sans.
-  EXPECT_EQ(du.charHeight(), QFontMetrics(QtBackend::fontFor("Arial", 8, 0)).height());
+  // The window font's metrics: Arial 8 maps to Liberation Sans, whose whole cell
+  // is 13 pixels high at 96 dpi, as that of the faces the structures were drawn for.
+  EXPECT_EQ(du.charHeight(), 13);
   EXPECT_EQ(client->size(), QSize(du.toPixelsX(320), du.toPixelsY(220)));
 
   int checked = 0;
