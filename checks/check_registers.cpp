@@ -1,7 +1,9 @@
 #include "checks/check_registers.h"
 
 #include "checks/printed_checks.h"
+#include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
 #include "shell/dictionary/stored_counts.h"
 #include "shell/tagging/tagging.h"
 
@@ -19,32 +21,34 @@ data::Filter draftsLeftFilter() {
   return f;
 }
 
-report::ReportBindings registerBindings() {
+}  // namespace
+
+CheckRegisterReport::CheckRegisterReport(std::string name) : ListReport(std::move(name), CHECKS) {
+  setOrder(&CHECKS.KeyCheckDate);
+  setBlankKeysFirst();
+  setTotal(Total::Constant, kRegisterEstimate);
+}
+
+report::ReportBindings CheckRegisterReport::ReportBindings() {
   report::ReportBindings b;
   for (const data::Field& f : CHECKS.fields()) b.byLabel.emplace_back("CHE:" + f.label, f.variable);
+  b.byLabel.emplace_back("PaidTo", &paidTo_);
   return b;
 }
 
-}  // namespace
+bool CheckRegisterReport::WalkRecord() {
+  paidTo_ = text::isBlank(CHECKS.PayTo.value()) ? globals().CheckPayeeName.value() : CHECKS.PayTo.value();
+  return ListReport::WalkRecord();
+}
 
-PrintCheckRegister::PrintCheckRegister() : ListReport("PrintCheckRegister", CHECKS) {
-  setOrder(&CHECKS.KeyCheckDate);
-  setBlankKeysFirst();
+PrintCheckRegister::PrintCheckRegister() : CheckRegisterReport("PrintCheckRegister") {
   setFilter(PrintedChecks::PrintedFilter());
   setRecordTest(RecordTest::Tagged, PrintedChecksTagTable);
-  setTotal(Total::Constant, kRegisterEstimate);
 }
 
-report::ReportBindings PrintCheckRegister::ReportBindings() { return registerBindings(); }
-
-PrintDraftsRegister::PrintDraftsRegister() : ListReport("PrintDraftsRegister", CHECKS) {
-  setOrder(&CHECKS.KeyCheckDate);
-  setBlankKeysFirst();
+PrintDraftsRegister::PrintDraftsRegister() : CheckRegisterReport("PrintDraftsRegister") {
   setFilter(draftsLeftFilter());
   setRecordTest(RecordTest::Tagged, DraftsTagTable);
-  setTotal(Total::Constant, kRegisterEstimate);
 }
-
-report::ReportBindings PrintDraftsRegister::ReportBindings() { return registerBindings(); }
 
 }  // namespace tolve

@@ -220,10 +220,11 @@ class CardReport : public SpecialStockReport {
       for (report::Control& c : band->controls) {
         if (c.kind == report::ControlKind::Image) c.width = c.height = kPhotographSide;
         // A right-justified field without a width ends where its picture's
-        // full length would: the numbers and addresses line up on the right.
+        // full length of digits would: the numbers and addresses line up on
+        // the right, and a phone number that fills its field fits.
         if (c.kind == report::ControlKind::String && c.align == report::Align::Right && c.width == 0 && c.variable)
           c.width = static_cast<int>(
-              report::textWidth(c.font ? *c.font : report()->layout().font, std::string(pictureWidth(c.picture), 'x')));
+              report::textWidth(c.font ? *c.font : report()->layout().font, std::string(pictureWidth(c.picture), '0')));
       }
     SpecialStockReport::ApplyLabelDefinition();
   }

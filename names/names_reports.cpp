@@ -42,7 +42,8 @@ PrintContactReport::PrintContactReport() : ListReport("PrintContactReport", MAIL
 
 report::ReportBindings PrintContactReport::ReportBindings() {
   std::vector<Variable*> fields = nameBlockTop();
-  fields.insert(fields.end(), {&MAIL.City, &MAIL.State, &MAIL.Zip, &MAIL.Phone4, &MAIL.CellPhone, &MAIL.FollowUp});
+  fields.insert(fields.end(),
+                {&MAIL.City, &MAIL.State, &MAIL.Zip, &MAIL.Phone4, &MAIL.CellPhone, &MAIL.FollowUp, &MAIL.ContDay});
   return {.inOrder = fields, .byLabel = {}};
 }
 

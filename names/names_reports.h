@@ -3,7 +3,7 @@
 // address, four phone lines, the entry and last-access dates):
 //   PrintTaggedNames        the names of tag set 1, in last-name order;
 //   PrintContactReport      the names with a contact day, in contact order,
-//                           with the follow-up text;
+//                           with the contact date and the follow-up text;
 //   PrintAppointmentReport  the names with an appointment, in appointment
 //                           order, with its type, subject, date, time and
 //                           AM/PM boxes.

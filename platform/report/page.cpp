@@ -13,7 +13,8 @@ constexpr std::string_view kMagic = "TLVPAGE1";
 constexpr uint32_t kMaxItems = 1'000'000;
 constexpr uint32_t kMaxBytes = 256u * 1024 * 1024;
 
-enum Tag : uint8_t { kText = 1, kLine = 2, kBox = 3, kImage = 4 };
+// A clipped text is a text followed by its clip.
+enum Tag : uint8_t { kText = 1, kLine = 2, kBox = 3, kImage = 4, kClippedText = 5 };
 
 class Writer {
  public:
@@ -110,7 +111,7 @@ std::string Page::serialize() const {
   w.u32(static_cast<uint32_t>(items.size()));
   for (const PageItem& item : items) {
     if (auto* t = std::get_if<TextRun>(&item)) {
-      w.u8(kText);
+      w.u8(t->clip ? kClippedText : kText);
       w.i32(t->x);
       w.i32(t->y);
       w.i32(t->width);
@@ -119,6 +120,12 @@ std::string Page::serialize() const {
       w.u32(t->color);
       w.u8(static_cast<uint8_t>(t->align));
       w.bytes(t->text);
+      if (t->clip) {
+        w.i32(t->clip->x);
+        w.i32(t->clip->y);
+        w.i32(t->clip->width);
+        w.i32(t->clip->height);
+      }
     } else if (auto* l = std::get_if<LineItem>(&item)) {
       w.u8(kLine);
       w.i32(l->x1);
@@ -158,8 +165,10 @@ std::optional<Page> Page::deserialize(std::string_view bytes) {
   if (!r.ok() || count > kMaxItems) return std::nullopt;
   page.items.reserve(std::min<uint32_t>(count, 4096));
   for (uint32_t i = 0; i < count && r.ok(); ++i) {
-    switch (r.u8()) {
-      case kText: {
+    const uint8_t tag = r.u8();
+    switch (tag) {
+      case kText:
+      case kClippedText: {
         TextRun t;
         t.x = r.i32();
         t.y = r.i32();
@@ -171,6 +180,14 @@ std::optional<Page> Page::deserialize(std::string_view bytes) {
         if (align > static_cast<uint8_t>(Align::Decimal)) return std::nullopt;
         t.align = static_cast<Align>(align);
         t.text = r.bytes();
+        if (tag == kClippedText) {
+          Rect clip;
+          clip.x = r.i32();
+          clip.y = r.i32();
+          clip.width = r.i32();
+          clip.height = r.i32();
+          t.clip = clip;
+        }
         page.items.emplace_back(std::move(t));
         break;
       }

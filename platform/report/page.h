@@ -26,14 +26,24 @@ struct Font {
 
 enum class Align : uint8_t { Left, Right, Center, Decimal };
 
+// A rectangle on the page (or in a band).
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
 // One line of text drawn in its box; the text is Windows-1252 as the program
 // holds it, stored byte for byte so a placeholder can be rewritten in place.
+// A run with a clip draws no ink outside it: the report engine gives every
+// run its control's box within the label and the paper, and cuts the text to
+// the characters that fit.
 struct TextRun {
   int x = 0, y = 0, width = 0, height = 0;
   std::string text;
   Font font;
   Rgb color = kBlack;
   Align align = Align::Left;  // Decimal is resolved by the engine into Left
+  std::optional<Rect> clip = std::nullopt;
 };
 
 struct LineItem {

@@ -68,7 +68,7 @@ QColor toQColor(Rgb c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0x
 
 QString toQString(std::string_view cp1252) { return QString::fromStdString(text::toUtf8(cp1252)); }
 
-void drawText(QPainter& p, const TextRun& t) {
+void paintText(QPainter& p, const TextRun& t) {
   if (auto provider = glyphProvider(t.font.face)) {
     double w = provider->advance(t.text, t.font.size);
     double x = t.x;
@@ -90,6 +90,16 @@ void drawText(QPainter& p, const TextRun& t) {
   else if (t.align == Align::Center)
     x = t.x + (t.width - w) / 2;
   p.drawText(QPointF(x, t.y + m.ascent()), s);
+}
+
+// A run with a clip paints nothing outside it.
+void drawText(QPainter& p, const TextRun& t) {
+  if (!t.clip) return paintText(p, t);
+  if (t.clip->width <= 0 || t.clip->height <= 0) return;
+  p.save();
+  p.setClipRect(QRectF(t.clip->x, t.clip->y, t.clip->width, t.clip->height), Qt::IntersectClip);
+  paintText(p, t);
+  p.restore();
 }
 
 }  // namespace

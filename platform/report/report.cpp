@@ -86,6 +86,29 @@ Control* Report::control(int number) {
   return nullptr;
 }
 
+int Report::contentBottom(const Band& band) const {
+  int bottom = 0;
+  for (const Control& c : band.controls) {
+    if (c.hidden) continue;
+    switch (c.kind) {
+      case ControlKind::Line:
+        bottom = std::max(bottom, c.y + std::max(0, c.height));
+        break;
+      case ControlKind::Box:
+      case ControlKind::Image:
+        bottom = std::max(bottom, c.y + c.height);
+        break;
+      case ControlKind::Text:
+        bottom = std::max(bottom, c.y + std::max(c.height, lround0(lineHeight(fontOf(c)))));
+        break;
+      default:
+        bottom = std::max(bottom, c.y + lround0(lineHeight(fontOf(c))));
+        break;
+    }
+  }
+  return bottom;
+}
+
 void Report::shift(int dx, int dy) {
   for (auto* b : {&layout_.form, &layout_.pageHeader, &layout_.pageFooter})
     if (*b) {
@@ -233,40 +256,149 @@ Distance Report::measure(const Band& band) const {
   return h;
 }
 
-void Report::draw(const Band& band, Distance left, Distance top) {
+namespace {
+
+Rect intersection(const Rect& a, const Rect& b) {
+  const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+  const int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// The longest start of `text` no wider than `limit` at the font; `width` is
+// the whole text's.
+std::string_view fitting(const Font& font, std::string_view text, double width, double limit) {
+  const double slack = 0.5;  // half a thousandth: measuring rounds
+  if (width <= limit + slack) return text;
+  size_t lo = 0, hi = text.size();  // text[0, lo) fits, text[0, hi) does not
+  while (hi - lo > 1) {
+    const size_t mid = (lo + hi) / 2;
+    (textWidth(font, text.substr(0, mid)) <= limit + slack ? lo : hi) = mid;
+  }
+  return text::trimRight(text.substr(0, lo));
+}
+
+}  // namespace
+
+const std::vector<int>& Report::rightStops(const Band& band) {
+  // Bands print again and again unchanged: their stops are kept while the
+  // controls keep their places, sizes and fonts.
+  size_t signature = band.controls.size();
+  for (const Control& c : band.controls) {
+    for (int v : {c.x, c.y, c.width, c.height, static_cast<int>(c.kind), c.hidden ? 1 : 0})
+      signature = signature * 1000003u + static_cast<size_t>(v);
+    const Font& f = fontOf(c);
+    signature = signature * 1000003u + std::hash<std::string>{}(f.face) + static_cast<size_t>(lround0(f.size * 100)) +
+                (f.bold ? 1u : 0u) + (f.italic ? 2u : 0u);
+  }
+  for (const StopsKept& kept : stopsKept_)
+    if (kept.band == &band && kept.signature == signature) return kept.stops;
+  if (stopsKept_.size() >= 16) stopsKept_.clear();
+  stopsKept_.push_back({&band, signature, measureStops(band)});
+  return stopsKept_.back().stops;
+}
+
+std::vector<int> Report::measureStops(const Band& band) const {
+  auto isText = [](const Control& c) {
+    return c.kind == ControlKind::String || c.kind == ControlKind::Text || c.kind == ControlKind::PageNumber ||
+           c.kind == ControlKind::Sum || c.kind == ControlKind::Check;
+  };
+  // Where each control's line lies down the band.
+  std::vector<std::pair<int, int>> lines;
+  for (const Control& c : band.controls) {
+    const int high = isText(c) ? std::max(c.height, lround0(lineHeight(fontOf(c)))) : c.height;
+    lines.emplace_back(c.y, c.y + high);
+  }
+  std::vector<int> stops(band.controls.size(), kNoStop);
+  for (size_t i = 0; i < band.controls.size(); ++i) {
+    const Control& c = band.controls[i];
+    if (c.hidden || c.width > 0 || !isText(c)) continue;
+    for (size_t j = 0; j < band.controls.size(); ++j) {
+      const Control& n = band.controls[j];
+      if (j == i || n.hidden || n.x <= c.x || !(isText(n) || n.kind == ControlKind::Image)) continue;
+      // On the same line: sharing more than half the lower of the two.
+      const int shared = std::min(lines[i].second, lines[j].second) - std::max(lines[i].first, lines[j].first);
+      const int lower = std::min(lines[i].second - lines[i].first, lines[j].second - lines[j].first);
+      if (lower <= 0 || shared * 2 <= lower) continue;
+      // A blank's width apart, so that the two never read as one.
+      stops[i] = std::min(stops[i], n.x - lround0(textWidth(fontOf(c), " ")));
+    }
+  }
+  return stops;
+}
+
+Rect Report::paperBox(const Band& band) const {
+  const int paperWidth = layout_.paperWidth.inThousandths(), paperHeight = layout_.paperHeight.inThousandths();
+  return {band.x, band.y, band.width > 0 ? band.width : paperWidth - band.x,
+          band.height > 0 ? band.height : paperHeight - band.y};
+}
+
+void Report::draw(const Band& band, Distance left, Distance top, Rect cell) {
   // The page keeps thousandths: the band's corner is one (the flow only adds them).
   const int bx = left.inThousandths(), by = top.inThousandths();
   Page& page = *page_;
   bool grows = !flowsAcross(band, layout_.area);
+  // Text stays in its label (which moves with the definition's shift) and on the paper.
+  cell.x += layout_.shiftX;
+  cell.y += layout_.shiftY;
+  cell = intersection(cell, Rect{0, 0, page.width, page.height});
+  // A control sized by its text stops short of the next control to its right.
+  const std::vector<int>& stops = rightStops(band);
+  int stop = 0;  // of the control being drawn, on the page
   auto textRun = [&](const Control& c, std::string value, int x, int y) {
-    std::string_view v = text::trimRight(value);
+    // Blanks leading a right-aligned or centred text only take its room.
+    std::string_view v =
+        c.align == Align::Right || c.align == Align::Center ? text::trim(value) : text::trimRight(value);
     if (v.empty()) return;
     const Font& font = fontOf(c);
+    const int lineHigh = lround0(lineHeight(font));
     TextRun run;
     run.font = font;
     run.color = c.color;
     run.text = std::string(v);
     run.y = y;
-    run.height = c.height > 0 ? c.height : lround0(lineHeight(font));
-    run.width = c.width > 0 ? c.width : lround0(textWidth(font, run.text));
+    run.height = c.height > 0 ? c.height : lineHigh;
+    double measured = textWidth(font, run.text);
+    run.width = c.width > 0 ? c.width : lround0(measured);
     run.x = x;
     run.align = c.align;
+    // The control's box, a line high at least; a control sized by its text
+    // may take the room up to its label's edge.
+    const Rect box{x, y, c.width > 0 ? c.width : std::min(stop, cell.x + cell.width) - x,
+                   std::max(run.height, lineHigh)};
+    const Rect clip = intersection(box, cell);
+    if (clip.width <= 0 || clip.height <= 0) return;
     if (c.align == Align::Decimal) {
       std::string t(text::trim(run.text));
       size_t point = t.find('.');
       std::string whole = point == std::string::npos ? t : t.substr(0, point);
       double pointX = x + run.width - c.decimalOffset;
       run.text = t;
+      measured = textWidth(font, run.text);
       run.x = lround0(pointX - textWidth(font, whole));
-      run.width = lround0(textWidth(font, run.text));
+      run.width = lround0(measured);
       run.align = Align::Left;
+    } else if (c.align != Align::Left && c.width > 0) {
+      // Aligned within the part of the box inside the label.
+      run.x = clip.x;
+      run.width = clip.width;
     }
+    // Cut to the characters that fit: nothing is drawn over a neighbour.
+    const double room = run.align == Align::Left ? clip.x + clip.width - std::max(run.x, clip.x) : clip.width;
+    const std::string_view shown = fitting(font, run.text, measured, room);
+    if (shown.empty()) return;
+    if (shown.size() < run.text.size()) {
+      run.text.resize(shown.size());
+      if (c.width <= 0 || c.align == Align::Decimal) run.width = lround0(textWidth(font, run.text));
+    }
+    run.clip = clip;
     page.items.emplace_back(std::move(run));
   };
 
-  for (const Control& c : band.controls) {
+  for (size_t i = 0; i < band.controls.size(); ++i) {
+    const Control& c = band.controls[i];
     if (c.hidden) continue;
     int x = bx + c.x, y = by + c.y;
+    stop = stops[i] == kNoStop ? kNoStop : bx + stops[i];
     switch (c.kind) {
       case ControlKind::String: {
         const std::string* kept = remembered(c);
@@ -358,14 +490,16 @@ bool Report::startPage() {
   rowTop_ = cursorY_;
   rowHeight_ = Distance();
   bandOnPage_ = false;
-  if (layout_.form) draw(*layout_.form, thou(layout_.form->x), thou(layout_.form->y));
-  if (layout_.pageHeader) draw(*layout_.pageHeader, thou(layout_.pageHeader->x), thou(layout_.pageHeader->y));
+  if (layout_.form) draw(*layout_.form, thou(layout_.form->x), thou(layout_.form->y), paperBox(*layout_.form));
+  if (layout_.pageHeader)
+    draw(*layout_.pageHeader, thou(layout_.pageHeader->x), thou(layout_.pageHeader->y), paperBox(*layout_.pageHeader));
   return true;
 }
 
 bool Report::finishPage() {
   if (!page_) return true;
-  if (layout_.pageFooter) draw(*layout_.pageFooter, thou(layout_.pageFooter->x), thou(layout_.pageFooter->y));
+  if (layout_.pageFooter)
+    draw(*layout_.pageFooter, thou(layout_.pageFooter->x), thou(layout_.pageFooter->y), paperBox(*layout_.pageFooter));
   Page page = std::move(*page_);
   page_.reset();
   ++pagesFinished_;
@@ -420,7 +554,11 @@ bool Report::printFlowing(const Band& band, bool counts) {
       rowTop_ = cursorY_;
     }
     if (counts) tally(band);
-    draw(band, areaLeft + bandWidth * column_ + bandX, rowTop_ + bandY);
+    // The label: one pitch across, its row down.
+    const Distance labelLeft = areaLeft + bandWidth * column_;
+    draw(band, labelLeft + bandX, rowTop_ + bandY,
+         Rect{labelLeft.inThousandths(), rowTop_.inThousandths(), bandWidth.inThousandths(),
+              (bandY + h).inThousandths()});
     ++column_;
     rowHeight_ = std::max(rowHeight_, bandY + h);
   } else {
@@ -432,7 +570,9 @@ bool Report::printFlowing(const Band& band, bool counts) {
       if (!finishPage() || !startPage()) return false;
     }
     if (counts) tally(band);
-    draw(band, areaLeft + bandX, cursorY_ + bandY);
+    draw(band, areaLeft + bandX, cursorY_ + bandY,
+         Rect{(areaLeft + bandX).inThousandths(), (cursorY_ + bandY).inThousandths(),
+              band.width > 0 ? band.width : area.width, h.inThousandths()});
     cursorY_ += bandY + h;
   }
   bandOnPage_ = true;

@@ -19,10 +19,6 @@
 
 namespace tolve::report {
 
-struct Rect {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
 enum class ControlKind {
   String,      // constant text, or a bound variable shown through its picture
   Text,        // wrapped text of a bound variable or a constant, over several lines
@@ -94,6 +90,8 @@ struct ReportLayout {
   std::optional<Band> pageFooter;
   std::vector<Group> groups;  // outermost first
   std::vector<Band> details;
+  // What the label definition moved every control by: the labels' edges move with them.
+  int shiftX = 0, shiftY = 0;
   int copies = 1;
   bool collate = false;
   std::string title;  // the print job's name
@@ -113,6 +111,9 @@ class Report {
   Band* detail(std::string_view name);
   // Every control of the report in structure order, for changes by number.
   Control* control(int number);
+  // How far down a band its shown controls reach: a string one line of its
+  // font below its top, a wrapped text, line, box or picture its height.
+  int contentBottom(const Band& band) const;
   // Moves everything the report prints by (dx, dy): the bands placed on the
   // paper and the area the details flow in.
   void shift(int dx, int dy);
@@ -169,8 +170,24 @@ class Report {
   bool printFlowing(const Band& band, bool counts = false);
   bool startPage();
   bool finishPage();
-  // Draws a band with its top left corner at (left, top) on the paper.
-  void draw(const Band& band, Distance left, Distance top);
+  // Draws a band with its top left corner at (left, top) on the paper; its
+  // texts stay inside `cell`, the label or band they belong to.
+  void draw(const Band& band, Distance left, Distance top, Rect cell);
+  // For each control of the band sized by its text, where it must stop (in
+  // the band): a blank short of the next control to its right on its line;
+  // kNoStop when none is.
+  static constexpr int kNoStop = 1 << 30;
+  const std::vector<int>& rightStops(const Band& band);
+  std::vector<int> measureStops(const Band& band) const;
+  struct StopsKept {
+    const Band* band;
+    size_t signature;
+    std::vector<int> stops;
+  };
+  std::vector<StopsKept> stopsKept_;
+  // A band placed on the paper (form, page header, footer): its box, to the
+  // paper's edge where it has no size.
+  Rect paperBox(const Band& band) const;
   // A band's height on the page: at least its own, taller where wrapped text needs it.
   Distance measure(const Band& band) const;
   std::vector<std::string> wrap(const Control& c, const std::string& text) const;

@@ -38,11 +38,17 @@ int AddStarterDefinitions(DynalblsFile& file) {
   };
   // A label's width is its pitch across the sheet: 2.625 in labels 2.75 in
   // apart. The left margin of the 30-label sheet (0.1875 in) is kept to the
-  // definition's three decimals.
+  // definition's three decimals. The checks, the invoice and the envelope
+  // start where their reports are drawn to start, well inside what a printer
+  // can reach: a check with its stubs fills a sheet, three checks share one,
+  // an invoice's lines stand under its heading.
   static constexpr Starter kStarters[] = {
       {"Letter 30 Labels 2.625 x 1", "1    8.5x11", "8.5", "11", "2.75", "1", "0.5", "0.188"},
       {"Letter 10 Cards 3.5 x 2", "1    8.5x11", "8.5", "11", "3.5", "2", "0.5", "0.75"},
-      {"No. 10 Envelope 9.5 x 4.125", kCustomPaper, "9.5", "4.125", "9.5", "4.125", "0", "0"},
+      {"No. 10 Envelope 9.5 x 4.125", kCustomPaper, "9.5", "4.125", "9.5", "4.125", "0.25", "0.5"},
+      {"Letter Check With Stubs", "1    8.5x11", "8.5", "11", "8.25", "10.427", "0.125", "0.25"},
+      {"Letter Three Checks 8.25 x 3.5", "1    8.5x11", "8.5", "11", "8.25", "3.5", "0.125", "0.25"},
+      {"Letter Invoice", "1    8.5x11", "8.5", "11", "7.49", "8.063", "1.5", "0.5"},
   };
   for (const Starter& s : kStarters) {
     file.clear();
@@ -88,6 +94,8 @@ void ApplyLabelDefinition(report::Report& report, const DynalblsFile& def, int d
   const int dy = Inches(def.YPrintAdj.value()).inThousandths();
   if (dx == 0 && dy == 0) return;
   report::ReportLayout& layout = report.layout();
+  layout.shiftX += dx;
+  layout.shiftY += dy;
   auto shiftBand = [&](report::Band& band) {
     for (report::Control& c : band.controls) {
       c.x += dx;

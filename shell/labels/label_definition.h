@@ -36,8 +36,9 @@ void ApplyLabelDefinition(report::Report& report, const DynalblsFile& def, int d
 
 // Fills a newly created, empty DYNALBLS with definitions of the stock the
 // program's own reports print on: US letter 30 labels a sheet, 10 business
-// cards a sheet, and the number 10 envelope. Returns the first error of an add
-// (0 when all were added).
+// cards a sheet, the number 10 envelope, a check with its stubs on a sheet,
+// three checks on a sheet and an invoice on a sheet. Returns the first error
+// of an add (0 when all were added).
 int AddStarterDefinitions(DynalblsFile& file);
 
 // A length the definition keeps in inches (three decimals).

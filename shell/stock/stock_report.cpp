@@ -215,6 +215,14 @@ void SpecialStockReport::ApplyLabelDefinition() {
   const int declaredHeight = band ? band->height : 0;
   tolve::ApplyLabelDefinition(*report_, def, detailBand_);
   if (keepsDeclaredHeight_ && band) band->height = std::max(band->height, declaredHeight);
+  // A face taller than the label it prints on (a check with its stub on a
+  // third of a sheet) takes as many whole labels as it needs: it never runs
+  // over the next one, and the next still starts at a label's top.
+  if (band && band->height > 0 && band->width >= report_->layout().area.width) {
+    // The shift moves the labels' edges with the face.
+    const int bottom = report_->contentBottom(*band) - report_->layout().shiftY;
+    if (bottom > band->height) band->height *= (bottom + band->height - 1) / band->height;
+  }
 
   const int copies = std::atoi(report_->property(report::PropCopies).c_str());
   queueBound_ =

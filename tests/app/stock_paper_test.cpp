@@ -110,12 +110,13 @@ class StockPaper : public ShellTest {
 
 TEST_F(StockPaper, EveryReportPrintsOnThePaperItsChosenDefinitionNames) {
   // The definitions a new file starts with, in name order: the cards sheet,
-  // the thirty-label sheet (letter) and the number 10 envelope (custom).
+  // the thirty-label sheet (letter), the check, invoice and three-check
+  // sheets and the number 10 envelope (custom).
   struct Paper {
     int row;
     PdfPageSize size;
   };
-  const Paper letter{2, {8.5, 11}}, envelope{3, {9.5, 4.125}};
+  const Paper letter{2, {8.5, 11}}, envelope{6, {9.5, 4.125}};
   int run = 0;
   for (const char* report :
        {"PrintTaggedChecks",   "PrintChecksStyle1",      "PrintChecksStyle2",        "ReprintTaggedChecks",

@@ -86,7 +86,9 @@ TEST_F(PrintBlank, EachSheetPrintsEveryCheckInFirstNameOrderAsTheDefinitionLaysI
       printer->jobs.clear();
       print(sheet);
       const std::vector<Rows> got = namesByPage(pages());
-      if (std::string(height) == "3.5")
+      // A check with its stub takes two thirds of a sheet: one a page, the
+      // stub never over the next check.
+      if (std::string(height) == "3.5" && std::string(sheet) != "PrintBlankChecks1Up")
         EXPECT_EQ(got, (std::vector<Rows>{
                            {"Ann Lee", "Bea Lee", "Cal Lee"}, {"Dot Lee", "Eve Lee", "Fay Lee"}, {"Gus Lee"}}));
       else
@@ -155,16 +157,17 @@ TEST_F(PrintBlank, ChecksWithoutANumberOrThatTheBankCouldNotReadAreNamedAndTheOt
   again.on("").answerMessage(ui::ButtonOk,
                              "These checks were not printed:\nAnn Lee: its transit number is not nine digits\nDan Lee");
   call(again, "PrintBlankChecks1Up");
-  EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Bea Lee", "Cal Lee"}}));
-  ASSERT_EQ(pages().size(), 1u);
-  EXPECT_NE(report::pageText(pages()[0]).find("C2001C"), std::string::npos);
+  // A check with its stub takes two thirds of a sheet: one to a page.
+  EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Bea Lee"}, {"Cal Lee"}}));
+  ASSERT_EQ(pages().size(), 2u);
+  EXPECT_NE(report::pageText(pages()[1]).find("C2001C"), std::string::npos);
 }
 
 TEST_F(PrintBlank, EachCheckCarriesItsOwnPictureHalfAnInchSquare) {
   const std::string wide = MakePictureFile(PictureKind::Pcx, 400, 100);
   const std::string gif = MakePictureFile(PictureKind::Gif, 30, 30);
   addBlanks({{"Ann", wide}, {"Bea", ""}, {"Cal", gif}});
-  for (const char* sheet : {"PrintBlankChecks3Up", "PrintBlankChecks1Up"}) {
+  for (const char* sheet : {"PrintBlankChecks3Up", "PrintBlankChecks1UpNoRegister"}) {
     SCOPED_TRACE(sheet);
     printer->jobs.clear();
     print(sheet);
@@ -210,8 +213,9 @@ TEST_F(PrintBlank, APdfFileCarriesThePrintedLinesToWriteOn) {
   print("PrintBlankChecks1UpNoRegister", pdf);
   const std::string text = PdfText(pdf);
   ASSERT_FALSE(text.empty()) << "pdftotext read nothing from " << pdf;
-  EXPECT_TRUE(std::regex_search(text, std::regex("_{95}\\s*Dollars"))) << text;
-  EXPECT_TRUE(std::regex_search(text, std::regex("Memo\\s*_{41}\\s+_{40,}"))) << text;
+  // Each line of underscores fills its box, cut where the box ends.
+  EXPECT_TRUE(std::regex_search(text, std::regex("_{85,}\\s+Dollars"))) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("Memo\\s*_{39,}\\s+_{39,}"))) << text;
   EXPECT_NE(text.find("Payable In U.S. Funds"), std::string::npos);
   EXPECT_NE(text.find("Prairie State Bank"), std::string::npos);
 }

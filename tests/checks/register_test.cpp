@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "checks_fixture.h"
 #include "tests/support/pdf_text.h"
@@ -37,6 +38,7 @@ struct Entry {
   int id = 0;
   int32_t date = 0;
   std::string number = {}, amount = "10.00", company = {}, city = {}, phone = {}, draftDay = {}, left = {};
+  std::optional<std::string> payTo = {};  // "Pay " and the first name unless given
 };
 
 class Register : public ChecksTest {
@@ -62,7 +64,7 @@ class Register : public ChecksTest {
       CHECKS.CompanyName = e.company.empty() ? "Co " + e.first : e.company;
       CHECKS.City = e.city;
       CHECKS.Phone = e.phone;
-      CHECKS.PayTo = "Pay " + e.first;
+      CHECKS.PayTo = e.payTo.value_or("Pay " + e.first);
       CHECKS.CheckMemo = "Memo " + e.first;
       CHECKS.CheckName = "Name " + e.first;
       CHECKS.DraftDay = e.draftDay;
@@ -91,12 +93,13 @@ class Register : public ChecksTest {
     ReleaseFile(TagFile_);
   }
   // The texts printed at one left edge of the detail, page after page.
+  // The texts of the registers' lines (below the headings) starting at x.
   Rows column(int x) const {
     Rows out;
     for (const auto& job : printer->jobs)
       for (const report::Page& p : job.pages)
         for (const report::PageItem& item : p.items)
-          if (const auto* run = std::get_if<report::TextRun>(&item); run && run->x == 250 + x)
+          if (const auto* run = std::get_if<report::TextRun>(&item); run && run->x == 250 + x && run->y >= 875)
             out.push_back(std::string(text::trimRight(run->text)));
     return out;
   }
@@ -370,9 +373,10 @@ TEST_F(Register, EditThisReopensAsAFormWhereTheSearchStood) {
 // ---- The register reports ----
 
 TEST_F(Register, CheckRegisterListsTaggedPrintedChecksByDateUndatedFirst) {
+  globals().CheckPayeeName = "Prairie Goods Co";
   const auto p =
       add({{.first = "Late", .id = 1, .date = date::fromMDY(3, 9, 2024), .number = "103", .amount = "1234.50"},
-           {.first = "Early", .id = 2, .date = date::fromMDY(1, 2, 2024), .number = "101"},
+           {.first = "Early", .id = 2, .date = date::fromMDY(1, 2, 2024), .number = "101", .payTo = ""},
            {.first = "Undated", .id = 3, .date = 0, .number = "100"},
            {.first = "Unprinted", .done = "", .id = 4, .date = date::fromMDY(1, 1, 2024)},
            {.first = "Untagged", .id = 5, .date = date::fromMDY(2, 1, 2024)}});
@@ -382,10 +386,11 @@ TEST_F(Register, CheckRegisterListsTaggedPrintedChecksByDateUndatedFirst) {
   call(script, "PrintCheckRegister");
   EXPECT_EQ(response(), Response::Completed);
   ASSERT_EQ(printer->jobs.size(), 1u);
-  EXPECT_EQ(column(1979), (Rows{"Pay Undated", "Pay Early", "Pay Late"}));
+  // Who was paid: the pay-to name, else the business the check was written to.
+  EXPECT_EQ(column(2021), (Rows{"Pay Undated", "Prairie Goods Co", "Pay Late"}));
   EXPECT_EQ(column(135), (Rows{day(1, 2), day(3, 9)}));  // no date prints nothing
   EXPECT_EQ(column(4208), (Rows{"Memo Undated", "Memo Early", "Memo Late"}));
-  EXPECT_EQ(column(7167), (Rows{"$****10.00", "$****10.00", "$*1,234.50"}));
+  EXPECT_EQ(column(7127), (Rows{"$****10.00", "$****10.00", "$*1,234.50"}));
   const std::string page = report::pageText(printer->jobs[0].pages[0]);
   for (const char* heading : {"Check Register", "Date", "Check Number", "Pay To", "Memo", "Amount"})
     EXPECT_NE(page.find(heading), std::string::npos) << heading;
@@ -402,7 +407,7 @@ TEST_F(Register, DraftsRegisterGivesTwoLinesPerDraftWithDraftsLeft) {
   script.on("ReportDestination").press("Print Report").press("OK");
   call(script, "PrintDraftsRegister");
   ASSERT_EQ(printer->jobs.size(), 1u);
-  EXPECT_EQ(column(1979), (Rows{"Pay Dee", "Name Dee", "Pay Bob", "Name Bob", "Pay Ann", "Name Ann"}));
+  EXPECT_EQ(column(2021), (Rows{"Pay Dee", "Name Dee", "Pay Bob", "Name Bob", "Pay Ann", "Name Ann"}));
   EXPECT_EQ(column(4417), (Rows{"1", "9", "05"}));
   EXPECT_EQ(column(5313), (Rows{"2", "-1", "120"}));
   const std::string page = report::pageText(printer->jobs[0].pages[0]);

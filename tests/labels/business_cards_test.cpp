@@ -340,6 +340,11 @@ TEST_F(CardReportsTest, StyleOneLeavesOutTitleEmailAndWebSiteAndLabelsPrintFourL
   for (const char* report : {"PrintCardsStyle1", "PrintReturnAddressLabels", "PrintCardsStyle2"}) {
     SCOPED_TRACE(report);
     printer->jobs.clear();
+    // Each on its own sheet: a card is cut at its edges.
+    const bool labels = std::string(report) == "PrintReturnAddressLabels";
+    definition.labelWidth = labels ? "2.75" : "3.5";
+    definition.labelHeight = labels ? "1" : "2";
+    definition.left = labels ? "0.188" : "0.75";
     Script script;
     choose(script, "", false);
     call(script, report);

@@ -89,14 +89,14 @@ class SheetsTest : public LabelsAreaTest {
 
 TEST_F(SheetsTest, ANewDefinitionsFileStartsWithTheShippedSheetsAndAnExistingOneIsLeftAlone) {
   AcquireFile(DYNALBLS);
-  EXPECT_EQ(DYNALBLS.records(), 3);
+  EXPECT_EQ(DYNALBLS.records(), 6);  // labels, cards, the envelope, checks and the invoice
   DYNALBLS.clear();
   DYNALBLS.LabelName = kCards10;
   ASSERT_EQ(DYNALBLS.get(DYNALBLS.LabelNameKey), 0);
   EXPECT_EQ(DYNALBLS.erase(), 0);
   ReleaseFile(DYNALBLS);
   AcquireFile(DYNALBLS);
-  EXPECT_EQ(DYNALBLS.records(), 2);
+  EXPECT_EQ(DYNALBLS.records(), 5);
   ReleaseFile(DYNALBLS);
 }
 
@@ -133,8 +133,10 @@ TEST_F(SheetsTest, EnvelopesLieOnTheNumberTenEnvelope) {
   addCompanies({{"Sender", "", "", "0", "0", "0"}});
   sheet = kEnvelope10;
   const auto words = printToPdf("SelectCompanyEnvelope", Request::Select, "SelectCompanyEnvelope");
-  EXPECT_AT(word(words, "Ann"), 0.010 + 3.365, 1.448);
-  EXPECT_AT(word(words, "Sender"), 0.010 + 0.042, 0.031);
+  // The envelope is printed from half an inch in and a quarter down, as its
+  // report is drawn: the return address clear of the printer's dead margin.
+  EXPECT_AT(word(words, "Ann"), 0.5 + 0.010 + 3.365, 0.25 + 1.448);
+  EXPECT_AT(word(words, "Sender"), 0.5 + 0.010 + 0.042, 0.25 + 0.031);
 }
 
 TEST_F(SheetsTest, CardsAndTheirPhotographsLieOnTheTenCardSheet) {

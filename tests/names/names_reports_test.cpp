@@ -118,9 +118,9 @@ TEST_F(NamesReports, TaggedNamesPrintInLastNameOrderWithTheirBlock) {
   const auto& job = printer->jobs[0];
   EXPECT_EQ(column(job, 1313), (Rows{"Ames", "Lopez", "Young"}));
   // The block of a name: four phone lines, the fifth left out; the dates.
-  EXPECT_EQ(column(job, 3667), (Rows{"Home Phone", "Work Phone", "Fax", "Cell Phone", "Home Phone", "Work Phone", "Fax",
+  EXPECT_EQ(column(job, 3480), (Rows{"Home Phone", "Work Phone", "Fax", "Cell Phone", "Home Phone", "Work Phone", "Fax",
                                      "Cell Phone", "Home Phone", "Work Phone", "Fax", "Cell Phone"}));
-  EXPECT_EQ(column(job, 4469)[3], "309-555-0104");
+  EXPECT_EQ(column(job, 4400)[3], "309-555-0104");
   const std::string page = report::pageText(job.pages[0]);
   EXPECT_EQ(page.find("Voice Mail"), std::string::npos);
   EXPECT_EQ(page.find("309-555-0105"), std::string::npos);
@@ -157,6 +157,13 @@ TEST_F(NamesReports, ContactsInContactOrderWithTheirFollowUp) {
   EXPECT_EQ(column(printer->jobs[0], 177), (Rows{"Mia", "Lopez Company", "1 Main Street", "Peoria", "Call back", "Abe",
                                                  "Kent Company", "1 Main Street", "Peoria", "Visit", "Zoe",
                                                  "Young Company", "1 Main Street", "Peoria", "Send catalog"}));
+  // Each block carries its contact date under the entry and access dates.
+  const auto day = [](int32_t d) { return picture::format(int64_t{d}, "@D1"); };
+  EXPECT_EQ(column(printer->jobs[0], 5594),
+            (Rows{"Date Entered", "Contact Date", "Date Entered", "Contact Date", "Date Entered", "Contact Date"}));
+  EXPECT_EQ(column(printer->jobs[0], 6500),
+            (Rows{day(kEntered), day(kToday), day(kToday - 2), day(kEntered), day(kToday), day(kToday + 3),
+                  day(kEntered), day(kToday), day(kToday + 3)}));
 }
 
 TEST_F(NamesReports, AppointmentsThatReadAsADayInDateAndTimeOrder) {

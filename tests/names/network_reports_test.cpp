@@ -89,7 +89,9 @@ TEST_F(NetworkReports, TheGenealogyGroupsByLevelInSponsorThenDateOrder) {
   EXPECT_EQ(column(kGenealogyLeft + 573), (Rows{" 1", " 2", " 3"}));
   EXPECT_EQ(column(kGenealogyLeft + 104), (Rows{"Bob", "Ann", "Dan", "Eve", "Cleo", "Fay"}));
   EXPECT_EQ(column(kGenealogyLeft + 3969)[0], picture::format(int64_t{79000}, "@D1"));
-  EXPECT_EQ(column(kGenealogyLeft + 4802)[0], "3095550101");
+  // The phone stands under its heading.
+  EXPECT_EQ(column(kGenealogyLeft + 4950)[0], "First Phone#");
+  EXPECT_EQ(column(kGenealogyLeft + 4950)[1], "3095550101");
   EXPECT_EQ(column(kGenealogyLeft + 115), Rows{"Genealogy"});
 
   // With names tagged in the genealogy set: those alone, still grouped.

@@ -123,8 +123,10 @@ TEST_F(PrintInvoicesTest, UnprintedOrdersPrintAPageEachInFirstNameOrderAndAreMar
     EXPECT_TRUE(has(page, part)) << part << "\n" << page;
   // An empty line prints its zeros in this report.
   EXPECT_TRUE(has(page, "0 0.00 0.00")) << page;
-  // Places: the area at the definition's margins (0.5, 1.5 in), the header at its own.
-  EXPECT_EQ(placeOf(0, "Ames"), std::make_pair(500 + 2229, 1500 + 52 + 750));
+  // Places: the area at the definition's margins (0.5, 1.5 in), the header at
+  // its own; every invoice, the first too, stands at the same place.
+  EXPECT_EQ(placeOf(0, "Ames"), std::make_pair(500 + 2229, 1500 + 750));
+  EXPECT_EQ(placeOf(1, "Cole"), std::make_pair(500 + 2229, 1500 + 750));
   EXPECT_EQ(placeOf(0, "INVOICE"), std::make_pair(500 + 3083, 500 + 177));
   EXPECT_EQ(orders({"LastName", "Printed"}), (Rows{"Cole|Y", "Ames|Y", "Berg|Y"}));
 

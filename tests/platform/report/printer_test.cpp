@@ -176,6 +176,9 @@ TEST_F(ReportTest, PageFilesKeepEveryItemAndRejectDamage) {
   page.items.push_back(LineItem{1, 2, 3, 4, 15, 0x800000});
   page.items.push_back(BoxItem{5, 6, 7, 8, 9, std::nullopt, 0xFFFF00});
   page.items.push_back(ImageItem{1, 1, 50, 50, std::string("\x89PNG\0\x01", 6)});
+  TextRun clipped{100, 200, 300, 208, "Cut", Font{}, kBlack, Align::Right};
+  clipped.clip = Rect{90, 200, 320, 160};
+  page.items.push_back(clipped);
   std::string file = path("p1.tpg");
   ASSERT_TRUE(page.save(file));
   auto back = Page::load(file);
@@ -186,6 +189,8 @@ TEST_F(ReportTest, PageFilesKeepEveryItemAndRejectDamage) {
   EXPECT_EQ(t.text, "Caf\xe9 Page xxxxx of xxxxx");
   EXPECT_EQ(t.font, (Font{"Times New Roman", 12.5, true, false, true, false}));
   EXPECT_FALSE(std::get<BoxItem>(back->items[2]).border);
+  EXPECT_FALSE(t.clip);
+  EXPECT_EQ(std::get<TextRun>(back->items[4]).clip, (Rect{90, 200, 320, 160}));
 
   // Texts are stored byte for byte, so the page-number placeholder can be
   // rewritten in place by the preview.
