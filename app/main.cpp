@@ -1,9 +1,10 @@
-// Program entry: the Qt backend, the data folder (the current directory), the
-// procedures built so far, then the whole run.
+// Program entry: no core dumps, the Qt backend, the data folder (the current
+// directory), the procedures built so far, then the whole run.
 #include <QApplication>
 
 #include "app/procedures.h"
 #include "platform/data/record_file.h"
+#include "platform/os/core_dumps.h"
 #include "platform/report/micr/micr_font.h"
 #include "platform/report/micr/micr_glyphs.h"
 #include "platform/ui/qt/qt_backend.h"
@@ -11,6 +12,7 @@
 #include "shell/start/program.h"
 
 int main(int argc, char** argv) {
+  tolve::os::forbidCoreDumps();  // before anything holds a secret
   QApplication app(argc, argv);
   tolve::ui::qt::QtBackend backend;
   tolve::data::setDataFolder({});

@@ -175,6 +175,9 @@ ui::Bindings MainMenu::Bindings() { return {.inOrder = {&PLF.ProductName}}; }
 void MainMenu::PrepareProcedure() { readFirstProductRecord(); }
 
 void MainMenu::ProcedureSettings() {
+  // Esc left over from closing a pop-up must not end the program: the main
+  // window ends by Exit, its Close button and its close box only.
+  ui::AlertKey(*window(), 0, ui::KeyEsc);
   // Windows opened from here on carry the program's icon; this one has its own.
   ui::SetSystemProperty(ui::PropIcon, "PC04.ICO");
   if (ui::GetProperty(*window(), 0, ui::PropIcon).empty()) ui::SetProperty(*window(), 0, ui::PropIcon, "PC04.ICO");

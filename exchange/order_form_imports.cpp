@@ -161,12 +161,6 @@ class OrderFormImportRun : public Process {
  protected:
   void PrepareProcedure() override { ownResponse = Response::Cancelled; }
 
-  // Every record read is a line of the file, the ones passed over included.
-  int ReadNextItem(int64_t& amount) override {
-    const int rc = Process::ReadNextItem(amount);
-    if (rc == 0) ++line_;
-    return rc;
-  }
   int FilterRecord() override {
     const int status = Process::FilterRecord();
     if (status == TakeRecord && settings_.onlyWithAccount && text::isBlank(VEKFORM.AccountNumber.text()))
@@ -220,20 +214,19 @@ class OrderFormImportRun : public Process {
     if (c.target->type() == ValueType::Decimal) return StoreColumnText(*c.target, PlainAmount(given), c.label);
     return StoreColumnText(*c.target, given, c.label);
   }
-  // The record by its place in the file (one order a line, as the cart
-  // writes them) and its customer's name, with the reason.
+  // The record by the file line it begins on and its customer's name, with the reason.
   int leaveOut(const std::string& why) {
     std::string name =
         std::string(text::trim(VEKFORM.FirstName.text())) + " " + std::string(text::trim(VEKFORM.LastName.text()));
     name = std::string(text::trim(name));
-    leftOut_.push_back("Line " + std::to_string(line_) + (name.empty() ? "" : " (" + name + ")") + ": " + why);
+    const int64_t line = VEKFORM.lineNumber(VEKFORM.recordPointer());
+    leftOut_.push_back("Line " + std::to_string(line) + (name.empty() ? "" : " (" + name + ")") + ": " + why);
     return 0;
   }
 
   const OrderFormImport& settings_;
   data::RecordFile& target_;
   std::vector<Stored> copies_;
-  int line_ = 0;
   std::vector<std::string> leftOut_;
 };
 

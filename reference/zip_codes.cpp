@@ -2,7 +2,11 @@
 // ZipCode looks one up; called in select mode by the names form it hands the
 // chosen city, state and zip to the names record. ZipCode2 keeps the file,
 // UpdateZip adds, changes or deletes one zip code.
+#include <string>
+#include <tuple>
+
 #include "platform/ui/runtime.h"
+#include "platform/values/text.h"
 #include "reference/reference_procedures.h"
 #include "shell/browse/browse.h"
 #include "shell/dictionary/dictionary.h"
@@ -23,12 +27,15 @@ struct ZipTabs {
   ThumbStops::Kind cityStops;
 };
 
+// The sheet's tabs, one per order.
+constexpr int kCityTab = 1, kStateTab = 2, kZipTab = 3;
+
 void declareZipList(BrowseList& b, const ZipTabs& t) {
   b.setSheet(t.sheet);
-  const std::pair<data::Key*, int> orders[] = {{&ZIP.KeyCity, t.city}, {&ZIP.KeyState, t.state}, {&ZIP.KeyZip, t.zip}};
-  int tab = 0;
-  for (const auto& [key, entry] : orders) {
-    BrowseOrder& o = b.addOrder(key, ++tab);
+  const std::tuple<data::Key*, int, int> orders[] = {
+      {&ZIP.KeyCity, t.city, kCityTab}, {&ZIP.KeyState, t.state, kStateTab}, {&ZIP.KeyZip, t.zip, kZipTab}};
+  for (const auto& [key, entry, tab] : orders) {
+    BrowseOrder& o = b.addOrder(key, tab);
     o.locatorEntry = entry;
     if (entry == 0) o.locator = LocatorKind::Step;
     o.stops = ThumbStops::Kind::Text;
@@ -56,6 +63,22 @@ class ZipCode : public SelectBrowse {
   }
 
  protected:
+  // Called by the names form, the lookup opens on what was typed there: the
+  // zip on the zip tab, else the city on the city tab; so a choice made at
+  // once takes the typed zip's own record, not the file's first.
+  void ProcedureSettings() override {
+    SelectBrowse::ProcedureSettings();
+    if (requestAtEntry != Request::Select) return;
+    const std::string zip(text::trim(MAIL.Zip.text())), city(text::trim(MAIL.City.text()));
+    if (zip.empty() && city.empty()) return;
+    ZIP.clear();
+    if (zip.empty()) {
+      ZIP.City = city;
+      return;
+    }
+    ZIP.Zip = zip;
+    ui::SetProperty(*window(), lookup::Sheet, ui::PropSelected, static_cast<long>(kZipTab));
+  }
   int HandleEvent() override {
     const bool select = ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == list().buttons.select;
     const int skip = SelectBrowse::HandleEvent();

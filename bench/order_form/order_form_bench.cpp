@@ -2,24 +2,42 @@
 // opening it, its last page and back to the first, and paging down and up,
 // beside plain SQLite reading the same rows (the nine listed fields, in file
 // order) from a table of the same orders. Both are built once under
-// bench::dataRoot() from one generator and kept. Each run of the window reads
-// the whole file when it opens, so the steps are timed over a few runs only.
+// bench::dataRoot() from one generator and kept. The steps are timed over a
+// few runs of the window only.
+//
+// And the file itself, opened and its first page read (the nine listed
+// fields), then closed:
+//   OrderFormOpen: by a station that has not read it yet (every byte read,
+//   its records found), beside the sqlite3 program reading the same file into
+//   a table (.import) and selecting the same page;
+//   OrderFormReopen: again, unchanged since it was last read, beside plain
+//   SQLite opening a connection to the table of the same orders, reading the
+//   same page and closing it;
+//   OrderFormAppended: again, after the cart appended 100 orders, beside a
+//   plain program that keeps the orders in an in-memory SQLite table: it
+//   opens the file, reads the bytes past the end it knew, splits the new
+//   lines into their 50 fields, inserts the nine listed into its table,
+//   selects the same page and closes the file.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_window.h"
 #include "exchange/exchange.h"
+#include "platform/data/view.h"
+#include "shell/dictionary/data_files.h"
 #include "windows/CheckASCII.h"
 
 namespace {
@@ -200,8 +218,188 @@ void BM_CheckASCIIPaging_Plain(benchmark::State& state) {
   for (auto _ : state) p.pagesDownAndUp(kPages);
 }
 
+// ---- The file opened ----
+
+using Clock = std::chrono::steady_clock;
+
+// Opens the order-form file, reads the first page of the listed fields in
+// file order and closes it; the seconds it took.
+double openFirstPage(VekformFile& file) {
+  const Clock::time_point start = Clock::now();
+  if (file.open() != 0) throw std::runtime_error("the order-form file did not open");
+  {
+    data::View view(file);
+    view.setColumns({&file.FirstName, &file.LastName, &file.Address, &file.City, &file.State, &file.ZipCode,
+                     &file.Phone, &file.Fax, &file.Country});
+    view.open();
+    for (int i = 0; i < kRows && view.next() == 0; ++i) benchmark::DoNotOptimize(file.FirstName.text());
+  }
+  file.close();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_OrderFormOpen_Ours(benchmark::State& state) {
+  folder(state.range(0));
+  state.counters["goal"] = 1;
+  for (auto _ : state) {
+    VekformFile fresh;  // nothing kept from an earlier opening
+    state.SetIterationTime(openFirstPage(fresh));
+  }
+}
+
+void BM_OrderFormOpen_Plain(benchmark::State& state) {
+  const std::string dir = folder(state.range(0));
+  std::string table = "CREATE TABLE t(";
+  for (int c = 1; c <= kFields; ++c) table += (c > 1 ? ",c" : "c") + std::to_string(c);
+  table += ")";
+  std::string columns;
+  for (int c : kListedAt) columns += (columns.empty() ? "c" : ",c") + std::to_string(c + 1);
+  const std::string command = "sqlite3 :memory: '" + table + "' \".import --csv '" + dir +
+                              "/VEKFORM' t\" 'SELECT rowid," + columns + " FROM t ORDER BY rowid LIMIT " +
+                              std::to_string(kRows) + "' > /dev/null";
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+}
+
+void BM_OrderFormReopen_Ours(benchmark::State& state) {
+  folder(state.range(0));
+  state.counters["goal"] = 3;
+  VekformFile file;
+  openFirstPage(file);  // read once: kept from here on
+  for (auto _ : state) state.SetIterationTime(openFirstPage(file));
+}
+
+void BM_OrderFormReopen_Plain(benchmark::State& state) {
+  const std::string dir = folder(state.range(0));
+  const std::string sql =
+      "SELECT rec, first, last, address, city, state, zip, phone, fax, country FROM orders "
+      "ORDER BY rec LIMIT " +
+      std::to_string(kRows);
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dir + "/PLAIN.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+      for (int c = 1; c <= kListed; ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+}
+
+// ---- The file reopened after the cart appended ----
+
+constexpr int kAppended = 100;
+
+// The cart's next orders, as it appends them.
+std::string appendedLines() {
+  Lcg r(7);
+  std::string bytes;
+  for (int64_t i = 0; i < kAppended; ++i) bytes += line(order(r, 1000000 + i));
+  return bytes;
+}
+
+// Appends `bytes` to the folder's order-form file, or cuts it back to `size`.
+void appendTo(const std::string& dir, const std::string& bytes) {
+  std::ofstream(dir + "/VEKFORM", std::ios::binary | std::ios::app) << bytes;
+}
+void cutBack(const std::string& dir, uintmax_t size) { std::filesystem::resize_file(dir + "/VEKFORM", size); }
+
+void BM_OrderFormAppended_Ours(benchmark::State& state) {
+  const std::string dir = folder(state.range(0));
+  state.counters["goal"] = 3;
+  const uintmax_t size = std::filesystem::file_size(dir + "/VEKFORM");
+  const std::string tail = appendedLines();
+  VekformFile file;
+  for (auto _ : state) {
+    openFirstPage(file);  // as it was before the cart appended (read again after the cut)
+    appendTo(dir, tail);
+    state.SetIterationTime(openFirstPage(file));
+    cutBack(dir, size);
+  }
+}
+
+// The fields of one comma-separated line of quoted fields (quotes doubled inside).
+void splitFields(std::string_view text, std::vector<std::string>& fields) {
+  fields.clear();
+  std::string field;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted && c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+      field += text[++i];
+    else if (c == '"')
+      quoted = !quoted;
+    else if (c == ',' && !quoted)
+      fields.push_back(std::move(field)), field.clear();
+    else
+      field += c;
+  }
+  fields.push_back(std::move(field));
+}
+
+void BM_OrderFormAppended_Plain(benchmark::State& state) {
+  const std::string dir = folder(state.range(0));
+  const uintmax_t size = std::filesystem::file_size(dir + "/VEKFORM");
+  const std::string tail = appendedLines();
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  const std::string attach = "ATTACH '" + dir +
+                             "/PLAIN.db' AS kept; CREATE TABLE orders AS SELECT * FROM kept.orders;"
+                             " DETACH kept";
+  sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_stmt *insert = nullptr, *page = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO orders VALUES(NULL,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
+  sqlite3_prepare_v2(db,
+                     ("SELECT rec, first, last, address, city, state, zip, phone, fax, country FROM orders "
+                      "ORDER BY rec LIMIT " +
+                      std::to_string(kRows))
+                         .c_str(),
+                     -1, &page, nullptr);
+  std::vector<std::string> fields;
+  for (auto _ : state) {
+    appendTo(dir, tail);
+    const Clock::time_point start = Clock::now();
+    std::ifstream in(dir + "/VEKFORM", std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(size));
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t end = bytes.find("\r\n", at);
+      splitFields(std::string_view(bytes).substr(at, end - at), fields);
+      for (int c = 0; c < kListed; ++c) sqlite3_bind_text(insert, c + 1, fields[kListedAt[c]].c_str(), -1, nullptr);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+      at = end + 2;
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    while (sqlite3_step(page) == SQLITE_ROW)
+      for (int c = 1; c <= kListed; ++c) benchmark::DoNotOptimize(sqlite3_column_text(page, c));
+    sqlite3_reset(page);
+    in.close();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    cutBack(dir, size);
+    sqlite3_exec(db, ("DELETE FROM orders WHERE rec > " + std::to_string(state.range(0))).c_str(), nullptr, nullptr,
+                 nullptr);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_finalize(page);
+  sqlite3_close(db);
+}
+
 }  // namespace
 
+BENCHMARK(BM_OrderFormAppended_Ours)->Arg(100000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderFormAppended_Plain)->Arg(100000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderFormOpen_Ours)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderFormOpen_Plain)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderFormReopen_Ours)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderFormReopen_Plain)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckASCIIOpen_Ours)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckASCIIOpen_Plain)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckASCIIEndAndBack_Ours)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

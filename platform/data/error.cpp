@@ -1,5 +1,9 @@
 #include "platform/data/error.h"
 
+#include <sqlite3.h>
+
+#include <cerrno>
+
 namespace tolve::data {
 namespace {
 
@@ -63,6 +67,14 @@ std::string errorFile() { return current.file; }
 std::string errorOperation() { return current.operation; }
 std::string fileErrorCode() { return current.fileCode; }
 std::string fileErrorText() { return current.fileText; }
+
+// The record files give SQLite's code, the text drivers the system's errno
+// (where 13 is a refused access, which they report as 5, not 90).
+bool errorIsDiskFull() {
+  if (current.code != kFileSystemError) return false;
+  const std::string& c = current.fileCode;
+  return c == std::to_string(SQLITE_FULL) || c == std::to_string(ENOSPC) || c == std::to_string(EDQUOT);
+}
 
 int setError(int code, std::string_view file, std::string_view operation, std::string_view fileCode,
              std::string_view fileText) {

@@ -42,6 +42,10 @@ std::string errorOperation();  // the operation ("ADD", "PUT", "OPEN", ...), may
 std::string fileErrorCode();   // the driver's own code as text ("5" = busy, ...); "" when none
 std::string fileErrorText();   // the driver's own message; "" when none
 
+// Whether the current error is a write refused for want of space on the disk
+// (90, with the database's or the system's code for a full disk).
+bool errorIsDiskFull();
+
 // Sets the current error; returns `code`. For the drivers (text files too).
 int setError(int code, std::string_view file = {}, std::string_view operation = {}, std::string_view fileCode = {},
              std::string_view fileText = {});

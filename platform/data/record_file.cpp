@@ -558,7 +558,11 @@ std::vector<SqlValue> RecordFile::Impl::bufferKeyValues(const Key& key) const {
 
 int RecordFile::Impl::sqliteError(int rc, const char* operation) {
   const int primary = rc & 0xFF;
-  const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  // A full disk said in words, naming where the user must make room.
+  const std::string message = primary == SQLITE_FULL
+                                  ? "The disk holding the data folder " + dataFolderPath() + " is full"
+                              : db ? sqlite3_errmsg(db)
+                                   : sqlite3_errstr(rc);
   int code = kFileSystemError;
   if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
     code = kDuplicateKey;
@@ -1068,6 +1072,10 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
     if (errno == EACCES) return setError(kAccessDenied, file.label(), "OPEN", {}, accessProblem(path, false));
     return setError(kFileNotFound, file.label(), "OPEN");
   }
+  // A file this user may read but not write is refused before SQLite makes
+  // its log and shared memory beside it.
+  if (!kept && !readOnly && ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
+    return setError(kAccessDenied, file.label(), "OPEN", {}, accessProblem(path, true));
   const Schema schema = schemaOf(file, impl);
   impl.readOnly = readOnly;
   sqlite3* db = kept;
@@ -1194,8 +1202,9 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
 }
 
 // A backed file's connection: a private in-memory database holding the table
-// of the record layout, filled from the file. A file that cannot be read as
-// records opens all the same: its reads and writes give the error.
+// of the record layout, which the backing keeps in step with the file. A file
+// that cannot be read as records opens all the same: its reads and writes give
+// the error.
 static int openMirror(RecordFile& file, RecordFile::Impl& impl, int mode) {
   struct stat st {};
   if (::stat(file.path().c_str(), &st) != 0)
@@ -1204,7 +1213,8 @@ static int openMirror(RecordFile& file, RecordFile::Impl& impl, int mode) {
   int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) {
     configure(db);
-    rc = execSql(db, schemaOf(file, impl).table.c_str());
+    impl.resolve();
+    rc = impl.backing->mirror(file, db);
   }
   if (rc != SQLITE_OK) {
     const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);

@@ -82,11 +82,13 @@ namespace tolve::data {
 
 // A record file kept in another format than a database of its own (the
 // comma-delimited text driver): the connection is a private in-memory database
-// whose table `rec` mirrors the file's records, filled and kept in step by the
+// whose table `rec` mirrors the file's records, made and kept in step by the
 // backing. Reading, views and positions then work as on any record file; the
 // writes go to the backing, which writes the file and then the mirror.
 struct RecordFile::Backing {
   virtual ~Backing() = default;
+  // Makes the table `rec` of the record layout in the connection (SQLite's code).
+  virtual int mirror(RecordFile& file, sqlite3* db) = 0;
   virtual int create(RecordFile& file) = 0;  // the file, empty, where none is
   // The mirror in step with the file (`look`: the file is looked at, else the
   // mirror is taken as it stands); 0, or the error that keeps the file from

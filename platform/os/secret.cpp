@@ -94,10 +94,49 @@ bool makeFolders(const std::filesystem::path& folder, std::string& why) {
 
 enum class ReadResult { ok, missing, refused };
 
+// The key last read, with the key file's state then: while the file stays as
+// it was (identity, size, times: a change of its permissions or owner moves
+// its change time), the key is taken from here instead of being read again,
+// at every value sealed or opened. Held in locked memory (sodium_malloc).
+struct KeptKey {
+  unsigned char* bytes = nullptr;
+  std::filesystem::path path;
+  struct stat st {};
+  bool valid = false;
+};
+KeptKey gKept;
+
+bool sameState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+void keepKey(const std::filesystem::path& path, const struct stat& st, const KeyBuffer& key) {
+  if (!gKept.bytes) gKept.bytes = static_cast<unsigned char*>(sodium_malloc(kKeyBytes));
+  if (!gKept.bytes) return;
+  std::memcpy(gKept.bytes, key.bytes.data(), kKeyBytes);
+  gKept.path = path;
+  gKept.st = st;
+  gKept.valid = true;
+}
+
+void forgetKey() {
+  if (gKept.bytes) sodium_memzero(gKept.bytes, kKeyBytes);
+  gKept.valid = false;
+}
+
 // Reads the key, refusing a file anyone but its owner could read, a file of
-// another user, anything but a regular file, and a file of the wrong size.
+// another user, anything but a regular file (opened without waiting: a FIFO
+// would block for ever), and a file of the wrong size.
 ReadResult readKey(const std::filesystem::path& path, KeyBuffer& key, std::string& why) {
-  Fd f(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (struct stat now{};
+      gKept.valid && gKept.path == path && ::lstat(path.c_str(), &now) == 0 && sameState(now, gKept.st)) {
+    std::memcpy(key.bytes.data(), gKept.bytes, kKeyBytes);
+    return ReadResult::ok;
+  }
+  forgetKey();
+  Fd f(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (f.fd < 0) {
     if (errno == ENOENT) return ReadResult::missing;
     why = "The secret key file " + path.string() + " could not be opened: " + std::strerror(errno) + ".";
@@ -131,6 +170,7 @@ ReadResult readKey(const std::filesystem::path& path, KeyBuffer& key, std::strin
     }
     got += static_cast<std::size_t>(n);
   }
+  keepKey(path, st, key);
   return ReadResult::ok;
 }
 
@@ -335,6 +375,7 @@ std::optional<std::string> openSecret(std::string_view sealed, SecretError* erro
 void setSecretKeyFileForTesting(const std::string& path) {
   std::lock_guard lock(gMutex);
   gKeyFileForTesting = path;
+  forgetKey();
 }
 
 }  // namespace tolve::os

@@ -539,6 +539,12 @@ std::string show(const Variable& v, const Picture& p) {
   return formatValue(v.number(), p);
 }
 
+int entryWidth(std::string_view picture) {
+  Picture spare;
+  const Picture& p = parsed(picture, spare);
+  return p.kind == Kind::Text || p.kind == Kind::Pattern ? p.width : 0;
+}
+
 bool take(Variable& v, std::string_view input, std::string_view picture) {
   Picture spare;
   const Picture& p = parsed(picture, spare);

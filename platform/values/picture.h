@@ -76,6 +76,12 @@ std::optional<std::string> deformatText(std::string_view input, std::string_view
 std::string show(const Variable& v, std::string_view picture);
 // The same through a picture parsed beforehand (a list's column shows one per row).
 std::string show(const Variable& v, const Picture& picture);
+// The most characters an entry takes under this picture: a text's or a
+// pattern's width, since more could only be refused ("@s15" takes 15);
+// 0, no bound, for a number, date or time, which may be typed in longer forms
+// than they show ("1,234.50", "October 31, 1959") and are checked when the
+// entry is committed, and for a picture without a width.
+int entryWidth(std::string_view picture);
 // Entry into a variable through a picture. False, and the variable unchanged, when
 // the input does not fit the picture or the value does not fit the variable.
 bool take(Variable& v, std::string_view input, std::string_view picture);

@@ -5,6 +5,8 @@
 // the record order, so a field is never moved or renamed once files exist
 // (tests/shell/dictionary/layout_fingerprint_test.cpp holds the stored forms).
 // The keys' labels, components and attributes are those the procedures rely on.
+// Card numbers and bank account and routing numbers are protected (sealed at
+// rest): no key, order or search of the program needs them in clear.
 //
 //   StringVariable& FirstName = field("FIRSTNAME", StringVariable{15});
 //   data::Key& KeyFirstName = key("KEYFIRSTNAME", {FirstName}, data::Dup);
@@ -46,8 +48,8 @@ class MailFile : public data::RecordFile {
   DecimalVariable& MonthlyAmount = field("MONTHLYAMOUNT", DecimalVariable{7, 2});
   StringVariable& FedNumber1 = field("FEDNUMBER1", StringVariable{25});
   StringVariable& FedNumber2 = field("FEDNUMBER2", StringVariable{25});
-  StringVariable& Transit = field("TRANSIT", StringVariable{9});
-  StringVariable& AccountNumber = field("ACCOUNTNUMBER", StringVariable{20});
+  StringVariable& Transit = field("TRANSIT", StringVariable{9}, data::Protected);  // routing number (stored sealed)
+  StringVariable& AccountNumber = field("ACCOUNTNUMBER", StringVariable{20}, data::Protected);  // (stored sealed)
   LongVariable& Date = field("DATE", LongVariable{});  // day number: the day the record was added
   StringVariable& CheckMemo = field("CHECKMEMO", StringVariable{40});
   StringVariable& SponsorID = field("SPONSORID", StringVariable{12});
@@ -172,8 +174,8 @@ class ChecksFile : public data::RecordFile {
   DecimalVariable& Amount = field("AMOUNT", DecimalVariable{7, 2});
   StringVariable& FedNumber1 = field("FEDNUMBER1", StringVariable{25});
   StringVariable& FedNumber2 = field("FEDNUMBER2", StringVariable{25});
-  StringVariable& Transit = field("TRANSIT", StringVariable{9});
-  StringVariable& AccountNumber = field("ACCOUNTNUMBER", StringVariable{20});
+  StringVariable& Transit = field("TRANSIT", StringVariable{9}, data::Protected);  // routing number (stored sealed)
+  StringVariable& AccountNumber = field("ACCOUNTNUMBER", StringVariable{20}, data::Protected);  // (stored sealed)
   StringVariable& CheckMemo = field("CHECKMEMO", StringVariable{40});
   DecimalVariable& MonthlyAmount = field("MONTHLYAMOUNT", DecimalVariable{7, 2});
   StringVariable& PayTo = field("PAYTO", StringVariable{40});
@@ -227,10 +229,10 @@ class BlankFile : public data::RecordFile {
   StringVariable& FedNumber1 = field("FEDNUMBER1", StringVariable{25});
   StringVariable& FedNumber2 = field("FEDNUMBER2", StringVariable{25});
   DecimalVariable& MonthlyAmount = field("MONTHLYAMOUNT", DecimalVariable{7, 2});
-  StringVariable& CheckNumber = field("CHECKNUMBER", StringVariable{10});  // text of digits
-  LongVariable& CheckDate = field("CHECKDATE", LongVariable{});            // day number
-  StringVariable& Transit = field("TRANSIT", StringVariable{9});
-  StringVariable& AccountNumber = field("ACCOUNTNUMBER", StringVariable{20});
+  StringVariable& CheckNumber = field("CHECKNUMBER", StringVariable{10});          // text of digits
+  LongVariable& CheckDate = field("CHECKDATE", LongVariable{});                    // day number
+  StringVariable& Transit = field("TRANSIT", StringVariable{9}, data::Protected);  // routing number (stored sealed)
+  StringVariable& AccountNumber = field("ACCOUNTNUMBER", StringVariable{20}, data::Protected);  // (stored sealed)
   StringVariable& CheckMemo = field("CHECKMEMO", StringVariable{40});
   StringVariable& Done = field("DONE", StringVariable{1});
   StringVariable& PayTo = field("PAYTO", StringVariable{30});

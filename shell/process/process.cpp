@@ -61,8 +61,12 @@ void Process::CancelPressed() {
   finish(Response::Cancelled, nullptr);
 }
 
+// A run that changes its view's records names the view; one that adds to
+// another file (an import) names that file, which the user must look to.
 void Process::TellFailure() {
-  StandardWarning(Warning::ProcessWriteError, action_ == Action::Put ? "Put" : "Delete", "Process:View");
+  const bool adds = wholeRun_ || &writtenFile() != &file();
+  StandardWarning(Warning::ProcessWriteError, action_ == Action::Put ? "Put" : "Delete",
+                  adds ? writtenFile().label() : "Process:View");
 }
 
 void Process::failed() {

@@ -62,20 +62,22 @@ int WriteTag(const std::function<int()>& write) {
   return code;
 }
 
-// True when the write succeeded. A file another station kept locked is
-// reported (once per walk) and the tag stays as it was; any other failure ends
-// the program.
-bool CheckTagWrite(int code, std::string_view operation) {
+// True when the write succeeded. A file another station kept locked, or a
+// disk that is full, is reported (once per walk `walk`) and the tag stays as
+// it was: the file is whole, the program goes on. Any other failure ends the
+// program.
+bool CheckTagWrite(int code, std::string_view operation, bool diskFull, TagWalk* walk) {
   if (code == data::kNoError) return true;
-  if (code == data::kFileLocked) {
-    const bool reported = activeWalk && activeWalk->stopped();
-    if (activeWalk) activeWalk->stop();
+  if (code == data::kFileLocked || diskFull) {
+    const bool reported = walk && walk->stopped();
+    if (walk) walk->stop();
+    const std::string why =
+        diskFull ? "The disk holding the data folder " + data::dataFolderPath() +
+                       " is full; the tags were not all changed. Make room on the disk, then try again. ("
+                 : "The tag file is in use at another station and stayed locked; the tags were not all changed. "
+                   "Please try again in a moment. (";
     if (!reported && ui::CurrentBackend())
-      ui::ShowMessage(
-          "The tag file is in use at another station and stayed locked; the tags were not all changed. "
-          "Please try again in a moment. (" +
-              std::string(operation) + ")",
-          "Tagging", ui::IconExclamation, ui::ButtonOk);
+      ui::ShowMessage(why + std::string(operation) + ")", "Tagging", ui::IconExclamation, ui::ButtonOk);
     return false;
   }
   std::string text =
@@ -88,6 +90,10 @@ bool CheckTagWrite(int code, std::string_view operation) {
     }
   }
   FatalStop({}, 1);
+}
+
+bool CheckTagWrite(int code, std::string_view operation) {
+  return CheckTagWrite(code, operation, code != data::kNoError && data::errorIsDiskFull(), activeWalk);
 }
 
 void FillTagKey(int table, int64_t pointer) {
@@ -490,8 +496,9 @@ void TagWalk::finish() {
   activeWalk = outer_;
   const int code = streaming_ ? TagFile_.flush() : data::kNoError;
   streaming_ = false;
+  const bool diskFull = code != data::kNoError && data::errorIsDiskFull();
   CloseTagFile();
-  CheckTagWrite(code, operation_);
+  CheckTagWrite(code, operation_, diskFull, this);
 }
 
 TagWalk::~TagWalk() {

@@ -6,10 +6,11 @@
 //
 // Every operation with a table argument does nothing (false, 0) for table 0,
 // and those with a pointer likewise for pointer 0. A write that meets another
-// station's lock waits and is tried again; when the file stays locked the user
-// is told and the tag stays as it was. Any other failed write to the tag file
-// ends the program: "Error #<code> - <text> (<operation>)" in a box titled
-// "Halt", then FatalStop.
+// station's lock waits and is tried again; when the file stays locked, or the
+// disk holding the data folder is full, the user is told and the tag stays as
+// it was (a walk stops, telling it once). Any other failed write to the tag
+// file ends the program: "Error #<code> - <text> (<operation>)" in a box
+// titled "Halt", then FatalStop.
 //
 // Walks over many tags show the progress windows of the resource S_TAG_RSC
 // (resources/windows/S_TAG_RSC.win): "Counting Tags" while counting more than

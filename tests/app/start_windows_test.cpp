@@ -20,6 +20,7 @@ namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+using ui::headless::WindowScript;
 
 // The virtual time at which MainMenu opened, or -1.
 struct HandOver {
@@ -328,11 +329,18 @@ TEST_F(StartTest, WordProcessorButtonStartsTheCommandOfTheSettings) {
   ASSERT_EQ(again.messages().size(), 1u);
 }
 
-TEST_F(StartTest, ExitItemAndCloseButtonEndTheMainWindow) {
+// Esc, on the window or on a control of it, leaves the main window open.
+TEST_F(StartTest, ExitItemCloseButtonAndCloseBoxEndTheMainWindowEscDoesNot) {
   writeProductFile();
-  for (int control : {2, 73}) {
+  for (const char* end : {"Exit", "Close", "close box"}) {
+    SCOPED_TRACE(end);
     Script script;
-    script.on("MainMenu").press(control);
+    WindowScript& main = script.on("MainMenu");
+    main.key(0, ui::KeyEsc).key(win::MainMenu::Close, ui::KeyEsc).check([](ui::Window& w) { EXPECT_TRUE(w.isOpen()); });
+    if (std::string(end) == "close box")
+      main.close();
+    else
+      main.press(std::string(end) == "Exit" ? win::MainMenu::Exit : win::MainMenu::Close);
     expectOk(ui::headless::run(script, [] { CallProcedure("MainMenu"); }));
     EXPECT_EQ(globals().ProcedureResponse.value(), Response::Cancelled);
     EXPECT_FALSE(MAIL.isOpen());

@@ -91,17 +91,16 @@ TEST_F(Payees, OutsideSelectADoubleClickOpensTheFormAndDuplicateNamesAreKept) {
   EXPECT_EQ(stationRows<PayeeFile>({"Address"}).front(), "12 Elm St");
 }
 
-// The name holds 30 characters: a longer one is refused at the entry, not
-// stored with its end cut off unseen.
+// The name holds 30 characters: typing stops at the thirtieth, which the entry
+// shows and OK stores; nothing typed past it is kept unseen.
 TEST_F(Payees, ThePayToEntryTakesAtMostTheThirtyCharactersStored) {
   const std::string longer = "Northwest Regional Supply Company Ltd";  // 37 characters
-  const std::string thirty = "Northwest Regional Supply Corp";
+  const std::string thirty = "Northwest Regional Supply Comp";
   Script script;
   script.on("Payee").press(payeeList::Insert).press(payeeList::Close);
   script.on("UpdatePayee")
       .type(payeeForm::PAY_PayTo, longer)
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "PAY:PayTo"), ""); })
-      .type(payeeForm::PAY_PayTo, thirty)
+      .check([&](ui::Window& w) { EXPECT_EQ(shown(w, "PAY:PayTo"), thirty); })
       .press(payeeForm::OK);
   call(script, "Payee");
   EXPECT_EQ(payees(), Rows{thirty});

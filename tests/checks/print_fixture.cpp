@@ -15,6 +15,7 @@
 #include <regex>
 #include <thread>
 
+#include "platform/os/secret.h"
 #include "platform/report/micr/micr_glyphs.h"
 #include "platform/report/printer.h"
 #include "platform/report/render.h"
@@ -168,8 +169,10 @@ void expectMicrLines(const QImage& img, double dpi, const std::string& line, con
 }
 
 // Set in the second station's environment: the folder of the first station's
-// data, where the second leaves "ready" and what it printed.
+// data, where the second leaves "ready" and what it printed; and the first
+// station's key file, which opens the bank numbers sealed in that data.
 constexpr const char* kSecondStation = "TOLVE_TEST_SECOND_STATION";
+constexpr const char* kSecondStationKey = "TOLVE_TEST_SECOND_STATION_KEY";
 
 bool isSecondStation() { return std::getenv(kSecondStation) != nullptr; }
 
@@ -181,6 +184,7 @@ std::optional<TwoStations> printOnTwoStations(const fs::path& dir,
     // The second station: the first one's data folder.
     ClearTaggingData();
     data::setDataFolder((fs::path(shared) / "data").string());
+    if (const char* key = std::getenv(kSecondStationKey)) os::setSecretKeyFileForTesting(key);
     std::ofstream(fs::path(shared) / "ready") << "ready";
     std::ofstream out(fs::path(shared) / "second.txt");
     for (const std::string& n : printHere()) out << n << "\n";
@@ -194,6 +198,7 @@ std::optional<TwoStations> printOnTwoStations(const fs::path& dir,
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   env.push_back(std::string(kSecondStation) + "=" + dir.string());
+  env.push_back(std::string(kSecondStationKey) + "=" + os::secretKeyFile());
   std::vector<char*> argv{const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());

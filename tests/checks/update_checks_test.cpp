@@ -90,6 +90,25 @@ TEST_F(CheckForm, TheClientChosenFillsTheCheckAndAListClosedWithoutAChoiceChange
   }
 }
 
+// A check found by the search opens in the form with its bank numbers as they
+// were entered (the file holds them sealed).
+TEST_F(CheckForm, ACheckFoundByTheSearchShowsItsBankNumbers) {
+  addChecks({{.first = "Ann", .id = 1}, {.first = "Bob", .id = 2, .transit = "122000661", .account = "4455667788"}});
+  std::string transit, account;
+  Script script;
+  script.on("SearchChecks").type("CHE:FirstName", "Bob").press("&Begin Search").press("&Edit This");
+  script.on("S_QBE_RSC/P14$WINDOW").press("&Edit");
+  script.on("UpdateChecks")
+      .check([&](ui::Window& w) {
+        transit = shown(w, "CHE:Transit");
+        account = shown(w, "CHE:AccountNumber");
+      })
+      .press(checkForm::Cancel);
+  call(script, "SearchChecks", Request::Search);
+  EXPECT_EQ(transit, "122000661");
+  EXPECT_EQ(account, "4455667788");
+}
+
 TEST_F(CheckForm, OkOnAnUntouchedCheckWritesNothing) {
   // Stored without symbols: opening sets them, which is not a change.
   addChecks({{.first = "Anna", .amount = "10.00", .id = 1}});

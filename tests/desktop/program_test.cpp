@@ -1,9 +1,13 @@
 // The built program on a real display, started on a fixture data folder with
 // its own settings folder and driven from outside with xdotool, as a user
-// would: the main window comes back where it was left, run after run.
+// would: the main window comes back where it was left, run after run; Esc
+// does not end it; what is typed into the names form lands where it is meant; a crash
+// leaves no core file.
 #include <csignal>
+#include <filesystem>
 #include <fcntl.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,12 +18,20 @@ namespace {
 
 class Program : public DesktopTest {
  protected:
-  // Starts the program in the data folder; false when it did not start.
-  bool start() {
+  // Starts the program in the data folder, with a business name set so that
+  // it asks for none at start (`coreLimit`: as from a shell that lets
+  // programs dump core files as large as they like); false when it did not
+  // start.
+  bool start(bool coreLimit = false) {
+    if (!ini::put("tolve.INI", "Settings", "BusinessName", "Acme Supplies")) return false;
     const std::string data = (dir_ / "data").string(), settings = (dir_ / "settings").string();
     pid_ = ::fork();
     if (pid_ == 0) {
       if (::chdir(data.c_str()) != 0) ::_exit(127);
+      if (coreLimit) {
+        const struct rlimit unlimited { RLIM_INFINITY, RLIM_INFINITY };
+        ::setrlimit(RLIMIT_CORE, &unlimited);
+      }
       ::setenv("TOLVE_CONFIG_DIR", settings.c_str(), 1);
       ::setenv("QT_QPA_PLATFORM", "xcb", 1);
       const int null = ::open("/dev/null", O_RDWR);
@@ -51,6 +63,31 @@ class Program : public DesktopTest {
     if (size != std::string::npos) std::sscanf(out.c_str() + size, "Geometry: %dx%d", &w, &h);
     return QRect(x, y, w, h);
   }
+  // Keys pressed ("alt+c", "Tab") and text typed into the window that has the
+  // keyboard, as a user does; each waits for its window to be the active one.
+  void press(const std::string& id, std::initializer_list<std::string> keys) {
+    runTool({"xdotool", "windowactivate", "--sync", id});
+    for (const std::string& k : keys) runTool({"xdotool", "key", "--clearmodifiers", k});
+  }
+  void typeText(const std::string& id, const std::string& text) {
+    runTool({"xdotool", "windowactivate", "--sync", id});
+    runTool({"xdotool", "type", "--clearmodifiers", "--delay", "30", text});
+  }
+  // Whether the program has ended by now (it is then reaped).
+  bool ended(std::chrono::milliseconds within) {
+    const bool gone = waitUntil([&] { return ::waitpid(pid_, nullptr, WNOHANG) == pid_; }, within);
+    if (gone) pid_ = -1;
+    return gone;
+  }
+  // From the main window to a new name's form, through the keys: Browse,
+  // Names, Add. The form's window, empty when it did not come up.
+  std::string newNameForm(const std::string& main) {
+    press(main, {"alt+b", "n"});
+    const std::string list = window("Names And Information");
+    if (list.empty()) return {};
+    press(list, {"alt+a"});
+    return window("Names & Information");
+  }
   // Closes the window by the window manager's close key; true when the program then ended.
   bool closeAndWait(const std::string& id) {
     runTool({"xdotool", "windowactivate", "--sync", id});
@@ -76,8 +113,6 @@ class Program : public DesktopTest {
 };
 
 TEST_F(Program, TheMainWindowComesBackWhereItWasLeftRunAfterRun) {
-  // Set, the business name is not asked for at start.
-  ASSERT_TRUE(ini::put("tolve.INI", "Settings", "BusinessName", "Acme Supplies"));
   std::vector<QRect> places;
   for (int run = 0; run < 3; ++run) {
     ASSERT_TRUE(start());
@@ -97,6 +132,94 @@ TEST_F(Program, TheMainWindowComesBackWhereItWasLeftRunAfterRun) {
   for (size_t i = 1; i < places.size(); ++i) EXPECT_EQ(places[i], places[0]) << "run " << i + 1;
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_TRUE(screen.contains(places.back())) << "off the screen";
+}
+
+// Esc left over from closing pop-ups reaches the main window: it stays, and
+// its close box still ends the program.
+TEST_F(Program, EscOnTheMainWindowLeavesTheProgramRunning) {
+  ASSERT_TRUE(start());
+  const std::string id = window("Version 6.5");
+  ASSERT_FALSE(id.empty()) << "the main window did not come up";
+  press(id, {"Escape", "Escape", "Escape"});
+  EXPECT_FALSE(ended(std::chrono::milliseconds(1500))) << "Esc ended the program";
+  if (pid_ > 0) {
+    EXPECT_TRUE(closeAndWait(id)) << "the close box did not end the program";
+  }
+}
+
+// A last name typed one character past its 15 stops at the fifteenth; Tab
+// then goes on and every following field gets its own text. A date the field
+// refuses keeps the focus (selected, with a beep), so the typing after it
+// corrects it instead of landing in the next field.
+TEST_F(Program, ANameTypedTooLongLeavesEachFollowingFieldItsOwnText) {
+  ASSERT_TRUE(start());
+  const std::string main = window("Version 6.5");
+  ASSERT_FALSE(main.empty()) << "the main window did not come up";
+  const std::string form = newNameForm(main);
+  ASSERT_FALSE(form.empty()) << "the names form did not come up";
+  for (const char* field : {"Anna", "Jablonski-Meyers", "Acme Supply", "55 Pine Road", "Tulsa", "OK"}) {
+    typeText(form, field);
+    press(form, {"Tab"});
+  }
+  typeText(form, "74103");
+  press(form, {"alt+d"});
+  typeText(form, "13/45/26");
+  press(form, {"Tab"});
+  typeText(form, "10/14/26");
+  press(form, {"Return"});  // OK, the form's default button
+  const std::string list = window("Names And Information");
+  ASSERT_FALSE(list.empty());
+  press(list, {"Escape"});
+  ASSERT_TRUE(closeAndWait(main));
+  EXPECT_EQ(rows({"FirstName", "LastName", "CompanyName", "Address", "City", "State", "Zip", "Date"}),
+            Rows{"Anna|Jablonski-Meyer|Acme Supply|55 Pine Road|Tulsa|OK|74103|" +
+                 std::to_string(date::fromMDY(10, 14, 2026))});
+}
+
+// Alt with a letter two labels share moves to the next of them after the
+// field being typed in, round and round ("&Address" and "&Access Date",
+// "&Company Name" and "&City", the tab "&Name & Address File" and "&Note").
+// Tab past the zip passes the zip lookup, and letters typed onto the phone
+// kind list there leave its choice; Enter then saves what was typed.
+TEST_F(Program, SharedAccessKeysCycleAndEnterAfterTheZipSavesWhatWasTyped) {
+  ASSERT_TRUE(start());
+  const std::string main = window("Version 6.5");
+  ASSERT_FALSE(main.empty()) << "the main window did not come up";
+  const std::string form = newNameForm(main);
+  ASSERT_FALSE(form.empty()) << "the names form did not come up";
+  typeText(form, "Anna");
+  const std::pair<const char*, const char*> steps[] = {
+      {"alt+a", "55 Pine Road"}, {"alt+c", "Joliet"}, {"alt+c", "Acme"},
+      {"alt+n", "Call Monday"},  {"alt+s", "IL"},     {"alt+z", "60431"},
+  };
+  for (const auto& [keys, text] : steps) {
+    press(form, {keys});
+    typeText(form, text);
+  }
+  press(form, {"Tab"});
+  typeText(form, "fax");
+  press(form, {"Return"});
+  const std::string list = window("Names And Information");
+  ASSERT_FALSE(list.empty()) << "the form did not close on Enter";
+  press(list, {"Escape"});
+  ASSERT_TRUE(closeAndWait(main));
+  EXPECT_EQ(rows({"FirstName", "CompanyName", "Address", "City", "State", "Zip", "Note1", "Phone1"}),
+            Rows{"Anna|Acme|55 Pine Road|Joliet|IL|60431|Call Monday|Home Phone"});
+}
+
+// The running program makes no core file when it crashes, even started with
+// no limit on them: one would hold every secret in its memory.
+TEST_F(Program, ACrashLeavesNoCoreFile) {
+  ASSERT_TRUE(start(true));
+  ASSERT_FALSE(window("Version 6.5").empty()) << "the main window did not come up";
+  ASSERT_EQ(::kill(pid_, SIGSEGV), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
+  pid_ = -1;
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_FALSE(WCOREDUMP(status)) << "the program dumped its memory";
+  for (const auto& entry : std::filesystem::directory_iterator(dir_ / "data"))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("core")) << entry.path();
 }
 
 }  // namespace

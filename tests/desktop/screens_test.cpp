@@ -189,6 +189,7 @@ class Reading {
       for (int i = 0; i < sheet->count(); ++i) {
         const QRect tab = sheet->tabArea(i);
         const QString shown = withoutMnemonic(sheet->tabText(i));
+        if (shown.trimmed().isEmpty()) continue;  // nothing to read (a sheet of blank tabs shows none)
         if (tab.isEmpty()) {
           problems_.push_back(name(n) + " tab " + quoted(shown) + " is out of sight (scrolled off its sheet)");
           continue;

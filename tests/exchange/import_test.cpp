@@ -7,6 +7,7 @@
 
 #include "exchange_fixture.h"
 #include "platform/values/date.h"
+#include "tests/support/disk_syncs.h"
 
 namespace tolve::testing {
 namespace {
@@ -248,6 +249,29 @@ TEST_F(ImportTest, AFileAnotherStationHoldsIsToldAndNothingIsImported) {
   Rows captions;
   for (const auto& m : script.messages()) captions.push_back(m.request.caption);
   EXPECT_EQ(captions, (Rows{"Process PUT Error"}));
+  EXPECT_TRUE(names({"FirstName"}).empty());
+}
+
+// A disk that fills up during an import keeps nothing, and the message names
+// the names file that could not be written, and why in words.
+TEST_F(ImportTest, AFullDiskKeepsNothingAndNamesTheNamesFile) {
+  const std::string file = writeFile("in.csv", "\"Ann\"\r\n\"Bob\"\r\n");
+  AcquireFile(MAIL);  // made
+  ReleaseFile(MAIL);
+  FullDisk disk;
+  disk.fill("MAIL.TPS");
+  Script script;
+  assign(script.on("Import"), 1, kFirstName).press("&OK");
+  script.on("Import/Progress").wait(1).answerMessage(ui::ButtonOk);
+  script.on("").answerFile(file);
+  call(script, "Import");
+  disk.empty();
+  ASSERT_EQ(script.messages().size(), 1u);
+  const std::string& text = script.messages()[0].request.text;
+  EXPECT_NE(text.find("the MAIL file"), std::string::npos) << text;
+  EXPECT_NE(text.find("The disk holding the data folder " + data::dataFolderPath() + " is full"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Process:View"), std::string::npos) << text;
   EXPECT_TRUE(names({"FirstName"}).empty());
 }
 

@@ -197,17 +197,37 @@ TEST_F(OrderFormImportTest, LinesLeftOutAreListedAndTheRunGoesOn) {
   EXPECT_EQ(shown,
             Rows{"Cannot ADD to MAIL!: One line was left out:\nLine 4 (Di): 13/45/2000 is not a date (MAI:Date)"});
 
-  // Without the key that sealed the card numbers already stored, a record
-  // with a card number cannot be added; the others can.
+  // Without the key that sealed the card and bank numbers already stored, a
+  // record with a card or bank number cannot be added; the others can.
+  Fields clear{{"FIRSTNAME", "Flo"}};
+  writeOrderForms({kAnn, tooMany, clear});
   const std::filesystem::path key = os::secretKeyFile();
   std::filesystem::rename(key, path("kept.key"));
   runImport("ImportVEKFormNames", 1);
   std::filesystem::rename(path("kept.key"), key);
-  EXPECT_EQ(stationRows<MailFile>({"FirstName"}), (Rows{"Ann", "Cy", "Bob", "Ed", "Ann", "Ed"}));
+  EXPECT_EQ(stationRows<MailFile>({"FirstName"}), (Rows{"Ann", "Cy", "Bob", "Ed", "Flo"}));
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].find("3 lines were left out:\nLine 2 (Cy): Error #92 - "), std::string::npos) << shown[0];
-  EXPECT_EQ(shown[0].find("4111"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("2 lines were left out:\nLine 1 (Ann Abernathy-Smithson): Error #92 - "), std::string::npos)
+      << shown[0];
+  EXPECT_NE(shown[0].find("Line 2 (Cy): Error #92 - "), std::string::npos) << shown[0];
+  for (const char* number : {"4111", "123456789", "000123456"})
+    EXPECT_EQ(shown[0].find(number), std::string::npos) << shown[0];
   EXPECT_EQ(everyFile().find("4111111111111111"), std::string::npos);
+}
+
+// Blank lines (one an editor leaves at the end, the place of a deleted order)
+// are no orders; a line left out is named by its line in the file.
+TEST_F(OrderFormImportTest, BlankLinesAreNoOrders) {
+  Fields cy = kBob;
+  cy["FIRSTNAME"] = "Cy";
+  cy["QTY2"] = "300";
+  writeRaw(cartLine(kAnn) + "\r\n \t \r\n" + cartLine(kBob) + "\r\n" + cartLine(cy) + "\r\n");
+  runImport("ImportVEKFormNames");
+  EXPECT_EQ(stationRows<MailFile>({"FirstName"}), (Rows{"Ann", "Bob", "Cy"}));
+  runImport("ImportVEKFormOrders", 1);
+  EXPECT_EQ(stationRows<OrdersFile>({"FirstName"}), (Rows{"Ann", "Bob"}));
+  EXPECT_EQ(shown,
+            Rows{"Cannot ADD to ORDERS!: One line was left out:\nLine 6 (Cy): 300 does not fit ORD:Q2 (0 to 255)"});
 }
 
 // Cancel between ticks adds nothing; the progress shows no card number.
@@ -233,9 +253,12 @@ TEST_F(OrderFormImportTest, CancelAddsNothing) {
 // A file that cannot be read to its end adds nothing to any of the three.
 TEST_F(OrderFormImportTest, AMalformedFileIsReportedAndAddsNothing) {
   const std::string unclosed = cartLine(kAnn) + cartLine(kBob) + "\"Cy\",\"never closed\r\n";
+  // A line cut inside a quoted field, the next order on the next line.
+  const std::string cut = cartLine(kAnn) + "\"Bob\",\"never closed\r\n" + cartLine(kBob);
   std::string binary = cartLine(kAnn);
   for (int i = 0; i < 512; ++i) binary += static_cast<char>((i * 37) % 256);
-  for (const auto& [bytes, line] : {std::pair{unclosed, "line 3"}, std::pair{binary, "Line 2"}}) {
+  for (const auto& [bytes, line] :
+       {std::pair{unclosed, "line 3"}, std::pair{cut, "line 2"}, std::pair{binary, "Line 2"}}) {
     writeRaw(bytes);
     for (const char* name : {"ImportVEKFormChecks", "ImportVEKFormOrders", "ImportVEKFormNames"}) {
       SCOPED_TRACE(name);

@@ -173,7 +173,9 @@ TEST_F(OrderFormWindows, InsertChangeAndDeleteEachTouchOnlyTheirOwnLine) {
   call(script, "CheckASCII");
   EXPECT_EQ(afterChange, changed + kQuoted + kBroken);
   EXPECT_EQ(afterInsert, changed + kQuoted + kBroken + added);
-  EXPECT_EQ(orders(), changed + kBroken + added);
+  // The deleted line's place is left blank: no record.
+  const std::string blank = std::string(kQuoted.size() - 2, ' ') + "\r\n";
+  EXPECT_EQ(orders(), changed + blank + kBroken + added);
   EXPECT_EQ(rows, (Rows{"Zed|Young|1 Elm|12\" Pine, Upper Peoria|IL|61602|||", "Carl|Dunn|2 Oak|Boston|||||USA",
                         "Dora||||||||"}));
 }

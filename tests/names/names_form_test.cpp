@@ -183,6 +183,39 @@ TEST_F(NamesForm, ANewNameLeftUntouchedStillAsksBeforeClosingAndAddsNothing) {
   EXPECT_TRUE(rows({"FirstName"}).empty());
 }
 
+// Typing stops at a field's width, so a name typed too long is kept cut and
+// the fields after it get their own text; a value its picture refuses is said
+// (a beep) and keeps the focus, the typing after it then corrects it.
+TEST_F(NamesForm, TypingPastAFieldsWidthKeepsItsStartAndARefusedValueIsSaid) {
+  int focusAfterRefusal = 0, beepsAfterRefusal = 0;
+  Script script;
+  script.on("UpdateMAIL")
+      .type(form::MAI_FirstName, "Anna")
+      .type(form::MAI_LastName, "Jablonski-Meyers")  // 16 characters in 15
+      .type(form::MAI_CompanyName, "Acme Supply")
+      .type(form::MAI_Address, "55 Pine Road")
+      .type(form::MAI_City, "Tulsa")
+      .type(form::MAI_State, "OK")
+      .type(form::MAI_Zip, "74103")
+      .type(form::MAI_Date, "13/45/26")
+      .check([&](ui::Window& w) {
+        focusAfterRefusal = w.focus();
+        beepsAfterRefusal = script.beeps();
+      })
+      .type(form::MAI_Date, "10/14/26")
+      .type(form::MAI_Level, "1x")
+      .type(form::MAI_Level, "1")
+      .press(form::OK);
+  MAIL.clear();
+  call(script, "UpdateMAIL", Request::Insert);
+  EXPECT_EQ(focusAfterRefusal, form::MAI_Date);
+  EXPECT_EQ(beepsAfterRefusal, 1);
+  EXPECT_EQ(script.beeps(), 2);
+  EXPECT_EQ(rows({"FirstName", "LastName", "CompanyName", "Address", "City", "State", "Zip", "Date", "Level"}),
+            Rows{"Anna|Jablonski-Meyer|Acme Supply|55 Pine Road|Tulsa|OK|74103|" +
+                 std::to_string(date::fromMDY(10, 14, 2026)) + "|1"});
+}
+
 TEST_F(NamesForm, AnOpenedNameLeftUntouchedClosesWithoutAQuestion) {
   addNames({{"Anna", "Smith", "", "", "", ""}});
   Script script;

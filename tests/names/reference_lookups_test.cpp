@@ -62,5 +62,55 @@ TEST_F(ReferenceLookups, TheFormsZipButtonFillsCityStateAndZipAndTheOtherLookups
   EXPECT_EQ(rows({"FirstName", "City", "State", "Zip"}), Rows{"Ann|Peoria|IL|61602"});
 }
 
+// The form's lookup opens on the zip typed there (on the zip tab), else on
+// the city typed: Select at once takes that zip's own record, never the
+// file's first.
+TEST_F(ReferenceLookups, TheZipLookupOpensOnTheTypedZipElseOnTheTypedCity) {
+  addRecords(ZIP, std::vector<std::string>{"Joliet", "Springfield"}, [](const std::string& c) {
+    ZIP.City = c;
+    ZIP.State = "IL";
+    ZIP.Zip = c == "Joliet" ? "60431" : "62701";
+  });
+  struct Case {
+    std::string city, zip;
+    long tab;
+    std::string opensOn, takes;  // the highlighted zip; city|state|zip after Select
+  };
+  const Case cases[] = {
+      {"Joliet", "60431", 3, "60431", "Joliet|IL|60431"},
+      {"Joliet", "60432", 3, "61602", "Peoria|IL|61602"},  // the next zip, seen before it is chosen
+      {"Springfield", "", 1, "62701", "Springfield|IL|62701"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.city + " " + c.zip);
+    long tab = 0;
+    std::string opensOn, takes;
+    Script script;
+    script.on("UpdateMAIL")
+        .type(form::MAI_City, c.city)
+        .type(form::MAI_Zip, c.zip)
+        .press(form::ZipLookup)
+        .check([&](ui::Window& w) {
+          takes = std::string(text::trim(w.control(form::MAI_City)->shown)) + "|" +
+                  std::string(text::trim(w.control(form::MAI_State)->shown)) + "|" +
+                  std::string(text::trim(w.control(form::MAI_Zip)->shown));
+        })
+        .press(form::Cancel)
+        .answerMessage(ui::ButtonYes);
+    script.on("ZipCode")
+        .check([&](ui::Window& w) {
+          tab = w.propertyInt(win::ZipCode::Sheet, ui::PropSelected);
+          const int row = static_cast<int>(w.propertyInt(win::ZipCode::List, ui::PropSelected));
+          opensOn = row > 0 ? std::string(text::trim(w.listSource(win::ZipCode::List)->cell(row, 3))) : "";
+        })
+        .press(win::ZipCode::Select);
+    MAIL.clear();
+    call(script, "UpdateMAIL", Request::Insert);
+    EXPECT_EQ(tab, c.tab);
+    EXPECT_EQ(opensOn, c.opensOn);
+    EXPECT_EQ(takes, c.takes);
+  }
+}
+
 }  // namespace
 }  // namespace tolve::testing

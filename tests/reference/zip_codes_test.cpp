@@ -119,7 +119,7 @@ TEST_F(ZipCodes, AnEmptyFileIsCreatedAndCopiesNothing) {
   script.on("ZipCode")
       .check([&](ui::Window& w) {
         selectOff = disabled(w, "?Select");
-        entryOff = disabled(w, "ZIP:City");
+        entryOff = disabled(w, "ZIP:Zip");  // it opens on the zip tab: the name holds a zip
       })
       .key("?List", ui::KeyEnter)
       .press("Close");

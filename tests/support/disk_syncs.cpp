@@ -17,11 +17,14 @@ struct FileState {
   bool unsynced = false;
 };
 
-// What the watch has seen, shared by every watched file.
+// What the watch has seen, shared by every watched file, and the names whose
+// writes a full disk refuses.
 struct Seen {
   std::mutex mutex;
   bool watching = false;
   std::map<std::string, FileState> files;
+  std::string fullFor;  // empty: room on the disk
+  int refused = 0;
 };
 
 Seen& seen() {
@@ -60,7 +63,16 @@ int xClose(sqlite3_file* f) {
   return rc;
 }
 int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return real(f)->pMethods->xRead(real(f), p, n, at); }
+bool diskFullFor(const std::string& name) {
+  Seen& s = seen();
+  std::lock_guard lock(s.mutex);
+  if (s.fullFor.empty() || !name.starts_with(s.fullFor)) return false;
+  ++s.refused;
+  return true;
+}
+
 int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
+  if (diskFullFor(*watched(f)->name)) return SQLITE_FULL;
   const int rc = real(f)->pMethods->xWrite(real(f), p, n, at);
   note(*watched(f)->name, false);
   return rc;
@@ -132,11 +144,10 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
   return rc;
 }
 
-}  // namespace
-
-DiskSyncs::DiskSyncs() {
+// Puts the layer under the connections opened from now on.
+void layerOn() {
   sqlite3_initialize();
-  // A connection kept from an earlier opening would bypass the watch.
+  // A connection kept from an earlier opening would bypass the layer.
   data::closeKeptConnections();
   if (!original) {
     original = sqlite3_vfs_find(nullptr);
@@ -148,6 +159,12 @@ DiskSyncs::DiskSyncs() {
   }
   // Files opened while it is the default stay watched after it no longer is.
   sqlite3_vfs_register(&shim, 1);
+}
+
+}  // namespace
+
+DiskSyncs::DiskSyncs() {
+  layerOn();
   Seen& s = seen();
   std::lock_guard lock(s.mutex);
   s.files.clear();
@@ -174,6 +191,33 @@ bool DiskSyncs::unsynced(const std::string& fileName) const {
   std::lock_guard lock(s.mutex);
   const auto it = s.files.find(fileName);
   return it != s.files.end() && it->second.unsynced;
+}
+
+FullDisk::FullDisk() { layerOn(); }
+
+FullDisk::~FullDisk() {
+  empty();
+  data::closeKeptConnections();  // no connection goes on through a layer no longer wanted
+  sqlite3_vfs_register(original, 1);
+}
+
+void FullDisk::fill(const std::string& prefix) {
+  Seen& s = seen();
+  std::lock_guard lock(s.mutex);
+  s.fullFor = prefix;
+  s.refused = 0;
+}
+
+void FullDisk::empty() {
+  Seen& s = seen();
+  std::lock_guard lock(s.mutex);
+  s.fullFor.clear();
+}
+
+int FullDisk::refused() const {
+  Seen& s = seen();
+  std::lock_guard lock(s.mutex);
+  return s.refused;
 }
 
 void DiskSyncs::reset() {

@@ -1,5 +1,6 @@
 #pragma once
-// What SQLite asks of the disk, for tests of durability. While a DiskSyncs
+// What SQLite asks of the disk, and a disk that is full, for tests of
+// durability and of failed writes. While a DiskSyncs
 // lives, the files of every connection opened after it was made go through
 // SQLite's own file layer behind a thin watch that counts each file's syncs
 // and knows whether a file holds writes that no sync has made durable yet
@@ -11,6 +12,16 @@
 //   ORDERS.add();
 //   EXPECT_EQ(disk.syncs("ORDERS.TPS-wal"), 1);
 //   EXPECT_FALSE(disk.unsynced("ORDERS.TPS-wal"));
+//
+// A FullDisk puts the same layer under the connections opened after it was
+// made; once fill() was called, every write to a file whose name begins with
+// the given text is refused as a full disk refuses it (SQLITE_FULL).
+//
+//   FullDisk disk;
+//   TagFile_.open();
+//   disk.fill("TagFile_.TPS");  // the file and its log
+//   EXPECT_EQ(TagFile_.add(), data::kFileSystemError);  // data::errorIsDiskFull()
+//   disk.empty();               // room again
 #include <string>
 
 namespace tolve::testing {
@@ -28,6 +39,19 @@ class DiskSyncs {
   bool unsynced(const std::string& fileName) const;
   // Counts start again from zero; what is unsynced stays so.
   void reset();
+};
+
+class FullDisk {
+ public:
+  FullDisk();
+  ~FullDisk();
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+  void fill(const std::string& prefix);
+  void empty();
+  // Writes refused since the disk was filled.
+  int refused() const;
 };
 
 }  // namespace tolve::testing

@@ -1,32 +1,30 @@
 #include "platform/data/linetext/delimited_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
+#include <cmath>
 #include <cstring>
-#include <filesystem>
+#include <chrono>
+#include <limits>
+#include <optional>
 #include <thread>
 
 #include "platform/data/error.h"
 #include "platform/data/linetext/csv_line.h"
+#include "platform/data/linetext/delimited_disk.h"
+#include "platform/data/linetext/utf8_check.h"
 #include "platform/data/record_file_impl.h"
 #include "platform/values/text.h"
 
 namespace tolve::data {
 
-// ---- The backing -------------------------------------------------------------------------
-
 namespace {
 
-constexpr auto kLockWait = std::chrono::milliseconds(2000);
-
-// A hash of a line's bytes: the mirror's `ver`, compared before a change or
+// A hash of a line's bytes: the record's `ver`, compared before a change or
 // delete. Positive, never 0.
 int64_t lineVersion(std::string_view bytes) {
   uint64_t h = 14695981039346656037ull;
@@ -60,81 +58,28 @@ bool sameFile(const struct stat& a, const struct stat& b) {
          a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// The whole file from its start, read through `fd`.
-int readAll(int fd, std::string& out) {
-  out.clear();
-  char chunk[64 * 1024];
-  for (off_t at = 0;;) {
-    const ssize_t got = ::pread(fd, chunk, sizeof chunk, at);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (got == 0) return 0;
-    out.append(chunk, static_cast<size_t>(got));
-    at += got;
-  }
-}
+bool isBreak(char c) { return c == '\n' || c == '\r'; }
 
-int writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<size_t>(put));
-  }
-  return 0;
-}
+// How many milliseconds a line another program is still appending is waited for.
+constexpr int kHalfLineWaits = 25;
 
-// Holds the file open and locked (shared for reading, exclusive for writing)
-// until it goes.
-class Locked {
- public:
-  ~Locked() {
-    if (fd >= 0) ::close(fd);
-  }
-  // Waits at most kLockWait for another station; a file replaced while this
-  // one waited is taken again under its new inode. 0 or an error code (with
-  // the system's errno in `sysError`).
-  int take(const std::string& path, bool write) {
-    const auto until = std::chrono::steady_clock::now() + kLockWait;
-    for (;;) {
-      fd = ::open(path.c_str(), (write ? O_RDWR | O_APPEND : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0) return fail(errno);
-      if (::fstat(fd, &st) != 0) return fail(errno);
-      if (!S_ISREG(st.st_mode)) return fail(EISDIR);
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      if (::flock(fd, (write ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
-        struct stat now {};
-        if (::fstat(fd, &st) == 0 && ::stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev &&
-            now.st_ino == st.st_ino)
-          return 0;
-      } else if (errno != EWOULDBLOCK) {
-        return fail(errno);
-      }
-      ::close(fd);
-      fd = -1;
-      if (std::chrono::steady_clock::now() >= until) return kFileLocked;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  int fd = -1;
-  struct stat st {};
-  int sysError = 0;
-
- private:
-  int fail(int e) {
-    sysError = e;
-    return codeForErrno(e);
-  }
-};
+// The bytes before the old end that a reader compares before it reads only
+// what was appended: a program that wrote the file anew, as long or longer,
+// without counting a rewrite, is seen there.
+constexpr size_t kTailCheck = 4096;
 
 }  // namespace
 
+// ---- The backing -------------------------------------------------------------------------
+//
+// The file's bytes are kept in memory with the places of its records, and
+// read again only as far as they changed: what another program appended, or
+// from the first byte a rewrite changed. The connection's table `rec` is a
+// virtual table over the kept records, each read from its line when asked.
+
 class DelimitedFile::Text : public RecordFile::Backing {
  public:
+  int mirror(RecordFile& file, sqlite3* db) override;
   int create(RecordFile& file) override;
   int refresh(RecordFile& file, bool look) override;
   int add(RecordFile& file) override;
@@ -143,48 +88,333 @@ class DelimitedFile::Text : public RecordFile::Backing {
   int empty(RecordFile& file) override;
   int64_t fileBytes(RecordFile& file) override;
   int64_t recordBytes(int64_t rec) const override;
-  void closed() override {
-    known_ = false;
-    lines_.clear();
-    error_ = 0;
+  void closed() override {}  // the bytes stay for the next opening
+  bool utf8() const { return scan_.utf8; }
+  int64_t lineNumber(int64_t pointer) {
+    const int64_t at = std::clamp<int64_t>(pointer - 1, 0, static_cast<int64_t>(content_.size()));
+    if (counted_.generation != generation_ || at < counted_.at) counted_ = Counted{generation_, 0, 1};
+    counted_.line += delimited::lineBreaks(content_, counted_.at, at);
+    counted_.at = at;
+    return counted_.line;
   }
-  bool utf8() const { return utf8_; }
 
  private:
-  // The file's bytes as read (or written) through a locked descriptor: the
-  // mirror takes its records. `st` is the file's state that goes with them.
-  int apply(RecordFile& file, const std::string& content, const struct stat& st, const char* operation);
+  struct Table;
+  struct Cursor;
+  static const sqlite3_module kModule;
+
   int readingError(RecordFile& file, const char* operation) const {
-    return setError(error_, file.label(), operation, {}, why_);
+    return setError(scan_.error, file.label(), operation, {}, scan_.why);
   }
   int systemError(RecordFile& file, int code, int sysError, const char* operation) const {
     return setError(code, file.label(), operation, sysError ? std::to_string(sysError) : "",
                     sysError ? std::strerror(sysError) : "");
   }
-  // The record of the buffer, checked against the file as it is now: its line
-  // there, or nullptr after the error (89, 33) was set.
-  const delimited::Line* recordAsRead(RecordFile& file, const std::string& content, const delimited::Scan& scan,
-                                      const char* operation);
+  // Brings the kept bytes and records in step with the file, held by `locked`.
+  int absorb(RecordFile& file, delimited::LockedFile& locked, const char* operation);
+  // The records from `from` (a line's start) on found again.
+  void rescanFrom(int64_t from);
+  // The records of [at, end), rewritten as long as they were, found again.
+  void rescanSpan(int64_t at, int64_t end);
+  void changed(RecordFile& file) {
+    ++generation_;
+    ++file.impl().generation;
+  }
+  // The version the buffer's record had when this station read it.
+  int64_t versionAsRead(RecordFile& file) const;
+  // The buffer's record as it stands in the file now: its line, or nullptr
+  // after the error (89 when it changed, 33 when the file now ends before it).
+  const delimited::Line* recordAsRead(RecordFile& file, int64_t version, const char* operation);
+  // Where the records after a record's line begin: blank lines after it count
+  // as its room.
+  int64_t roomEnd(const delimited::Line& line) const;
+  bool startsLine(int64_t at) const {
+    return at <= delimited::firstLineStart(content_, scan_.utf8) || isBreak(content_[static_cast<size_t>(at) - 1]);
+  }
   // The buffer's record as a line in the file's encoding. With `original`
   // (a change), the fields left as they were read keep their text from it.
   std::string lineOf(RecordFile& file, bool utf8, const std::string* original) const;
-  // Replaces the file by `content` written beside it; what was appended to
-  // the old file after `oldSize` bytes is carried over (and added to `content`).
-  int replace(RecordFile& file, Locked& locked, std::string& content, int64_t oldSize, const char* operation);
-  // A write: under the file's exclusive lock, the file read and found to be
-  // records, `edit(locked, content, scan)` writes it, leaving in `content`
-  // the file as written, and answers 0 or an error. Then, the lock released,
-  // the mirror takes the file.
+  // Replaces the bytes [at, end) by `bytes` in the file and in the kept bytes:
+  // in place, the rest made blank when they are shorter, the file lengthened
+  // first when they are longer.
+  int replaceSpan(RecordFile& file, delimited::LockedFile& locked, int64_t at, int64_t end, const std::string& bytes,
+                  const char* operation);
+  // A write: under the file's exclusive lock, with the kept bytes in step
+  // with the file, `edit(locked)` writes and answers 0 or an error.
   template <class Edit>
   int underLock(RecordFile& file, const char* operation, Edit edit);
 
-  bool known_ = false;  // the mirror holds the file as `st_` describes it
-  struct stat st_ {};
-  std::vector<delimited::Line> lines_;
-  bool utf8_ = true;
-  int error_ = 0;
-  std::string why_;
+  std::string path_;               // the file whose bytes are kept
+  std::string content_;            // its bytes as read (and written)
+  delimited::Scan scan_;           // its records
+  Utf8Check utf8Check_;            // its bytes so far, for the encoding
+  bool have_ = false;              // content_ holds the file's bytes as they were read
+  bool known_ = false;             // ... and the file is as st_ describes it
+  struct stat st_ {};              // the file when its bytes were taken
+  std::optional<uint64_t> count_;  // its rewrite count then
+  uint64_t generation_ = 0;        // counts changes of the kept records (cursors find their place again)
+  bool swept_ = false;             // an earlier version's copies were looked for
+  std::string declaration_;        // the table's columns
+  std::vector<size_t> widths_;     // each field's width
+  struct Counted {
+    uint64_t generation = 0;
+    int64_t at = 0, line = 1;
+  } counted_;  // the line of the byte last asked for
 };
+
+// ---- The virtual table -----------------------------------------------------------------
+
+struct DelimitedFile::Text::Table : sqlite3_vtab {
+  Text* text = nullptr;
+};
+
+struct DelimitedFile::Text::Cursor : sqlite3_vtab_cursor {
+  Text* text = nullptr;
+  size_t at = 0;  // the record's place among the lines
+  int64_t rec = 0;
+  bool eof = true;
+  bool descending = false;
+  int64_t low = std::numeric_limits<int64_t>::min(), high = std::numeric_limits<int64_t>::max();
+  uint64_t generation = 0;
+  int64_t splitRec = 0;  // the record whose fields `raw` holds
+  std::vector<std::string> raw;
+
+  const std::vector<delimited::Line>& lines() const { return text->scan_.lines; }
+  // The record at `at` within the bounds, or the end.
+  void settle() {
+    const auto& l = lines();
+    eof = at >= l.size();
+    if (eof) return;
+    rec = l[at].start + 1;
+    eof = rec < low || rec > high;
+  }
+  // After the kept records changed: the first record past the current one.
+  void findAgain() {
+    const auto& l = lines();
+    generation = text->generation_;
+    splitRec = 0;
+    if (!descending) {
+      at = static_cast<size_t>(std::upper_bound(l.begin(), l.end(), rec - 1,
+                                                [](int64_t s, const delimited::Line& x) { return s < x.start; }) -
+                               l.begin());
+    } else {
+      const auto it = std::lower_bound(l.begin(), l.end(), rec - 1,
+                                       [](const delimited::Line& x, int64_t s) { return x.start < s; });
+      at = it == l.begin() ? l.size() : static_cast<size_t>(it - l.begin()) - 1;
+    }
+    settle();
+  }
+};
+
+namespace {
+
+enum IndexPlan : int { kEq = 1, kLower = 2, kLowerStrict = 4, kUpper = 8, kUpperStrict = 16, kDescending = 32 };
+
+// The record pointers a bound lets through (a comparison with a non-integer
+// rounds inwards); false when none can be.
+bool boundOf(sqlite3_value* v, bool lower, bool strict, int64_t& out) {
+  const int type = sqlite3_value_numeric_type(v);
+  if (type == SQLITE_INTEGER) {
+    const int64_t i = sqlite3_value_int64(v);
+    if (strict) {
+      if (lower ? i == std::numeric_limits<int64_t>::max() : i == std::numeric_limits<int64_t>::min()) return false;
+      out = lower ? i + 1 : i - 1;
+    } else {
+      out = i;
+    }
+    return true;
+  }
+  if (type != SQLITE_FLOAT) return false;  // text or NULL compares as no record pointer here
+  const double d = sqlite3_value_double(v);
+  if (d != d) return false;
+  const double limit = 9.0e18;
+  const double r = lower ? (strict ? std::floor(d) + 1 : std::ceil(d)) : (strict ? std::ceil(d) - 1 : std::floor(d));
+  out = r > limit    ? std::numeric_limits<int64_t>::max()
+        : r < -limit ? std::numeric_limits<int64_t>::min()
+                     : static_cast<int64_t>(r);
+  return true;
+}
+
+}  // namespace
+
+const sqlite3_module DelimitedFile::Text::kModule = [] {
+  sqlite3_module m{};
+  m.iVersion = 0;
+  m.xCreate = [](sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
+    Text* text = static_cast<Text*>(aux);
+    const int rc = sqlite3_declare_vtab(db, text->declaration_.c_str());
+    if (rc != SQLITE_OK) return rc;
+    auto* t = new Table;
+    t->text = text;
+    *out = t;
+    return SQLITE_OK;
+  };
+  m.xConnect = m.xCreate;
+  m.xBestIndex = [](sqlite3_vtab* vtab, sqlite3_index_info* info) {
+    const Text& text = *static_cast<Table*>(vtab)->text;
+    int plan = 0, eq = -1, lower = -1, upper = -1;
+    for (int i = 0; i < info->nConstraint; ++i) {
+      const auto& c = info->aConstraint[i];
+      if (!c.usable || (c.iColumn != 0 && c.iColumn != -1)) continue;
+      if (c.op == SQLITE_INDEX_CONSTRAINT_EQ && eq < 0) eq = i;
+      if ((c.op == SQLITE_INDEX_CONSTRAINT_GT || c.op == SQLITE_INDEX_CONSTRAINT_GE) && lower < 0) lower = i;
+      if ((c.op == SQLITE_INDEX_CONSTRAINT_LT || c.op == SQLITE_INDEX_CONSTRAINT_LE) && upper < 0) upper = i;
+    }
+    const double rows = static_cast<double>(std::max<size_t>(text.scan_.lines.size(), 1));
+    int arg = 0;
+    if (eq >= 0) {
+      plan |= kEq;
+      info->aConstraintUsage[eq].argvIndex = ++arg;
+      info->aConstraintUsage[eq].omit = 1;
+      info->estimatedCost = 1;
+      info->estimatedRows = 1;
+      info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
+    } else {
+      if (lower >= 0) {
+        plan |= info->aConstraint[lower].op == SQLITE_INDEX_CONSTRAINT_GT ? kLowerStrict : kLower;
+        info->aConstraintUsage[lower].argvIndex = ++arg;
+        info->aConstraintUsage[lower].omit = 1;
+      }
+      if (upper >= 0) {
+        plan |= info->aConstraint[upper].op == SQLITE_INDEX_CONSTRAINT_LT ? kUpperStrict : kUpper;
+        info->aConstraintUsage[upper].argvIndex = ++arg;
+        info->aConstraintUsage[upper].omit = 1;
+      }
+      info->estimatedCost = lower >= 0 || upper >= 0 ? rows / 4 : rows;
+      info->estimatedRows = static_cast<sqlite3_int64>(info->estimatedCost);
+    }
+    if (info->nOrderBy == 1 && (info->aOrderBy[0].iColumn == 0 || info->aOrderBy[0].iColumn == -1)) {
+      info->orderByConsumed = 1;
+      if (info->aOrderBy[0].desc) plan |= kDescending;
+    }
+    info->idxNum = plan;
+    return SQLITE_OK;
+  };
+  m.xDisconnect = [](sqlite3_vtab* vtab) {
+    delete static_cast<Table*>(vtab);
+    return SQLITE_OK;
+  };
+  m.xDestroy = m.xDisconnect;
+  m.xOpen = [](sqlite3_vtab* vtab, sqlite3_vtab_cursor** out) {
+    auto* c = new Cursor;
+    c->text = static_cast<Table*>(vtab)->text;
+    *out = c;
+    return SQLITE_OK;
+  };
+  m.xClose = [](sqlite3_vtab_cursor* cursor) {
+    delete static_cast<Cursor*>(cursor);
+    return SQLITE_OK;
+  };
+  m.xFilter = [](sqlite3_vtab_cursor* cursor, int plan, const char*, int argc, sqlite3_value** argv) {
+    Cursor& c = *static_cast<Cursor*>(cursor);
+    c.low = std::numeric_limits<int64_t>::min();
+    c.high = std::numeric_limits<int64_t>::max();
+    c.descending = plan & kDescending;
+    c.generation = c.text->generation_;
+    c.splitRec = 0;
+    int arg = 0;
+    bool possible = true;
+    if ((plan & kEq) && arg < argc) {
+      possible = boundOf(argv[arg], true, false, c.low) && boundOf(argv[arg], false, false, c.high);
+      ++arg;
+    }
+    if ((plan & (kLower | kLowerStrict)) && arg < argc)
+      possible &= boundOf(argv[arg++], true, plan & kLowerStrict, c.low);
+    if ((plan & (kUpper | kUpperStrict)) && arg < argc)
+      possible &= boundOf(argv[arg++], false, plan & kUpperStrict, c.high);
+    const auto& l = c.lines();
+    if (!possible || c.low > c.high || l.empty()) {
+      c.eof = true;
+      return SQLITE_OK;
+    }
+    // Record pointers are the lines' starts plus one (the bounds may be the extremes).
+    if (!c.descending) {
+      c.at = static_cast<size_t>(std::lower_bound(l.begin(), l.end(), c.low,
+                                                  [](const delimited::Line& x, int64_t r) { return x.start + 1 < r; }) -
+                                 l.begin());
+    } else {
+      const auto it = std::upper_bound(l.begin(), l.end(), c.high,
+                                       [](int64_t r, const delimited::Line& x) { return r < x.start + 1; });
+      c.at = it == l.begin() ? l.size() : static_cast<size_t>(it - l.begin()) - 1;
+    }
+    c.settle();
+    return SQLITE_OK;
+  };
+  m.xNext = [](sqlite3_vtab_cursor* cursor) {
+    Cursor& c = *static_cast<Cursor*>(cursor);
+    if (c.generation != c.text->generation_) {
+      c.findAgain();
+      return SQLITE_OK;
+    }
+    if (c.descending) {
+      if (c.at == 0) {
+        c.eof = true;
+        return SQLITE_OK;
+      }
+      --c.at;
+    } else {
+      ++c.at;
+    }
+    c.settle();
+    return SQLITE_OK;
+  };
+  m.xEof = [](sqlite3_vtab_cursor* cursor) { return static_cast<Cursor*>(cursor)->eof ? 1 : 0; };
+  m.xColumn = [](sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int column) {
+    Cursor& c = *static_cast<Cursor*>(cursor);
+    const Text& text = *c.text;
+    if (c.generation != text.generation_) {
+      // The kept records changed under the read: the same record, if it is still there.
+      const auto& l = c.lines();
+      const auto it = std::lower_bound(l.begin(), l.end(), c.rec - 1,
+                                       [](const delimited::Line& x, int64_t s) { return x.start < s; });
+      if (it == l.end() || it->start != c.rec - 1) {
+        sqlite3_result_null(ctx);
+        return SQLITE_OK;
+      }
+      c.at = static_cast<size_t>(it - l.begin());
+      c.generation = text.generation_;
+      c.splitRec = 0;
+    }
+    const delimited::Line& line = c.lines()[c.at];
+    const std::string_view bytes(text.content_.data() + line.start, static_cast<size_t>(line.length));
+    if (column == 0) {
+      sqlite3_result_int64(ctx, c.rec);
+    } else if (column == 1) {
+      sqlite3_result_int64(ctx, lineVersion(bytes));
+    } else {
+      const size_t field = static_cast<size_t>(column - 2);
+      if (c.splitRec != c.rec) {
+        delimited::split(bytes, text.widths_.size(), c.raw);
+        c.splitRec = c.rec;
+      }
+      std::string value = c.raw[field];
+      delimited::toFieldText(value, text.scan_.utf8, text.widths_[field]);
+      sqlite3_result_text64(ctx, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    return SQLITE_OK;
+  };
+  m.xRowid = [](sqlite3_vtab_cursor* cursor, sqlite3_int64* out) {
+    *out = static_cast<Cursor*>(cursor)->rec;
+    return SQLITE_OK;
+  };
+  return m;
+}();
+
+int DelimitedFile::Text::mirror(RecordFile& file, sqlite3* db) {
+  const RecordFile::Impl& im = file.impl();
+  declaration_ = "CREATE TABLE x(rec INTEGER, ver INTEGER";
+  widths_.clear();
+  for (const Field& f : file.fields()) {
+    declaration_ += ", " + im.columns[static_cast<size_t>(f.index)] + " TEXT COLLATE TOLVE";
+    widths_.push_back(static_cast<size_t>(f.variable->size()));
+  }
+  declaration_ += ")";
+  int rc = sqlite3_create_module_v2(db, "tolve_lines", &kModule, this, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "CREATE VIRTUAL TABLE rec USING tolve_lines", nullptr, nullptr, nullptr);
+  return rc;
+}
+
+// ---- Reading -----------------------------------------------------------------------------
 
 int DelimitedFile::Text::create(RecordFile& file) {
   const std::string path = file.path();
@@ -204,68 +434,130 @@ int DelimitedFile::Text::create(RecordFile& file) {
   return setError(kNoError, file.label(), "CREATE");
 }
 
-int DelimitedFile::Text::apply(RecordFile& file, const std::string& content, const struct stat& st,
-                               const char* operation) {
-  RecordFile::Impl& im = file.impl();
-  const delimited::Scan scan = delimited::scan(content);
-  // The mirror stands for this state of the file only when nothing was added
-  // between the read and the state taken.
-  known_ = st.st_size == static_cast<off_t>(content.size());
-  st_ = st;
-  error_ = scan.error;
-  why_ = scan.why;
-  if (error_) return readingError(file, operation);
-  im.resolve();
-  std::string insert = "INSERT INTO rec(rec,ver";
-  for (const std::string& column : im.columns) insert += "," + column;
-  insert += ") VALUES(?1,?2";
-  for (size_t i = 0; i < im.columns.size(); ++i) insert += ",?" + std::to_string(i + 3);
-  insert += ")";
-  auto fail = [&](int rc) {
-    sqlite3_exec(im.db, "ROLLBACK TO mirror; RELEASE mirror", nullptr, nullptr, nullptr);
-    known_ = false;
-    return im.sqliteError(rc, operation);
-  };
-  int rc = sqlite3_exec(im.db, "SAVEPOINT mirror; DELETE FROM rec", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail(rc);
-  sqlite3_stmt* s = im.statement(insert);
-  if (!s) return fail(SQLITE_ERROR);
-  const auto& fields = file.fields();
-  std::vector<std::string> raw;
-  for (const delimited::Line& line : scan.lines) {
-    const std::string_view bytes(content.data() + line.start, static_cast<size_t>(line.length));
-    delimited::split(bytes, fields.size(), raw);
-    sqlite3_bind_int64(s, 1, line.start + 1);
-    sqlite3_bind_int64(s, 2, lineVersion(bytes));
-    for (size_t i = 0; i < fields.size(); ++i) {
-      delimited::toFieldText(raw[i], scan.utf8, static_cast<size_t>(fields[i].variable->size()));
-      sqlite3_bind_text64(s, static_cast<int>(i) + 3, raw[i].data(), raw[i].size(), SQLITE_STATIC, SQLITE_UTF8);
-    }
-    rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    if (rc != SQLITE_DONE) return fail(rc);
+void DelimitedFile::Text::rescanFrom(int64_t from) {
+  auto& lines = scan_.lines;
+  const int64_t first = delimited::firstLineStart(content_, scan_.utf8);
+  if (from <= first) {
+    lines.clear();
+    from = first;
+  } else {
+    lines.erase(std::lower_bound(lines.begin(), lines.end(), from,
+                                 [](const delimited::Line& l, int64_t s) { return l.start < s; }),
+                lines.end());
   }
-  if ((rc = sqlite3_exec(im.db, "RELEASE mirror", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
-  ++im.generation;
-  lines_ = scan.lines;
-  utf8_ = scan.utf8;
-  return kNoError;
+  delimited::scanRecords(content_, from, scan_);
+}
+
+void DelimitedFile::Text::rescanSpan(int64_t at, int64_t end) {
+  if (end >= scan_.resumeAt) return rescanFrom(at);  // the records' end may move
+  delimited::Scan part;
+  part.utf8 = scan_.utf8;
+  delimited::scanRecords(std::string_view(content_).substr(0, static_cast<size_t>(end)), at, part);
+  if (part.error) return rescanFrom(at);
+  auto& lines = scan_.lines;
+  auto byStart = [](const delimited::Line& l, int64_t s) { return l.start < s; };
+  const auto first = std::lower_bound(lines.begin(), lines.end(), at, byStart);
+  const auto last = std::lower_bound(first, lines.end(), end, byStart);
+  lines.insert(lines.erase(first, last), part.lines.begin(), part.lines.end());
+}
+
+int DelimitedFile::Text::absorb(RecordFile& file, delimited::LockedFile& locked, const char* operation) {
+  const std::string path = file.path();
+  if (have_ && path != path_) {
+    have_ = known_ = false;
+    content_.clear();
+    scan_ = {};
+    utf8Check_ = {};
+  }
+  if (known_ && sameFile(locked.state(), st_)) return scan_.error ? readingError(file, operation) : kNoError;
+  const int fd = locked.fd();
+  std::optional<uint64_t> count = delimited::rewriteCount(fd);
+  if (!count && delimited::startRewriteCount(fd)) {
+    count = 0;
+    locked.look();
+  }
+  struct stat st = locked.state();
+  const int64_t had = static_cast<int64_t>(content_.size());
+  bool appended = have_ && count && count_ && *count == *count_ && st.st_dev == st_.st_dev && st.st_ino == st_.st_ino &&
+                  st.st_size >= had;
+  if (appended && had > 0) {
+    // The last bytes kept are still the file's.
+    const size_t n = std::min(static_cast<size_t>(had), kTailCheck);
+    std::string last;
+    appended = delimited::readAt(fd, had - static_cast<int64_t>(n), n, last) == 0 &&
+               std::string_view(content_).substr(static_cast<size_t>(had) - n) == last;
+  }
+  const bool wasUtf8 = scan_.utf8;
+  int64_t from = 0;
+  if (appended) {
+    if (const int e = delimited::readFrom(fd, had, content_)) return systemError(file, kFileSystemError, e, operation);
+    utf8Check_.feed(reinterpret_cast<const unsigned char*>(content_.data()) + had, content_.size() - had);
+    from = scan_.resumeAt;
+  } else {
+    std::string now;
+    if (const int e = delimited::readFrom(fd, 0, now)) return systemError(file, kFileSystemError, e, operation);
+    // The records before the first byte that changed are kept.
+    size_t same = 0;
+    if (have_) {
+      const size_t common = std::min(content_.size(), now.size());
+      same = static_cast<size_t>(std::mismatch(content_.data(), content_.data() + common, now.data()).first -
+                                 content_.data());
+    }
+    const auto& lines = scan_.lines;
+    const auto it = std::upper_bound(lines.begin(), lines.end(), static_cast<int64_t>(same),
+                                     [](int64_t s, const delimited::Line& l) { return s < l.start; });
+    from = it == lines.begin() ? 0 : std::prev(it)->start;
+    if (scan_.error) from = std::min(from, scan_.resumeAt);
+    content_.swap(now);
+    utf8Check_ = {};
+    utf8Check_.feed(reinterpret_cast<const unsigned char*>(content_.data()), content_.size());
+  }
+  scan_.utf8 = utf8Check_.complete();
+  if (scan_.utf8 != wasUtf8) from = 0;  // a byte-order mark may begin the first line or not
+  rescanFrom(from);
+  // A line another program is appending may have been read half written, a
+  // quote still open at the end: it is waited for a moment before the file
+  // is reported.
+  for (int wait = 0; scan_.error && scan_.openAtEnd && wait < kHalfLineWaits; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (::fstat(fd, &st) != 0 || st.st_size <= static_cast<off_t>(content_.size())) continue;
+    const size_t before = content_.size();
+    if (delimited::readFrom(fd, static_cast<int64_t>(before), content_) != 0) break;
+    utf8Check_.feed(reinterpret_cast<const unsigned char*>(content_.data()) + before, content_.size() - before);
+    const bool utf8 = scan_.utf8;
+    scan_.utf8 = utf8Check_.complete();
+    rescanFrom(scan_.utf8 != utf8 ? 0 : scan_.resumeAt);
+  }
+  have_ = true;
+  path_ = path;
+  count_ = count;
+  st_ = st;
+  known_ = static_cast<int64_t>(content_.size()) == st.st_size;
+  changed(file);
+  return scan_.error ? readingError(file, operation) : kNoError;
 }
 
 int DelimitedFile::Text::refresh(RecordFile& file, bool look) {
-  if (!look && known_) return error_ ? readingError(file, "READ") : kNoError;
+  if (!look && known_) return scan_.error ? readingError(file, "READ") : kNoError;
   const std::string path = file.path();
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     const int e = errno;
     return systemError(file, codeForErrno(e), e, "READ");
   }
-  if (known_ && sameFile(st, st_)) return error_ ? readingError(file, "READ") : kNoError;
-  Locked locked;
-  if (const int code = locked.take(path, false)) return systemError(file, code, locked.sysError, "READ");
-  std::string content;
-  if (const int e = readAll(locked.fd, content)) return systemError(file, kFileSystemError, e, "READ");
-  return apply(file, content, locked.st, "READ");
+  if (known_ && path == path_ && sameFile(st, st_)) return scan_.error ? readingError(file, "READ") : kNoError;
+  delimited::LockedFile locked;
+  if (const int code = locked.take(path, false)) return systemError(file, code, locked.sysError(), "READ");
+  if (delimited::hasJournal(path)) {
+    // A station stopped in the middle of a rewrite: its bytes are put back first.
+    if (const int code = locked.take(path, true)) return systemError(file, code, locked.sysError(), "READ");
+    if (const int e = delimited::recover(locked, path)) return systemError(file, codeForErrno(e), e, "READ");
+  }
+  if (!swept_) {
+    delimited::removeLeftovers(path);
+    swept_ = true;
+  }
+  return absorb(file, locked, "READ");
 }
 
 int64_t DelimitedFile::Text::fileBytes(RecordFile& file) {
@@ -275,32 +567,44 @@ int64_t DelimitedFile::Text::fileBytes(RecordFile& file) {
 }
 
 int64_t DelimitedFile::Text::recordBytes(int64_t rec) const {
-  const auto it = std::lower_bound(lines_.begin(), lines_.end(), rec - 1,
+  const auto& lines = scan_.lines;
+  const auto it = std::lower_bound(lines.begin(), lines.end(), rec - 1,
                                    [](const delimited::Line& l, int64_t start) { return l.start < start; });
-  return it != lines_.end() && it->start == rec - 1 ? it->next - it->start : 0;
+  return it != lines.end() && it->start == rec - 1 ? it->next - it->start : 0;
 }
 
-const delimited::Line* DelimitedFile::Text::recordAsRead(RecordFile& file, const std::string& content,
-                                                         const delimited::Scan& scan, const char* operation) {
+// ---- Writing -----------------------------------------------------------------------------
+
+int64_t DelimitedFile::Text::versionAsRead(RecordFile& file) const {
   RecordFile::Impl& im = file.impl();
   const int64_t rec = file.recordPointer();
-  // The version the buffer's record had when it was read; when the buffer no
-  // longer knows it, the mirror's.
-  int64_t version = im.stored.rec == rec ? im.stored.ver : 0;
-  if (!version) {
-    if (sqlite3_stmt* s = im.statement("SELECT ver FROM rec WHERE rec=?1")) {
-      sqlite3_bind_int64(s, 1, rec);
-      if (sqlite3_step(s) == SQLITE_ROW) version = sqlite3_column_int64(s, 0);
-      sqlite3_reset(s);
-    }
+  if (im.stored.rec == rec && im.stored.ver) return im.stored.ver;
+  // The buffer no longer knows it: the record as this station last read the file.
+  int64_t version = 0;
+  if (sqlite3_stmt* s = im.statement("SELECT ver FROM rec WHERE rec=?1")) {
+    sqlite3_bind_int64(s, 1, rec);
+    if (sqlite3_step(s) == SQLITE_ROW) version = sqlite3_column_int64(s, 0);
+    sqlite3_reset(s);
   }
-  const auto it = std::lower_bound(scan.lines.begin(), scan.lines.end(), rec - 1,
+  return version;
+}
+
+const delimited::Line* DelimitedFile::Text::recordAsRead(RecordFile& file, int64_t version, const char* operation) {
+  const int64_t rec = file.recordPointer();
+  const auto& lines = scan_.lines;
+  const auto it = std::lower_bound(lines.begin(), lines.end(), rec - 1,
                                    [](const delimited::Line& l, int64_t start) { return l.start < start; });
-  if (it != scan.lines.end() && it->start == rec - 1 &&
-      lineVersion(std::string_view(content.data() + it->start, static_cast<size_t>(it->length))) == version)
+  if (it != lines.end() && it->start == rec - 1 &&
+      lineVersion(std::string_view(content_.data() + it->start, static_cast<size_t>(it->length))) == version)
     return &*it;
-  setError(rec - 1 >= scan.end ? kRecordNotAvailable : kRecordChanged, file.label(), operation);
+  setError(rec - 1 >= scan_.end ? kRecordNotAvailable : kRecordChanged, file.label(), operation);
   return nullptr;
+}
+
+int64_t DelimitedFile::Text::roomEnd(const delimited::Line& line) const {
+  const auto& lines = scan_.lines;
+  const size_t i = static_cast<size_t>(&line - lines.data());
+  return i + 1 < lines.size() ? lines[i + 1].start : scan_.end;
 }
 
 std::string DelimitedFile::Text::lineOf(RecordFile& file, bool utf8, const std::string* original) const {
@@ -330,95 +634,109 @@ std::string DelimitedFile::Text::lineOf(RecordFile& file, bool utf8, const std::
   return line;
 }
 
-int DelimitedFile::Text::replace(RecordFile& file, Locked& locked, std::string& content, int64_t oldSize,
-                                 const char* operation) {
-  static std::atomic<int> counter = 0;
+int DelimitedFile::Text::replaceSpan(RecordFile& file, delimited::LockedFile& locked, int64_t at, int64_t end,
+                                     const std::string& bytes, const char* operation) {
   const std::string path = file.path();
-  const std::string temp = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    const int e = errno;
-    return systemError(file, codeForErrno(e), e, operation);
-  }
-  int e = ::fchmod(fd, locked.st.st_mode & 07777) == 0 ? 0 : errno;  // the file's own permissions
-  if (!e) e = writeAll(fd, content);
-  // Lines another program appended since the file was read are carried over.
-  int code = 0;
-  for (struct stat now{}; !e && !code;) {
-    if (::fstat(locked.fd, &now) != 0) {
-      e = errno;
-    } else if (now.st_size < oldSize) {
-      code = kRecordChanged;  // cut short meanwhile: nothing is written over it
-    } else if (now.st_size == oldSize) {
-      break;
-    } else {
-      std::string tail(static_cast<size_t>(now.st_size - oldSize), '\0');
-      const ssize_t got = ::pread(locked.fd, tail.data(), tail.size(), oldSize);
-      if (got < 0) {
-        e = errno;
-        break;
-      }
-      tail.resize(static_cast<size_t>(got));
-      e = writeAll(fd, tail);
-      content += tail;
-      oldSize += got;
+  const int64_t room = end - at;
+  const int64_t kept = static_cast<int64_t>(content_.size());
+  const int64_t length = static_cast<int64_t>(bytes.size());
+  if (length <= room) {
+    const bool lineStart = bytes.empty() ? startsLine(at) : isBreak(bytes.back());
+    const std::string after = bytes + delimited::blank(room - length, lineStart);
+    const std::string before = content_.substr(static_cast<size_t>(at), static_cast<size_t>(room));
+    if (const int e = delimited::rewrite(locked, path, at, before, after))
+      return systemError(file, codeForErrno(e), e, operation);
+    content_.replace(static_cast<size_t>(at), static_cast<size_t>(room), after);
+    if (end == kept) {
+      utf8Check_ = {};
+      utf8Check_.feed(reinterpret_cast<const unsigned char*>(content_.data()), content_.size());
+    }
+    rescanSpan(at, end);
+  } else {
+    // More room at the end first, where nothing another program appends can
+    // be written over; what it appended since the file was read moves too.
+    const int64_t grow = length - room;
+    const std::string filler = delimited::blank(grow, true);
+    int64_t fileEnd = 0;
+    if (const int e = delimited::append(locked, filler, fileEnd))
+      return systemError(file, codeForErrno(e), e, operation);
+    const int64_t appendedEnd = fileEnd - grow;
+    if (appendedEnd < kept) return setError(kFileSystemError, file.label(), operation, {}, "The file was cut short.");
+    if (const int e = delimited::readAt(locked.fd(), kept, static_cast<size_t>(appendedEnd - kept), content_);
+        e || static_cast<int64_t>(content_.size()) != appendedEnd) {
+      content_.resize(static_cast<size_t>(kept));
+      return systemError(file, kFileSystemError, e ? e : EIO, operation);
+    }
+    content_ += filler;
+    std::string after = bytes;
+    after.append(content_, static_cast<size_t>(end), static_cast<size_t>(appendedEnd - end));
+    const std::string before = content_.substr(static_cast<size_t>(at));
+    const int e = delimited::rewrite(locked, path, at, before, after);
+    if (!e) content_.replace(static_cast<size_t>(at), after.size(), after);
+    utf8Check_ = {};
+    utf8Check_.feed(reinterpret_cast<const unsigned char*>(content_.data()), content_.size());
+    rescanFrom(std::min(at, scan_.resumeAt));
+    if (e) {
+      changed(file);
+      return systemError(file, codeForErrno(e), e, operation);
     }
   }
-  if (!e && !code && ::fsync(fd) != 0) e = errno;
-  if (::close(fd) != 0 && !e) e = errno;
-  if (!e && !code && ::rename(temp.c_str(), path.c_str()) != 0) e = errno;
-  if (e || code) {
-    ::unlink(temp.c_str());
-    return code ? setError(code, file.label(), operation) : systemError(file, codeForErrno(e), e, operation);
-  }
-  // The rename is durable once the folder is synced.
-  const std::string folder = std::filesystem::path(path).parent_path().string();
-  if (const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return kNoError;
+  count_ = delimited::rewriteCount(locked.fd());
+  changed(file);
+  return 0;
 }
 
 template <class Edit>
 int DelimitedFile::Text::underLock(RecordFile& file, const char* operation, Edit edit) {
-  std::string content;
-  struct stat written {};
-  {
-    Locked locked;
-    if (const int code = locked.take(file.path(), true)) return systemError(file, code, locked.sysError, operation);
-    if (const int e = readAll(locked.fd, content)) return systemError(file, kFileSystemError, e, operation);
-    const delimited::Scan scan = delimited::scan(content);
-    if (scan.error) return setError(scan.error, file.label(), operation, {}, scan.why);
-    if (const int code = edit(locked, content, scan)) return code;
-    if (::stat(file.path().c_str(), &written) != 0) written = {};
+  const std::string path = file.path();
+  delimited::LockedFile locked;
+  if (const int code = locked.take(path, true)) return systemError(file, code, locked.sysError(), operation);
+  if (const int e = delimited::recover(locked, path)) return systemError(file, codeForErrno(e), e, operation);
+  if (!swept_) {
+    delimited::removeLeftovers(path);
+    swept_ = true;
   }
-  // Other stations may read and write again while the mirror is made.
-  apply(file, content, written, operation);
+  if (const int code = absorb(file, locked, operation)) return code;
+  const int code = edit(locked);
+  // The file as the write left it (another program may have appended since).
+  st_ = locked.state();
+  known_ = static_cast<int64_t>(content_.size()) == st_.st_size;
+  if (code) return code;
   return setError(kNoError, file.label(), operation);
 }
 
 int DelimitedFile::Text::add(RecordFile& file) {
-  return underLock(file, "ADD", [&](Locked& locked, std::string& content, const delimited::Scan& scan) {
-    // A last line without its line end gets one first.
-    std::string bytes;
-    if (!scan.lines.empty() && scan.lines.back().next == scan.lines.back().start + scan.lines.back().length)
-      bytes = "\r\n";
-    const int64_t start = scan.end + static_cast<int64_t>(bytes.size());
-    const std::string line = lineOf(file, scan.utf8, nullptr);
-    bytes += line + "\r\n";
-    if (scan.end == static_cast<int64_t>(content.size())) {
-      // At the end: appended in place (the descriptor appends).
-      if (const int e = writeAll(locked.fd, bytes)) return systemError(file, codeForErrno(e), e, "ADD");
-      if (::fsync(locked.fd) != 0) return systemError(file, kFileSystemError, errno, "ADD");
-      content += bytes;
-      if (struct stat st{}; ::fstat(locked.fd, &st) == 0 && st.st_size != static_cast<off_t>(content.size()))
-        readAll(locked.fd, content);  // another program appended too
+  return underLock(file, "ADD", [&](delimited::LockedFile& locked) {
+    const std::string line = lineOf(file, scan_.utf8, nullptr);
+    const int64_t recordsEnd = scan_.end;
+    int64_t start = 0;
+    if (recordsEnd == static_cast<int64_t>(content_.size())) {
+      // At the end, after a line end for a last line without one: appended
+      // as blanks first, then written in their place, so a station stopped
+      // in the middle leaves blanks, never a cut line that the next line
+      // appended would join.
+      const int64_t size = locked.state().st_size;
+      std::string last;
+      if (size > static_cast<int64_t>(content_.size())) delimited::readAt(locked.fd(), size - 1, 1, last);
+      const bool lineStart = last.empty() ? startsLine(recordsEnd) : isBreak(last[0]);
+      const std::string bytes = (lineStart ? "" : "\r\n") + line + "\r\n";
+      const std::string blanks = delimited::blank(static_cast<int64_t>(bytes.size()), lineStart);
+      int64_t end = 0;
+      int e = delimited::append(locked, blanks, end);
+      const int64_t at = end - static_cast<int64_t>(bytes.size());
+      if (!e) e = delimited::rewrite(locked, file.path(), at, blanks, bytes);
+      if (e) return systemError(file, codeForErrno(e), e, "ADD");
+      start = at + (lineStart ? 0 : 2);
+      // The rewrite touched only bytes past those kept: what was appended is read alone.
+      count_ = delimited::rewriteCount(locked.fd());
+      known_ = false;
+      if (const int code = absorb(file, locked, "ADD")) return code;  // this line and any appended with it
     } else {
-      // Before the end mark, which stays the end of the file.
-      const int64_t oldSize = static_cast<int64_t>(content.size());
-      content.insert(static_cast<size_t>(scan.end), bytes);
-      if (const int code = replace(file, locked, content, oldSize, "ADD")) return code;
+      // Before the end mark, which stays the end of the records.
+      const std::string before = startsLine(recordsEnd) ? "" : "\r\n";
+      if (const int code = replaceSpan(file, locked, recordsEnd, recordsEnd, before + line + "\r\n", "ADD"))
+        return code;
+      start = recordsEnd + static_cast<int64_t>(before.size());
     }
     RecordFile::Impl& im = file.impl();
     im.setCurrent(start + 1);
@@ -431,29 +749,30 @@ int DelimitedFile::Text::add(RecordFile& file) {
 }
 
 int DelimitedFile::Text::put(RecordFile& file) {
-  return underLock(file, "PUT", [&](Locked& locked, std::string& content, const delimited::Scan& scan) {
-    const delimited::Line* at = recordAsRead(file, content, scan, "PUT");
+  const int64_t version = versionAsRead(file);
+  return underLock(file, "PUT", [&](delimited::LockedFile& locked) {
+    const delimited::Line* at = recordAsRead(file, version, "PUT");
     if (!at) return errorCode();
-    const std::string original = content.substr(static_cast<size_t>(at->start), static_cast<size_t>(at->length));
-    const std::string line = lineOf(file, scan.utf8, &original);
-    const int64_t oldSize = static_cast<int64_t>(content.size());
-    content.replace(static_cast<size_t>(at->start), static_cast<size_t>(at->length), line);
-    if (const int code = replace(file, locked, content, oldSize, "PUT")) return code;
+    const delimited::Line line = *at;
+    const std::string original = content_.substr(static_cast<size_t>(line.start), static_cast<size_t>(line.length));
+    const std::string fresh = lineOf(file, scan_.utf8, &original);
+    const std::string lineEnd = content_.substr(static_cast<size_t>(line.start + line.length),
+                                                static_cast<size_t>(line.next - line.start - line.length));
+    if (const int code = replaceSpan(file, locked, line.start, roomEnd(*at), fresh + lineEnd, "PUT")) return code;
     RecordFile::Impl& im = file.impl();
     im.stored.rec = file.recordPointer();
-    im.stored.ver = lineVersion(line);
+    im.stored.ver = lineVersion(fresh);
     if (im.watched && im.watchedRec == im.stored.rec) im.watchedVer = im.stored.ver;
     return 0;
   });
 }
 
 int DelimitedFile::Text::erase(RecordFile& file) {
-  return underLock(file, "DELETE", [&](Locked& locked, std::string& content, const delimited::Scan& scan) {
-    const delimited::Line* at = recordAsRead(file, content, scan, "DELETE");
+  const int64_t version = versionAsRead(file);
+  return underLock(file, "DELETE", [&](delimited::LockedFile& locked) {
+    const delimited::Line* at = recordAsRead(file, version, "DELETE");
     if (!at) return errorCode();
-    const int64_t oldSize = static_cast<int64_t>(content.size());
-    content.erase(static_cast<size_t>(at->start), static_cast<size_t>(at->next - at->start));
-    if (const int code = replace(file, locked, content, oldSize, "DELETE")) return code;
+    if (const int code = replaceSpan(file, locked, at->start, roomEnd(*at), "", "DELETE")) return code;
     file.impl().setCurrent(0);
     file.impl().watched = false;
     return 0;
@@ -461,10 +780,9 @@ int DelimitedFile::Text::erase(RecordFile& file) {
 }
 
 int DelimitedFile::Text::empty(RecordFile& file) {
-  return underLock(file, "EMPTY", [&](Locked& locked, std::string& content, const delimited::Scan&) {
-    const int64_t oldSize = static_cast<int64_t>(content.size());
-    content.clear();
-    if (const int code = replace(file, locked, content, oldSize, "EMPTY")) return code;
+  return underLock(file, "EMPTY", [&](delimited::LockedFile& locked) {
+    if (!scan_.lines.empty())
+      if (const int code = replaceSpan(file, locked, scan_.lines.front().start, scan_.end, "", "EMPTY")) return code;
     file.impl().setCurrent(0);
     file.impl().watched = false;
     return 0;
@@ -479,5 +797,7 @@ DelimitedFile::DelimitedFile(std::string label, std::string prefix, std::string 
 }
 
 bool DelimitedFile::isUtf8() const { return text_->utf8(); }
+
+int64_t DelimitedFile::lineNumber(int64_t pointer) const { return text_->lineNumber(pointer); }
 
 }  // namespace tolve::data

@@ -8,40 +8,45 @@
 //  - Read: blanks, tabs and carriage returns before a field are skipped; a
 //    quoted field may hold commas and line breaks (csv_line.h); any other field
 //    runs to the next comma; text beyond a field's width is dropped, missing
-//    fields read blank, fields beyond the last are skipped; an empty line is a
-//    record of blanks; a Ctrl+Z outside a quoted field ends the file. Lines may
-//    end in CR LF, LF or CR.
+//    fields read blank, fields beyond the last are skipped; a line of nothing
+//    but blanks and tabs is no record; a Ctrl+Z outside a quoted field ends the
+//    file. Lines may end in CR LF, LF or CR.
 //  - The file is read as UTF-8 when the whole of it is valid UTF-8 (a leading
 //    byte-order mark skipped), else as Windows-1252; a written line keeps the
 //    file's encoding (an empty or plain ASCII file takes UTF-8).
 //
 // A record's pointer is the byte offset of its line plus one, so file order is
 // record order: the views, positions, file order forwards and backwards and
-// reget() of record files work unchanged. The records are mirrored in a private
-// in-memory table, read afresh from the file whenever it changed (its size,
-// times or inode): at a read outside a read transaction, or at the start of one.
+// reget() of record files work unchanged. The file's bytes and the places of
+// its records are kept in memory while the program runs, also while the file
+// is closed; the records are read from them when asked (a virtual table).
+// Whenever the file changed (its identity, size or times) they are brought in
+// step: at a read outside a read transaction, or at the start of one. What
+// another program appended is read alone; after a rewrite the file is read
+// again and its records found again from the first byte that changed.
 // recordSize() is the program's record; fileSizeBytes() is the file's size in
 // bytes and lastRecordBytes() the bytes of the line last read with its line end.
 //
-// Writing:
+// Writing (delimited_disk.h: the file keeps its identity, never gets shorter,
+// and a kill in the middle of a write leaves it as it was or as it was to be):
 //  - add() appends a line (before a Ctrl+Z end mark, when the file has one);
 //    put() replaces the line of the record last read, whatever its new length,
-//    and erase() removes it; every other byte of the file stays as it was. A
-//    field the buffer leaves as it was read keeps its text from the file, also
+//    and erase() takes it out; every other line keeps its bytes and its order.
+//    A place a write frees (a deleted line, what a line no longer takes) is
+//    left blank, and a longer line takes blank lines after it first. A field
+//    the buffer leaves as it was read keeps its text from the file, also
 //    beyond the field's width or outside Windows-1252.
 //  - put() and erase() first compare the line at the record's place with the
 //    line as it was read: another text there gives 89 (33 when the file now
 //    ends before it) and nothing is written.
-//  - A change or delete writes the whole file beside the old one, syncs it,
-//    carries over what another program appended meanwhile and renames it into
-//    place (the folder synced too): a failure leaves the old file whole.
-//  - Writers hold the file's exclusive lock (flock on the file, taken again
-//    when it was replaced meanwhile); readers its shared lock. A program that
-//    appends to the file should take the exclusive lock too.
+//  - Writers hold the file's exclusive lock (flock); readers its shared lock.
+//    A program that appends to the file should take the exclusive lock too;
+//    a line it appends without it is kept all the same.
 //  - The writes run outside any transaction: logout() leaves the file out, and
 //    lock()/stream() hold nothing of it.
-// A file holding NUL bytes (not text), or whose last quoted field is never
-// closed, opens all the same; each read and write then gives 47 with the line
+// A file holding NUL bytes (not text), or with a quoted field that is never
+// closed (still open at the file's end, or running into a line that begins as
+// a record does: a quote and text after it), opens all the same; each read and write then gives 47 with the line
 // in fileErrorText(), and the file is left as it is.
 //
 //   class OrderForm : public tolve::data::DelimitedFile {
@@ -66,6 +71,10 @@ class DelimitedFile : public RecordFile {
   DelimitedFile(std::string label, std::string prefix, std::string storageName);
   // The file was UTF-8 when it was last read (else Windows-1252).
   bool isUtf8() const;
+  // The file line (1-based) where the record of `pointer` begins, as the file
+  // was last read: what a message about the record names. Asked in file
+  // order, each answer counts on from the one before.
+  int64_t lineNumber(int64_t pointer) const;
 
  private:
   class Text;

@@ -146,23 +146,64 @@ int LineTextFile::open(const std::string& path, Mode mode) {
   return 0;
 }
 
-// One pass over the whole file: NUL bytes mean it is not a text file; the
+// Whether a file's first bytes are UTF-16 text: its byte-order mark, or
+// characters of two bytes whose every other byte is NUL.
+bool looksUtf16(std::string_view start) {
+  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) return true;
+  const size_t n = std::min<size_t>(start.size(), 64) & ~size_t{1};
+  if (n < 2) return false;
+  const size_t zero = start[0] == '\0' ? 0 : 1;  // big- or little-endian
+  for (size_t i = 0; i < n; i += 2)
+    if (start[i + zero] != '\0' || start[i + 1 - zero] == '\0') return false;
+  return true;
+}
+
+// One pass over the whole file: NUL bytes mean it is not text in an encoding
+// the program reads (said with the line, and named when it is UTF-16); the
 // encoding is UTF-8 only when every byte of it fits.
 int LineTextFile::scanEncoding() {
+  constexpr const char* kExpected = " is not text in the expected encoding (UTF-8 or Windows-1252): ";
   Utf8Check check;
   buf_.resize(kChunk);
   bool utf8 = true;
+  int64_t at = 0;
   for (;;) {
     const ssize_t got = readSome(fd_, buf_.data(), kChunk);
     if (got < 0) return fail(kFileSystemError, "OPEN", errno);
     if (got == 0) break;
     const size_t n = static_cast<size_t>(got);
-    if (std::memchr(buf_.data(), '\0', n) != nullptr)
-      return fail(kInvalidRecordDeclaration, "OPEN", 0, "This is not a text file.");
+    const std::string_view bytes(buf_.data(), n);
+    if (at == 0 && looksUtf16(bytes))
+      return fail(kInvalidRecordDeclaration, "OPEN", 0,
+                  std::string("Line 1") + kExpected + "the file is UTF-16. Save it as UTF-8 and import it again.");
+    if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos)
+      return fail(kInvalidRecordDeclaration, "OPEN", 0,
+                  "Line " + std::to_string(lineOfByte(at + static_cast<int64_t>(nul))) + kExpected +
+                      "it holds a NUL byte, as a binary file does.");
     if (utf8) utf8 = check.feed(reinterpret_cast<const unsigned char*>(buf_.data()), n);
+    at += got;
   }
   utf8_ = utf8 && check.complete();
   return 0;
+}
+
+// The file line (1-based) of a byte, read again from the start (CR LF, LF and
+// CR each end a line): for a message only.
+int64_t LineTextFile::lineOfByte(int64_t pos) const {
+  int64_t line = 1;
+  bool afterReturn = false;
+  std::string chunk(kChunk, '\0');
+  for (int64_t at = 0; at < pos;) {
+    const ssize_t got = ::pread(fd_, chunk.data(), static_cast<size_t>(std::min<int64_t>(kChunk, pos - at)), at);
+    if (got <= 0) break;
+    for (ssize_t i = 0; i < got; ++i) {
+      const char c = chunk[static_cast<size_t>(i)];
+      if (c == '\r' || (c == '\n' && !afterReturn)) ++line;
+      afterReturn = c == '\r';
+    }
+    at += got;
+  }
+  return line;
 }
 
 int LineTextFile::rewind() {

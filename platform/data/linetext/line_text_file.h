@@ -11,7 +11,8 @@
 //  - A Ctrl+Z outside a quoted field ends the file.
 //  - A line longer than maxLine characters is an error, never cut; so are a
 //    quoted field still open at the end of the file and, when opening, a file
-//    that holds NUL bytes (not a text file).
+//    that holds NUL bytes: not text in an encoding the program reads (UTF-16
+//    named as such), said with the line.
 // Errors are the runtime's codes, also left in the current error (error.h)
 // with the operation and, for malformed content, a sentence in fileErrorText().
 #include <cstdint>
@@ -68,6 +69,7 @@ class LineTextFile {
   int fillBuffer();
   int flush();
   int scanEncoding();
+  int64_t lineOfByte(int64_t pos) const;
 
   size_t maxLine_;
   int fd_ = -1;

@@ -6,6 +6,8 @@
 //   check.feed(p, n);          // as often as there are pieces
 //   bool utf8 = check.complete();
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace tolve::data {
 
@@ -13,7 +15,16 @@ class Utf8Check {
  public:
   // False as soon as the bytes so far cannot be UTF-8.
   bool feed(const unsigned char* p, size_t n) {
+    if (!ok_) return false;
     for (size_t i = 0; i < n; ++i) {
+      if (need_ == 0) {
+        // Plain ASCII, eight bytes at a time: a file is mostly that.
+        for (uint64_t w; i + 8 <= n; i += 8) {
+          std::memcpy(&w, p + i, 8);
+          if (w & 0x8080808080808080ull) break;
+        }
+        if (i == n) break;
+      }
       const unsigned char b = p[i];
       if (need_ == 0) {
         if (b < 0x80) continue;

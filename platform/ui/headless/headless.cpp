@@ -7,6 +7,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
+#include "platform/values/picture.h"
 
 namespace tolve::ui::headless {
 
@@ -223,7 +224,10 @@ void perform(Window& w, Action& a) {
       if (w.propertyInt(n, PropReadOnly) != 0)
         throw ScriptError(w.name() + ": " + a.describe() + ": the control is read only");
       if (w.focus() != n) input::focus(w, n);
-      input::commit(w, n, a.text);
+      // Typing stops at the picture's width, as in a real entry.
+      const size_t room = static_cast<size_t>(picture::entryWidth(w.property(n, PropPicture)));
+      const ControlKind kind = w.control(n)->kind;
+      input::commit(w, n, room > 0 && kind != ControlKind::Text ? a.text.substr(0, room) : a.text);
       break;
     }
     case Action::Press: {

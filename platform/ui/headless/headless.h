@@ -56,7 +56,9 @@ class Script;
 // The actions of one window, in order. Each returns *this to chain.
 class WindowScript {
  public:
-  WindowScript& type(Ctl control, std::string text);         // focus, commit the text (EVENT:Accepted)
+  // Focus, commit the text (EVENT:Accepted); typing into an entry, combo or
+  // spin stops at its picture's width (picture::entryWidth), as on the screen.
+  WindowScript& type(Ctl control, std::string text);
   WindowScript& press(Ctl control);                          // button, menu item, check box, radio
   WindowScript& click(Ctl control, int keyCode = 1);         // region (EVENT:Accepted) or alerted mouse key
   WindowScript& clickAt(Ctl control, long x, long y);        // at a place, in the window's dialog units

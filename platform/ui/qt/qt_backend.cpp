@@ -29,8 +29,10 @@
 #include "platform/ui/qt/control_adapter.h"
 #include "platform/ui/qt/dialog_text.h"
 #include "platform/ui/qt/key_map.h"
+#include "platform/ui/qt/mnemonics.h"
 #include "platform/ui/qt/picture_loader.h"
 #include "platform/ui/qt/printer_dialog.h"
+#include "platform/ui/qt/stacking.h"
 #include "platform/ui/qt/view.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
@@ -154,7 +156,9 @@ class InputFilter : public QObject {
       return false;
     }
     if (e->type() == QEvent::FocusOut) {
-      if (n && takesText(kind)) commitIfEdited(*v, n);
+      if (n && takesText(kind) && !commitIfEdited(*v, n) &&
+          static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason)
+        v->refusedByMouse = true;
       return false;
     }
     if (e->type() == QEvent::ContextMenu) {
@@ -169,6 +173,11 @@ class InputFilter : public QObject {
     auto* m = static_cast<QMouseEvent*>(e);
     if (int code = mouseKeyCode(m->button(), e->type() == QEvent::MouseButtonDblClick, m->modifiers()))
       v->lastKeyCode = code;
+    // The press that took the focus from a refused text: its control's click does not act.
+    if (e->type() == QEvent::MouseButtonPress) {
+      v->refusedClick = v->refusedByMouse ? n : 0;
+      v->refusedByMouse = false;
+    }
     return mouse(*v, n, kind, m, o);
   }
 
@@ -177,10 +186,12 @@ class InputFilter : public QObject {
     const int code = keyCode(e);
     if (code == 0) return false;
     const int base = code & 0xFF;
-    if (takesText(kind) && (base == KeyEnter || base == KeyTab)) {
-      // Multi-line text keeps its Enter as a new line.
-      if (!(kind == ControlKind::Text && base == KeyEnter)) commitIfEdited(v, n);
-    }
+    // Multi-line text keeps its Enter as a new line. A refused text keeps
+    // its Tab or Enter: the focus stays and no default button acts, so that
+    // what is typed next does not land in the next field.
+    if (takesText(kind) && (base == KeyEnter || base == KeyTab) && !(kind == ControlKind::Text && base == KeyEnter) &&
+        !commitIfEdited(v, n))
+      return true;
     // Esc takes the road of Cancel and the close box: what was typed is handed over first.
     if (base == KeyEsc) commitEdits(v);
     if (kind == ControlKind::Button && code == KeyEnter && !v.window->isAlerted(n, code) &&
@@ -200,6 +211,13 @@ class InputFilter : public QObject {
     if (kind == ControlKind::List && !isDropList(*v.window, n)) {
       // A list never moves by itself; Tab still moves the focus.
       return base != KeyTab;
+    }
+    // A closed drop list keeps its choice against typing: characters meant
+    // for a field (a note typed on after Tab) would change it unseen, so they
+    // only beep. Its arrows, and its list once opened (Space, Alt+Down), choose.
+    if (kind == ControlKind::List && static_cast<unsigned char>(ch) > ' ' && !(code & (KeyCtrl | KeyAlt))) {
+      QApplication::beep();
+      return true;
     }
     return false;
   }
@@ -263,6 +281,8 @@ QtBackend::QtBackend() {
   QFont::insertSubstitution(QStringLiteral("Americana XBdCn BT"), QStringLiteral("Liberation Sans Narrow"));
   QFont::insertSubstitution(QStringLiteral("Brush455 BT"), QStringLiteral("Liberation Serif"));
   filter_ = std::make_unique<InputFilter>(this);
+  mnemonics_ = std::make_unique<MnemonicCycler>(this);
+  qApp->installEventFilter(mnemonics_.get());
   clock_.start();
 }
 
@@ -553,6 +573,7 @@ void QtBackend::build(View& v) {
     v.frame->setStatusBar(v.status);
   }
   for (int n : w.order()) applyAll(v, n);
+  stackControls(v);
   syncVisibility(v);
 }
 
@@ -594,6 +615,7 @@ void QtBackend::applyAll(View& v, int n) {
                                PropChecked,    PropIconList, PropVScroll,    PropCursor,   PropImageData,
                                PropVScrollPos, PropDefault,  PropColumnText, PropFlat};
   for (Prop p : props) propertyChanged(*v.window, n, p, 0);
+  letClicksThrough(v, n);
   place(v, n);
   sync(v, n);
 }
@@ -696,6 +718,8 @@ void QtBackend::controlCreated(Window& w, int control) {
   Syncing guard(*v);
   buildControl(*v, control);
   applyAll(*v, control);
+  // On top of what is there (a new widget is), under the toolbar.
+  if (v->toolArea) v->toolArea->raise();
   syncVisibility(*v);
 }
 
@@ -814,6 +838,10 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
     case PropTip:
       if (widget) widget->setToolTip(windowText(value));
       if (action) action->setToolTip(windowText(value));
+      letClicksThrough(*v, n);
+      break;
+    case PropAlertKey:
+      letClicksThrough(*v, n);
       break;
     case PropFontName:
     case PropFontSize:

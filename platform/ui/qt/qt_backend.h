@@ -124,6 +124,7 @@ class QtBackend : public ui::Backend {
   bool inputArrived_ = false;
   std::function<void(Window&)> waitHook_;
   std::unique_ptr<QObject> filter_;
+  std::unique_ptr<QObject> mnemonics_;  // access keys several controls share
   std::string cursor_;
 };
 

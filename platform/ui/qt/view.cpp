@@ -3,15 +3,24 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QMainWindow>
 
 #include "platform/ui/input.h"
 #include "platform/ui/qt/control_adapter.h"
 #include "platform/ui/qt/dialog_text.h"
+#include "platform/values/picture.h"
 #include "platform/values/text.h"
 
 namespace tolve::ui::qt {
 
 QColor colourOf(long rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFF)); }
+
+View* ViewAccess::holding(QtBackend* b, const QWidget* widget) {
+  for (auto& [w, v] : b->views_)
+    if (widget && v->mainWindow && widget->window() == v->mainWindow) return v.get();
+  return nullptr;
+}
 
 bool isSet(const Window& w, int n, Prop p) {
   std::string v = w.property(n, p);
@@ -54,6 +63,11 @@ Qt::Alignment alignmentOf(const Control& c) {
   return align;
 }
 
+void limitTyping(QLineEdit* line, std::string_view picture) {
+  const int width = picture::entryWidth(picture);
+  line->setMaxLength(width > 0 ? width : 32767);  // Qt's own bound
+}
+
 void styleGroupBox(QGroupBox* box) {
   const QFontMetrics fm(box->font());
   box->setStyleSheet(
@@ -64,20 +78,25 @@ void styleGroupBox(QGroupBox* box) {
           .arg(fm.averageCharWidth()));
 }
 
-void commitIfEdited(View& v, int n) {
+bool commitIfEdited(View& v, int n) {
   auto it = v.widgets.find(n);
   const Control* c = v.window->control(n);
   const ControlAdapter* adapter = c ? adapterFor(c->kind) : nullptr;
-  if (it == v.widgets.end() || !adapter) return;
+  if (it == v.widgets.end() || !adapter) return true;
   QWidget* widget = it->second;
   std::optional<QString> t = adapter->typed(widget);
-  if (!t) return;
-  if (deliver(v, [&](Window& w) { input::commit(w, n, fromQt(*t)); })) adapter->typedTaken(widget);
+  if (!t) return true;
+  bool taken = true;
+  if (!deliver(v, [&](Window& w) { taken = input::commit(w, n, fromQt(*t)); })) return true;
+  adapter->typedTaken(widget);
+  return taken;
 }
 
-void commitEdits(View& v) {
+bool commitEdits(View& v) {
+  bool all = true;
   for (int n : v.window->order())
-    if (const Control* c = v.window->control(n); c && takesText(c->kind)) commitIfEdited(v, n);
+    if (const Control* c = v.window->control(n); c && takesText(c->kind)) all = commitIfEdited(v, n) && all;
+  return all;
 }
 
 QRect placeOf(View& v, int n, QWidget* widget, long x, long y, long width, long height) {

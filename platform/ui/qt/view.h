@@ -6,6 +6,7 @@
 //   Syncing guard(v);                      // widgets changed by the backend itself
 //   deliver(v, [&](Window& w) { input::press(w, n, v.lastKeyCode); });
 #include <QFont>
+#include <QPointer>
 #include <QString>
 #include <map>
 #include <optional>
@@ -21,6 +22,7 @@
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMainWindow;
 class QMenuBar;
@@ -50,6 +52,14 @@ struct QtBackend::View {
   std::map<const QObject*, int> controlOf;
   int syncing = 0;                      // > 0 while the backend itself changes widgets
   int lastKeyCode = KeyMouseLeftClick;  // the key or mouse button of the user's last action
+  // A typed text refused as a mouse press took the focus from it, and the
+  // control that press went to: its click then does not act.
+  bool refusedByMouse = false;
+  int refusedClick = 0;
+  // The control a shared access key last went to, its key, and the widget
+  // that had the focus after it (the next press goes on from there).
+  int mnemonicLast = 0, mnemonicKey = 0;
+  QPointer<QWidget> mnemonicFocus;
   bool placed = false;
   bool placeAgain = false;    // a control moved: its neighbours' places follow (QtBackend::placeAgain)
   bool placingAgain = false;  // while they do
@@ -73,6 +83,8 @@ struct ViewAccess {
   static QObject* filter(View& v) { return v.backend->filter_.get(); }
   // The view of a window while it is open (nullptr once it closed).
   static View* live(QtBackend* b, const Window& w) { return b->view(w); }
+  // The view of the open window a widget lies in (nullptr when none).
+  static View* holding(QtBackend* b, const QWidget* widget);
 };
 
 // Hands one piece of the user's input to the runtime: only the innermost
@@ -97,17 +109,22 @@ bool isDropList(const Window& w, int n);
 Qt::Alignment alignmentOf(const Control& c);
 bool hasAttribute(const Control& c, std::string_view name);
 
+// Typing into a line stops at its picture's width, where the picture has one.
+void limitTyping(QLineEdit* line, std::string_view picture);
+
 // A group box drawn as the structures expect: its border through the middle
 // of its title, so that the first line inside clears it.
 void styleGroupBox(QGroupBox* box);
 
 // Commits what the user typed into a control, when anything was typed. While
 // the window takes no input (another window is open above it) the text stays
-// marked as typed, to be handed over once it does.
-void commitIfEdited(View& v, int n);
+// marked as typed, to be handed over once it does. False when the runtime
+// refused it (the program then says so and selects the control): the key or
+// click that carried it must act no further, so that nothing lands elsewhere.
+bool commitIfEdited(View& v, int n);
 // Commits what the user typed and has not handed over yet, before an action
-// (a button, the close box, Esc, a menu item's shortcut).
-void commitEdits(View& v);
+// (a button, the close box, Esc, a menu item's shortcut); false when any was refused.
+bool commitEdits(View& v);
 
 // A control's place in pixels from its place and size in dialog units; an
 // extent that is absent or DefaultExtent takes the widget's natural size.

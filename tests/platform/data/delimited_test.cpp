@@ -68,6 +68,9 @@ bool cartAppends(const std::string& path, const std::string& line) {
   }
 }
 
+// What a write leaves in the place of `n` bytes it freed: blanks and a line end.
+std::string blankPlace(size_t n) { return std::string(n - 2, ' ') + "\r\n"; }
+
 class DelimitedTest : public DataTest {
  protected:
   std::string path() const { return (dir_ / "FORM").string(); }
@@ -101,28 +104,36 @@ class DelimitedTest : public DataTest {
   }
 };
 
-TEST_F(DelimitedTest, ReadsTheCartsLinesInFileOrderBothWays) {
+TEST_F(DelimitedTest, ReadsTheCartsLinesInFileOrderBothWaysBlankLinesAreNoRecords) {
   writeFile(
       "\"Ann\",\"Salem\",\"say \"\"hi\"\", then go\",\"2\"\r\n"  // doubled quotes, a comma inside
       "Bob , Lyon,25.00\r\n"                                     // unquoted, blanks before fields
       "\"Cy\",\"\",\"two\r\nlines\"\r\n"                         // a line break inside quotes; short line
-      "\r\n"                                                     // an empty line: a blank record
+      "\r\n"                                                     // an empty line: no record
+      " \t \r\n"                                                 // blanks and a tab: no record
       " \t\"Dee\",\"Nantes\",\"a note far longer than forty characters, cut\",\"1\",\"extra\",\"more\"\n"
-      "\"Eve\"");  // the last line without its end
+      "\"Eve\"\r\n"
+      ",\n"                                               // a comma: a record of blanks
+      "\"Fay\",\"\",\"two\r\n\"\"quoted\"\" lines\"\r\n"  // a next line that begins with a doubled quote
+      "\"Gus\",\"\",\"a break last\r\n\",\"3\"\r\n"       // ... or with the quote that ends the field
+      "\"Zed\"");                                         // the last line without its end
   Form f;
   open(f);
   const std::vector<Record> expected = {
       {"Ann", "Salem", "say \"hi\", then go", "2"},
       {"Bob", "Lyon", "25.00", ""},
       {"Cy", "", "two\r\nlines", ""},
-      {"", "", "", ""},
       {"Dee", "Nantes", "a note far longer than forty characters,", "1"},
       {"Eve", "", "", ""},
+      {"", "", "", ""},
+      {"Fay", "", "two\r\n\"quoted\" lines", ""},
+      {"Gus", "", "a break last\r\n", "3"},
+      {"Zed", "", "", ""},
   };
   EXPECT_EQ(readAll(f), expected);
   std::vector<Record> backwards(expected.rbegin(), expected.rend());
   EXPECT_EQ(readAll(f, false), backwards);
-  EXPECT_EQ(f.records(), 6);
+  EXPECT_EQ(f.records(), 9);
   EXPECT_EQ(f.fileSizeBytes(), static_cast<int64_t>(fileBytes().size()));
 }
 
@@ -195,10 +206,11 @@ TEST_F(DelimitedTest, WritesTouchOnlyTheirLineInEitherEncoding) {
     const std::string fourth2 = "\"Dee\",\"Nantes\",\"a note far longer than forty characters, kept\",\"3\"\r\n";
     EXPECT_EQ(fileBytes(), first + second2 + thirdLine + fourth2);
 
-    // Delete Ann: her line goes, nothing else.
+    // Delete Ann: her line becomes blank, nothing else changes.
     ASSERT_TRUE(find(f, "Ann"));
     ASSERT_EQ(f.erase(), 0) << errorText();
-    EXPECT_EQ(fileBytes(), second2 + thirdLine + fourth2);
+    const std::string gone = blankPlace(first.size());
+    EXPECT_EQ(fileBytes(), gone + second2 + thirdLine + fourth2);
 
     // Add: a full line at the end, every field quoted.
     f.clear();
@@ -207,7 +219,7 @@ TEST_F(DelimitedTest, WritesTouchOnlyTheirLineInEitherEncoding) {
     ASSERT_EQ(f.add(), 0) << errorText();
     const std::string e = c.zoe == "Zo\xEB" ? "\xE9" : "\xC3\xA9";
     EXPECT_EQ(fileBytes(),
-              second2 + thirdLine + fourth2 + "\"Eve\",\"\",\"says \"\"yes\"\", " + e + "videmment\",\"\"\r\n");
+              gone + second2 + thirdLine + fourth2 + "\"Eve\",\"\",\"says \"\"yes\"\", " + e + "videmment\",\"\"\r\n");
 
     // Read back field for field, by another station.
     Form other;
@@ -219,12 +231,17 @@ TEST_F(DelimitedTest, WritesTouchOnlyTheirLineInEitherEncoding) {
   }
 }
 
-// A change that makes a line longer or shorter moves the records after it:
-// they still read in order, and a record read afresh is changed at its place.
-// The file written anew keeps the permissions the cart gave it.
-TEST_F(DelimitedTest, ALineOfAnotherLengthKeepsTheOthersInOrder) {
-  writeFile(cartLine({"a", "1"}) + cartLine({"b", "2"}) + cartLine({"c", "3"}));
+// A change that makes a line longer moves the records after it; one that
+// makes it shorter leaves the rest of its place blank, and a longer line takes
+// that place first. They still read in order, and a record read afresh is
+// changed at its place. The file keeps its identity and the permissions the
+// cart gave it, and nothing is left beside it.
+TEST_F(DelimitedTest, ALineOfAnotherLengthKeepsTheOthersInOrderAndTheFileItself) {
+  const std::string b0 = cartLine({"b", "2", "a longer note"}), c0 = cartLine({"c", "3"});
+  writeFile(cartLine({"a", "1"}) + b0 + c0);
   ASSERT_EQ(::chmod(path().c_str(), 0640), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(path().c_str(), &before), 0);
   Form f;
   open(f);
   ASSERT_TRUE(find(f, "a"));
@@ -234,12 +251,19 @@ TEST_F(DelimitedTest, ALineOfAnotherLengthKeepsTheOthersInOrder) {
   f.Note = "";
   f.City = "";
   ASSERT_EQ(f.put(), 0) << errorText();
+  const std::string a1 = cartLine({"a", "1", std::string(40, 'x'), ""}), b1 = cartLine({"b", "", "", ""});
+  EXPECT_EQ(fileBytes(), a1 + b1 + blankPlace(b0.size() - b1.size()) + c0);
+  ASSERT_TRUE(find(f, "b"));
+  f.Note = "short";
+  ASSERT_EQ(f.put(), 0) << errorText();
   ASSERT_TRUE(find(f, "c"));
   ASSERT_EQ(f.erase(), 0);
-  EXPECT_EQ(fileBytes(), cartLine({"a", "1", std::string(40, 'x'), ""}) + cartLine({"b", "", "", ""}));
-  EXPECT_EQ(readAll(f, false), (std::vector<Record>{{"b", "", "", ""}, {"a", "1", std::string(40, 'x'), ""}}));
+  const std::string b2 = cartLine({"b", "", "short", ""});
+  EXPECT_EQ(fileBytes(), a1 + b2 + blankPlace(b0.size() - b2.size()) + blankPlace(c0.size()));
+  EXPECT_EQ(readAll(f, false), (std::vector<Record>{{"b", "", "short", ""}, {"a", "1", std::string(40, 'x'), ""}}));
   struct stat st {};
   ASSERT_EQ(::stat(path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_ino, before.st_ino);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1) << "a file left beside it";
 }
@@ -302,10 +326,16 @@ TEST_F(DelimitedTest, AnOpenQuoteOrABinaryFileIsReportedWithItsLine) {
   struct Case {
     std::string bytes, why;
   };
-  for (const Case& c : {Case{cartLine({"a"}) + "\"b\",\"never closed\r\nc\"d\r\n",
-                             "The quoted field that begins on line 2 has no closing quote."},
-                        Case{cartLine({"a"}) + cartLine({"b"}) + "\"c" + '\0' + "\"\r\n",
-                             "Line 3 holds a NUL byte: this is not a text file."}}) {
+  for (const Case& c :
+       {Case{cartLine({"a"}) + "\"b\",\"never closed\r\nc\"d\r\n",
+             "The quoted field that begins on line 2 has no closing quote."},
+        // Cut inside a quoted field: the next order begins on the next line (or a later one).
+        Case{cartLine({"Ann"}) + "\"Bob\",\"never closed\r\n" + cartLine({"Cy", "Salem"}),
+             "The quoted field that begins on line 2 has no closing quote."},
+        Case{cartLine({"Ann"}) + cartLine({"Bob"}) + "\"Cy\",\"cut\r\nplain,text\r\n" + cartLine({"Dee"}),
+             "The quoted field that begins on line 3 has no closing quote."},
+        Case{cartLine({"a"}) + cartLine({"b"}) + "\"c" + '\0' + "\"\r\n",
+             "Line 3 holds a NUL byte: this is not a text file."}}) {
     SCOPED_TRACE(c.why);
     writeFile(c.bytes);
     Form f;
@@ -339,6 +369,62 @@ TEST_F(DelimitedTest, FileBytesAndTheBytesOfEachLine) {
   EXPECT_EQ(bytes, (std::vector<int64_t>{5, 5, 5}));
   EXPECT_EQ(f.send("QUICKSCAN=on"), "");
   EXPECT_EQ(f.send("QUICKSCAN=off"), "");
+}
+
+// A station keeps the file's bytes while the file is unchanged and reads only
+// what the cart appended since; a rewrite by another station is seen at the
+// next read all the same, also one that keeps the file's size, made within a
+// tick of the system's clock, and so is a file put in its place.
+TEST_F(DelimitedTest, AStationSeesEveryChangeOfAnotherStationTheCartOrAFileInItsPlace) {
+  std::string start;
+  for (int i = 0; i < 20; ++i) start += cartLine({"r" + std::to_string(i), "", "", "1"});
+  writeFile(start);
+  Form ours, other;
+  open(ours);
+  open(other);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const std::string name = "r" + std::to_string(round % 20), qty = std::to_string(round % 10);
+    ASSERT_TRUE(find(other, name));
+    other.Qty = qty;  // as long as before
+    ASSERT_EQ(other.put(), 0) << errorText();
+    if (round % 3 == 0) {
+      ASSERT_TRUE(cartAppends(path(), cartLine({"cart" + std::to_string(round)})));
+    }
+    ASSERT_TRUE(find(ours, name));
+    EXPECT_EQ(ours.Qty.trimmed(), qty);
+    if (round % 3 == 0) {
+      EXPECT_TRUE(find(ours, "cart" + std::to_string(round)));
+    }
+  }
+  EXPECT_EQ(readAll(ours), readAll(other));
+
+  // Another file of the same size under the name.
+  std::string replaced = start;
+  replaced[1] = 'R';
+  const std::string beside = path() + ".tmp";
+  std::ofstream(beside, std::ios::binary) << replaced;
+  ASSERT_EQ(::rename(beside.c_str(), path().c_str()), 0);
+  ASSERT_TRUE(find(ours, "R0"));
+}
+
+// Copies of the file that an earlier version of the program left beside it
+// when it was stopped in the middle of a change (card numbers in them) go at
+// the next opening, unless the process that made one still runs.
+TEST_F(DelimitedTest, CopiesAnEarlierVersionLeftBesideTheFileGoAtTheNextOpening) {
+  writeFile(cartLine({"a"}));
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string left = path() + ".new-" + std::to_string(ended) + "-3";
+  const std::string running = path() + ".new-" + std::to_string(::getpid()) + "-1";
+  for (const std::string& copy : {left, running}) std::ofstream(copy) << cartLine({"a", "4111111111111111"});
+  Form f;
+  open(f);
+  EXPECT_EQ(readAll(f), (std::vector<Record>{{"a", "", "", ""}}));
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::exists(running));
 }
 
 // Writes run outside any transaction: a transaction over the file and a

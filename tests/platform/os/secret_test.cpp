@@ -169,6 +169,41 @@ TEST_F(SecretTest, UnsafeOrDamagedKeyFileIsRefusedAndNeverReplaced) {
   }
 }
 
+// The key is read again whenever its file changed, also in place and as long
+// as before: a value sealed under the old key no longer opens.
+TEST_F(SecretTest, AKeyFileChangedInPlaceIsReadAgain) {
+  ASSERT_TRUE(createSecretKey());
+  const std::string sealed = seal("card 4111");
+  ASSERT_TRUE(openSecret(sealed));
+  std::string other = readBytes(keyFile);
+  for (char& c : other) c = static_cast<char>(c ^ 0x5a);
+  { std::ofstream(keyFile, std::ios::binary | std::ios::trunc) << other; }
+  SecretError err;
+  EXPECT_FALSE(openSecret(sealed, &err));
+  EXPECT_EQ(err.fault, SecretFault::Unreadable);
+}
+
+// A FIFO in the key file's place is refused at once, never waited on for a
+// writer that never comes.
+TEST_F(SecretTest, AFifoInPlaceOfTheKeyFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(keyFile.c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(10);  // a process that waits on the FIFO ends here
+    SecretError err;
+    const bool refused = !tolve::os::secretKeyId(&err) && err.fault == SecretFault::KeyRefused &&
+                         err.message.find("is not a regular file") != std::string::npos;
+    err = {};
+    const bool notMade = !createSecretKey(&err) && err.fault == SecretFault::KeyRefused;
+    ::_exit(refused && notMade ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "the key file's FIFO was waited on";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(SecretTest, MissingKeyIsReportedOnReadAndNotMadeThere) {
   ASSERT_TRUE(createSecretKey());
   const std::string sealed = seal("secret");

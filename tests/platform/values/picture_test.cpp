@@ -318,26 +318,30 @@ TEST(Picture, Table) {
   }
 }
 
+// Each picture's kind and width, and how many characters an entry under it
+// takes (0: no bound, the value checked when it is committed).
 TEST(Picture, ParseAndWidth) {
   struct Case {
     const char* picture;
     Kind kind;
     int width;
+    int typed;
   };
   const Case cases[] = {
-      {"@s15", Kind::Text, 15},      {"@n$*10.2", Kind::Number, 10}, {"@n-7.2b", Kind::Number, 7},
-      {"@D1", Kind::Date, 8},        {"@D2", Kind::Date, 10},        {"@D4", Kind::Date, 18},
-      {"@T1", Kind::Time, 5},        {"@P##:##P", Kind::Pattern, 5}, {"@P###-###-####Pb", Kind::Pattern, 12},
-      {"", Kind::Invalid, 0},        {"S40", Kind::Text, 40},        {"@x5", Kind::Invalid, 0},
-      {"@s15x", Kind::Invalid, 0},   {"@D9", Kind::Invalid, 0},      {"@P###", Kind::Invalid, 0},
-      {"@PabcP", Kind::Invalid, 0},  {"@", Kind::Invalid, 0},        {"x15", Kind::Invalid, 0},
-      {"P##:##P", Kind::Pattern, 5}, {"@P", Kind::Invalid, 0},       {"@PP", Kind::Invalid, 0},
-      {"@n7.", Kind::Invalid, 0},    {"@n3.99", Kind::Invalid, 0},
+      {"@s15", Kind::Text, 15, 15},     {"@n$*10.2", Kind::Number, 10, 0}, {"@n-7.2b", Kind::Number, 7, 0},
+      {"@D1", Kind::Date, 8, 0},        {"@D2", Kind::Date, 10, 0},        {"@D4", Kind::Date, 18, 0},
+      {"@T1", Kind::Time, 5, 0},        {"@P##:##P", Kind::Pattern, 5, 5}, {"@P###-###-####Pb", Kind::Pattern, 12, 12},
+      {"", Kind::Invalid, 0, 0},        {"S40", Kind::Text, 40, 40},       {"@x5", Kind::Invalid, 0, 0},
+      {"@s15x", Kind::Invalid, 0, 0},   {"@D9", Kind::Invalid, 0, 0},      {"@P###", Kind::Invalid, 0, 0},
+      {"@PabcP", Kind::Invalid, 0, 0},  {"@", Kind::Invalid, 0, 0},        {"x15", Kind::Invalid, 0, 0},
+      {"P##:##P", Kind::Pattern, 5, 5}, {"@P", Kind::Invalid, 0, 0},       {"@PP", Kind::Invalid, 0, 0},
+      {"@n7.", Kind::Invalid, 0, 0},    {"@n3.99", Kind::Invalid, 0, 0},   {"@s", Kind::Text, 0, 0},
   };
   for (const Case& c : cases) {
     const Picture p = parse(c.picture);
     EXPECT_EQ(p.kind, c.kind) << c.picture;
     EXPECT_EQ(p.width, c.width) << c.picture;
+    EXPECT_EQ(entryWidth(c.picture), c.typed) << c.picture;
   }
 }
 

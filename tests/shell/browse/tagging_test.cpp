@@ -16,6 +16,7 @@
 #include "browse_fixture.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/text.h"
+#include "tests/support/disk_syncs.h"
 
 namespace tolve::testing {
 namespace {
@@ -210,6 +211,44 @@ TEST_F(Tagging, AFailedWriteToTheTagFileEndsTheProgram) {
   EXPECT_NE(script.messages()[0].request.text.find("(SetTag_/ADD)"), std::string::npos)
       << script.messages()[0].request.text;
   EXPECT_FALSE(IsTagged(NamesTagTable, 2));
+}
+
+// A tag write refused for want of space is told in words, once for a whole
+// walk, and the program goes on: the tag file is whole, its tags as they were;
+// with room on the disk again the tags are written.
+TEST_F(Tagging, ATagWriteOnAFullDiskIsToldAndTheProgramGoesOn) {
+  SetTag_(NamesTagTable, 1, "first");  // the file exists
+  FullDisk disk;
+  disk.fill("TagFile_.TPS");
+  Script script;
+  script.on("").answerMessage(ui::ButtonOk, "is full").answerMessage(ui::ButtonOk, "is full");
+  bool halted = false;
+  auto outcome = ui::headless::run(script, [&] {
+    try {
+      SetTag_(NamesTagTable, 2, "second");
+      TagWalk walk("SetTag_/ADD");
+      for (int64_t p = 10; p < 400 && !walk.stopped(); ++p) SetTag_(NamesTagTable, p, "walked");
+      walk.finish();
+    } catch (const ProgramHalt&) {
+      halted = true;
+    }
+  });
+  expectOk(outcome);
+  EXPECT_FALSE(halted);
+  EXPECT_GT(disk.refused(), 0);
+  ASSERT_EQ(script.messages().size(), 2u);
+  for (const auto& m : script.messages()) {
+    EXPECT_EQ(m.request.caption, "Tagging");
+    EXPECT_NE(m.request.text.find("The disk holding the data folder " + data::dataFolderPath() + " is full"),
+              std::string::npos)
+        << m.request.text;
+  }
+  disk.empty();
+  EXPECT_TRUE(IsTagged(NamesTagTable, 1));
+  EXPECT_FALSE(IsTagged(NamesTagTable, 2));
+  EXPECT_FALSE(IsTagged(NamesTagTable, 10));
+  SetTag_(NamesTagTable, 2, "second");
+  EXPECT_TRUE(IsTagged(NamesTagTable, 2));
 }
 
 // Two stations (two processes on one data folder): each runs a long tag walk

@@ -162,7 +162,7 @@ TEST_F(CsvEngine, ImportDialogAsksAgainForAnEmptyOrUnreadableFile) {
       .answerFile(empty)
       .answerMessage(ui::ButtonOk, "That file is empty!  Please pick another file.")
       .answerFile(binary)
-      .answerMessage(ui::ButtonOk, "This is not a text file.")
+      .answerMessage(ui::ButtonOk, "is not text in the expected encoding")
       .answerFile(good)
       .cancelFile();
   expectOk(ui::headless::run(script, [&] {
@@ -176,7 +176,9 @@ TEST_F(CsvEngine, ImportDialogAsksAgainForAnEmptyOrUnreadableFile) {
   EXPECT_EQ(script.messages()[0].request.caption, "Attention!");
   EXPECT_EQ(script.messages()[0].request.icon, ui::IconInformation);
   EXPECT_EQ(script.messages()[1].request.caption, "Cannot OPEN " + binary);
-  EXPECT_EQ(script.messages()[1].request.text, "Error #47 - Invalid Record Declaration\nThis is not a text file.");
+  EXPECT_EQ(script.messages()[1].request.text,
+            "Error #47 - Invalid Record Declaration\nLine 1 is not text in the expected encoding (UTF-8 or "
+            "Windows-1252): it holds a NUL byte, as a binary file does.");
   EXPECT_EQ(script.messages()[1].request.icon, ui::IconStop);
 }
 

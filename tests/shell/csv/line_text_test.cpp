@@ -138,10 +138,23 @@ TEST(LineText, RefusesToOpenWhatItCannotRead) {
   CsvTempDir dir;
   LineTextFile f;
   EXPECT_EQ(f.open(dir.file("missing.csv"), LineTextFile::Mode::Read), kFileNotFound);
-  EXPECT_EQ(f.open(dir.write("bin.csv", std::string("PK\x03\x04\0\0\x14", 7)), LineTextFile::Mode::Read),
-            kInvalidRecordDeclaration);
-  EXPECT_EQ(fileErrorText(), "This is not a text file.");
-  EXPECT_FALSE(f.isOpen());
+  // Not text in an encoding the program reads: said with the line, UTF-16 named.
+  struct Case {
+    std::string bytes, why;
+  };
+  const std::string expected = " is not text in the expected encoding (UTF-8 or Windows-1252): ";
+  for (const Case& c :
+       {Case{std::string("PK\x03\x04\0\0\x14", 7), "Line 1" + expected + "it holds a NUL byte, as a binary file does."},
+        Case{"\"a\",1\r\n\"b\",2\r\"c" + std::string(1, '\0') + "\",3\n",
+             "Line 3" + expected + "it holds a NUL byte, as a binary file does."},
+        Case{std::string("\xFF\xFE\"\0a\0\"\0\r\0\n\0", 12),
+             "Line 1" + expected + "the file is UTF-16. Save it as UTF-8 and import it again."},
+        Case{std::string("\0\"\0a\0\"\0,\0\x31", 10),
+             "Line 1" + expected + "the file is UTF-16. Save it as UTF-8 and import it again."}}) {
+    EXPECT_EQ(f.open(dir.write("bin.csv", c.bytes), LineTextFile::Mode::Read), kInvalidRecordDeclaration);
+    EXPECT_EQ(fileErrorText(), c.why);
+    EXPECT_FALSE(f.isOpen());
+  }
   EXPECT_EQ(f.open(dir.path.string(), LineTextFile::Mode::Read), kAccessDenied);
   EXPECT_EQ(f.create(dir.file("no/such/folder.csv")), kPathNotFound);
 }

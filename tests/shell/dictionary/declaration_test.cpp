@@ -217,13 +217,14 @@ TEST(DictionaryDeclarations, KeyComponentsInOrderWithDirection) {
       EXPECT_EQ(k->isPrimary(), k == &TagFile_.PtrKey) << file->label() << ":" << k->label();
 }
 
-TEST(DictionaryDeclarations, ProtectedFieldsAreTheSecretsAndCardNumbers) {
+TEST(DictionaryDeclarations, ProtectedFieldsAreTheSecretsCardAndBankNumbers) {
   std::set<std::string> got;
   for (RecordFile* file : dictionary().recordFiles())
     for (const auto& f : file->fields())
       if (f.isProtected) got.insert(file->prefix() + ":" + f.label);
   EXPECT_EQ(got, (std::set<std::string>{"PAS:PASSWORD", "PAS:PINNUMNER", "PAS:CARDNUMBER", "PAS:EXPDATE", "MAI:X9",
-                                        "MAI:X10", "ORD:CARDNUMBER"}));
+                                        "MAI:X10", "ORD:CARDNUMBER", "MAI:TRANSIT", "MAI:ACCOUNTNUMBER", "CHE:TRANSIT",
+                                        "CHE:ACCOUNTNUMBER", "CHE1:TRANSIT", "CHE1:ACCOUNTNUMBER"}));
 }
 
 TEST(DictionaryDeclarations, StorageAndCreation) {

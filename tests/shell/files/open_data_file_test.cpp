@@ -127,24 +127,18 @@ TEST_F(StartTest, AForeignOrNewerFileEndsTheProgramSayingWhyAndIsLeftAlone) {
   }
 }
 
-// A data folder this user may read but not write: access denied, naming the
-// folder, never "Invalid File". Run as a user without rights over the folder
-// (root is let through anything, so a root test drops to nobody first).
-TEST_F(StartTest, AReadOnlyDataFolderIsReportedAsAccessDeniedNamingIt) {
-  ASSERT_EQ(MAIL.create(), 0);
-  const std::filesystem::path folder = dataPath("");
-  ASSERT_EQ(::chmod(dataPath("MAIL.TPS").c_str(), 0666), 0);
-  for (std::filesystem::path p = folder; p != p.parent_path() && p != std::filesystem::temp_directory_path();
-       p = p.parent_path())
-    ::chmod(p.c_str(), 0555);  // searchable by anyone, written by no one
+// Opens `file` in a child process of a user without rights over the data
+// folder's files (root is let through anything, so a root test drops to
+// nobody first): "<code>|<the driver's text>", or "" when the child could
+// not drop its rights.
+std::string openAsAnotherUser(data::RecordFile& file) {
   int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
+  if (::pipe(fds) != 0) return {};
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(fds[0]);
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
-    const int code = MAIL.open();
+    const int code = file.open();
     const std::string report = std::to_string(code) + "|" + data::fileErrorText();
     (void)!::write(fds[1], report.data(), report.size());
     ::_exit(0);
@@ -156,12 +150,46 @@ TEST_F(StartTest, AReadOnlyDataFolderIsReportedAsAccessDeniedNamingIt) {
   ::close(fds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? report : std::string();
+}
+
+// Gives the data folder and the folders above it (up to the temporary folder)
+// the mode `mode`.
+void chmodFolders(const std::filesystem::path& folder, mode_t mode) {
   for (std::filesystem::path p = folder; p != p.parent_path() && p != std::filesystem::temp_directory_path();
        p = p.parent_path())
-    ::chmod(p.c_str(), 0700);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not drop its rights";
+    ::chmod(p.c_str(), mode);
+}
+
+// A data folder this user may read but not write: access denied, naming the
+// folder, never "Invalid File".
+TEST_F(StartTest, AReadOnlyDataFolderIsReportedAsAccessDeniedNamingIt) {
+  ASSERT_EQ(MAIL.create(), 0);
+  ASSERT_EQ(::chmod(dataPath("MAIL.TPS").c_str(), 0666), 0);
+  chmodFolders(dataPath(""), 0555);  // searchable by anyone, written by no one
+  const std::string report = openAsAnotherUser(MAIL);
+  chmodFolders(dataPath(""), 0700);
+  ASSERT_FALSE(report.empty()) << "the child could not drop its rights";
   EXPECT_EQ(report.substr(0, report.find('|')), std::to_string(data::kAccessDenied)) << report;
   EXPECT_NE(report.find("Access denied: the data folder " + data::dataFolderPath()), std::string::npos) << report;
+}
+
+// A data file this user may read but not write, in a folder it may write:
+// access denied, naming the file, and nothing made beside it (no log, no
+// shared memory).
+TEST_F(StartTest, AReadOnlyDataFileIsRefusedBeforeAnythingIsMadeBesideIt) {
+  ASSERT_EQ(MAIL.create(), 0);
+  data::closeKeptConnections();
+  ASSERT_EQ(::chmod(dataPath("MAIL.TPS").c_str(), 0444), 0);
+  chmodFolders(dataPath(""), 0777);
+  const std::string report = openAsAnotherUser(MAIL);
+  chmodFolders(dataPath(""), 0700);
+  ASSERT_FALSE(report.empty()) << "the child could not drop its rights";
+  EXPECT_EQ(report.substr(0, report.find('|')), std::to_string(data::kAccessDenied)) << report;
+  EXPECT_NE(report.find("Access denied: the data file " + MAIL.path() + " cannot be written"), std::string::npos)
+      << report;
+  EXPECT_FALSE(std::filesystem::exists(dataPath("MAIL.TPS-wal")));
+  EXPECT_FALSE(std::filesystem::exists(dataPath("MAIL.TPS-shm")));
 }
 
 // Drops one of the file's key indexes behind the driver's back.

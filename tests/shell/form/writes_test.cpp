@@ -86,7 +86,11 @@ TEST_F(Writes, TheOrderFormPairLeavesWhatTheCartChangedMeanwhile) {
   Script none;
   expectOk(ui::headless::run(none, [&] { second = DeleteVEKFORMRecord(); }));
   EXPECT_EQ(second, WriteResult::Done);
-  EXPECT_EQ(fileBytes(), "");
+  // The place of the deleted line is left blank (the file never gets shorter
+  // under a cart that may be appending): no record.
+  EXPECT_EQ(fileBytes().find_first_not_of(" \r\n"), std::string::npos) << fileBytes();
+  ASSERT_EQ(VEKFORM.setRecordOrder(), 0);
+  EXPECT_NE(VEKFORM.next(), 0);
   EXPECT_FALSE(data::inTransaction());
 }
 

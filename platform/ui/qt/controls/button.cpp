@@ -1,6 +1,7 @@
 // BUTTON: a push button. A click, Space, its access key or Enter press it:
 // what was typed elsewhere and not left yet is handed over first, then
-// EVENT:Accepted. Qt's own default-button handling stays off.
+// EVENT:Accepted, unless that text was refused. Qt's own default-button
+// handling stays off.
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -62,8 +63,12 @@ class ButtonAdapter : public ControlAdapter {
   QWidget* create(View& v, int n, QWidget* parent) const override {
     auto* b = new FittedButton(parent);
     b->setAutoDefault(false);
+    // A text refused on the way to the button (its entry left for it when
+    // the mouse went down) stops the press: the program says why.
     QObject::connect(b, &QPushButton::clicked, b, [&v, n] {
-      commitEdits(v);
+      const bool refused = v.refusedClick == n;
+      v.refusedClick = 0;
+      if (refused || !commitEdits(v)) return;
       deliver(v, [&v, n](Window& win) { input::press(win, n, v.lastKeyCode); });
     });
     return b;

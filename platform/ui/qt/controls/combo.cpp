@@ -19,6 +19,7 @@ class ComboAdapter : public ControlAdapter {
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);  // what the user types stands until it is committed
+    limitTyping(combo->lineEdit(), v.window->property(n, PropPicture));
     // A choice from the drop list: a bound combo takes it as the chosen row
     // (EVENT:NewSelection, EVENT:Accepted), as on every backend. Leaving
     // the box with typed text that names an item also comes here, after the
@@ -49,7 +50,9 @@ class ComboAdapter : public ControlAdapter {
     }
   }
   bool property(View& v, int n, Prop p, QWidget* widget) const override {
-    if (auto* combo = dynamic_cast<QComboBox*>(widget); combo && p == PropFrom) {
+    auto* combo = dynamic_cast<QComboBox*>(widget);
+    if (combo && p == PropPicture) limitTyping(combo->lineEdit(), v.window->property(n, PropPicture));
+    if (combo && p == PropFrom) {
       combo->clear();
       if (const std::string items = v.window->property(n, PropFrom); !items.empty())
         combo->addItems(toQt(items).split(QLatin1Char('|')));

@@ -1,10 +1,12 @@
-// ENTRY: a one-line field; PASSWORD hides what is typed. Typed text is handed
-// over on Enter, Tab, leaving the field or before any action.
+// ENTRY: a one-line field; PASSWORD hides what is typed. Typing stops at
+// the width of a text's or pattern's picture (picture::entryWidth). Typed
+// text is handed over on Enter, Tab, leaving the field or before any action.
 #include <QLineEdit>
 
 #include "platform/ui/qt/control_adapter.h"
 #include "platform/ui/qt/controls/adapters.h"
 #include "platform/ui/qt/dialog_text.h"
+#include "platform/values/picture.h"
 #include "platform/values/text.h"
 
 namespace tolve::ui::qt {
@@ -17,6 +19,7 @@ class EntryAdapter : public ControlAdapter {
     const Control& c = *v.window->control(n);
     if (hasAttribute(c, "PASSWORD")) e->setEchoMode(QLineEdit::Password);
     if (Qt::Alignment align = alignmentOf(c)) e->setAlignment(align | Qt::AlignVCenter);
+    limitTyping(e, v.window->property(n, PropPicture));
     return e;
   }
   void sync(View& v, int n, QWidget* widget) const override {
@@ -27,7 +30,9 @@ class EntryAdapter : public ControlAdapter {
     e->setModified(false);
   }
   bool property(View& v, int n, Prop p, QWidget* widget) const override {
-    if (auto* e = dynamic_cast<QLineEdit*>(widget); e && p == PropReadOnly) e->setReadOnly(isSet(*v.window, n, p));
+    auto* e = dynamic_cast<QLineEdit*>(widget);
+    if (e && p == PropReadOnly) e->setReadOnly(isSet(*v.window, n, p));
+    if (e && p == PropPicture) limitTyping(e, v.window->property(n, PropPicture));
     return false;
   }
   std::optional<QString> typed(QWidget* widget) const override {

@@ -47,8 +47,7 @@ class ItemAdapter : public ControlAdapter {
     Window* window = v.window;
     QObject::connect(a, &QAction::triggered, v.mainWindow, [backend, window, n] {
       View* live = ViewAccess::live(backend, *window);
-      if (!live) return;
-      commitEdits(*live);
+      if (!live || !commitEdits(*live)) return;  // a refused text: the program says why
       deliver(*live, [n](Window& win) { input::press(win, n, KeyMouseLeftClick); });
     });
     return nullptr;

@@ -25,6 +25,7 @@ class SpinAdapter : public ControlAdapter {
     // The runtime's text as its picture shows it: a blank value stays blank.
     if (auto* s = dynamic_cast<SpinBox*>(widget)) {
       s->setPicture(v.window->property(n, PropPicture));
+      limitTyping(s->findChild<QLineEdit*>(), v.window->property(n, PropPicture));
       s->setShown(toQt(text::trim(v.window->control(n)->shown)));
     }
   }

@@ -106,6 +106,97 @@ END
   EXPECT_EQ(pressed, (std::vector<int>{w->find("?Go"), w->find("?Ok")}));
 }
 
+// Typing stops at a text picture's width. A text the runtime refuses keeps
+// the Tab or Enter that carried it (the focus stays, OK is not pressed), and
+// a button whose click took the focus from it is not pressed: what comes next
+// lands where the user sees the refusal.
+TEST_F(QtBehaviour, ARefusedTextKeepsTheTabEnterOrClickThatCarriedIt) {
+  const char* structure = R"(
+WINDOW "Amounts" AT(,,200,60) SYSTEM
+  ENTRY AT(10,10,40,10) USE(AMOUNT) PICTURE(@n3)
+  ENTRY AT(60,10,80,10) USE(NAME) PICTURE(@s5)
+  BUTTON "&Go" AT(10,30,40,14) USE(?Go)
+  BUTTON "&OK" AT(60,30,40,14) USE(?Ok) DEFAULT
+END
+)";
+  LongVariable amount;
+  auto w = LoadWindowFromText(structure, "Amounts", {.inOrder = {&amount, &text}});
+  OpenWindowStructure(*w);
+  QWidget* frame = backend.frame(*w);
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  auto* entry = qobject_cast<QLineEdit*>(at(*w, "AMOUNT"));
+  auto* name = qobject_cast<QLineEdit*>(at(*w, "NAME"));
+  QTest::keyClicks(name, "Jablonski");
+  EXPECT_EQ(name->text(), QStringLiteral("Jablo"));
+  QTest::keyClick(name, Qt::Key_Tab);
+  EXPECT_EQ(text.text().substr(0, 5), "Jablo");
+  // Nothing but the refusal: no focus on another control, no button pressed.
+  auto afterRefusal = [&](size_t from) {
+    std::vector<std::string> seen;
+    for (size_t i = from; i < w->queue().size(); ++i) seen.push_back(eventName(w->queue()[i].event).substr(6));
+    return seen;
+  };
+  for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+    entry->setFocus();
+    const size_t from = w->queue().size();
+    QTest::keyClicks(entry, "12x");
+    QTest::keyClick(entry, key);
+    EXPECT_EQ(afterRefusal(from), std::vector<std::string>{"Rejected"}) << key;
+    EXPECT_EQ(QApplication::focusWidget(), entry) << key;
+  }
+  entry->setFocus();
+  QTest::keyClicks(entry, "7y");
+  const size_t from = w->queue().size();
+  QTest::mouseClick(at(*w, "?Go"), Qt::LeftButton);
+  EXPECT_EQ(afterRefusal(from), (std::vector<std::string>{"Rejected", "Selected"}));
+  EXPECT_EQ(amount.value(), 0);
+}
+
+// An access key two controls share moves to the next of them after the
+// focus, round and round (a tab's chooses its tab); a group box's goes to its
+// first control.
+TEST_F(QtBehaviour, SharedAccessKeysGoOnFromTheFocus) {
+  const char* structure = R"(
+WINDOW "Keys" AT(,,240,120) SYSTEM
+  SHEET AT(2,2,236,100) USE(?Sheet)
+    TAB "&Name" USE(?NameTab)
+      PROMPT "&Company:" AT(8,20) USE(?CompanyPrompt)
+      ENTRY AT(60,20,60,10) USE(COMPANY)
+      PROMPT "&Address:" AT(8,34) USE(?AddressPrompt)
+      ENTRY AT(60,34,60,10) USE(ADDRESS)
+      PROMPT "&City:" AT(8,48) USE(?CityPrompt)
+      ENTRY AT(60,48,60,10) USE(CITY)
+      PROMPT "&Note:" AT(8,62) USE(?NotePrompt)
+      ENTRY AT(60,62,60,10) USE(NOTE)
+      GROUP "&Bank" AT(130,16,100,40) USE(?BankGroup)
+        ENTRY AT(136,30,60,10) USE(BANK)
+      END
+    END
+    TAB "&Other" USE(?OtherTab)
+    END
+  END
+END
+)";
+  auto w = LoadWindowFromText(structure, "Keys", {});
+  OpenWindowStructure(*w);
+  QWidget* frame = backend.frame(*w);
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  at(*w, "ADDRESS")->setFocus();
+  auto focused = [&] {
+    for (int n : w->order())
+      if (backend.widget(*w, n) == QApplication::focusWidget()) return w->control(n)->use;
+    return std::string("none");
+  };
+  std::vector<std::string> seen;
+  for (Qt::Key k : {Qt::Key_C, Qt::Key_C, Qt::Key_C, Qt::Key_N, Qt::Key_N, Qt::Key_N, Qt::Key_B}) {
+    QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+    seen.push_back(focused() + " " + std::to_string(w->propertyInt(w->find("?Sheet"), PropSelected)));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"CITY 1", "COMPANY 1", "CITY 1", "NOTE 1", "NOTE 1", "NOTE 1", "BANK 1"}));
+}
+
 TEST_F(QtBehaviour, ClicksOnPicturesReachTheProgram) {
   const char* structure = R"(
 WINDOW AT(,,200,100)

@@ -66,6 +66,26 @@ TEST_F(QtDropList, AChoiceByMouseOrKeysIsANewSelectionThenAccepted) {
   EXPECT_EQ(combo->currentText(), QStringLiteral("Cell"));
 }
 
+// Letters typed onto a closed drop list (a note meant for the next field)
+// leave its choice as it is.
+TEST_F(QtDropList, LettersTypedOnAClosedDropListLeaveItsChoice) {
+  auto w = LoadWindowFromText(
+      "WINDOW \"Phones\" AT(,,120,40) SYSTEM\n"
+      "  LIST AT(10,10,60,10) USE(PHONE) DROP(3) FROM(\"Home|Work|Cell\")\n"
+      "END\n",
+      "Phones", {.inOrder = {&phone}});
+  phone = "Home";
+  OpenWindowStructure(*w);
+  DisplayControls(*w, 0, 0);
+  auto* combo = qobject_cast<QComboBox*>(backend.widget(*w, w->find("PHONE")));
+  ASSERT_NE(combo, nullptr);
+  const size_t from = w->queue().size();
+  QTest::keyClicks(combo, "call work");
+  EXPECT_TRUE(queuedFrom(*w, from).empty());
+  EXPECT_EQ(phone.text(), "Home      ");
+  EXPECT_EQ(combo->currentText(), QStringLiteral("Home"));
+}
+
 TEST_F(QtDropList, AComboTakesAnItemFromItsListAsTheChosenRow) {
   auto w = LoadWindowFromText(
       "WINDOW \"Phones\" AT(,,120,40) SYSTEM\n"

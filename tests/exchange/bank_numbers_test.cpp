@@ -1,0 +1,164 @@
+// Bank account and routing numbers at rest: after the order-form and
+// comma-separated imports, a blank check and the deletes, no byte of the
+// names, checks and blank checks files or of their logs holds one in clear;
+// the export writes them in clear, and a file from before, which holds them
+// in clear, is read as it is and sealed at its next write.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "exchange_fixture.h"
+
+namespace tolve::testing {
+namespace {
+
+constexpr const char* kRouting = "123456789";
+constexpr const char* kAccount = "000123456";
+constexpr const char* kOtherRouting = "071000013";
+constexpr const char* kOtherAccount = "987654321";
+
+class BankNumbers : public ExchangeTest {
+ protected:
+  // Every byte of the files that hold bank numbers, and of their logs.
+  std::string storedBytes() const {
+    std::string all;
+    for (const char* name : {"MAIL.TPS", "CHECKS.TPS", "BLANK.TPS"})
+      for (const char* suffix : {"", "-wal"})
+        if (std::filesystem::exists(dataPath(std::string(name) + suffix)))
+          all += readFile(dataPath(std::string(name) + suffix));
+    return all;
+  }
+  void expectNoneInClear(const char* when) const {
+    const std::string bytes = storedBytes();
+    ASSERT_FALSE(bytes.empty());
+    for (const char* number : {kRouting, kAccount, kOtherRouting, kOtherAccount})
+      EXPECT_EQ(bytes.find(number), std::string::npos) << when << ": " << number << " in clear";
+  }
+  // Every record of a file deleted, one by one.
+  static void eraseAll(data::RecordFile& file) {
+    AcquireFile(file);
+    file.setRecordOrder();
+    while (file.next() == 0) ASSERT_EQ(file.erase(), 0) << data::errorText();
+    ReleaseFile(file);
+  }
+};
+
+// One order as the cart writes it: its 50 fields quoted, in order.
+std::string orderLine(const std::string& first) {
+  std::string line;
+  for (const auto& f : VEKFORM.fields()) {
+    std::string value;
+    if (f.label == "FIRSTNAME") value = first;
+    if (f.label == "ROUTINGNUMBER") value = kRouting;
+    if (f.label == "ACCOUNTNUMBER") value = kAccount;
+    line += (line.empty() ? "\"" : ",\"") + value + "\"";
+  }
+  return line + "\r\n";
+}
+
+TEST_F(BankNumbers, NoneIsStoredInClearThroughImportsWritesAndDeletes) {
+  // The web orders into names and checks.
+  std::ofstream(dataPath("VEKFORM"), std::ios::binary) << orderLine("Ann") + orderLine("Bob");
+  for (const char* import : {"ImportVEKFormNames", "ImportVEKFormChecks"}) {
+    Script script;
+    call(script, import);
+  }
+  EXPECT_EQ(stationRows<MailFile>({"FirstName", "Transit", "AccountNumber"}),
+            (Rows{std::string("Ann|") + kRouting + "|" + kAccount, std::string("Bob|") + kRouting + "|" + kAccount}));
+  EXPECT_EQ(stationRows<ChecksFile>({"FirstName", "Transit", "AccountNumber"}),
+            (Rows{std::string("Ann|") + kRouting + "|" + kAccount, std::string("Bob|") + kRouting + "|" + kAccount}));
+
+  // A comma-separated file of checks, and a blank check.
+  const std::string checks =
+      writeFile("checks.csv", "\"CHE:FirstName\",\"CHE:Transit\",\"CHE:AccountNumber\"\r\n\"Cy\",\"" +
+                                  std::string(kOtherRouting) + "\",\"" + kOtherAccount + "\"\r\n");
+  {
+    Script script;
+    script.on("ImportCheck").press("A&uto").press("&OK");
+    script.on("").answerFile(checks);
+    call(script, "ImportCheck");
+  }
+  addRecords(BLANK, std::vector<int>{1}, [](int) {
+    BLANK.FirstName = "Dee";
+    BLANK.Transit = kOtherRouting;
+    BLANK.AccountNumber = kOtherAccount;
+  });
+  EXPECT_EQ(stationRows<ChecksFile>({"FirstName", "AccountNumber"}),
+            (Rows{std::string("Ann|") + kAccount, std::string("Bob|") + kAccount, std::string("Cy|") + kOtherAccount}));
+  EXPECT_EQ(stationRows<BlankFile>({"FirstName", "Transit"}), (Rows{std::string("Dee|") + kOtherRouting}));
+  expectNoneInClear("after the imports");
+
+  // Deleted records leave nothing in the files' free pages.
+  eraseAll(CHECKS);
+  eraseAll(BLANK);
+  eraseAll(MAIL);
+  expectNoneInClear("after the deletes");
+}
+
+// The names export writes the numbers in clear (the user asked for them);
+// imported back, they are sealed again.
+TEST_F(BankNumbers, TheExportWritesThemInClearAndTheImportSealsThem) {
+  addRecords(MAIL, std::vector<int>{1}, [](int) {
+    MAIL.FirstName = "Ann";
+    MAIL.Transit = kRouting;
+    MAIL.AccountNumber = kAccount;
+  });
+  const std::string out = path("names.csv");
+  {
+    Script script;
+    script.on("Export")
+        .selectRow(exp::AllFields, 1)
+        .press("&Add ->")  // MAI:FirstName
+        .selectRow(exp::AllFields, 25)
+        .press("&Add ->")  // MAI:Transit
+        .selectRow(exp::AllFields, 26)
+        .press("&Add ->")  // MAI:AccountNumber
+        .press(exp::LOC_Heading)
+        .press("&OK")
+        .answerFile(out);
+    call(script, "Export");
+  }
+  EXPECT_EQ(readFile(out), std::string("\"MAI:FirstName\",\"MAI:Transit\",\"MAI:AccountNumber\"\r\n\"Ann\",\"") +
+                               kRouting + "\",\"" + kAccount + "\"\r\n");
+  {
+    Script script;
+    script.on("Import").press("A&uto").press("&OK");
+    script.on("").answerFile(out);
+    call(script, "Import");
+  }
+  EXPECT_EQ(stationRows<MailFile>({"FirstName", "Transit", "AccountNumber"}),
+            (Rows{std::string("Ann|") + kRouting + "|" + kAccount, std::string("Ann|") + kRouting + "|" + kAccount}));
+  expectNoneInClear("after the import");
+}
+
+// A names file from before the numbers were sealed holds them in clear: they
+// read as they are, and the record's next write seals them, leaving nothing
+// of the clear text in the file.
+TEST_F(BankNumbers, ClearNumbersFromBeforeAreReadAndSealedAtTheNextWrite) {
+  addRecords(MAIL, std::vector<int>{1}, [](int) { MAIL.FirstName = "Ann"; });
+  AcquireFile(MAIL);
+  const std::string sql = "UPDATE rec SET " + MAIL.column(MAIL.Transit) + "='" + kRouting + "', " +
+                          MAIL.column(MAIL.AccountNumber) + "='" + kAccount + "'";
+  ASSERT_EQ(sqlite3_exec(MAIL.handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  ReleaseFile(MAIL);
+  data::closeKeptConnections();  // the log emptied into the file
+  ASSERT_NE(readFile(dataPath("MAIL.TPS")).find(kAccount), std::string::npos) << "the file from before";
+  EXPECT_EQ(stationRows<MailFile>({"Transit", "AccountNumber"}), (Rows{std::string(kRouting) + "|" + kAccount}));
+
+  AcquireFile(MAIL);
+  MAIL.setRecordOrder();
+  ASSERT_EQ(MAIL.next(), 0);
+  MAIL.FirstName = "Anna";
+  ASSERT_EQ(MAIL.put(), 0) << data::errorText();
+  ReleaseFile(MAIL);
+  data::closeKeptConnections();  // the log emptied into the file
+  EXPECT_EQ(stationRows<MailFile>({"FirstName", "Transit", "AccountNumber"}),
+            (Rows{std::string("Anna|") + kRouting + "|" + kAccount}));
+  expectNoneInClear("after the write");
+}
+
+}  // namespace
+}  // namespace tolve::testing
