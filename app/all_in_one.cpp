@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "names/names.h"
-#include "platform/os/links.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/date.h"
 #include "platform/values/picture.h"
@@ -203,13 +202,14 @@ class AllInOne : public Browse {
         case ctl::Loc_DateTyped:
           invoices_.DateEntryAccepted();
           return 0;
+        // What cannot be opened is said.
         case ctl::SendEMail:
           PrepareCall();
-          (void)os::openMailLink(MAIL.EMail.value());
+          StartEmailOfBuffer();
           return 0;
         case ctl::WebPage:
           PrepareCall();
-          (void)os::openWebLink(MAIL.WebSite.value());
+          OpenWebSiteOfBuffer();
           return 0;
         case ctl::ChecksClose:
         case ctl::InvoicesClose:

@@ -14,6 +14,7 @@ UpdateChecks2::UpdateChecks2()
                                      .monthlyAmount = ctl::CHE_MonthlyAmount,
                                      .amount = ctl::CHE_Amount}) {
   useResizer(WindowResizer::None);  // laid out as a check, at its design size
+  cancelAsksNothing();              // only the close box asks
 }
 
 }  // namespace tolve

@@ -3,6 +3,7 @@
 // draft day and drafts left, called by the drafts list with Request::Change or
 // Request::Delete. It copies no client: drafts are entered as checks. Its
 // controls keep their design places and sizes when the window is resized.
+// "Cancel" throws the typing away without a question; the close box asks.
 #include "checks/update_checks.h"
 
 namespace tolve {

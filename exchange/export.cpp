@@ -92,7 +92,10 @@ class ExportRun : public Process {
       static const StringVariable kNone(1);
       CsvAppendField(fields_[i] ? *fields_[i] : kNone, columns_[i].picture);
     }
-    if (CsvAddLine()) return true;
+    if (CsvAddLine()) {
+      ++written_;
+      return true;
+    }
     gaveUp_ = true;
     finish(Response::Cancelled, nullptr);
     return false;
@@ -100,7 +103,10 @@ class ExportRun : public Process {
   // No record to write: the file holds the heading line, or nothing.
   void NothingToWalk() override { finish(Response::Completed, nullptr); }
   // Cancel keeps the lines written so far.
-  void CancelPressed() override { finish(Response::Completed, nullptr); }
+  void CancelPressed() override {
+    cancelled_ = true;
+    finish(Response::Completed, nullptr);
+  }
   void CloseDownProcedure() override {
     if (!started_) return;
     closed_ = true;
@@ -114,6 +120,13 @@ class ExportRun : public Process {
       return;
     }
     ownResponse = CsvCloseExport() ? Response::Completed : Response::Cancelled;
+    if (ownResponse != Response::Completed) return;
+    // How many, and where.
+    const std::string told = RecordsCounted(written_, "exported to " + CsvFilePath()) + ".";
+    if (cancelled_)
+      ui::ShowMessage("The export was cancelled: " + told, "Export Cancelled", ui::IconInformation);
+    else
+      ui::ShowMessage(told, "Export Finished", ui::IconInformation);
   }
 
  private:
@@ -124,6 +137,8 @@ class ExportRun : public Process {
   bool started_ = false;
   bool closed_ = false;
   bool gaveUp_ = false;
+  bool cancelled_ = false;
+  int64_t written_ = 0;  // records, the heading line not counted
 };
 
 }  // namespace
@@ -139,6 +154,13 @@ std::string PictureKindText(std::string_view picture, std::string_view textWord)
     default:
       return std::string(text::trimRight(picture));
   }
+}
+
+std::string RecordsCounted(int64_t count, std::string_view what) {
+  const std::string counted = count == 0   ? "No records were "
+                              : count == 1 ? "1 record was "
+                                           : std::to_string(count) + " records were ";
+  return counted + std::string(what);
 }
 
 std::string Export::FieldList::cell(int row, int column) const {

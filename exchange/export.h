@@ -7,12 +7,12 @@
 //
 // The lines go to a file beside the chosen one (readable by its owner alone)
 // that takes the chosen name when the run ends, also after Cancel (the lines
-// written so far). A run whose lines cannot be written (the user gave up) or
-// whose records cannot be read is told and leaves an earlier file of that
-// name as it was.
+// written so far); a message then says how many records went to which file. A run whose lines cannot be written (the
+// user gave up) or whose records cannot be read is told and leaves an earlier file of that name as it was.
 //
 // Export (names) and ExportCheck (checks) are one procedure in two settings:
 //   registry.registerProcedure("Export", [] { Export p(kNamesExport); p.run(); });
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -84,5 +84,11 @@ class Export : public PlainWindow {
 
 // What the window shows for a picture's kind: "Alpha-numeric", "Numeric" or the picture.
 std::string PictureKindText(std::string_view picture, std::string_view textWord);
+
+// How many records a run wrote or read, as its closing message says it:
+// RecordsCounted(2, "exported to /home/ann/names.csv") is
+// "2 records were exported to /home/ann/names.csv" ("1 record was ...",
+// "No records were ...").
+std::string RecordsCounted(int64_t count, std::string_view what);
 
 }  // namespace tolve

@@ -92,7 +92,10 @@ class ImportRun : public Process {
     }
     if (!rejected_.empty()) return 0;  // nothing will be kept: no add is needed
     const int rc = file.add();
-    if (rc != 0) failedLine_ = line_;
+    if (rc != 0)
+      failedLine_ = line_;
+    else
+      ++added_;
     return rc;
   }
   void TellFailure() override {
@@ -107,8 +110,24 @@ class ImportRun : public Process {
     Process::EndSlice(atEnd);
   }
   void NothingToWalk() override { finish(rejected_.empty() ? Response::Completed : Response::Cancelled, nullptr); }
+  void CancelPressed() override {
+    cancelled_ = true;
+    Process::CancelPressed();
+  }
   void CloseDownProcedure() override {
-    if (rejected_.empty()) return;
+    // How many, from where and into which file; or why none.
+    if (cancelled_) {
+      ui::ShowMessage("The import was cancelled: nothing was imported from " + CsvFilePath() + ".", "Import Cancelled",
+                      ui::IconInformation);
+      return;
+    }
+    if (rejected_.empty()) {
+      if (ownResponse == Response::Completed)
+        ui::ShowMessage(
+            RecordsCounted(added_, "imported from " + CsvFilePath() + " into " + settings_.file->label()) + ".",
+            "Import Finished", ui::IconInformation);
+      return;
+    }
     ui::ShowMessage(ListedLines(rejected_.size() == 1 ? "Nothing was imported: one line was rejected."
                                                       : "Nothing was imported: " + std::to_string(rejected_.size()) +
                                                             " lines were rejected.",
@@ -135,6 +154,8 @@ class ImportRun : public Process {
   int line_ = 0;
   int failedLine_ = 0;
   std::vector<std::string> rejected_;
+  int64_t added_ = 0;
+  bool cancelled_ = false;
 };
 
 }  // namespace

@@ -11,7 +11,9 @@
 // with its number and reason, and nothing is imported. A failed add (a
 // repeated unique key) stops the run with its message naming the line, and
 // Cancel keeps nothing either. Each record starts cleared: a field no column
-// sets is blank or zero. Blank lines add nothing.
+// sets is blank or zero. Blank lines add nothing. A run that ends says how
+// many records were imported from which file into which; a cancelled one
+// says that nothing was.
 //
 // Import and ImportCheck (names and checks, from the import and export panel)
 // and the free-layout imports of web orders CorvaneName, CorvaneCheck and

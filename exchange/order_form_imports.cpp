@@ -6,8 +6,9 @@
 //
 // A run adds in one transaction. A record whose value does not fit its field
 // (a quantity over 255, a date that is no date) or that cannot be added is
-// left out and the run goes on; at the end one message lists the lines left
-// out with their reasons. Cancel, or an order-form file that cannot be read to
+// left out and the run goes on; at the end one message says how many records
+// were added, to which file and from where, and lists the lines left out with
+// their reasons. Cancel, or an order-form file that cannot be read to
 // its end, adds nothing. The message never quotes a card number: those go only
 // into the sealed fields.
 #include <span>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "exchange/exchange.h"
+#include "exchange/export.h"
 #include "exchange/field_values.h"
 #include "exchange/import.h"
 #include "platform/data/error.h"
@@ -177,16 +179,38 @@ class OrderFormImportRun : public Process {
     if (target_.add() != 0)
       return leaveOut("Error #" + std::to_string(data::errorCode()) + " - " +
                       std::string(text::trimRight(data::errorText())));
+    ++added_;
     return 0;
   }
+  void CancelPressed() override {
+    cancelled_ = true;
+    Process::CancelPressed();
+  }
+  void NothingToWalk() override {
+    nothing_ = true;
+    Process::NothingToWalk();
+  }
 
-  // The lines left out, once the run has ended with its records kept.
+  // How many records were added, into which file and from where; then the
+  // lines left out, once the run has ended with its records kept.
   void CloseDownProcedure() override {
-    if (leftOut_.empty() || ownResponse != Response::Completed) return;
-    ui::ShowMessage(ListedLines(leftOut_.size() == 1 ? std::string("One line was left out:")
-                                                     : std::to_string(leftOut_.size()) + " lines were left out:",
-                                leftOut_),
-                    settings_.failedAddCaption, ui::IconStop);
+    if (cancelled_) {
+      ui::ShowMessage("The import was cancelled: nothing was added to " + target_.label() + ".", "Import Cancelled",
+                      ui::IconInformation);
+      return;
+    }
+    if (readFailed() || (ownResponse != Response::Completed && !nothing_)) return;
+    const std::string told =
+        RecordsCounted(added_, "added to " + target_.label() + " from the order-form file " + VEKFORM.path()) + ".";
+    if (leftOut_.empty()) {
+      ui::ShowMessage(told, "Import Finished", ui::IconInformation);
+      return;
+    }
+    ui::ShowMessage(
+        ListedLines(told + (leftOut_.size() == 1 ? std::string("|One line was left out:")
+                                                 : "|" + std::to_string(leftOut_.size()) + " lines were left out:"),
+                    leftOut_),
+        settings_.failedAddCaption, ui::IconStop);
   }
 
  private:
@@ -228,6 +252,9 @@ class OrderFormImportRun : public Process {
   data::RecordFile& target_;
   std::vector<Stored> copies_;
   std::vector<std::string> leftOut_;
+  int64_t added_ = 0;
+  bool cancelled_ = false;
+  bool nothing_ = false;  // the file held no record to copy
 };
 
 template <const OrderFormImport& settings>

@@ -57,6 +57,7 @@ BrowseDynaLbls::BrowseDynaLbls() : SelectBrowse("BrowseDynaLbls", DYNALBLS, brow
   b.addColumn(DYNALBLS.TopMargin, "@n-7.3");
   b.addColumn(DYNALBLS.LeftMargin, "@n-7.3");
   b.updateForm = "UpdateDynaLbls";
+  b.selectOnEmptyHandled = true;  // Print says why nothing can be chosen
   // Every record read is shown; its type's text is made for the Type column.
   b.judge = [this] {
     const long type = DYNALBLS.LabelType.value();

@@ -3,12 +3,15 @@
 // form), AddlNotes, UpdateMAILSearch, SelectClient and Phones, its reports
 // (names_reports.h) and clearing processes (clearing_processes.h), with the
 // pieces of their handling that others may use.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/data/record_file.h"
+#include "platform/values/decimal.h"
 #include "platform/ui/registry.h"
 
 namespace tolve {
@@ -68,6 +71,13 @@ data::Filter AppointmentFilter(int64_t before = 0);
 // once the transaction is committed). Returns 0, or the error that stopped the
 // walk (left as the current error, nothing reported).
 int RaiseLevelCounters(std::vector<std::string>& atMaximum);
+// The same walk for a name that joins or leaves an upline with a downline of
+// its own (given another sponsor, or deleted): from the sponsor `sponsorId`
+// up, each counter changes by `sign` (+1 or -1) for the name itself and for
+// the name's own counters `own` (its L1..L10), one level further up at each
+// step (the sponsor's L2 by the name's L1...). A counter goes no lower than 0.
+int MoveUplineCounters(std::string_view sponsorId, const std::array<Decimal, 10>& own, int sign,
+                       std::vector<std::string>& atMaximum);
 void ReportCountersAtMaximum(const std::vector<std::string>& atMaximum);
 
 // The name other than the record `self` (0: none yet) that holds the MAIL

@@ -132,15 +132,20 @@ int ContactIconOfBuffer() {
 }
 
 int RaiseLevelCounters(std::vector<std::string>& atMaximum) {
+  return MoveUplineCounters(MAIL.SponsorID.text(), {}, 1, atMaximum);
+}
+
+int MoveUplineCounters(std::string_view sponsorIdText, const std::array<Decimal, kLevels>& own, int sign,
+                       std::vector<std::string>& atMaximum) {
   atMaximum.clear();
-  if (text::trim(MAIL.SponsorID.text()).empty()) return 0;
+  if (text::trim(sponsorIdText).empty()) return 0;
   const RecordCopy caller(MAIL);
   const int64_t start = MAIL.recordPointer();
 
   std::set<int64_t> visited;
   if (start != 0) visited.insert(start);
   const Decimal maximum = Decimal::fromUnits(99999, 2);
-  std::string sponsorId = std::string(text::trimRight(MAIL.SponsorID.text()));
+  std::string sponsorId = std::string(text::trimRight(sponsorIdText));
   int rc = 0;
   for (int level = 1; level <= kLevels && !sponsorId.empty(); ++level) {
     MAIL.clear();
@@ -152,12 +157,17 @@ int RaiseLevelCounters(std::vector<std::string>& atMaximum) {
     }
     if (rc != 0) break;
     if (!visited.insert(MAIL.recordPointer()).second) break;  // a loop in the upline
-    DecimalVariable& counter = levelCounter(level);
-    const Decimal next = counter.value() + Decimal(1);
-    if (next > maximum) {
-      atMaximum.push_back("L" + std::to_string(level) + " of " + FullNameOfBuffer());
-      counter = maximum;
-    } else {
+    // The name itself on this level; its own downline on the levels below.
+    for (int at = level; at <= kLevels; ++at) {
+      const Decimal by = at == level ? Decimal(1) : own[static_cast<size_t>(at - level - 1)];
+      if (by.isZero()) continue;
+      DecimalVariable& counter = levelCounter(at);
+      Decimal next = sign > 0 ? counter.value() + by : counter.value() - by;
+      if (next < Decimal(0)) next = Decimal(0);
+      if (next > maximum) {
+        atMaximum.push_back("L" + std::to_string(at) + " of " + FullNameOfBuffer());
+        next = maximum;
+      }
       counter = next;
     }
     rc = MAIL.put();

@@ -3,6 +3,8 @@
 // fax as ten digits ("@P###-###-####Pb", nothing shown for none) and the
 // sales tax rate as a fraction; a rate of 1 or more (6.5 typed for 6.5 per
 // cent, which would tax 650 per cent) is refused with the form's own hint.
+// "Cancel" throws the typing away without a question; the close box asks
+// whether to save.
 #include <string>
 
 #include "orders/orders_procedures.h"
@@ -35,6 +37,7 @@ class UpdateCompany : public Form {
     setButtons(ctl::OK, ctl::Cancel);
     setFirstField(ctl::COM_CompanyName);
     setUnsavedChanges(UnsavedChanges::Saving);
+    cancelAsksNothing();  // only the close box asks
   }
 
  protected:

@@ -54,7 +54,6 @@ class ZipCode : public SelectBrowse {
     // The city tab's thumb has no stops: only its ends move the list.
     declareZipList(list(),
                    {lookup::Sheet, lookup::ZIP_City, lookup::ZIP_State, lookup::ZIP_Zip, ThumbStops::Kind::None});
-    list().selectsOnlyAnEntry = true;
     // Maintenance ends the lookup: the caller gets nothing, also in select mode.
     onAccepted(lookup::UpdateZipCodes, [this] {
       callProcedure("ZipCode2");

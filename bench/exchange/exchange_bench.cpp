@@ -83,7 +83,11 @@ double exportNames() {
   return bench::timeProcedure("Export", RegisterExchangeProcedures, [](ui::headless::Script& s) {
     auto& w = s.on("Export").selectRow(win::Export::AllFields, 1);
     for (int i = 1; i < kColumns; ++i) w.key(win::Export::AllFields, ui::KeyShift | ui::KeyDown);
-    w.press("&Add ->").press(win::Export::LOC_Heading).press("&OK").answerFile(exportPath());
+    w.press("&Add ->")
+        .press(win::Export::LOC_Heading)
+        .press("&OK")
+        .answerFile(exportPath())
+        .answerMessage(ui::ButtonOk, "records were exported");
   });
 }
 
@@ -111,7 +115,7 @@ void BM_ImportNames100000_Ours(benchmark::State& state) {
     MAIL.empty();
     ReleaseFile(MAIL);
     state.SetIterationTime(bench::timeProcedure("Import", RegisterExchangeProcedures, [](ui::headless::Script& s) {
-      s.on("Import").press("A&uto").press("&OK");
+      s.on("Import").press("A&uto").press("&OK").answerMessage(ui::ButtonOk, "records were imported");
       s.on("").answerFile(exportPath());
     }));
     AcquireFile(MAIL);
@@ -232,7 +236,9 @@ void BM_ImportVEKFormNames100000_Ours(benchmark::State& state) {
     AcquireFile(MAIL);
     MAIL.empty();
     ReleaseFile(MAIL);
-    state.SetIterationTime(bench::timeProcedure("ImportVEKFormNames", RegisterExchangeProcedures, [](auto&) {}));
+    state.SetIterationTime(bench::timeProcedure("ImportVEKFormNames", RegisterExchangeProcedures, [](auto& s) {
+      s.on("").answerMessage(ui::ButtonOk, "records were added");
+    }));
     AcquireFile(MAIL);
     if (MAIL.records() != kOrderForms) throw std::runtime_error("names lost");
     ReleaseFile(MAIL);

@@ -91,6 +91,7 @@ void BrowseList::readsFields(std::initializer_list<Variable*> fields) {
 }
 
 std::vector<const Variable*> BrowseList::pageColumns() const {
+  if (placesReused) return {};  // each row knows its record by all it holds
   bool tests = static_cast<bool>(judge);
   for (const BrowseColumn& c : columns_) tests = tests || static_cast<bool>(c.icon);
   for (const BrowseOrder& o : orders_) tests = tests || static_cast<bool>(o.filter.predicate);
@@ -280,6 +281,10 @@ void BrowseList::FillListEntry() {
       e.values[i] = v.text();
   }
   e.position = view_.position();
+  if (placesReused)
+    e.identity = identityOfBuffer();
+  else
+    e.identity.clear();
   if (forward_)
     queue_.push_back(std::move(e));
   else
@@ -441,7 +446,8 @@ void BrowseList::enableRecordButtons(bool enable) {
   for (int b : {buttons.change, buttons.remove, buttons.copy, buttons.tag, buttons.untag, buttons.tagAll,
                 buttons.untagAll, buttons.nextTagged, buttons.previousTagged})
     set(b);
-  if (selectsOnlyAnEntry && buttons.select && selectMode()) set(buttons.select);
+  // Choosing from nothing would hand the caller a blank record.
+  if (buttons.select && selectMode() && !selectOnEmptyHandled) set(buttons.select);
 }
 
 void BrowseList::LocateRecord() {
@@ -489,21 +495,68 @@ void BrowseList::LocateRecord() {
 }
 
 void BrowseList::ReadSelectedRecord() {
-  selectedRead_ = false;
+  selectedRead_ = selectedMoved_ = false;
   if (queue_.empty()) return;
   const int choice = ui::ControlChoice(window(), list_);
   if (choice >= 1 && choice <= entries()) highlighted_ = choice;
   highlighted_ = std::clamp(highlighted_, 1, entries());
   view_.watch();
-  const Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
+  Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
   selectedRead_ = readOk(view_.reget(e.position));
-  for (size_t i = 0; selectedRead_ && placesReused && i < kept_.size() && i < e.values.size(); ++i)
-    selectedRead_ = kept_[i]->text() == e.values[i];
+  if (!placesReused || (selectedRead_ && identityOfBuffer() == e.identity)) return;
+  // Its place holds another record now (or none): it is found again by what
+  // it holds, wherever the file has it.
+  selectedRead_ = selectedMoved_ = findSelectedAgain(e);
+}
+
+std::string BrowseList::identityOfBuffer() const {
+  std::string identity;
+  for (const data::Field& f : file_.fields()) {
+    if (f.kind == data::FieldKind::Blob) continue;
+    identity += f.variable->text();
+    identity += '\x1f';
+  }
+  return identity;
+}
+
+bool BrowseList::findSelectedAgain(Entry& e) {
+  BrowseOrder* o = current();
+  data::View walk(file_);
+  walk.setOrder(o ? o->key : nullptr);
+  walk.setFilter(viewFilter());
+  if (walk.open() != data::kNoError) return false;
+  std::string found;
+  while (readOk(walk.next())) {
+    if (FilterRecord() != RecordTake || identityOfBuffer() != e.identity) continue;
+    found = walk.position();
+    break;
+  }
+  walk.close();
+  if (found.empty()) return false;
+  view_.watch();
+  if (!readOk(view_.reget(found)) || identityOfBuffer() != e.identity) return false;
+  e.position = found;
+  e.pointer = file_.recordPointer();
+  return true;
 }
 
 bool BrowseList::selectedRecordGone() {
-  if (!hasEntries() || selectedRead_) return false;
-  // Another station deleted it: show the list as it is now, act on nothing.
+  if (!hasEntries()) return false;
+  if (selectedRead_) {
+    if (!selectedMoved_) return false;
+    // The list follows the record to its new place, and the record is read
+    // again whole from there.
+    forceRefresh = true;
+    refreshHost();
+    ReadSelectedRecord();
+    if (selectedRead_ || !hasEntries()) return !selectedRead_;
+  }
+  // Another station or program removed or changed it: said, the list shows
+  // the file as it is now, and nothing is acted on.
+  ui::ShowMessage(
+      "The highlighted record is no longer in the file as it was shown: another station or program has changed "
+      "or removed it.|The list now shows the file as it is.",
+      "", ui::IconExclamation, ui::ButtonOk);
   forceRefresh = true;
   refreshHost();
   return true;
@@ -550,8 +603,10 @@ void BrowseList::CheckSortOrder() {
       }
     } else {
       // A new order finds the key value; a refresh finds the very record
-      // again by its entry's position (its neighbour when it has gone).
-      if (!changed && hasEntries()) locatePosition_ = queue_[static_cast<size_t>(highlighted_) - 1].position;
+      // again where it now stands (read again above: another station may have
+      // moved it), or its neighbour when it has gone.
+      if (!changed && hasEntries() && !selectedRead_)
+        locatePosition_ = queue_[static_cast<size_t>(highlighted_) - 1].position;
       locateMode = changed ? Locate::KeyValue : Locate::Record;
       LocateRecord();
     }
@@ -1184,12 +1239,9 @@ bool BrowseList::HandleEvent(int& skip) {
   else if (is(b.showTagged))
     ReadSelectedRecord(), ToggleShowTagged();
   else if (is(b.select)) {
+    // An empty list selects nothing.
     ReadSelectedRecord();
-    if (selectedRecordGone()) return true;
-    if (!hasEntries()) {
-      if (selectsOnlyAnEntry) return true;
-      clearRecord();
-    }
+    if (!hasEntries() || selectedRecordGone()) return true;
     host_.ownResponse = Response::Completed;
     ui::PostEvent(window(), ui::Event::CloseWindow);
   } else if (is(b.close)) {

@@ -125,13 +125,15 @@ class BrowseList : public ui::ListSource {
   // Further popup items after a separator: the item's text and the control it presses.
   std::vector<std::pair<std::string, int>> extraPopupItems;
   bool quickScanHints = true;  // "QUICKSCAN=on/off" around reads of several records
-  // In select mode the select button (and so Enter) is disabled while the
-  // list is empty: choosing from nothing would hand the caller a blank record.
-  bool selectsOnlyAnEntry = false;
+  // A selection from an empty list selects nothing: in select mode the select
+  // button (and so Enter) is off while the list is empty. A procedure that
+  // handles the press on an empty list itself (it says why nothing can be
+  // chosen, or goes on without a choice) keeps the button on.
+  bool selectOnEmptyHandled = false;
   // The file's places may come to hold other records (a text file another
   // program rewrites, its records named by where their lines start): a row
-  // whose place holds a record other than the row shows is taken as gone, so
-  // that change, delete and select never act on a record the user did not see.
+  // knows its record by all it holds, and when the row's place holds another
+  // record its own is looked for elsewhere in the file.
   bool placesReused = false;
   // The procedure's own judgement of a record read (after show-tagged-only).
   std::function<int()> judge;
@@ -159,7 +161,9 @@ class BrowseList : public ui::ListSource {
   // RefreshWindow's part: follows the sheet, the thumb and the locator text.
   virtual void Refresh();
   bool forceRefresh = false;
-  // PrepareCall: re-reads the highlighted record (watched) into the buffer.
+  // PrepareCall: re-reads the highlighted record (watched) into the buffer:
+  // the row's very record (by its pointer; in a list whose places are reused,
+  // by what it holds, found again where it has moved), never another.
   virtual void ReadSelectedRecord();
 
   // ---- The list routines (a procedure overrides only its departures) ----
@@ -226,6 +230,7 @@ class BrowseList : public ui::ListSource {
     std::string position;             // the view position of the record
     int64_t pointer = 0;              // the record's pointer
     bool tagPending = false;          // its tag mark is read with its page's (markTags)
+    std::string identity;             // all the record holds (placesReused only)
   };
 
   ui::Window& window() const;
@@ -258,8 +263,16 @@ class BrowseList : public ui::ListSource {
   data::Filter viewFilter();
   void refreshHost();
   void afterForm(bool locate);
-  // After ReadSelectedRecord: the highlighted record could not be read again.
+  // After ReadSelectedRecord, before acting on the highlighted record: when it
+  // moved, the list follows it (the highlight stays on it, and it is read
+  // again); when it has gone the user is told, the list shows the file as it
+  // is now, and the answer is true: nothing is to act on.
   bool selectedRecordGone();
+  // All the record in the buffer holds, to know it again by (placesReused).
+  std::string identityOfBuffer() const;
+  // The highlighted entry's record, looked for through the whole view by what
+  // it holds; true when found (its entry then names its new place).
+  bool findSelectedAgain(Entry& e);
 
   Procedure& host_;
   data::RecordFile& file_;
@@ -288,8 +301,9 @@ class BrowseList : public ui::ListSource {
   int currentOrder_ = 0, previousOrder_ = 0;
   bool showTaggedOnly_ = false;
   bool selectionPosted_ = false;
-  bool closing_ = false;       // a retrieval error closed the browse
-  bool selectedRead_ = false;  // the last ReadSelectedRecord found its record
+  bool closing_ = false;        // a retrieval error closed the browse
+  bool selectedRead_ = false;   // the last ReadSelectedRecord found its record
+  bool selectedMoved_ = false;  // ... at another place than its row's
   int thumb_ = 0;
   friend class Browse;
 };

@@ -5,6 +5,7 @@
 #include "platform/data/error.h"
 #include "platform/os/station.h"
 #include "platform/values/text.h"
+#include "shell/writes/record_writes.h"
 
 namespace tolve {
 
@@ -13,13 +14,23 @@ namespace {
 constexpr int kWaitSeconds = 2;
 }  // namespace
 
-struct RecordClaims::File : data::RecordFile {
-  File() : data::RecordFile("CLAIMS", "CLA") {}
+namespace {
+
+// CLAIMS.TPS: one record per record held (the file's label, the pointer, the station).
+struct ClaimsFile : data::RecordFile {
+  ClaimsFile() : data::RecordFile("CLAIMS", "CLA") {}
   StringVariable& Label = field("FILE", StringVariable{8});
   LongVariable& Pointer = field("PTR", LongVariable{});
   StringVariable& Station = field("STATION", StringVariable{40});
   data::Key& Claimed = key("CLAIMEDKEY", {Label, Pointer}, data::Unique);
 };
+
+// The label a numbered record is held under: apart from the posting runs' claims.
+std::string numberedLabel(std::string_view label) { return ("+" + std::string(label)).substr(0, 8); }
+
+}  // namespace
+
+struct RecordClaims::File : ClaimsFile {};
 
 RecordClaims::RecordClaims(const data::RecordFile& file) : file_(std::make_unique<File>()), label_(file.label()) {}
 
@@ -109,6 +120,93 @@ void RecordClaims::releaseAll() {
   if (!released) release();
   held_.clear();
   f.close();
+}
+
+}  // namespace tolve
+
+namespace tolve {
+
+// ---- Numbered records ----------------------------------------------------------------
+
+bool HoldNumberedRecord(const data::RecordFile& file, int64_t pointer) {
+  ClaimsFile f;
+  int rc = f.open();
+  if (rc == data::kFileNotFound) rc = f.create() == 0 ? f.open() : data::errorCode();
+  if (rc != 0) return false;
+  {
+    // As unsynced as the add it stands for.
+    data::UnsyncedWrites holding(f);
+    f.clear();
+    f.Label = numberedLabel(file.label());
+    f.Pointer = static_cast<int32_t>(pointer);
+    f.Station = os::StationName();
+    rc = f.add();
+    if (rc == data::kDuplicateKey && f.get(f.Claimed) == 0) {
+      f.Station = os::StationName();
+      rc = f.put();
+    }
+  }
+  f.close();
+  return rc == 0;
+}
+
+void ReleaseNumberedRecord(const data::RecordFile& file, int64_t pointer) {
+  ClaimsFile f;
+  if (f.open() != 0) return;
+  {
+    data::UnsyncedWrites holding(f);
+    f.clear();
+    f.Label = numberedLabel(file.label());
+    f.Pointer = static_cast<int32_t>(pointer);
+    if (f.get(f.Claimed) == 0 && text::trimRight(f.Station.value()) == os::StationName()) f.erase();
+  }
+  f.close();
+}
+
+namespace {
+
+// The claims of numbered records whose stations have ended, as (label, pointer).
+std::vector<std::pair<std::string, int64_t>> abandoned(ClaimsFile& f) {
+  std::vector<std::pair<std::string, int64_t>> out;
+  if (f.setKeyOrder(f.Claimed) != 0) return out;
+  while (f.next() == 0) {
+    const std::string label(text::trimRight(f.Label.value()));
+    if (label.empty() || label.front() != '+') continue;
+    if (os::StationAlive(text::trimRight(f.Station.value()))) continue;
+    out.emplace_back(label.substr(1), f.Pointer.value());
+  }
+  return out;
+}
+
+}  // namespace
+
+int DropAbandonedNumberedRecords(data::RecordFile& file) {
+  ClaimsFile f;
+  if (f.open() != 0) return 0;  // nothing was ever held
+  int dropped = 0;
+  const RecordCopy caller(file);
+  for (const auto& [label, pointer] : abandoned(f)) {
+    if (label != numberedLabel(file.label()).substr(1)) continue;
+    if (file.getByPointer(pointer) == 0 && file.erase() == 0) ++dropped;
+    // Gone by now (or never stored): the claim holds nothing either.
+    f.clear();
+    f.Label = "+" + label;
+    f.Pointer = static_cast<int32_t>(pointer);
+    if (f.get(f.Claimed) == 0) f.erase();
+  }
+  caller.restore(file);
+  f.close();
+  return dropped;
+}
+
+std::vector<std::string> FilesWithAbandonedNumberedRecords() {
+  ClaimsFile f;
+  std::vector<std::string> labels;
+  if (f.open() != 0) return labels;
+  for (const auto& [label, pointer] : abandoned(f))
+    if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.push_back(label);
+  f.close();
+  return labels;
 }
 
 }  // namespace tolve

@@ -57,4 +57,20 @@ class RecordClaims {
   size_t heldBeforeFrame_ = 0;
 };
 
+// Numbered records: the record an auto-numbered form adds as it opens, to
+// take its number, is held by its station until the form saves it or takes it
+// away again. One that a station left held when it ended (killed, crashed, the
+// power gone) was never saved: the next station that numbers a record of that
+// file, or starts, takes it away, so no blank record is left in the lists.
+//
+//   HoldNumberedRecord(CHECKS, added);      // after the add at opening
+//   ReleaseNumberedRecord(CHECKS, added);   // before the save, or after the drop
+bool HoldNumberedRecord(const data::RecordFile& file, int64_t pointer);
+void ReleaseNumberedRecord(const data::RecordFile& file, int64_t pointer);
+// Deletes from `file` (open; its buffer is left as it was) the numbered
+// records held by stations no longer running; returns how many.
+int DropAbandonedNumberedRecords(data::RecordFile& file);
+// The labels of the files holding such records.
+std::vector<std::string> FilesWithAbandonedNumberedRecords();
+
 }  // namespace tolve

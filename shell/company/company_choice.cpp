@@ -17,6 +17,7 @@ CompanyChoiceBrowse::CompanyChoiceBrowse(const CompanyChoice& choice)
   b.addColumn(COMPANY.Fax, "@n-15.0");
   b.addColumn(COMPANY.SalesTax, "@n-5.3");
   b.updateForm = "UpdateCompany";
+  b.selectOnEmptyHandled = true;  // no company on file: what follows goes on without a sender
 }
 
 int CompanyChoiceBrowse::HandleEvent() {

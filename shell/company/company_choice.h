@@ -5,7 +5,8 @@
 // when it is pressed, the highlighted company becomes the return address
 // (name, address, city line), the phone and fax as plain digits and the sales
 // tax rate; pressing it then runs the follow-up procedure and closes the
-// browse with Response::Completed. "Open" changes the company through
+// browse with Response::Completed; with no company on file it goes on
+// without a sender (blank texts, no tax). "Open" changes the company through
 // UpdateCompany; "Add" opens the companies list (CompanyName), and the choice
 // goes on once it returns, the list read again with what was added there.
 //

@@ -206,6 +206,8 @@ bool CsvCloseExport() {
 
 void CsvDiscardExport() { closeQuietly(); }
 
+const std::string& CsvFilePath() { return engine().path; }
+
 // ---- Reading ----
 
 int64_t CsvOpenImportFile(std::string_view name) {

@@ -53,6 +53,8 @@ bool CsvAddLine();
 bool CsvCloseExport();
 // Gives the export up: the lines written are removed, the named file stays as it was.
 void CsvDiscardExport();
+// The full name of the file being (or last) written or read, for the user.
+const std::string& CsvFilePath();
 
 // Reading. Returns the file's size in bytes, 0 when no file was opened. An
 // empty name asks until a file opens that is not empty, or the user cancels.

@@ -5,6 +5,7 @@
 #include "platform/data/error.h"
 #include "platform/ui/keys.h"
 #include "platform/values/text.h"
+#include "shell/claims/claims.h"
 #include "shell/dictionary/globals.h"
 #include "shell/frame/bind_fields.h"
 #include "shell/warnings/standard_warning.h"
@@ -167,6 +168,8 @@ void Form::PrimeNewRecord() {
 bool Form::numberAndAdd() {
   data::UnsyncedWrites holding(file_);
   if (file_.lock(kAddTransactionSeconds) != 0) return false;
+  // The numbers that stations no longer running took and never saved are free again.
+  DropAbandonedNumberedRecords(file_);
   int rc = file_.setKeyOrder(*numberKey_);
   if (rc == 0) rc = file_.previous();
   Decimal number(1);
@@ -190,7 +193,9 @@ bool Form::numberAndAdd() {
   }
   if (!fits) {
     file_.unlock();
-    data::setError(data::kFileSystemError, file_.label(), "ADD", "", "the next number does not fit its field");
+    const data::Field* field = file_.fieldOf(*numberField_);
+    data::setError(data::kFileSystemError, file_.label(), "ADD", "",
+                   "the next number does not fit its field " + file_.prefix() + ":" + (field ? field->label : ""));
     return false;
   }
   takeSavedCopy();
@@ -205,6 +210,8 @@ bool Form::numberAndAdd() {
   const int64_t added = file_.recordPointer();
   if (file_.unlock() != 0) return false;
   primed_ = added;
+  // Held while the form is open: left behind by a station that ends, it goes.
+  HoldNumberedRecord(file_, added);
   return true;
 }
 
@@ -225,6 +232,8 @@ void Form::dropPrimedRecord() {
   if (rc != 0 && rc != data::kRecordNotFound) {
     SaveErrorState();
     StandardWarningWithText(Warning::DeleteError, routines_->displayName);
+  } else {
+    ReleaseNumberedRecord(file_, pointer);
   }
   user.restore(file_);
 }
@@ -243,6 +252,9 @@ void Form::CompleteForm() {
   if (requestAtEntry == Request::Insert) {
     // The new record and what is stored with it stand or fall together (in the
     // caller's transaction when one is under way).
+    // The numbered record is let go before it is saved: a station ending in
+    // between leaves it as it is, never taken away once saved.
+    if (primed_ != 0) ReleaseNumberedRecord(file_, primed_);
     const bool transaction = routines_->transaction && !data::inTransaction();
     int rc = transaction ? data::logout(kAddTransactionSeconds, {&file_}) : 0;
     if (rc == 0) {
@@ -261,6 +273,7 @@ void Form::CompleteForm() {
       return;
     }
     SaveErrorState();
+    if (primed_ != 0) HoldNumberedRecord(file_, primed_);  // still unsaved
     const data::Key* dup = rc == data::kDuplicateKey ? DuplicateKeyOf(file_, primed_) : nullptr;
     if (dup)
       StandardWarningWithText(Warning::DuplicateKey, file_.prefix() + ":" + dup->label());
@@ -314,7 +327,8 @@ void Form::CheckUnsavedChanges() {
   if (ownResponse == Response::Completed) return;
   const bool compares = compareOnChangeOnly_ ? workingRequest == Request::Change
                                              : workingRequest == Request::Insert || workingRequest == Request::Change;
-  changed = compares && recordChanged();
+  changed = compares && recordChanged() && !(cancelPressed_ && !cancelAsks_);
+  cancelPressed_ = false;
   if (changed && unsaved_ == UnsavedChanges::Confirming) {
     if (StandardWarningNoText(Warning::ConfirmCancel) != ui::ButtonYes) {
       selectFirstField();
@@ -382,6 +396,7 @@ int Form::HandleEvent() {
     }
     if (e == ui::Event::Accepted && control == cancel_ && cancel_ != 0) {
       ownResponse = Response::Cancelled;
+      cancelPressed_ = true;
       ui::PostEvent(*window(), ui::Event::CloseWindow);
       return 0;
     }

@@ -24,7 +24,10 @@
 //    key's label and keeps the form open with the user's input. The numbered
 //    record's add (and its delete when the insert is abandoned) waits for no
 //    disk: OK's write, synced, makes it durable with the user's input, so a
-//    save waits for the disk once and has returned only when on disk.
+//    save waits for the disk once and has returned only when on disk. The
+//    numbered record goes on every way of leaving without saving (Cancel, the
+//    close box, Esc, an answer No); one its station left when it ended
+//    (killed, crashed) goes at the next numbering of the file or the next start.
 //  - Request::Change: OK writes through the file's Put routine when the record
 //    or a memo differs from the copy taken at open.
 //  - Request::Delete: no window; warning 32 asks, the file's Delete routine
@@ -32,7 +35,8 @@
 //  - no request: the form edits the buffer in place and writes nothing (a
 //    form declaring closesOnOkWithoutRequest() closes on OK, keeping what
 //    was typed, with Response::Cancelled as its close box does).
-// Closing runs CheckUnsavedChanges in the form's variant.
+// Closing runs CheckUnsavedChanges in the form's variant (Cancel too, unless
+// the form declares cancelAsksNothing()).
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -68,6 +72,9 @@ class Form : public Procedure {
   // The first field: selected when the form opens and after a rejected save.
   void setFirstField(int control);
   void setUnsavedChanges(UnsavedChanges variant) { unsaved_ = variant; }
+  // Forms whose Cancel button throws the typing away without a question (the
+  // close box still asks in the form's variant).
+  void cancelAsksNothing() { cancelAsks_ = false; }
   // Auto-numbered forms: the record is added at open with the number one
   // above the highest of `key` (whose first component is `number`).
   void setAutoNumber(const data::Key& key, Variable& number);
@@ -141,6 +148,8 @@ class Form : public Procedure {
   data::RecordFile& file_;
   const FileRoutines* routines_;
   UnsavedChanges unsaved_ = UnsavedChanges::Confirming;
+  bool cancelAsks_ = true;
+  bool cancelPressed_ = false;  // the close under way is the Cancel button's
   int ok_ = 0, cancel_ = 0, first_ = 1;
   const data::Key* numberKey_ = nullptr;
   Variable* numberField_ = nullptr;

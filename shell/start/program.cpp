@@ -7,6 +7,7 @@
 #include "platform/os/file_system.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/ini.h"
+#include "shell/claims/claims.h"
 #include "shell/csv/csv_engine.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
@@ -59,8 +60,19 @@ void CheckStartingPlace() {
                     "Tolve", ui::IconExclamation, ui::ButtonOk);
 }
 
+void DropRecordsEndedStationsLeft() {
+  for (const std::string& label : FilesWithAbandonedNumberedRecords()) {
+    data::RecordFile* file = dictionary().recordFile(label);
+    if (!file) continue;
+    AcquireFile(*file);
+    DropAbandonedNumberedRecords(*file);
+    ReleaseFile(*file);
+  }
+}
+
 void ProgramMain() {
   CheckStartingPlace();
+  DropRecordsEndedStationsLeft();
   LoadBusinessName();
   // Asked only where the answer can be kept.
   if (globals().BusinessName.isBlankOrZero() && ini::problem(ini::resolve("tolve.INI")) == ini::Problem::None)

@@ -18,8 +18,14 @@ void InitialiseProgram();
 // reported and the program goes on with the defaults.
 void CheckStartingPlace();
 
-// Checks where it starts, loads BusinessName from the settings (asking for it
-// while none is set: business_name.h) and runs Splash; returns when Splash
+// The records auto-numbered forms added as they opened and that stations no
+// longer running left unsaved (a program killed or crashed with such a form
+// open) are taken away (shell/claims/claims.h).
+void DropRecordsEndedStationsLeft();
+
+// Checks where it starts, takes away what ended stations left unsaved, loads
+// BusinessName from the settings (asking for it while none is set:
+// business_name.h) and runs Splash; returns when Splash
 // (and the main window it hands over to) has closed.
 void ProgramMain();
 

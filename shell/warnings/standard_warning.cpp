@@ -48,7 +48,10 @@ std::string WarningErrorDescription() {
   const std::string fileText = trimRight(saved ? s.SavedFileErrorText : data::fileErrorText());
   std::string d;
   if (code == data::kFileSystemError) {
-    d = fileText + " (" + (saved ? std::to_string(s.SavedFileErrorCode) : trimRight(data::fileErrorCode())) + ")";
+    // The driver's code in brackets, when it gave one.
+    const std::string fileCode = saved ? (s.SavedFileErrorCode != 0 ? std::to_string(s.SavedFileErrorCode) : "")
+                                       : trimRight(data::fileErrorCode());
+    d = fileCode.empty() ? fileText : fileText + " (" + fileCode + ")";
   } else if ((code == data::kProtectedUnreadable || code == data::kProtectedUnwritable ||
               code == data::kInvalidRecordDeclaration || code == data::kAccessDenied) &&
              !fileText.empty() && fileText.find(' ') != std::string::npos) {

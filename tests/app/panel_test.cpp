@@ -251,7 +251,8 @@ TEST_F(PanelTest, EmptyListsDisableTheirRecordButtons) {
   EXPECT_EQ(made[0].request, Request::Insert);
 }
 
-TEST_F(PanelTest, MailAndWebButtonsOpenOnlyMailAndWebLinks) {
+// What cannot be opened is said, never passed over in silence.
+TEST_F(PanelTest, MailAndWebButtonsOpenOnlyMailAndWebLinksAndSayWhatTheyCannotOpen) {
   addNames({{"Anna", "Ames"}});
   AcquireFile(MAIL);
   MAIL.clear();
@@ -266,17 +267,29 @@ TEST_F(PanelTest, MailAndWebButtonsOpenOnlyMailAndWebLinks) {
   ReleaseFile(MAIL);
   MAIL.clear();
   std::vector<std::string> opened;
+  bool launcher = true;  // the desktop has a program for mail and web links
   os::setLinkOpenerForTesting([&](const std::string& url) {
     opened.push_back(url);
-    return true;
+    return launcher;
   });
   Script script;
   auto& s = script.on("AllInOne");
-  s.press("EM").press("WP");                                                // Abe
-  s.scroll(panel::NamesList, Event::ScrollBottom).press("WP").press("EM");  // Zed: no address, a file link
+  s.press("EM").press("WP");  // Abe
+  // Zed: a file link refused, a blank address.
+  s.scroll(panel::NamesList, Event::ScrollBottom)
+      .press("WP")
+      .answerMessage(ui::ButtonOk, "This is not a web address that can be opened.")
+      .press("EM");
+  // No program to open them: said.
+  s.scroll(panel::NamesList, Event::ScrollTop)
+      .check([&](ui::Window&) { launcher = false; })
+      .press("EM")
+      .answerMessage(ui::ButtonOk, "The link could not be opened.")
+      .press("WP")
+      .answerMessage(ui::ButtonOk, "The link could not be opened.");
   run(script);
   os::setLinkOpenerForTesting({});
-  ASSERT_EQ(opened.size(), 3u);
+  ASSERT_EQ(opened.size(), 5u);
   EXPECT_EQ(opened[0].rfind("mailto:abe@example.com", 0), 0u);
   EXPECT_EQ(opened[0].find("?bcc"), std::string::npos);  // the address cannot add headers
   EXPECT_EQ(opened[1], "http://www.example.com");

@@ -7,6 +7,7 @@
 
 #include "app/start_windows.h"
 #include "checks_fixture.h"
+#include "platform/ui/keys.h"
 #include "tests/support/picture_files.h"
 #include "windows/PrintBlankCkeckBrowse.h"
 #include "windows/StartingCheckNumber.h"
@@ -146,6 +147,18 @@ TEST_F(BlankChecks, ACopyTakesTheNextIdAndNoPictureAndACancelledAddLeavesNothing
   EXPECT_EQ(blanks({"CheckID", "FirstName", "CheckNumber", "Funds"}),
             (Rows{"41|Anna|77|Payable In Canadian Funds", "42|Anna|77|Payable In U.S. Funds"}));
   EXPECT_TRUE(pictures().back().empty());
+}
+
+// With no names on file the client list selects nothing: Enter there leaves
+// the blank check as it was.
+TEST_F(BlankChecks, AnEmptyClientListSelectsNothing) {
+  addBlanks({{.first = "Anna", .number = "77", .id = 1}});
+  Script script;
+  script.on("PrintBlankCkeckBrowse").press(blankList::Change).press(blankList::Close);
+  script.on("UpdateChecks1").press(blankForm::SelectClient).press(blankForm::OK);
+  script.on("SelectClient").key(0, ui::KeyEnter).press("Close");
+  call(script, "PrintBlankCkeckBrowse");
+  EXPECT_EQ(blanks({"CheckID", "FirstName", "LastName", "CheckNumber", "Transit"}), Rows{"1|Anna|Lee|77|071000013"});
 }
 
 TEST_F(BlankChecks, PicturesThatCannotBeReadOrShownLoseNothing) {

@@ -185,6 +185,25 @@ TEST_F(Drafts, OkOnAnUntouchedDraftWritesNothingAndAChangeToTheCountDoes) {
   EXPECT_EQ(rows({"X2", "CkSign", "ANSign"}), Rows{"2|C|A"});
 }
 
+// "Cancel" throws the typing away without a question; the close box asks
+// whether to save.
+TEST_F(Drafts, CancelAsksNothingAndTheCloseBoxAsksWhetherToSave) {
+  addDrafts({{"Ann", "3", 1}});
+  for (bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+    Script script;
+    script.on("MonthlyDrafts").press(draftsList::Change).press(draftsList::Close);
+    auto& form = script.on("UpdateChecks2").type("CHE:X2", "9");
+    if (closeBox)
+      form.close().answerMessage(ui::ButtonNo, "Do you want to save the changes to this record?");
+    else
+      form.press(draftForm::Cancel);
+    call(script, "MonthlyDrafts");
+    EXPECT_EQ(script.messages().size(), closeBox ? 1u : 0u);
+    EXPECT_EQ(rows({"FirstName", "X2"}), Rows{"Ann|3"});
+  }
+}
+
 TEST_F(Drafts, ContinueRefusesAStartingNumberThatCannotNumberADraft) {
   for (const char* typed : {"", "0", "000", "12A", "-5", "1 2"}) {
     SCOPED_TRACE(std::string("typed \"") + typed + "\"");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "checks_fixture.h"
+#include "platform/ui/keys.h"
 
 namespace tolve::testing {
 namespace {
@@ -54,6 +55,30 @@ TEST_F(CheckForm, NewChecksAreNumberedOneAboveTheHighestAndACancelLeavesNothing)
   EXPECT_EQ(rows({"FirstName", "CheckID"}), (Rows{"First|1", "Two|2", "Seven|7", "Eight|8"}));
   // The date of a new check is today's.
   EXPECT_EQ(rows({"CheckDate"}).back(), std::to_string(date::fromMDY(3, 15, 2024)));
+}
+
+// Every way of leaving a new check unsaved takes its numbered record away.
+TEST_F(CheckForm, EveryWayOfLeavingANewCheckUnsavedLeavesNoCheck) {
+  addClient();
+  using Leave = std::function<void(ui::headless::WindowScript&)>;
+  const std::pair<const char*, Leave> ways[] = {
+      {"Cancel", [](auto& f) { f.type("CHE:FirstName", "X").press(checkForm::Cancel).answerMessage(ui::ButtonNo); }},
+      {"close box", [](auto& f) { f.type("CHE:FirstName", "X").close().answerMessage(ui::ButtonNo); }},
+      {"Esc", [](auto& f) { f.type("CHE:FirstName", "X").key(0, ui::KeyEsc).answerMessage(ui::ButtonNo); }},
+      {"a client chosen first",
+       [](auto& f) { f.press(checkForm::SelectClient).press(checkForm::Cancel).answerMessage(ui::ButtonNo); }},
+      {"a list closed first", [](auto& f) { f.press(checkForm::PostMonthlyDraft).press(checkForm::Cancel); }},
+  };
+  for (const auto& [name, leave] : ways) {
+    SCOPED_TRACE(name);
+    Script script;
+    script.on("PostChecks").press(checksList::Insert).press(checksList::Close);
+    leave(script.on("UpdateChecks"));
+    if (std::string(name) == "a client chosen first") script.on("SelectClient").press("&Select");
+    if (std::string(name) == "a list closed first") script.on("PostMonthlyDrafts").press("Close");
+    call(script, "PostChecks");
+    EXPECT_EQ(rows({"FirstName", "CheckID"}), Rows{});
+  }
 }
 
 TEST_F(CheckForm, TheClientChosenFillsTheCheckAndAListClosedWithoutAChoiceChangesNothing) {
@@ -107,6 +132,35 @@ TEST_F(CheckForm, ACheckFoundByTheSearchShowsItsBankNumbers) {
   call(script, "SearchChecks", Request::Search);
   EXPECT_EQ(transit, "122000661");
   EXPECT_EQ(account, "4455667788");
+}
+
+// An empty client list selects nothing: "&Select" is off and Enter does
+// nothing there, so the check keeps what it held.
+TEST_F(CheckForm, AnEmptyClientListSelectsNothingAndTheCheckKeepsItsValues) {
+  addChecks({{.first = "Kept", .amount = "10.00", .id = 1}});
+  struct Case {
+    const char* list;
+    int button;
+    bool nameWithoutDraft;  // names on file, none a draft client
+  };
+  const Case cases[] = {{"SelectClient", checkForm::SelectClient, false},
+                        {"PostMonthlyDrafts", checkForm::PostMonthlyDraft, false},
+                        {"PostMonthlyDrafts", checkForm::PostMonthlyDraft, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.list) + (c.nameWithoutDraft ? " with names" : ""));
+    if (c.nameWithoutDraft) addRecords(MAIL, std::vector<int>{1}, [](int) { MAIL.FirstName = "Otto"; });
+    bool selectOff = false;
+    Script script;
+    script.on("PostChecks").press(checksList::Change).press(checksList::Close);
+    script.on("UpdateChecks").press(c.button).press(checkForm::OK);
+    script.on(c.list)
+        .check([&](ui::Window& w) { selectOff = w.propertyInt(w.find("?Select"), ui::PropDisabled) != 0; })
+        .key(0, ui::KeyEnter)
+        .press("Close");
+    call(script, "PostChecks");
+    EXPECT_TRUE(selectOff);
+    EXPECT_EQ(rows({"FirstName", "Amount", "Transit"}), Rows{"Kept|10.00|071000013"});
+  }
 }
 
 TEST_F(CheckForm, OkOnAnUntouchedCheckWritesNothing) {

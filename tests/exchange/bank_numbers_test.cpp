@@ -64,6 +64,7 @@ TEST_F(BankNumbers, NoneIsStoredInClearThroughImportsWritesAndDeletes) {
   std::ofstream(dataPath("VEKFORM"), std::ios::binary) << orderLine("Ann") + orderLine("Bob");
   for (const char* import : {"ImportVEKFormNames", "ImportVEKFormChecks"}) {
     Script script;
+    script.on("").answerMessage(ui::ButtonOk, "2 records were added");
     call(script, import);
   }
   EXPECT_EQ(stationRows<MailFile>({"FirstName", "Transit", "AccountNumber"}),
@@ -77,7 +78,7 @@ TEST_F(BankNumbers, NoneIsStoredInClearThroughImportsWritesAndDeletes) {
                                   std::string(kOtherRouting) + "\",\"" + kOtherAccount + "\"\r\n");
   {
     Script script;
-    script.on("ImportCheck").press("A&uto").press("&OK");
+    script.on("ImportCheck").press("A&uto").press("&OK").answerMessage(ui::ButtonOk, "1 record was imported");
     script.on("").answerFile(checks);
     call(script, "ImportCheck");
   }
@@ -118,14 +119,15 @@ TEST_F(BankNumbers, TheExportWritesThemInClearAndTheImportSealsThem) {
         .press("&Add ->")  // MAI:AccountNumber
         .press(exp::LOC_Heading)
         .press("&OK")
-        .answerFile(out);
+        .answerFile(out)
+        .answerMessage(ui::ButtonOk, "1 record was exported");
     call(script, "Export");
   }
   EXPECT_EQ(readFile(out), std::string("\"MAI:FirstName\",\"MAI:Transit\",\"MAI:AccountNumber\"\r\n\"Ann\",\"") +
                                kRouting + "\",\"" + kAccount + "\"\r\n");
   {
     Script script;
-    script.on("Import").press("A&uto").press("&OK");
+    script.on("Import").press("A&uto").press("&OK").answerMessage(ui::ButtonOk, "1 record was imported");
     script.on("").answerFile(out);
     call(script, "Import");
   }

@@ -66,8 +66,9 @@ TEST_F(ExportTest, FieldsChosenMovedAndRepicturedWithTheMarkingKeysThenWrittenWi
       })
       .press(exp::LOC_Heading)
       .press("&OK")
-      .answerFile(out);
-  answerPicture(script, "@s20");  // the amount written as text
+      .answerFile(out)
+      .answerMessage(ui::ButtonOk, "2 records were exported to " + out + ".");  // the heading not counted
+  answerPicture(script, "@s20");                                                // the amount written as text
   call(script, "Export");
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(allMarks, (Rows{"*|MAI:CheckDate", "*|MAI:Amount"}));
@@ -89,11 +90,12 @@ TEST_F(ExportTest, TheTaggedRecordsWhenTheSetHoldsAnyElseEveryOne) {
     int tagTable;
     bool tag;
     std::string lines;
+    const char* told;
   } cases[] = {
-      {"Export", NamesTagTable, false, "\"Ann\"\r\n\"Zo\xC3\xAB\"\r\n"},
-      {"Export", NamesTagTable, true, "\"Zo\xC3\xAB\"\r\n"},
-      {"ExportCheck", PrintedChecksTagTable, false, "\"Cal\"\r\n\"Dee\"\r\n"},
-      {"ExportCheck", PrintedChecksTagTable, true, "\"Dee\"\r\n"},
+      {"Export", NamesTagTable, false, "\"Ann\"\r\n\"Zo\xC3\xAB\"\r\n", "2 records were"},
+      {"Export", NamesTagTable, true, "\"Zo\xC3\xAB\"\r\n", "1 record was"},
+      {"ExportCheck", PrintedChecksTagTable, false, "\"Cal\"\r\n\"Dee\"\r\n", "2 records were"},
+      {"ExportCheck", PrintedChecksTagTable, true, "\"Dee\"\r\n", "1 record was"},
   };
   const std::vector<int64_t> names = addNames();
   const std::vector<int64_t> checks =
@@ -107,7 +109,12 @@ TEST_F(ExportTest, TheTaggedRecordsWhenTheSetHoldsAnyElseEveryOne) {
     if (c.tag) SetTag_(c.tagTable, (c.tagTable == NamesTagTable ? names : checks)[1], "X");
     const std::string out = path(std::string(c.procedure) + ".csv");
     Script script;
-    script.on(c.procedure).selectRow(exp::AllFields, 1).press("&Add ->").press("&OK").answerFile(out);
+    script.on(c.procedure)
+        .selectRow(exp::AllFields, 1)
+        .press("&Add ->")
+        .press("&OK")
+        .answerFile(out)
+        .answerMessage(ui::ButtonOk, std::string(c.told) + " exported to " + out + ".");
     call(script, c.procedure);
     EXPECT_EQ(response(), Response::Completed);
     EXPECT_EQ(readFile(out), c.lines);
@@ -172,7 +179,12 @@ TEST_F(ExportTest, CancelKeepsTheLinesWrittenAndAFailedWriteKeepsTheEarlierFile)
   {
     SCOPED_TRACE("cancelled half way");
     Script script;
-    script.on("Export").selectRow(exp::AllFields, 1).press("&Add ->").press("&OK").answerFile(earlier);
+    script.on("Export")
+        .selectRow(exp::AllFields, 1)
+        .press("&Add ->")
+        .press("&OK")
+        .answerFile(earlier)
+        .answerMessage(ui::ButtonOk, "The export was cancelled: ");
     script.on("Export/Progress").wait(20).press("Cancel");
     call(script, "Export");
     EXPECT_EQ(response(), Response::Completed);
@@ -180,6 +192,10 @@ TEST_F(ExportTest, CancelKeepsTheLinesWrittenAndAFailedWriteKeepsTheEarlierFile)
     const size_t count = static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n'));
     EXPECT_GT(count, 0u);
     EXPECT_LT(count, 301u);
+    // The message counts the lines the file holds.
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].request.text,
+              "The export was cancelled: " + std::to_string(count) + " records were exported to " + earlier + ".");
     EXPECT_EQ(lines.substr(0, 16), "\"Huge\"\r\n\"Many\"\r\n");
   }
 }

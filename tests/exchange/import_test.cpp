@@ -72,7 +72,8 @@ TEST_F(ImportTest, ColumnsByHandNumbersAndDatesWithAndWithoutTheirPicture) {
         .press("&Next")
         .press("&Next")  // past the last line
         .check([&](ui::Window& win) { nextOff = win.propertyInt(imp::NextButton, ui::PropDisabled) != 0; })
-        .press("&OK");
+        .press("&OK")
+        .answerMessage(ui::ButtonOk, "3 records were imported from " + file + " into MAIL.");
     if (c.datePicture) answerPicture(script, "@D1");
     script.on("").answerFile(file);
     call(script, "Import");
@@ -116,7 +117,10 @@ TEST_F(ImportTest, AutoMatchesAHeadingLineAndTurnsTheStripSwitchOn) {
       assign(w, 1, kFirstName);
       assign(w, 3, kCity);
     }
-    w.check([&](ui::Window& win) { strip = win.isChecked(imp::LOC_Strip) ? "on" : "off"; }).press("&OK");
+    w.check([&](ui::Window& win) { strip = win.isChecked(imp::LOC_Strip) ? "on" : "off"; })
+        .press("&OK")
+        .answerMessage(ui::ButtonOk, (c.autoAssign ? "1 record was" : "2 records were") +
+                                         std::string(" imported from ") + file + " into MAIL.");
     script.on("").answerFile(file);
     call(script, "Import");
     EXPECT_EQ(strip, c.autoAssign ? "on" : "off");
@@ -151,7 +155,9 @@ TEST_F(ImportTest, EachLineStartsFromAClearedRecord) {
   CHECKS.AccountNumber = "99887766";
   CHECKS.CheckID = Decimal(12);
   Script script;
-  assign(script.on("ImportCheck"), 1, kCheckFirstName).press("&OK");
+  assign(script.on("ImportCheck"), 1, kCheckFirstName)
+      .press("&OK")
+      .answerMessage(ui::ButtonOk, "2 records were imported from " + file + " into CHECKS.");
   script.on("").answerFile(file);
   call(script, "ImportCheck");
   EXPECT_EQ(response(), Response::Completed);
@@ -280,7 +286,9 @@ TEST_F(ImportTest, CancelKeepsNothing) {
   for (int i = 0; i < 500; ++i) bytes += "\"Name" + std::to_string(i) + "\"\r\n";
   const std::string file = writeFile("in.csv", bytes);
   Script script;
-  assign(script.on("Import"), 1, kFirstName).press("&OK");
+  assign(script.on("Import"), 1, kFirstName)
+      .press("&OK")
+      .answerMessage(ui::ButtonOk, "The import was cancelled: nothing was imported from " + file + ".");
   script.on("Import/Progress").wait(5).press("Cancel");
   script.on("").answerFile(file);
   call(script, "Import");

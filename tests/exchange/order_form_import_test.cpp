@@ -38,6 +38,7 @@ class OrderFormImportTest : public ExchangeTest {
     writeRaw(bytes);
   }
   void writeRaw(const std::string& bytes) { std::ofstream(dataPath("VEKFORM"), std::ios::binary) << bytes; }
+  static std::string vekform() { return VEKFORM.path(); }
 
   // Runs an import to its end, answering OK to `answers` messages after the
   // run or to `during` messages while it runs; `shown` are their captions and texts.
@@ -120,6 +121,7 @@ TEST_F(OrderFormImportTest, EachImportCopiesItsTableIntoClearedRecords) {
       EXPECT_EQ(text::trim(w.property(win::ProgressWindow::Progress_PctText, ui::PropText)),
                 std::to_string(percent) + "% Completed");
     });
+    script.on("").answerMessage(ui::ButtonOk);
     call(script, name);
   };
   dirty();
@@ -128,8 +130,8 @@ TEST_F(OrderFormImportTest, EachImportCopiesItsTableIntoClearedRecords) {
   dirty();
   progress("ImportVEKFormOrders", "", first * 100 / all);
   dirty();
-  runImport("ImportVEKFormNames");
-  EXPECT_EQ(shown, Rows{});
+  runImport("ImportVEKFormNames", 1);
+  EXPECT_EQ(shown, Rows{"Import Finished: 2 records were added to MAIL from the order-form file " + vekform() + "."});
 
   // Only Ann paid by check. Bob's "$5.00" and "$125.50" are amounts all the
   // same; his paid text stays as the cart wrote it.
@@ -158,17 +160,18 @@ TEST_F(OrderFormImportTest, EachImportCopiesItsTableIntoClearedRecords) {
   EXPECT_EQ(everyFile().find("4111111111111111"), std::string::npos);
 
   // A second run copies everything again.
-  runImport("ImportVEKFormChecks");
+  runImport("ImportVEKFormChecks", 1);
   EXPECT_EQ(stationRows<ChecksFile>({"FirstName"}), (Rows{"Ann", "Ann"}));
 }
 
 TEST_F(OrderFormImportTest, ChecksAndAnEmptyFileAddNothingWhenNoRecordQualifies) {
   for (const std::string& bytes : {std::string(), cartLine(kBob)}) {
     writeRaw(bytes);
-    runImport("ImportVEKFormChecks");
+    runImport("ImportVEKFormChecks", 1);
     EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_EQ(stationRows<ChecksFile>({"FirstName"}), Rows{});
-    EXPECT_EQ(shown, Rows{});
+    EXPECT_EQ(shown,
+              Rows{"Import Finished: No records were added to CHECKS from the order-form file " + vekform() + "."});
   }
 }
 
@@ -189,13 +192,14 @@ TEST_F(OrderFormImportTest, LinesLeftOutAreListedAndTheRunGoesOn) {
   EXPECT_EQ(stationRows<OrdersFile>({"FirstName"}), (Rows{"Ann", "Bob", "Di"}));
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0],
-            "Cannot ADD to ORDERS!: 2 lines were left out:\nLine 2 (Cy): 300 does not fit ORD:Q2 (0 to 255)\n"
-            "Line 5 (Ed Abernathy-Smithson): 123456789 does not fit ORD:Total (5 digits before the point)");
+            "Cannot ADD to ORDERS!: 3 records were added to ORDERS from the order-form file " + vekform() +
+                ".\n2 lines were left out:\nLine 2 (Cy): 300 does not fit ORD:Q2 (0 to 255)\n"
+                "Line 5 (Ed Abernathy-Smithson): 123456789 does not fit ORD:Total (5 digits before the point)");
 
   runImport("ImportVEKFormNames", 1);
   EXPECT_EQ(stationRows<MailFile>({"FirstName"}), (Rows{"Ann", "Cy", "Bob", "Ed"}));
-  EXPECT_EQ(shown,
-            Rows{"Cannot ADD to MAIL!: One line was left out:\nLine 4 (Di): 13/45/2000 is not a date (MAI:Date)"});
+  EXPECT_EQ(shown, Rows{"Cannot ADD to MAIL!: 4 records were added to MAIL from the order-form file " + vekform() +
+                        ".\nOne line was left out:\nLine 4 (Di): 13/45/2000 is not a date (MAI:Date)"});
 
   // Without the key that sealed the card and bank numbers already stored, a
   // record with a card or bank number cannot be added; the others can.
@@ -207,6 +211,7 @@ TEST_F(OrderFormImportTest, LinesLeftOutAreListedAndTheRunGoesOn) {
   std::filesystem::rename(path("kept.key"), key);
   EXPECT_EQ(stationRows<MailFile>({"FirstName"}), (Rows{"Ann", "Cy", "Bob", "Ed", "Flo"}));
   ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("1 record was added to MAIL"), std::string::npos) << shown[0];
   EXPECT_NE(shown[0].find("2 lines were left out:\nLine 1 (Ann Abernathy-Smithson): Error #92 - "), std::string::npos)
       << shown[0];
   EXPECT_NE(shown[0].find("Line 2 (Cy): Error #92 - "), std::string::npos) << shown[0];
@@ -222,12 +227,12 @@ TEST_F(OrderFormImportTest, BlankLinesAreNoOrders) {
   cy["FIRSTNAME"] = "Cy";
   cy["QTY2"] = "300";
   writeRaw(cartLine(kAnn) + "\r\n \t \r\n" + cartLine(kBob) + "\r\n" + cartLine(cy) + "\r\n");
-  runImport("ImportVEKFormNames");
+  runImport("ImportVEKFormNames", 1);
   EXPECT_EQ(stationRows<MailFile>({"FirstName"}), (Rows{"Ann", "Bob", "Cy"}));
   runImport("ImportVEKFormOrders", 1);
   EXPECT_EQ(stationRows<OrdersFile>({"FirstName"}), (Rows{"Ann", "Bob"}));
-  EXPECT_EQ(shown,
-            Rows{"Cannot ADD to ORDERS!: One line was left out:\nLine 6 (Cy): 300 does not fit ORD:Q2 (0 to 255)"});
+  EXPECT_EQ(shown, Rows{"Cannot ADD to ORDERS!: 2 records were added to ORDERS from the order-form file " + vekform() +
+                        ".\nOne line was left out:\nLine 6 (Cy): 300 does not fit ORD:Q2 (0 to 255)"});
 }
 
 // Cancel between ticks adds nothing; the progress shows no card number.
@@ -242,11 +247,12 @@ TEST_F(OrderFormImportTest, CancelAddsNothing) {
         for (int n : w.order()) texts += w.property(n, ui::PropText) + "|";
       })
       .press("Cancel");
+  script.on("").answerMessage(ui::ButtonOk, "The import was cancelled: nothing was added to MAIL.");
   call(script, "ImportVEKFormNames");
   EXPECT_NE(texts.find("% Completed"), std::string::npos) << texts;
   EXPECT_EQ(texts.find("4111"), std::string::npos) << texts;
   EXPECT_EQ(response(), Response::Cancelled);
-  EXPECT_TRUE(script.messages().empty());
+  EXPECT_EQ(script.messages().size(), 1u);
   EXPECT_EQ(stationRows<MailFile>({"FirstName"}), Rows{});
 }
 

@@ -287,27 +287,97 @@ TEST_F(OrderFormWindows, ARecordTheCartChangedMeanwhileIsWarnedAndNothingIsOverw
   }
 }
 
-TEST_F(OrderFormWindows, ARowWhoseRecordTheCartMovedActsOnNoOtherRecord) {
-  // Two lines of one length: once the cart drops the first, the second
-  // row's old place begins the third record.
-  const std::string ann = orderLine({{1, "Ann"}}), bob = orderLine({{1, "Bob"}}), cid = orderLine({{1, "Cid"}});
-  const std::pair<const char*, Request> presses[] = {
-      {"&Delete", Request::None}, {"&Change", Request::None}, {"&Select", Request::Select}};
-  for (const auto& [button, request] : presses) {
-    SCOPED_TRACE(button);
-    writeOrders(ann + bob + cid);
+// The cart rewrote the file under the list: the highlighted record is found
+// again by what it holds wherever it moved, and acted on; one that is gone
+// is said to be, and nothing is acted on.
+TEST_F(OrderFormWindows, ARowWhoseRecordTheCartMovedIsFoundAgainAndOneItRemovedIsTold) {
+  // Lines of one length: once the cart drops or adds a line, the highlighted
+  // row's old place begins another record.
+  const std::string al = orderLine({{1, "Al"}}), bo = orderLine({{1, "Bo"}}), cy = orderLine({{1, "Cy"}}),
+                    zed = orderLine({{1, "Zed"}});
+  // A deleted line is blanked where it stood: the file never gets shorter.
+  const std::string boDeleted = std::string(bo.size() - 2, ' ') + "\r\n";
+  struct Case {
+    const char* name;
+    std::string cart;  // the file as the cart rewrote it
+    const char* button;
+    Request request;
+    std::string after;  // the file afterwards
+    Rows listed;        // the list afterwards
+    Response response;
+  };
+  const Case cases[] = {
+      {"a line before it removed, Delete",
+       bo + cy,
+       "&Delete",
+       Request::None,
+       boDeleted + cy,
+       {"Cy||||||||"},
+       Response::Cancelled},
+      {"a line put before it, Delete",
+       zed + al + bo + cy,
+       "&Delete",
+       Request::None,
+       zed + al + boDeleted + cy,
+       {"Zed||||||||", "Al||||||||", "Cy||||||||"},
+       Response::Cancelled},
+      {"a line before it removed, Change",
+       bo + cy,
+       "&Change",
+       Request::None,
+       bo + cy,
+       {"Bo||||||||", "Cy||||||||"},
+       Response::Cancelled},
+      {"a line before it removed, Select", bo + cy, "&Select", Request::Select, bo + cy, {}, Response::Completed},
+      {"removed, Delete",
+       al + cy,
+       "&Delete",
+       Request::None,
+       al + cy,
+       {"Al||||||||", "Cy||||||||"},
+       Response::Cancelled},
+      {"removed, Select",
+       zed + cy,
+       "&Select",
+       Request::Select,
+       zed + cy,
+       {"Zed||||||||", "Cy||||||||"},
+       Response::Cancelled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeOrders(al + bo + cy);
+    const bool gone = c.cart.find(bo) == std::string::npos;
     Rows rows;
+    std::string formFirst, highlighted;
     Script script;
-    script.on("CheckASCII")
-        .selectRow("?List", 2)
-        .check([&](ui::Window&) { writeOrders(bob + cid); })
-        .press(button)
-        .check([&](ui::Window& w) { rows = listRows(w, listing::List); })
-        .press("Close");
-    call(script, "CheckASCII", request);
-    EXPECT_EQ(response(), Response::Cancelled);
-    EXPECT_EQ(orders(), bob + cid);
-    EXPECT_EQ(rows, (Rows{"Bob||||||||", "Cid||||||||"}));
+    auto& list =
+        script.on("CheckASCII").selectRow("?List", 2).check([&](ui::Window&) { writeOrders(c.cart); }).press(c.button);
+    if (gone)
+      list.answerMessage(ui::ButtonOk, "The highlighted record is no longer in the file");
+    else if (std::string(c.button) == "&Delete")
+      list.answerMessage(ui::ButtonOk, "Press OK to confirm deletion");
+    if (gone || c.request != Request::Select)
+      list.check([&](ui::Window& w) {
+            rows = listRows(w, listing::List);
+            highlighted = cell(w, listing::List, static_cast<int>(w.propertyInt(listing::List, ui::PropSelected)), 1);
+          })
+          .press("Close");
+    if (std::string(c.button) == "&Change")
+      script.on("UpdateVEKForm")
+          .check([&](ui::Window& w) { formFirst = shownText(w, form::VEK_FirstName); })
+          .press("Cancel");
+    call(script, "CheckASCII", c.request);
+    EXPECT_EQ(response(), c.response);
+    EXPECT_EQ(orders(), c.after);
+    EXPECT_EQ(rows, c.listed);
+    if (std::string(c.button) == "&Change") {
+      EXPECT_EQ(formFirst, "Bo");
+      EXPECT_EQ(highlighted, "Bo");  // the highlight stays on it
+    }
+    if (c.response == Response::Completed) {
+      EXPECT_EQ(std::string(VEKFORM.FirstName.trimmed()), "Bo");
+    }
   }
 }
 

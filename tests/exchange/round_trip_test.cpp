@@ -99,7 +99,8 @@ TEST_F(RoundTrip, EveryExportableFieldGoesOutAndComesBackFieldForField) {
       .press("&Add ->")
       .press(exp::LOC_Heading)
       .press("&OK")
-      .answerFile(file);
+      .answerFile(file)
+      .answerMessage(ui::ButtonOk, std::to_string(kNames) + " records were exported to " + file + ".");
   call(out, "Export");
   ASSERT_EQ(response(), Response::Completed);
 
@@ -113,10 +114,11 @@ TEST_F(RoundTrip, EveryExportableFieldGoesOutAndComesBackFieldForField) {
     w.selectRow(imp::ColumnList, column).press("&Picture");
     answerPicture(in, "@D1");
   }
-  w.press("&OK");
+  w.press("&OK").answerMessage(ui::ButtonOk,
+                               std::to_string(kNames) + " records were imported from " + file + " into MAIL.");
   in.on("").answerFile(file);
   call(in, "Import");
-  EXPECT_TRUE(in.messages().empty());
+  EXPECT_EQ(in.messages().size(), 1u);
   const std::vector<Rows> after = allNames();
   ASSERT_EQ(after.size(), before.size());
   for (size_t r = 0; r < before.size(); ++r) {

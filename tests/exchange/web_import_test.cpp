@@ -25,7 +25,7 @@ TEST_F(WebImportTest, OrdersFromAHeadingLineWithQuantitiesPricesDatesAndMemos) {
        "\"Ann\",3,19.95,\"12/25/99\",100,\"leave at the door\r\nring "
        "twice\",\"x\"\r\n\"Bob\",1,5,\"\",0,\"\",\"y\"\r\n",
        {"Ann|3|19.95|" + day + "|100|leave at the door\r\nring twice", "Bob|1|5.00|0|0|"},
-       ""},
+       "Import Finished"},
       {"a quantity over 255", "\"Ann\",300,1,\"\",100,\"\",\"x\"\r\n", {}, "Lines Rejected"},
       {"a repeated invoice number",
        "\"Ann\",1,1,\"\",100,\"\",\"x\"\r\n\"Bob\",1,1,\"\",100,\"\",\"x\"\r\n",
@@ -52,7 +52,9 @@ TEST_F(WebImportTest, OrdersFromAHeadingLineWithQuantitiesPricesDatesAndMemos) {
         .press("&OK");
     if (c.caption == "Cannot ADD to ORDERS!")
       script.on("CorvaneInvoice/Progress").wait(1).answerMessage(ui::ButtonOk);
-    else if (!c.caption.empty())
+    else if (c.caption == "Import Finished")
+      script.on("CorvaneInvoice").answerMessage(ui::ButtonOk, "2 records were imported from " + file + " into ORDERS.");
+    else
       script.on("CorvaneInvoice").answerMessage(ui::ButtonOk);
     answerPicture(script, "@D1");
     script.on("").answerFile(file);
@@ -97,7 +99,8 @@ TEST_F(WebImportTest, NamesAndChecksTakeOnlyTheirOwnTargets) {
           for (const std::string& r : all)
             if (r.find('=') != std::string::npos) assigned.push_back(r);
         })
-        .press("&OK");
+        .press("&OK")
+        .answerMessage(ui::ButtonOk, "1 record was imported from " + c.file);
     script.on("").answerFile(c.file);
     call(script, c.procedure);
     EXPECT_EQ(targets, c.targets);
@@ -111,7 +114,7 @@ TEST_F(WebImportTest, AnImportedCardNumberIsSealedAtRest) {
   const std::string file =
       writeFile("orders.csv", "\"ORD:FirstName\",\"ORD:CardNumber\"\r\n\"Ann\",\"4111222233334444\"\r\n");
   Script script;
-  script.on("CorvaneInvoice").press("A&uto").press("&OK");
+  script.on("CorvaneInvoice").press("A&uto").press("&OK").answerMessage(ui::ButtonOk, "1 record was imported");
   script.on("").answerFile(file);
   call(script, "CorvaneInvoice");
   EXPECT_EQ(stationRows<OrdersFile>({"FirstName", "CardNumber"}), (Rows{"Ann|4111222233334444"}));

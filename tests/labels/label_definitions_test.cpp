@@ -2,6 +2,7 @@
 // custom sizes kept on reopening, the printer chosen, and choosing a definition
 // for a report.
 #include "platform/report/printer.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
 #include "platform/values/text.h"

@@ -73,6 +73,44 @@ TEST_F(NamesForm, AddingADistributorRaisesTheUplineOnce) {
   EXPECT_EQ(levels("Top"), "0.00|0.00|1.00|0.00");
 }
 
+// The counters follow a name that leaves its sponsor: given another one, it
+// and its downline move to the new upline's counters; deleted, they leave the
+// old one's. A copy starts with no downline of its own.
+TEST_F(NamesForm, TheUplinesCountersFollowANameGivenAnotherSponsorOrDeleted) {
+  addDistributor("Top", "T1", "");
+  addDistributor("Other", "O1", "");
+  addThroughForm("Mid", "M1", "T1");
+  addThroughForm("Low", "L1", "M1");
+  ASSERT_EQ(levels("Top"), "1.00|1.00|0.00|0.00");
+  auto onName = [&](const char* first, Request request, const std::function<void(Script&)>& act) {
+    Script script;
+    act(script);
+    AcquireFile(MAIL);
+    MAIL.clear();
+    MAIL.FirstName = first;
+    ASSERT_EQ(MAIL.get(MAIL.KeyFirstName), 0);
+    call(script, "UpdateMAIL", request);
+    ReleaseFile(MAIL);
+    EXPECT_EQ(response(), Response::Completed);
+  };
+  // Mid and the one below it go over to Other.
+  onName("Mid", Request::Change, [](Script& s) { s.on("UpdateMAIL").type("MAI:SponsorID", "o1").press(form::OK); });
+  EXPECT_EQ(levels("Top"), "0.00|0.00|0.00|0.00");
+  EXPECT_EQ(levels("Other"), "1.00|1.00|0.00|0.00");
+  EXPECT_EQ(levels("Mid"), "1.00|0.00|0.00|0.00");
+  // A copy of Mid: a new name under Other, with no downline.
+  onName("Mid", Request::Insert, [](Script& s) {
+    s.on("UpdateMAIL").type("MAI:FirstName", "Twin").type("MAI:IDNumber", "W1").press(form::OK);
+  });
+  EXPECT_EQ(levels("Twin"), "0.00|0.00|0.00|0.00");
+  EXPECT_EQ(levels("Other"), "2.00|1.00|0.00|0.00");
+  // Low deleted: it leaves Mid's and Other's counters.
+  onName("Low", Request::Delete,
+         [](Script& s) { s.on("").answerMessage(ui::ButtonOk, "Press OK to confirm deletion"); });
+  EXPECT_EQ(levels("Mid"), "0.00|0.00|0.00|0.00");
+  EXPECT_EQ(levels("Other"), "2.00|0.00|0.00|0.00");
+}
+
 TEST_F(NamesForm, TheUplineWalkStopsAtALoopAndAtTheTenthLevel) {
   // A loop: A sponsors B, B sponsors A.
   addDistributor("Ann", "A", "B");

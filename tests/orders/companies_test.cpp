@@ -91,6 +91,34 @@ TEST_F(Companies, OkWithoutAChangeCompletesAndWritesNothing) {
   EXPECT_EQ(response(), Response::Completed);
 }
 
+// "Cancel" throws the typing away without a question; the close box asks
+// whether to save, and does what the answer says.
+TEST_F(Companies, CancelAsksNothingAndTheCloseBoxAsksWhetherToSave) {
+  addCompanies({{"Acme Supply", "1 Main St", "Peoria IL 61602", "3095551234", "0", "0.06500"}});
+  struct Case {
+    const char* name;
+    bool closeBox;
+    int answer;  // to the close box's question
+    const char* address;
+  };
+  const Case cases[] = {{"Cancel", false, 0, "1 Main St"},
+                        {"close box, No", true, ui::ButtonNo, "1 Main St"},
+                        {"close box, Yes", true, ui::ButtonYes, "9 New Rd"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script script;
+    script.on("CompanyName").selectRow(list::List, 1).press("&Open").press("Close");
+    auto& form = script.on("UpdateCompany").type("COM:Address", "9 New Rd");
+    if (c.closeBox)
+      form.close().answerMessage(c.answer, "Do you want to save the changes to this record?");
+    else
+      form.press("Cancel");
+    call(script, "CompanyName");
+    EXPECT_EQ(script.messages().size(), c.closeBox ? 1u : 0u);
+    EXPECT_EQ(companies(), Rows{std::string("Acme Supply|") + c.address + "|Peoria IL 61602|3095551234|0|0.06500"});
+  }
+}
+
 TEST_F(Companies, DeleteAsksOnceAndAFailedDeleteCanBeTriedAgain) {
   addCompanies({{"Acme Supply", "1 Main St", "Peoria IL 61602", "3095551234", "0", "0.06500"},
                 {"Best Goods", "2 Oak Ave", "Chicago IL 60601", "3125550000", "3125550001", "0.10250"}});

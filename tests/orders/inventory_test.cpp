@@ -104,12 +104,15 @@ TEST_F(Inventory, TheInvoiceLinesTakeTheLookedUpItemsAlsoOnClose) {
   EXPECT_EQ(orders({"ItemNo3", "Disc3", "Q3", "P3", "T3", "Total"}), Rows{"C1|Cherry|2|3.00|6.00|6.00"});
 }
 
+// An empty inventory selects nothing ("&Select" is off); closing the lookup
+// gives the line the cleared item, as the order form takes whatever the
+// lookup leaves.
 TEST_F(Inventory, AnEmptyInventoryGivesABlankLine) {
   AcquireFile(INVENTOR);
   ASSERT_EQ(INVENTOR.empty(), 0);
   ReleaseFile(INVENTOR);
   Script script;
-  script.on("LookUp8").press(lookup::Select);
+  script.on("LookUp8").check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(lookup::Select)); }).press(lookup::Close);
   script.on("UpdateOrders")
       .type(form::ORD_ItemNo8, "TYPED")
       .type(form::ORD_P8, "5")

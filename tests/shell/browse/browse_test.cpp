@@ -325,11 +325,32 @@ TEST_F(BrowseSkeleton, ARecordDeletedByAnotherStationIsNeverTaggedInItsPlace) {
       .scroll(win::TestBrowse::List, Event::ScrollDown)  // Kyle Fox
       .check([&](ui::Window&) { deleteByAnotherStation(pointerOf("Kyle", "Fox")); })
       .press("&Tag")
+      .answerMessage(ui::ButtonOk, "The highlighted record is no longer in the file")
       .check([&](ui::Window& w) { after = shownNames(w); });
   run(script);
   EXPECT_EQ(CountTags(NamesTagTable), 0);
   EXPECT_EQ(std::count(after.begin(), after.end(), "Kyle Fox"), 0);
   EXPECT_EQ(after.front(), "Kyle Gray");  // its neighbour
+}
+
+// Another station renamed the highlighted record: the list finds it again at
+// its new place in the order, and the highlight stays on it.
+TEST_F(BrowseSkeleton, ARecordAnotherStationMovedKeepsTheHighlight) {
+  std::string before, after;
+  Script script;
+  script.on("TestBrowse")
+      .key(win::TestBrowse::List, ui::keyCodeOf('K'), 'K')
+      .scroll(win::TestBrowse::List, Event::ScrollDown)  // Kyle Fox
+      .check([&](ui::Window& w) { before = highlightedName(w); })
+      .check([&](ui::Window&) {
+        byAnotherStation("MAIL.TPS", "UPDATE rec SET " + MAIL.column(MAIL.FirstName) +
+                                         " = 'Ava' WHERE rec = " + std::to_string(pointerOf("Kyle", "Fox")));
+      })
+      .press("Ca&ll")  // away and back: the list is read again
+      .check([&](ui::Window& w) { after = highlightedName(w); });
+  run(script);
+  EXPECT_EQ(before, "Kyle Fox");
+  EXPECT_EQ(after, "Ava Fox");
 }
 
 // A list whose tag set was empty still shows the tags another station sets
@@ -359,6 +380,8 @@ TEST_F(BrowseSkeleton, TagsAnotherStationSetShowAtTheNextPageFill) {
   EXPECT_EQ(after, Names{"Dana Cole"});
 }
 
+// ... nor changed or deleted: the user is told it is gone, and the list shows
+// the file as it is now.
 TEST_F(BrowseSkeleton, ARecordDeletedByAnotherStationIsNeverChangedOrDeletedInItsPlace) {
   // The update form a real browse calls: it writes or deletes the buffer's record.
   int formCalls = 0;
@@ -387,6 +410,7 @@ TEST_F(BrowseSkeleton, ARecordDeletedByAnotherStationIsNeverChangedOrDeletedInIt
     steps.check([&](ui::Window& w) { EXPECT_EQ(highlightedName(w), std::string("Kyle ") + c.victim); })
         .check([&](ui::Window&) { deleteByAnotherStation(pointerOf("Kyle", c.victim)); })
         .press(c.button)
+        .answerMessage(ui::ButtonOk, "The highlighted record is no longer in the file")
         .check([&](ui::Window& w) { highlighted = highlightedName(w); });
     run(script);
     ++gone;
@@ -645,13 +669,14 @@ TEST_F(BrowseSkeleton, AnEmptyFileShowsAnEmptyListAndOffersOnlyAdd) {
   ReleaseFile(MAIL);
   int rows = -1;
   long thumb = -1;
-  bool changeDisabled = false;
+  bool changeDisabled = false, selectDisabled = false;
   Script script;
   script.on("TestBrowse")
       .check([&](ui::Window& w) {
         rows = w.listSource(win::TestBrowse::List)->rows();
         thumb = w.propertyInt(win::TestBrowse::List, ui::PropVScrollPos);
         changeDisabled = w.propertyInt(win::TestBrowse::Change, ui::PropDisabled) != 0;
+        selectDisabled = w.propertyInt(win::TestBrowse::Select, ui::PropDisabled) != 0;
         // A right click on the empty list.
         ui::SetCurrentKeyCode(ui::KeyMouseRightClick);
         ui::PostEvent(w, Event::NewSelection, win::TestBrowse::List);
@@ -661,6 +686,7 @@ TEST_F(BrowseSkeleton, AnEmptyFileShowsAnEmptyListAndOffersOnlyAdd) {
   EXPECT_EQ(rows, 0);
   EXPECT_EQ(thumb, 0);
   EXPECT_TRUE(changeDisabled);
+  EXPECT_TRUE(selectDisabled);  // nothing to choose from
   ASSERT_EQ(script.popups().size(), 1u);
   Names items;
   for (const ui::PopupItem& i : script.popups()[0].items)

@@ -3,7 +3,11 @@
 // in each variant, auto-numbered inserts abandoned, and forms without a request.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "form_fixture.h"
+#include "shell/claims/claims.h"
+#include "shell/start/program.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 #include "shell/registry/procedure_registry.h"
@@ -260,6 +264,69 @@ TEST_F(Forms, AutoNumberedInsertTakesTheNextNumberAndAnAbandonedOneLeavesNothing
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(again.messages().empty());
   EXPECT_EQ(checks(), Rows{"1|Acme"});
+}
+
+// A station numbers a check (the form's add at opening) and ends before the
+// form is left (killed, crashed): the record it held was never saved. The
+// next insert takes the number again, and a start takes such records away.
+TEST_F(Forms, ANumberedRecordAStationLeftWhenItEndedIsTakenAway) {
+  // Another station numbered a check and held it, then ended: its claim names
+  // a process that runs no more.
+  auto stationThatEnds = [this](int number) {
+    ChecksFile station;
+    ASSERT_EQ(station.open(), 0);
+    station.clear();
+    station.CheckID.setNumber(Decimal(number));
+    ASSERT_EQ(station.add(), 0);
+    ASSERT_TRUE(HoldNumberedRecord(station, station.recordPointer()));
+    sqlite3* claims = nullptr;
+    ASSERT_EQ(sqlite3_open(dataPath("CLAIMS.TPS").c_str(), &claims), SQLITE_OK);
+    const std::string ended =
+        "UPDATE rec SET F_STATION = '999999999:1' WHERE F_PTR = " + std::to_string(station.recordPointer());
+    EXPECT_EQ(sqlite3_exec(claims, ended.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(claims);
+    sqlite3_close(claims);
+  };
+  hold(CHECKS);
+  // A check of this station's own, held while its form is open, is never taken.
+  CHECKS.clear();
+  CHECKS.CheckID.setNumber(Decimal(1));
+  ASSERT_EQ(CHECKS.add(), 0);
+  ASSERT_TRUE(HoldNumberedRecord(CHECKS, CHECKS.recordPointer()));
+  stationThatEnds(2);
+  ASSERT_EQ(checks(), (Rows{"1|", "2|"}));
+  CHECKS.clear();
+  Script script;
+  script.on("TestCheckForm")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "CHE:CheckID"), "2"); })
+      .type("CHE:PayTo", "Acme")
+      .press("OK");
+  call(script, "TestCheckForm", Request::Insert);
+  EXPECT_EQ(checks(), (Rows{"1|", "2|Acme"}));
+
+  stationThatEnds(3);
+  EXPECT_EQ(checks(), (Rows{"1|", "2|Acme", "3|"}));
+  DropRecordsEndedStationsLeft();
+  EXPECT_EQ(checks(), (Rows{"1|", "2|Acme"}));
+  // What was saved stays saved.
+  DropRecordsEndedStationsLeft();
+  EXPECT_EQ(checks(), (Rows{"1|", "2|Acme"}));
+}
+
+// The highest number takes every digit of its field: the form does not open,
+// and its warning names the field that ran out.
+TEST_F(Forms, ANumberPastItsFieldIsToldByTheFieldsName) {
+  hold(CHECKS);
+  CHECKS.clear();
+  CHECKS.CheckID.setNumber(Decimal(9999999));
+  ASSERT_EQ(CHECKS.add(), 0);
+  CHECKS.clear();
+  Script script;
+  script.on("").answerMessage(ui::ButtonCancel,
+                              "Attempts to automatically number this record have failed.  Error: the next number "
+                              "does not fit its field CHE:CHECKID.");
+  call(script, "TestCheckForm", Request::Insert);
+  EXPECT_EQ(response(), Response::Cancelled);
+  EXPECT_EQ(checks(), Rows{"9999999|"});
 }
 
 // Only the save of an auto-numbered insert waits for the disk, once, and

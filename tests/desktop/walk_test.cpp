@@ -1,0 +1,445 @@
+// A new user's first tasks with the built program on a real display, driven
+// from outside with xdotool as a user would: three names (one with every
+// field at its full width, one typed too long), two checks entered and a third
+// cancelled, the two printed (posted), an order with two lines, the names
+// exported and imported back. Afterwards the data files hold every value as
+// typed or cut at its width, no value shifted into another field, and no check
+// of $0.00.
+//
+// Controls are found where the program draws them: their places in the window
+// structures, in the dialog units of the window's font on this display.
+#include <QDir>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <csignal>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "platform/ui/qt/dialog_units.h"
+#include "platform/ui/window.h"
+#include "tests/desktop/desktop_fixture.h"
+
+namespace tolve::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Walk : public DesktopTest {
+ protected:
+  // A window of the program on the screen, with its structure and how the
+  // structure's dialog units fall in pixels there.
+  struct Shown {
+    std::string id;
+    QPoint origin;
+    ui::qt::DialogUnits du;
+    std::unique_ptr<ui::Window> structure;
+  };
+
+  void TearDown() override {
+    // The screen as the program left it, kept beside the listener's shot of the emptied one.
+    if (HasFailure() && pid_ > 0 && QDir().mkpath(QStringLiteral("screenshots")))
+      screenshot().save(QStringLiteral("screenshots/Walk.program.png"));
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    DesktopTest::TearDown();
+  }
+
+  bool start() {
+    const std::string data = (dir_ / "data").string(), settings = (dir_ / "settings").string();
+    std::filesystem::create_directories(settings);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (::chdir(data.c_str()) != 0) ::_exit(127);
+      ::setenv("TOLVE_CONFIG_DIR", settings.c_str(), 1);
+      ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execl(TOLVE_PROGRAM, "tolve", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return pid_ > 0;
+  }
+  // Ends the program by its main window's close box; true when it ended.
+  bool exitProgram() {
+    const std::string main = windowTitled("Version 6.5");
+    if (main.empty()) return false;
+    tool({"xdotool", "windowactivate", "--sync", main});
+    tool({"xdotool", "key", "--clearmodifiers", "alt+F4"});
+    int status = 0;
+    const bool ended = waitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; });
+    if (ended) pid_ = -1;
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  static void tool(const std::vector<std::string>& argv, std::string* out = nullptr) { runTool(argv, out); }
+
+  // The program's windows on the screen titled `title`, oldest first (by the
+  // title Qt gives the window manager: a window without a caption of its own
+  // shows the program's name).
+  static std::vector<std::string> shownTitled(const std::string& title) {
+    std::string out;
+    runTool({"xdotool", "search", "--onlyvisible", "--class", "^tolve$"}, &out);
+    std::vector<std::string> ids;
+    std::istringstream lines(out);
+    for (std::string id; std::getline(lines, id);) {
+      std::string name;
+      if (!id.empty() && runTool({"xdotool", "getwindowname", id}, &name) == 0 && name == title + "\n")
+        ids.push_back(id);
+    }
+    return ids;
+  }
+  // The newest window on the screen with this title ("" when none came).
+  std::string windowTitled(const std::string& title, std::chrono::milliseconds wait = 10s) {
+    if (HasFailure()) return {};
+    std::string id;
+    waitUntil(
+        [&] {
+          const std::vector<std::string> ids = shownTitled(title);
+          if (ids.empty()) return false;
+          id = ids.back();
+          return true;
+        },
+        wait);
+    return id;
+  }
+  bool windowGone(const std::string& title) {
+    if (HasFailure()) return false;
+    return waitUntil([&] { return shownTitled(title).empty(); });
+  }
+  // The window's own area on the screen (xwininfo's absolute place; xdotool's
+  // counts the window manager's frame in twice).
+  static QRect geometry(const std::string& id) {
+    std::string out;
+    runTool({"xwininfo", "-id", id}, &out);
+    auto number = [&](const char* key) {
+      const auto at = out.find(key);
+      return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + std::strlen(key));
+    };
+    return QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+                 number("Height:"));
+  }
+
+  // Waits for the program's window `title` built from `structure` (its
+  // window `label`), until the window manager has placed it, and gives it the
+  // keyboard.
+  Shown await(const std::string& title, const std::string& structure, const std::string& label = {}) {
+    Shown s;
+    if (HasFailure()) return s;  // the walk stops at its first fault
+    s.id = windowTitled(title);
+    if (s.id.empty()) {
+      ADD_FAILURE() << "the window \"" << title << "\" did not come";
+      return s;
+    }
+    QRect last;
+    waitUntil([&] {
+      const QRect now = geometry(s.id);
+      const bool same = now == last && now.width() > 0;
+      last = now;
+      return same;
+    });
+    s.origin = last.topLeft();
+    s.structure = ui::LoadWindow(structure, {}, label);
+    const ui::Window& w = *s.structure;
+    s.du = ui::qt::DialogUnits(ui::qt::QtBackend::fontFor(
+        w.property(0, ui::PropFontName), w.propertyInt(0, ui::PropFontSize), w.propertyInt(0, ui::PropFontStyle)));
+    tool({"xdotool", "windowactivate", "--sync", s.id});
+    return s;
+  }
+
+  // A left click into a control, a little inside its top left corner (where
+  // an entry takes the caret and a button or box the click), or at `offset`
+  // from its corner.
+  void press(const Shown& s, std::string_view use, std::optional<QPoint> offset = {}) {
+    if (HasFailure()) return;
+    ASSERT_TRUE(s.structure) << use;
+    const ui::Window& w = *s.structure;
+    const int n = w.find(use);
+    ASSERT_NE(n, 0) << "no control " << use;
+    const long width = w.hasProperty(n, ui::PropWidth) ? w.propertyInt(n, ui::PropWidth) : 0;
+    const long height = w.hasProperty(n, ui::PropHeight) ? w.propertyInt(n, ui::PropHeight) : 0;
+    const QRect r = s.du.toPixels(static_cast<int>(w.propertyInt(n, ui::PropXPos)),
+                                  static_cast<int>(w.propertyInt(n, ui::PropYPos)), static_cast<int>(width),
+                                  static_cast<int>(height));
+    const int dx = width > 0 ? std::min(r.width() / 2, 8) : 4, dy = height > 0 ? r.height() / 2 : 4;
+    const QPoint at = s.origin + r.topLeft() + offset.value_or(QPoint(dx, dy));
+    tool({"xdotool", "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()), "click", "1"});
+    std::this_thread::sleep_for(150ms);
+  }
+  // Clicks into an entry and types over what it holds.
+  void fill(const Shown& s, std::string_view use, const std::string& text) {
+    press(s, use);
+    keys("ctrl+a");
+    typeText(text);
+  }
+  void typeText(const std::string& text) {
+    if (HasFailure()) return;
+    tool({"xdotool", "type", "--clearmodifiers", "--delay", "15", "--", text});
+  }
+  void keys(const std::string& k) {
+    if (HasFailure()) return;
+    tool({"xdotool", "key", "--clearmodifiers", "--delay", "60", k});
+    std::this_thread::sleep_for(150ms);
+  }
+  // Answers the message box or dialog titled `title` with keys.
+  void answer(const std::string& title, const std::string& k) {
+    if (HasFailure()) return;
+    const std::string id = windowTitled(title);
+    ASSERT_FALSE(id.empty()) << "no window \"" << title << "\"";
+    tool({"xdotool", "windowactivate", "--sync", id});
+    std::this_thread::sleep_for(200ms);
+    keys(k);
+    EXPECT_TRUE(windowGone(title)) << title << " stayed";
+  }
+
+  pid_t pid_ = -1;
+};
+
+// The entries of the names form that hold text, each typed at its full width.
+std::map<std::string, std::string> fullWidthName() {
+  const std::pair<const char*, int> fields[] = {
+      {"FirstName", 15}, {"LastName", 15}, {"CompanyName", 30}, {"Address", 40},   {"City", 25},
+      {"State", 2},      {"Zip", 12},      {"HomePhone", 15},   {"WorkPhone", 15}, {"Fax", 15},
+      {"CellPhone", 15}, {"Beeper", 15},   {"Note1", 80},       {"EMail", 80},     {"WebSite", 40},
+      {"Sponsor", 20},   {"Tab4", 20},     {"Tab1", 20},        {"Tab2", 20},      {"Tab3", 20}};
+  std::map<std::string, std::string> out;
+  for (const auto& [field, width] : fields) {
+    std::string value;
+    while (static_cast<int>(value.size()) < width) value += field;
+    out[field] = value.substr(0, static_cast<size_t>(width));
+  }
+  return out;
+}
+
+// Every record of a file read through another station: the fields named,
+// trimmed on the right and joined by "|", in record order.
+template <class F>
+Rows rowsOf(const std::vector<std::string>& fields) {
+  F station;
+  EXPECT_EQ(station.open(), 0) << data::errorText();
+  Rows out;
+  station.setRecordOrder();
+  while (station.next() == 0) {
+    std::string row;
+    for (const std::string& field : fields) {
+      const data::Field* f = station.findField(field);
+      EXPECT_NE(f, nullptr) << field;
+      row += (row.empty() && &field == &fields.front() ? "" : "|") +
+             (f ? std::string(text::trimRight(f->variable->text())) : std::string());
+    }
+    out.push_back(row);
+  }
+  station.close();
+  return out;
+}
+
+TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
+  const std::string pdf = (dir_ / "checks.pdf").string(), csv = (dir_ / "names.csv").string();
+  // Set, the business name is not asked for at start.
+  ASSERT_TRUE(ini::put("tolve.INI", "Settings", "BusinessName", "Tolve Test Shop"));
+  ASSERT_TRUE(start());
+  ASSERT_FALSE(windowTitled("Version 6.5", 20s).empty()) << "the main window did not come";
+
+  // ---- Names ----
+  const std::map<std::string, std::string> full = fullWidthName();
+  {
+    tool({"xdotool", "windowactivate", "--sync", windowTitled("Version 6.5")});
+    keys("alt+b");
+    keys("n");
+    Shown list = await("Names And Information", "BrowseMAIL");
+    // One with every field at its full width, each entry clicked into.
+    press(list, "?Insert");
+    Shown form = await("Names & Information", "UpdateMAIL");
+    for (const auto& [field, value] : full) fill(form, "MAI:" + field, value);
+    press(form, "?OK");
+    ASSERT_TRUE(windowGone("Names & Information"));
+    // One whose last name is typed too long, going on with Tab as a user does.
+    list = await("Names And Information", "BrowseMAIL");
+    press(list, "?Insert");
+    form = await("Names & Information", "UpdateMAIL");
+    press(form, "MAI:FirstName");
+    for (const char* typed : {"Jan", "Jablonski-Meyers", "Tulsa Tiles", "55 Pine Road", "Tulsa", "OK", "74103"}) {
+      typeText(typed);
+      keys("Tab");
+    }
+    press(form, "?OK");
+    ASSERT_TRUE(windowGone("Names & Information"));
+    // A client for the checks.
+    list = await("Names And Information", "BrowseMAIL");
+    press(list, "?Insert");
+    form = await("Names & Information", "UpdateMAIL");
+    const std::pair<const char*, const char*> mia[] = {{"FirstName", "Mia"}, {"LastName", "Lopez"},
+                                                       {"City", "Peoria"},   {"State", "IL"},
+                                                       {"Zip", "61602"},     {"CompanyName", "Lopez Bakery"}};
+    for (const auto& [field, value] : mia) fill(form, std::string("MAI:") + field, value);
+    press(form, "?OK");
+    ASSERT_TRUE(windowGone("Names & Information"));
+    list = await("Names And Information", "BrowseMAIL");
+    press(list, "?Close");
+    ASSERT_TRUE(windowGone("Names And Information"));
+  }
+
+  // ---- Checks: two entered, a third cancelled, the two printed ----
+  {
+    tool({"xdotool", "windowactivate", "--sync", windowTitled("Version 6.5")});
+    keys("alt+b");
+    keys("p");
+    Shown list = await("Post Checks To Print", "PostChecks");
+    struct Entered {
+      const char* first;
+      const char* last;
+      const char* amount;
+      const char* number;
+    };
+    for (const Entered& e : {Entered{"Mia", "Lopez", "12.50", "1001"}, Entered{"Bo", "Reed", "7.25", "1002"}}) {
+      press(list, "?Insert");
+      Shown check = await("Enter Check Information", "UpdateChecks");
+      fill(check, "CHE:FirstName", e.first);
+      fill(check, "CHE:LastName", e.last);
+      fill(check, "CHE:Amount", e.amount);
+      fill(check, "CHE:Transit", "071000013");
+      fill(check, "CHE:AccountNumber", "123456");
+      fill(check, "CHE:CheckNumber", e.number);
+      press(check, "?OK");
+      ASSERT_TRUE(windowGone("Enter Check Information")) << e.first;
+      list = await("Post Checks To Print", "PostChecks");
+    }
+    // The third: a client chosen from the list (its window has no caption of
+    // its own), then cancelled without saving.
+    press(list, "?Insert");
+    Shown third = await("Enter Check Information", "UpdateChecks");
+    press(third, "?SelectClient");
+    Shown clients = await("tolve", "SelectClient");
+    press(clients, "?Select");
+    ASSERT_TRUE(windowGone("tolve"));
+    third = await("Enter Check Information", "UpdateChecks");
+    press(third, "?Cancel");
+    answer("Update Cancelled", "alt+n");
+    ASSERT_TRUE(windowGone("Enter Check Information"));
+    list = await("Post Checks To Print", "PostChecks");
+    press(list, "?TagAll");
+    press(list, "?PrintTagged");
+    // A new user's first print: a definition for the check stock.
+    Shown definitions = await("Available Label Definitions...", "BrowseDynaLbls");
+    press(definitions, "?Insert");
+    Shown definition = await("Adding a DynaLbls Record", "UpdateDynaLbls");
+    fill(definition, "DYN:LabelName", "Check Stock");
+    press(definition, "?OK");
+    ASSERT_TRUE(windowGone("Adding a DynaLbls Record"));
+    definitions = await("Available Label Definitions...", "BrowseDynaLbls");
+    press(definitions, "?Print");
+    const std::string destination = windowTitled("Report Destination");
+    ASSERT_FALSE(destination.empty()) << "no printer dialog";
+    tool({"xdotool", "windowactivate", "--sync", destination});
+    typeText(pdf);
+    keys("Return");
+    answer("Preview", "alt+n");
+    list = await("Post Checks To Print", "PostChecks");
+    press(list, "?Close");
+    ASSERT_TRUE(windowGone("Post Checks To Print"));
+  }
+
+  // ---- An order with two lines ----
+  {
+    tool({"xdotool", "windowactivate", "--sync", windowTitled("Version 6.5")});
+    keys("alt+b");
+    keys("i");
+    keys("Return");
+    Shown sender = await("Select Company Name For Return Address", "SelectCompany");
+    press(sender, "?Select");  // no company yet: invoices without a sender
+    Shown invoices = await("Browse Invoice Records", "InvoiceBrowse");
+    press(invoices, "?Insert");
+    Shown order = await("Invoice", "UpdateOrders");
+    const std::pair<const char*, const char*> typed[] = {
+        {"ORD:FirstName", "Mia"}, {"ORD:LastName", "Lopez"}, {"ORD:ItemNo1", "W-1"}, {"ORD:Disc1", "Widget"},
+        {"ORD:Q1", "2"},          {"ORD:P1", "10.00"},       {"ORD:ItemNo2", "G-2"}, {"ORD:Disc2", "Gadget"},
+        {"ORD:Q2", "1"},          {"ORD:P2", "4.50"}};
+    for (const auto& [use, value] : typed) fill(order, use, value);
+    press(order, "?OK");
+    ASSERT_TRUE(windowGone("Invoice"));
+    invoices = await("Browse Invoice Records", "InvoiceBrowse");
+    press(invoices, "?Close");
+    ASSERT_TRUE(windowGone("Browse Invoice Records"));
+  }
+
+  // ---- The names exported, then imported back ----
+  {
+    tool({"xdotool", "windowactivate", "--sync", windowTitled("Version 6.5")});
+    keys("alt+b");
+    keys("i");
+    keys("i");
+    keys("Return");
+    Shown panel = await("tolve", "ImportWindow");
+    press(panel, "?ExportClients");
+    Shown chooser = await("Choose Fields for Export...", "Export");
+    // Every field: the first row (under the list's heading), then Shift+End.
+    press(chooser, "?AllFields", QPoint(8, chooser.du.charHeight() * 3 / 2));
+    keys("shift+End");
+    press(chooser, "?AddButton");
+    press(chooser, "LOC:Heading");
+    press(chooser, "?OkButton");
+    const std::string save = windowTitled("Export File");
+    ASSERT_FALSE(save.empty()) << "no file dialog";
+    tool({"xdotool", "windowactivate", "--sync", save});
+    typeText(csv);
+    keys("Return");
+    answer("Export Finished", "Return");
+    panel = await("tolve", "ImportWindow");
+    press(panel, "?ImportClients");
+    const std::string open = windowTitled("Import File");
+    ASSERT_FALSE(open.empty()) << "no file dialog";
+    tool({"xdotool", "windowactivate", "--sync", open});
+    typeText(csv);
+    keys("Return");
+    Shown assign = await("Assign fields for Import...", "Import");
+    press(assign, "?AutoButton");
+    press(assign, "?OkButton");
+    answer("Import Finished", "Return");
+    panel = await("tolve", "ImportWindow");
+    press(panel, "?Close");
+  }
+  ASSERT_TRUE(exitProgram()) << "the program did not end cleanly";
+
+  // ---- The data files ----
+  // The full-width name's fields, all of them and those the export offers
+  // (not the beeper and the sponsor's name).
+  std::vector<std::string> fields, exported;
+  std::string typedRow, exportedRow;
+  for (const auto& [field, value] : full) {
+    fields.push_back(field);
+    typedRow += (typedRow.empty() ? "" : "|") + value;
+    if (field == "Beeper" || field == "Sponsor") continue;
+    exported.push_back(field);
+    exportedRow += (exportedRow.empty() ? "" : "|") + value;
+  }
+  const Rows names = rowsOf<MailFile>({"FirstName", "LastName", "CompanyName", "Address", "City", "State", "Zip"});
+  ASSERT_EQ(names.size(), 6u) << "three names, and the three imported back";
+  // Every field of the full-width name as typed, and in its copy.
+  const Rows allFull = rowsOf<MailFile>(fields), exportedFull = rowsOf<MailFile>(exported);
+  EXPECT_EQ(std::count(allFull.begin(), allFull.end(), typedRow), 1) << "the full-width name";
+  EXPECT_EQ(std::count(exportedFull.begin(), exportedFull.end(), exportedRow), 2) << "the full-width name's copy";
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Mia|Lopez|Lopez Bakery||Peoria|IL|61602"), 2) << "Mia Lopez";
+  // Checks: the two entered, printed; the cancelled one gone; none of $0.00.
+  EXPECT_EQ(rowsOf<ChecksFile>({"FirstName", "LastName", "Amount", "CheckNumber", "Transit", "AccountNumber", "Done"}),
+            (Rows{"Mia|Lopez|12.50|1001|071000013|123456|Y", "Bo|Reed|7.25|1002|071000013|123456|Y"}));
+  for (const std::string& amount : rowsOf<ChecksFile>({"Amount"})) EXPECT_NE(amount, "0.00");
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  // The order with its two lines.
+  EXPECT_EQ(rowsOf<OrdersFile>(
+                {"FirstName", "LastName", "ItemNo1", "Disc1", "Q1", "P1", "T1", "ItemNo2", "Disc2", "Q2", "P2", "T2"}),
+            Rows{"Mia|Lopez|W-1|Widget|2|10.00|20.00|G-2|Gadget|1|4.50|4.50"});
+  // The name typed too long: cut at its width, nothing shifted into the next fields.
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Jan|Jablonski-Meyer|Tulsa Tiles|55 Pine Road|Tulsa|OK|74103"), 2)
+      << "the name typed too long";
+}
+
+}  // namespace
+}  // namespace tolve::testing
