@@ -63,7 +63,7 @@ class Export : public PlainWindow {
   void PrepareProcedure() override;
   void ProcedureSettings() override;
   void RefreshWindow() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 
  private:
   int highlighted(int list) const;

@@ -364,9 +364,9 @@ void Import::ok() {
   closeWithResponse(ownResponse);
 }
 
-int Import::HandleEvent() {
-  const int skip = PlainWindow::HandleEvent();
-  if (ui::CurrentEvent() != ui::Event::NewSelection) return skip;
+ui::AfterEvent Import::HandleEvent() {
+  const ui::AfterEvent after = PlainWindow::HandleEvent();
+  if (ui::CurrentEvent() != ui::Event::NewSelection) return after;
   if (ui::CurrentEventControl() == ctl::ColumnList) {
     const int column = highlighted(ctl::ColumnList);
     for (size_t t = 0; column && t < targets_.size(); ++t) {
@@ -379,7 +379,7 @@ int Import::HandleEvent() {
     if (const int target = highlighted(ctl::TargetList); target && targets_[static_cast<size_t>(target) - 1].column)
       highlight(ctl::ColumnList, targets_[static_cast<size_t>(target) - 1].column);
   }
-  return skip;
+  return after;
 }
 
 }  // namespace tolve

@@ -156,8 +156,8 @@ class BrowseList : public ui::ListSource {
   // OpenProcedure's part (after the window is open): icons, alert keys, state.
   virtual void Open();
   // Handles the current event when it is this list's (its list, sheet, locator
-  // entries or buttons); returns true when it was. `skip` gets the loop's answer.
-  virtual bool HandleEvent(int& skip);
+  // entries or buttons); returns true when it was. `after` gets the loop's answer.
+  virtual bool HandleEvent(ui::AfterEvent& after);
   // RefreshWindow's part: follows the sheet, the thumb and the locator text.
   virtual void Refresh();
   bool forceRefresh = false;
@@ -331,7 +331,7 @@ class Browse : public Procedure {
   void OpenProcedure() override;
   void RefreshWindow() override;
   void PrepareCall() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 
  private:
   void bindStandardButtons(const ui::Window& w);
@@ -358,7 +358,7 @@ class SelectBrowse : public Browse {
   void insertsKeepingChoice(int insertButton);
 
   void OpenProcedure() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 
  private:
   bool hideOutsideSelect_;

@@ -125,7 +125,7 @@ class Form : public Procedure {
   // The frame.
   std::unique_ptr<ui::Window> LoadProcedureWindow() override;
   void OpenProcedure() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 
   // Helpers.
   bool recordChanged() const;  // record or a memo differs from the saved copy

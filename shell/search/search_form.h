@@ -117,8 +117,8 @@ class SearchForm : public Form {
   Variable* variableOf(int control) const;
 
  private:
-  int criteriaEvent();
-  int foundEvent();
+  ui::AfterEvent criteriaEvent();
+  ui::AfterEvent foundEvent();
   void enterFoundMode();
   void leaveFoundMode();
   void backToCriteria();

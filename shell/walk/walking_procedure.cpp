@@ -232,7 +232,7 @@ void WalkingProcedure::closeView() {
   view_.reset();
 }
 
-int WalkingProcedure::HandleEvent() {
+ui::AfterEvent WalkingProcedure::HandleEvent() {
   switch (ui::CurrentEvent()) {
     case ui::Event::OpenWindow:
       if (!started_ && !ended_) start();
@@ -252,7 +252,7 @@ int WalkingProcedure::HandleEvent() {
     default:
       break;
   }
-  return 0;
+  return ui::AfterEvent::CarryOutDefault;
 }
 
 }  // namespace tolve

@@ -43,7 +43,7 @@ class BrowseSkeleton : public BrowseTest {
     registerProbe(registry, "Elsewhere", "WINDOW \"Elsewhere\" AT(,,100,40)\nEND\n", [](Probe& p) {
       p.handle = [](Probe& self) {
         if (ui::CurrentEvent() == Event::OpenWindow) self.closeWithResponse(Response::Completed);
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       };
     });
   }

@@ -233,7 +233,7 @@ SampleOutcome runSample() {
       default:
         break;  // focus (EVENT:Selected) follows the way each user moves around
     }
-  } while (!AwaitNextEvent(0));
+  } while (!AwaitNextEvent());
   out.tab = w->propertyInt(w->find("?Sheet"), PropSelected);
   CloseWindowStructure(*w);
   out.name = vars.name.text();

@@ -422,7 +422,7 @@ TEST_F(QtBehaviour, TheShortestTimerRunsWithoutWaiting) {
   BeginEventLoop(*w);
   do {
     if (CurrentEvent() == Event::Timer && ++ticks == 200) PostEvent(Event::CloseWindow);
-  } while (!AwaitNextEvent(0));
+  } while (!AwaitNextEvent());
   EXPECT_EQ(ticks, 200);
 }
 
