@@ -1235,10 +1235,13 @@ static int openMirror(RecordFile& file, RecordFile::Impl& impl, int mode) {
   return kNoError;
 }
 
+static void sealClearValues(RecordFile& file, RecordFile::Impl& im);
+
 int RecordFile::open(int mode) {
   if (impl_->db) return setError(kFileAlreadyOpen, label_, "OPEN");
   const int rc = impl_->backing ? openMirror(*this, *impl_, mode) : openConnection(*this, *impl_, mode, false);
   if (rc) return rc;
+  if (!impl_->backing && !impl_->readOnly) sealClearValues(*this, *impl_);
   current_ = 0;
   impl_->watched = impl_->watchNext = false;
   impl_->holds.clear();
@@ -1947,6 +1950,99 @@ void noteWritten(const RecordFile& file, detail::Stored& stored, const std::vect
 }
 
 }  // namespace
+
+// ---- Sealing values kept in the clear from before ----------------------------------------
+//
+// A file written before its protected fields were sealed keeps their values in
+// clear until each record is written again. At a writable opening every such
+// value is sealed in place in one transaction; secure delete (on for every file
+// with protected fields) overwrites the clear bytes, and the log is emptied into
+// the file. A partial index holds the pointers of the records with a clear
+// value: every writer keeps it, so finding none costs one look into an empty
+// index. The key is had as for any write (detail::sealingKey: made only when no
+// value in the folder is sealed under a lost one): without it nothing changes,
+// nor while another station holds the write lock (the next opening tries
+// again). No other value of a record changes, nor its pointer or its `ver`.
+static void sealClearValues(RecordFile& file, RecordFile::Impl& im) {
+  std::vector<const Field*> fields;
+  std::string condition;
+  std::string marker;
+  for (unsigned char c : os::sealedMarker()) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    marker += {kHex[c >> 4], kHex[c & 15]};
+  }
+  const std::string sealedStart = "CAST(X'" + marker + "' AS TEXT) COLLATE BINARY";
+  const std::string length = std::to_string(os::sealedMarker().size());
+  for (const Field& f : file.fields()) {
+    if (!f.isProtected || (f.kind != FieldKind::Field && f.kind != FieldKind::Memo)) continue;
+    const std::string& c = im.columns[static_cast<size_t>(f.index)];
+    condition += std::string(condition.empty() ? "" : " OR ") + "(rtrim(" + c + ") <> '' AND substr(" + c + ", 1, " +
+                 length + ") <> " + sealedStart + ")";
+    fields.push_back(&f);
+  }
+  if (fields.empty()) return;
+  condition = "(" + condition + ")";
+  sqlite3* db = im.db;
+  const std::string index = quoteName("X_", "CLEAR");
+  // The index is missing (a file from before) or names a record: work to do.
+  bool due = true;
+  if (sqlite3_stmt* s = nullptr;
+      sqlite3_prepare_v2(db, ("SELECT 1 FROM rec INDEXED BY " + index + " WHERE " + condition + " LIMIT 1").c_str(), -1,
+                         &s, nullptr) == SQLITE_OK) {
+    due = sqlite3_step(s) == SQLITE_ROW;
+    sqlite3_finalize(s);
+  }
+  if (!due) return;
+  sqlite3_busy_handler(db, nullptr, nullptr);  // another station writing: not now
+  const bool began = execSql(db, "BEGIN IMMEDIATE") == SQLITE_OK;
+  sqlite3_busy_handler(db, waitForLock, &im);
+  if (!began) return;
+  bool ok =
+      execSql(db, ("CREATE INDEX IF NOT EXISTS " + index + " ON rec(rec) WHERE " + condition).c_str()) == SQLITE_OK;
+  int sealed = 0;
+  std::string columns, assignments;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const std::string& c = im.columns[static_cast<size_t>(fields[i]->index)];
+    columns += ", " + c;
+    assignments += (i ? ", " : "") + c + " = ?" + std::to_string(i + 2);
+  }
+  sqlite3_stmt* read = nullptr;
+  sqlite3_stmt* write = nullptr;
+  ok = ok &&
+       sqlite3_prepare_v2(db, ("SELECT rec" + columns + " FROM rec WHERE " + condition).c_str(), -1, &read, nullptr) ==
+           SQLITE_OK &&
+       sqlite3_prepare_v2(db, ("UPDATE rec SET " + assignments + " WHERE rec = ?1").c_str(), -1, &write, nullptr) ==
+           SQLITE_OK;
+  std::optional<std::string> keyId;
+  std::string why;
+  while (ok && sqlite3_step(read) == SQLITE_ROW) {
+    sqlite3_reset(write);
+    sqlite3_bind_int64(write, 1, sqlite3_column_int64(read, 0));
+    for (size_t i = 0; ok && i < fields.size(); ++i) {
+      const int column = static_cast<int>(i) + 1;
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(read, column));
+      std::string stored(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(read, column)));
+      SqlValue value = stored;
+      if (!os::isSealed(stored) && !text::isBlank(stored)) ok = sealedValue(file, db, stored, keyId, value, why);
+      const std::string& text = std::get<std::string>(value);
+      sqlite3_bind_text(write, column + 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    ok = ok && sqlite3_step(write) == SQLITE_DONE;
+    ++sealed;
+  }
+  sqlite3_finalize(read);
+  sqlite3_finalize(write);
+  if (!ok || execSql(db, "COMMIT") != SQLITE_OK) {
+    execSql(db, "ROLLBACK");
+    return;
+  }
+  if (sealed > 0) {
+    // The log's frames into the file, and the log emptied (unless another station is reading).
+    sqlite3_busy_handler(db, nullptr, nullptr);
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_handler(db, waitForLock, &im);
+  }
+}
 
 int RecordFile::add() {
   Impl& im = *impl_;

@@ -162,5 +162,85 @@ TEST_F(BankNumbers, ClearNumbersFromBeforeAreReadAndSealedAtTheNextWrite) {
   expectNoneInClear("after the write");
 }
 
+// A data folder from before the numbers were sealed: MAIL and CHECKS hold them
+// in clear, and records never written again would keep them so. A read-only
+// opening and an opening while another station writes leave the files as they
+// are; the next writable opening seals every one in place: no clear byte is
+// left in the files or their logs, and every record reads back the same, in
+// the same order.
+TEST_F(BankNumbers, ClearNumbersFromBeforeAreSealedAtTheNextWritableOpening) {
+  const auto mail = addRecords(MAIL, std::vector<std::string>{"Ann", "Bob", "Cy"},
+                               [](const std::string& first) { MAIL.FirstName = first; });
+  const auto checks = addRecords(CHECKS, std::vector<std::string>{"Dee", "Eve"},
+                                 [](const std::string& first) { CHECKS.FirstName = first; });
+  // As the earlier version stored them (Bob has none), without the index this one keeps.
+  const auto storeInClear = [](data::RecordFile& file, Variable& transit, Variable& account,
+                               const std::vector<std::pair<int64_t, std::string>>& values) {
+    AcquireFile(file);
+    std::string sql = "DROP INDEX IF EXISTS \"X_CLEAR\";";
+    for (const auto& [pointer, numbers] : values)
+      sql += "UPDATE rec SET " + file.column(transit) + "='" + numbers.substr(0, 9) + "', " + file.column(account) +
+             "='" + numbers.substr(9) + "' WHERE rec=" + std::to_string(pointer) + ";";
+    ASSERT_EQ(sqlite3_exec(file.handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    ReleaseFile(file);
+  };
+  storeInClear(MAIL, MAIL.Transit, MAIL.AccountNumber,
+               {{mail[0], std::string(kRouting) + kAccount}, {mail[2], std::string(kOtherRouting) + kOtherAccount}});
+  storeInClear(
+      CHECKS, CHECKS.Transit, CHECKS.AccountNumber,
+      {{checks[0], std::string(kOtherRouting) + kAccount}, {checks[1], std::string(kRouting) + kOtherAccount}});
+  data::closeKeptConnections();  // the logs emptied into the files
+  const Rows mailRows{std::string("Ann|") + kRouting + "|" + kAccount, "Bob||",
+                      std::string("Cy|") + kOtherRouting + "|" + kOtherAccount};
+  const Rows checkRows{std::string("Dee|") + kOtherRouting + "|" + kAccount,
+                       std::string("Eve|") + kRouting + "|" + kOtherAccount};
+  const std::string before = storedBytes();
+  for (const char* number : {kRouting, kAccount, kOtherRouting, kOtherAccount})
+    ASSERT_NE(before.find(number), std::string::npos) << "the folder from before: " << number;
+
+  {  // Read-only, also for the file system: read as it is, nothing written.
+    std::filesystem::permissions(dataPath("MAIL.TPS"), std::filesystem::perms::owner_read);
+    MailFile station;
+    ASSERT_EQ(station.open(0), 0) << data::errorText();
+    Rows rows;
+    station.setRecordOrder();
+    while (station.next() == 0)
+      rows.push_back(std::string(text::trimRight(station.FirstName.text())) + "|" +
+                     std::string(text::trimRight(station.Transit.text())) + "|" +
+                     std::string(text::trimRight(station.AccountNumber.text())));
+    EXPECT_EQ(rows, mailRows);
+    EXPECT_EQ(station.close(), 0);
+    data::closeKeptConnections();
+    std::filesystem::permissions(dataPath("MAIL.TPS"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(storedBytes(), before) << "a read-only opening wrote";
+  }
+  {  // Another station holds the write lock: the opening goes on at once and leaves the values for the next.
+    ChecksFile writer;
+    ASSERT_EQ(writer.open(), 0) << data::errorText();
+    ASSERT_EQ(sqlite3_exec(writer.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ChecksFile station;
+    ASSERT_EQ(station.open(), 0) << data::errorText();
+    EXPECT_EQ(station.close(), 0);
+    ASSERT_EQ(sqlite3_exec(writer.handle(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(writer.close(), 0);
+    data::closeKeptConnections();
+    EXPECT_NE(storedBytes().find(kOtherRouting), std::string::npos) << "sealed under another station's lock";
+  }
+
+  // Writable: sealed at the opening, the log emptied while the file is still open.
+  MailFile mailStation;
+  ChecksFile checksStation;
+  ASSERT_EQ(mailStation.open(), 0) << data::errorText();
+  ASSERT_EQ(checksStation.open(), 0) << data::errorText();
+  expectNoneInClear("after the opening");
+  mailStation.close();
+  checksStation.close();
+  EXPECT_EQ(stationRows<MailFile>({"FirstName", "Transit", "AccountNumber"}), mailRows);
+  EXPECT_EQ(stationRows<ChecksFile>({"FirstName", "Transit", "AccountNumber"}), checkRows);
+  data::closeKeptConnections();
+  expectNoneInClear("after reading them back");
+}
+
 }  // namespace
 }  // namespace tolve::testing

@@ -3,8 +3,9 @@
 // indexes and its meta layout text are the same. Each file's stored schema is
 // reduced to a digest recorded when the layouts were last changed on purpose;
 // a digest that moves means files on users' disks would no longer open. The
-// indexes a file keeps for its lists' filters count too: older files gain
-// them when opened, and the digest records them.
+// indexes a file keeps for its lists' filters count too, and so does the one
+// a file with protected fields keeps of its records with a clear value: older
+// files gain them when opened, and the digest records them.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -55,11 +56,11 @@ std::string storedSchema(const std::string& path) {
 
 TEST(LayoutFingerprint, EveryFileIsStoredAsBefore) {
   const std::map<std::string, uint64_t> recorded = {
-      {"MAIL", 0xb2a28b90248b74cdull},    {"CHECKS", 0x2a8118bf9a78a7f6ull},   {"BLANK", 0x1b0ddf857fb78d7cull},
-      {"PAYEE", 0x7f6edbb8459d9441ull},   {"ORDERS", 0x3141cb4b00a22f34ull},   {"INVENTOR", 0xc5c41a2ed9699b17ull},
+      {"MAIL", 0x473e54fca5e5f7fcull},    {"CHECKS", 0x35ce669182eb3465ull},   {"BLANK", 0xcd7b460cb76a4161ull},
+      {"PAYEE", 0x7f6edbb8459d9441ull},   {"ORDERS", 0xec3967303bb95077ull},   {"INVENTOR", 0xc5c41a2ed9699b17ull},
       {"COMPANY", 0xe8fe9f0e32ae961dull}, {"CARDS", 0x0a76fa5758ac96c1ull},    {"DYNALBLS", 0x3d5b4a631f2c9e5dull},
       {"ZIP", 0x99bcbccce2448d92ull},     {"AREACODE", 0x2f29cc07282a5cf8ull}, {"INFORMAT", 0xece1ec0f97e223ddull},
-      {"HELP", 0xd26ebec623ec28fdull},    {"WEB", 0x93b934e85f502153ull},      {"PASSWORD", 0xb11197b8a89727abull},
+      {"HELP", 0xd26ebec623ec28fdull},    {"WEB", 0x93b934e85f502153ull},      {"PASSWORD", 0x294c31dd6473d94cull},
       {"CONFIG", 0x0454641aa38a826full},  {"PLF", 0x24ce666ad8ff878dull},      {"TagFile_", 0x16da31bfc2b11638ull},
   };
   std::optional<testing::DataFolder> folder;
