@@ -182,7 +182,7 @@ class AllInOne : public Browse {
     invoices_.ReadSelectedRecord();
   }
 
-  int HandleEvent() override {
+  ui::AfterEvent HandleEvent() override {
     const ui::Event e = ui::CurrentEvent();
     const int ctl = ui::CurrentEventControl();
     // Procedures that print or post set force refresh around their call and
@@ -198,32 +198,32 @@ class AllInOne : public Browse {
       switch (ctl) {
         case ctl::ChecksList:
           forceRefresh = true;
-          return 0;
+          return ui::AfterEvent::CarryOutDefault;
         case ctl::Loc_DateTyped:
           invoices_.DateEntryAccepted();
-          return 0;
+          return ui::AfterEvent::CarryOutDefault;
         // What cannot be opened is said.
         case ctl::SendEMail:
           PrepareCall();
           StartEmailOfBuffer();
-          return 0;
+          return ui::AfterEvent::CarryOutDefault;
         case ctl::WebPage:
           PrepareCall();
           OpenWebSiteOfBuffer();
-          return 0;
+          return ui::AfterEvent::CarryOutDefault;
         case ctl::ChecksClose:
         case ctl::InvoicesClose:
           PrepareCall();
           closeWithResponse(Response::Cancelled);
-          return 0;
+          return ui::AfterEvent::CarryOutDefault;
         default:
           break;
       }
     }
-    const int skip = Browse::HandleEvent();
+    const ui::AfterEvent after = Browse::HandleEvent();
     if (e == ui::Event::Accepted && (printing || ctl == ctl::InvoiceBrowse)) forceRefresh = true;
     if (e == ui::Event::NewSelection && ctl == ctl::InvoicesSheet) forceRefresh = true;
-    return skip;
+    return after;
   }
 
  private:

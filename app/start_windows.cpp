@@ -84,7 +84,7 @@ void Splash::ProcedureSettings() {
   ui::SetProperty(*window(), 0, ui::PropAlertKey, static_cast<long>(ui::KeyMouseRightClick), 253);
 }
 
-int Splash::HandleEvent() {
+ui::AfterEvent Splash::HandleEvent() {
   switch (ui::CurrentEvent()) {
     case ui::Event::AlertKey: {
       const int key = ui::CurrentKeyCode();

@@ -23,7 +23,7 @@ class Splash : public PlainWindow {
   void OpenProcedure() override;
   void PrepareProcedure() override;
   void ProcedureSettings() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
   void CloseDownProcedure() override;
 };
 

@@ -28,19 +28,19 @@ std::unique_ptr<ui::Window> BankInformation::LoadProcedureWindow() {
   return w;
 }
 
-int BankInformation::HandleEvent() {
+ui::AfterEvent BankInformation::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
   if (e == ui::Event::AlertKey && ui::CurrentKeyCode() == ui::KeyEnter) {
     ui::SelectControl(*window(), control + 1);
-    return 0;
+    return ui::AfterEvent::CarryOutDefault;
   }
   // Only the user's own entry: the client's check amount follows the draft amount.
   if (e == ui::Event::Accepted && control == ctl::MAI_MonthlyAmount &&
       ui::GetPropertyInt(*window(), 0, ui::PropAcceptAll) == 0) {
     MAIL.Amount.setNumber(MAIL.MonthlyAmount.value());
     ui::DisplayControls(*window(), 0, 0);
-    return 0;
+    return ui::AfterEvent::CarryOutDefault;
   }
   return Form::HandleEvent();
 }

@@ -17,7 +17,7 @@ class BankInformation : public Form {
  protected:
   ui::Bindings Bindings() override;
   std::unique_ptr<ui::Window> LoadProcedureWindow() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 };
 
 }  // namespace tolve

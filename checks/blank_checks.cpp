@@ -27,7 +27,7 @@ PrintBlankCkeckBrowse::PrintBlankCkeckBrowse() : Browse("PrintBlankCkeckBrowse",
   callsOnAccepted(ctl::Help, "HelpBrowse");
 }
 
-int PrintBlankCkeckBrowse::HandleEvent() {
+ui::AfterEvent PrintBlankCkeckBrowse::HandleEvent() {
   if (ui::CurrentEvent() == ui::Event::NewSelection && ui::CurrentEventControl() == ctl::List &&
       ui::CurrentKeyCode() == ui::KeyMouseRightClick) {
     // The list's popup leads with the copy; what needs a check is greyed
@@ -38,13 +38,13 @@ int PrintBlankCkeckBrowse::HandleEvent() {
     const int pressed[] = {ctl::Copy, ctl::Insert, ctl::Change, ctl::Delete};
     const int chosen = ui::PopupMenu(g + "Cop&y|-|&Add|" + g + "&Open|" + g + "&Delete");
     if (chosen >= 1 && chosen <= 4) ui::PostEvent(*window(), ui::Event::Accepted, pressed[chosen - 1]);
-    return 0;
+    return ui::AfterEvent::CarryOutDefault;
   }
   if (ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == ctl::Print3Up) {
     // The three-up sheets end the work with the blank checks: back to the main window.
     callProcedure("PrintBlankChecks3Up");
     closeWithResponse(Response::Cancelled);
-    return 0;
+    return ui::AfterEvent::CarryOutDefault;
   }
   return Browse::HandleEvent();
 }

@@ -15,7 +15,7 @@ class PrintBlankCkeckBrowse : public Browse {
   PrintBlankCkeckBrowse();
 
  protected:
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 };
 
 }  // namespace tolve

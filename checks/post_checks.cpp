@@ -100,11 +100,11 @@ void PostChecks::computeTotal() {
   if (window()) ui::DisplayControls(*window(), ctl::Loc_ChecksToPrintTotal, ctl::Loc_ChecksToPrintTotal);
 }
 
-int PostChecks::HandleEvent() {
+ui::AfterEvent PostChecks::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
-  if (e == ui::Event::Accepted && control == ctl::Loc_ChecksToPrintTotal) return 0;
-  const int skip = Browse::HandleEvent();
+  if (e == ui::Event::Accepted && control == ctl::Loc_ChecksToPrintTotal) return ui::AfterEvent::CarryOutDefault;
+  const ui::AfterEvent after = Browse::HandleEvent();
   const bool scrolling = e >= ui::Event::ScrollUp && e <= ui::Event::ScrollBottom;
   if (control == ctl::List && e != ui::Event::NewSelection && e != ui::Event::AlertKey && e != ui::Event::ScrollDrag &&
       !scrolling)
@@ -114,7 +114,7 @@ int PostChecks::HandleEvent() {
     forceRefresh = true;
     RefreshWindow();
   }
-  return skip;
+  return after;
 }
 
 }  // namespace tolve

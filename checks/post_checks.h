@@ -20,7 +20,7 @@ class PostChecks : public Browse {
  protected:
   std::unique_ptr<ui::Window> LoadProcedureWindow() override;
   ui::Bindings Bindings() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 
  private:
   void computeTotal();

@@ -1,5 +1,6 @@
 #include "checks/post_monthly_drafts.h"
 
+#include "shell/browse/client_list.h"
 #include "shell/dictionary/dictionary.h"
 #include "windows/PostMonthlyDrafts.h"
 
@@ -32,15 +33,7 @@ PostMonthlyDrafts::PostMonthlyDrafts() : SelectBrowse("PostMonthlyDrafts", MAIL,
   }
   b.addColumn(MAIL.DraftDay, "@n2.0");
   b.addColumn(MAIL.MonthlyAmount, "@n$-10.2");
-  b.addColumn(MAIL.FirstName, "@s15");
-  b.addColumn(MAIL.LastName, "@s15");
-  b.addColumn(MAIL.CompanyName, "@s30");
-  b.addColumn(MAIL.City, "@s15");
-  b.addColumn(MAIL.State, "@s2");
-  b.addColumn(MAIL.Zip, "@s12");
-  b.addColumn(MAIL.HomePhone, "@P(###)-###-####P");
-  b.addColumn(MAIL.WorkPhone, "@P(###)-###-####P");
-  b.updateForm = "UpdateMAIL";
+  DeclareClientList(b);
   insertsKeepingChoice(ctl::Insert);
 }
 

@@ -56,7 +56,7 @@ void UpdateChecks::copyClient() {
   ui::DisplayControls(*window(), 0, 0);
 }
 
-int UpdateChecks::HandleEvent() {
+ui::AfterEvent UpdateChecks::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
   if (e != ui::Event::Accepted || control == 0) return Form::HandleEvent();
@@ -66,11 +66,11 @@ int UpdateChecks::HandleEvent() {
     if (callProcedure(control == c.selectClient ? "SelectClient" : "PostMonthlyDrafts", Request::Select) ==
         Response::Completed)
       copyClient();
-    return 0;
+    return ui::AfterEvent::CarryOutDefault;
   }
   if (control == c.help) {
     callProcedure("HelpBrowse");
-    return 0;
+    return ui::AfterEvent::CarryOutDefault;
   }
   if (control == c.monthlyAmount) {
     // The user's own entry only: OK's pass over every field must not
@@ -79,7 +79,7 @@ int UpdateChecks::HandleEvent() {
       CHECKS.Amount.setNumber(CHECKS.MonthlyAmount.value());
       ui::DisplayControls(*window(), c.amount, c.amount);
     }
-    return 0;
+    return ui::AfterEvent::CarryOutDefault;
   }
   return Form::HandleEvent();
 }

@@ -29,7 +29,7 @@ class UpdateChecks : public Form {
   ui::Bindings Bindings() override;
   void PrepareProcedure() override;
   void SetDefaults() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 
  private:
   // The client the called procedure chose, from the MAIL buffer, into the check.

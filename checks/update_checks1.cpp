@@ -112,7 +112,7 @@ void UpdateChecks1::takePicture() {
   showPicture();
 }
 
-int UpdateChecks1::HandleEvent() {
+ui::AfterEvent UpdateChecks1::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
   if (e != ui::Event::Accepted || control == 0) return Form::HandleEvent();
@@ -123,23 +123,23 @@ int UpdateChecks1::HandleEvent() {
         CopyClientInto(BLANK);
         ui::DisplayControls(*window(), 0, 0);
       }
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     case ctl::Help:
       callProcedure("HelpBrowse");
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     case ctl::ChooseFile: {
       // A cancelled dialog changes nothing.
       std::string path(text::trim(imageFile_.value()));
-      if (!ui::ShowFileDialog("Choose a File", path, kPictureFilter)) return 0;
+      if (!ui::ShowFileDialog("Choose a File", path, kPictureFilter)) return ui::AfterEvent::CarryOutDefault;
       imageFile_ = path;
       ui::DisplayControls(*window(), ctl::ImageFile, ctl::ImageFile);
       takePicture();
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     }
     case ctl::ImageFile:
       // The user's own entry only, not OK's pass over every field.
       if (ui::GetPropertyInt(*window(), 0, ui::PropAcceptAll) == 0) takePicture();
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     default:
       return Form::HandleEvent();
   }

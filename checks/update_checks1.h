@@ -33,7 +33,7 @@ class UpdateChecks1 : public Form {
   void PrepareProcedure() override;
   void SetDefaults() override;
   void ProcedureSettings() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 
  private:
   // Reads the picture file named in the entry into the record and shows it;

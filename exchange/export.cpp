@@ -354,10 +354,10 @@ void Export::ok() {
   closeWithResponse(ownResponse);
 }
 
-int Export::HandleEvent() {
-  const int skip = PlainWindow::HandleEvent();
+ui::AfterEvent Export::HandleEvent() {
+  const ui::AfterEvent after = PlainWindow::HandleEvent();
   const int control = ui::CurrentEventControl();
-  if (control != allList_ && control != chosenList_) return skip;
+  if (control != allList_ && control != chosenList_) return after;
   switch (ui::CurrentEvent()) {
     case ui::Event::NewSelection:
       // A click arrives as the new highlight with its key.
@@ -373,7 +373,7 @@ int Export::HandleEvent() {
     default:
       break;
   }
-  return skip;
+  return after;
 }
 
 }  // namespace tolve

@@ -52,6 +52,7 @@ class Export : public PlainWindow {
     std::vector<Entry> entries;
     int anchor = 0;
     int rows() const override { return static_cast<int>(entries.size()); }
+    int columns() const override { return 2; }
     std::string cell(int row, int column) const override;
     // The marking of a click or key on entry `current` (1-based).
     void mark(int current, int keyCode);
@@ -62,7 +63,7 @@ class Export : public PlainWindow {
   void PrepareProcedure() override;
   void ProcedureSettings() override;
   void RefreshWindow() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 
  private:
   int highlighted(int list) const;

@@ -171,6 +171,7 @@ class Import::Columns : public ui::ListSource {
  public:
   explicit Columns(const std::vector<Column>& c) : c_(c) {}
   int rows() const override { return static_cast<int>(c_.size()); }
+  int columns() const override { return 3; }  // name, picture kind, the first line's value
   std::string cell(int row, int column) const override {
     if (row < 1 || row > rows()) return {};
     const Column& c = c_[static_cast<size_t>(row) - 1];
@@ -185,6 +186,7 @@ class Import::Targets : public ui::ListSource {
  public:
   Targets(const std::vector<Target>& t, const std::vector<Column>& c) : t_(t), c_(c) {}
   int rows() const override { return static_cast<int>(t_.size()); }
+  int columns() const override { return 3; }  // field, "=", the column assigned
   std::string cell(int row, int column) const override {
     if (row < 1 || row > rows()) return {};
     const Target& t = t_[static_cast<size_t>(row) - 1];
@@ -362,9 +364,9 @@ void Import::ok() {
   closeWithResponse(ownResponse);
 }
 
-int Import::HandleEvent() {
-  const int skip = PlainWindow::HandleEvent();
-  if (ui::CurrentEvent() != ui::Event::NewSelection) return skip;
+ui::AfterEvent Import::HandleEvent() {
+  const ui::AfterEvent after = PlainWindow::HandleEvent();
+  if (ui::CurrentEvent() != ui::Event::NewSelection) return after;
   if (ui::CurrentEventControl() == ctl::ColumnList) {
     const int column = highlighted(ctl::ColumnList);
     for (size_t t = 0; column && t < targets_.size(); ++t) {
@@ -377,7 +379,7 @@ int Import::HandleEvent() {
     if (const int target = highlighted(ctl::TargetList); target && targets_[static_cast<size_t>(target) - 1].column)
       highlight(ctl::ColumnList, targets_[static_cast<size_t>(target) - 1].column);
   }
-  return skip;
+  return after;
 }
 
 }  // namespace tolve

@@ -71,7 +71,7 @@ class Import : public PlainWindow {
   ui::Bindings Bindings() override;
   void PrepareProcedure() override;
   void ProcedureSettings() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
   void CloseDownProcedure() override;
 
  private:

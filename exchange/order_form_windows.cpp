@@ -64,10 +64,10 @@ class UpdateVEKForm : public Form {
   }
 
  protected:
-  int HandleEvent() override {
+  ui::AfterEvent HandleEvent() override {
     if (ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == form::Help) {
       callProcedure("HelpBrowse");
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     }
     return Form::HandleEvent();
   }

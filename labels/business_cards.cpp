@@ -62,12 +62,12 @@ class BrowsePrintBusinessCards : public Browse {
   }
 
  protected:
-  int HandleEvent() override {
+  ui::AfterEvent HandleEvent() override {
     if (ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == list::ClearAll) {
       // The list closes after every clearing run, finished or cancelled.
       ui::PostEvent(*window(), ui::Event::CloseWindow);
       callProcedure("ClearAllCards");
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     }
     return Browse::HandleEvent();
   }
@@ -106,22 +106,22 @@ class UpdatePrintCards : public Form {
     showPhotograph();
   }
 
-  int HandleEvent() override {
+  ui::AfterEvent HandleEvent() override {
     const ui::Event e = ui::CurrentEvent();
     const int control = ui::CurrentEventControl();
     if (e == ui::Event::Accepted && !acceptAllRunning()) {
       if (control == card::ImageFileName) {
         loadNamed(/*fit=*/true);
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       }
       if (control == card::ChooseFile) {
         chooseFile();
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       }
     }
     if (e == ui::Event::Accepted && control == card::Help) {
       callProcedure("HelpBrowse");
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     }
     return Form::HandleEvent();
   }

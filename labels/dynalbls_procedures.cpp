@@ -66,7 +66,7 @@ BrowseDynaLbls::BrowseDynaLbls() : SelectBrowse("BrowseDynaLbls", DYNALBLS, brow
   };
 }
 
-int BrowseDynaLbls::HandleEvent() {
+ui::AfterEvent BrowseDynaLbls::HandleEvent() {
   // Print with no definition to choose says so and chooses nothing.
   if (ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == browse::Print &&
       requestAtEntry == Request::Select && list().entries() == 0) {
@@ -74,7 +74,7 @@ int BrowseDynaLbls::HandleEvent() {
         "No label definition is chosen, so nothing can be printed.|Add one with Insert (or choose another tab), "
         "then choose it in the list and press Print.",
         "Label Definitions", ui::IconExclamation, ui::ButtonOk);
-    return 0;
+    return ui::AfterEvent::CarryOutDefault;
   }
   // The list's right-click menu names Print, greyed unless a definition can be chosen.
   if (ui::CurrentEvent() == ui::Event::NewSelection && ui::CurrentEventControl() == browse::List &&
@@ -86,7 +86,7 @@ int BrowseDynaLbls::HandleEvent() {
     static constexpr int kTargets[] = {browse::Insert, browse::Change, browse::Delete, browse::Print};
     const int chosen = ui::PopupMenu(menu);
     if (chosen >= 1 && chosen <= 4) ui::PostEvent(*window(), ui::Event::Accepted, kTargets[chosen - 1]);
-    return 0;
+    return ui::AfterEvent::CarryOutDefault;
   }
   return SelectBrowse::HandleEvent();
 }
@@ -205,7 +205,7 @@ void UpdateDynaLbls::keepInRange(int control) {
   ui::DisplayControls(*window(), control, control);
 }
 
-int UpdateDynaLbls::HandleEvent() {
+ui::AfterEvent UpdateDynaLbls::HandleEvent() {
   const int control = ui::CurrentEventControl();
   switch (ui::CurrentEvent()) {
     case ui::Event::NewSelection:

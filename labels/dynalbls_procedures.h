@@ -19,7 +19,7 @@ class BrowseDynaLbls : public SelectBrowse {
   BrowseDynaLbls();
 
  protected:
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 
  private:
   StringVariable typeText_{6};  // the Type column: "DotMtx" or "Laser"
@@ -33,7 +33,7 @@ class UpdateDynaLbls : public Form {
   void SetDefaults() override;
   void ShowActionText() override;
   void ProcedureSettings() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 
  private:
   // Sets the paper size for the paper chosen and shows the custom size only

@@ -67,7 +67,7 @@ class BrowseMAIL : public Browse {
   }
 
  protected:
-  int HandleEvent() override {
+  ui::AfterEvent HandleEvent() override {
     const ui::Event e = ui::CurrentEvent();
     const int control = ui::CurrentEventControl();
     if (control == ctl::List && e == ui::Event::NewSelection) {
@@ -80,7 +80,7 @@ class BrowseMAIL : public Browse {
         OpenWebSiteOfBuffer();
       else
         StartEmailOfBuffer();
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     }
     return Browse::HandleEvent();
   }

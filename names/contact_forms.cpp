@@ -65,36 +65,36 @@ class ContactForm : public NamesForm {
   }
 
  protected:
-  int HandleEvent() override {
+  ui::AfterEvent HandleEvent() override {
     const ui::Event e = ui::CurrentEvent();
     const int control = ui::CurrentEventControl();
     if (control != 0 && control == controls_.payTo && e == ui::Event::Selected) {
       lookUpPayee();
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     }
     if (e == ui::Event::Accepted && control != 0) {
       if (control == controls_.contactCalendar) {
         // A cancelled calendar returns the date it was given: the date stays.
         MAIL.ContDay = Calendar("Contact Date", false, MAIL.ContDay.value(), true);
         ui::DisplayControls(*window(), 0, 0);
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       }
       if (control == controls_.appointmentCalendar) {
         const int32_t before = static_cast<int32_t>(AppointmentDayOfBuffer());
         const int32_t day = Calendar("Appointment Date", false, before, true);
         if (day != before) MAIL.AppointmentDate = day == 0 ? std::string() : std::to_string(day);
         ui::DisplayControls(*window(), 0, 0);
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       }
       if (control == controls_.monthlyAmount) {
         // The check amount of the monthly draft follows the monthly amount.
         MAIL.Amount.setNumber(MAIL.MonthlyAmount.number());
         ui::DisplayControls(*window(), 0, 0);
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       }
       if (control == controls_.help) {
         callProcedure("HelpBrowse");
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       }
     }
     return NamesForm::HandleEvent();

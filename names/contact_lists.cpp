@@ -96,7 +96,7 @@ class DatedNamesList : public Browse {
   }
 
  protected:
-  int HandleEvent() override {
+  ui::AfterEvent HandleEvent() override {
     const int control = ui::CurrentEventControl();
     if (ui::CurrentEvent() == ui::Event::Accepted && control != 0) {
       if (control == kind_.email || control == kind_.web) {
@@ -105,14 +105,14 @@ class DatedNamesList : public Browse {
           OpenWebSiteOfBuffer();
         else
           StartEmailOfBuffer();
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       }
       if (control == kind_.clearOld || control == kind_.addNew) {
         // The list closes afterwards: its caller gets control back at once.
         callProcedure(control == kind_.clearOld ? kind_.clearing : kind_.addList);
         ownResponse = Response::Cancelled;
         ui::PostEvent(*window(), ui::Event::CloseWindow);
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       }
     }
     return Browse::HandleEvent();

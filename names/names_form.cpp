@@ -97,18 +97,18 @@ void NamesForm::recomputeMoreNotes() {
   ui::DisplayControls(*window(), moreNotes_, moreNotes_);
 }
 
-int NamesForm::HandleEvent() {
+ui::AfterEvent NamesForm::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
   if (moreNotes_ != 0 && control == moreNotes_ && e != ui::Event::None) {
     // The box follows the notes; it cannot be set against them by hand.
     recomputeMoreNotes();
-    return 0;
+    return ui::AfterEvent::CarryOutDefault;
   }
   if (addlNotes_ != 0 && control == addlNotes_ && e == ui::Event::Accepted) {
     callProcedure("AddlNotes");
     recomputeMoreNotes();
-    return 0;
+    return ui::AfterEvent::CarryOutDefault;
   }
   return Form::HandleEvent();
 }

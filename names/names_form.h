@@ -41,7 +41,7 @@ class NamesForm : public Form {
   void SetLateDefaults() override;
   void BeforeStore() override;
   void ProcedureSettings() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
   WriteResult PutRecord() override;
   WriteResult DeleteRecord() override;
 

@@ -2,7 +2,7 @@
 // insert adds a names record through the names form.
 #include "names/names.h"
 #include "names/names_procedures.h"
-#include "shell/browse/browse.h"
+#include "shell/browse/client_list.h"
 #include "shell/dictionary/dictionary.h"
 #include "windows/SelectClient.h"
 
@@ -20,15 +20,7 @@ class SelectClient : public SelectBrowse {
     AddNamesOrders(
         b, {ctl::MAI_FirstName, ctl::MAI_LastName, ctl::MAI_CompanyName, ctl::MAI_City, ctl::MAI_State, ctl::MAI_Zip});
     for (int order = 1; order <= 6; ++order) b.order(order).stops = ThumbStops::Kind::Text;
-    b.addColumn(MAIL.FirstName, "@s15");
-    b.addColumn(MAIL.LastName, "@s15");
-    b.addColumn(MAIL.CompanyName, "@s30");
-    b.addColumn(MAIL.City, "@s15");
-    b.addColumn(MAIL.State, "@s2");
-    b.addColumn(MAIL.Zip, "@s12");
-    b.addColumn(MAIL.HomePhone, "@P(###)-###-####P");
-    b.addColumn(MAIL.WorkPhone, "@P(###)-###-####P");
-    b.updateForm = "UpdateMAIL";
+    DeclareClientList(b);
     insertsKeepingChoice(ctl::Insert);
   }
 };

@@ -35,7 +35,7 @@ class Sponsor : public SelectBrowse {
   }
 
  protected:
-  int HandleEvent() override {
+  ui::AfterEvent HandleEvent() override {
     if (ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == ctl::Select) {
       // The highlighted entry is in the buffer (an empty list leaves it blank).
       Globals& g = globals();
@@ -44,7 +44,7 @@ class Sponsor : public SelectBrowse {
       g.SponsorName = std::string(text::trimRight(MAIL.FirstName.text())) + " " + MAIL.LastName.text();
       list().ReadSelectedRecord();
       closeWithResponse(Response::Cancelled);
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     }
     return SelectBrowse::HandleEvent();
   }

@@ -80,47 +80,47 @@ void UpdateMAIL::copySponsor() {
   ui::DisplayControls(*window(), 0, 0);
 }
 
-int UpdateMAIL::HandleEvent() {
+ui::AfterEvent UpdateMAIL::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
   if (e == ui::Event::Accepted) {
     switch (control) {
       case ctl::DialHome:
         DialNumber(MAIL.HomePhone.text());
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       case ctl::DialWork:
         DialNumber(MAIL.WorkPhone.text());
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       case ctl::DialFax:
         DialNumber(MAIL.Fax.text());
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       case ctl::DialCell:
         DialNumber(MAIL.CellPhone.text());
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       case ctl::DialBeeper:
         DialNumber(MAIL.Beeper.text());
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       case ctl::WebSite:
         OpenWebSiteOfBuffer();
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       case ctl::SendEmail:
         StartEmailOfBuffer();
-        return 0;  // a press only: tabbing onto it opens nothing
+        return ui::AfterEvent::CarryOutDefault;  // a press only: tabbing onto it opens nothing
       case ctl::SponsorCopy:
         copySponsor();
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       case ctl::ZipLookup:
         callProcedure("ZipCode", Request::Select);
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       case ctl::AreaCodes:
         callProcedure("AreaCodes");
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       case ctl::BankInformation:
         callProcedure("BankInformation");
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       case ctl::Help:
         callProcedure("HelpBrowse");
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       default:
         break;
     }

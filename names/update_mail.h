@@ -15,7 +15,7 @@ class UpdateMAIL : public NamesForm {
 
  protected:
   void CompleteForm() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
   int StoreWithNewRecord() override;
 
  private:

@@ -41,7 +41,7 @@ class UpdateCompany : public Form {
   }
 
  protected:
-  int HandleEvent() override {
+  ui::AfterEvent HandleEvent() override {
     if (ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == ctl::COM_SalesTax &&
         COMPANY.SalesTax.number() >= Decimal(1)) {
       ui::ShowMessage("The sales tax rate is entered as a fraction: " + std::string(kRateHint) +
@@ -49,7 +49,7 @@ class UpdateCompany : public Form {
                       "Sales Tax", ui::IconExclamation, ui::ButtonOk);
       // Back to the rate (this also ends the accept-all pass of "OK": nothing is saved).
       ui::SelectControl(*window(), ctl::COM_SalesTax);
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     }
     return Form::HandleEvent();
   }

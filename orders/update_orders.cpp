@@ -160,7 +160,7 @@ bool UpdateOrders::rejectedAmount(int control) {
   return true;
 }
 
-int UpdateOrders::HandleEvent() {
+ui::AfterEvent UpdateOrders::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
   if (e == ui::Event::Rejected) {
@@ -172,20 +172,20 @@ int UpdateOrders::HandleEvent() {
     switch (control) {
       case ctl::SelectClient:
         chooseClient();
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       case ctl::Calculator:
         shippingFromCalculator();
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       case ctl::Memo:
         callProcedure("MemoWindow");
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       default:
         break;
     }
     for (int n = 1; n <= kOrderLines; ++n)
       if (control == kLines[n - 1].lookUp) {
         lookUpItem(n);
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       }
   }
   return Form::HandleEvent();

@@ -15,7 +15,7 @@ class UpdateOrders : public Form {
 
  protected:
   void SetDefaults() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 
  private:
   // Runs a step of the invoice computation for the event on `control`;

@@ -58,7 +58,7 @@ class AreaCodeBrowse : public Browse {
   // On the number's tab the typed digits are read as one number: a character
   // other than a digit leaves the locator as it was, and a number above the
   // highest area code goes to the end of the list instead of wrapping round.
-  int HandleEvent() override {
+  ui::AfterEvent HandleEvent() override {
     BrowseList& b = list();
     const int code = ui::CurrentKeyCode();
     const bool typed = ui::CurrentEvent() == ui::Event::AlertKey && ui::CurrentEventControl() == b.listControl() &&
@@ -67,14 +67,14 @@ class AreaCodeBrowse : public Browse {
                        code != ui::KeyBackspace;
     if (typed) {
       const char ch = ui::CurrentKeyChar();
-      if (ch < '0' || ch > '9') return 0;
+      if (ch < '0' || ch > '9') return ui::AfterEvent::CarryOutDefault;
       const std::string digits = b.order(1).locatorText + ch;
       const size_t first = digits.find_first_not_of('0');
       const std::string significant = first == std::string::npos ? std::string() : digits.substr(first);
       if (significant.size() > 9 || (!significant.empty() && std::stol(significant) > kHighestAreaCode)) {
         b.Scroll(ui::Event::ScrollBottom);  // and the typing starts anew
         RefreshWindow();
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       }
     }
     return Browse::HandleEvent();

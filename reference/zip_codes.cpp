@@ -78,15 +78,15 @@ class ZipCode : public SelectBrowse {
     ZIP.Zip = zip;
     ui::SetProperty(*window(), lookup::Sheet, ui::PropSelected, static_cast<long>(kZipTab));
   }
-  int HandleEvent() override {
+  ui::AfterEvent HandleEvent() override {
     const bool select = ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == list().buttons.select;
-    const int skip = SelectBrowse::HandleEvent();
+    const ui::AfterEvent after = SelectBrowse::HandleEvent();
     if (select && ownResponse == Response::Completed) {
       MAIL.City = ZIP.City.text();
       MAIL.State = ZIP.State.text();
       MAIL.Zip = ZIP.Zip.text();
     }
-    return skip;
+    return after;
   }
 };
 

@@ -4,13 +4,13 @@
 
 namespace tolve::ui {
 
-void RunEventLoop(Window& w, const std::function<int()>& handleEvent) {
+void RunEventLoop(Window& w, const std::function<AfterEvent()>& handleEvent) {
   BeginEventLoop(w);
   if (!w.isOpen()) return;
-  int skip = 0;
+  AfterEvent after = AfterEvent::CarryOutDefault;
   do {
-    skip = handleEvent();
-  } while (!AwaitNextEvent(w, skip));
+    after = handleEvent();
+  } while (!AwaitNextEvent(w, after));
 }
 
 ModalWindow::ModalWindow(std::string_view resource, const Bindings& bindings, std::string_view label)

@@ -19,8 +19,9 @@
 // The handler is called once for each event, the event being CurrentEvent().
 // It returns nothing, and the runtime carries out its default action (the
 // close box closes the window, a STD(Close) button posts EVENT:CloseWindow),
-// or it returns AwaitNextEvent's skipDefault: 0 carry out the default, 1 skip
-// it, -1 leave the loop at once (the window stays open until the scope ends).
+// or it returns what AwaitNextEvent does next (an AfterEvent: carry out the
+// default, skip it, or leave the loop at once; the window stays open until
+// the scope ends).
 // run() returns when the window has closed or the handler left; a window that
 // closed before its first event runs no handler. close() only posts
 // EVENT:CloseWindow: the handler sees that event too, and the loop ends when
@@ -41,7 +42,7 @@ namespace tolve::ui {
 
 // Begins the loop of the open window `w` and hands each event to
 // `handleEvent`, whose result goes to AwaitNextEvent, until the loop is over.
-void RunEventLoop(Window& w, const std::function<int()>& handleEvent);
+void RunEventLoop(Window& w, const std::function<AfterEvent()>& handleEvent);
 
 class ModalWindow {
  public:
@@ -64,12 +65,12 @@ class ModalWindow {
   requires std::invocable<Handler&>
   void run(Handler&& handleEvent) {
     if constexpr (std::is_void_v<std::invoke_result_t<Handler&>>) {
-      RunEventLoop(*window_, [&]() -> int {
+      RunEventLoop(*window_, [&] {
         handleEvent();
-        return 0;
+        return AfterEvent::CarryOutDefault;
       });
     } else {
-      RunEventLoop(*window_, [&]() -> int { return handleEvent(); });
+      RunEventLoop(*window_, [&] { return handleEvent(); });
     }
   }
   // Asks the window to close: EVENT:CloseWindow is posted to it.

@@ -115,9 +115,9 @@ class Runtime {
     }
   }
 
-  bool await(Window& w, int skipDefault) {
-    if (skipDefault < 0 || w.unwinding_ || !w.open_) return true;
-    if (skipDefault == 0) defaultAction(w);
+  bool await(Window& w, AfterEvent after) {
+    if (after == AfterEvent::LeaveLoop || w.unwinding_ || !w.open_) return true;
+    if (after == AfterEvent::CarryOutDefault) defaultAction(w);
     if (!w.open_) return true;
     return !next(w);
   }
@@ -529,8 +529,8 @@ void CloseAllWindows() {
 }
 
 void BeginEventLoop(Window& w) { Runtime::beginLoop(w); }
-bool AwaitNextEvent(int skipDefault) { return rt().await(rt().innermost(), skipDefault); }
-bool AwaitNextEvent(Window& w, int skipDefault) { return rt().await(w, skipDefault); }
+bool AwaitNextEvent(AfterEvent after) { return rt().await(rt().innermost(), after); }
+bool AwaitNextEvent(Window& w, AfterEvent after) { return rt().await(w, after); }
 void UnwindEventLoops(int) {
   if (Window* w = InnermostWindow()) Runtime::unwind(*w);
 }

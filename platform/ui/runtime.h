@@ -9,7 +9,7 @@
 //   BeginEventLoop(*window);
 //   do {
 //     switch (CurrentEvent()) { ... }
-//   } while (!AwaitNextEvent(0));
+//   } while (!AwaitNextEvent(AfterEvent::CarryOutDefault));
 //   CloseWindowStructure(*window);
 //
 // Only the innermost open window takes input. Functions without a window act
@@ -50,14 +50,19 @@ Window* InnermostWindow();                       // nullptr when none is open
 std::vector<Window*> OpenWindows();              // outermost first
 void CloseAllWindows();
 
+// What the loop does once the current event is handled: carry out the
+// runtime's default action for it (the close box closes the window, a
+// STD(Close) button posts EVENT:CloseWindow), skip it (a form that refuses to
+// close), or leave the loop at once without it (the window stays open).
+enum class AfterEvent { CarryOutDefault, SkipDefault, LeaveLoop };
+
 // The event loop of a window (the innermost). BeginEventLoop returns when the
-// first event is ready. AwaitNextEvent ends the handling of the current event:
-// skipDefault 0 carries out the runtime's default action for it, 1 skips it,
-// -1 leaves the loop at once; it returns true when the loop is over (the
-// window closed, or -1), false when the next event is ready.
+// first event is ready. AwaitNextEvent ends the handling of the current event
+// as `after` says; it returns true when the loop is over (the window closed,
+// or AfterEvent::LeaveLoop), false when the next event is ready.
 void BeginEventLoop(Window& w);
-bool AwaitNextEvent(int skipDefault = 0);
-bool AwaitNextEvent(Window& w, int skipDefault);
+bool AwaitNextEvent(AfterEvent after = AfterEvent::CarryOutDefault);
+bool AwaitNextEvent(Window& w, AfterEvent after);
 // Ends the loops of the innermost window (all of a procedure's loops): each
 // one's next AwaitNextEvent returns true; the window stays open.
 void UnwindEventLoops(int levels = 0);

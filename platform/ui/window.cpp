@@ -414,8 +414,29 @@ void Window::destroyControl(int number) {
 }
 
 void Window::setListSource(int number, ListSource* source) {
+  if (source) checkColumns(number, *source);
   std::erase_if(lists_, [&](const auto& l) { return l.first == number; });
   if (source) lists_.emplace_back(number, source);
+}
+
+void Window::checkColumns(int number, const ListSource& source) const {
+  const Control* c = control(number);
+  const std::string list = "the list " + (c && !c->use.empty() ? c->use : std::to_string(number));
+  std::vector<Column> declared = columns(number);
+  if (declared.empty()) declared.emplace_back();  // a list without COLUMN shows one
+  const int filled = source.columns();
+  if (filled != static_cast<int>(declared.size()))
+    throw StructureError(name_, 0,
+                         list + " has " + std::to_string(declared.size()) + " columns in its structure, " +
+                             std::to_string(filled) + " in its procedure");
+  for (int i = 1; i <= filled; ++i) {
+    const bool icons = source.showsIcons(i);
+    if (icons != declared[static_cast<size_t>(i) - 1].icons)
+      throw StructureError(name_, 0,
+                           "column " + std::to_string(i) + " of " + list +
+                               (icons ? " has icons in its procedure, none in its structure (no ICON)"
+                                      : " has icons in its structure (ICON), none in its procedure"));
+  }
 }
 
 ListSource* Window::listSource(int number) const {

@@ -54,13 +54,19 @@ struct Bindings {
   std::vector<std::pair<std::string, Variable*>> byLabel = {};
 };
 
-// A list's rows, given by the procedure (a browse's list queue).
+// A list's rows, given by the procedure (a browse's list queue). The list's
+// headings and widths are the structure's COLUMN(...) attributes, its cells
+// the source's: the two must agree column for column (see setListSource).
 class ListSource {
  public:
   virtual ~ListSource() = default;
   virtual int rows() const = 0;
+  // The columns the source fills; a list without COLUMN attributes has one.
+  virtual int columns() const = 0;
   // Text of column `column` (1..) of row `row` (1..).
   virtual std::string cell(int row, int column) const = 0;
+  // Whether column `column` gives icons (its COLUMN then says ICON).
+  virtual bool showsIcons(int /*column*/) const { return false; }
   // Icon number (1.. into the list's PropIconList) of a cell, 0 for none.
   virtual int icon(int /*row*/, int /*column*/) const { return 0; }
 };
@@ -110,7 +116,9 @@ class Window {
   // Controls made and removed at run time. `number` 0 takes the next free number.
   int createControl(int number, ControlKind kind, int parent = 0);
   void destroyControl(int number);
-  // The list's rows.
+  // The list's rows. Throws StructureError when the source's columns are not
+  // the structure's: another count, or icons in a column without ICON or none
+  // in one with it (a column missing on one side would shift every later one).
   void setListSource(int control, ListSource* source);
   ListSource* listSource(int control) const;
 
@@ -164,6 +172,7 @@ class Window {
   friend class Runtime;
   void load(const Record& r, int parent, int& next, std::string_view where);
   void bindVariables(const Bindings& bindings, std::string_view where);
+  void checkColumns(int list, const ListSource& source) const;
   std::map<std::pair<int, int>, std::string>* store(int control);
   const std::map<std::pair<int, int>, std::string>* store(int control) const;
 

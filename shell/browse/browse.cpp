@@ -149,6 +149,12 @@ std::string BrowseList::cell(int row, int column) const {
   return column <= static_cast<int>(e.cells.size()) ? e.cells[static_cast<size_t>(column) - 1] : std::string();
 }
 
+bool BrowseList::showsIcons(int column) const {
+  if (column < 1 || column > columns()) return false;
+  const BrowseColumn& c = columns_[static_cast<size_t>(column) - 1];
+  return !c.field || static_cast<bool>(c.icon);
+}
+
 int BrowseList::icon(int row, int column) const {
   if (row < 1 || row > entries() || column < 1) return 0;
   const Entry& e = queue_[static_cast<size_t>(row) - 1];
@@ -1156,7 +1162,7 @@ void BrowseList::ToggleShowTagged() {
 
 // ---- Events -----------------------------------------------------------------------------
 
-bool BrowseList::HandleEvent(int& skip) {
+bool BrowseList::HandleEvent(ui::AfterEvent& after) {
   const int ctl = ui::CurrentEventControl();
   const ui::Event e = ui::CurrentEvent();
   if (ctl == 0) return false;
@@ -1245,7 +1251,7 @@ bool BrowseList::HandleEvent(int& skip) {
   } else {
     return false;
   }
-  skip = 0;
+  after = ui::AfterEvent::CarryOutDefault;
   return true;
 }
 
@@ -1336,10 +1342,10 @@ void Browse::PrepareCall() {
   for (BrowseList* l : lists_) l->ReadSelectedRecord();
 }
 
-int Browse::HandleEvent() {
-  int skip = 0;
+ui::AfterEvent Browse::HandleEvent() {
+  ui::AfterEvent after = ui::AfterEvent::CarryOutDefault;
   for (BrowseList* l : lists_)
-    if (l->HandleEvent(skip)) return skip;
+    if (l->HandleEvent(after)) return after;
   if (ui::CurrentEvent() == ui::Event::Accepted) {
     const int ctl = ui::CurrentEventControl();
     for (const auto& [control, call] : calls_)
@@ -1353,7 +1359,7 @@ int Browse::HandleEvent() {
         break;
       }
   }
-  return 0;
+  return ui::AfterEvent::CarryOutDefault;
 }
 
 // ---- SelectBrowse --------------------------------------------------------------------------
@@ -1375,20 +1381,20 @@ void SelectBrowse::insertsKeepingChoice(int insertButton) {
   list().buttons.insert = BrowseList::Buttons::kNone;
 }
 
-int SelectBrowse::HandleEvent() {
+ui::AfterEvent SelectBrowse::HandleEvent() {
   if (keepingInsert_ != 0) {
     const ui::Event e = ui::CurrentEvent();
     const int control = ui::CurrentEventControl();
     if (control == list().listControl() && e == ui::Event::AlertKey && ui::CurrentKeyCode() == ui::KeyInsert) {
       ui::PostEvent(*window(), ui::Event::Accepted, keepingInsert_);
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     }
     if (control == keepingInsert_ && e == ui::Event::Accepted) {
       list().ReadSelectedRecord();
       const RecordCopy before(list().file());
       list().InsertViaForm();
       if (globals().ProcedureResponse.value() != Response::Completed) before.restore(list().file());
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     }
   }
   return Browse::HandleEvent();

@@ -22,6 +22,11 @@
 //     }
 //   };
 //
+// The columns are declared in the order of the list's COLUMN attributes in the
+// structure, which give their headings and widths: a list whose columns differ
+// from its structure's in number, or in which show icons, does not open
+// (ui::Window::setListSource says which).
+//
 // The window's ?Insert, ?Change, ?Delete... buttons work the list without a
 // word from the procedure (see Buttons), and its controls that use a field of
 // the browse's file (MAI:FirstName) show that field.
@@ -151,8 +156,8 @@ class BrowseList : public ui::ListSource {
   // OpenProcedure's part (after the window is open): icons, alert keys, state.
   virtual void Open();
   // Handles the current event when it is this list's (its list, sheet, locator
-  // entries or buttons); returns true when it was. `skip` gets the loop's answer.
-  virtual bool HandleEvent(int& skip);
+  // entries or buttons); returns true when it was. `after` gets the loop's answer.
+  virtual bool HandleEvent(ui::AfterEvent& after);
   // RefreshWindow's part: follows the sheet, the thumb and the locator text.
   virtual void Refresh();
   bool forceRefresh = false;
@@ -211,7 +216,9 @@ class BrowseList : public ui::ListSource {
 
   // ui::ListSource
   int rows() const override { return entries(); }
+  int columns() const override { return static_cast<int>(columns_.size()); }
   std::string cell(int row, int column) const override;
+  bool showsIcons(int column) const override;
   int icon(int row, int column) const override;
 
  protected:
@@ -324,7 +331,7 @@ class Browse : public Procedure {
   void OpenProcedure() override;
   void RefreshWindow() override;
   void PrepareCall() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 
  private:
   void bindStandardButtons(const ui::Window& w);
@@ -351,7 +358,7 @@ class SelectBrowse : public Browse {
   void insertsKeepingChoice(int insertButton);
 
   void OpenProcedure() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 
  private:
   bool hideOutsideSelect_;

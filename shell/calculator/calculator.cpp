@@ -29,15 +29,15 @@ Decimal Calculator(std::string_view title, const Decimal& start, bool flatButton
     display = engine.display();
     memory = engine.memoryText();
     ui::DisplayControls(*w, 0, 0);
-    int skip = 0;
+    ui::AfterEvent after = ui::AfterEvent::CarryOutDefault;
     if (const int key = ui::AcceptedControl()) {
-      if (!engine.press(key)) skip = -1;  // Exit
+      if (!engine.press(key)) after = ui::AfterEvent::LeaveLoop;  // Exit
       if (auto copied = engine.takeClipboard()) ui::SetClipboardText(*copied);
       display = engine.display();
       memory = engine.memoryText();
       ui::DisplayControls(*w, 0, 0);
     }
-    return skip;
+    return after;
   });
   const calculator::Number value = engine.value();
   if (value.exact) return *value.exact;

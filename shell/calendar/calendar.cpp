@@ -115,16 +115,16 @@ class CalendarWindow {
     refill();
     modal.run([this] {
       showDate();
-      const int skip = handle();
+      const ui::AfterEvent after = handle();
       showDate();  // what the user sees while the calendar waits
-      return skip;
+      return after;
     });
     return result_.value_or(highlighted_);
   }
 
  private:
   // Returns what the loop does with the runtime's default action.
-  int handle() {
+  ui::AfterEvent handle() {
     switch (ui::CurrentEvent()) {
       case ui::Event::Accepted:
         switch (ui::CurrentEventControl()) {
@@ -146,7 +146,7 @@ class CalendarWindow {
           default:
             break;
         }
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       case ui::Event::AlertKey:
         switch (ui::CurrentKeyCode()) {
           case ui::KeyEnter:
@@ -183,15 +183,15 @@ class CalendarWindow {
             moveTo(highlighted_ + 7);
             break;
           default:
-            return 0;
+            return ui::AfterEvent::CarryOutDefault;
         }
-        return 1;
+        return ui::AfterEvent::SkipDefault;
       case ui::Event::MouseUp:
-        if (ui::CurrentEventControl() != ctl::Grid) return 0;
+        if (ui::CurrentEventControl() != ctl::Grid) return ui::AfterEvent::CarryOutDefault;
         pickCell(ui::MouseX(), ui::MouseY());
-        return 1;
+        return ui::AfterEvent::SkipDefault;
       default:
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
     }
   }
 

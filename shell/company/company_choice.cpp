@@ -20,12 +20,12 @@ CompanyChoiceBrowse::CompanyChoiceBrowse(const CompanyChoice& choice)
   b.selectOnEmptyHandled = true;  // no company on file: what follows goes on without a sender
 }
 
-int CompanyChoiceBrowse::HandleEvent() {
+ui::AfterEvent CompanyChoiceBrowse::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
   if (control == choice_.select && e == ui::Event::Selected) {
     copyCompany();
-    return 0;
+    return ui::AfterEvent::CarryOutDefault;
   }
   if (e == ui::Event::Accepted) {
     if (control == choice_.select) {
@@ -33,18 +33,18 @@ int CompanyChoiceBrowse::HandleEvent() {
       callProcedure(choice_.followUp);
       ownResponse = Response::Completed;
       ui::PostEvent(*window(), ui::Event::CloseWindow);
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     }
     if (control == choice_.open) {
       callProcedure("UpdateCompany", Request::Change);
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     }
     if (control == choice_.add) {
       // The companies list, then the choice goes on with the list read
       // again: a company added there can be chosen at once.
       forceRefresh = true;
       callProcedure("CompanyName");
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     }
   }
   return SelectBrowse::HandleEvent();

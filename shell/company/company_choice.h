@@ -33,7 +33,7 @@ class CompanyChoiceBrowse : public SelectBrowse {
   explicit CompanyChoiceBrowse(const CompanyChoice& choice);
 
  protected:
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 
  private:
   // The highlighted company (in the buffer) becomes the sender.

@@ -53,7 +53,7 @@ std::string AskPicture(std::string_view current) {
       default:
         break;
     }
-    return confirmed ? -1 : 0;
+    return confirmed ? ui::AfterEvent::LeaveLoop : ui::AfterEvent::CarryOutDefault;
   });
   return confirmed ? std::string(picture.trimmed()) : std::string();
 }

@@ -362,20 +362,20 @@ void Form::RecallPreviousValue() {
   }
 }
 
-int Form::HandleEvent() {
+ui::AfterEvent Form::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
   switch (e) {
     case ui::Event::Completed:
       CompleteForm();
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     case ui::Event::CloseWindow:
     case ui::Event::CloseDown:
       CheckUnsavedChanges();
-      return keepOpen ? 1 : 0;
+      return keepOpen ? ui::AfterEvent::SkipDefault : ui::AfterEvent::CarryOutDefault;
     case ui::Event::AlertKey:
       if (!recall_.empty() && ui::CurrentKeyCode() == ui::KeyCtrlQuote) RecallPreviousValue();
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     default:
       break;
   }
@@ -384,7 +384,7 @@ int Form::HandleEvent() {
       if (control == sheet && (e == ui::Event::Accepted || e == ui::Event::NewSelection ||
                                e == ui::Event::TabChanging || e == ui::Event::Selected)) {
         RefreshWindow();
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       }
     }
     if (e == ui::Event::Accepted && control == ok_ && ok_ != 0) {
@@ -392,16 +392,16 @@ int Form::HandleEvent() {
         ui::SelectControl(*window(), 0);
       else
         ui::PostEvent(*window(), ui::Event::Completed);
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     }
     if (e == ui::Event::Accepted && control == cancel_ && cancel_ != 0) {
       ownResponse = Response::Cancelled;
       cancelPressed_ = true;
       ui::PostEvent(*window(), ui::Event::CloseWindow);
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     }
   }
-  return 0;
+  return ui::AfterEvent::CarryOutDefault;
 }
 
 }  // namespace tolve

@@ -2,10 +2,13 @@
 // The form skeleton: one record of one data file (with its memos) in a window,
 // added, changed or deleted as the caller asks through ProcedureRequest.
 //
+//   namespace ctl = win::UpdateZip;  // windows/UpdateZip.h, from the structure
+//
 //   class UpdateZip : public Form {
 //    public:
 //     UpdateZip() : Form("UpdateZip", ZIP) {
-//       setButtons(/*ok*/ 9, /*cancel*/ 10);
+//       setButtons(ctl::OK, ctl::Cancel);
+//       setFirstField(ctl::ZIP_City);
 //       setUnsavedChanges(UnsavedChanges::Silent);
 //       setRecallFields({&ZIP.City, &ZIP.State, &ZIP.Zip});
 //     }
@@ -122,7 +125,7 @@ class Form : public Procedure {
   // The frame.
   std::unique_ptr<ui::Window> LoadProcedureWindow() override;
   void OpenProcedure() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 
   // Helpers.
   bool recordChanged() const;  // record or a memo differs from the saved copy

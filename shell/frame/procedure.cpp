@@ -219,7 +219,7 @@ void PlainWindow::closesOnAccepted(int control, Response response) {
   onAccepted(control, [this, response] { closeWithResponse(response); });
 }
 
-int PlainWindow::HandleEvent() {
+ui::AfterEvent PlainWindow::HandleEvent() {
   if (ui::CurrentEvent() == ui::Event::Accepted) {
     auto it = accepted_.find(ui::CurrentEventControl());
     if (it != accepted_.end()) {
@@ -227,7 +227,7 @@ int PlainWindow::HandleEvent() {
       action();
     }
   }
-  return 0;
+  return ui::AfterEvent::CarryOutDefault;
 }
 
 }  // namespace tolve

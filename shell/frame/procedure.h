@@ -12,12 +12,14 @@
 // OpenProcedure before the window is open) and always ends in the body's
 // clean-up.
 //
+//   namespace ctl = win::Phones;  // windows/Phones.h, from the structure
+//
 //   class Phones : public PlainWindow {
 //    public:
 //     Phones() : PlainWindow("Phones") {
 //       usesFile(MAIL);
-//       onAccepted(3, [this] { callProcedure("AreaCodes"); });
-//       closesOnAccepted(5, Response::Cancelled);
+//       onAccepted(ctl::DialHome, [] { DialNumber(MAIL.HomePhone.text()); });
+//       closesOnAccepted(ctl::Close, Response::Cancelled);
 //     }
 //   };
 //   registerProcedure<Phones>(registry, "Phones");
@@ -106,8 +108,8 @@ class Procedure {
   // The events every procedure handles first in each pass of its loop.
   virtual void HandleCommonEvent();
   // The procedure's own handling of the current event; returns what the loop
-  // does with the runtime's default action (0 carry it out, 1 skip it, -1 leave).
-  virtual int HandleEvent() { return 0; }
+  // does next: carry out the runtime's default action, skip it, or leave.
+  virtual ui::AfterEvent HandleEvent() { return ui::AfterEvent::CarryOutDefault; }
 
   // ---- Steps of OpenProcedure and ExitProcedure a procedure may fill in ----
   virtual void PrepareProcedure() {}    // after the files are open, before the window opens
@@ -161,7 +163,7 @@ class PlainWindow : public Procedure {
   // A control that closes the window with this response.
   void closesOnAccepted(int control, Response response);
 
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 
  private:
   std::map<int, std::function<void()>> accepted_;

@@ -422,7 +422,7 @@ int AskMatchType(SearchFieldKind kind, int current) {
           for (int t = 0; t < kMatchTypes; ++t)
             if (text::compareNoCase(caption.text(), kTypes[t].caption) == 0) result = t;
         } else if (ui::CurrentEventControl() == matchType::OK) {
-          return -1;
+          return ui::AfterEvent::LeaveLoop;
         } else if (ui::CurrentEventControl() == matchType::Cancel) {
           w.close();
         }
@@ -434,7 +434,7 @@ int AskMatchType(SearchFieldKind kind, int current) {
       default:
         break;
     }
-    return 0;
+    return ui::AfterEvent::CarryOutDefault;
   });
   return result;
 }

@@ -156,12 +156,12 @@ void SearchForm::RunCriteriaWindow() {
   });
 }
 
-int SearchForm::criteriaEvent() {
+ui::AfterEvent SearchForm::criteriaEvent() {
   const int control = ui::CurrentEventControl();
   switch (ui::CurrentEvent()) {
     case ui::Event::Selected:
       TrackCriteriaFocus(control);
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     case ui::Event::Accepted:
       DefaultMatchType(control);
       if (control == searchType_ && searchType_) {
@@ -169,25 +169,25 @@ int SearchForm::criteriaEvent() {
       } else if (control == beginSearch_ && beginSearch_) {
         result_ = Outcome::None;
         BeginSearch();
-        if (result_ == Outcome::Tagged) return -1;
+        if (result_ == Outcome::Tagged) return ui::AfterEvent::LeaveLoop;
         if (result_ == Outcome::BackToCriteria) backToCriteria();
       } else if (control == cancel_ && cancel_) {
         ui::PostEvent(*window(), ui::Event::CloseWindow);
       }
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     case ui::Event::AlertKey:
       if (ui::CurrentKeyCode() == ui::KeyMouseRightClick && isCriterion(control)) {
         selected_ = control;  // the control clicked is the one meant
         ChooseMatchType();
       }
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     case ui::Event::CloseWindow:
     case ui::Event::CloseDown:
       // The window is closed by ExitProcedure, which keeps its position.
       result_ = Outcome::BackToCriteria;
-      return -1;
+      return ui::AfterEvent::LeaveLoop;
     default:
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
   }
 }
 
@@ -477,7 +477,7 @@ void SearchForm::leaveFoundMode() {
   madeReadOnly_.clear();
 }
 
-int SearchForm::foundEvent() {
+ui::AfterEvent SearchForm::foundEvent() {
   const int control = ui::CurrentEventControl();
   switch (ui::CurrentEvent()) {
     case ui::Event::Accepted:
@@ -495,16 +495,16 @@ int SearchForm::foundEvent() {
       } else if (control == cancel_) {
         ui::PostEvent(*window(), ui::Event::CloseWindow);
       }
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     case ui::Event::CloseWindow:
     case ui::Event::CloseDown:
       // Back to the criteria; the window stays open.
       leaveFoundMode();
       result_ = Outcome::BackToCriteria;
       backToCriteria();
-      return 1;
+      return ui::AfterEvent::SkipDefault;
     default:
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
   }
 }
 
@@ -591,27 +591,27 @@ bool SearchForm::progressPause() {
   if (!progress_ || !progress_->isOpen()) return true;
   bool cancelled = false;
   ui::RunEventLoop(*progress_, [&] {
-    int skip = 0;
+    ui::AfterEvent after = ui::AfterEvent::CarryOutDefault;
     switch (ui::CurrentEvent()) {
       case ui::Event::Timer:
-        skip = -1;
+        after = ui::AfterEvent::LeaveLoop;
         break;
       case ui::Event::Accepted:
         if (ui::CurrentEventControl() == progressCancel_) {
           cancelled = true;
-          skip = -1;
+          after = ui::AfterEvent::LeaveLoop;
         }
         break;
       case ui::Event::CloseWindow:
       case ui::Event::CloseDown:
         // Closing the progress window stops the scan like its Cancel.
         cancelled = true;
-        skip = -1;
+        after = ui::AfterEvent::LeaveLoop;
         break;
       default:
         break;
     }
-    return skip;
+    return after;
   });
   return !cancelled;
 }

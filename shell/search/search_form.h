@@ -5,13 +5,15 @@
 // "&Begin Search" and then steps through the matching records ("&Edit This" /
 // "&Find Next") or tags (or untags) every match in the form's tag set.
 //
-//   class SearchNames : public SearchForm {
+//   namespace ctl = win::UpdateMAILSearch;  // windows/UpdateMAILSearch.h
+//
+//   class UpdateMAILSearch : public SearchForm {
 //    public:
-//     SearchNames() : SearchForm("SearchNames", MAIL, Variant::HandsOver) {
-//       setButtons(/*ok*/ 42, /*cancel*/ 43, /*search type*/ 40, /*begin search*/ 41);
-//       criterion(2, SearchFieldKind::String);
-//       criterion(11, SearchFieldKind::Date);
-//       searchPriority(2, MAIL.KeyFirstName);
+//     UpdateMAILSearch() : SearchForm("UpdateMAILSearch", MAIL, Variant::HandsOver) {
+//       setButtons(ctl::OK, ctl::Cancel, ctl::SearchType, ctl::BeginSearch);
+//       criterion(ctl::MAI_FirstName, SearchFieldKind::String);
+//       criterion(ctl::MAI_Date, SearchFieldKind::Date);
+//       searchPriority(ctl::MAI_FirstName, MAIL.KeyFirstName);
 //       setTagging(NamesTagTable, MAIL.FirstName);
 //       setUpdateForm("UpdateMAIL");
 //     }
@@ -35,8 +37,9 @@
 // the write fail (error 89) instead of being overwritten.
 //
 // The progress window of Select and Unselect (and of each step of Edit) is
-// the window labelled P1$PROGRESSWINDOW of the procedure's resource: control 1
-// the bar, 2 the found count, 3 the percentage, 4 Cancel. Every 100 records
+// the window labelled P1$PROGRESSWINDOW of the procedure's resource, with its
+// bar, found count, percentage and Cancel under the labels ?ProgressThermometer,
+// ?ProgressUserString, ?ProgressPctText and ?ProgressCancel. Every 100 records
 // the scan lets it take one timer tick of events: Cancel there stops the scan
 // with what was tagged kept.
 #include <cstdint>
@@ -114,8 +117,8 @@ class SearchForm : public Form {
   Variable* variableOf(int control) const;
 
  private:
-  int criteriaEvent();
-  int foundEvent();
+  ui::AfterEvent criteriaEvent();
+  ui::AfterEvent foundEvent();
   void enterFoundMode();
   void leaveFoundMode();
   void backToCriteria();

@@ -292,11 +292,11 @@ void SpecialStockReport::CancelPressed() {
   endWalk();
 }
 
-int SpecialStockReport::HandleEvent() {
+ui::AfterEvent SpecialStockReport::HandleEvent() {
   if (ui::CurrentKeyCode() == ui::KeyEsc) {
     ui::SetCurrentKeyCode(0);
     ui::PostEvent(*window(), ui::Event::Accepted, kProgress.cancelButton);
-    return 1;
+    return ui::AfterEvent::SkipDefault;
   }
   return WalkingProcedure::HandleEvent();
 }

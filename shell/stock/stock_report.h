@@ -97,7 +97,7 @@ class SpecialStockReport : public WalkingProcedure {
 
   // The frame.
   void OpenProcedure() override;
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
   void CloseDownProcedure() override;
 
   // The walk.

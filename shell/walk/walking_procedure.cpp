@@ -244,7 +244,7 @@ void WalkingProcedure::closeView() {
   view_.reset();
 }
 
-int WalkingProcedure::HandleEvent() {
+ui::AfterEvent WalkingProcedure::HandleEvent() {
   switch (ui::CurrentEvent()) {
     case ui::Event::OpenWindow:
       if (!started_ && !ended_) start();
@@ -264,7 +264,7 @@ int WalkingProcedure::HandleEvent() {
     default:
       break;
   }
-  return 0;
+  return ui::AfterEvent::CarryOutDefault;
 }
 
 }  // namespace tolve

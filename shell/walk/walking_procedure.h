@@ -140,7 +140,7 @@ class WalkingProcedure : public Procedure {
   std::unique_ptr<ui::Window> LoadProcedureWindow() override;
   ui::Bindings Bindings() override;
   void HandleCommonEvent() override {}
-  int HandleEvent() override;
+  ui::AfterEvent HandleEvent() override;
 
  private:
   void start();

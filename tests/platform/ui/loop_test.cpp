@@ -34,7 +34,7 @@ void runWindow(const char* name, const char* structure, Log& log, const std::fun
   do {
     log.push_back(entry(*w, CurrentEvent(), CurrentEventControl()));
     handle(*w);
-  } while (!AwaitNextEvent(0));
+  } while (!AwaitNextEvent());
   CloseWindowStructure(*w);
 }
 
@@ -117,12 +117,14 @@ TEST(EventLoop, SkipAndLeaveAsTheLoopIsTold) {
     auto w = LoadWindowFromText(kTwoButtons, "W");
     OpenWindowStructure(*w);
     BeginEventLoop(*w);
-    int skip = 0;
+    AfterEvent after = AfterEvent::CarryOutDefault;
     do {
       log.push_back(entry(*w, CurrentEvent(), CurrentEventControl()));
       // The first close is refused (a form that stays open); the button leaves the loop at once.
-      skip = CurrentEvent() == Event::CloseWindow ? 1 : AcceptedControl() == 1 ? -1 : 0;
-    } while (!AwaitNextEvent(skip));
+      after = CurrentEvent() == Event::CloseWindow ? AfterEvent::SkipDefault
+              : AcceptedControl() == 1             ? AfterEvent::LeaveLoop
+                                                   : AfterEvent::CarryOutDefault;
+    } while (!AwaitNextEvent(after));
     EXPECT_TRUE(w->isOpen());  // leaving the loop does not close the window
   }));
   EXPECT_EQ(log, (Log{"W OpenWindow", "W CloseWindow", "W Accepted 1"}));
@@ -155,11 +157,11 @@ TEST(EventLoop, UnwindingEndsEveryLoopOfTheWindowAtItsNextAwait) {
         do {
           log.push_back(entry(*w, CurrentEvent(), CurrentEventControl()));
           UnwindEventLoops();
-        } while (!AwaitNextEvent(0));
+        } while (!AwaitNextEvent());
         continue;
       }
       ++outerAfter;
-    } while (!AwaitNextEvent(0));
+    } while (!AwaitNextEvent());
     EXPECT_TRUE(w->isOpen());  // ends the loops, not the window
     CloseWindowStructure(*w);
   }));

@@ -63,8 +63,8 @@ TEST(ModalWindow, TheHandlersResultSkipsTheDefaultOrLeavesTheLoopWithTheWindowOp
       w.open();
       w.run([&] {
         log.push_back(logged());
-        if (CurrentEvent() == Event::CloseWindow) return 1;
-        return AcceptedControl() == 1 ? -1 : 0;
+        if (CurrentEvent() == Event::CloseWindow) return ui::AfterEvent::SkipDefault;
+        return AcceptedControl() == 1 ? ui::AfterEvent::LeaveLoop : ui::AfterEvent::CarryOutDefault;
       });
       openAfterRun = w->isOpen() && InnermostWindow() == &*w;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
@@ -81,6 +82,50 @@ TEST(Window, StructureAttributesBecomeProperties) {
   EXPECT_TRUE(w->columns(list)[2].icons);
   EXPECT_EQ(w->property(list, PropColumnText, 1), "Name");
   EXPECT_EQ(w->propertyInt(list, PropVisibleRows), 4);  // 52 units high, a heading row, rows of 10
+}
+
+// A list's headings come from the structure, its cells from the procedure: a
+// source that fills other columns than the structure declares is refused.
+TEST(Window, AListSourceMustFillTheColumnsTheStructureDeclares) {
+  struct Source : ListSource {
+    int count;
+    std::set<int> icons;
+    Source(int c, std::set<int> i) : count(c), icons(std::move(i)) {}
+    int rows() const override { return 0; }
+    int columns() const override { return count; }
+    std::string cell(int, int) const override { return {}; }
+    bool showsIcons(int column) const override { return icons.contains(column); }
+  };
+  struct Case {
+    int columns;
+    std::set<int> icons;
+    std::string error;  // empty: accepted
+  };
+  // Sample's list: "Name", "Amount", and an icon column.
+  const Case cases[] = {
+      {3, {3}, ""},
+      {4, {3}, "Sample: the list ?List has 3 columns in its structure, 4 in its procedure"},
+      {2, {}, "Sample: the list ?List has 3 columns in its structure, 2 in its procedure"},
+      {3, {}, "Sample: column 3 of the list ?List has icons in its structure (ICON), none in its procedure"},
+      {3, {1, 3}, "Sample: column 1 of the list ?List has icons in its procedure, none in its structure (no ICON)"},
+  };
+  for (const Case& c : cases) {
+    auto w = LoadWindow("Sample");
+    const int list = w->find("?List");
+    Source source(c.columns, c.icons);
+    if (c.error.empty()) {
+      EXPECT_NO_THROW(w->setListSource(list, &source));
+      EXPECT_EQ(w->listSource(list), &source);
+      continue;
+    }
+    try {
+      w->setListSource(list, &source);
+      ADD_FAILURE() << "accepted: " << c.error;
+    } catch (const StructureError& e) {
+      EXPECT_EQ(std::string(e.what()), c.error);
+    }
+    EXPECT_EQ(w->listSource(list), nullptr);
+  }
 }
 
 TEST(Window, OnlyTheChosenTabShowsItsControls) {

@@ -43,7 +43,7 @@ class BrowseSkeleton : public BrowseTest {
     registerProbe(registry, "Elsewhere", "WINDOW \"Elsewhere\" AT(,,100,40)\nEND\n", [](Probe& p) {
       p.handle = [](Probe& self) {
         if (ui::CurrentEvent() == Event::OpenWindow) self.closeWithResponse(Response::Completed);
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       };
     });
   }
@@ -717,6 +717,25 @@ TEST_F(BrowseSkeleton, StandardButtonsBindFromTheirLabelsUnlessTheProcedureKeeps
     EXPECT_EQ(items, withInsert ? (Names{"&Add", "&Open", "&Delete", "-", "&Select"})
                                 : (Names{"&Open", "&Delete", "-", "&Select"}));
   }
+}
+
+// A column added in the procedure alone would shift every later heading: the
+// browse does not open, says why, and gives its files back.
+class TestBrowseWithAColumnMore : public TestBrowse {
+ public:
+  TestBrowseWithAColumnMore() { list().addColumn(MAIL.City); }
+};
+
+TEST_F(BrowseSkeleton, AColumnItsStructureDoesNotDeclareKeepsTheListFromOpening) {
+  registerProcedure<TestBrowseWithAColumnMore>(registry, "TestBrowse");
+  Script script;
+  const auto outcome = ui::headless::run(script, [] { CallProcedure("TestBrowse"); });
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_NE(outcome.failure.find("TestBrowse: the list ?List has 4 columns in its structure, 5 in its procedure"),
+            std::string::npos)
+      << outcome.failure;
+  EXPECT_EQ(globals().FileUseCount["MAIL"].value(), 0);
+  EXPECT_EQ(ui::InnermostWindow(), nullptr);
 }
 
 }  // namespace

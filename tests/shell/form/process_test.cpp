@@ -62,12 +62,12 @@ class TestBlankStates : public Process {
     if (++reads_ == failReadAt) return data::setError(data::kFileSystemError, "ZIP", "NEXT");
     return Process::ReadNextItem(amount);
   }
-  int HandleEvent() override {
+  ui::AfterEvent HandleEvent() override {
     if (onCancel && ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == 4)
       onCancel(*window(), changed_);
     const bool tick = ui::CurrentEvent() == ui::Event::Timer;
     const int before = changed_;
-    const int skip = Process::HandleEvent();
+    const ui::AfterEvent after = Process::HandleEvent();
     if (tick && perTick && changed_ > before) perTick->push_back(changed_ - before);
     if (shown && window()) {
       const std::string pct = ui::GetProperty(*window(), 3, ui::PropText);
@@ -75,7 +75,7 @@ class TestBlankStates : public Process {
       shown->last = pct;
       shown->title = ui::GetProperty(*window(), 0, ui::PropText);
     }
-    return skip;
+    return after;
   }
 
  private:
@@ -97,10 +97,10 @@ class TestSameItem : public Process {
   }
 
  protected:
-  int HandleEvent() override {
-    const int skip = Process::HandleEvent();
+  ui::AfterEvent HandleEvent() override {
+    const ui::AfterEvent after = Process::HandleEvent();
     if (shown && window()) shown->last = ui::GetProperty(*window(), 3, ui::PropText);
-    return skip;
+    return after;
   }
 };
 

@@ -53,7 +53,7 @@ class Frame : public ShellTest {
           outer.requestAtEntry = self.requestAtEntry;
           outer.globalResponse = globals().ProcedureResponse.value();
         }
-        return 0;
+        return ui::AfterEvent::CarryOutDefault;
       };
     });
     registerProbe(registry, "Inner", kWindow, [&inner](Probe& p) {
@@ -138,7 +138,7 @@ TEST_F(Frame, PostedEventsAreHandledLikeTheUsersOwn) {
     p.closesOnAccepted(2, Response::Completed);
     p.handle = [](Probe&) {
       if (ui::CurrentEvent() == ui::Event::OpenWindow) ui::PostEvent(ui::Event::Accepted, 2);
-      return 0;
+      return ui::AfterEvent::CarryOutDefault;
     };
   });
   Script script;

@@ -27,8 +27,8 @@ class Probe : public PlainWindow {
  public:
   Probe(std::string name, std::string structure) : PlainWindow(std::move(name)), structure_(std::move(structure)) {}
 
-  std::function<void(Probe&)> prepare;  // after the files are open, before the window
-  std::function<int(Probe&)> handle;    // each pass, after the plain handling
+  std::function<void(Probe&)> prepare;           // after the files are open, before the window
+  std::function<ui::AfterEvent(Probe&)> handle;  // each pass, after the plain handling
   ui::Bindings bindings;
 
   using PlainWindow::callProcedure;
@@ -50,9 +50,9 @@ class Probe : public PlainWindow {
   void PrepareProcedure() override {
     if (prepare) prepare(*this);
   }
-  int HandleEvent() override {
-    int skip = PlainWindow::HandleEvent();
-    return handle ? handle(*this) : skip;
+  ui::AfterEvent HandleEvent() override {
+    const ui::AfterEvent after = PlainWindow::HandleEvent();
+    return handle ? handle(*this) : after;
   }
 
  private:

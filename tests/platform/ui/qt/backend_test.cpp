@@ -57,6 +57,8 @@ struct SampleVars {
 class Rows : public ListSource {
  public:
   int rows() const override { return 3; }
+  int columns() const override { return 3; }
+  bool showsIcons(int column) const override { return column == 3; }
   std::string cell(int row, int column) const override {
     static const char* names[] = {"Adams", "Baker", "Clark"};
     if (column == 1) return names[row - 1];
@@ -231,7 +233,7 @@ SampleOutcome runSample() {
       default:
         break;  // focus (EVENT:Selected) follows the way each user moves around
     }
-  } while (!AwaitNextEvent(0));
+  } while (!AwaitNextEvent());
   out.tab = w->propertyInt(w->find("?Sheet"), PropSelected);
   CloseWindowStructure(*w);
   out.name = vars.name.text();

@@ -45,6 +45,7 @@ class Rows : public ListSource {
  public:
   int count = 0;
   int rows() const override { return count; }
+  int columns() const override { return 1; }
   std::string cell(int row, int) const override { return "Row " + std::to_string(row); }
 };
 
@@ -421,7 +422,7 @@ TEST_F(QtBehaviour, TheShortestTimerRunsWithoutWaiting) {
   BeginEventLoop(*w);
   do {
     if (CurrentEvent() == Event::Timer && ++ticks == 200) PostEvent(Event::CloseWindow);
-  } while (!AwaitNextEvent(0));
+  } while (!AwaitNextEvent());
   EXPECT_EQ(ticks, 200);
 }
 

@@ -41,6 +41,7 @@ struct LookVars {
 class Values : public ListSource {
  public:
   int rows() const override { return 1; }
+  int columns() const override { return 4; }
   std::string cell(int, int column) const override {
     static const char* values[] = {"NM", "62701", "$****25.50", "Northern Lights Distributing"};
     return values[column - 1];

@@ -22,6 +22,7 @@ namespace {
 
 struct Rows : ListSource {
   int rows() const override { return 3; }
+  int columns() const override { return 1; }
   std::string cell(int row, int) const override { return "Definition " + std::to_string(row); }
 };
 

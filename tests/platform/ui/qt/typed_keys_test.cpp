@@ -37,7 +37,7 @@ TEST(TypedKeys, AScriptTypingOnAListCarriesShift) {
       do {
         if (CurrentEvent() == Event::AlertKey) keys.push_back(keyName(CurrentKeyCode()) + ":" + CurrentKeyChar());
         if (CurrentEvent() == Event::CloseWindow) break;
-      } while (!AwaitNextEvent(*w, 0));
+      } while (!AwaitNextEvent(*w, AfterEvent::CarryOutDefault));
     }
     CloseWindowStructure(*w);
   });
