@@ -16,6 +16,7 @@
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
+#include "shell/dictionary/run_state.h"
 
 namespace tolve {
 
@@ -39,10 +40,7 @@ struct Engine {
   std::string value;        // CsvFieldBuffer without its padding
 };
 
-Engine& engine() {
-  static Engine e;
-  return e;
-}
+Engine& engine() { return runState<Engine>(); }
 
 // "Error #5 - Access Denied", and the driver's sentence when it has one.
 std::string errorMessage(int code) {
@@ -102,6 +100,7 @@ void CsvModuleInit() {
   e.line.clear();
   e.lineHasField = false;
   e.converted = false;
+  CsvLinePosition.clear();
   CsvTextFile.Record.clear();
 }
 

@@ -31,7 +31,8 @@ namespace tolve {
 // no more fields.
 extern LongVariable CsvLinePosition;
 
-// Module start: empties the line and CsvTextFile's record, clears the converted mark.
+// Module start (InitialiseProgram): empties the line and CsvTextFile's record,
+// clears the converted mark and CsvLinePosition.
 void CsvModuleInit();
 
 // Writing. An empty name asks for it ("Export File"); a given name is used as

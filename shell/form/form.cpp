@@ -7,6 +7,7 @@
 #include "platform/values/text.h"
 #include "shell/claims/claims.h"
 #include "shell/dictionary/globals.h"
+#include "shell/dictionary/run_state.h"
 #include "shell/frame/bind_fields.h"
 #include "shell/warnings/standard_warning.h"
 
@@ -17,6 +18,9 @@ namespace {
 constexpr int kNumberingTries = 3;
 // Seconds an add waits for another station to finish writing the file.
 constexpr int kAddTransactionSeconds = 2;
+
+// The last completed record of each form offering Ctrl+' recall, by form name.
+struct RecallCopies : std::map<std::string, RecordCopy> {};
 
 // Shows the wait cursor for the length of a file operation.
 struct WaitCursor {
@@ -50,9 +54,8 @@ void Form::setAutoNumber(const data::Key& key, Variable& number) {
 void Form::setRecallFields(std::vector<Variable*> fields) { recall_ = std::move(fields); }
 
 RecordCopy& Form::recallCopy() {
-  // Belongs to the form for the whole run: blank until the form first completes.
-  static std::map<std::string, RecordCopy> copies;
-  return copies[name()];
+  // Kept by the run for each form: blank until the form first completes.
+  return runState<RecallCopies>()[name()];
 }
 
 std::unique_ptr<ui::Window> Form::LoadProcedureWindow() {

@@ -4,6 +4,7 @@
 
 #include "platform/values/ini.h"
 #include "platform/values/text.h"
+#include "shell/dictionary/run_state.h"
 
 namespace tolve {
 
@@ -75,8 +76,10 @@ constexpr Key kKeys[] = {
 }  // namespace
 
 ReportDisplayStrings& reportDisplayStrings() {
-  static ReportDisplayStrings strings = defaults();
-  return strings;
+  struct Loaded {
+    ReportDisplayStrings strings = defaults();
+  };
+  return runState<Loaded>().strings;
 }
 
 void LoadReportDisplayStrings(std::string_view askPreviewText, std::string_view askPreviewTitle,

@@ -9,6 +9,7 @@
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
+#include "shell/dictionary/run_state.h"
 #include "shell/positions/window_position.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
@@ -24,10 +25,8 @@ constexpr int kRecordsPerPause = 100;
 struct EditWindowPos {
   long x = 0, y = 0;
 };
-std::map<std::string, EditWindowPos>& editWindowPositions() {
-  static std::map<std::string, EditWindowPos> positions;
-  return positions;
-}
+struct EditWindowPositions : std::map<std::string, EditWindowPos> {};
+EditWindowPositions& editWindowPositions() { return runState<EditWindowPositions>(); }
 
 bool isTextKind(SearchFieldKind k) { return k == SearchFieldKind::String || k == SearchFieldKind::Text; }
 

@@ -11,6 +11,7 @@
 #include "shell/csv/csv_engine.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
+#include "shell/dictionary/run_state.h"
 #include "shell/files/open_data_file.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/start/business_name.h"
@@ -41,8 +42,9 @@ void closeAllWindows() noexcept {
 void InitialiseProgram() {
   ClearGlobals();
   ClearAllRecordBuffers();
-  ClearTaggingData();  // the tag count cache
-  CsvModuleInit();     // the comma-separated line engine's state and buffer
+  ClearTaggingData();  // gives back a use of the tag file a listing held
+  ResetRunState();     // every part's memory of an earlier run (shell/dictionary/run_state.h)
+  CsvModuleInit();     // the comma-separated line engine's buffer
 }
 
 void CheckStartingPlace() {

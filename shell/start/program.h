@@ -10,7 +10,8 @@ namespace tolve {
 
 // Blanks every global, every file use count and every record buffer of the
 // dictionary (texts to spaces, numbers to 0), so a procedure that reads a
-// buffer before any file operation sees spaces and zeros.
+// buffer before any file operation sees spaces and zeros; and starts the run's
+// state (shell/dictionary/run_state.h) blank.
 void InitialiseProgram();
 
 // Checks where the program starts: a data folder on a network file system ends

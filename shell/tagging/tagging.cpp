@@ -11,6 +11,7 @@
 #include "platform/ui/modal_window.h"
 #include "platform/ui/runtime.h"
 #include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/run_state.h"
 #include "shell/files/open_data_file.h"
 #include "windows/S_TAG_RSC.h"
 
@@ -38,9 +39,13 @@ constexpr auto kBatchPause = std::chrono::milliseconds(3);
 // times before it is reported.
 constexpr int kLockTries = 2;
 
-int CachedTagTable = 0;
-long CachedTagCount = 0;
-bool listing = false;  // FirstTagged holds a use of the file
+// The run's tag count of one table, and whether FirstTagged holds a use of the file.
+struct TagCounts {
+  int table = 0;
+  long count = 0;
+  bool listing = false;
+};
+TagCounts& counts() { return runState<TagCounts>(); }
 
 int TagUserNumber() { return 0; }
 
@@ -117,16 +122,18 @@ int ReadFirstOfTable(int table) {
 }
 
 void IncrementTagCount(int table) {
-  if (CachedTagTable == table)
-    ++CachedTagCount;
+  TagCounts& c = counts();
+  if (c.table == table)
+    ++c.count;
   else
-    CachedTagTable = 0, CachedTagCount = 0;
+    c.table = 0, c.count = 0;
 }
 void DecrementTagCount(int table) {
-  if (CachedTagTable == table)
-    --CachedTagCount;
+  TagCounts& c = counts();
+  if (c.table == table)
+    --c.count;
   else
-    CachedTagTable = 0, CachedTagCount = 0;
+    c.table = 0, c.count = 0;
 }
 
 // A progress window of the resource, run on a timer until `step` says the walk
@@ -210,7 +217,7 @@ void RecountTags(int table) {
     Cursor("");
   }
   CloseTagFile();
-  CachedTagCount = count;
+  counts().count = count;
 }
 
 }  // namespace
@@ -259,15 +266,15 @@ bool IsTagged(int table, int64_t pointer) {
 
 int64_t FirstTagged(int table) {
   if (table == 0) return 0;
-  if (listing) {
+  if (counts().listing) {
     // A listing left unfinished gives its use back before a new one starts.
-    listing = false;
+    counts().listing = false;
     CloseTagFile();
   }
   OpenTagFile();
-  listing = true;
+  counts().listing = true;
   if (TagRecordOutside(table, ReadFirstOfTable(table))) {
-    listing = false;
+    counts().listing = false;
     CloseTagFile();
     return 0;
   }
@@ -275,9 +282,9 @@ int64_t FirstTagged(int table) {
 }
 
 int64_t NextTagged(int table) {
-  if (table == 0 || !listing) return 0;
+  if (table == 0 || !counts().listing) return 0;
   if (TagRecordOutside(table, TagFile_.next())) {
-    listing = false;
+    counts().listing = false;
     CloseTagFile();
     return 0;
   }
@@ -335,26 +342,29 @@ std::vector<int64_t> TaggedAmong(int table, const std::vector<int64_t>& pointers
   // Whether the table has any tag is known while the tag file stays as it was
   // (this station's writes and other stations' alike change its count): a
   // list's page then asks nothing when there is none.
-  static int knownTable = 0;
-  static uint64_t knownAt = 0;
-  static bool knownAny = false;
+  struct Known {
+    int table = 0;
+    uint64_t at = 0;
+    bool any = false;
+  };
+  Known& known = runState<Known>();
   const uint64_t change = TagFile_.changeCount();
-  if (change == 0 || table != knownTable || change != knownAt) {
+  if (change == 0 || table != known.table || change != known.at) {
     bool any = true;
     if (TagFile_.anyRecord(set, any) != data::kNoError) any = true;
-    knownTable = table, knownAt = change, knownAny = any;
+    known = {table, change, any};
   }
-  if (knownAny) TagFile_.valuesAmong(TagFile_.Ptr, set, pointers, out);
+  if (known.any) TagFile_.valuesAmong(TagFile_.Ptr, set, pointers, out);
   return out;
 }
 
 long CountTags(int table) {
   if (table == 0) return 0;
-  if (table != CachedTagTable) {
+  if (table != counts().table) {
     RecountTags(table);
-    CachedTagTable = table;
+    counts().table = table;
   }
-  return CachedTagCount;
+  return counts().count;
 }
 
 void NewTag_(int table) {
@@ -364,8 +374,8 @@ void NewTag_(int table) {
     ~Release() { CloseTagFile(); }
   } release;
   if (TagRecordOutside(table, ReadFirstOfTable(table))) return;
-  CachedTagTable = 0;
-  CachedTagCount = 0;
+  counts().table = 0;
+  counts().count = 0;
 
   // TryQuick: when the first and the last record of the file belong to the
   // set, the whole file is the set: empty it under the file's lock. The test
@@ -381,8 +391,8 @@ void NewTag_(int table) {
     if (wholeFileIsTheSet()) {
       CheckTagWrite(TagFile_.empty(), "NewTag_/TryQuick/EMPTY");
       CheckTagWrite(TagFile_.unlock(), "NewTag_/TryQuick/EMPTY");  // the emptying is committed here
-      CachedTagTable = table;
-      CachedTagCount = 0;
+      counts().table = table;
+      counts().count = 0;
       return;
     }
     CheckTagWrite(TagFile_.unlock(), "NewTag_/TryQuick/UNLOCK");
@@ -427,8 +437,8 @@ void NewTag_(int table) {
   const bool complete = ended && !walk.stopped();
   walk.finish();
   // A cancelled clearing leaves the rest of the set: the count is what remains.
-  CachedTagTable = table;
-  CachedTagCount = complete ? 0 : std::max(0L, total - deleted);
+  counts().table = table;
+  counts().count = complete ? 0 : std::max(0L, total - deleted);
   Cursor("");
 }
 
@@ -474,18 +484,19 @@ bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, con
   }
   TagFile_.detach();
   CloseTagFile();
-  if (CachedTagTable == table)
-    CachedTagCount += added;
+  TagCounts& c = counts();
+  if (c.table == table)
+    c.count += added;
   else
-    CachedTagTable = 0, CachedTagCount = 0;
+    c.table = 0, c.count = 0;
   return true;
 }
 
 void ClearTaggingData() {
-  CachedTagTable = 0;
-  CachedTagCount = 0;
-  if (listing) {
-    listing = false;
+  counts().table = 0;
+  counts().count = 0;
+  if (counts().listing) {
+    counts().listing = false;
     if (FileUsers(TagFile_) > 0) ReleaseFile(TagFile_);
   }
 }

@@ -6,6 +6,7 @@
 #include "platform/data/error.h"
 #include "platform/data/record_file.h"
 #include "platform/ui/runtime.h"
+#include "shell/dictionary/run_state.h"
 #include "shell/files/open_data_file.h"
 
 namespace tolve {
@@ -33,10 +34,7 @@ long reportedCode() {
 
 }  // namespace
 
-SavedError& savedErrorState() {
-  static SavedError state;
-  return state;
-}
+SavedError& savedErrorState() { return runState<SavedError>(); }
 
 void ClearSavedErrorState() { savedErrorState() = SavedError{}; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/data/error.h"
 #include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/run_state.h"
 #include "shell/warnings/standard_warning.h"
 
 namespace tolve {
@@ -42,8 +43,10 @@ WriteResult failed(Warning warning, std::string_view name, std::string_view extr
 }  // namespace
 
 StringVariable& SavedRecordPosition() {
-  static StringVariable position(512);
-  return position;
+  struct Saved {
+    StringVariable position{512};
+  };
+  return runState<Saved>().position;
 }
 
 const std::vector<FileRoutines>& AllFileRoutines() {

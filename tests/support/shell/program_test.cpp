@@ -4,6 +4,8 @@
 #include <numeric>
 
 #include "platform/ui/runtime.h"
+#include "platform/values/date.h"
+#include "shell/dictionary/run_state.h"
 #include "shell/registry/procedure_registry.h"
 
 namespace tolve::testing {
@@ -17,6 +19,8 @@ void ProgramTest::SetUp() {
   data::setDataFolder((dir_ / "data").string());
   ClearGlobals();
   ClearAllRecordBuffers();
+  ResetRunState();
+  data::clearError();
   ui::SetCurrentKeyCode(0);
 }
 
@@ -24,6 +28,7 @@ void ProgramTest::TearDown() {
   for (data::RecordFile* f : dictionary().recordFiles())
     if (f->isOpen()) f->close();
   data::setDataFolder({});
+  date::resetClock();
   folder_.reset();
 }
 

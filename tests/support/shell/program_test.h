@@ -2,8 +2,9 @@
 // The set-up every test of the program's procedures shares: a fresh folder per
 // test with a settings folder (TOLVE_CONFIG_DIR, where the secret key file is
 // made too; the earlier value back after the test) and a data folder, the
-// globals and record buffers blank; and, for ShellTest, a registry of the
-// test's own. Helpers to fill a data file and read it from another station.
+// globals, record buffers and the run's state (run_state.h) blank, no error
+// set, the clock the system's again after the test; and, for ShellTest, a
+// registry of the test's own. Helpers to fill a data file and read it from another station.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,0 +1,24 @@
+#include "shell/dictionary/run_state.h"
+
+#include <map>
+
+namespace tolve {
+
+namespace {
+
+std::map<std::type_index, std::unique_ptr<detail::RunSlot>>& slots() {
+  static std::map<std::type_index, std::unique_ptr<detail::RunSlot>> all;
+  return all;
+}
+
+}  // namespace
+
+std::unique_ptr<detail::RunSlot>& detail::runSlot(std::type_index type) { return slots()[type]; }
+
+void ResetRunState() {
+  // Moved out first: a state's destructor then finds the run already blank.
+  auto dropped = std::move(slots());
+  slots().clear();
+}
+
+}  // namespace tolve
