@@ -73,6 +73,8 @@ void Process::failed() {
   SaveErrorState();
   if (wholeRun_) discardWork();
   TellFailure();
+  // Told (a procedure may tell it in its own words): no later warning tells it again.
+  ClearSavedErrorState();
   finish(Response::Cancelled, nullptr);
 }
 

@@ -88,7 +88,8 @@ class Process : public WalkingProcedure {
   void CancelPressed() override;
   void ShowProgress() override;
 
-  // How a failed action is told: warning 31 unless said otherwise.
+  // How a failed action is told: warning 31 unless said otherwise. The saved
+  // error is the one to tell; it is cleared after.
   virtual void TellFailure();
   // Ends the run: the work kept or undone, the response, and the text shown
   // ("Process Completed") when there is one.

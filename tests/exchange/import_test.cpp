@@ -1,7 +1,7 @@
 // The imports end to end through the assignment window: columns by hand and
 // by "A&uto", the strip switch, "&Next", number and date columns with and
-// without "@D1", a repeated check ID, nothing assigned, an empty file, rejected
-// lines, Cancel, and each record starting cleared.
+// without "@D1", a repeated check ID (its error told once), nothing assigned,
+// an empty file, rejected lines, Cancel, and each record starting cleared.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -147,6 +147,15 @@ TEST_F(ImportTest, ARepeatedCheckIdStopsTheRunNamingTheLineAndKeepsNothing) {
   EXPECT_EQ(script.messages()[0].request.text,
             "Error #40 - Creates Duplicate Key\nLine 2 could not be added, so nothing was imported.");
   EXPECT_EQ(stationRows<ChecksFile>({"FirstName", "CheckID"}), (Rows{"Old|5"}));
+  // The error was told: a later warning of the same run tells its own (the
+  // order-form file's quote left open on its first line).
+  writeFile("data/VEKFORM", "\"Ann\",\"never closed\r\n");
+  Script later;
+  later.on("CheckASCII").answerMessage(ui::ButtonOk, "attempting to access a record");
+  call(later, "CheckASCII");
+  ASSERT_EQ(later.messages().size(), 1u);
+  EXPECT_EQ(later.messages()[0].request.text.find("Duplicate"), std::string::npos) << later.messages()[0].request.text;
+  EXPECT_NE(later.messages()[0].request.text.find("line 1"), std::string::npos) << later.messages()[0].request.text;
 }
 
 TEST_F(ImportTest, EachLineStartsFromAClearedRecord) {
