@@ -203,5 +203,19 @@ TEST_F(NamesList, PopupOffersCopyOnlyWithARecord) {
   EXPECT_EQ(rows({"FirstName"}).size(), 3u);
 }
 
+TEST_F(NamesList, ThePopupOfAnEmptyListOffersOnlyAddAndAddOpensTheForm) {
+  AcquireFile(MAIL);
+  ASSERT_EQ(MAIL.empty(), 0);
+  ReleaseFile(MAIL);
+  Script script;
+  script.on("BrowseMAIL").rightClickList(browse::List).answerPopup("&Add");
+  script.on("UpdateMAIL").type("MAI:FirstName", "Nora").press(form::OK);
+  script.on("BrowseMAIL").press(browse::Close);
+  call(script, "BrowseMAIL");
+  ASSERT_EQ(script.popups().size(), 1u);
+  EXPECT_EQ(popupText(script.popups().front()), "&Add|~&Open|~&Delete|-|~Cop&y");
+  EXPECT_EQ(rows({"FirstName"}), Rows{"Nora"});
+}
+
 }  // namespace
 }  // namespace tolve::testing

@@ -21,6 +21,7 @@ struct WindowScript::Action {
     TypeKeys,
     SelectRow,
     RightClickRow,
+    RightClickList,
     DoubleClickRow,
     Scroll,
     DragThumb,
@@ -48,14 +49,16 @@ struct WindowScript::Action {
   std::optional<PrinterChoice> printer;
   // Wait: the clock at which it ends, once started.
   std::optional<long long> until;
+  // An answer given "if asked": passed over when its question does not come.
+  bool ifAsked = false;
 
   bool isAnswer() const { return kind >= AnswerMessage; }
   std::string describe() const {
-    static const char* const names[] = {"type",        "press",      "click",         "clickAt",        "key",
-                                        "typeKeys",    "selectRow",  "rightClickRow", "doubleClickRow", "scroll",
-                                        "dragThumb",   "selectTab",  "focus",         "close",          "move",
-                                        "resize",      "maximize",   "wait",          "check",          "answerMessage",
-                                        "answerPopup", "answerFile", "cancelFile",    "answerPrinter"};
+    static const char* const names[] = {
+        "type",          "press",          "click",          "clickAt",      "key",       "typeKeys",  "selectRow",
+        "rightClickRow", "rightClickList", "doubleClickRow", "scroll",       "dragThumb", "selectTab", "focus",
+        "close",         "move",           "resize",         "maximize",     "wait",      "check",     "answerMessage",
+        "answerPopup",   "answerFile",     "cancelFile",     "answerPrinter"};
     std::string out = names[kind];
     if (!control.name.empty())
       out += " " + control.name;
@@ -102,9 +105,16 @@ long long Script::clock() const { return state_->clock; }
 void Script::setIdleLimit(long long hundredths) { state_->idleLimit = hundredths; }
 void Script::setPropertyReader(PropertyReader reader) { state_->reader = std::move(reader); }
 
+bool Script::asked(std::string_view text) const {
+  for (const Message& m : state_->messages)
+    if (m.request.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
 bool Script::finished() const {
   for (const auto& [name, q] : state_->queues)
-    if (!q.empty()) return false;
+    for (const auto& a : q)
+      if (!a.ifAsked) return false;
   return true;
 }
 
@@ -112,7 +122,7 @@ std::string Script::leftOver() const {
   std::string out;
   for (const auto& [name, q] : state_->queues)
     for (const auto& a : q)
-      out += (out.empty() ? "" : "; ") + (name.empty() ? "(no window)" : name) + ": " + a.describe();
+      if (!a.ifAsked) out += (out.empty() ? "" : "; ") + (name.empty() ? "(no window)" : name) + ": " + a.describe();
   return out;
 }
 
@@ -146,6 +156,7 @@ WindowScript& WindowScript::typeKeys(Ctl c, std::string chars) {
 }
 WindowScript& WindowScript::selectRow(Ctl c, int row) { TOLVE_ACTION(SelectRow, a.control = c, a.n = row); }
 WindowScript& WindowScript::rightClickRow(Ctl c, int row) { TOLVE_ACTION(RightClickRow, a.control = c, a.n = row); }
+WindowScript& WindowScript::rightClickList(Ctl c) { TOLVE_ACTION(RightClickList, a.control = c); }
 WindowScript& WindowScript::doubleClickRow(Ctl c, int row) { TOLVE_ACTION(DoubleClickRow, a.control = c, a.n = row); }
 WindowScript& WindowScript::scroll(Ctl c, Event e) { TOLVE_ACTION(Scroll, a.control = c, a.event = e); }
 WindowScript& WindowScript::dragThumb(Ctl c, int pos) { TOLVE_ACTION(DragThumb, a.control = c, a.n = pos); }
@@ -159,6 +170,9 @@ WindowScript& WindowScript::wait(long long hundredths) { TOLVE_ACTION(Wait, a.n 
 WindowScript& WindowScript::check(std::function<void(Window&)> f) { TOLVE_ACTION(Check, a.check = std::move(f)); }
 WindowScript& WindowScript::answerMessage(int button, std::string expect) {
   TOLVE_ACTION(AnswerMessage, a.n = button, a.text = std::move(expect));
+}
+WindowScript& WindowScript::answerMessageIfAsked(int button, std::string expect) {
+  TOLVE_ACTION(AnswerMessage, a.n = button, a.text = std::move(expect), a.ifAsked = true);
 }
 WindowScript& WindowScript::answerPopup(int item) { TOLVE_ACTION(AnswerPopup, a.n = item); }
 WindowScript& WindowScript::answerPopup(std::string itemText) {
@@ -266,6 +280,15 @@ void perform(Window& w, Action& a) {
       input::selectRow(w, n, static_cast<int>(a.n), key);
       break;
     }
+    case Action::RightClickList: {
+      int n = resolve(w, a.control, a);
+      requireKind(w, n, a, {ControlKind::List});
+      const long rows = w.propertyInt(n, PropItems);
+      const long highlighted = w.propertyInt(n, PropSelected);
+      input::selectRow(w, n, highlighted >= 1 && highlighted <= rows ? static_cast<int>(highlighted) : 0,
+                       KeyMouseRightClick);
+      break;
+    }
     case Action::Scroll: {
       int n = resolve(w, a.control, a);
       requireKind(w, n, a, {ControlKind::List});
@@ -333,6 +356,8 @@ std::optional<std::string> Backend::readProperty(const Window& w, int control, P
 void Backend::waitForInput(Window& w, std::optional<long long> until) {
   Script::State& s = script_.state();
   auto& q = s.queues[w.name()];
+  // The window asks for input: a question answered "if asked" did not come.
+  while (!q.empty() && q.front().ifAsked) q.pop_front();
   if (!q.empty()) {
     Action& a = q.front();
     if (a.isAnswer())
@@ -368,9 +393,16 @@ void Backend::waitForInput(Window& w, std::optional<long long> until) {
 
 namespace {
 
-Action takeAnswer(Script::State& s, Action::Kind want, const std::string& what, bool fileCancelOk = false) {
+// `expected` (a message's text): an answer given "if asked" whose expected
+// text it does not hold answers another question.
+Action takeAnswer(Script::State& s, Action::Kind want, const std::string& what, bool fileCancelOk = false,
+                  std::string_view expected = {}) {
   std::string name = innermostName();
   auto& q = s.queues[name];
+  // Answers given "if asked" to a question other than this one are passed over.
+  while (!q.empty() && q.front().ifAsked &&
+         (q.front().kind != want || expected.find(q.front().text) == std::string_view::npos))
+    q.pop_front();
   auto matches = [&](const Action& a) { return a.kind == want || (fileCancelOk && a.kind == Action::CancelFile); };
   if (q.empty() || !matches(q.front())) {
     std::string next = q.empty() ? "nothing" : q.front().describe();
@@ -388,7 +420,7 @@ int Backend::messageBox(const MessageRequest& r) {
   Script::State& s = script_.state();
   std::string what = "a message box \"" + r.caption + "\": \"" + r.text + "\"";
   s.messages.push_back({innermostName(), r, 0});
-  Action a = takeAnswer(s, Action::AnswerMessage, what);
+  Action a = takeAnswer(s, Action::AnswerMessage, what, false, r.text);
   if (!a.text.empty() && r.text.find(a.text) == std::string::npos)
     throw ScriptError(shown(innermostName()) + " showed " + what + " where the script expected \"" + a.text + "\"");
   int button = static_cast<int>(a.n);

@@ -12,7 +12,10 @@
 // innermost and the program waits for input. Dialog answers are actions too:
 // the next message box, popup menu, file or printer dialog shown while that
 // window is the innermost takes the answer at the front of its queue (before a
-// window opens, the queue of on("")).
+// window opens, the queue of on("")). An answer given "if asked" is passed
+// over, without failing the run, when its question does not come: the window
+// waits for input first, another kind of dialog or another message comes, or
+// the run ends; asked() then says whether it came.
 // When the program waits for input and nothing is scripted, the virtual clock
 // runs to the next timer; with no timer the run fails, naming the window and
 // what it shows. A dialog without a scripted answer fails the run with its text.
@@ -66,6 +69,9 @@ class WindowScript {
   WindowScript& typeKeys(Ctl control, std::string chars);    // each character as a key
   WindowScript& selectRow(Ctl list, int row);
   WindowScript& rightClickRow(Ctl list, int row);
+  // A right click below a list's rows (all an empty list has): the list's
+  // popup, the highlighted row kept, as on the screen.
+  WindowScript& rightClickList(Ctl list);
   WindowScript& doubleClickRow(Ctl list, int row);
   WindowScript& scroll(Ctl list, Event e);
   WindowScript& dragThumb(Ctl list, int pos);
@@ -80,6 +86,8 @@ class WindowScript {
   WindowScript& check(std::function<void(Window&)> f);
   // Dialog answers. `expect` (when not empty) must be part of the message text.
   WindowScript& answerMessage(int button, std::string expect = {});
+  // The answer to a message that may not come (see above).
+  WindowScript& answerMessageIfAsked(int button, std::string expect = {});
   WindowScript& answerPopup(int item);
   WindowScript& answerPopup(std::string itemText);
   WindowScript& answerFile(std::string path);
@@ -116,6 +124,8 @@ class Script {
 
   // What happened: the message boxes shown, popups, printer dialogs, beeps, the cursor, the clipboard.
   const std::vector<Message>& messages() const;
+  // Whether a message box whose text holds `text` was shown.
+  bool asked(std::string_view text) const;
   const std::vector<PopupRequest>& popups() const;
   const std::vector<PrinterRequest>& printerDialogs() const;
   int beeps() const;

@@ -304,6 +304,20 @@ TEST(EventLoop, MouseClicksByKindOfControl) {
   EXPECT_EQ(places, (std::vector<long>{30, 40}));
 }
 
+TEST(EventLoop, ARightClickOnAnEmptyListAsksForItsPopup) {
+  Script script;
+  Log log;
+  std::vector<int> keys;
+  script.on("Empty").rightClickList("?List").close();
+  expectOk(headless::run(script, [&] {
+    runWindow("Empty", "WINDOW\n  LIST AT(0,0,50,50) USE(?List)\nEND\n", log, [&](Window&) {
+      if (CurrentEvent() == Event::NewSelection) keys.push_back(CurrentKeyCode());
+    });
+  }));
+  // No row to select first: the one selection is the right click itself.
+  EXPECT_EQ(keys, std::vector<int>{KeyMouseRightClick});
+}
+
 TEST(EventLoop, InputPassesThroughThePictureOrIsRejected) {
   DecimalVariable amount(7, 2);
   LongVariable count, level;
@@ -486,6 +500,39 @@ TEST(Dialogs, AnswersComeFromTheScriptInOrder) {
   Script noSuchButton;
   noSuchButton.on("").answerMessage(ButtonCancel);
   EXPECT_FALSE(headless::run(noSuchButton, [] { ShowMessage("x", "", IconStop, ButtonOk); }).ok);
+}
+
+TEST(Dialogs, AnAnswerIfAskedIsPassedOverWhenItsQuestionDoesNotCome) {
+  struct Case {
+    const char* name;
+    const char* shown;  // the message the window shows on ?Ask, or none
+    bool saveAsked;
+    std::vector<int> answers;
+  } cases[] = {
+      {"asked", "Save the changes?", true, {ButtonYes}},
+      {"not asked: the window waits again", nullptr, false, {}},
+      {"another question: the next answer is its", "Replace the file?", false, {ButtonNo}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script script;
+    Log log;
+    std::vector<int> answers;
+    script.on("W").press("?Ask").answerMessageIfAsked(ButtonYes, "Save the changes?");
+    if (c.shown && !c.saveAsked) script.on("W").answerMessage(ButtonNo, c.shown);
+    script.on("W").press("?Ok").answerMessageIfAsked(ButtonYes, "Leave?");  // never asked: the run ends first
+    expectOk(headless::run(script, [&] {
+      runWindow("W", "WINDOW\n  BUTTON USE(?Ask)\n  BUTTON USE(?Ok)\nEND\n", log, [&](Window&) {
+        if (AcceptedControl() == 1 && c.shown)
+          answers.push_back(ShowMessage(c.shown, "", IconQuestion, ButtonYes + ButtonNo));
+        if (AcceptedControl() == 2) PostEvent(Event::CloseWindow);
+      });
+    }));
+    EXPECT_EQ(answers, c.answers);
+    EXPECT_EQ(script.asked("Save the changes?"), c.saveAsked);
+    EXPECT_FALSE(script.asked("Leave?"));
+    EXPECT_TRUE(script.finished());
+  }
 }
 
 TEST(Dialogs, PopupItemsAndFileFiltersParse) {

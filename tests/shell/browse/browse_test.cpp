@@ -677,10 +677,8 @@ TEST_F(BrowseSkeleton, AnEmptyFileShowsAnEmptyListAndOffersOnlyAdd) {
         thumb = w.propertyInt(win::TestBrowse::List, ui::PropVScrollPos);
         changeDisabled = w.propertyInt(win::TestBrowse::Change, ui::PropDisabled) != 0;
         selectDisabled = w.propertyInt(win::TestBrowse::Select, ui::PropDisabled) != 0;
-        // A right click on the empty list.
-        ui::SetCurrentKeyCode(ui::KeyMouseRightClick);
-        ui::PostEvent(w, Event::NewSelection, win::TestBrowse::List);
       })
+      .rightClickList(win::TestBrowse::List)
       .answerPopup(0);
   run(script, Request::Select);
   EXPECT_EQ(rows, 0);
