@@ -207,7 +207,7 @@ TEST_F(OpenTest, AFileGainsAKeptIndexThatServesItsFilter) {
   EXPECT_NE(plan.find("X_OWING_BYNAME"), std::string::npos) << plan;
   View v(f);
   v.setOrder(&f.ByName);
-  v.setFilter({.sql = condition});
+  v.setFilter({.predicate = {}, .sql = condition, .params = {}});
   ASSERT_EQ(v.open(), 0);
   std::vector<std::string> names;
   while (v.next() == 0) names.emplace_back(text::trimRight(f.Name.text()));
