@@ -248,7 +248,7 @@ TEST_F(PrintChecks, PaperThePrinterLacksEndsTheRunBeforeAnythingPrints) {
 TEST_F(PrintChecks, ACancelledDirectPrintPrintsAndMarksThePagesMadeSoFarAndOnlyThose) {
   std::vector<Check> many;
   for (int i = 1; i <= 60; ++i) {
-    char last[8];
+    char last[16];
     std::snprintf(last, sizeof last, "L%03d", i);
     many.push_back({.first = "F", .last = last, .amount = "1.00", .number = std::to_string(1000 + i), .id = i});
   }
@@ -332,7 +332,7 @@ TEST_P(TwoStations, PrintingTheSameChecksAtOncePrintAndMarkEachOnce) {
   if (!isSecondStation()) {
     std::vector<Check> many;
     for (int i = 1; i <= kChecks; ++i) {
-      char last[8];
+      char last[16];
       std::snprintf(last, sizeof last, "L%03d", i);
       many.push_back({.first = "F", .last = last, .amount = "1.00", .number = std::to_string(1000 + i), .id = i});
     }

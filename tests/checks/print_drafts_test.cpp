@@ -289,7 +289,7 @@ TEST_F(PrintDrafts, ThePdfCarriesEachDraftsNewNumberInItsMicrLine) {
 TEST_F(PrintDrafts, DraftsAnotherRunHeldAtTheStartAreNotPrintedAgainOnceThatRunEnds) {
   std::vector<Draft> many;
   for (int i = 1; i <= 60; ++i) {
-    char last[8];
+    char last[16];
     std::snprintf(last, sizeof last, "L%03d", i);
     many.push_back({"F", last, "5"});
   }
@@ -319,7 +319,7 @@ TEST_F(PrintDrafts, TwoStationsPrintingTheSameTaggedDraftsAtOncePrintAndLowerEac
   if (!isSecondStation()) {
     std::vector<Draft> many;
     for (int i = 1; i <= kDrafts; ++i) {
-      char last[8];
+      char last[16];
       std::snprintf(last, sizeof last, "L%03d", i);
       many.push_back({"F", last, "5"});
     }
