@@ -41,7 +41,7 @@ void RegisterChecksProcedures(ui::Registry& registry) {
   for (const auto& [name, sheet] :
        {std::pair{"PrintBlankChecks3Up", Sheet::ThreeUp}, std::pair{"PrintBlankChecks1Up", Sheet::OneUp},
         std::pair{"PrintBlankChecks1UpNoRegister", Sheet::OneUpNoRegister}})
-    registry.registerProcedure(name, [name, sheet] { PrintBlankChecks(name, sheet).run(); });
+    registry.registerProcedure(name, [name = name, sheet = sheet] { PrintBlankChecks(name, sheet).run(); });
   registerProcedure<PrintedChecks>(registry, "PrintedChecks");
   registerProcedure<PrintCheckRegister>(registry, "PrintCheckRegister");
   registerProcedure<PrintDraftsRegister>(registry, "PrintDraftsRegister");

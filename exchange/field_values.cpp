@@ -33,7 +33,7 @@ Decimal LeadingNumber(std::string_view text) {
     if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
     if (j < text.size() && isDigit(text[j])) {
       for (; j < text.size() && isDigit(text[j]); ++j)
-        if (shift <= kLargestShift * 10) shift = shift * 10 + (text[j] - '0');
+        if (shift <= kLargestShift * 10L) shift = shift * 10 + (text[j] - '0');
       if (down) shift = -shift;
     }
   }

@@ -25,7 +25,7 @@ CardPicture ReadCardPicture(const std::string& path) {
     return p;
   }
   if (size > static_cast<std::streamoff>(images::kMaxPictureBytes)) {
-    p.error = "the file is larger than " + std::to_string(images::kMaxPictureBytes / (1024 * 1024)) + " MB";
+    p.error = "the file is larger than " + std::to_string(images::kMaxPictureBytes / (size_t{1024} * 1024)) + " MB";
     return p;
   }
   in.seekg(0);

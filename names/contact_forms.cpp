@@ -75,7 +75,7 @@ class ContactForm : public NamesForm {
     if (e == ui::Event::Accepted && control != 0) {
       if (control == controls_.contactCalendar) {
         // A cancelled calendar returns the date it was given: the date stays.
-        MAIL.ContDay = Calendar("Contact Date", false, MAIL.ContDay.value(), true);
+        MAIL.ContDay = Calendar("Contact Date", false, static_cast<int32_t>(MAIL.ContDay.value()), true);
         ui::DisplayControls(*window(), 0, 0);
         return ui::AfterEvent::CarryOutDefault;
       }

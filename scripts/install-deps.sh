@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev sqlite3 libjpeg-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev python3
   fonts-liberation fonts-dejavu-core
-  poppler-utils qpdf clang clang-format libclang-rt-14-dev
+  poppler-utils qpdf clang clang-format clang-tidy libclang-rt-14-dev
   libcups2-dev cups cups-filters printer-driver-cups-pdf
   xvfb openbox xdotool x11-utils
 )

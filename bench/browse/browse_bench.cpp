@@ -34,7 +34,7 @@ using bench::word;
 
 // The data folder of a names file of n records, built when missing.
 std::string namesFolder(int64_t n) {
-  const std::string folder = bench::dataRoot() + "/tolve-browse-bench/" + std::to_string(n);
+  std::string folder = bench::dataRoot() + "/tolve-browse-bench/" + std::to_string(n);
   bench::useFolders(folder);
   bench::fillRecords(MAIL, n, [](Lcg& r, int64_t) {
     MAIL.FirstName = word(r, 2);

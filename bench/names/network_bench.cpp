@@ -44,7 +44,7 @@ constexpr int64_t kMarkFrom = 5000;  // 12 sponsors above it: 2500, 1250, ... 1
 constexpr int kTagged = 200;         // names in the genealogy set
 
 std::string id(int64_t i) { return "D" + std::to_string(i); }
-int levelOf(int64_t i) { return i % 10 == 0 ? 0 : std::bit_width(static_cast<uint64_t>(i)); }
+int levelOf(int64_t i) { return i % 10 == 0 ? 0 : static_cast<int>(std::bit_width(static_cast<uint64_t>(i))); }
 std::string col(const Variable& v) { return MAIL.column(v); }
 
 // The data folder holding the network of `n` distributors (record i is rec i).

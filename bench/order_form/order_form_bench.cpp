@@ -95,7 +95,7 @@ std::string line(const std::vector<std::string>& fields) {
 
 // The bench's folder with VEKFORM and its twin PLAIN.db, made when missing.
 std::string folder(int64_t n) {
-  const std::string dir = bench::useBenchFolder("order-form", std::to_string(n));
+  std::string dir = bench::useBenchFolder("order-form", std::to_string(n));
   const std::string text = dir + "/VEKFORM", plain = dir + "/PLAIN.db";
   if (std::filesystem::exists(text) && std::filesystem::exists(plain)) return dir;
   std::fprintf(stderr, "building %s (%lld orders)...\n", text.c_str(), static_cast<long long>(n));

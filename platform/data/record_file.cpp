@@ -1273,7 +1273,7 @@ int RecordFile::create() {
   dropKept(*impl_);
   if (impl_->backing) return impl_->backing->create(*this);
   const std::string path = this->path();
-  const std::string folder = dataFolder();
+  const std::string& folder = dataFolder();
   if (!folder.empty()) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return setError(kPathNotFound, label_, "CREATE");

@@ -193,7 +193,7 @@ class RecordFile {
   template <class V>
   requires(std::derived_from<V, Variable> && !std::is_reference_v<V>) V& field(std::string label, V&& variable,
                                                                                FieldAttr attr = Plain) {
-    V& kept = keep(std::move(variable));
+    V& kept = keep(std::forward<V>(variable));
     field(std::move(label), kept, attr);
     return kept;
   }
@@ -371,7 +371,7 @@ class RecordFile {
   friend class View;
   template <class V>
   V& keep(V&& variable) {
-    auto owned = std::make_unique<V>(std::move(variable));
+    auto owned = std::make_unique<V>(std::forward<V>(variable));
     V& kept = *owned;
     kept_.push_back(std::move(owned));
     return kept;

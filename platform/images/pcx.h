@@ -22,7 +22,7 @@ namespace tolve::images {
 // Limits shared by every picture reader.
 inline constexpr int kMaxPictureSide = 8192;
 inline constexpr int64_t kMaxPicturePixels = 16LL * 1024 * 1024;
-inline constexpr size_t kMaxPictureBytes = 32u * 1024 * 1024;
+inline constexpr size_t kMaxPictureBytes = size_t{32} * 1024 * 1024;
 
 struct RgbPicture {
   int width = 0, height = 0;

@@ -95,7 +95,7 @@ QImage DecodePicture(std::string_view bytes) {
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   // Four bytes a pixel at the most pixels allowed, in megabytes.
-  reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)));
+  reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024LL * 1024)));
   const QSize declared = reader.size();
   if (declared.isValid() && !withinLimits(declared.width(), declared.height())) return {};
   QImage image = reader.read();

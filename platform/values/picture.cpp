@@ -113,7 +113,7 @@ std::string formatDate(int64_t day, const Picture& p) {
 }
 
 std::string formatTime(int64_t time, const Picture& p) {
-  if (time < 1 || time > 24 * 360000) return blanks(p.width);
+  if (time < 1 || time > 24L * 360000) return blanks(p.width);
   const auto t = static_cast<int32_t>(time);
   std::string s = pad2(date::hour(t)) + ":" + pad2(date::minute(t));
   if (p.timeStyle == 4) s.append(":").append(pad2(date::second(t)));

@@ -40,7 +40,7 @@ class TextRecord {
   // `StringVariable& FirstName = field("FIRSTNAME", StringVariable{40});`
   template <class V>
   requires(std::derived_from<V, Variable> && !std::is_reference_v<V>) V& field(std::string label, V&& variable) {
-    auto owned = std::make_unique<V>(std::move(variable));
+    auto owned = std::make_unique<V>(std::forward<V>(variable));
     V& kept = *owned;
     kept_.push_back(std::move(owned));
     fields_.push_back(Field{std::move(label), &kept});

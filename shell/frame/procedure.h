@@ -171,8 +171,8 @@ class PlainWindow : public Procedure {
 
 // Registers a procedure class under its name: each call runs a fresh frame.
 template <class P>
-void registerProcedure(ui::Registry& registry, std::string name) {
-  registry.registerProcedure(std::move(name), [] {
+void registerProcedure(ui::Registry& registry, const std::string& name) {
+  registry.registerProcedure(name, [] {
     P procedure;
     procedure.run();
   });

@@ -56,7 +56,7 @@ void CheckStartingPlace() {
   const std::filesystem::path settings = ini::resolve("tolve.INI");
   if (ini::problem(settings) == ini::Problem::TooLarge)
     ui::ShowMessage("The settings file " + settings.string() + " is larger than " +
-                        std::to_string(ini::kMaxFileBytes / (1024 * 1024)) +
+                        std::to_string(ini::kMaxFileBytes / (1024L * 1024)) +
                         " MB, so it is not read: the program starts with its default settings and keeps none. "
                         "Move the file away or shorten it.",
                     "Tolve", ui::IconExclamation, ui::ButtonOk);

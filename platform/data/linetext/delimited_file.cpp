@@ -420,7 +420,7 @@ int DelimitedFile::Text::create(RecordFile& file) {
   const std::string path = file.path();
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) return setError(kNoError, file.label(), "CREATE");  // left as it is
-  const std::string folder = dataFolder();
+  const std::string& folder = dataFolder();
   const mode_t mode = detail::dataFileMode(folder);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) {

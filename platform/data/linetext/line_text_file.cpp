@@ -17,7 +17,7 @@
 namespace tolve::data {
 namespace {
 
-constexpr size_t kChunk = 64 * 1024;
+constexpr size_t kChunk = size_t{64} * 1024;
 constexpr char kCtrlZ = '\x1a';
 
 bool isAscii(std::string_view s) {

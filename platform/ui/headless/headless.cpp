@@ -144,24 +144,32 @@ size_t WindowScript::pending() const {
   __VA_ARGS__;                   \
   return add(std::move(a))
 
-WindowScript& WindowScript::type(Ctl c, std::string t) { TOLVE_ACTION(Type, a.control = c, a.text = std::move(t)); }
-WindowScript& WindowScript::press(Ctl c) { TOLVE_ACTION(Press, a.control = c); }
-WindowScript& WindowScript::click(Ctl c, int keyCode) { TOLVE_ACTION(Click, a.control = c, a.n = keyCode); }
-WindowScript& WindowScript::clickAt(Ctl c, long x, long y) { TOLVE_ACTION(ClickAt, a.control = c, a.n = x, a.m = y); }
+WindowScript& WindowScript::type(Ctl c, std::string t) {
+  TOLVE_ACTION(Type, a.control = std::move(c), a.text = std::move(t));
+}
+WindowScript& WindowScript::press(Ctl c) { TOLVE_ACTION(Press, a.control = std::move(c)); }
+WindowScript& WindowScript::click(Ctl c, int keyCode) { TOLVE_ACTION(Click, a.control = std::move(c), a.n = keyCode); }
+WindowScript& WindowScript::clickAt(Ctl c, long x, long y) {
+  TOLVE_ACTION(ClickAt, a.control = std::move(c), a.n = x, a.m = y);
+}
 WindowScript& WindowScript::key(Ctl c, int keyCode, char ch) {
-  TOLVE_ACTION(Key, a.control = c, a.n = keyCode, a.m = static_cast<unsigned char>(ch));
+  TOLVE_ACTION(Key, a.control = std::move(c), a.n = keyCode, a.m = static_cast<unsigned char>(ch));
 }
 WindowScript& WindowScript::typeKeys(Ctl c, std::string chars) {
-  TOLVE_ACTION(TypeKeys, a.control = c, a.text = std::move(chars));
+  TOLVE_ACTION(TypeKeys, a.control = std::move(c), a.text = std::move(chars));
 }
-WindowScript& WindowScript::selectRow(Ctl c, int row) { TOLVE_ACTION(SelectRow, a.control = c, a.n = row); }
-WindowScript& WindowScript::rightClickRow(Ctl c, int row) { TOLVE_ACTION(RightClickRow, a.control = c, a.n = row); }
-WindowScript& WindowScript::rightClickList(Ctl c) { TOLVE_ACTION(RightClickList, a.control = c); }
-WindowScript& WindowScript::doubleClickRow(Ctl c, int row) { TOLVE_ACTION(DoubleClickRow, a.control = c, a.n = row); }
-WindowScript& WindowScript::scroll(Ctl c, Event e) { TOLVE_ACTION(Scroll, a.control = c, a.event = e); }
-WindowScript& WindowScript::dragThumb(Ctl c, int pos) { TOLVE_ACTION(DragThumb, a.control = c, a.n = pos); }
-WindowScript& WindowScript::selectTab(Ctl c, int tab) { TOLVE_ACTION(SelectTab, a.control = c, a.n = tab); }
-WindowScript& WindowScript::focus(Ctl c) { TOLVE_ACTION(Focus, a.control = c); }
+WindowScript& WindowScript::selectRow(Ctl c, int row) { TOLVE_ACTION(SelectRow, a.control = std::move(c), a.n = row); }
+WindowScript& WindowScript::rightClickRow(Ctl c, int row) {
+  TOLVE_ACTION(RightClickRow, a.control = std::move(c), a.n = row);
+}
+WindowScript& WindowScript::rightClickList(Ctl c) { TOLVE_ACTION(RightClickList, a.control = std::move(c)); }
+WindowScript& WindowScript::doubleClickRow(Ctl c, int row) {
+  TOLVE_ACTION(DoubleClickRow, a.control = std::move(c), a.n = row);
+}
+WindowScript& WindowScript::scroll(Ctl c, Event e) { TOLVE_ACTION(Scroll, a.control = std::move(c), a.event = e); }
+WindowScript& WindowScript::dragThumb(Ctl c, int pos) { TOLVE_ACTION(DragThumb, a.control = std::move(c), a.n = pos); }
+WindowScript& WindowScript::selectTab(Ctl c, int tab) { TOLVE_ACTION(SelectTab, a.control = std::move(c), a.n = tab); }
+WindowScript& WindowScript::focus(Ctl c) { TOLVE_ACTION(Focus, a.control = std::move(c)); }
 WindowScript& WindowScript::close() { TOLVE_ACTION(Close); }
 WindowScript& WindowScript::move(long x, long y) { TOLVE_ACTION(Move, a.n = x, a.m = y); }
 WindowScript& WindowScript::resize(long w, long h) { TOLVE_ACTION(Resize, a.n = w, a.m = h); }

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs clang-tidy (the tree's .clang-tidy) with the compile commands of a build
+# folder that has been built (the generated window headers must exist):
+# $TOLVE_BUILD_DIR, else build/. Fails, listing the findings, when there is any.
+#   scripts/check-tidy.sh                 every tracked .cpp the build compiles
+#   scripts/check-tidy.sh a.cpp b.cpp     those files
+#   scripts/check-tidy.sh --since <rev>   the .cpp files changed since <rev>, and
+#                                         the .cpp beside each changed .h
+# A header's findings are reported through the .cpp files that include it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build_dir=${TOLVE_BUILD_DIR:-build}
+if [ ! -f "$build_dir/compile_commands.json" ]; then
+  echo "No $build_dir/compile_commands.json: build first (./scripts/build.sh)." >&2
+  exit 2
+fi
+if [ "${1:-}" = --since ]; then
+  mapfile -t wanted < <(git diff --name-only --diff-filter=d "$2" HEAD -- '*.cpp' '*.h' | sed 's/\.h$/.cpp/' | sort -u)
+elif [ $# -gt 0 ]; then
+  wanted=("$@")
+else
+  mapfile -t wanted < <(git ls-files '*.cpp')
+fi
+# Only the files the build compiles (the fuzz targets' own mains are built
+# apart, by clang, and have no compile command).
+mapfile -t files < <(python3 -c '
+import json, os, sys
+built = {os.path.realpath(e["file"]) for e in json.load(open(sys.argv[1]))}
+for f in sys.argv[2:]:
+    if os.path.realpath(f) in built:
+        print(f)
+' "$build_dir/compile_commands.json" "${wanted[@]}")
+if [ ${#files[@]} -eq 0 ]; then
+  echo "clang-tidy: no file to check."
+  exit 0
+fi
+echo "clang-tidy: checking ${#files[@]} files."
+# Findings in our own headers too, not in the system's or the generated ones.
+filter="^$root/(app|bench|checks|exchange|labels|names|orders|platform|reference|resources|shell|tests|tools)/"
+# The build's GCC options clang does not know, and clang's own warnings (the
+# build has GCC's, as errors), are no finding of ours.
+printf '%s\0' "${files[@]}" |
+  xargs -0 -n 4 -P "$(nproc)" clang-tidy --quiet -p "$build_dir" --header-filter="$filter" \
+    --extra-arg=-Wno-unknown-warning-option --extra-arg=-Wno-error > "$build_dir/tidy.log" 2>&1 || {
+  grep -E '(warning|error):' "$build_dir/tidy.log" | sort -u
+  echo "clang-tidy found the above (the whole output: $build_dir/tidy.log)."
+  exit 1
+}
