@@ -187,7 +187,7 @@ void RecountTags(int table) {
       });
     }
     CloseTagFile();
-    CachedTagCount = static_cast<long>(counted);
+    counts().count = static_cast<long>(counted);
     return;
   }
   if (!TagRecordOutside(table, ReadFirstOfTable(table))) {
