@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/desktop/program_process.h"
 
 namespace tolve::testing {
 namespace {
@@ -24,22 +25,12 @@ class Program : public DesktopTest {
   // start.
   bool start(bool coreLimit = false) {
     if (!ini::put("tolve.INI", "Settings", "BusinessName", "Acme Supplies")) return false;
-    const std::string data = (dir_ / "data").string(), settings = (dir_ / "settings").string();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      if (::chdir(data.c_str()) != 0) ::_exit(127);
+    pid_ = startProgram(dir_ / "data", dir_ / "settings", [coreLimit] {
       if (coreLimit) {
         const struct rlimit unlimited { RLIM_INFINITY, RLIM_INFINITY };
         ::setrlimit(RLIMIT_CORE, &unlimited);
       }
-      ::setenv("TOLVE_CONFIG_DIR", settings.c_str(), 1);
-      ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::execl(TOLVE_PROGRAM, "tolve", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    });
     return pid_ > 0;
   }
   // The X window of the program's window titled `title`, once it is on the screen (0: none in time).

@@ -24,6 +24,7 @@
 #include "platform/ui/qt/dialog_units.h"
 #include "platform/ui/window.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/desktop/program_process.h"
 
 namespace tolve::testing {
 namespace {
@@ -53,19 +54,8 @@ class Walk : public DesktopTest {
   }
 
   bool start() {
-    const std::string data = (dir_ / "data").string(), settings = (dir_ / "settings").string();
-    std::filesystem::create_directories(settings);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      if (::chdir(data.c_str()) != 0) ::_exit(127);
-      ::setenv("TOLVE_CONFIG_DIR", settings.c_str(), 1);
-      ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::execl(TOLVE_PROGRAM, "tolve", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    std::filesystem::create_directories(dir_ / "settings");
+    pid_ = startProgram(dir_ / "data", dir_ / "settings");
     return pid_ > 0;
   }
   // Ends the program by its main window's close box; true when it ended.

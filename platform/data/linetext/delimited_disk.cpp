@@ -156,9 +156,7 @@ void LockedFile::release() {
   fd_ = -1;
 }
 
-int LockedFile::fail(int e) {
-  release();
-  sysError_ = e;
+int codeForErrno(int e) {
   switch (e) {
     case ENOENT:
       return kFileNotFound;
@@ -174,6 +172,12 @@ int LockedFile::fail(int e) {
     default:
       return kFileSystemError;
   }
+}
+
+int LockedFile::fail(int e) {
+  release();
+  sysError_ = e;
+  return codeForErrno(e);
 }
 
 int LockedFile::take(const std::string& path, bool exclusive) {

@@ -97,4 +97,8 @@ int append(LockedFile& file, std::string_view bytes, int64_t& end);
 // may hold card numbers.
 void removeLeftovers(const std::string& path);
 
+// The error code a failed system call's errno stands for (a FIFO that cannot
+// be opened without waiting is refused, as a directory is).
+int codeForErrno(int e);
+
 }  // namespace tolve::data::delimited

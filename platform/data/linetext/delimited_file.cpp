@@ -22,6 +22,8 @@
 
 namespace tolve::data {
 
+using delimited::codeForErrno;
+
 namespace {
 
 // A hash of a line's bytes: the record's `ver`, compared before a change or
@@ -33,23 +35,6 @@ int64_t lineVersion(std::string_view bytes) {
     h *= 1099511628211ull;
   }
   return static_cast<int64_t>(h >> 2) + 1;
-}
-
-int codeForErrno(int e) {
-  switch (e) {
-    case ENOENT:
-      return kFileNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ELOOP:
-      return kAccessDenied;
-    default:
-      return kFileSystemError;
-  }
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
