@@ -1,26 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tolve and runs every test (no display needed);
-# then builds the whole suite again under AddressSanitizer and UBSan in
-# build-san/ and runs it there.
+# Installs what is missing, then builds everything once, under AddressSanitizer
+# and UndefinedBehaviorSanitizer with warnings as errors, in build-san/: the
+# program, every test, the fuzz targets and the benchmarks (built so that they
+# keep building; they are run by hand, in a Release build). Then runs every
+# test with CTest: each test alone, each test program once more whole with its
+# tests shuffled, and each fuzz target shortly on its seeds. Where the compiler
+# cannot build with the sanitizers, the same runs use a plain build in
+# build-test/, with a line saying so. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
+if printf 'int main() { return 0; }\n' |
+    c++ -x c++ -fsanitize=address,undefined -o /dev/null - >/dev/null 2>&1; then
+  export TOLVE_BUILD_DIR=build-san
+  export TOLVE_CMAKE_ARGS="-DTOLVE_SANITIZE=ON -DTOLVE_WERROR=ON -DTOLVE_BUILD_TESTS=ON -DTOLVE_BUILD_BENCH=ON -DTOLVE_BUILD_FUZZERS=ON"
+else
+  echo "The C++ compiler cannot build with AddressSanitizer and UBSan: the tests run in a plain build (build-test/)."
+  export TOLVE_BUILD_DIR=build-test
+  export TOLVE_CMAKE_ARGS="-DTOLVE_WERROR=ON -DTOLVE_BUILD_TESTS=ON -DTOLVE_BUILD_BENCH=ON -DTOLVE_BUILD_FUZZERS=ON"
+fi
 ./scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j "$(nproc)"
-
-# The sanitizer build: -O1, no benchmarks, no fuzz targets (the first build runs them).
-if ! printf 'int main() { return 0; }\n' |
-    c++ -x c++ -fsanitize=address,undefined -o /dev/null - >/dev/null 2>&1; then
-  echo "Sanitizer build skipped: the C++ compiler cannot build with AddressSanitizer and UBSan."
-  exit 0
-fi
-TOLVE_BUILD_DIR=build-san \
-  TOLVE_CMAKE_ARGS="-DTOLVE_SANITIZE=ON -DTOLVE_BUILD_BENCH=OFF -DTOLVE_BUILD_FUZZERS=OFF" \
-  ./scripts/build.sh
 # No strict string checks: libxkbcommon's strndup of a keymap name reads no
 # further than it may, yet fails them, and every test on a real X server loads it.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir build-san --output-on-failure -j "$(nproc)"
+ctest --test-dir "$TOLVE_BUILD_DIR" --output-on-failure -j "$(nproc)"

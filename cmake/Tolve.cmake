@@ -37,7 +37,10 @@ endfunction()
 # tolve_test(<name> [DEPS <targets>...] [TIMEOUT <seconds>])
 # One test program of every .cpp under the calling folder (subfolders that hold
 # a CMakeLists.txt of their own are another program), each GoogleTest case a
-# CTest test (of at most 300 seconds unless TIMEOUT says otherwise). Every test
+# CTest test (of at most 300 seconds unless TIMEOUT says otherwise), and one
+# more CTest test, <name>.whole, running the program whole with its tests in a
+# random order (label "whole"): a test that leans on what another left behind,
+# or leaves something behind, fails there. Every test
 # program holds the test resource set (tests/resources).
 function(tolve_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
@@ -49,11 +52,23 @@ function(tolve_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tolve_test_resources GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE TOLVE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(TOLVE_SANITIZE)
+    # The tests' own code unoptimised: still instrumented, a quarter quicker to
+    # compile; the code they test keeps the build's optimisation.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOLVE_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/settings"
                TIMEOUT ${ARG_TIMEOUT})
+  # The seed is printed; `<name> --gtest_shuffle --gtest_random_seed=<seed>` repeats the order.
+  add_test(NAME ${name}.whole COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${name}.whole PROPERTIES
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOLVE_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/settings"
+    TIMEOUT 1800
+    LABELS whole)
 endfunction()
 
 # tolve_window_names(<name> <folder>)
