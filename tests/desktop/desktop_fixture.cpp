@@ -39,7 +39,7 @@ void DesktopTest::play(std::vector<Step> steps, const std::function<void()>& sta
   size_t next = 0;
   bool busy = false;
   bool late = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + patient(std::chrono::seconds(30));
   auto pastDeadline = [&] {
     if (!late && std::chrono::steady_clock::now() > deadline) {
       late = true;
@@ -54,7 +54,8 @@ void DesktopTest::play(std::vector<Step> steps, const std::function<void()>& sta
     QWidget* f = backend->frame(w);
     if (next < steps.size() && steps[next].window == w.name() && !pastDeadline()) {
       // The user acts on what is on the screen and has the keyboard.
-      if (QTest::qWaitForWindowExposed(f, 5000) && QTest::qWaitForWindowActive(f, 5000) && settled(f)) {
+      if (QTest::qWaitForWindowExposed(f, int(patient(std::chrono::seconds(5)).count())) &&
+          QTest::qWaitForWindowActive(f, int(patient(std::chrono::seconds(5)).count())) && settled(f)) {
         Step& s = steps[next++];
         if (s.act) s.act(w);
       }

@@ -106,7 +106,7 @@ TEST_F(Stacking, NoFrameOrTextCoversAControlTheUserWorks) {
       auto w = ui::LoadWindow(procedure, {}, label ? label->arg(0) : std::string());
       ui::OpenWindowStructure(*w);
       ui::DisplayControls(*w, 0, 0);
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(frame(*w))) << w->name();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(frame(*w), int(patient(std::chrono::seconds(5)).count()))) << w->name();
       ++windows;
       std::vector<std::pair<int, int>> tabs;  // (sheet, tab) of every sheet
       for (int n : w->order())

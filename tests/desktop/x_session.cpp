@@ -170,8 +170,16 @@ const std::string& display() { return gDisplay; }
 const std::string& whyNoDisplay() { return gWhy; }
 QApplication* xApp() { return gApp; }
 
+std::chrono::milliseconds patient(std::chrono::milliseconds bound) {
+#if defined(__SANITIZE_ADDRESS__)
+  return bound * 4;
+#else
+  return bound;
+#endif
+}
+
 bool waitUntil(const std::function<bool()>& ready, std::chrono::milliseconds timeout) {
-  const auto until = Clock::now() + timeout;
+  const auto until = Clock::now() + patient(timeout);
   for (;;) {
     if (ready()) return true;
     if (Clock::now() >= until) return false;
@@ -196,7 +204,7 @@ int runTool(const std::vector<std::string>& argv, std::string* output, std::chro
   }
   std::string out;
   pollfd p{fds[0], POLLIN, 0};
-  const auto until = Clock::now() + timeout;
+  const auto until = Clock::now() + patient(timeout);
   bool open = true;
   while (open && Clock::now() < until) {
     if (::poll(&p, 1, 50) > 0) {

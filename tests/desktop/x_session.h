@@ -27,6 +27,11 @@ const std::string& whyNoDisplay();
 // The test program's QApplication on the display (nullptr without one).
 QApplication* xApp();
 
+// A wait's bound as this build needs it: several times longer under the
+// sanitizers, whose instrumented program runs a few times slower. Every bound
+// below goes through it; a wait that holds early ends early all the same.
+std::chrono::milliseconds patient(std::chrono::milliseconds bound);
+
 // Polls `ready` (running Qt's events between polls) until it holds or `timeout` passes.
 bool waitUntil(const std::function<bool()>& ready, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
