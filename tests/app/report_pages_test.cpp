@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "platform/values/text.h"
 #include "shell/labels/label_definition.h"
 #include "shell/tagging/tagging.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/shell/stock_fixture.h"
 
@@ -72,32 +72,12 @@ struct PdfPage {
   std::vector<Word> words;
 };
 
-std::string unescaped(std::string s) {
-  for (const auto& [entity, plain] : {std::pair{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}}) {
-    for (size_t at = s.find(entity); at != std::string::npos; at = s.find(entity, at + 1))
-      s.replace(at, std::string_view(entity).size(), plain);
-  }
-  return s;
-}
-
+// The words in thousandths of an inch.
 std::vector<PdfPage> pdfPages(const std::string& file) {
-  std::string html;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext -bbox '" + file + "' -").c_str(), "r"), pclose);
-  if (!pipe) return {};
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) html.append(buffer, n);
   std::vector<PdfPage> pages;
-  const std::regex tag(
-      R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-  auto thou = [](const std::string& points) { return std::stod(points) * 1000 / 72; };
-  for (std::sregex_iterator it(html.begin(), html.end(), tag), end; it != end; ++it) {
-    const std::smatch& m = *it;
-    if (m[1].matched) {
-      pages.push_back({thou(m[1].str()), thou(m[2].str()), {}});
-    } else if (!pages.empty()) {
-      pages.back().words.push_back(
-          {unescaped(m[7].str()), thou(m[3].str()), thou(m[4].str()), thou(m[5].str()), thou(m[6].str())});
-    }
+  for (const PdfWordsPage& p : PdfWords(file)) {
+    PdfPage& page = pages.emplace_back(PdfPage{p.width * 1000, p.height * 1000, {}});
+    for (const PdfWord& w : p.words) page.words.push_back({w.text, w.x0 * 1000, w.y0 * 1000, w.x1 * 1000, w.y1 * 1000});
   }
   return pages;
 }
@@ -364,6 +344,8 @@ struct Case {
   const char* sheet = nullptr;      // none: a list report
   const char* structure = nullptr;  // the structure it prints, when another's
   const char* name = nullptr;       // the case's name, when not the report's
+  // The test's name in CTest's list: the case's, not its bytes.
+  friend void PrintTo(const Case& c, std::ostream* os) { *os << (c.name ? c.name : c.report); }
 };
 
 // The constant texts of a report structure.

@@ -4,11 +4,10 @@
 // published dimensions put them (within 0.01 in), moved by the shifts.
 #include <QImage>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
-#include <regex>
 
 #include "labels_fixture.h"
+#include "tests/support/pdf_text.h"
 #include "platform/report/render.h"
 #include "shell/labels/label_definition.h"
 
@@ -25,23 +24,12 @@ struct Word {
   int page;
 };
 
-// The words of a PDF with their boxes (pdftotext -bbox), pages from 0.
+// The words of a PDF, pages from 0.
 std::vector<Word> pdfWords(const std::string& file) {
-  std::string html;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext -bbox '" + file + "' -").c_str(), "r"), pclose);
-  if (!pipe) return {};
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) html.append(buffer, n);
   std::vector<Word> out;
-  int page = -1;
-  std::regex tag(R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re");
-  for (std::sregex_iterator it(html.begin(), html.end(), tag), end; it != end; ++it) {
-    if ((*it)[0].str() == "<page ") {
-      ++page;
-      continue;
-    }
-    out.push_back({(*it)[3].str(), std::stod((*it)[1].str()) / 72, std::stod((*it)[2].str()) / 72, page});
-  }
+  const std::vector<PdfWordsPage> pages = PdfWords(file);
+  for (size_t p = 0; p < pages.size(); ++p)
+    for (const PdfWord& w : pages[p].words) out.push_back({w.text, w.x0, w.y0, static_cast<int>(p)});
   return out;
 }
 
