@@ -164,6 +164,7 @@ TEST_F(Tagging, CancelledClearingKeepsTheRemainingTags) {
 // there already taking the new value, other sets untouched, the count right.
 TEST_F(Tagging, TaggingEveryRecordFromTheFileGivesWhatAWalkWould) {
   std::vector<std::pair<std::string, std::string>> names;
+  names.reserve(5000);
   for (int i = 0; i < 5000; ++i) names.push_back({i % 7 ? "Name" + std::to_string(i) : "Christopher-Long", "L"});
   const std::vector<int64_t> pointers = addNames(names);
   SetTag_(NamesTagTable, pointers[7], "old value");

@@ -61,7 +61,7 @@ class Probe : public PlainWindow {
 
 // Registers a procedure that builds a Probe, lets `setup` configure it and runs it.
 inline void registerProbe(ui::Registry& registry, const std::string& name, const std::string& structure,
-                          std::function<void(Probe&)> setup) {
+                          const std::function<void(Probe&)>& setup) {
   registry.registerProcedure(name, [name, structure, setup] {
     Probe p(name, structure);
     if (setup) setup(p);
