@@ -23,8 +23,8 @@ std::set<std::string> namesInTheWindowTable() {
   std::string line;
   bool inTable = false;
   while (std::getline(in, line)) {
-    if (line.rfind("#", 0) == 0) inTable = line.find("What the user sees, and where it is") != std::string::npos;
-    if (!inTable || line.rfind("|", 0) != 0) continue;
+    if (line.rfind('#', 0) == 0) inTable = line.find("What the user sees, and where it is") != std::string::npos;
+    if (!inTable || line.rfind('|', 0) != 0) continue;
     std::vector<std::string> cells;
     std::stringstream row(line.substr(1));
     for (std::string cell; std::getline(row, cell, '|');) cells.push_back(cell);

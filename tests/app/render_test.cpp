@@ -33,7 +33,7 @@ int colours(const QImage& img) {
   QSet<QRgb> seen;
   for (int y = 0; y < img.height(); y += 2)
     for (int x = 0; x < img.width(); x += 2) seen.insert(img.pixel(x, y));
-  return seen.size();
+  return static_cast<int>(seen.size());
 }
 
 TEST_F(StartTest, MainWindowRendersOnQt) {

@@ -130,7 +130,7 @@ class ReportPages : public StockTest {
   // `sheet`; the path.
   std::string printOnStock(const std::string& report, const std::string& on) {
     sheet = on;
-    const std::string pdf = path(report + ".pdf");
+    std::string pdf = path(report + ".pdf");
     ui::PrinterChoice c;
     c.printer = "Fake Laser";
     c.toFile = true;
@@ -142,7 +142,7 @@ class ReportPages : public StockTest {
   }
   // Prints a list report to a PDF file.
   std::string printList(const std::string& report) {
-    const std::string pdf = path(report + ".pdf");
+    std::string pdf = path(report + ".pdf");
     Script script;
     script.on("ReportDestination").press("Print Report").press("Options");
     script.on("ReportDestination/PrintOptions").press("Print To FIle").type("Opt:OutputFile", pdf).press("OK");

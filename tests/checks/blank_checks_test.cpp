@@ -44,7 +44,7 @@ class BlankChecks : public ChecksTest {
     });
   }
   std::string writeFile(const std::string& name, const std::string& bytes) {
-    const std::string p = path(name);
+    std::string p = path(name);
     std::ofstream(p, std::ios::binary) << bytes;
     return p;
   }
@@ -163,7 +163,7 @@ TEST_F(BlankChecks, AnEmptyClientListSelectsNothing) {
 
 TEST_F(BlankChecks, PicturesThatCannotBeReadOrShownLoseNothing) {
   const std::string good = MakePictureFile(PictureKind::Gif, 10, 10);
-  const std::string damaged = "GIF89a\x10\x00";
+  const std::string damaged("GIF89a\x10\x00", 8);  // a GIF cut short in its header
   addBlanks({{.first = "Good", .picture = good, .id = 1}, {.first = "Damaged", .picture = damaged, .id = 2}});
   const std::string notPicture = writeFile("notes.BMP", "Dear Sir, this is a letter.");
   const std::string huge = writeFile("huge.PCX", [] {
@@ -270,6 +270,7 @@ TEST_F(BlankNumbers, ChecksAreNumberedInTheKeysTextOrderFromTheLastNumberUsed) {
 
 TEST_F(BlankNumbers, EveryCheckIsNumberedOnceAcrossSlicesAndRuns) {
   std::vector<Blank> many;
+  many.reserve(60);
   for (int i = 0; i < 60; ++i) many.push_back({"N" + std::to_string(i), "0"});
   addBlanks(many);
   numberFrom("1000");
@@ -330,6 +331,7 @@ TEST_F(BlankNumbers, ANumberBeyondTenDigitsStopsTheRunAndCancelKeepsWhatWasWritt
 
 TEST_F(BlankNumbers, CancelKeepsTheNumbersWrittenAndTheLastOneGiven) {
   std::vector<Blank> many;
+  many.reserve(2000);
   for (int i = 0; i < 2000; ++i) many.push_back({"N", "0"});
   addBlanks(many);
   numberFrom("0", [](ui::headless::WindowScript& w) { w.wait(3).press("Cancel"); });

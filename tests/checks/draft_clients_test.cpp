@@ -45,7 +45,7 @@ class DraftClients : public ChecksTest {
     return out;
   }
   static std::string highlighted(ui::Window& w) {
-    const int row = ui::GetPropertyInt(w, draftClients::List, ui::PropSelected);
+    const int row = static_cast<int>(ui::GetPropertyInt(w, draftClients::List, ui::PropSelected));
     ui::ListSource* s = w.listSource(draftClients::List);
     return s && row >= 1 && row <= s->rows() ? std::string(text::trim(s->cell(row, 3))) : std::string();
   }

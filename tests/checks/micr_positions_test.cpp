@@ -285,7 +285,8 @@ class MicrPositions : public PrintOnStockTest, public ::testing::WithParamInterf
     };
     auto threeUp = [&](double labelHeight, double checkBottom) {
       for (size_t i = 0; i < kSamples.size(); ++i)
-        faces.push_back({pdf, static_cast<int>(i / 3) + 1, kTop + (i % 3) * labelHeight + checkBottom, i, "check"});
+        faces.push_back({pdf, static_cast<int>(i / 3) + 1,
+                         kTop + static_cast<double>(i % 3) * labelHeight + checkBottom, i, "check"});
     };
     if (r == "PrintTaggedChecks") {
       addChecksToPrint("");

@@ -51,7 +51,7 @@ TEST_F(Payees, ATypedLetterStepsThroughTheNamesBeginningWithIt) {
   auto& list = script.on("Payee");
   list.check([](ui::Window& w) { EXPECT_EQ(highlightedName(w), "Baker"); });
   for (const auto& [letter, expected] : steps)
-    list.key(payeeList::List, 0, letter).check([letter, expected](ui::Window& w) {
+    list.key(payeeList::List, 0, letter).check([letter = letter, expected = expected](ui::Window& w) {
       EXPECT_EQ(highlightedName(w), expected) << "after " << letter;
     });
   list.press(payeeList::Close);

@@ -130,15 +130,15 @@ void expectMicrLines(const QImage& img, double dpi, const std::string& line, con
     std::optional<Ink> first, last;
     for (size_t i = 0; i < line.size(); ++i) {
       SCOPED_TRACE("cell " + std::to_string(i) + " '" + line[i] + "'");
-      const int c0 = static_cast<int>(std::floor(x + pitch * i)),
-                c1 = static_cast<int>(std::floor(x + pitch * (i + 1)));
+      const int c0 = static_cast<int>(std::floor(x + pitch * static_cast<double>(i))),
+                c1 = static_cast<int>(std::floor(x + pitch * static_cast<double>(i + 1)));
       const std::optional<Ink> ink = inkIn(img, c0, c1, y0, y1);
       if (line[i] == ' ') {
         EXPECT_FALSE(ink.has_value());
         continue;
       }
       ASSERT_TRUE(ink.has_value());
-      EXPECT_NEAR(ink->right, x + pitch * i + rightEdge, tolerance);
+      EXPECT_NEAR(ink->right, x + pitch * static_cast<double>(i) + rightEdge, tolerance);
       if (std::isdigit(static_cast<unsigned char>(line[i]))) {
         EXPECT_NEAR(ink->bottom, foot, tolerance);
       }
@@ -163,7 +163,8 @@ void expectMicrLines(const QImage& img, double dpi, const std::string& line, con
       last = ink;
     }
     ASSERT_TRUE(first && last);
-    const double measured = (last->right - first->right) / (line.find_last_not_of(' ') - line.find_first_not_of(' '));
+    const double measured =
+        (last->right - first->right) / static_cast<double>(line.find_last_not_of(' ') - line.find_first_not_of(' '));
     EXPECT_NEAR(measured, pitch, pitch * 0.02);
   }
 }
@@ -201,6 +202,7 @@ std::optional<TwoStations> printOnTwoStations(const fs::path& dir,
   env.push_back(std::string(kSecondStationKey) + "=" + os::secretKeyFile());
   std::vector<char*> argv{const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   pid_t child = 0;

@@ -371,7 +371,7 @@ class Screens : public DesktopTest {
       ZIP.City = i == 1 ? "Springfield" : i == 2 ? "Albuquerque" : "Peoria";
       ZIP.State = i == 1 ? "IL" : i == 2 ? "NM" : "IL";
       ZIP.Zip = i == 1 ? "62701" : i == 2 ? "87101" : "61602";
-      ZIP.Population = Decimal(1234567 * i);
+      ZIP.Population = Decimal(int64_t{1234567} * i);
     });
     addRecords(AREACODE, std::vector<int>{1, 2}, [](int i) {
       AREACODE.AreaCode = Decimal(i == 1 ? 505 : 309);

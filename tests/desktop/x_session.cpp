@@ -29,6 +29,7 @@ QApplication* gApp = nullptr;
 // Starts a program with its output discarded (or sent to `outFd`); -1 when it cannot start.
 pid_t spawn(const std::vector<std::string>& argv, int outFd = -1, int keepFd = -1) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   int ready[2];

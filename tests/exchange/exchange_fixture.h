@@ -47,7 +47,7 @@ class ExchangeTest : public ShellTest {
   }
 
   std::string writeFile(const std::string& name, const std::string& bytes) const {
-    const std::string p = path(name);
+    std::string p = path(name);
     std::ofstream(p, std::ios::binary) << bytes;
     return p;
   }

@@ -55,7 +55,7 @@ void fill(int i) {
     else if (v.type() == ValueType::Decimal) {
       int64_t limit = 1;
       for (int d = 0; d < v.size(); ++d) limit *= 10;
-      v.setNumber(Decimal::fromUnits((i * 7919) % limit * (i % 3 ? 1 : -1), v.places()));
+      v.setNumber(Decimal::fromUnits(int64_t{i} * 7919 % limit * (i % 3 ? 1 : -1), v.places()));
     } else
       v.setNumber(Decimal(i % 100 - 50));  // the level
   }

@@ -232,6 +232,7 @@ TEST_F(CardsTest, TheNameTabListsByNameThePopupOffersCopyAndAnEmptyListOnlyAdd) 
 
 TEST_F(CardsTest, ClearingDeletesEveryCardWithoutAQuestionAndACancelKeepsTheRest) {
   std::vector<Card> many;
+  many.reserve(60);
   for (int i = 0; i < 60; ++i) many.push_back({"B" + std::to_string(100 + i), "N", ""});
   addCards(many);
   {
@@ -258,6 +259,7 @@ class CardReportsTest : public CardsTest {
   // Eleven cards: two with the same business name, a photograph on the first only.
   void elevenCards() {
     std::vector<Card> c;
+    c.reserve(11);
     for (int i = 0; i < 10; ++i) c.push_back({"Firm " + std::to_string(10 + i), "Person " + std::to_string(i), ""});
     c.push_back({"Firm 10", "Second", ""});
     c[0].photo = readAll(picture("wide.bmp"));
@@ -312,6 +314,7 @@ TEST_F(CardReportsTest, EveryReportPrintsEveryCardInBusinessNameOrderOnTheChosen
     const std::vector<Printed> names = businessNames();
     ASSERT_EQ(names.size(), 11u);
     std::vector<std::string> order;
+    order.reserve(names.size());
     for (const auto& n : names) order.push_back(n.text);
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
     EXPECT_EQ(std::count(order.begin(), order.end(), "Firm 10"), 2);

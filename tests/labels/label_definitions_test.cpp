@@ -208,7 +208,7 @@ TEST_F(LabelsTest, TheDefinitionsWindowOpensOnTheOneTheReportUsedLast) {
   DYNALBLS.close();
   addNames(1);
   auto highlighted = [](ui::Window& w) {
-    const int row = ui::GetPropertyInt(w, win::BrowseDynaLbls::List, ui::PropSelected);
+    const int row = static_cast<int>(ui::GetPropertyInt(w, win::BrowseDynaLbls::List, ui::PropSelected));
     ui::ListSource* list = w.listSource(win::BrowseDynaLbls::List);
     return row >= 1 && row <= list->rows() ? std::string(text::trimRight(list->cell(row, 1))) : std::string();
   };

@@ -98,6 +98,7 @@ TEST_F(SheetsTest, ANewDefinitionsFileStartsWithTheShippedSheetsAndAnExistingOne
 
 TEST_F(SheetsTest, MailingLabelsLieOnTheThirtyLabelSheetAndMoveByTheShifts) {
   std::vector<Name> names;
+  names.reserve(4);
   for (int i = 0; i < 4; ++i)
     names.push_back(
         {"F" + std::to_string(i), "L", "Co" + std::to_string(i), "A", "C", "ST", "1000" + std::to_string(i)});
@@ -110,7 +111,8 @@ TEST_F(SheetsTest, MailingLabelsLieOnTheThirtyLabelSheetAndMoveByTheShifts) {
     // Labels 2.625 in wide, 2.75 in apart, left margin 0.1875 in, top 0.5 in,
     // 1 in high; the company line at (0.344, 0.104) in the label.
     for (int i = 0; i < 4; ++i) {
-      const double left = 0.1875 + (i % 3) * 2.75, top = 0.5 + (i / 3) * 1.0;
+      const int column = i % 3, row = i / 3;  // three across
+      const double left = 0.1875 + column * 2.75, top = 0.5 + row * 1.0;
       EXPECT_AT(word(words, "Co" + std::to_string(i)), left + 0.344 + dx, top + 0.104 + dy);
     }
   }
@@ -143,7 +145,8 @@ TEST_F(SheetsTest, CardsAndTheirPhotographsLieOnTheTenCardSheet) {
   const auto words = printToPdf("PrintCardsStyle3");
   // Cards 3.5 x 2 in from (0.75, 0.5); the name at (0.177, 0.677) in the card.
   for (int i = 0; i < 3; ++i) {
-    const double left = 0.75 + (i % 2) * 3.5, top = 0.5 + (i / 2) * 2.0;
+    const int column = i % 2, row = i / 2;  // two across
+    const double left = 0.75 + column * 3.5, top = 0.5 + row * 2.0;
     EXPECT_AT(word(words, "Person" + std::to_string(i)), left + 0.177, top + 0.677);
   }
   // The photographs on a 300 dpi rendering: half an inch square at (0.219, 1.375).
@@ -151,7 +154,8 @@ TEST_F(SheetsTest, CardsAndTheirPhotographsLieOnTheTenCardSheet) {
   const QImage page = report::renderImage(printedPages()[0], 300);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const double left = 0.75 + (i % 2) * 3.5 + 0.219, top = 0.5 + (i / 2) * 2.0 + 1.375;
+    const int column = i % 2, row = i / 2;
+    const double left = 0.75 + column * 3.5 + 0.219, top = 0.5 + row * 2.0 + 1.375;
     auto red = [&](double x, double y) {
       const QColor c = page.pixelColor(static_cast<int>(std::lround(x * 300)), static_cast<int>(std::lround(y * 300)));
       return c.red() > 200 && c.green() < 60 && c.blue() < 60;

@@ -53,6 +53,7 @@ class Clearing : public NamesTest {
   static std::vector<Person> many(int count, int32_t contactDay, const std::string& appointment,
                                   const std::string& mark = "") {
     std::vector<Person> out;
+    out.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) out.push_back({"Many" + std::to_string(i), contactDay, appointment, mark});
     return out;
   }

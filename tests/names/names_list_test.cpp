@@ -57,7 +57,7 @@ TEST_F(NamesList, ANameAddedChangedCopiedAndDeletedThroughTheWindows) {
                                                                 {6, {browse::MAI_Zip, "616"}}};
   list.check([](ui::Window& w) { EXPECT_EQ(highlightedName(w), "Nina Smith"); });
   for (const auto& [tab, locate] : orders) {
-    list.selectTab(browse::Sheet, tab).type(locate.first, locate.second).check([tab](ui::Window& w) {
+    list.selectTab(browse::Sheet, tab).type(locate.first, locate.second).check([tab = tab](ui::Window& w) {
       EXPECT_EQ(highlightedName(w), "Nina Smith") << "tab " << tab;
     });
   }

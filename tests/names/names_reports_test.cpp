@@ -212,6 +212,7 @@ TEST_F(NamesReports, NothingToListEndsQuietly) {
 TEST_F(NamesReports, ThePercentageStopsAtAHundredOrStaysAtNoughtAndAllPrint) {
   // 600 contacts and appointments: the first read on opening, then 25 a tick.
   std::vector<Person> people;
+  people.reserve(600);
   for (int i = 0; i < 600; ++i)
     people.push_back({"N" + std::to_string(i), "L", kToday + i % 7, std::to_string(kToday + i % 5), "09:00", "1"});
   add(people);
@@ -241,6 +242,7 @@ TEST_F(NamesReports, ThePercentageStopsAtAHundredOrStaysAtNoughtAndAllPrint) {
 
 TEST_F(NamesReports, AReadFailingHalfWayPrintsNothing) {
   std::vector<Person> people;
+  people.reserve(200);
   for (int i = 0; i < 200; ++i) people.push_back({"N" + std::to_string(i), "L", kToday + i});
   add(people);
   Script script;
@@ -275,6 +277,7 @@ std::string pdfText(const std::string& file) {
 TEST_F(NamesReports, EachReportPrintedToAPdfFile) {
   // Twelve names with a contact and an appointment, all tagged: two pages each.
   std::vector<Person> people;
+  people.reserve(12);
   for (int i = 0; i < 12; ++i)
     people.push_back({"First" + std::to_string(i), "Last" + std::to_string(10 + i), kToday + i,
                       std::to_string(kToday + i), "10:00", "", "1", "Follow" + std::to_string(i)});

@@ -130,6 +130,7 @@ TEST_F(NetworkReports, TheUplineReportPrintsTheMarkedNamesOnly) {
 TEST_F(NetworkReports, TheUplinePercentageStopsAtAHundredWithMoreThanFiveHundredMarked) {
   // 600 marked names against the report's fixed estimate of 500: 25 a tick.
   std::vector<Distributor> people;
+  people.reserve(600);
   for (int i = 0; i < 600; ++i) people.push_back({"N" + std::to_string(1000 + i), 1 + i % 12, "Top", 80000, "X"});
   add(people);
   std::string early, late;
@@ -170,6 +171,7 @@ TEST_F(NetworkReports, BothReportsPrintedToPdfFilesWithTheirHeadingsOnEveryPage)
   // Forty names on four levels, ten marked: two pages of each report, a level
   // beginning on each page of the genealogy.
   std::vector<Distributor> people;
+  people.reserve(40);
   for (int i = 0; i < 40; ++i)
     people.push_back({"Name" + std::to_string(10 + i), 1 + i / 10, "Top", 80000, i < 10 ? "X" : ""});
   add(people);

@@ -133,6 +133,7 @@ TEST_F(ZipCodes, AnEmptyFileIsCreatedAndCopiesNothing) {
 
 TEST_F(ZipCodes, TheCityThumbHasNoStopsAndTheOtherTabsHave) {
   std::vector<Zip> many;
+  many.reserve(60);
   for (int i = 0; i < 60; ++i)
     many.push_back({std::string(1, static_cast<char>('A' + i % 26)) + "town" + std::to_string(i),
                     std::string(1, static_cast<char>('A' + i % 26)) + "K", std::to_string(10000 + i * 1000)});

@@ -113,7 +113,7 @@ TEST_F(OpenTest, ForeignOrDamagedFilesAreReportedNeverCrash) {
          g.create();
          std::fstream io(p, std::ios::in | std::ios::out | std::ios::binary);
          io.seekp(0);
-         io << std::string(4096 * 3, '\x5a');
+         io << std::string(size_t{4096} * 3, '\x5a');
        },
        {kInvalidRecordDeclaration, kFileSystemError}},
   };
@@ -295,7 +295,7 @@ TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {
        [&] {
          std::fstream io(path, std::ios::in | std::ios::out | std::ios::binary);
          io.seekp(0);
-         io << std::string(4096 * 3, '\x5a');
+         io << std::string(size_t{4096} * 3, '\x5a');
        },
        kInvalidRecordDeclaration},
   };

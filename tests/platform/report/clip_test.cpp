@@ -3,6 +3,7 @@
 // sized by its text, kept on its label and its paper, and painted with no ink
 // outside the box the page gives it.
 #include <QImage>
+#include <cmath>
 
 #include "fixture.h"
 #include "platform/report/render.h"
@@ -59,7 +60,8 @@ TEST_F(ReportTest, ATextIsCutToItsBoxAndItsNeighbourKeepsItsPlace) {
       // Its own width: the characters that fit.
       {"sized", field(100, 0, 2000, v), left + 100 + 2000},
       // Sized by its text: a blank short of the neighbour on its line.
-      {"auto before a neighbour", field(100, 0, 0, v), left + 3000 - static_cast<int>(textWidth(font, " ") + 0.5)},
+      {"auto before a neighbour", field(100, 0, 0, v),
+       left + 3000 - static_cast<int>(std::lround(textWidth(font, " ")))},
       // Right-aligned: its leading blanks take no room; it ends at the box's end.
       {"right", field(100, 0, 2000, v, Align::Right), left + 100 + 2000},
   };
@@ -175,7 +177,7 @@ TEST_F(ReportTest, AFaceTallerThanItsBandIsMeasured) {
   band.controls.push_back(rule);
   layout.details.push_back(band);
   Report report(layout);
-  EXPECT_EQ(report.contentBottom(report.layout().details[0]), 4823 + static_cast<int>(lineHeight(Font{}) + 0.5));
+  EXPECT_EQ(report.contentBottom(report.layout().details[0]), 4823 + static_cast<int>(std::lround(lineHeight(Font{}))));
   report.layout().details[0].controls[0].hidden = true;
   EXPECT_EQ(report.contentBottom(report.layout().details[0]), 3375);
 }

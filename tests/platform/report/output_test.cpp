@@ -68,7 +68,7 @@ TEST_F(ReportTest, PrintToFileWritesAPdfHoldingTheLines) {
     EXPECT_NE(text.find(names()[i].first), std::string::npos) << text;
     EXPECT_NE(text.find(names()[i].last), std::string::npos);
   }
-  EXPECT_NE(text.find("\f"), std::string::npos) << "two pages";
+  EXPECT_NE(text.find('\f'), std::string::npos) << "two pages";
   std::string info = runCommand("pdfinfo '" + path("names.pdf") + "'");
   EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
   EXPECT_NE(info.find("612 x 792"), std::string::npos) << "letter paper: " << info;
@@ -78,7 +78,7 @@ TEST_F(ReportTest, PrintToFileThatCannotBeWrittenFailsAndSaysSo) {
   SmallReport r(3);
   auto& target = PrinterTarget::instance();
   target.setPrintToFile(true);
-  for (std::string name : {path("no/such/folder/out.pdf"), std::string()}) {
+  for (const std::string& name : {path("no/such/folder/out.pdf"), std::string()}) {
     target.setPrintFileName(name);
     EXPECT_FALSE(r.report->flushPreview()) << name;
     EXPECT_FALSE(r.report->error().empty());
@@ -151,7 +151,9 @@ TEST_F(ReportTest, RendererDrawsTextsLinesAndFillsWhereThePageSaysOnly) {
 
 struct RecordingGlyphs : GlyphProvider {
   mutable std::vector<std::string> drawn;
-  double advance(std::string_view text, double size) const override { return text.size() * 125.0 * size / 18; }
+  double advance(std::string_view text, double size) const override {
+    return static_cast<double>(text.size()) * 125.0 * size / 18;
+  }
   double lineHeight(double) const override { return 271; }
   void draw(QPainter& p, double x, double y, std::string_view text, const Font&, Rgb) const override {
     drawn.emplace_back(text);

@@ -77,6 +77,7 @@ TEST_F(ReportTest, APdfPrintKilledMidWayLeavesTheChosenFileAsItWas) {
   env.push_back(std::string(kEndlessPdf) + "=" + chosen);
   std::vector<char*> argv{const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   pid_t child = 0;
@@ -85,7 +86,7 @@ TEST_F(ReportTest, APdfPrintKilledMidWayLeavesTheChosenFileAsItWas) {
   auto grown = [](const fs::path& p) {
     std::error_code ec;
     const auto size = fs::file_size(p, ec);
-    return !ec && size > 64 * 1024;
+    return !ec && size > std::uintmax_t{64} * 1024;
   };
   bool writing = false;
   for (int i = 0; i < 600 && !writing; ++i) {
@@ -124,12 +125,13 @@ TEST_F(ReportTest, APdfThatCannotBeWrittenWholeLeavesTheChosenFileAndNothingBesi
   const std::string before = tolve::testing::readBytes(chosen);
   ASSERT_FALSE(before.empty());
   std::vector<Page> many;
+  many.reserve(200);
   for (int i = 0; i < 200; ++i) many.push_back(letterPage("Label sheet " + std::to_string(i)));
   // Files may grow no larger than 16 KB: the disk is full, as far as the job knows.
   struct rlimit old {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   struct rlimit capped = old;
-  capped.rlim_cur = 16 * 1024;
+  capped.rlim_cur = rlim_t{16} * 1024;
   auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
   PrinterTarget& t = PrinterTarget::instance();

@@ -79,6 +79,7 @@ Page numbered(int n) {
 
 std::vector<std::string> order(const std::vector<Page>& pages) {
   std::vector<std::string> out;
+  out.reserve(pages.size());
   for (const Page& p : pages) out.push_back(std::get<TextRun>(p.items[0]).text);
   return out;
 }
@@ -225,12 +226,12 @@ TEST_F(ReportTest, APageThatCannotBeWrittenLeavesTheFileItWouldReplace) {
   const std::string file = path("p1.tpg");
   ASSERT_TRUE(small.save(file));
   Page big = small;
-  big.items.push_back(ImageItem{0, 0, 10, 10, std::string(64 * 1024, 'x')});
+  big.items.push_back(ImageItem{0, 0, 10, 10, std::string(size_t{64} * 1024, 'x')});
   // Files may grow no larger than 16 KB: the bigger page cannot be written.
   struct rlimit old {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   struct rlimit capped = old;
-  capped.rlim_cur = 16 * 1024;
+  capped.rlim_cur = rlim_t{16} * 1024;
   auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
   const bool saved = big.save(file);

@@ -39,6 +39,7 @@ TEST(ThumbStops, TextStopsFollowTheWorkedExamples) {
 TEST(ThumbStops, GeneratorGivesTheUncutStops) {
   SetupStringStops("AD", "AB", 2, StopUpperLetters, 0);
   std::vector<std::string> got;
+  got.reserve(100);
   for (int i = 0; i < 100; ++i) got.push_back(NextStringStop());
   EXPECT_EQ(got[0], "AB   ");
   EXPECT_EQ(got[1], "ABANS");

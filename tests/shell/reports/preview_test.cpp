@@ -39,7 +39,7 @@ class PreviewTest : public ReportsTest {
         if (all[i] == f) out.push_back(static_cast<int>(i) + 1);
     return out;
   }
-  static std::function<void(ui::Window&)> zone(int n, std::string expected) {
+  static std::function<void(ui::Window&)> zone(int n, const std::string& expected) {
     return [n, expected](ui::Window& w) { EXPECT_EQ(w.property(0, ui::PropStatusZoneText, n), expected); };
   }
   static std::function<void(ui::Window&)> usable(int control, bool expected) {

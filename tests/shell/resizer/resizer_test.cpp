@@ -177,6 +177,7 @@ constexpr const char* kWindow =
 
 std::vector<ControlPosition> placesOf(ui::Window& w, const std::vector<int>& controls) {
   std::vector<ControlPosition> out;
+  out.reserve(controls.size());
   for (int n : controls) out.push_back(ui::GetControlPosition(w, n));
   return out;
 }

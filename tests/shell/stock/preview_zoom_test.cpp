@@ -25,7 +25,7 @@ TEST_F(StockTest, PreviewOpensAtTheReportsZoom) {
     choice.printer = "Fake Laser";
     script.on("").answerPrinter(choice).answerMessage(ui::ButtonYes, "PREVIEW");
     script.on("PrintPreview")
-        .check([zone](ui::Window& w) {
+        .check([zone = zone](ui::Window& w) {
           EXPECT_EQ(w.property(0, ui::PropStatusZoneText, 2), zone);
           EXPECT_TRUE(w.control(PreviewPageImage));  // one page, not the thumbnails
         })

@@ -90,6 +90,7 @@ std::string runTool(const std::vector<std::string>& args, int* rc) {
     close(pipeFd[0]);
     close(pipeFd[1]);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());

@@ -53,6 +53,7 @@ std::vector<int64_t> addNumberedNames(int count, int step, const std::function<v
   // A step sharing a factor with the count would add some numbers twice and leave others out.
   EXPECT_EQ(std::gcd(step, count), 1) << "step " << step << " for " << count << " names";
   std::vector<int> numbers;
+  numbers.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) numbers.push_back((i * step) % count + 1);
   const std::vector<int64_t> added = addRecords(MAIL, numbers, [&](int n) {
     char last[16];

@@ -73,7 +73,9 @@ class MicrGlyphsTest : public ::testing::Test {
   }
 
   // The columns of the i-th character cell of a line.
-  static int cellStart(size_t i) { return static_cast<int>(std::floor((kLeft + 125.0 * i) * kPx)); }
+  static int cellStart(size_t i) {
+    return static_cast<int>(std::floor((kLeft + 125.0 * static_cast<double>(i)) * kPx));
+  }
   static std::optional<Ink> cell(const QImage& img, size_t i) { return inkIn(img, cellStart(i), cellStart(i + 1)); }
 
   // The character cell as black and white pixels.

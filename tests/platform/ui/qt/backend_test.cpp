@@ -275,7 +275,7 @@ TEST(QtSampleProcedure, RealWidgetEventsEndWhereTheScriptedUserEnds) {
   SetBackend(&backend);
   using Step = std::function<void(Window&)>;
   auto widget = [&](Window& w, const char* use) { return backend.widget(w, w.find(use)); };
-  auto typeInto = [&](const char* use, QString text) -> Step {
+  auto typeInto = [&](const char* use, const QString& text) -> Step {
     return [&, use, text](Window& w) {
       QWidget* target = widget(w, use);
       target->setFocus(Qt::MouseFocusReason);
