@@ -4,8 +4,8 @@
 # program, every test, the fuzz targets and the benchmarks (built so that they
 # keep building; they are run by hand, in a Release build). Then runs every
 # test with CTest: each test program whole with its tests shuffled, and each
-# fuzz target shortly on its seeds (`ctest -L alone` runs each test alone in a
-# process of its own, for finding which one fails and why). Where the compiler
+# fuzz target shortly on its seeds (labels "whole" and "fuzz"; `ctest -R <test>`
+# runs a test alone in a process of its own). Where the compiler
 # cannot build with the sanitizers, the same runs use a plain build in
 # build-test/, with a line saying so. Exits non-zero on any failure.
 set -euo pipefail
@@ -27,4 +27,4 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$TOLVE_BUILD_DIR" --output-on-failure -j "$(nproc)" --label-exclude alone
+ctest --test-dir "$TOLVE_BUILD_DIR" --output-on-failure -j "$(nproc)" --label-regex 'whole|fuzz'

@@ -37,8 +37,8 @@ endfunction()
 # tolve_test(<name> [DEPS <targets>...] [TIMEOUT <seconds>])
 # One test program of every .cpp under the calling folder (subfolders that hold
 # a CMakeLists.txt of their own are another program), each GoogleTest case a
-# CTest test run alone (label "alone"; at most 300 seconds unless TIMEOUT says
-# otherwise), and one more CTest test, <name>.whole, running the program whole
+# CTest test run alone (at most 300 seconds unless TIMEOUT says otherwise),
+# and one more CTest test, <name>.whole, running the program whole
 # with its tests in a random order (label "whole"): a test that leans on what
 # another left behind, or leaves something behind, fails there. Every test
 # program holds the test resource set (tests/resources).
@@ -61,8 +61,7 @@ function(tolve_test name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOLVE_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/settings"
-               TIMEOUT ${ARG_TIMEOUT}
-               LABELS alone)
+               TIMEOUT ${ARG_TIMEOUT})
   # The seed is printed; `<name> --gtest_shuffle --gtest_random_seed=<seed>` repeats the order.
   add_test(NAME ${name}.whole COMMAND ${name} --gtest_shuffle)
   set_tests_properties(${name}.whole PROPERTIES
@@ -142,5 +141,5 @@ function(tolve_fuzz_test name)
   add_test(NAME ${name}
            COMMAND ${bin} -runs=${ARG_RUNS} -max_total_time=${ARG_SECONDS} -max_len=${ARG_MAX_LEN} ${work}
                    ${ARG_CORPUS})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS fuzz)
 endfunction()

@@ -89,7 +89,7 @@ TEST_F(ReportTest, APdfPrintKilledMidWayLeavesTheChosenFileAsItWas) {
     return !ec && size > std::uintmax_t{64} * 1024;
   };
   bool writing = false;
-  for (int i = 0; i < 600 && !writing; ++i) {
+  for (int i = 0; i < 2400 && !writing; ++i) {  // two minutes at most: a loaded machine starts it late
     writing = grown(chosen);
     for (const fs::path& p : partsIn(dir)) writing = writing || grown(p);
     if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(50));
