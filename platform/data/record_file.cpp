@@ -906,9 +906,11 @@ static void setCache(sqlite3* db) { execSql(db, ("PRAGMA cache_size=-" + std::to
 // A walk through a whole file reads each page once: through the large cache
 // it would only push out the pages paging keeps using, and a new process
 // would pay for every page of the cache it grows (measured on a whole-process
-// export of 100,000 names: a third of its time). It reads through SQLite's
-// default cache (2 MB) instead, the large one given back when it ends.
-constexpr int kScanCacheKiB = 2000;
+// export of 100,000 names: a third of its time). It reads through a small
+// cache instead (the b-tree's upper pages and the leaf under way fit with
+// room to spare; a 2 MB one still cost the export a tenth of its time in
+// pages allocated once), the large one given back when it ends.
+constexpr int kScanCacheKiB = 256;
 
 static void setFullScan(RecordFile::Impl& im, bool on) {
   if (im.fullScan == on || !im.db || im.backing) return;

@@ -235,7 +235,9 @@ TEST_F(OpenTest, AWalkReadsThroughASmallCacheAndGivesTheLargeOneBack) {
   const int64_t large = cacheKiB();
   EXPECT_GT(large, 2000);
   f.send("FULLSCAN=on");
-  EXPECT_EQ(cacheKiB(), 2000);
+  const int64_t small = cacheKiB();
+  EXPECT_GT(small, 0);
+  EXPECT_LT(small, large);
   EXPECT_EQ(f.records(), 50);
   f.send("FULLSCAN=off");
   EXPECT_EQ(cacheKiB(), large);
