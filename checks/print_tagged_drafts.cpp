@@ -36,11 +36,21 @@ PrintTaggedDrafts::PrintTaggedDrafts() : PrintTaggedChecks("PrintTaggedDrafts") 
 
 // The run holds the tagged drafts from its start: a draft another run held
 // then is that run's, even once that run has ended and lowered its count.
+// They are claimed in one transaction, so the other runs' claims are seen as
+// they stood at one moment: a run ending meanwhile never leaves this one the
+// rest of the drafts it has just printed. Without that transaction nothing
+// is claimed and nothing prints.
 void PrintTaggedDrafts::PrepareProcedure() {
   PrintTaggedChecks::PrepareProcedure();
   next_ = std::string(text::trim(globals().LastCheckNumber.text()));
-  for (int64_t p = FirstTagged(DraftsTagTable); p != 0; p = NextTagged(DraftsTagTable))
-    if (claims().claim(p)) held_.insert(p);
+  const bool framed = claims().begin();
+  if (framed)
+    for (int64_t p = FirstTagged(DraftsTagTable); p != 0; p = NextTagged(DraftsTagTable))
+      if (claims().claim(p)) held_.insert(p);
+  if (!framed || !claims().commit()) {
+    held_.clear();
+    failRun("The drafts could not be reserved for printing.|" + claims().error() + "|Nothing was printed.");
+  }
 }
 
 bool PrintTaggedDrafts::Claim(int64_t pointer) { return held_.count(pointer) != 0; }

@@ -13,7 +13,8 @@
 // LastCheckNumber becomes the number after the last draft printed. A preview
 // closed unprinted, a cancel or a failed job write nothing and keep the
 // number typed. Two stations at once: a run claims the tagged drafts as it
-// starts and prints only those it holds, so each draft goes out on one job.
+// starts, all in one transaction, and prints only those it holds, so each
+// draft goes out on one job; when they cannot be claimed so, nothing prints.
 // Drafts that could not be printed or written back are named after the run.
 //
 //   globals().LastCheckNumber = "1001";

@@ -45,11 +45,14 @@ bool RecordClaims::openFile() {
   return rc == 0;
 }
 
-void RecordClaims::begin() {
-  if (framed_ || !openFile()) return;
+bool RecordClaims::begin() {
+  if (framed_) return true;
+  if (!openFile()) return false;
   // Without the frame the claims are committed one by one.
   framed_ = data::logout(kWaitSeconds, {file_.get()}) == 0;
+  if (!framed_) error_ = data::errorText();
   heldBeforeFrame_ = held_.size();
+  return framed_;
 }
 
 void RecordClaims::endFrame(bool keep) {
@@ -101,6 +104,10 @@ void RecordClaims::releaseAll() {
   File& f = *file_;
   if (framed_) endFrame(false);
   if (!f.isOpen()) return;
+  if (held_.empty()) {  // nothing to let go: no wait for the file
+    f.close();
+    return;
+  }
   const std::string me = os::StationName();
   auto release = [&] {
     for (int64_t pointer : held_) {

@@ -37,9 +37,14 @@ class RecordClaims {
   bool claim(int64_t pointer);
   // Claims made from begin() to commit() share one transaction and hold once
   // it is committed; commit() is false when that failed, and none of them is
-  // then held (error() says why). Without begin() each claim is committed
-  // on its own; releaseAll() drops a frame left open.
-  void begin();
+  // then held (error() says why). Inside it, the claims file stays as it was
+  // when it began, whatever other stations do: a run that ends meanwhile
+  // releases what it held before the frame or after it, never in between.
+  // begin() is false when the frame could not be had (the claims file is
+  // unusable, or another station kept it locked; error() says why): each
+  // claim is then committed on its own. Without begin() each claim is
+  // committed on its own; releaseAll() drops a frame left open.
+  bool begin();
   bool commit();
   void releaseAll();
   const std::string& error() const { return error_; }

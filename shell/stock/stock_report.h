@@ -84,7 +84,8 @@ class SpecialStockReport : public WalkingProcedure {
   virtual void RecordPrinted(int64_t /*pointer*/) {}
   // Whether the report writes back (then the records printed are remembered).
   void setWritesBack(bool on) { writesBack_ = on; }
-  // Ends the run as failed: the message shown, nothing output or written back.
+  // Ends the run as failed: the message shown, nothing output or written
+  // back. Before the walk starts (PrepareProcedure), no record is read.
   void failRun(const std::string& message);
   // Whether the report can print at all, asked once it is known that there
   // are records to print and before any other question; false ends the run

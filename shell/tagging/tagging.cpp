@@ -5,9 +5,11 @@
 #include <functional>
 #include <thread>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/data/error.h"
+#include "platform/data/write_turn.h"
 #include "platform/ui/modal_window.h"
 #include "platform/ui/runtime.h"
 #include "shell/dictionary/dictionary.h"
@@ -31,9 +33,11 @@ constexpr int kClearStep = 10;   // deletions per clearing step
 constexpr int kQuiet = 50;       // deletions done before a window opens
 
 // A walk's writes share one transaction for at most kBatchTime; between two
-// batches the walk pauses kBatchPause, long enough for a waiting station (it
-// tries the lock every millisecond) to take its turn.
+// batches the walk lets in the stations waiting their turn to write (for at
+// most kTurnWait), then pauses kBatchPause, long enough for a writer that
+// takes no turn (it tries the lock every millisecond) to get in.
 constexpr auto kBatchTime = std::chrono::milliseconds(200);
+constexpr auto kTurnWait = std::chrono::milliseconds(1000);
 constexpr auto kBatchPause = std::chrono::milliseconds(3);
 // A write that meets another station's lock waits the driver's wait this many
 // times before it is reported.
@@ -60,7 +64,11 @@ void CloseTagFile() { ReleaseFile(TagFile_); }
 TagWalk* activeWalk = nullptr;
 
 // A write to the tag file, tried again while another station holds the file.
+// Outside a walk of this station it waits its turn: another station's walk
+// lets it in between two batches, however late it comes.
 int WriteTag(const std::function<int()>& write) {
+  std::optional<data::WriteTurn> turn;
+  if (!activeWalk) turn.emplace(TagFile_);
   int code = data::kNoError;
   for (int i = 0; i < kLockTries; ++i)
     if ((code = write()) != data::kFileLocked) break;
@@ -509,6 +517,7 @@ TagWalk::TagWalk(std::string_view operation) : operation_(operation), outer_(act
 }
 
 void TagWalk::begin() {
+  const data::WriteTurn turn(TagFile_);  // another station's walk lets this one in too
   streaming_ = TagFile_.stream() == data::kNoError;
   began_ = std::chrono::steady_clock::now();
 }
@@ -517,6 +526,7 @@ void TagWalk::wrote() {
   if (finished_ || !streaming_ || std::chrono::steady_clock::now() - began_ < kBatchTime) return;
   streaming_ = false;
   if (!CheckTagWrite(TagFile_.flush(), operation_)) return;
+  data::LetWaitingStationsIn(TagFile_, kTurnWait);
   std::this_thread::sleep_for(kBatchPause);
   begin();
 }

@@ -87,9 +87,10 @@ void ClearTaggingData();
 
 // A bulk tagging walk (tag all, untag all, clearing a set): the tag file is
 // taken once and the walk's writes go into transactions of at most a fifth of
-// a second each, with a short pause between them, so another station's tag
-// write waits no longer than that. What was written before a failure or an
-// exception is kept. `operation` names the walk's writes in the messages
+// a second each; between two of them the stations waiting their turn to
+// write the tag file get in (data/write_turn.h), so another station's tag
+// write waits no longer than that, however late the system runs it. What was
+// written before a failure or an exception is kept. `operation` names the walk's writes in the messages
 // ("SetTag_/ADD").
 //
 //   TagWalk walk("SetTag_/ADD");

@@ -249,6 +249,7 @@ void WalkingProcedure::slice() {
 void WalkingProcedure::endWalk() {
   ended_ = true;
   endReads();
+  if (!window()) return;  // ended before its window opened: closed as it opens
   ui::SetProperty(*window(), 0, ui::PropTimer, 0L);
   ui::PostEvent(*window(), ui::Event::CloseWindow);
 }
@@ -265,7 +266,10 @@ void WalkingProcedure::closeView() {
 ui::AfterEvent WalkingProcedure::HandleEvent() {
   switch (ui::CurrentEvent()) {
     case ui::Event::OpenWindow:
-      if (!started_ && !ended_) start();
+      if (ended_)
+        endWalk();
+      else if (!started_)
+        start();
       break;
     case ui::Event::Timer:
       slice();

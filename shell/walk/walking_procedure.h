@@ -123,7 +123,8 @@ class WalkingProcedure : public Procedure {
   bool advancePercentage(bool noTotalMeansDone = false);
   // The percentage line: "nnn% Completed".
   void showPercentText();
-  // Ends the run: timer off, EVENT:CloseWindow posted.
+  // Ends the run: timer off, EVENT:CloseWindow posted. Before the window
+  // opens, the run never starts and the window closes as it opens.
   void endWalk();
   void closeView();
   // Ends the read transaction the slices share (before anything that may

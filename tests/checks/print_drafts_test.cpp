@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <regex>
 #include <set>
+#include <thread>
 #include <variant>
 
 #include "platform/report/render.h"
@@ -314,6 +318,113 @@ TEST_F(PrintDrafts, DraftsAnotherRunHeldAtTheStartAreNotPrintedAgainOnceThatRunE
   for (const std::string& row : rows({"X2"})) EXPECT_EQ(row, "4");
 }
 
+// Another station's run held the last half of the drafts when this run
+// began to claim them, and ended (printed them, lowered their counts, let
+// them go) while this run was still claiming: the claims are seen as they
+// stood at one moment, so those drafts stay that run's and this run prints
+// only the first half. Claimed one by one, this run would take the rest up
+// once they were let go and print them a second time.
+TEST_F(PrintDrafts, ARunThatEndsWhileThisOneClaimsKeepsItsDraftsFromBeingPrintedAgain) {
+  constexpr size_t kDrafts = 80, kTheirs = 40;
+  std::vector<Draft> many;
+  Rows ours;
+  for (size_t i = 1; i <= kDrafts; ++i) {
+    char last[16];
+    std::snprintf(last, sizeof last, "L%03zu", i);
+    many.push_back({"F", last, "5"});
+    if (i <= kDrafts - kTheirs) ours.push_back(last);
+  }
+  const auto p = addDrafts(many);
+  tag(p);  // listed in pointer order: the other run's drafts come last
+  RecordClaims other(CHECKS);
+  for (size_t i = kDrafts - kTheirs; i < p.size(); ++i) ASSERT_TRUE(other.claim(p[i]));
+
+  // The other station's connections. They try a lock every few microseconds,
+  // so that they take it between two claims of this run, if there is such a
+  // moment.
+  auto open = [](const std::string& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_busy_handler(
+        db,
+        [](void*, int tries) {
+          std::this_thread::sleep_for(std::chrono::microseconds(20));
+          return tries < 200000 ? 1 : 0;
+        },
+        nullptr);
+    // The keys' collation, as the program's connections have it.
+    sqlite3_create_collation(db, "TOLVE", SQLITE_UTF8, nullptr,
+                             [](void*, int n1, const void* a, int n2, const void* b) {
+                               return text::compareNoCase({static_cast<const char*>(a), static_cast<size_t>(n1)},
+                                                          {static_cast<const char*>(b), static_cast<size_t>(n2)});
+                             });
+    return db;
+  };
+  auto number = [](sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    int64_t n = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+      n = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    return n;
+  };
+  auto count = [&number](sqlite3* db) { return number(db, "SELECT count(*) FROM rec"); };
+  sqlite3* claims = open(dataPath("CLAIMS.TPS").string());
+  sqlite3* checks = open(dataPath("CHECKS.TPS").string());
+  ASSERT_EQ(count(claims), static_cast<int64_t>(kTheirs));
+  const std::string letGo =
+      "DELETE FROM rec WHERE rec <= " + std::to_string(number(claims, "SELECT max(rec) FROM rec")) + "; COMMIT";
+  const std::string posted = "UPDATE rec SET " + CHECKS.column(CHECKS.DraftsLeft) +
+                             " = '4' WHERE rec >= " + std::to_string(p[kDrafts - kTheirs]);
+  // Once this run's first claim shows, the other run ends: its drafts
+  // posted and let go in one transaction of the claims file.
+  bool ended = false;
+  std::thread otherRun([&] {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (count(claims) == static_cast<int64_t>(kTheirs) && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    ended = sqlite3_exec(claims, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_exec(checks, posted.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_exec(claims, letGo.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  });
+  Script script;
+  choose(script, false);
+  print(script, "1001");
+  otherRun.join();
+  sqlite3_close(checks);
+  sqlite3_close(claims);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(firstOnEachPage("L[0-9]{3}"), ours);
+  for (const std::string& row : rows({"LastName", "X2"})) EXPECT_TRUE(row.ends_with("|4")) << row;
+}
+
+// Another station keeps the claims file locked past the wait: no draft can be
+// claimed at once with the others, so the run says so and prints nothing.
+TEST_F(PrintDrafts, DraftsThatCannotBeClaimedTogetherAreNotPrintedAndTheUserIsTold) {
+  const auto p = addThree();
+  tag(p);
+  {
+    RecordClaims made(CHECKS);
+    ASSERT_TRUE(made.claim(p[0]));
+  }  // the claims file exists, and holds nothing
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dataPath("CLAIMS.TPS").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  Script script;
+  choose(script, false);
+  script.on("").answerMessage(ui::ButtonOk, "The drafts could not be reserved for printing.");
+  print(script, "1001");
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(response(), Response::Cancelled);
+  EXPECT_TRUE(pageTexts().empty());
+  ASSERT_EQ(script.messages().size(), 2u);  // the preview question, then why nothing printed
+  EXPECT_NE(script.messages()[1].request.text.find("Nothing was printed."), std::string::npos)
+      << script.messages()[1].request.text;
+  EXPECT_EQ(rows({"LastName", "CheckNumber", "X2"}), (Rows{"Cole|900|3", "Ames|900|1", "Berg|900|03"}));
+  EXPECT_EQ(lastCheckNumber(), "1001");
+}
+
 TEST_F(PrintDrafts, TwoStationsPrintingTheSameTaggedDraftsAtOncePrintAndLowerEachOnce) {
   constexpr int kDrafts = 120;
   if (!isSecondStation()) {
@@ -335,12 +446,21 @@ TEST_F(PrintDrafts, TwoStationsPrintingTheSameTaggedDraftsAtOncePrintAndLowerEac
     return firstOnEachPage("L[0-9]{3}");
   });
   if (!both) return;
-  std::multiset<std::string> all(both->here.begin(), both->here.end());
-  all.insert(both->there.begin(), both->there.end());
-  EXPECT_EQ(all.size(), static_cast<size_t>(kDrafts))
-      << both->here.size() << " here, " << both->there.size() << " there";
-  EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), static_cast<size_t>(kDrafts));
-  for (const std::string& row : rows({"LastName", "X2"})) EXPECT_TRUE(row.ends_with("|4")) << row;
+  // Runs that overlap share the drafts out, each printed once. Only a run
+  // that starts after the other has ended (the system may start the stations
+  // so far apart) prints them all again; a draft lowered once per print.
+  const std::set<std::string> here(both->here.begin(), both->here.end());
+  const std::set<std::string> there(both->there.begin(), both->there.end());
+  std::vector<std::string> twice;
+  std::set_intersection(here.begin(), here.end(), there.begin(), there.end(), std::back_inserter(twice));
+  const bool shared = twice.empty() && here.size() + there.size() == kDrafts;
+  const bool oneAfterTheOther = here.size() == kDrafts && there.size() == kDrafts;
+  EXPECT_TRUE(shared || oneAfterTheOther)
+      << both->here.size() << " here, " << both->there.size() << " there, " << twice.size() << " on both";
+  EXPECT_EQ(both->here.size(), here.size()) << "a draft printed twice on one station";
+  EXPECT_EQ(both->there.size(), there.size()) << "a draft printed twice on one station";
+  for (const std::string& row : rows({"LastName", "X2"}))
+    EXPECT_TRUE(row.ends_with(oneAfterTheOther ? "|3" : "|4")) << row;
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "browse_fixture.h"
+#include "platform/data/write_turn.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/text.h"
 #include "tests/support/disk_syncs.h"
@@ -164,6 +167,7 @@ TEST_F(Tagging, CancelledClearingKeepsTheRemainingTags) {
 // there already taking the new value, other sets untouched, the count right.
 TEST_F(Tagging, TaggingEveryRecordFromTheFileGivesWhatAWalkWould) {
   std::vector<std::pair<std::string, std::string>> names;
+  names.reserve(5000);
   for (int i = 0; i < 5000; ++i) names.push_back({i % 7 ? "Name" + std::to_string(i) : "Christopher-Long", "L"});
   const std::vector<int64_t> pointers = addNames(names);
   SetTag_(NamesTagTable, pointers[7], "old value");
@@ -338,6 +342,62 @@ TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
   EXPECT_EQ(count(kSinglesA), kSingles + 1);
   sqlite3_finalize(s);
   ReleaseFile(TagFile_);
+}
+
+// A station the system runs late (here: it takes its turn, then does nothing
+// for most of a second) still finds the tag file free when it comes to write:
+// another station's walk waits for it between two batches instead of going on
+// after a pause it missed.
+TEST_F(Tagging, AWalkLetsInAStationThatComesLateForItsTurn) {
+  SetTag_(GenealogyTagTable, 1, "made");  // the file exists before the walk starts
+  const std::string stop = path("stop");
+  int begun[2], walked[2];
+  ASSERT_EQ(::pipe(begun), 0);
+  ASSERT_EQ(::pipe(walked), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The other station: a walk that goes on until it is told to stop.
+    int code = 0;
+    int64_t p = 0;
+    try {
+      TagWalk walk("SetTag_/ADD");
+      if (::write(begun[1], "w", 1) != 1) code = 6;
+      while (!walk.stopped() && (++p % 1000 != 0 || !std::filesystem::exists(stop))) SetTag_(NamesTagTable, p, "W");
+      walk.finish();
+      if (walk.stopped()) code = 2;
+    } catch (...) {
+      code = 3;
+    }
+    if (::write(walked[1], &p, sizeof p) != sizeof p) code = 6;
+    ::_exit(code);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(begun[0], &c, 1), 1);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(TagFile_.path().c_str(), &db), SQLITE_OK);
+  for (int late = 1; late <= 3; ++late) {
+    {
+      const data::WriteTurn turn(TagFile_);
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      // No wait at all: the walk must be standing aside by now.
+      EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr), SQLITE_OK)
+          << "late turn " << late << ": " << sqlite3_errmsg(db);
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);  // when it failed
+    }
+    // Its turn given back, the walk goes on for a while.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  sqlite3_close(db);
+  std::ofstream(stop) << "stop";
+  int64_t written = 0;
+  EXPECT_EQ(::read(walked[0], &written, sizeof written), static_cast<ssize_t>(sizeof written));
+  for (int fd : {begun[0], begun[1], walked[0], walked[1]}) ::close(fd);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the walk stopped or failed";
+  EXPECT_EQ(tagRecords(), written);  // the walk's (its last step saw the stop) and "made"
 }
 
 // A single tag write that meets a lock held past every wait is reported in a

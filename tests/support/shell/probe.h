@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/data/record_file.h"
 #include "platform/ui/headless/headless.h"
@@ -62,7 +63,7 @@ class Probe : public PlainWindow {
 // Registers a procedure that builds a Probe, lets `setup` configure it and runs it.
 inline void registerProbe(ui::Registry& registry, const std::string& name, const std::string& structure,
                           std::function<void(Probe&)> setup) {
-  registry.registerProcedure(name, [name, structure, setup] {
+  registry.registerProcedure(name, [name, structure, setup = std::move(setup)] {
     Probe p(name, structure);
     if (setup) setup(p);
     p.run();

@@ -1,0 +1,43 @@
+#pragma once
+// Turns between a walk's batches. A walk that writes a shared file in batches
+// (stream() ... flush()) leaves the file free for a moment between two of
+// them, so that a station waiting to write gets in. A pause alone cannot
+// promise that turn: a station the system runs late misses it, batch after
+// batch. So a station about to write holds a WriteTurn on the file while it
+// writes (waits included); a walk that has committed a batch calls
+// LetWaitingStationsIn, which returns once no station holds a turn on the
+// file, or after `most` (a station that is stopped never holds the walk
+// longer; one that has ended holds nothing).
+//
+//   {
+//     data::WriteTurn turn(TagFile_);   // a single write, another station's walk or not
+//     TagFile_.add();
+//   }
+//   TagFile_.flush();                                             // a walk's batch ends
+//   data::LetWaitingStationsIn(TagFile_, std::chrono::seconds(1));
+//   TagFile_.stream();                                            // the next one begins
+//
+// The turns are shared and exclusive locks (flock) on a file beside the data
+// file, named after it ("TagFile_.TPS-turns"), empty, with the data file's
+// permissions. Where it cannot be made or locked, a turn holds nothing and a
+// walk does not wait.
+#include <chrono>
+
+#include "platform/data/record_file.h"
+
+namespace tolve::data {
+
+class WriteTurn {
+ public:
+  explicit WriteTurn(const RecordFile& file);
+  ~WriteTurn();
+  WriteTurn(const WriteTurn&) = delete;
+  WriteTurn& operator=(const WriteTurn&) = delete;
+
+ private:
+  int fd_;
+};
+
+void LetWaitingStationsIn(const RecordFile& file, std::chrono::milliseconds most);
+
+}  // namespace tolve::data
