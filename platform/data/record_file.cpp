@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -906,9 +907,11 @@ static void setCache(sqlite3* db) { execSql(db, ("PRAGMA cache_size=-" + std::to
 // A walk through a whole file reads each page once: through the large cache
 // it would only push out the pages paging keeps using, and a new process
 // would pay for every page of the cache it grows (measured on a whole-process
-// export of 100,000 names: a third of its time). It reads through SQLite's
-// default cache (2 MB) instead, the large one given back when it ends.
-constexpr int kScanCacheKiB = 2000;
+// export of 100,000 names: a third of its time). It reads through a small
+// cache instead (the b-tree's upper pages and the leaf under way fit with
+// room to spare; a 2 MB one still cost the export a tenth of its time in
+// pages allocated once), the large one given back when it ends.
+constexpr int kScanCacheKiB = 256;
 
 static void setFullScan(RecordFile::Impl& im, bool on) {
   if (im.fullScan == on || !im.db || im.backing) return;
@@ -936,6 +939,15 @@ static bool holdsSecrets(const RecordFile& file) {
 // sees as any open one does; when there were any (its data version moved) the
 // file's checks run again. A file replaced, removed or written from outside
 // meanwhile is opened afresh, as it always was.
+//
+// Whether anyone committed meanwhile is read without a statement where it
+// can be: every commit (and every restart of the log) rewrites the header of
+// the WAL index in the shared memory all stations of the file map, and a
+// connection's read finds other stations' changes by that very header moving.
+// A header the same as when the connection was kept is therefore a data
+// version that has not moved; asking SQLite for it took two statements.
+// Where the header cannot be read so (a read-only connection, whose shared
+// memory may be a private copy), the statements ask.
 
 using Stamp = RecordFile::Impl::Kept::Stamp;
 
@@ -963,6 +975,34 @@ static int64_t pragmaNumber(RecordFile::Impl& im, sqlite3* db, const std::string
 static int64_t dataVersion(RecordFile::Impl& im, sqlite3* db) { return pragmaNumber(im, db, "PRAGMA data_version"); }
 static int64_t schemaVersion(RecordFile::Impl& im, sqlite3* db) {
   return pragmaNumber(im, db, "PRAGMA schema_version");
+}
+
+using WalHeader = std::array<unsigned char, 96>;
+
+// The WAL index's header (both of its copies) as the shared memory of the
+// file holds it; false when `db` has no such memory open for writing, or a
+// commit is rewriting the header this moment.
+static bool walHeaderOf(RecordFile::Impl& im, sqlite3* db, WalHeader& out) {
+  if (!im.wal || im.readOnly) return false;
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods ||
+      file->pMethods->iVersion < 2 || !file->pMethods->xShmMap || !file->pMethods->xShmBarrier)
+    return false;
+  // The first region, of the size SQLite maps; already mapped by the
+  // connection's reads, never made here (no extending).
+  constexpr int kRegionBytes = 32768;
+  volatile void* region = nullptr;
+  if (file->pMethods->xShmMap(file, 0, kRegionBytes, 0, &region) != SQLITE_OK || !region) return false;
+  const auto* bytes = static_cast<const volatile unsigned char*>(region);
+  // Read as SQLite reads it: the first copy, then the second, which a commit
+  // writes first; copies that differ are a header being rewritten.
+  constexpr size_t kCopy = 48;
+  file->pMethods->xShmBarrier(file);
+  for (size_t i = 0; i < kCopy; ++i) out[i] = bytes[i];
+  file->pMethods->xShmBarrier(file);
+  for (size_t i = kCopy; i < 2 * kCopy; ++i) out[i] = bytes[i];
+  const bool initialized = out[12] == 1;
+  return initialized && std::equal(out.begin(), out.begin() + kCopy, out.begin() + kCopy);
 }
 
 // Every kept connection of the process. A process forked from this one
@@ -1032,10 +1072,15 @@ static sqlite3* takeKept(RecordFile::Impl& im, const std::string& path, bool rea
   sqlite3* db = unkeep(im);
   if (!db) return nullptr;
   Stamp now;
-  const int64_t version =
-      k.process == ::getpid() && k.path == path && k.readOnly == readOnly && stampOf(path, now) && now == k.stamp
-          ? dataVersion(im, db)
-          : -1;
+  const bool same =
+      k.process == ::getpid() && k.path == path && k.readOnly == readOnly && stampOf(path, now) && now == k.stamp;
+  if (same && k.headerKept) {
+    // Nobody committed since it was kept, and its schema was the one checked.
+    WalHeader header;
+    unchanged = walHeaderOf(im, db, header) && header == k.header;
+    return db;
+  }
+  const int64_t version = same ? dataVersion(im, db) : -1;
   if (version < 0) {
     closeKept(im, db);
     return nullptr;
@@ -1057,15 +1102,34 @@ static bool keepConnection(RecordFile::Impl& im, const std::string& path) {
     sqlite3_busy_handler(db, waitForLock, &im);
   }
   Stamp stamp;
-  const int64_t version = dataVersion(im, db);
+  // The header is read before the schema is: a commit between the two makes
+  // the next opening look again, never miss it.
+  WalHeader header;
+  const bool headerRead = walHeaderOf(im, db, header);
+  const bool headerKept = headerRead && schemaVersion(im, db) == im.checkedSchema;
+  const int64_t version = headerKept ? 0 : dataVersion(im, db);
   if (version < 0 || !stampOf(path, stamp)) return false;
   for (auto& [sql, s] : im.statements) sqlite3_reset(s);
   static const bool forkWatched = ::pthread_atfork(closeAllKeptBeforeFork, afterFork, afterFork) == 0;
   if (!forkWatched) return false;
   const std::lock_guard lock(keptMutex());
-  im.kept = {db, im.readOnly, path, stamp, version, ::getpid()};
+  im.kept = {db, im.readOnly, path, stamp, version, ::getpid(), headerKept, header};
   keptFiles().insert(&im);
   return true;
+}
+
+// Puts the connection in WAL mode; `wal`: it is in it now.
+static int walMode(sqlite3* db, bool& wal) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(s);
+    const auto* mode = rc == SQLITE_ROW ? sqlite3_column_text(s, 0) : nullptr;
+    wal = mode && std::strcmp(reinterpret_cast<const char*>(mode), "wal") == 0;
+    rc = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+  sqlite3_finalize(s);
+  return rc;
 }
 
 // Opens the connection and checks the file; keys are checked unless `forBuild`.
@@ -1159,8 +1223,9 @@ static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bo
           name + " holds records of another layout than this version's " + file.label() + "." + leftAsItWas);
   }
   if (!impl.readOnly) withdrawWiderAccess(path);
+  if (!kept) impl.wal = false;
   if (!impl.readOnly && !kept) {
-    rc = execSql(db, "PRAGMA journal_mode=WAL");
+    rc = walMode(db, impl.wal);
     if (rc != SQLITE_OK) {
       const int p = rc & 0xFF;
       if (p != SQLITE_BUSY)

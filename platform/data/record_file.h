@@ -159,6 +159,10 @@ struct Filter {
   std::function<bool()> predicate;
   std::string sql;
   std::vector<SqlValue> params;
+  // The most records the SQL can take, when it names them (a set of
+  // pointers); 0: not known. A quick scan reads such a set in few batches,
+  // which the file must otherwise gather and sort again for each.
+  size_t setSize = 0;
   explicit operator bool() const { return predicate || !sql.empty(); }
 };
 

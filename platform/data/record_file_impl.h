@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -162,9 +163,14 @@ struct RecordFile::Impl {
       int64_t size = 0, modified = 0, changed = 0;  // times in nanoseconds
       bool operator==(const Stamp&) const = default;
     } stamp;                  // the file on disk as it was when kept
-    int64_t dataVersion = 0;  // PRAGMA data_version when kept
+    int64_t dataVersion = 0;  // PRAGMA data_version when kept (no WAL header kept)
     int process = 0;          // the process that kept it (a forked child never uses it)
+    // The WAL index's header in shared memory when kept, while the schema was
+    // still the one the opening checked: `header` holds it.
+    bool headerKept = false;
+    std::array<unsigned char, 96> header{};
   } kept;
+  bool wal = false;              // the connection writes through a WAL (its opening set it)
   bool keptIndexesMade = false;  // the last opening made every index kept beside the keys
   int64_t checkedSchema = -1;    // the schema version the last opening checked
   std::map<std::string, sqlite3_stmt*> statements;

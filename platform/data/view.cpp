@@ -17,28 +17,40 @@ namespace {
 
 constexpr int kFirstBatch = 8;
 constexpr int kMaxBatch = 64;
+// A filter's set of records is read this many at a time by a walk under a
+// quick scan.
+constexpr size_t kMaxSetBatch = 1024;
 
 // The buffer's values, to put back when a read found nothing after loading
 // records that the filter refused (a failed read leaves the buffer as it was).
 // Only the projected fields are taken: the others are not touched by a read.
+// Numbers are kept as numbers: a list takes a snapshot for every row it reads
+// through a filter, and turning each to text and back cost it a tenth of a step.
 struct Snapshot {
   std::vector<std::string> values;
+  std::vector<Decimal> numbers;
   int64_t current = 0;
   const detail::Projection* projection = nullptr;
   size_t count(const RecordFile& file) const { return projection->empty() ? file.fields().size() : projection->size(); }
   const Field& field(const RecordFile& file, size_t k) const {
     return file.fields()[projection->empty() ? k : static_cast<size_t>((*projection)[k])];
   }
-  // The values' strings keep their room from one take to the next: a list
-  // takes a snapshot for every row it reads through a filter.
+  static bool isNumber(const Variable& v) {
+    const ValueType t = v.type();
+    return t == ValueType::Decimal || t == ValueType::Long || t == ValueType::Short || t == ValueType::Byte;
+  }
+  // The values' strings keep their room from one take to the next.
   void take(const RecordFile& file, const detail::Projection& p) {
     projection = &p;
     const size_t n = count(file);
     if (values.size() < n) values.resize(n);
+    if (numbers.size() < n) numbers.resize(n);
     for (size_t k = 0; k < n; ++k) {
       const Variable& v = *field(file, k).variable;
       if (v.type() == ValueType::String)
         values[k].assign(static_cast<const StringVariable&>(v).value());
+      else if (isNumber(v))
+        numbers[k] = v.number();
       else
         values[k] = v.text();
     }
@@ -48,7 +60,10 @@ struct Snapshot {
     for (size_t k = 0; k < count(file); ++k) {
       const Field& f = field(file, k);
       try {
-        f.variable->setText(values[k]);
+        if (isNumber(*f.variable))
+          f.variable->setNumber(numbers[k]);
+        else
+          f.variable->setText(values[k]);
       } catch (const std::exception&) {
         f.variable->clear();
       }
@@ -233,7 +248,12 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
     return kNoError;
   }
   int limit = 1;
-  if (fi.quickScan) {
+  // A walk (no page's worth set) takes a large set in few batches after the
+  // first (which may be all a look for any record wants).
+  if (fi.quickScan && v.batch && !v.firstBatch && v.filter.setSize > static_cast<size_t>(kMaxBatch)) {
+    v.batch = static_cast<int>(std::min(v.filter.setSize, kMaxSetBatch));
+    limit = v.batch;
+  } else if (fi.quickScan) {
     v.batch = v.batch ? std::min(v.batch * 2, kMaxBatch) : v.firstBatch ? v.firstBatch : kFirstBatch;
     limit = v.batch;
   } else {

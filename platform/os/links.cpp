@@ -53,8 +53,6 @@ std::string_view leadingScheme(std::string_view s) {
 
 namespace detail {
 
-QString fromProgramText(std::string_view cp1252) { return QString::fromStdString(text::toUtf8(cp1252)); }
-
 OsResult openCheckedLink(const QUrl& url) {
   LinkOpener opener;
   {

@@ -1,6 +1,7 @@
 #include "platform/os/program.h"
 
 #include "platform/os/desktop.h"
+#include "platform/values/text.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -24,6 +25,8 @@ std::string trimmed(const std::string& s) {
 }  // namespace
 
 namespace detail {
+
+QString fromProgramText(std::string_view cp1252) { return QString::fromStdString(text::toUtf8(cp1252)); }
 
 QString findProgram(const QString& name) {
   if (name.isEmpty()) return {};

@@ -190,19 +190,6 @@ class FileSession : public PrintSession {
 
 }  // namespace
 
-std::optional<PaperSize> paperSizeOf(int code) {
-  switch (code) {
-    case PaperLetter:
-      return PaperSize{Distance::thousandths(8500), Distance::thousandths(11000)};
-    case PaperLegal:
-      return PaperSize{Distance::thousandths(8500), Distance::thousandths(14000)};
-    case PaperA4:
-      return PaperSize{Distance::thousandths(8250), Distance::thousandths(11688)};
-    default:
-      return std::nullopt;
-  }
-}
-
 QPageSize pageSizeForJob(const PrintJob& job, const Page& page) {
   int code = job.paperCode;
   // Qt rounds a size in inches up to whole points; one in points stays as it is.
@@ -224,17 +211,6 @@ QPageSize pageSizeForJob(const PrintJob& job, const Page& page) {
       break;
   }
   return exact(Distance::thousandths(page.width), Distance::thousandths(page.height));
-}
-
-std::optional<PaperSize> standardPaperSizeOf(int code) {
-  if (code == PaperA4) return PaperSize{Distance::millimetres(210), Distance::millimetres(297)};
-  return paperSizeOf(code);
-}
-
-PaperCode paperCodeOfSize(Distance width, Distance height) {
-  for (PaperCode code : {PaperLetter, PaperLegal, PaperA4})
-    if (paperSizeOf(code) == PaperSize{width, height}) return code;
-  return PaperNone;
 }
 
 std::unique_ptr<PrintSession> beginPdf(const std::string& fileName, const PrintJob& job, std::string& error) {

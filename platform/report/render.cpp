@@ -69,13 +69,13 @@ QColor toQColor(Rgb c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0x
 QString toQString(std::string_view cp1252) { return QString::fromStdString(text::toUtf8(cp1252)); }
 
 void paintText(QPainter& p, const TextRun& t) {
+  // Only a right-aligned or centred run is measured again to place it: a
+  // sheet of labels is left-aligned, and measuring each line again cost a
+  // twentieth of printing it.
+  const bool placed = t.align == Align::Right || t.align == Align::Center;
+  auto placedX = [&](double w) { return t.align == Align::Right ? t.x + t.width - w : t.x + (t.width - w) / 2; };
   if (auto provider = glyphProvider(t.font.face)) {
-    double w = provider->advance(t.text, t.font.size);
-    double x = t.x;
-    if (t.align == Align::Right)
-      x = t.x + t.width - w;
-    else if (t.align == Align::Center)
-      x = t.x + (t.width - w) / 2;
+    const double x = placed ? placedX(provider->advance(t.text, t.font.size)) : t.x;
     provider->draw(p, x, t.y, t.text, t.font, t.color);
     return;
   }
@@ -83,12 +83,7 @@ void paintText(QPainter& p, const TextRun& t) {
   p.setPen(toQColor(t.color));
   QString s = toQString(t.text);
   const QFontMetricsF& m = *metrics(t.font);
-  double w = m.horizontalAdvance(s);
-  double x = t.x;
-  if (t.align == Align::Right)
-    x = t.x + t.width - w;
-  else if (t.align == Align::Center)
-    x = t.x + (t.width - w) / 2;
+  const double x = placed ? placedX(m.horizontalAdvance(s)) : t.x;
   p.drawText(QPointF(x, t.y + m.ascent()), s);
 }
 

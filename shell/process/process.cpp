@@ -70,6 +70,7 @@ void Process::TellFailure() {
 }
 
 void Process::failed() {
+  endReads();
   SaveErrorState();
   if (wholeRun_) discardWork();
   TellFailure();

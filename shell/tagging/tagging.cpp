@@ -335,6 +335,7 @@ bool NarrowToTagged(data::Filter& filter, int table, size_t* count) {
   }
   if (!tagged.empty()) in += ")";
   filter.sql = filter.sql.empty() ? in : "(" + filter.sql + ") AND " + in;
+  filter.setSize = filter.setSize ? std::min(filter.setSize, tagged.size()) : tagged.size();
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/runtime.h"
 #include "platform/values/picture.h"
 #include "platform/values/text.h"
+#include "shell/dictionary/dictionary.h"
 #include "shell/tagging/tagging.h"
 #include "shell/warnings/standard_warning.h"
 
@@ -34,6 +35,14 @@ ui::Bindings WalkingProcedure::Bindings() { return {.inOrder = {&shownPercentage
 void WalkingProcedure::readThroughSmallCache() {
   if (readsOnceThrough_ && !order_ && file_.isOpen()) file_.send("FULLSCAN=on");
 }
+
+namespace {
+
+// How long the slices may share one read transaction: other stations' writes
+// show no later than this, and their log is not held back for longer.
+constexpr auto kReadingTime = std::chrono::milliseconds(100);
+
+}  // namespace
 
 void WalkingProcedure::startCounting() {
   readThroughSmallCache();  // the count reads the file as the walk will
@@ -135,6 +144,7 @@ bool WalkingProcedure::readNext() {
   const int rc = ReadNextItem(amount);
   if (rc != 0) {
     if (rc != data::kRecordNotAvailable) {
+      endReads();
       StandardWarningWithText(Warning::RecordRetrievalError, file_.label());
       readFailed_ = true;
     }
@@ -219,25 +229,33 @@ void WalkingProcedure::ShowProgress() {
 void WalkingProcedure::slice() {
   if (ended_ || !walking_) return;
   recordsThisTick = 0;
+  if (!reading_) {
+    reading_.emplace(std::initializer_list<data::RecordFile*>{&file_, usesTags() ? &TagFile_ : nullptr});
+    readingSince_ = std::chrono::steady_clock::now();
+  }
   if (!BeginSlice()) return;
   for (int64_t taken = 0; (tickLimit_ == TickLimit::RecordsTaken ? taken : recordsThisTick) < recordsPerTick; ++taken) {
     if (!WalkRecord()) return;
     if (!readNextToPrint()) {
+      endReads();
       EndSlice(true);
       return;
     }
   }
+  if (reading_ && std::chrono::steady_clock::now() - readingSince_ >= kReadingTime) endReads();
   EndSlice(false);
 }
 
 void WalkingProcedure::endWalk() {
   ended_ = true;
+  endReads();
   if (!window()) return;  // ended before its window opened: closed as it opens
   ui::SetProperty(*window(), 0, ui::PropTimer, 0L);
   ui::PostEvent(*window(), ui::Event::CloseWindow);
 }
 
 void WalkingProcedure::closeView() {
+  endReads();
   if (file_.isOpen()) file_.send("FULLSCAN=off");
   if (!view_) return;
   if (file_.isOpen()) file_.send("QUICKSCAN=off");

@@ -11,8 +11,10 @@
 // "QUICKSCAN=off" sent when the window closes. A skeleton fills in the work on
 // a record (WalkRecord), its ends (EndSlice, NothingToWalk, CancelPressed) and
 // how the progress is shown (ShowProgress).
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,10 @@ class WalkingProcedure : public Procedure {
   // opens, the run never starts and the window closes as it opens.
   void endWalk();
   void closeView();
+  // Ends the read transaction the slices share (before anything that may
+  // keep the run waiting on a person, and at the end); the next slice
+  // begins another.
+  void endReads() { reading_.reset(); }
   // Whether the walk has any record to take by its filter and record test
   // (a skeleton's own judgement aside), read before the run starts and left
   // as it was; a read error counts as a record (the run then reports it).
@@ -167,6 +173,11 @@ class WalkingProcedure : public Procedure {
   bool readingBlankKeys_ = false;
 
   std::unique_ptr<data::View> view_;
+  // The slices' reads share one read transaction for a short while (each
+  // read of a batch would otherwise begin and end its own); a write to the
+  // file ends it first.
+  std::optional<data::ReadTransaction> reading_;
+  std::chrono::steady_clock::time_point readingSince_;
   bool started_ = false;
   bool walking_ = false;  // the first record was taken
   bool ended_ = false;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <sqlite3.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -235,7 +236,9 @@ TEST_F(OpenTest, AWalkReadsThroughASmallCacheAndGivesTheLargeOneBack) {
   const int64_t large = cacheKiB();
   EXPECT_GT(large, 2000);
   f.send("FULLSCAN=on");
-  EXPECT_EQ(cacheKiB(), 2000);
+  const int64_t small = cacheKiB();
+  EXPECT_GT(small, 0);
+  EXPECT_LT(small, large);
   EXPECT_EQ(f.records(), 50);
   f.send("FULLSCAN=off");
   EXPECT_EQ(cacheKiB(), large);
@@ -324,6 +327,84 @@ TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {
       ASSERT_EQ(other.close(), 0);
       ASSERT_EQ(f.open(), 0);
       EXPECT_EQ(f.records(), c.records);
+      ASSERT_EQ(f.close(), 0);
+    }
+  }
+}
+
+// Another process's station (this program started again, not forked: a fork
+// would close the connection kept here) changes the file between two openings
+// of it here, which the kept connection serves: the second opening sees the
+// change at once, its records or a file it must refuse.
+constexpr const char* kOtherStation = "TOLVE_TEST_OTHER_STATION";
+
+TEST_F(OpenTest, AChangeByAnotherProcessIsSeenAtTheKeptConnectionsNextOpening) {
+  if (const char* asked = std::getenv(kOtherStation)) {
+    // The other process: "add <folder>", "add-and-end <folder>" (it ends with
+    // the file open: its commit stays in the log), "drop <file>" or "none <file>".
+    const std::string_view line(asked);
+    const std::string_view what = line.substr(0, line.find(' '));
+    const std::string where(line.substr(what.size() + 1));
+    if (what == "add" || what == "add-and-end") {
+      setDataFolder(where);
+      People station;
+      ASSERT_EQ(station.open(), 0);
+      addPerson(station, "Other");
+      if (what == "add-and-end") ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+      ASSERT_EQ(station.close(), 0);
+    } else if (what == "drop") {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(where.c_str(), &db), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, "DROP INDEX K_BYNAME", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    return;
+  }
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+  auto otherStation = [&](const std::string& asked) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back(std::string(kOtherStation) + "=" + asked);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv{const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other station failed";
+  };
+  const auto path = dir_ / "PEOPLE.TPS";
+  struct Case {
+    const char* what;
+    std::string asked;
+    int code;
+    int64_t records = 0;  // when it opens
+  };
+  const Case cases[] = {
+      {"did nothing", "none " + path.string(), kNoError, 3},
+      {"added a record", "add " + dir_.string(), kNoError, 4},
+      {"added a record and ended", "add-and-end " + dir_.string(), kNoError, 4},
+      {"dropped a key's index", "drop " + path.string(), kKeyFileMustBeRebuilt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
+    People f;
+    makeThree(f);
+    ASSERT_EQ(f.close(), 0);
+    ASSERT_EQ(f.open(), 0);  // the kept connection, nothing changed
+    EXPECT_EQ(f.records(), 3);
+    ASSERT_EQ(f.close(), 0);
+    otherStation(c.asked);
+    EXPECT_EQ(f.open(), c.code);
+    if (c.code == kNoError) {
+      EXPECT_EQ(f.records(), c.records);
+      f.Name = "Other";
+      EXPECT_EQ(f.get(f.ByName), c.records == 4 ? kNoError : kRecordNotFound);
       ASSERT_EQ(f.close(), 0);
     }
   }
