@@ -64,7 +64,9 @@ std::shared_ptr<QFontMetricsF> metrics(const Font& font) {
   return m;
 }
 
-QColor toQColor(Rgb c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+QColor toQColor(Rgb c) {
+  return QColor(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF));
+}
 
 QString toQString(std::string_view cp1252) { return QString::fromStdString(text::toUtf8(cp1252)); }
 

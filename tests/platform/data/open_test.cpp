@@ -145,6 +145,13 @@ void makeThree(People& f) {
   }
 }
 
+// The file at `path` removed with its log and made again with the three, closed.
+void makeThreeAfresh(People& f, const std::filesystem::path& path) {
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
+  makeThree(f);
+  ASSERT_EQ(f.close(), 0);
+}
+
 TEST_F(OpenTest, AnotherLayoutIsInvalidOtherKeysMustBeRebuilt) {
   {
     People f;
@@ -304,10 +311,8 @@ TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
     People f;
-    makeThree(f);
-    ASSERT_EQ(f.close(), 0);
+    makeThreeAfresh(f, path);
     c.change();
     const std::string before = contents(path);
     EXPECT_EQ(f.open(), c.code);
@@ -368,6 +373,7 @@ TEST_F(OpenTest, AChangeByAnotherProcessIsSeenAtTheKeptConnectionsNextOpening) {
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     env.push_back(std::string(kOtherStation) + "=" + asked);
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<char*> argv{const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
@@ -392,10 +398,8 @@ TEST_F(OpenTest, AChangeByAnotherProcessIsSeenAtTheKeptConnectionsNextOpening) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
     People f;
-    makeThree(f);
-    ASSERT_EQ(f.close(), 0);
+    makeThreeAfresh(f, path);
     ASSERT_EQ(f.open(), 0);  // the kept connection, nothing changed
     EXPECT_EQ(f.records(), 3);
     ASSERT_EQ(f.close(), 0);
