@@ -379,11 +379,21 @@ TEST_F(Tagging, AWalkLetsInAStationThatComesLateForItsTurn) {
   for (int late = 1; late <= 3; ++late) {
     {
       const data::WriteTurn turn(TagFile_);
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
-      // No wait at all: the walk must be standing aside by now.
-      EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr), SQLITE_OK)
-          << "late turn " << late << ": " << sqlite3_errmsg(db);
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);  // when it failed
+      auto lockFree = [&] {  // no wait at all
+        const bool free = sqlite3_exec(db, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!free) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return free;
+      };
+      // Once its batch ends the walk stands aside (however late the system
+      // runs either station) ...
+      bool free = false;
+      for (int i = 0; i < 3000 && !free; ++i)
+        if (!(free = lockFree())) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_TRUE(free) << "late turn " << late << ": the walk never stood aside";
+      // ... and stays aside while the turn is held, where a pause of a few
+      // milliseconds between its batches would have let it take the file again.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      EXPECT_TRUE(lockFree()) << "late turn " << late << ": " << sqlite3_errmsg(db);
     }
     // Its turn given back, the walk goes on for a while.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
