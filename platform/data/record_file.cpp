@@ -164,6 +164,12 @@ bool getInt(std::string_view in, size_t& at, int64_t& v) {
 
 std::string encodePosition(int order, const std::vector<SqlValue>& values, int64_t rec) {
   std::string out;
+  encodePositionInto(out, order, values, rec);
+  return out;
+}
+
+void encodePositionInto(std::string& out, int order, const std::vector<SqlValue>& values, int64_t rec) {
+  out.clear();
   out.push_back('K');
   out.push_back(static_cast<char>(order));
   out.push_back(static_cast<char>(values.size()));
@@ -179,7 +185,6 @@ std::string encodePosition(int order, const std::vector<SqlValue>& values, int64
     }
   }
   putInt(out, rec);
-  return out;
 }
 
 bool decodePosition(std::string_view in, int& order, std::vector<SqlValue>& values, int64_t& rec) {

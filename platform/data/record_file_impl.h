@@ -241,6 +241,7 @@ struct RecordFile::Impl {
 // Positions: canonical bytes of an order, key values and record pointer.
 namespace detail {
 std::string encodePosition(int order, const std::vector<SqlValue>& values, int64_t rec);
+void encodePositionInto(std::string& out, int order, const std::vector<SqlValue>& values, int64_t rec);
 bool decodePosition(std::string_view bytes, int& order, std::vector<SqlValue>& values, int64_t& rec);
 }  // namespace detail
 

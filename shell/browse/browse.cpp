@@ -280,7 +280,7 @@ void BrowseList::FillListEntry() {
     else
       e.values[i] = v.text();
   }
-  e.position = view_.position();
+  view_.positionInto(e.position);
   if (placesReused)
     e.identity = identityOfBuffer();
   else
