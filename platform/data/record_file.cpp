@@ -417,9 +417,9 @@ void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row, const detail::Projecti
 // meets many equal and blank fields: they are not copied again).
 static bool alreadyHolds(const Variable& v, std::string_view s) {
   if (v.type() == ValueType::String) {
-    const std::string& value = static_cast<const StringVariable&>(v).value();
-    if (s.size() >= value.size()) return s.substr(0, value.size()) == value;
-    return value.compare(0, s.size(), s) == 0 && text::isBlank(std::string_view(value).substr(s.size()));
+    // Blanks to the width follow either text: equal without them, equal with them.
+    const auto& str = static_cast<const StringVariable&>(v);
+    return str.trimmed() == text::trimRight(s.substr(0, static_cast<size_t>(str.size())));
   }
   if (v.type() == ValueType::Memo) return static_cast<const MemoVariable&>(v).value() == s;
   return false;

@@ -238,7 +238,7 @@ void WalkingProcedure::slice() {
   recordsThisTick = 0;
   if (!reading_) {
     reading_.emplace(std::initializer_list<data::RecordFile*>{&file_, usesTags() ? &TagFile_ : nullptr});
-    readingSince_ = std::chrono::steady_clock::now();
+    readingSince_ = os::CoarseClock::now();
   }
   if (!BeginSlice()) return;
   for (int64_t taken = 0; (tickLimit_ == TickLimit::RecordsTaken ? taken : recordsThisTick) < recordsPerTick; ++taken) {
@@ -249,7 +249,7 @@ void WalkingProcedure::slice() {
       return;
     }
   }
-  if (reading_ && std::chrono::steady_clock::now() - readingSince_ >= kReadingTime) endReads();
+  if (reading_ && os::CoarseClock::now() - readingSince_ >= kReadingTime) endReads();
   EndSlice(false);
 }
 

@@ -20,6 +20,7 @@
 
 #include "platform/data/record_file.h"
 #include "platform/data/view.h"
+#include "platform/os/coarse_clock.h"
 #include "shell/frame/procedure.h"
 #include "windows/ProgressWindow.h"
 
@@ -177,7 +178,7 @@ class WalkingProcedure : public Procedure {
   // read of a batch would otherwise begin and end its own); a write to the
   // file ends it first.
   std::optional<data::ReadTransaction> reading_;
-  std::chrono::steady_clock::time_point readingSince_;
+  os::CoarseClock::time_point readingSince_;
   bool started_ = false;
   bool walking_ = false;  // the first record was taken
   bool ended_ = false;
