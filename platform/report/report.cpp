@@ -86,6 +86,16 @@ Control* Report::control(int number) {
   return nullptr;
 }
 
+std::vector<const Variable*> Report::variables() {
+  std::vector<const Variable*> out;
+  auto add = [&](const Variable* v) {
+    if (v && std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+  };
+  for (const Group& g : layout_.groups) add(g.breakOn);
+  for (const Control* c : allControls()) add(c->variable);
+  return out;
+}
+
 int Report::contentBottom(const Band& band) const {
   int bottom = 0;
   for (const Control& c : band.controls) {

@@ -111,6 +111,9 @@ class Report {
   Band* detail(std::string_view name);
   // Every control of the report in structure order, for changes by number.
   Control* control(int number);
+  // Every variable the report's controls are bound to (hidden ones too) and
+  // its groups break on, once each: what printing its bands reads.
+  std::vector<const Variable*> variables();
   // How far down a band its shown controls reach: a string one line of its
   // font below its top, a wrapped text, line, box or picture its height.
   int contentBottom(const Band& band) const;

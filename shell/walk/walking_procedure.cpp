@@ -104,9 +104,13 @@ void WalkingProcedure::openView(bool blankKeys) {
   data::Filter filter = blankKeys ? blankKeyFilter(*order_, filter_) : filter_;
   const data::Filter unnarrowed = filter;
   size_t tags = 0;
+  // Taken before the tags are read: a change while they are read shows.
+  const uint64_t tagsAt = test_ != RecordTest::All ? TagFile_.changeCount() : 0;
+  narrowedAt_ = 0;
   if (test_ != RecordTest::All && NarrowToTagged(filter, tagTable_, &tags)) {
     anyTags_ = tags != 0 || test_ != RecordTest::TaggedWhenAny;
     if (!anyTags_) filter = unnarrowed;
+    if (anyTags_) narrowedAt_ = tagsAt;
   } else {
     anyTags_ = test_ != RecordTest::TaggedWhenAny || FirstTagged(tagTable_) != 0;
   }
@@ -167,6 +171,9 @@ int WalkingProcedure::FilterRecord() {
       if (!anyTags_) return TakeRecord;
       [[fallthrough]];
     case RecordTest::Tagged:
+      // The view reads only the records tagged when it opened: while the tag
+      // file stays as it was then, each is tagged still.
+      if (narrowedAt_ != 0 && TagFile_.changeCount() == narrowedAt_) return TakeRecord;
       return IsTagged(tagTable_, file_.recordPointer()) ? TakeRecord : SkipRecord;
   }
   return TakeRecord;

@@ -185,6 +185,7 @@ class WalkingProcedure : public Procedure {
   bool endMark_ = false;
   bool readFailed_ = false;
   bool anyTags_ = true;
+  uint64_t narrowedAt_ = 0;  // the tag file's change count when the view was narrowed to its tags; 0 not
 };
 
 // The progress window of the processes and list reports ("Progress..."):
