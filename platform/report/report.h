@@ -200,7 +200,7 @@ class Report {
   void tally(const Band& detail);
   void resetTallies(SumReset reset, int group);
   void forEachSum(const std::function<void(const Control&, Tally&)>& fn);
-  bool deliver(Page page);
+  bool deliver(const Page& page);
   bool fail(std::string message);
   std::vector<Control*> allControls();
   const Font& fontOf(const Control& c) const { return c.font ? *c.font : layout_.font; }
