@@ -94,6 +94,7 @@ class AddressReport : public SpecialStockReport {
     setPreviewZoom(kind.previewZoom);
     if (kind.keepsDeclaredHeight) keepsDeclaredBandHeight();
     if (kind.returnAddress) readsFile(COMPANY);
+    readsOnlyFields({&MAIL.FirstName, &MAIL.LastName, &MAIL.City, &MAIL.State, &MAIL.Zip});
   }
 
  protected:

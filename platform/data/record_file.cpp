@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -421,9 +422,9 @@ void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row, const detail::Projecti
 // meets many equal and blank fields: they are not copied again).
 static bool alreadyHolds(const Variable& v, std::string_view s) {
   if (v.type() == ValueType::String) {
-    const std::string& value = static_cast<const StringVariable&>(v).value();
-    if (s.size() >= value.size()) return s.substr(0, value.size()) == value;
-    return value.compare(0, s.size(), s) == 0 && text::isBlank(std::string_view(value).substr(s.size()));
+    // Blanks to the width follow either text: equal without them, equal with them.
+    const auto& str = static_cast<const StringVariable&>(v);
+    return str.trimmed() == text::trimRight(s.substr(0, static_cast<size_t>(str.size())));
   }
   if (v.type() == ValueType::Memo) return static_cast<const MemoVariable&>(v).value() == s;
   return false;
@@ -1598,6 +1599,33 @@ int RecordFile::countRecords(const FieldValues& where, int64_t& count) {
   sqlite3_reset(s);
   if (rc != SQLITE_ROW) return im.sqliteError(rc, "RECORDS");
   return setError(kNoError, label_, "RECORDS");
+}
+
+int RecordFile::valuesInKeyOrder(const Key& key, const Variable& field, const FieldValues& where, size_t limit,
+                                 std::vector<int64_t>& found) {
+  found.clear();
+  Impl& im = *impl_;
+  if (!im.db) return setError(kFileNotOpen, label_, "NEXT");
+  im.resolve();
+  // An optional key's index holds only the records it keys: its condition
+  // lets the query go through it.
+  std::string sql = selectWhere(*this, column(field), where);
+  if (key.isOptional()) sql += " AND " + im.optionalCondition(key);
+  sql += " ORDER BY " + detail::orderBy(im.terms(&key), true) + " LIMIT ?" + std::to_string(where.size() + 1);
+  sqlite3_stmt* s = im.statement(sql);
+  if (!s) return errorCode();
+  int n = 0;
+  for (const auto& [f, value] : where)
+    if (const int rc = im.bindValue(s, ++n, value)) return im.sqliteError(rc, "NEXT");
+  sqlite3_bind_int64(s, ++n, static_cast<int64_t>(std::min<size_t>(limit, std::numeric_limits<int64_t>::max())));
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) found.push_back(sqlite3_column_int64(s, 0));
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) {
+    found.clear();
+    return im.sqliteError(rc, "NEXT");
+  }
+  return setError(kNoError, label_, "NEXT");
 }
 
 int64_t RecordFile::lastPointer() {

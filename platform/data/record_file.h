@@ -278,6 +278,13 @@ class RecordFile {
   // How many records' `where` fields hold their values (one query, through
   // an index that begins with those fields where there is one).
   int countRecords(const FieldValues& where, int64_t& count);
+  // The integer field `field` of the records whose `where` fields (the first
+  // components of `key`) hold their values, in the key's order: at most
+  // `limit` of them, read in one query through the key's index; the buffer
+  // and the cursor are untouched.
+  //   TAGS.valuesInKeyOrder(TAGS.PtrKey, TAGS.Ptr, {{&TAGS.Usr, int64_t{0}}, {&TAGS.Tbl, int64_t{1}}}, 100, found);
+  int valuesInKeyOrder(const Key& key, const Variable& field, const FieldValues& where, size_t limit,
+                       std::vector<int64_t>& found);
 
   // -- Reading --
   int get(const Key& key);               // first record whose key equals the buffer's values (35)

@@ -86,6 +86,16 @@ Control* Report::control(int number) {
   return nullptr;
 }
 
+std::vector<const Variable*> Report::variables() {
+  std::vector<const Variable*> out;
+  auto add = [&](const Variable* v) {
+    if (v && std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+  };
+  for (const Group& g : layout_.groups) add(g.breakOn);
+  for (const Control* c : allControls()) add(c->variable);
+  return out;
+}
+
 int Report::contentBottom(const Band& band) const {
   int bottom = 0;
   for (const Control& c : band.controls) {
@@ -344,7 +354,7 @@ void Report::draw(const Band& band, Distance left, Distance top, Rect cell) {
   // A control sized by its text stops short of the next control to its right.
   const std::vector<int>& stops = rightStops(band);
   int stop = 0;  // of the control being drawn, on the page
-  auto textRun = [&](const Control& c, std::string value, int x, int y) {
+  auto textRun = [&](const Control& c, const std::string& value, int x, int y) {
     // Blanks leading a right-aligned or centred text only take its room.
     std::string_view v =
         c.align == Align::Right || c.align == Align::Center ? text::trim(value) : text::trimRight(value);
@@ -419,7 +429,7 @@ void Report::draw(const Band& band, Distance left, Distance top, Rect cell) {
         Control line = c;
         line.height = lround0(lh);
         for (size_t i = 0; i < lines.size(); ++i) {
-          int ly = y + lround0(i * lh);
+          int ly = y + lround0(static_cast<double>(i) * lh);
           // A band that cannot grow keeps its text inside the control.
           if (!grows && i > 0 && c.height > 0 && ly + lh > y + c.height + 1) break;
           textRun(line, lines[i], x, ly);
@@ -504,10 +514,10 @@ bool Report::finishPage() {
   page_.reset();
   ++pagesFinished_;
   resetTallies(SumReset::Page, 0);
-  return deliver(std::move(page));
+  return deliver(page);
 }
 
-bool Report::deliver(Page page) {
+bool Report::deliver(const Page& page) {
   if (queue_) {
     if (folder_.empty()) {
       std::error_code ec;

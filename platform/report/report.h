@@ -111,6 +111,9 @@ class Report {
   Band* detail(std::string_view name);
   // Every control of the report in structure order, for changes by number.
   Control* control(int number);
+  // Every variable the report's controls are bound to (hidden ones too) and
+  // its groups break on, once each: what printing its bands reads.
+  std::vector<const Variable*> variables();
   // How far down a band its shown controls reach: a string one line of its
   // font below its top, a wrapped text, line, box or picture its height.
   int contentBottom(const Band& band) const;
@@ -197,7 +200,7 @@ class Report {
   void tally(const Band& detail);
   void resetTallies(SumReset reset, int group);
   void forEachSum(const std::function<void(const Control&, Tally&)>& fn);
-  bool deliver(Page page);
+  bool deliver(const Page& page);
   bool fail(std::string message);
   std::vector<Control*> allControls();
   const Font& fontOf(const Control& c) const { return c.font ? *c.font : layout_.font; }

@@ -69,7 +69,7 @@ class Runtime {
   }
 
   void armTimer(Window& w) {
-    long interval = w.propertyInt(0, PropTimer);
+    long interval = w.timerInterval();
     if (interval > 0 && backend_) w.timerDue_ = backend_->now() + interval;
   }
 
@@ -91,7 +91,7 @@ class Runtime {
         continue;
       }
       Backend& b = backend();
-      long interval = w.propertyInt(0, PropTimer);
+      long interval = w.timerInterval();
       if (interval > 0) {
         long long now = b.now();
         if (interval <= 1) {

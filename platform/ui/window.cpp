@@ -223,12 +223,20 @@ Window::Window(const Record& structure, std::string name, const Bindings& bindin
   int next = 1;
   for (const Record& child : structure.children) load(child, 0, next, where);
   bindVariables(bindings, where);
+  keepTimer();
 }
 
 Window::Window(const Window& structure, std::string name, const Bindings& bindings, std::string_view where)
     : name_(std::move(name)), controls_(structure.controls_), slots_(structure.slots_),
       windowProps_(structure.windowProps_), attributes_(structure.attributes_) {
   bindVariables(bindings, where);
+  keepTimer();
+}
+
+void Window::keepTimer() {
+  long v = 0;
+  const auto it = windowProps_.find({PropTimer, 0});
+  timer_ = it != windowProps_.end() && parseLong(it->second, v) ? v : 0;
 }
 
 // Bindings: in control order, then by label.
@@ -513,6 +521,7 @@ void Window::storeProperty(int number, Prop p, std::string_view value, int index
     s->erase({p, index});
   else
     (*s)[{p, index}] = std::string(value);
+  if (number == 0 && p == PropTimer && index == 0) keepTimer();
 }
 
 bool Window::isAlerted(int number, int keyCode) const {

@@ -125,6 +125,9 @@ class Window {
   // Properties; control 0 is the window itself. See props.h.
   std::string property(int control, Prop p, int index = 0) const;
   long propertyInt(int control, Prop p, int index = 0) const;
+  // The window's timer interval (its PropTimer), kept as a number: the event
+  // loop asks for it before every event.
+  long timerInterval() const { return timer_; }
   bool hasProperty(int control, Prop p, int index = 0) const;
   // Sets a property in the store without telling the backend (backends and loaders).
   void storeProperty(int control, Prop p, std::string_view value, int index = 0);
@@ -192,6 +195,8 @@ class Window {
   bool unwinding_ = false;  // UnwindEventLoops: every loop of the window ends at its next await
   int focus_ = 0;
   long long timerDue_ = 0;
+  long timer_ = 0;  // windowProps_'s PropTimer
+  void keepTimer();
   // Accept-all pass: the index into order() of the next control to check, -1 when none runs.
   int passNext_ = -1;
   bool passAwaiting_ = false;

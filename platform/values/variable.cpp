@@ -63,7 +63,7 @@ void StringVariable::clear() {
   used_ = 0;
 }
 
-std::string_view StringVariable::trimmed() const { return text::trimRight(value_); }
+std::string_view StringVariable::trimmed() const { return text::trimRight(std::string_view(value_).substr(0, used_)); }
 
 void DecimalVariable::setText(std::string_view value) { setNumber(numberOrZero(value)); }
 

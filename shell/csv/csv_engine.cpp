@@ -157,7 +157,7 @@ void CsvAppendField(const Variable& value, std::string_view picture, bool headin
     std::string owned;
     std::string_view v;
     if (value.type() == ValueType::String) {
-      v = text::trimRight(static_cast<const StringVariable&>(value).value());
+      v = static_cast<const StringVariable&>(value).trimmed();
     } else {
       owned = value.text();
       v = text::trimRight(owned);

@@ -30,14 +30,22 @@ struct RunSlotOf final : RunSlot {
 };
 // The slot of a state type: empty until its first use in this run.
 std::unique_ptr<RunSlot>& runSlot(std::type_index type);
+// Grows each time every state is dropped.
+unsigned runGeneration();
 }  // namespace detail
 
-// The run's state of type T.
+// The run's state of type T. Each type remembers its state until the states
+// are dropped (an export asks for its engine several times a record).
 template <class T>
 T& runState() {
+  static unsigned generation = 0;
+  static T* known = nullptr;
+  if (known && generation == detail::runGeneration()) return *known;
   std::unique_ptr<detail::RunSlot>& slot = detail::runSlot(typeid(T));
   if (!slot) slot = std::make_unique<detail::RunSlotOf<T>>();
-  return static_cast<detail::RunSlotOf<T>&>(*slot).value;
+  known = &static_cast<detail::RunSlotOf<T>&>(*slot).value;
+  generation = detail::runGeneration();
+  return *known;
 }
 
 // Drops the state of every part: each starts blank at its next use.

@@ -93,7 +93,7 @@ bool Process::BeginSlice() {
     return false;
   }
   framed_ = true;
-  framedAt_ = std::chrono::steady_clock::now();
+  framedAt_ = os::CoarseClock::now();
   if (!wholeRun_) data::markTransaction();
   return true;
 }
@@ -132,8 +132,8 @@ bool Process::WalkRecord() {
 void Process::EndSlice(bool atEnd) {
   // A whole run that could not read to its end keeps nothing.
   if (atEnd && wholeRun_ && readFailed()) discardWork();
-  const bool due = atEnd || (!wholeRun_ && std::chrono::steady_clock::now() - framedAt_ >= kTransactionTime);
-  if (framed_ && due && commitSlices() != 0) {
+  const bool due = framed_ && (atEnd || (!wholeRun_ && os::CoarseClock::now() - framedAt_ >= kTransactionTime));
+  if (due && commitSlices() != 0) {
     failed();
     return;
   }

@@ -31,6 +31,7 @@
 #include <string>
 
 #include "platform/data/record_file.h"
+#include "platform/os/coarse_clock.h"
 #include "shell/walk/walking_procedure.h"
 
 namespace tolve {
@@ -110,7 +111,7 @@ class Process : public WalkingProcedure {
   bool sliceTransaction_ = true;
   data::RecordFile* written_ = nullptr;  // nullptr: the walked file
   bool framed_ = false;                  // the slices are in a transaction of their own
-  std::chrono::steady_clock::time_point framedAt_;
+  os::CoarseClock::time_point framedAt_;
 };
 
 }  // namespace tolve

@@ -63,6 +63,12 @@ SpecialStockReport::SpecialStockReport(std::string name, data::RecordFile& file,
 
 void SpecialStockReport::OpenProcedure() {
   report_ = report::LoadReport(reportResource_.empty() ? name() : reportResource_, ReportBindings());
+  if (readsOnlyFields_) {
+    std::vector<const Variable*> read = ownFields_;
+    for (const Variable* v : report_->variables())
+      if (file().fieldOf(*v)) read.push_back(v);
+    setColumns(std::move(read));
+  }
   pages_.clear();
   printed_.clear();
   preview = reportOpened = cancelRequested = partialPreview = false;

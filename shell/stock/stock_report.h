@@ -68,6 +68,14 @@ class SpecialStockReport : public WalkingProcedure {
   void setReportResource(std::string procedure) { reportResource_ = std::move(procedure); }
   // A further file the report reads (opened after the main file).
   void readsFile(data::RecordFile& file) { extraFiles_.push_back(&file); }
+  // The fields of the file the report's own code reads (BeforePrintBand and
+  // every other override): with this, the walk reads those and the ones the
+  // report prints or breaks on, not whole records.
+  //   readsOnlyFields({&MAIL.FirstName, &MAIL.Zip});
+  void readsOnlyFields(std::vector<const Variable*> fields) {
+    ownFields_ = std::move(fields);
+    readsOnlyFields_ = true;
+  }
 
   // ---- What a report fills in ----
   virtual report::ReportBindings ReportBindings() { return {}; }
@@ -144,6 +152,8 @@ class SpecialStockReport : public WalkingProcedure {
   bool keepsDeclaredHeight_ = false;
   bool writesBack_ = false;
   std::vector<data::RecordFile*> extraFiles_;
+  bool readsOnlyFields_ = false;
+  std::vector<const Variable*> ownFields_;
   std::string reportResource_;
 
   std::unique_ptr<report::Report> report_;

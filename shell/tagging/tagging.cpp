@@ -304,20 +304,13 @@ std::vector<int64_t> TaggedPointers(int table, size_t limit, bool& complete) {
   complete = false;
   if (table == 0) return out;
   OpenTagFile();
-  FillTagKey(table, 0);
-  TagFile_.setKeyOrderAt(TagFile_.PtrKey);
-  for (;;) {
-    if (TagRecordOutside(table, TagFile_.next())) {
-      complete = true;
-      break;
-    }
-    if (out.size() == limit) {
-      out.clear();
-      break;
-    }
-    out.push_back(TagFile_.Ptr.value());
-  }
+  // One query for them all (one more than the limit tells that there are more).
+  const int rc = TagFile_.valuesInKeyOrder(TagFile_.PtrKey, TagFile_.Ptr,
+                                           {{&TagFile_.Usr, int64_t{TagUserNumber()}}, {&TagFile_.Tbl, int64_t{table}}},
+                                           limit + 1, out);
   CloseTagFile();
+  complete = rc == data::kNoError && out.size() <= limit;
+  if (!complete) out.clear();
   return out;
 }
 

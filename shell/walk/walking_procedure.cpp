@@ -104,9 +104,13 @@ void WalkingProcedure::openView(bool blankKeys) {
   data::Filter filter = blankKeys ? blankKeyFilter(*order_, filter_) : filter_;
   const data::Filter unnarrowed = filter;
   size_t tags = 0;
+  // Taken before the tags are read: a change while they are read shows.
+  const uint64_t tagsAt = test_ != RecordTest::All ? TagFile_.changeCount() : 0;
+  narrowedAt_ = 0;
   if (test_ != RecordTest::All && NarrowToTagged(filter, tagTable_, &tags)) {
     anyTags_ = tags != 0 || test_ != RecordTest::TaggedWhenAny;
     if (!anyTags_) filter = unnarrowed;
+    if (anyTags_) narrowedAt_ = tagsAt;
   } else {
     anyTags_ = test_ != RecordTest::TaggedWhenAny || FirstTagged(tagTable_) != 0;
   }
@@ -167,6 +171,9 @@ int WalkingProcedure::FilterRecord() {
       if (!anyTags_) return TakeRecord;
       [[fallthrough]];
     case RecordTest::Tagged:
+      // The view reads only the records tagged when it opened: while the tag
+      // file stays as it was then, each is tagged still.
+      if (narrowedAt_ != 0 && TagFile_.changeCount() == narrowedAt_) return TakeRecord;
       return IsTagged(tagTable_, file_.recordPointer()) ? TakeRecord : SkipRecord;
   }
   return TakeRecord;
@@ -231,7 +238,7 @@ void WalkingProcedure::slice() {
   recordsThisTick = 0;
   if (!reading_) {
     reading_.emplace(std::initializer_list<data::RecordFile*>{&file_, usesTags() ? &TagFile_ : nullptr});
-    readingSince_ = std::chrono::steady_clock::now();
+    readingSince_ = os::CoarseClock::now();
   }
   if (!BeginSlice()) return;
   for (int64_t taken = 0; (tickLimit_ == TickLimit::RecordsTaken ? taken : recordsThisTick) < recordsPerTick; ++taken) {
@@ -242,7 +249,7 @@ void WalkingProcedure::slice() {
       return;
     }
   }
-  if (reading_ && std::chrono::steady_clock::now() - readingSince_ >= kReadingTime) endReads();
+  if (reading_ && os::CoarseClock::now() - readingSince_ >= kReadingTime) endReads();
   EndSlice(false);
 }
 

@@ -20,6 +20,7 @@
 
 #include "platform/data/record_file.h"
 #include "platform/data/view.h"
+#include "platform/os/coarse_clock.h"
 #include "shell/frame/procedure.h"
 #include "windows/ProgressWindow.h"
 
@@ -177,13 +178,14 @@ class WalkingProcedure : public Procedure {
   // read of a batch would otherwise begin and end its own); a write to the
   // file ends it first.
   std::optional<data::ReadTransaction> reading_;
-  std::chrono::steady_clock::time_point readingSince_;
+  os::CoarseClock::time_point readingSince_;
   bool started_ = false;
   bool walking_ = false;  // the first record was taken
   bool ended_ = false;
   bool endMark_ = false;
   bool readFailed_ = false;
   bool anyTags_ = true;
+  uint64_t narrowedAt_ = 0;  // the tag file's change count when the view was narrowed to its tags; 0 not
 };
 
 // The progress window of the processes and list reports ("Progress..."):

@@ -2,9 +2,7 @@
 
 #include "page_measure.h"
 
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,8 +18,7 @@
 #include "platform/report/printer.h"
 #include "platform/report/render.h"
 #include "tests/support/gui_app.h"
-
-extern char** environ;
+#include "tests/support/this_test.h"
 
 namespace tolve::testing {
 
@@ -193,29 +190,16 @@ std::optional<TwoStations> printOnTwoStations(const fs::path& dir,
   }
 
   // The second station: the running test again, in another process.
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.push_back(std::string(kSecondStation) + "=" + dir.string());
-  env.push_back(std::string(kSecondStationKey) + "=" + os::secretKeyFile());
-  std::vector<char*> argv{const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
-  std::vector<char*> envp;
-  envp.reserve(env.size() + 1);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t child = 0;
-  EXPECT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
-  if (child == 0) return TwoStations{};
+  const pid_t child = startThisTestAgain(
+      {std::string(kSecondStation) + "=" + dir.string(), std::string(kSecondStationKey) + "=" + os::secretKeyFile()});
+  EXPECT_GT(child, 0) << "the second station could not be started";
+  if (child <= 0) return TwoStations{};
   // Both start together.
   for (int i = 0; i < 3000 && !fs::exists(dir / "ready"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   TwoStations out;
   out.here = printHere();
-  int status = 0;
-  EXPECT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second station's run failed";
+  EXPECT_TRUE(endedWell(child)) << "the second station's run failed";
   std::ifstream in(dir / "second.txt");
   for (std::string n; std::getline(in, n);) out.there.push_back(n);
   return out;

@@ -5,12 +5,12 @@
 #include <optional>
 
 #include <sqlite3.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "fixture.h"
 #include "platform/values/text.h"
+#include "tests/support/this_test.h"
 
 namespace tolve::data::testing {
 namespace {
@@ -365,23 +365,10 @@ TEST_F(OpenTest, AChangeByAnotherProcessIsSeenAtTheKeptConnectionsNextOpening) {
     }
     return;
   }
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
   auto otherStation = [&](const std::string& asked) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back(std::string(kOtherStation) + "=" + asked);
-    std::vector<char*> envp;
-    envp.reserve(env.size() + 1);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv{const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other station failed";
+    const pid_t child = tolve::testing::startThisTestAgain({std::string(kOtherStation) + "=" + asked});
+    ASSERT_GT(child, 0) << "the other station could not be started";
+    ASSERT_TRUE(tolve::testing::endedWell(child)) << "the other station failed";
   };
   const auto path = dir_ / "PEOPLE.TPS";
   struct Case {

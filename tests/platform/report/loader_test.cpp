@@ -36,6 +36,8 @@ TEST_F(ReportTest, SampleResourceLoadsBindsAndPrints) {
   EXPECT_EQ(total.reset, SumReset::Group);
   EXPECT_EQ(total.resetGroup, 1);
   EXPECT_EQ(l.groups[0].footer->controls[0].tallyBand, -2);
+  // What printing it reads: each bound variable once, the break's too.
+  EXPECT_EQ(report->variables(), (std::vector<const Variable*>{&buf.state, &buf.first, &buf.last, &buf.amount, &paid}));
 
   std::vector<std::string> queue;
   report->setPreviewQueue(&queue);

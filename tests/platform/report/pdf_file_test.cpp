@@ -3,7 +3,6 @@
 // chosen file as it was; what a killed print left beside it is the owner's
 // alone and is removed by the next PDF made in that folder. Printing to a
 // file needs no printer and takes every paper a definition can name.
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,8 +18,7 @@
 #include "fixture.h"
 #include "platform/report/printer.h"
 #include "tests/support/pdf_text.h"
-
-extern char** environ;
+#include "tests/support/this_test.h"
 
 namespace tolve::report::testing {
 namespace {
@@ -69,19 +67,8 @@ TEST_F(ReportTest, APdfPrintKilledMidWayLeavesTheChosenFileAsItWas) {
   const std::string before = "the checks printed yesterday";
   { std::ofstream(chosen) << before; }
 
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.push_back(std::string(kEndlessPdf) + "=" + chosen);
-  std::vector<char*> argv{const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
-  std::vector<char*> envp;
-  envp.reserve(env.size() + 1);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+  const pid_t child = tolve::testing::startThisTestAgain({std::string(kEndlessPdf) + "=" + chosen});
+  ASSERT_GT(child, 0) << "the printing process could not be started";
   // Killed once pages are being written, wherever they go.
   auto grown = [](const fs::path& p) {
     std::error_code ec;

@@ -73,6 +73,33 @@ TEST_F(Tagging, SetClearAndTestByTableAndPointer) {
   EXPECT_EQ(tagRecords(), 2);
 }
 
+// A walk narrows its view to a table's tags while they are few: their
+// pointers in pointer order, that table's alone, none when over the limit;
+// a listing under way goes on where it was.
+TEST_F(Tagging, TaggedPointersListsOneTablesTagsUpToTheLimit) {
+  for (int64_t p : {40, 5, 17}) SetTag_(NamesTagTable, p, "V" + std::to_string(100 - p));
+  SetTag_(GenealogyTagTable, 9, "Other set");
+  struct Case {
+    int table;
+    size_t limit;
+    bool complete;
+    std::vector<int64_t> pointers;
+  };
+  for (const Case& c : {Case{NamesTagTable, 3, true, {5, 17, 40}}, Case{NamesTagTable, 2, false, {}},
+                        Case{GenealogyTagTable, 5, true, {9}}, Case{InvoicesTagTable, 5, true, {}}}) {
+    bool complete = !c.complete;
+    EXPECT_EQ(TaggedPointers(c.table, c.limit, complete), c.pointers) << c.table << " limit " << c.limit;
+    EXPECT_EQ(complete, c.complete) << c.table << " limit " << c.limit;
+  }
+  EXPECT_EQ(FirstTagged(NamesTagTable), 40);  // "V60"
+  bool complete = false;
+  TaggedPointers(NamesTagTable, 5, complete);
+  EXPECT_EQ(NextTagged(NamesTagTable), 17);  // "V83"
+  EXPECT_EQ(NextTagged(NamesTagTable), 5);   // "V95"
+  EXPECT_EQ(NextTagged(NamesTagTable), 0);
+  EXPECT_EQ(FileUsers(TagFile_), 0);
+}
+
 TEST_F(Tagging, ADeletedRecordsTagNeverReachesANewRecord) {
   std::vector<int64_t> p = addNames({{"Anna", "Ames"}, {"Bert", "Brown"}});
   SetTag_(NamesTagTable, p[1], "Bert");

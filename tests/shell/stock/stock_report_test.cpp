@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/report/printer.h"
 #include "platform/report/report_loader.h"
 #include "shell/stock/preview_kit.h"
 #include "shell/labels/label_definition.h"
+#include "shell/tagging/tagging.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/shell/stock_fixture.h"
 #include "windows/PrintPreview.h"
@@ -133,6 +135,35 @@ TEST_F(StockTest, LabelsFlowAcrossThenDownOntoASecondPageMovedByTheShift) {
   EXPECT_EQ(second["Last35"], std::make_pair(4275, 1650));
   // Printed directly to the end: every record written back once.
   EXPECT_EQ(r.writeBacks.size(), 35u);
+}
+
+// A run over the tagged names prints those tagged when it reads them: a tag
+// taken off while the run goes on leaves its name unprinted.
+TEST_F(StockTest, ATagTakenOffDuringTheRunLeavesItsNameUnprinted) {
+  class TaggedLabels : public TestStockLabels {
+   public:
+    TaggedLabels() { setRecordTest(RecordTest::Tagged, NamesTagTable); }
+  };
+  const std::vector<int64_t> names = addNames(40);  // by number
+  for (size_t n = 1; n < names.size(); ++n)
+    if (n != 5) SetTag_(NamesTagTable, names[n], "X");
+  Script script;
+  choose(script, false);
+  TaggedLabels r;
+  bool untagged = false;
+  r.afterBand = [&] {
+    if (!untagged) ClrTag_(NamesTagTable, names[33]);
+    untagged = true;
+  };
+  expectOk(run(script, r));
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  std::set<std::string> printed;
+  for (const report::Page& page : printer->jobs[0].pages)
+    for (const auto& [name, at] : places(page, "Last")) printed.insert(name);
+  EXPECT_EQ(printed.size(), 38u);
+  EXPECT_FALSE(printed.count("Last05"));
+  EXPECT_FALSE(printed.count("Last33"));
+  EXPECT_TRUE(printed.count("Last34"));
 }
 
 TEST_F(StockTest, PagesGoToThePrinterAsTheyAreMadeOnlyWhenNotRecorded) {
