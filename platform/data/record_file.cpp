@@ -165,6 +165,12 @@ bool getInt(std::string_view in, size_t& at, int64_t& v) {
 
 std::string encodePosition(int order, const std::vector<SqlValue>& values, int64_t rec) {
   std::string out;
+  encodePositionInto(out, order, values, rec);
+  return out;
+}
+
+void encodePositionInto(std::string& out, int order, const std::vector<SqlValue>& values, int64_t rec) {
+  out.clear();
   out.push_back('K');
   out.push_back(static_cast<char>(order));
   out.push_back(static_cast<char>(values.size()));
@@ -180,7 +186,6 @@ std::string encodePosition(int order, const std::vector<SqlValue>& values, int64
     }
   }
   putInt(out, rec);
-  return out;
 }
 
 bool decodePosition(std::string_view in, int& order, std::vector<SqlValue>& values, int64_t& rec) {
@@ -1792,8 +1797,20 @@ uint64_t RecordFile::changeCount() {
   impl_->sync();
   // The pager's count of changes (this connection's and other stations')
   // is current inside a read transaction; outside one, a PRAGMA reading the
-  // file's header first brings it up to date.
-  if (sqlite3_txn_state(impl_->db, "main") == SQLITE_TXN_NONE) {
+  // file's header first brings it up to date. That PRAGMA begins and ends a
+  // read transaction (the file's locks taken and given back), which a list
+  // asking at every page would pay each time: while the WAL index's header
+  // stays as it was read before the last count, nobody has committed since
+  // (see "Keeping a closed file's connection"), and that count stands.
+  RecordFile::Impl::KnownCount& known = impl_->knownCount;
+  const bool outside = sqlite3_txn_state(impl_->db, "main") == SQLITE_TXN_NONE;
+  WalHeader header;
+  const bool headerRead = outside && walHeaderOf(*impl_, impl_->db, header);
+  if (headerRead && known.count != 0 && known.db == impl_->db && known.generation == impl_->generation &&
+      known.header == header)
+    return known.count;
+  known.count = 0;
+  if (outside) {
     sqlite3_stmt* s = impl_->statement("PRAGMA data_version");
     if (!s) return 0;
     sqlite3_step(s);
@@ -1801,7 +1818,11 @@ uint64_t RecordFile::changeCount() {
   }
   unsigned version = 0;
   if (sqlite3_file_control(impl_->db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return 0;
-  return (static_cast<uint64_t>(version) << 32) + impl_->generation + 1;
+  const uint64_t count = (static_cast<uint64_t>(version) << 32) + impl_->generation + 1;
+  // The header was read before the PRAGMA: a commit between the two makes
+  // the next ask look again, never miss it.
+  if (headerRead) known = {impl_->db, impl_->generation, header, count};
+  return count;
 }
 
 void RecordFile::watch() { impl_->watchNext = true; }

@@ -170,6 +170,15 @@ struct RecordFile::Impl {
     bool headerKept = false;
     std::array<unsigned char, 96> header{};
   } kept;
+  // changeCount()'s last answer outside a transaction, and the WAL index's
+  // header read before it was taken: while the header stays so, it stands
+  // (count 0: none kept).
+  struct KnownCount {
+    sqlite3* db = nullptr;
+    uint64_t generation = 0;
+    std::array<unsigned char, 96> header{};
+    uint64_t count = 0;
+  } knownCount;
   bool wal = false;              // the connection writes through a WAL (its opening set it)
   bool keptIndexesMade = false;  // the last opening made every index kept beside the keys
   int64_t checkedSchema = -1;    // the schema version the last opening checked
@@ -232,6 +241,7 @@ struct RecordFile::Impl {
 // Positions: canonical bytes of an order, key values and record pointer.
 namespace detail {
 std::string encodePosition(int order, const std::vector<SqlValue>& values, int64_t rec);
+void encodePositionInto(std::string& out, int order, const std::vector<SqlValue>& values, int64_t rec);
 bool decodePosition(std::string_view bytes, int& order, std::vector<SqlValue>& values, int64_t& rec);
 }  // namespace detail
 

@@ -461,8 +461,17 @@ int View::edgeKey(bool last, SqlValue& value) {
 }
 
 std::string View::position() const {
-  if (!impl_->hasCurrent) return {};
-  return detail::encodePosition(impl_->order ? impl_->order->number() : 0, impl_->currentValues, impl_->currentRec);
+  std::string out;
+  positionInto(out);
+  return out;
+}
+
+void View::positionInto(std::string& out) const {
+  if (!impl_->hasCurrent) {
+    out.clear();
+    return;
+  }
+  detail::encodePositionInto(out, impl_->order ? impl_->order->number() : 0, impl_->currentValues, impl_->currentRec);
 }
 
 int View::reget(std::string_view position) { return file_.reget(position); }

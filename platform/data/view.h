@@ -62,9 +62,10 @@ class View {
   int resetPast(std::string_view position);
   int next();  // 33 past the end
   int previous();
-  int skip(int count);                   // moves the cursor only: buffer and current record stay
-  std::string position() const;          // of the record last read ("" before the first)
-  int reget(std::string_view position);  // the file's reget
+  int skip(int count);                        // moves the cursor only: buffer and current record stay
+  std::string position() const;               // of the record last read ("" before the first)
+  void positionInto(std::string& out) const;  // the same into `out`, which keeps its room
+  int reget(std::string_view position);       // the file's reget
   // The exact sum of a number field over every record the filter takes, in
   // any order and whatever the cursor: one query when the filter is SQL only,
   // else a walk testing the predicate (the buffer is kept either way). The

@@ -47,42 +47,70 @@ int hashCount(const Picture& p) {
 
 // ---- numbers ----
 
-std::string groupDigits(const std::string& whole) {
-  std::string out;
-  const size_t n = whole.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += ',';
-    out += whole[i];
-  }
-  return out;
-}
-
-std::string formatNumber(const Decimal& value, const Picture& p) {
+// The number through a number picture, into `out` (its room kept: a list
+// formats its columns row after row).
+void formatNumberInto(std::string& out, const Decimal& value, const Picture& p) {
   Decimal r;
   try {
     r = value.rounded(p.decimals);
   } catch (const DecimalOverflow&) {
-    return hashes(p.width);
+    out.assign(static_cast<size_t>(p.width), '#');
+    return;
   }
-  if (p.blankZero && r.isZero()) return blanks(p.width);  // zero as shown: 0.001 at 2 places too
-  std::string plain = r.toString();
-  const bool negative = !plain.empty() && plain[0] == '-';
-  if (negative) plain.erase(0, 1);
-  const size_t point = plain.find('.');
-  std::string whole = plain.substr(0, point);
-  const std::string fraction = point == std::string::npos ? "" : plain.substr(point);
-  if (p.grouping) whole = groupDigits(whole);
+  if (p.blankZero && r.isZero()) {  // zero as shown: 0.001 at 2 places too
+    out.assign(static_cast<size_t>(p.width), ' ');
+    return;
+  }
+  // The magnitude's digits, at least places + 1 of them (|units| < 10^18).
+  const bool negative = r.units() < 0;
+  uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(r.units()) : static_cast<uint64_t>(r.units());
+  std::array<char, 24> reversed{};
+  size_t count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  const size_t places = static_cast<size_t>(std::max(r.places(), 0));
+  while (count <= places) reversed[count++] = '0';
+  // The digits as shown: the whole part (in groups of three when grouping),
+  // then the point and the places.
+  std::array<char, 48> digits{};
+  size_t n = 0;
+  const size_t whole = count - places;
+  for (size_t i = 0; i < whole; ++i) {
+    if (p.grouping && i > 0 && (whole - i) % 3 == 0) digits[n++] = ',';
+    digits[n++] = reversed[count - 1 - i];
+  }
+  if (places > 0) {
+    digits[n++] = '.';
+    for (size_t i = places; i-- > 0;) digits[n++] = reversed[i];
+  }
   // A negative value always shows its minus: hiding it would show a different number.
-  std::string sign = negative ? "-" : "";
-  if (p.dollar) sign += '$';
-  const std::string digits = whole + fraction;
-  if (p.width == 0) return sign + digits;
-  const int used = static_cast<int>(sign.size() + digits.size());
-  if (used > p.width) return hashes(p.width);
-  const std::string filler(static_cast<size_t>(p.width - used), p.fill == '0' || p.fill == '*' ? p.fill : ' ');
+  std::array<char, 2> sign{};
+  size_t signs = 0;
+  if (negative) sign[signs++] = '-';
+  if (p.dollar) sign[signs++] = '$';
+  const std::string_view shown(digits.data(), n), signText(sign.data(), signs);
+  if (p.width == 0) {
+    out.assign(signText).append(shown);
+    return;
+  }
+  const size_t width = static_cast<size_t>(p.width), used = signs + n;
+  if (used > width) {
+    out.assign(width, '#');
+    return;
+  }
   // Zero and asterisk fill sit between the sign and the digits; spaces go in front.
-  if (p.fill == '0' || p.fill == '*') return sign + filler + digits;
-  return filler + sign + digits;
+  if (p.fill == '0' || p.fill == '*')
+    out.assign(signText).append(width - used, p.fill).append(shown);
+  else
+    out.assign(width - used, ' ').append(signText).append(shown);
+}
+
+std::string formatNumber(const Decimal& value, const Picture& p) {
+  std::string out;
+  formatNumberInto(out, value, p);
+  return out;
 }
 
 // The number at the start of a text ("12.50 each" is 12.50); 0 when there is none.
@@ -98,17 +126,32 @@ Decimal leadingNumber(std::string_view s) {
 
 // ---- dates and times ----
 
-std::string formatDate(int64_t day, const Picture& p) {
-  if (day < INT32_MIN || day > INT32_MAX || !date::isValid(static_cast<int32_t>(day))) return blanks(p.width);
+void formatDateInto(std::string& out, int64_t day, const Picture& p) {
+  if (day < INT32_MIN || day > INT32_MAX || !date::isValid(static_cast<int32_t>(day))) {
+    out.assign(static_cast<size_t>(p.width), ' ');
+    return;
+  }
   const auto d = static_cast<int32_t>(day);
   const int m = date::month(d), dd = date::day(d), y = date::year(d);
+  auto two = [&out](int v) {
+    out += static_cast<char>('0' + v / 10 % 10);
+    out += static_cast<char>('0' + v % 10);
+  };
+  out.clear();
   switch (p.dateStyle) {
     case 1:
-      return pad2(m) + "/" + pad2(dd) + "/" + pad2(y % 100);
     case 2:
-      return pad2(m) + "/" + pad2(dd) + "/" + std::to_string(y);
+      two(m);
+      out += '/';
+      two(dd);
+      out += '/';
+      if (p.dateStyle == 1)
+        two(y % 100);
+      else
+        out += std::to_string(y);
+      return;
     default:  // 4
-      return std::string(kMonths[m - 1]) + " " + std::to_string(dd) + ", " + std::to_string(y);
+      out.append(kMonths[m - 1]).append(" ").append(std::to_string(dd)).append(", ").append(std::to_string(y));
   }
 }
 
@@ -243,23 +286,33 @@ std::optional<std::string> patternInput(std::string_view input, const Picture& p
   return matchLayout();
 }
 
-std::string formatValue(const Decimal& value, const Picture& p) {
+void formatValueInto(std::string& out, const Decimal& value, const Picture& p) {
   switch (p.kind) {
     case Kind::Number:
-      return formatNumber(value, p);
+      formatNumberInto(out, value, p);
+      return;
     case Kind::Date:
-      return formatDate(value.toInt(), p);
+      formatDateInto(out, value.toInt(), p);
+      return;
     case Kind::Time:
-      return formatTime(value.toInt(), p);
+      out = formatTime(value.toInt(), p);
+      return;
     case Kind::Pattern:
-      if (p.blankZero && value.rounded(0).isZero()) return blanks(p.width);
-      return fillPattern(p, patternDigits(value));
+      out = p.blankZero && value.rounded(0).isZero() ? blanks(p.width) : fillPattern(p, patternDigits(value));
+      return;
     case Kind::Text:
-      return p.width == 0 ? value.toString() : text::fit(value.toString(), static_cast<size_t>(p.width));
+      out = p.width == 0 ? value.toString() : text::fit(value.toString(), static_cast<size_t>(p.width));
+      return;
     case Kind::Invalid:
       break;
   }
-  return value.toString();
+  out = value.toString();
+}
+
+std::string formatValue(const Decimal& value, const Picture& p) {
+  std::string out;
+  formatValueInto(out, value, p);
+  return out;
 }
 
 Picture parseText(std::string_view s) {
@@ -343,40 +396,61 @@ const Picture& parsed(std::string_view s, Picture& spare) {
   return kept.emplace(std::string(s), parseText(s)).first->second;
 }
 
-std::string formatTextAs(std::string_view value, const Picture& p) {
+void formatTextInto(std::string& out, std::string_view value, const Picture& p) {
   switch (p.kind) {
     case Kind::Text:
     case Kind::Invalid:
-      return p.width == 0 ? std::string(value) : text::fit(value, static_cast<size_t>(p.width));
+      out.assign(p.width == 0 ? value : value.substr(0, static_cast<size_t>(p.width)));
+      out.resize(std::max(out.size(), static_cast<size_t>(p.width)), ' ');
+      return;
     case Kind::Pattern: {
       // Text keeps its own digits ("10:30" and "1030" both show "10:30").
       std::string digits;
       for (char c : value)
         if (isDigit(c)) digits += c;
       const size_t firstNonZero = digits.find_first_not_of('0');
-      if (text::isBlank(value) || (p.blankZero && firstNonZero == std::string::npos)) return blanks(p.width);
+      if (text::isBlank(value) || (p.blankZero && firstNonZero == std::string::npos)) {
+        out = blanks(p.width);
+        return;
+      }
       // Leading zeros beyond the pattern's places are dropped (all of them for zero).
       if (static_cast<int>(digits.size()) > hashCount(p))
         digits.erase(0, std::min(firstNonZero, digits.size() - static_cast<size_t>(hashCount(p))));
-      return fillPattern(p, digits);
+      out = fillPattern(p, digits);
+      return;
     }
     default:
       try {
-        return formatValue(leadingNumber(value), p);
+        formatValueInto(out, leadingNumber(value), p);
       } catch (const DecimalOverflow&) {
-        return hashes(p.width);
+        out = hashes(p.width);
       }
   }
 }
 
-std::string formatIntegerAs(int64_t value, const Picture& p) {
-  if (p.kind == Kind::Date) return formatDate(value, p);
-  if (p.kind == Kind::Time) return formatTime(value, p);
-  try {
-    return formatValue(Decimal(value), p);
-  } catch (const DecimalOverflow&) {
-    return p.width > 0 ? hashes(p.width) : std::to_string(value);
+std::string formatTextAs(std::string_view value, const Picture& p) {
+  std::string out;
+  formatTextInto(out, value, p);
+  return out;
+}
+
+void formatIntegerInto(std::string& out, int64_t value, const Picture& p) {
+  if (p.kind == Kind::Date) return formatDateInto(out, value, p);
+  if (p.kind == Kind::Time) {
+    out = formatTime(value, p);
+    return;
   }
+  try {
+    formatValueInto(out, Decimal(value), p);
+  } catch (const DecimalOverflow&) {
+    out = p.width > 0 ? hashes(p.width) : std::to_string(value);
+  }
+}
+
+std::string formatIntegerAs(int64_t value, const Picture& p) {
+  std::string out;
+  formatIntegerInto(out, value, p);
+  return out;
 }
 
 }  // namespace
@@ -532,11 +606,23 @@ std::string show(const Variable& v, std::string_view picture) {
 }
 
 std::string show(const Variable& v, const Picture& p) {
-  if (p.kind == Kind::Invalid) return v.text();
-  if (v.type() == ValueType::String) return formatTextAs(static_cast<const StringVariable&>(v).value(), p);
-  if (isText(v)) return formatTextAs(v.text(), p);
-  if (p.kind == Kind::Date || p.kind == Kind::Time) return formatIntegerAs(v.number().toInt(), p);
-  return formatValue(v.number(), p);
+  std::string out;
+  showInto(out, v, p);
+  return out;
+}
+
+void showInto(std::string& out, const Variable& v, const Picture& p) {
+  if (p.kind == Kind::Invalid) {
+    out = v.text();
+  } else if (v.type() == ValueType::String) {
+    formatTextInto(out, static_cast<const StringVariable&>(v).value(), p);
+  } else if (isText(v)) {
+    formatTextInto(out, v.text(), p);
+  } else if (p.kind == Kind::Date || p.kind == Kind::Time) {
+    formatIntegerInto(out, v.number().toInt(), p);
+  } else {
+    formatValueInto(out, v.number(), p);
+  }
 }
 
 int entryWidth(std::string_view picture) {

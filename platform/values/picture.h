@@ -76,6 +76,9 @@ std::optional<std::string> deformatText(std::string_view input, std::string_view
 std::string show(const Variable& v, std::string_view picture);
 // The same through a picture parsed beforehand (a list's column shows one per row).
 std::string show(const Variable& v, const Picture& picture);
+// The same into `out`, which keeps its room: a list's cells formatted row
+// after row take no new memory.
+void showInto(std::string& out, const Variable& v, const Picture& picture);
 // The most characters an entry takes under this picture: a text's or a
 // pattern's width, since more could only be refused ("@s15" takes 15);
 // 0, no bound, for a number, date or time, which may be typed in longer forms

@@ -264,7 +264,7 @@ void BrowseList::FillListEntry() {
       continue;
     }
     if (!c.picture.empty()) {
-      e.cells[i] = picture::show(*c.field, c.parsed);
+      picture::showInto(e.cells[i], *c.field, c.parsed);
     } else if (c.field->type() == ValueType::String) {
       e.cells[i].assign(static_cast<const StringVariable*>(c.field)->trimmed());
     } else {
@@ -280,7 +280,7 @@ void BrowseList::FillListEntry() {
     else
       e.values[i] = v.text();
   }
-  e.position = view_.position();
+  view_.positionInto(e.position);
   if (placesReused)
     e.identity = identityOfBuffer();
   else
@@ -292,6 +292,7 @@ void BrowseList::FillListEntry() {
 }
 
 void BrowseList::clearEntries() {
+  spares_.reserve(spares_.size() + queue_.size());
   for (Entry& e : queue_) spares_.push_back(std::move(e));
   queue_.clear();
 }

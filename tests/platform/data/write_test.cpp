@@ -311,5 +311,60 @@ TEST_F(WriteTest, AReadTransactionIsOneSnapshotAndAWriteEndsIt) {
   EXPECT_EQ(b.City.text(), std::string("Bergen    "));
 }
 
+// The change count moves with every commit, this station's or another's, and
+// stays while nobody commits: reads, a read transaction's end and a write
+// rolled back leave it. A file opened again never repeats an earlier count.
+TEST_F(WriteTest, TheChangeCountMovesWithEveryCommitAndOnlyThen) {
+  People other;
+  ASSERT_EQ(other.open(), 0);
+  const int64_t anna = addPerson(f, "Anna");
+  std::vector<uint64_t> seen;
+  auto moved = [&](const char* what) {
+    const uint64_t count = f.changeCount();
+    EXPECT_NE(count, 0u) << what;
+    for (uint64_t before : seen) EXPECT_NE(count, before) << what;
+    seen.push_back(count);
+    EXPECT_EQ(f.changeCount(), count) << what << ", asked again";
+  };
+  auto stayed = [&](const char* what) { EXPECT_EQ(f.changeCount(), seen.back()) << what; };
+
+  moved("the first count");
+  ASSERT_EQ(f.getByPointer(anna), 0);
+  EXPECT_EQ(f.records(), 1);
+  {
+    ReadTransaction reading({&f, &other});
+    EXPECT_EQ(other.records(), 1);
+  }
+  stayed("after reads");
+  addPerson(other, "Bert");
+  moved("another station added");
+  f.Name = "Anne";
+  ASSERT_EQ(f.put(), 0);
+  moved("this station's put");
+  ASSERT_EQ(other.lock(1), 0);
+  ASSERT_EQ(other.getByPointer(anna), 0);
+  other.City = "Oslo";
+  ASSERT_EQ(other.put(), 0);
+  stayed("another station's write not yet committed");
+  ASSERT_EQ(other.unlock(), 0);
+  moved("another station's lock released");
+  ASSERT_EQ(logout(1, {&other}), 0);
+  addPerson(other, "Carl");
+  ASSERT_EQ(rollback(), 0);
+  stayed("another station's transaction rolled back");
+  ASSERT_EQ(f.close(), 0);
+  EXPECT_EQ(f.changeCount(), 0u) << "closed";
+  ASSERT_EQ(f.open(), 0);
+  moved("opened again");
+  std::thread station([] {
+    People third;
+    ASSERT_EQ(third.open(), 0);
+    third.Name = "Dora";
+    ASSERT_EQ(third.add(), 0);
+  });
+  station.join();
+  moved("a station of another thread added");
+}
+
 }  // namespace
 }  // namespace tolve::data::testing

@@ -421,6 +421,10 @@ TEST(Picture, VariablesThroughPictures) {
   for (const Case& c : cases) {
     EXPECT_EQ(take(*c.v, c.input, c.picture), c.taken) << c.picture << " " << c.input;
     std::string shown = show(*c.v, c.picture);
+    // A list's cell formatted over an earlier row's longer text holds the same.
+    std::string cell = "an earlier row's longer text";
+    showInto(cell, *c.v, parse(c.picture));
+    EXPECT_EQ(cell, shown) << c.picture << " " << c.input;
     if (std::string_view(c.picture) == "@D4") shown = std::string(text::trimRight(shown));
     EXPECT_EQ(shown, c.shown) << c.picture << " " << c.input;
   }
