@@ -457,6 +457,7 @@ static int setStoredSecret(const Field& f, const std::string& stored, std::strin
 }
 
 int RecordFile::Impl::load(const Row& row, const detail::Projection& projection) {
+  os::OneKeyCheck once;  // the record's secrets open under one look at the key file
   int rc = kNoError;
   secretMessage.clear();
   auto& fields = self->fields_;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/data/error.h"
+#include "platform/os/secret.h"
 #include "platform/values/picture.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
@@ -315,6 +316,7 @@ void BrowseList::clearEntries() {
 void BrowseList::CopyEntryToRecord() {
   if (highlighted_ < 1 || highlighted_ > entries()) return;
   Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
+  os::OneKeyCheck once;  // the row's secrets open under one look at the key file
   size_t secrets = 0;
   for (size_t i = 0; i < kept_.size() && i < e.values.size(); ++i) {
     if (i < keptUnopened_.size() && keptUnopened_[i]) {
