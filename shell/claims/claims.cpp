@@ -1,6 +1,10 @@
 #include "shell/claims/claims.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <utility>
 
 #include "platform/data/error.h"
 #include "platform/os/station.h"
@@ -135,39 +139,95 @@ namespace tolve {
 
 // ---- Numbered records ----------------------------------------------------------------
 
-bool HoldNumberedRecord(const data::RecordFile& file, int64_t pointer) {
-  ClaimsFile f;
-  int rc = f.open();
-  if (rc == data::kFileNotFound) rc = f.create() == 0 ? f.open() : data::errorCode();
-  if (rc != 0) return false;
-  {
-    // As unsynced as the add it stands for.
-    data::UnsyncedWrites holding(f);
-    f.clear();
-    f.Label = numberedLabel(file.label());
-    f.Pointer = static_cast<int32_t>(pointer);
-    f.Station = os::StationName();
-    rc = f.add();
-    if (rc == data::kDuplicateKey && f.get(f.Claimed) == 0) {
-      f.Station = os::StationName();
-      rc = f.put();
-    }
+namespace {
+
+// The claims file the numbered records are held in, opened at the first use
+// and kept open while the process works in one data folder: a save then costs
+// two small writes that wait for no disk, not three openings and closings of
+// the file (the last connection's close copies its log into the file and
+// waits for the disk). CloseNumberedClaims ends it with the program's run.
+struct NumberedClaims {
+  ClaimsFile* file = new ClaimsFile;
+  pid_t process = 0;
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+
+  static NumberedClaims& the() {
+    static auto* claims = new NumberedClaims;
+    return *claims;
   }
-  f.close();
+
+  // The open file; nullptr when it is missing (`create`: it is made then) or
+  // cannot be opened.
+  ClaimsFile* get(bool create) {
+    forsakeInherited();
+    ClaimsFile& f = *file;
+    const std::string now = f.path();
+    struct stat st {};
+    const bool exists = ::stat(now.c_str(), &st) == 0;
+    if (f.isOpen()) {
+      // Still the file at that name in this data folder: it serves.
+      if (exists && now == path && st.st_dev == device && st.st_ino == inode) return &f;
+      f.close();
+    }
+    if (!exists && !create) return nullptr;
+    int rc = f.open();
+    if (rc == data::kFileNotFound && create) rc = f.create() == 0 ? f.open() : data::errorCode();
+    if (rc != 0 || ::stat(now.c_str(), &st) != 0) {
+      if (f.isOpen()) f.close();
+      return nullptr;
+    }
+    process = ::getpid();
+    path = now;
+    device = st.st_dev;
+    inode = st.st_ino;
+    return &f;
+  }
+
+  void close() {
+    forsakeInherited();
+    if (file->isOpen()) file->close();
+  }
+
+  // A forked process neither uses nor closes the connection of the process it
+  // came from: it opens one of its own, and that one is left as it is.
+  void forsakeInherited() {
+    if (!file->isOpen() || process == ::getpid()) return;
+    static auto* forsaken = new std::vector<ClaimsFile*>;
+    forsaken->push_back(std::exchange(file, new ClaimsFile));
+  }
+};
+
+}  // namespace
+
+bool HoldNumberedRecord(const data::RecordFile& file, int64_t pointer) {
+  ClaimsFile* claims = NumberedClaims::the().get(true);
+  if (!claims) return false;
+  ClaimsFile& f = *claims;
+  // As unsynced as the add it stands for.
+  const data::UnsyncedWrites holding(f);
+  f.clear();
+  f.Label = numberedLabel(file.label());
+  f.Pointer = static_cast<int32_t>(pointer);
+  f.Station = os::StationName();
+  int rc = f.add();
+  if (rc == data::kDuplicateKey && f.get(f.Claimed) == 0) {
+    f.Station = os::StationName();
+    rc = f.put();
+  }
   return rc == 0;
 }
 
 void ReleaseNumberedRecord(const data::RecordFile& file, int64_t pointer) {
-  ClaimsFile f;
-  if (f.open() != 0) return;
-  {
-    data::UnsyncedWrites holding(f);
-    f.clear();
-    f.Label = numberedLabel(file.label());
-    f.Pointer = static_cast<int32_t>(pointer);
-    if (f.get(f.Claimed) == 0 && text::trimRight(f.Station.value()) == os::StationName()) f.erase();
-  }
-  f.close();
+  ClaimsFile* claims = NumberedClaims::the().get(false);
+  if (!claims) return;
+  ClaimsFile& f = *claims;
+  const data::UnsyncedWrites holding(f);
+  f.clear();
+  f.Label = numberedLabel(file.label());
+  f.Pointer = static_cast<int32_t>(pointer);
+  if (f.get(f.Claimed) == 0 && text::trimRight(f.Station.value()) == os::StationName()) f.erase();
 }
 
 namespace {
@@ -188,8 +248,9 @@ std::vector<std::pair<std::string, int64_t>> abandoned(ClaimsFile& f) {
 }  // namespace
 
 int DropAbandonedNumberedRecords(data::RecordFile& file) {
-  ClaimsFile f;
-  if (f.open() != 0) return 0;  // nothing was ever held
+  ClaimsFile* claims = NumberedClaims::the().get(false);
+  if (!claims) return 0;  // nothing was ever held
+  ClaimsFile& f = *claims;
   int dropped = 0;
   const RecordCopy caller(file);
   for (const auto& [label, pointer] : abandoned(f)) {
@@ -202,17 +263,17 @@ int DropAbandonedNumberedRecords(data::RecordFile& file) {
     if (f.get(f.Claimed) == 0) f.erase();
   }
   caller.restore(file);
-  f.close();
   return dropped;
 }
 
+void CloseNumberedClaims() { NumberedClaims::the().close(); }
+
 std::vector<std::string> FilesWithAbandonedNumberedRecords() {
-  ClaimsFile f;
   std::vector<std::string> labels;
-  if (f.open() != 0) return labels;
-  for (const auto& [label, pointer] : abandoned(f))
+  ClaimsFile* claims = NumberedClaims::the().get(false);
+  if (!claims) return labels;
+  for (const auto& [label, pointer] : abandoned(*claims))
     if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.push_back(label);
-  f.close();
   return labels;
 }
 

@@ -77,5 +77,8 @@ void ReleaseNumberedRecord(const data::RecordFile& file, int64_t pointer);
 int DropAbandonedNumberedRecords(data::RecordFile& file);
 // The labels of the files holding such records.
 std::vector<std::string> FilesWithAbandonedNumberedRecords();
+// The numbered records' claims file stays open from its first use; this
+// closes it (the program's end).
+void CloseNumberedClaims();
 
 }  // namespace tolve

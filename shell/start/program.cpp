@@ -101,6 +101,7 @@ int RunProgram(ui::Backend& backend) {
   }
   closeAllWindows();
   closeAllDataFiles();
+  CloseNumberedClaims();
   ui::SetBackend(previous);
   return code;
 }

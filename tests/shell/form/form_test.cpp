@@ -331,10 +331,12 @@ TEST_F(Forms, ANumberPastItsFieldIsToldByTheFieldsName) {
 
 // Only the save of an auto-numbered insert waits for the disk, once, and
 // makes the add that took its number durable with it; an abandoned insert
-// waits for no disk either. (Nothing reads the file through another station
+// waits for no disk either, nor does holding the numbered record in the
+// claims file while the form is open. (Nothing reads the file through another station
 // while syncs are counted: closing such a reader folds the log into the file.)
 TEST_F(Forms, AnAutoNumberedInsertWaitsForTheDiskOnlyAtItsSave) {
   const std::string log = "CHECKS.TPS-wal";
+  auto claimsSyncs = [](const DiskSyncs& disk) { return disk.syncs("CLAIMS.TPS") + disk.syncs("CLAIMS.TPS-wal"); };
   DiskSyncs disk;
   hold(CHECKS);
   CHECKS.clear();
@@ -356,6 +358,7 @@ TEST_F(Forms, AnAutoNumberedInsertWaitsForTheDiskOnlyAtItsSave) {
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(disk.syncs(log), 1);
   EXPECT_FALSE(disk.unsynced(log));
+  EXPECT_EQ(claimsSyncs(disk), 0);
 
   disk.reset();
   CHECKS.clear();
@@ -364,6 +367,7 @@ TEST_F(Forms, AnAutoNumberedInsertWaitsForTheDiskOnlyAtItsSave) {
   call(abandoned, "TestCheckForm", Request::Insert);
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(disk.syncs(log), 0);
+  EXPECT_EQ(claimsSyncs(disk), 0);
   EXPECT_EQ(checks(), (Rows{"1|Acme", "2|Bolt"}));
 }
 
