@@ -393,7 +393,8 @@ std::string RecordFile::Impl::optionalCondition(const Key& key) const {
   return out + ")";
 }
 
-void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row, const detail::Projection& projection) const {
+void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row, const detail::Projection& projection,
+                               const detail::Projection& unopened) const {
   row.rec = sqlite3_column_int64(s, 0);
   row.ver = sqlite3_column_int64(s, 1);
   const auto& fields = self->fields_;
@@ -415,6 +416,8 @@ void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row, const detail::Projecti
   } else {
     for (size_t k = 0; k < projection.size(); ++k)
       readCell(static_cast<size_t>(projection[k]), static_cast<int>(k) + 2);
+    for (size_t k = 0; k < unopened.size(); ++k)
+      readCell(static_cast<size_t>(unopened[k]), static_cast<int>(projection.size() + k) + 2);
   }
 }
 
@@ -430,7 +433,31 @@ static bool alreadyHolds(const Variable& v, std::string_view s) {
   return false;
 }
 
+// Sets a protected field from its stored form: blank, a clear value stored
+// before the field was protected, or a sealed one opened. `clear` gets the
+// value set; a value that does not open leaves the field blank, never the
+// sealed text or garbage, and gives 91 (`message` says why).
+static int setStoredSecret(const Field& f, const std::string& stored, std::string& clear, std::string& message) {
+  if (!os::isSealed(stored)) {
+    if (!alreadyHolds(*f.variable, stored)) f.variable->setText(stored);
+    clear = stored;
+    return kNoError;
+  }
+  os::SecretError why;
+  auto opened = os::openSecret(stored, &why);
+  if (!opened) {
+    f.variable->clear();
+    clear.clear();
+    message = f.label + ": " + detail::unreadableMessage(why);
+    return kProtectedUnreadable;
+  }
+  f.variable->setText(*opened);
+  clear = std::move(*opened);
+  return kNoError;
+}
+
 int RecordFile::Impl::load(const Row& row, const detail::Projection& projection) {
+  os::OneKeyCheck once;  // the record's secrets open under one look at the key file
   int rc = kNoError;
   secretMessage.clear();
   auto& fields = self->fields_;
@@ -458,22 +485,13 @@ int RecordFile::Impl::load(const Row& row, const detail::Projection& projection)
           static_cast<IntegerVariable*>(f.variable)->set(c.i);
           break;
         default:
-          if (f.isProtected && os::isSealed(c.s)) {
-            os::SecretError why;
-            auto clear = os::openSecret(c.s, &why);
-            if (!clear) {
-              // Never the sealed text or garbage: blank, and the read reports it.
-              f.variable->clear();
-              rc = kProtectedUnreadable;
-              secretMessage = f.label + ": " + detail::unreadableMessage(why);
+          if (f.isProtected) {
+            if (setStoredSecret(f, c.s, loadedSecrets[i].clear, secretMessage) != kNoError) {
+              rc = kProtectedUnreadable;  // the rest of the record is read
               loadedSecrets[i].state = detail::SecretState::Unreadable;
-              break;
             }
-            f.variable->setText(*clear);
-            loadedSecrets[i].clear = std::move(*clear);
-          } else {
-            if (!alreadyHolds(*f.variable, c.s)) f.variable->setText(c.s);
-            if (f.isProtected) loadedSecrets[i].clear = c.s;
+          } else if (!alreadyHolds(*f.variable, c.s)) {
+            f.variable->setText(c.s);
           }
       }
     } catch (const std::exception&) {
@@ -487,17 +505,22 @@ int RecordFile::Impl::readResult(int code, const char* operation) {
   return setError(code, self->label_, operation, {}, code == kProtectedUnreadable ? secretMessage : std::string());
 }
 
-void RecordFile::Impl::took(Row& row, const detail::Projection& projection) {
+void RecordFile::Impl::took(Row& row, const detail::Projection& projection, const detail::Projection& unopened) {
   stored.rec = row.rec;
   stored.ver = row.ver;
   stored.cells.swap(row.cells);  // the row is spent: its cells are not read again
   stored.secrets.swap(loadedSecrets);
+  this->unopened.clear();
   if (projection.empty()) {
     partial = 0;
   } else {
     partial = row.rec;
     known.assign(self->fields_.size(), false);
     for (int i : projection) known[static_cast<size_t>(i)] = true;
+    if (!unopened.empty()) {
+      this->unopened.assign(self->fields_.size(), false);
+      for (int i : unopened) this->unopened[static_cast<size_t>(i)] = true;
+    }
   }
   self->current_ = row.rec;
   self->lastRecordBytes_ = backing ? backing->recordBytes(row.rec) : recordBytes;
@@ -1458,11 +1481,52 @@ int RecordFile::close() {
 }
 
 bool RecordFile::secretUnreadable(const Variable& variable) const {
+  const Impl& im = *impl_;
   for (size_t i = 0; i < fields_.size(); ++i)
-    if (fields_[i].variable == &variable)
-      return fields_[i].isProtected && impl_->stored.rec != 0 && impl_->stored.rec == current_ &&
-             i < impl_->stored.secrets.size() && impl_->stored.secrets[i].state == detail::SecretState::Unreadable;
+    if (fields_[i].variable == &variable) {
+      const bool notRead = im.partial != 0 && im.partial == current_ && i < im.known.size() && !im.known[i];
+      return fields_[i].isProtected && !notRead && im.stored.rec != 0 && im.stored.rec == current_ &&
+             i < im.stored.secrets.size() && im.stored.secrets[i].state == detail::SecretState::Unreadable;
+    }
   return false;
+}
+
+void RecordFile::keepSecret(const Variable& field, KeptSecret& out) const {
+  const Impl& im = *impl_;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    if (fields_[i].variable != &field) continue;
+    if (!fields_[i].isProtected)
+      throw std::logic_error("record file " + label_ + ": " + fields_[i].label + " is not protected");
+    out.field_ = static_cast<int>(i);
+    out.stored_ = im.partial != 0 && im.partial == current_ && im.stored.rec == current_ && i < im.unopened.size() &&
+                  im.unopened[i] && i < im.stored.cells.size();
+    if (out.stored_)
+      out.text_.assign(im.stored.cells[i].s);
+    else if (field.type() == ValueType::String)
+      out.text_.assign(static_cast<const StringVariable&>(field).value());
+    else
+      out.text_ = field.text();
+    return;
+  }
+  throw std::logic_error("record file " + label_ + ": a kept secret must be a field of the file");
+}
+
+int RecordFile::restoreSecret(Variable& field, KeptSecret& kept) {
+  if (kept.field_ < 0 || static_cast<size_t>(kept.field_) >= fields_.size() ||
+      fields_[static_cast<size_t>(kept.field_)].variable != &field)
+    throw std::logic_error("record file " + label_ + ": a kept secret goes back only into its own field");
+  const Field& f = fields_[static_cast<size_t>(kept.field_)];
+  if (!kept.stored_) {
+    field.setText(kept.text_);
+    return setError(kNoError, label_, "GET");
+  }
+  std::string clear, message;
+  const int rc = setStoredSecret(f, kept.text_, clear, message);
+  if (rc == kNoError) {  // opened once: the row's next turn in the buffer costs no decryption
+    kept.text_ = std::move(clear);
+    kept.stored_ = false;
+  }
+  return setError(rc, label_, "GET", {}, rc == kProtectedUnreadable ? message : std::string());
 }
 
 bool RecordFile::isOpen() const { return impl_->db != nullptr; }

@@ -36,7 +36,9 @@
 // a clear value stored before the field was protected is read as it is and
 // sealed at its next write; a value that does not open leaves the field blank
 // and the read returns 91 (the rest of the record is read); a failed seal
-// writes nothing (92).
+// writes nothing (92). A view may take a protected field unopened (a list's
+// rows keep their secrets so and open only the highlighted row's): the
+// buffer's field is then left as it was, as for a field a read does not take.
 //
 // A table "meta" holds the format, the record layout and the keys' definition:
 // open() gives 47 for a file that is not a database, not ours, or of another
@@ -166,6 +168,22 @@ struct Filter {
   explicit operator bool() const { return predicate || !sql.empty(); }
 };
 
+// ---- Secrets kept for later ------------------------------------------------
+
+// A protected field's value of a record read, kept to be put back into the
+// field later (RecordFile::keepSecret, restoreSecret): as the file stores it,
+// unopened, when the read took it so (View::setColumns' `unopened`), until
+// it is first put back; else its clear value. It never yields its text: only
+// its file puts it into its field. A list keeps one per row and opens only
+// the highlighted rows'.
+class KeptSecret {
+ private:
+  friend class RecordFile;
+  int field_ = -1;       // the field's place in the record; -1: nothing kept
+  bool stored_ = false;  // `text_` is the stored form (else the clear value)
+  std::string text_;
+};
+
 // ---- Open modes -------------------------------------------------------------
 
 // The runtime's access-mode byte: low nibble 0 read-only, 1 write-only, 2
@@ -238,6 +256,18 @@ class RecordFile {
   // protected field that would not open (the field then reads blank; a write
   // keeps the stored value unless a new one was entered).
   bool secretUnreadable(const Variable& variable) const;
+  // A protected field's value of the record last read, kept in `out` (its
+  // room reused): as stored when the read took it unopened, else the clear
+  // value the field holds. std::logic_error for a field that is not protected.
+  void keepSecret(const Variable& field, KeptSecret& out) const;
+  // Puts a kept value back into its field: the clear value (a sealed one is
+  // opened now, once: `kept` then holds what it opened to; a blank one blanks
+  // the field). 91 when it does not open: the field is then blank, never the
+  // sealed text. The rest of the buffer and the record read are untouched.
+  // std::logic_error when `kept` is another field's or empty.
+  //   MAIL.keepSecret(MAIL.AccountNumber, row.account);   // after each row read
+  //   MAIL.restoreSecret(MAIL.AccountNumber, row.account);  // the row chosen
+  int restoreSecret(Variable& field, KeptSecret& kept);
 
   // -- Opening --
   int open(int mode = kReadWriteDenyNone);  // 2 missing, 47 foreign/other layout, 46 keys differ, 52 already open

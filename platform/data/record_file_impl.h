@@ -206,8 +206,9 @@ struct RecordFile::Impl {
   std::string optionalCondition(const Key& key) const;  // "" when the key is not optional
 
   // Reads the current row of a stepped statement (columns as columnList, or
-  // rec, ver and the projection's columns).
-  void readRow(sqlite3_stmt* s, detail::Row& row, const detail::Projection& projection = {}) const;
+  // rec, ver, the projection's columns and the unopened fields' columns).
+  void readRow(sqlite3_stmt* s, detail::Row& row, const detail::Projection& projection = {},
+               const detail::Projection& unopened = {}) const;
   // Loads a row (its projected fields) into the buffer; returns 0 or 91
   // (protected field unreadable).
   int load(const detail::Row& row, const detail::Projection& projection = {});
@@ -219,11 +220,15 @@ struct RecordFile::Impl {
   // fields read, per field.
   int64_t partial = 0;
   std::vector<bool> known;
+  // Per field, of that partial record: taken unopened (its stored form is in
+  // `stored`, for keepSecret()); empty when none was.
+  std::vector<bool> unopened;
   std::string secretMessage;                        // why the last load could not open a protected field
   int readResult(int code, const char* operation);  // sets the current error of a read
   // After a row was taken as the result of a read: current record, watch, sizes.
   // The row's cells are taken over (it must not be read afterwards).
-  void took(detail::Row& row, const detail::Projection& projection = {});
+  // `unopened`: the protected fields the read took as stored, unopened.
+  void took(detail::Row& row, const detail::Projection& projection = {}, const detail::Projection& unopened = {});
   void setCurrent(int64_t rec) { self->current_ = rec; }
 
   // Key values of a row / of the buffer, in an order's terms (without rec).
@@ -251,13 +256,15 @@ struct View::Impl {
   bool open = false;
   // The fields a read takes (setColumns and the order's key), empty: all;
   // `select` their SQL column list after rec and ver.
-  std::vector<int> columns;  // setColumns' fields
+  std::vector<int> columns;          // setColumns' fields
+  std::vector<int> unopenedColumns;  // setColumns' unopened fields
   detail::Projection projection;
+  detail::Projection unopened;  // read after the projection's columns, not loaded
   std::string select;
   // What the projection was made of (project() makes it again only when they change).
   bool projected = false;
   const Key* projectedOrder = nullptr;
-  std::vector<int> projectedFields;
+  std::vector<int> projectedFields, projectedUnopened;
   int firstBatch = 0;  // setReadAhead: the first batch's rows (0: the default)
 
   // The anchor: reads continue after (or before) it. None = at the start.

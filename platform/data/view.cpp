@@ -79,16 +79,19 @@ View::View(RecordFile& file) : file_(file), impl_(std::make_unique<Impl>()) {}
 
 View::~View() { std::erase(file_.impl_->views, this); }
 
-// The projection of a set of fields with the order's key fields, and its SQL
-// column list.
-static void project(View::Impl& v, RecordFile& file, std::vector<int> fields) {
+// The projection of a set of fields with the order's key fields, the
+// protected fields taken unopened, and their SQL column list.
+static void project(View::Impl& v, RecordFile& file, std::vector<int> fields, std::vector<int> unopened) {
   // The same fields in the same order: the projection stands (a list sets
   // them again each time it opens).
-  if (v.projected && v.projectedOrder == v.order && v.projectedFields == fields) return;
+  if (v.projected && v.projectedOrder == v.order && v.projectedFields == fields && v.projectedUnopened == unopened)
+    return;
   v.projected = true;
   v.projectedOrder = v.order;
   v.projectedFields = fields;
+  v.projectedUnopened = unopened;
   v.projection.clear();
+  v.unopened.clear();
   v.select.clear();
   v.sqlValid = false;
   v.dropAhead();
@@ -99,20 +102,31 @@ static void project(View::Impl& v, RecordFile& file, std::vector<int> fields) {
   std::sort(fields.begin(), fields.end());
   fields.erase(std::unique(fields.begin(), fields.end()), fields.end());
   if (fields.size() == file.fields().size()) return;  // every field: a whole record
+  std::sort(unopened.begin(), unopened.end());
+  unopened.erase(std::unique(unopened.begin(), unopened.end()), unopened.end());
+  std::erase_if(unopened, [&](int i) { return std::binary_search(fields.begin(), fields.end(), i); });
   v.projection = std::move(fields);
+  v.unopened = std::move(unopened);
   v.select = "rec,ver";
   for (int i : v.projection) v.select += "," + file.impl().columns[static_cast<size_t>(i)];
+  for (int i : v.unopened) v.select += "," + file.impl().columns[static_cast<size_t>(i)];
 }
 
-void View::setColumns(const std::vector<const Variable*>& fields) {
-  std::vector<int> places;
-  for (const Variable* var : fields) {
-    const Field* f = file_.fieldOf(*var);
-    if (!f) throw std::logic_error("a view's columns must be fields of its own file");
-    places.push_back(f->index);
-  }
-  impl_->columns = std::move(places);
-  project(*impl_, file_, impl_->columns);
+void View::setColumns(const std::vector<const Variable*>& fields, const std::vector<const Variable*>& unopened) {
+  auto places = [this](const std::vector<const Variable*>& vars, bool secret) {
+    std::vector<int> out;
+    for (const Variable* var : vars) {
+      const Field* f = file_.fieldOf(*var);
+      if (!f) throw std::logic_error("a view's columns must be fields of its own file");
+      if (secret && !f->isProtected)
+        throw std::logic_error("a view takes unopened only protected fields: " + f->label + " is not one");
+      out.push_back(f->index);
+    }
+    return out;
+  };
+  impl_->columns = places(fields, false);
+  impl_->unopenedColumns = places(unopened, true);
+  project(*impl_, file_, impl_->columns, impl_->unopenedColumns);
 }
 
 void View::setReadAhead(int rows) { impl_->firstBatch = std::clamp(rows, 0, kMaxBatch); }
@@ -123,7 +137,7 @@ void View::setOrder(const Key* key) {
   // when it changes).
   if (key != impl_->order) impl_->sqlValid = false;
   impl_->order = key;
-  if (!impl_->columns.empty()) project(*impl_, file_, impl_->columns);
+  if (!impl_->columns.empty()) project(*impl_, file_, impl_->columns, impl_->unopenedColumns);
   impl_->hasAnchor = false;
   impl_->hasCurrent = false;
   impl_->dropAhead();
@@ -285,7 +299,7 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
   size_t count = 0;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     if (count == v.rows.size()) v.rows.emplace_back();
-    fi.readRow(s, v.rows[count++], v.projection);
+    fi.readRow(s, v.rows[count++], v.projection, v.unopened);
   }
   sqlite3_reset(s);
   v.aheadForward = forward;
@@ -347,7 +361,7 @@ static int step(View::Impl& v, RecordFile& file, bool forward) {
     v.hasCurrent = true;
     fi.keyValuesInto(v.order, *row, v.currentValues);
     v.currentRec = row->rec;
-    fi.took(*row, v.projection);
+    fi.took(*row, v.projection, v.unopened);
     return fi.readResult(lrc, op);
   }
 }

@@ -39,8 +39,14 @@ class View {
   // others keep what they held, and a put() of a record read so writes only
   // those read (take it whole with reget() to change others). A filter's
   // predicate may test only these. Empty (the default): whole records.
+  // `unopened`: protected fields a read takes as stored without opening them
+  // (opening costs a decryption each): their buffer fields keep what they held
+  // and are not written by a put() of the record, and RecordFile::keepSecret()
+  // keeps the row's value to be opened when it is wanted. Taken so only with
+  // `fields` (whole records are opened whole); a field in both is opened.
   //   view.setColumns({&MAIL.FirstName, &MAIL.City});
-  void setColumns(const std::vector<const Variable*>& fields);
+  //   view.setColumns({&MAIL.FirstName}, {&MAIL.AccountNumber});
+  void setColumns(const std::vector<const Variable*>& fields, const std::vector<const Variable*>& unopened = {});
   // With "QUICKSCAN=on": the rows the next read in a new direction takes at
   // once (a page's worth); 0, the default, starts small and grows.
   void setReadAhead(int rows);

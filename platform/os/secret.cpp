@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -97,14 +98,22 @@ enum class ReadResult { ok, missing, refused };
 // The key last read, with the key file's state then: while the file stays as
 // it was (identity, size, times: a change of its permissions or owner moves
 // its change time), the key is taken from here instead of being read again,
-// at every value sealed or opened. Held in locked memory (sodium_malloc).
+// at every value sealed or opened (the file looked at each time, but for the
+// values opened within a OneKeyCheck scope after its first). Held in locked
+// memory (sodium_malloc).
 struct KeptKey {
   unsigned char* bytes = nullptr;
   std::filesystem::path path;
   struct stat st {};
   bool valid = false;
+  uint64_t generation = 1;  // moves whenever the key is kept anew or forgotten
 };
 KeptKey gKept;
+
+// This thread's OneKeyCheck scopes: how deep, and the kept key's generation
+// they checked against its file (0: none yet).
+thread_local int tScopes = 0;
+thread_local uint64_t tChecked = 0;
 
 bool sameState(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
@@ -119,11 +128,21 @@ void keepKey(const std::filesystem::path& path, const struct stat& st, const Key
   gKept.path = path;
   gKept.st = st;
   gKept.valid = true;
+  ++gKept.generation;
 }
 
 void forgetKey() {
   if (gKept.bytes) sodium_memzero(gKept.bytes, kKeyBytes);
   gKept.valid = false;
+  ++gKept.generation;
+}
+
+// The kept key was checked against its file in this thread's scope (and is
+// the same key since): an opening may take it as it is.
+bool checkedInScope() { return tScopes > 0 && tChecked == gKept.generation && gKept.valid; }
+
+void noteChecked() {
+  if (tScopes > 0 && gKept.valid) tChecked = gKept.generation;
 }
 
 // Reads the key, refusing a file anyone but its owner could read, a file of
@@ -133,6 +152,7 @@ ReadResult readKey(const std::filesystem::path& path, KeyBuffer& key, std::strin
   if (struct stat now{};
       gKept.valid && gKept.path == path && ::lstat(path.c_str(), &now) == 0 && sameState(now, gKept.st)) {
     std::memcpy(key.bytes.data(), gKept.bytes, kKeyBytes);
+    noteChecked();
     return ReadResult::ok;
   }
   forgetKey();
@@ -171,6 +191,7 @@ ReadResult readKey(const std::filesystem::path& path, KeyBuffer& key, std::strin
     got += static_cast<std::size_t>(n);
   }
   keepKey(path, st, key);
+  noteChecked();
   return ReadResult::ok;
 }
 
@@ -217,12 +238,18 @@ ReadResult createKey(const std::filesystem::path& path, KeyBuffer& key, std::str
   return ReadResult::ok;
 }
 
-// Reads the key; `fault` says why when it cannot be had.
-bool loadKey(KeyBuffer& key, std::string& why, SecretFault& fault) {
+// Reads the key; `fault` says why when it cannot be had. `opening`: for a
+// value to open, which in a OneKeyCheck scope takes the key checked there.
+bool loadKey(KeyBuffer& key, std::string& why, SecretFault& fault, bool opening = false) {
   fault = SecretFault::Failed;
   if (!sodiumReady()) {
     why = "The encryption library could not be started.";
     return false;
+  }
+  if (opening && checkedInScope()) {
+    std::memcpy(key.bytes.data(), gKept.bytes, kKeyBytes);
+    fault = SecretFault::None;
+    return true;
   }
   const std::filesystem::path path = keyFilePath();
   switch (readKey(path, key, why)) {
@@ -353,7 +380,7 @@ std::optional<std::string> openSecret(std::string_view sealed, SecretError* erro
   KeyBuffer key;
   std::string why;
   SecretFault fault;
-  if (!loadKey(key, why, fault)) {
+  if (!loadKey(key, why, fault, /*opening=*/true)) {
     setError(error, why, fault);
     return std::nullopt;
   }
@@ -370,6 +397,12 @@ std::optional<std::string> openSecret(std::string_view sealed, SecretError* erro
   std::string result(reinterpret_cast<const char*>(clear.data()), clearLen);
   sodium_memzero(clear.data(), clear.size());
   return result;
+}
+
+OneKeyCheck::OneKeyCheck() { ++tScopes; }
+
+OneKeyCheck::~OneKeyCheck() {
+  if (--tScopes == 0) tChecked = 0;
 }
 
 void setSecretKeyFileForTesting(const std::string& path) {

@@ -56,6 +56,24 @@ bool isSealed(std::string_view stored);
 // key, damaged data), never the ciphertext or garbage.
 std::optional<std::string> openSecret(std::string_view sealed, SecretError* error = nullptr);
 
+// Within its scope, the values opened on this thread take the key as checked
+// against its file at the first of them, instead of checking the file again
+// at each (a path lookup and a stat per value): for one operation opening
+// several values (a record's, a list row's). Every seal still checks the file
+// itself. A key file changed, replaced or removed is noticed by the first
+// value opened after the scope; within it a value sealed under a key that
+// replaced the one checked fails to open (an error, never other text).
+// Scopes nest: the outermost one counts.
+//
+//   { os::OneKeyCheck once; open(transit); open(account); }  // one check
+class OneKeyCheck {
+ public:
+  OneKeyCheck();
+  ~OneKeyCheck();
+  OneKeyCheck(const OneKeyCheck&) = delete;
+  OneKeyCheck& operator=(const OneKeyCheck&) = delete;
+};
+
 // For tests: use this key file instead of the settings folder's (empty: back to it).
 void setSecretKeyFileForTesting(const std::string& path);
 

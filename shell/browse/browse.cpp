@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/data/error.h"
+#include "platform/os/secret.h"
 #include "platform/values/picture.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
@@ -90,28 +91,35 @@ void BrowseList::readsFields(std::initializer_list<Variable*> fields) {
     if (std::find(tested_.begin(), tested_.end(), v) == tested_.end()) tested_.push_back(v);
 }
 
-std::vector<const Variable*> BrowseList::pageColumns() const {
+BrowseList::PageFields BrowseList::pageFields() const {
   if (placesReused) return {};  // each row knows its record by all it holds
   bool tests = static_cast<bool>(judge);
   for (const BrowseColumn& c : columns_) tests = tests || static_cast<bool>(c.icon);
   for (const BrowseOrder& o : orders_) tests = tests || static_cast<bool>(o.filter.predicate);
   if (tests && !testsDeclared_) return {};
-  std::vector<const Variable*> out;
+  PageFields out;
   // A shown or kept value that is no field of the file comes from the
   // procedure's own code, which may read any field: whole records.
   auto add = [&](Variable* v) {
     if (!v) return true;
     if (!file_.fieldOf(*v)) return false;
-    out.push_back(v);
+    out.read.push_back(v);
     return true;
   };
   for (const BrowseColumn& c : columns_)
     if (!add(c.field)) return {};
-  for (Variable* v : kept_)
-    if (!add(v)) return {};
   for (Variable* v : tested_)
     if (!add(v)) return {};
   if (!add(tagValue_)) return {};
+  // A kept field that a row's reading never looks at (no column, test or
+  // tag shows it) waits unopened when it is a secret.
+  for (Variable* v : kept_) {
+    const data::Field* f = file_.fieldOf(*v);
+    if (f && f->isProtected && std::find(out.read.begin(), out.read.end(), v) == out.read.end())
+      out.unopened.push_back(v);
+    else if (!add(v))
+      return {};
+  }
   return out;
 }
 
@@ -211,7 +219,11 @@ void BrowseList::Open() {
     if (o.key)
       for (const data::KeyComponent& k : o.key->components()) fields.push_back(k.variable);
   for (Variable* v : fields) addHotField(*v);
-  view_.setColumns(pageColumns());
+  const PageFields page = pageFields();
+  view_.setColumns(page.read, page.unopened);
+  keptUnopened_.assign(kept_.size(), false);
+  for (size_t i = 0; i < kept_.size(); ++i)
+    keptUnopened_[i] = std::find(page.unopened.begin(), page.unopened.end(), kept_[i]) != page.unopened.end();
   if (buttons.showTagged) ui::SetProperty(w, buttons.showTagged, ui::PropText, "Sho&w Tagged");
   if (buttons.select && !selectMode()) ui::SetProperty(w, buttons.select, ui::PropDisabled, 1L);
 }
@@ -273,9 +285,13 @@ void BrowseList::FillListEntry() {
     e.icons[i] = c.icon ? c.icon() : 0;
   }
   e.values.resize(kept_.size());
+  size_t secrets = 0;
   for (size_t i = 0; i < kept_.size(); ++i) {
     const Variable& v = *kept_[i];
-    if (v.type() == ValueType::String)
+    if (i < keptUnopened_.size() && keptUnopened_[i]) {
+      if (e.secrets.size() <= secrets) e.secrets.resize(secrets + 1);
+      file_.keepSecret(v, e.secrets[secrets++]);
+    } else if (v.type() == ValueType::String)
       e.values[i].assign(static_cast<const StringVariable&>(v).value());
     else
       e.values[i] = v.text();
@@ -299,8 +315,18 @@ void BrowseList::clearEntries() {
 
 void BrowseList::CopyEntryToRecord() {
   if (highlighted_ < 1 || highlighted_ > entries()) return;
-  const Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
-  for (size_t i = 0; i < kept_.size() && i < e.values.size(); ++i) kept_[i]->setText(e.values[i]);
+  Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
+  os::OneKeyCheck once;  // the row's secrets open under one look at the key file
+  size_t secrets = 0;
+  for (size_t i = 0; i < kept_.size() && i < e.values.size(); ++i) {
+    if (i < keptUnopened_.size() && keptUnopened_[i]) {
+      // Opened now that the row is the record: a value that does not open
+      // leaves the field blank, as its read would have.
+      if (secrets < e.secrets.size()) file_.restoreSecret(*kept_[i], e.secrets[secrets++]);
+    } else {
+      kept_[i]->setText(e.values[i]);
+    }
+  }
 }
 
 void BrowseList::setMark(Entry& e, bool tagged) {

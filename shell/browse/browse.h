@@ -223,14 +223,15 @@ class BrowseList : public ui::ListSource {
 
  protected:
   struct Entry {
-    std::string mark;                 // "X" when tagged
-    std::vector<std::string> cells;   // per column, as shown
-    std::vector<int> icons;           // per column
-    std::vector<std::string> values;  // per kept field, as text
-    std::string position;             // the view position of the record
-    int64_t pointer = 0;              // the record's pointer
-    bool tagPending = false;          // its tag mark is read with its page's (markTags)
-    std::string identity;             // all the record holds (placesReused only)
+    std::string mark;                       // "X" when tagged
+    std::vector<std::string> cells;         // per column, as shown
+    std::vector<int> icons;                 // per column
+    std::vector<std::string> values;        // per kept field, as text (but those kept unopened)
+    std::vector<data::KeptSecret> secrets;  // per kept field kept unopened, in order
+    std::string position;                   // the view position of the record
+    int64_t pointer = 0;                    // the record's pointer
+    bool tagPending = false;                // its tag mark is read with its page's (markTags)
+    std::string identity;                   // all the record holds (placesReused only)
   };
 
   ui::Window& window() const;
@@ -253,8 +254,14 @@ class BrowseList : public ui::ListSource {
   void tagAll(bool tag);
   void setMark(Entry& e, bool tagged);
   void markTags();
-  // The fields a page fill reads (empty: whole records).
-  std::vector<const Variable*> pageColumns() const;
+  // The fields a page fill reads (`read` empty: whole records), and the
+  // protected fields it only keeps, unopened: each row's are opened when the
+  // row goes into the buffer (a page of bank numbers costs no decryption
+  // for the rows that are never highlighted).
+  struct PageFields {
+    std::vector<const Variable*> read, unopened;
+  };
+  PageFields pageFields() const;
   // After a refill: highlight and show the entries (or an empty list).
   void showRefilled();
   bool retrievalFailed(int code);
@@ -280,8 +287,9 @@ class BrowseList : public ui::ListSource {
   int sheet_ = 0;
   std::vector<BrowseOrder> orders_;
   std::vector<BrowseColumn> columns_;
-  std::vector<Variable*> kept_;    // fields copied into entries
-  std::vector<Variable*> tested_;  // readsFields
+  std::vector<Variable*> kept_;     // fields copied into entries
+  std::vector<bool> keptUnopened_;  // per kept field: kept as the file stores it (pageFields)
+  std::vector<Variable*> tested_;   // readsFields
   bool testsDeclared_ = false;
   int tagTable_ = 0;
   Variable* tagValue_ = nullptr;

@@ -1,6 +1,9 @@
 // The list of checks to print: what it lists, its total in every order, and
 // the tags that never outlive the window.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "platform/os/secret.h"
 
 #include "checks_fixture.h"
 
@@ -64,6 +67,108 @@ TEST_F(PostChecksList, TheTotalFollowsTheFormAndTagsAreGoneOnReopening) {
   script.on("PostChecks").check([](ui::Window& w) { EXPECT_EQ(cellText(w, 1, 1), ""); }).press(checksList::Close);
   call(script, "PostChecks");
   EXPECT_EQ(CountTags(ChecksToPrintTagTable), 0);
+}
+
+// The list keeps each row's bank numbers sealed and opens them only when the
+// row is highlighted: after paging and stepping, the panel, the buffer and the
+// form hold the highlighted check's own numbers in clear, and a save writes
+// them sealed to that check alone.
+TEST_F(PostChecksList, TheHighlightedCheckHoldsItsOwnBankNumbersAfterPaging) {
+  constexpr int kChecks = 60;
+  auto name = [](int i) { return "C" + std::to_string(100 + i); };
+  auto transit = [](int i) { return std::to_string(100000000 + i * 7); };
+  auto account = [](int i) { return std::to_string(55000 + i * 13); };
+  std::vector<Check> checks;
+  for (int i = 0; i < kChecks; ++i)
+    checks.push_back({.first = name(i), .amount = "1.00", .id = i + 1, .transit = transit(i), .account = account(i)});
+  addChecks(checks);
+  Rows expected;
+  for (int i = 0; i < kChecks; ++i) expected.push_back(name(i) + "|" + transit(i) + "|" + account(i));
+
+  int chosen = -1;
+  // The highlighted row's check, and its numbers as the panel and the buffer hold them.
+  auto expectHighlightedNumbers = [&](const char* when) {
+    return [&, when](ui::Window& w) {
+      const int row = static_cast<int>(w.propertyInt(checksList::List, ui::PropSelected));
+      const std::string first = cellText(w, row, 2);
+      ASSERT_EQ(first.size(), 4u) << when;
+      chosen = std::stoi(first.substr(1)) - 100;
+      EXPECT_EQ(shown(w, "CHE:Transit"), transit(chosen)) << when;
+      EXPECT_EQ(shown(w, "CHE:AccountNumber"), account(chosen)) << when;
+      EXPECT_EQ(CHECKS.Transit.trimmed(), transit(chosen)) << when;
+      EXPECT_EQ(CHECKS.AccountNumber.trimmed(), account(chosen)) << when;
+    };
+  };
+  Script script;
+  auto& list = script.on("PostChecks");
+  list.check(expectHighlightedNumbers("at the start"));
+  for (int i = 0; i < 3; ++i) list.scroll(checksList::List, ui::Event::PageDown);
+  list.check(expectHighlightedNumbers("three pages down"))
+      .scroll(checksList::List, ui::Event::ScrollDown)
+      .check(expectHighlightedNumbers("a row down"))
+      .scroll(checksList::List, ui::Event::ScrollUp)
+      .check(expectHighlightedNumbers("back up a row"))
+      .scroll(checksList::List, ui::Event::PageUp)
+      .check(expectHighlightedNumbers("a page up"))
+      .press(checksList::Change)
+      .press(checksList::Close);
+  std::string formTransit, formAccount;
+  script.on("UpdateChecks")
+      .check([&](ui::Window& w) {
+        formTransit = shown(w, "CHE:Transit");
+        formAccount = shown(w, "CHE:AccountNumber");
+      })
+      .type("CHE:CheckMemo", "paged to")
+      .press(checkForm::OK);
+  call(script, "PostChecks");
+  ASSERT_GE(chosen, 0);
+  EXPECT_EQ(formTransit, transit(chosen));
+  EXPECT_EQ(formAccount, account(chosen));
+  EXPECT_EQ(rows({"FirstName", "Transit", "AccountNumber"}), expected);
+  EXPECT_EQ(rows({"CheckMemo"})[static_cast<size_t>(chosen)], "paged to");
+}
+
+// A bank number that does not open (damaged, or sealed under another key)
+// shows blank when its row is highlighted, never as its sealed text, and a
+// save of the check keeps it as it is stored.
+TEST_F(PostChecksList, ABankNumberThatDoesNotOpenShowsBlankAndIsKept) {
+  const auto pointers = addChecks({{.first = "Ann", .id = 1}, {.first = "Bob", .id = 2, .account = "4455667788"}});
+  const std::string damaged =
+      std::string(os::sealedMarker()) + "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+  AcquireFile(CHECKS);
+  const std::string sql =
+      "UPDATE rec SET " + CHECKS.column(CHECKS.Transit) + "='" + damaged + "' WHERE rec=" + std::to_string(pointers[1]);
+  ASSERT_EQ(sqlite3_exec(CHECKS.handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  ReleaseFile(CHECKS);
+  std::string panel;
+  Script script;
+  script.on("PostChecks")
+      .scroll(checksList::List, ui::Event::ScrollDown)
+      .check([&](ui::Window& w) {
+        ASSERT_EQ(cellText(w, static_cast<int>(w.propertyInt(checksList::List, ui::PropSelected)), 2), "Bob");
+        panel = shown(w, "CHE:Transit");
+        EXPECT_EQ(shown(w, "CHE:AccountNumber"), "4455667788");
+      })
+      .press(checksList::Change)
+      .press(checksList::Close);
+  script.on("UpdateChecks").type("CHE:CheckMemo", "kept").answerMessageIfAsked(ui::ButtonOk).press(checkForm::OK);
+  call(script, "PostChecks");
+  EXPECT_EQ(panel, "");
+  AcquireFile(CHECKS);
+  ASSERT_EQ(CHECKS.getByPointer(pointers[1]), data::kProtectedUnreadable);
+  EXPECT_EQ(CHECKS.CheckMemo.trimmed(), "kept");
+  EXPECT_EQ(CHECKS.AccountNumber.trimmed(), "4455667788");
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(
+      sqlite3_prepare_v2(
+          CHECKS.handle(),
+          ("SELECT " + CHECKS.column(CHECKS.Transit) + " FROM rec WHERE rec=" + std::to_string(pointers[1])).c_str(),
+          -1, &s, nullptr),
+      SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))), damaged);
+  sqlite3_finalize(s);
+  ReleaseFile(CHECKS);
 }
 
 }  // namespace

@@ -65,6 +65,72 @@ TEST_F(ProtectTest, ASecretIsNeverStoredInClearAndReadsBackInClear) {
   EXPECT_TRUE(os::isSealed(rawCard(rec)));
 }
 
+// A view may take a secret unopened: the read leaves the buffer's field as it
+// was (never the sealed text) and a put of that read never writes it; the
+// value kept from the row opens into its field when asked, once. A value that
+// does not open comes back blank with 91, and a whole-record read opens as ever.
+TEST_F(ProtectTest, ASecretTakenUnopenedOpensOnlyWhenPutBackAndIsNeverWrittenUnread) {
+  const int64_t ann = addPerson(f, "Ann");
+  ASSERT_EQ(f.getByPointer(ann), 0);
+  f.Card = "4111 ann";
+  ASSERT_EQ(f.put(), 0);
+  const int64_t ben = addPerson(f, "Ben");
+  ASSERT_EQ(f.getByPointer(ben), 0);
+  f.Card = "5500 ben";
+  ASSERT_EQ(f.put(), 0);
+  const int64_t cy = addPerson(f, "Cy");  // no card
+  const std::string sealedBen = rawCard(ben);
+
+  View view(f);
+  view.setOrder(&f.ByName);
+  view.setColumns({&f.Name}, {&f.Card});
+  ASSERT_EQ(view.open(), 0);
+  f.Card = "held";
+  std::vector<KeptSecret> kept(3);
+  for (KeptSecret& k : kept) {
+    ASSERT_EQ(view.next(), 0) << errorText();
+    EXPECT_EQ(f.Card.trimmed(), "held");  // not read: as it was
+    f.keepSecret(f.Card, k);
+  }
+  f.Name = "Cyd";
+  ASSERT_EQ(f.put(), 0);  // the partial record: the name alone
+  EXPECT_EQ(rawCard(cy), "");
+  EXPECT_EQ(rawCard(ben), sealedBen);
+
+  const std::pair<size_t, const char*> expected[] = {{1, "5500 ben"}, {0, "4111 ann"}, {2, ""}, {1, "5500 ben"}};
+  for (const auto& [row, clear] : expected) {
+    f.Card = "other";
+    EXPECT_EQ(f.restoreSecret(f.Card, kept[row]), 0) << row;
+    EXPECT_EQ(f.Card.trimmed(), clear) << row;
+  }
+  EXPECT_THROW(f.restoreSecret(f.Name, kept[0]), std::logic_error);
+  EXPECT_THROW(f.keepSecret(f.Name, kept[0]), std::logic_error);
+  EXPECT_THROW(view.setColumns({&f.Name}, {&f.City}), std::logic_error);
+
+  // Ben's kept value is still sealed when its key is gone: blank and 91.
+  ASSERT_EQ(view.setStart(), 0);
+  ASSERT_EQ(view.next(), 0);
+  ASSERT_EQ(view.next(), 0);
+  KeptSecret benAgain;
+  f.keepSecret(f.Card, benAgain);
+  os::setSecretKeyFileForTesting((dir_ / "another.key").string());
+  ASSERT_TRUE(os::createSecretKey());
+  f.Card = "leftover";
+  EXPECT_EQ(f.restoreSecret(f.Card, benAgain), kProtectedUnreadable);
+  EXPECT_EQ(f.Card.trimmed(), "");
+  EXPECT_EQ(f.restoreSecret(f.Card, kept[1]), 0);  // opened before: kept in clear
+  EXPECT_EQ(f.Card.trimmed(), "5500 ben");
+
+  // Whole records open as they are read.
+  View whole(f);
+  whole.setOrder(&f.ByName);
+  ASSERT_EQ(whole.open(), 0);
+  f.Card = "leftover";
+  EXPECT_EQ(whole.next(), kProtectedUnreadable);
+  EXPECT_EQ(f.Name.trimmed(), "Ann");
+  EXPECT_EQ(f.Card.trimmed(), "");
+}
+
 TEST_F(ProtectTest, UnderAnotherKeyTheFieldIsAnErrorNeverGarbage) {
   f.clear();
   f.Name = "Ann";

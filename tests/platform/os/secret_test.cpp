@@ -10,7 +10,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,54 @@ TEST_F(SecretTest, AKeyFileChangedInPlaceIsReadAgain) {
   SecretError err;
   EXPECT_FALSE(openSecret(sealed, &err));
   EXPECT_EQ(err.fault, SecretFault::Unreadable);
+}
+
+// Within one operation (a OneKeyCheck scope) the values opened take the key
+// as checked at the first of them; a key file removed, replaced or made
+// unsafe meanwhile is noticed by every seal at once, and by the first value
+// opened after the operation.
+TEST_F(SecretTest, OneKeyCheckPerOperationStillNoticesAChangedKeyFile) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> change;
+    bool sealsInScope;  // under the key the file holds now
+    SecretFault after;  // opening the old value after the operation
+  };
+  const Case cases[] = {
+      {"removed", [](const fs::path& p) { fs::remove(p); }, false, SecretFault::KeyMissing},
+      {"replaced",
+       [](const fs::path& p) {
+         std::string other = readBytes(p);
+         for (char& c : other) c = static_cast<char>(c ^ 0x5a);
+         const fs::path temp = p.string() + ".tmp";
+         { std::ofstream(temp, std::ios::binary) << other; }
+         fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write);
+         fs::rename(temp, p);
+       },
+       true, SecretFault::Unreadable},
+      {"readable by others", [](const fs::path& p) { ::chmod(p.c_str(), 0644); }, false, SecretFault::KeyRefused},
+  };
+  for (const Case& c : cases) {
+    fs::remove(keyFile);
+    ASSERT_TRUE(createSecretKey()) << c.what;
+    const std::string sealed = seal("acct 4455");
+    std::optional<std::string> sealedInScope;
+    {
+      tolve::os::OneKeyCheck once;
+      ASSERT_EQ(openSecret(sealed).value_or("?"), "acct 4455") << c.what;
+      c.change(keyFile);
+      EXPECT_EQ(openSecret(sealed).value_or("?"), "acct 4455") << c.what << ": the operation's key";
+      SecretError err;
+      sealedInScope = sealSecret("new 1", &err);
+      EXPECT_EQ(sealedInScope.has_value(), c.sealsInScope) << c.what << ": " << err.message;
+    }
+    SecretError err;
+    EXPECT_FALSE(openSecret(sealed, &err)) << c.what;
+    EXPECT_EQ(err.fault, c.after) << c.what << ": " << err.message;
+    if (sealedInScope) {
+      EXPECT_EQ(openSecret(*sealedInScope).value_or("?"), "new 1") << c.what;
+    }
+  }
 }
 
 // A FIFO in the key file's place is refused at once, never waited on for a
