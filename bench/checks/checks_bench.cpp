@@ -21,6 +21,7 @@
 #include "checks/checks.h"
 #include "checks/post_checks.h"
 #include "checks/print_tagged_checks.h"
+#include "platform/os/secret.h"
 #include "platform/report/fake_printer.h"
 #include "platform/report/micr/micr_glyphs.h"
 #include "platform/report/printer.h"
@@ -270,8 +271,16 @@ void BM_ChecksListOpen_Plain(benchmark::State& state) {
   for (auto _ : state) p.openFirst({plainTotalSql()});
 }
 
+// Each page's tags asked after it, as the tag column does, and the details
+// panel of the row it highlights: the fields the list keeps for it, the bank
+// numbers opened.
 void BM_ChecksListPageDown20_Plain(benchmark::State& state) {
   bench::PlainList p = plainList(state.range(0));
+  p.showTags(ChecksToPrintTagTable);
+  p.showPanel({&CHECKS.CheckName, &CHECKS.CkAddress, &CHECKS.CkCityStateAddress, &CHECKS.BankName, &CHECKS.BankAddress,
+               &CHECKS.BankCityStateZip, &CHECKS.CheckDate, &CHECKS.Transit, &CHECKS.AccountNumber, &CHECKS.PayTo,
+               &CHECKS.CkSign, &CHECKS.ANSign, &CHECKS.City, &CHECKS.CheckID},
+              os::secretKeyFile());
   for (auto _ : state) p.pagesDown(kSteps);
 }
 

@@ -1,9 +1,13 @@
 #include "bench/support/plain_list.h"
 
 #include <benchmark/benchmark.h>
+#include <sodium.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 
 #include "platform/values/text.h"
@@ -80,6 +84,7 @@ int PlainList::read(sqlite3_stmt* st) {
     for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
     if (isPage) {
       lastRecord_ = sqlite3_column_int64(st, 0);
+      if (n == 0) firstRecord_ = lastRecord_;
       if (tags_) tags_->add(lastRecord_);
       const unsigned char* value = sqlite3_column_text(st, 1);
       lastValue_ = value ? reinterpret_cast<const char*>(value) : "";
@@ -88,7 +93,51 @@ int PlainList::read(sqlite3_stmt* st) {
   }
   sqlite3_reset(st);
   if (isPage && tags_) benchmark::DoNotOptimize(tags_->ask());
+  if (isPage && panel_ && n > 0) readPanel();
   return n;
+}
+
+void PlainList::showPanel(const std::vector<const Variable*>& fields, const std::string& keyFile) {
+  std::string sql = "SELECT ";
+  for (const Variable* v : fields) sql += file_.column(*v) + (v == fields.back() ? "" : ", ");
+  panel_ = prepare(sql + " FROM rec WHERE rec = ?");
+  std::ifstream in(keyFile, std::ios::binary);
+  key_.assign(std::istreambuf_iterator<char>(in), {});
+  if (key_.size() != crypto_aead_xchacha20poly1305_ietf_KEYBYTES || sodium_init() < 0)
+    std::fprintf(stderr, "key %s: not usable\n", keyFile.c_str());
+}
+
+// The highlighted row's panel: its fields, the sealed ones opened.
+void PlainList::readPanel() {
+  constexpr std::string_view kMarker = "\x01TS1:", kAssociated = "TS1";
+  constexpr size_t kNonce = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+  sqlite3_bind_int64(panel_, 1, firstRecord_);
+  if (sqlite3_step(panel_) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(panel_); ++c) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(panel_, c));
+      std::string_view value = text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(panel_, c))) : "";
+      if (value.substr(0, kMarker.size()) != kMarker) {
+        benchmark::DoNotOptimize(value);
+        continue;
+      }
+      value.remove_prefix(kMarker.size());
+      while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+      std::vector<unsigned char> box(value.size()), clear(value.size());
+      size_t boxLen = 0;
+      unsigned long long clearLen = 0;
+      if (sodium_base642bin(box.data(), box.size(), value.data(), value.size(), nullptr, &boxLen, nullptr,
+                            sodium_base64_VARIANT_ORIGINAL) != 0 ||
+          boxLen < kNonce ||
+          crypto_aead_xchacha20poly1305_ietf_decrypt(clear.data(), &clearLen, nullptr, box.data() + kNonce,
+                                                     boxLen - kNonce,
+                                                     reinterpret_cast<const unsigned char*>(kAssociated.data()),
+                                                     kAssociated.size(), box.data(), key_.data()) != 0)
+        std::fprintf(stderr, "a sealed value did not open\n");
+      benchmark::DoNotOptimize(clear.data());
+      sodium_memzero(clear.data(), clear.size());
+    }
+  }
+  sqlite3_reset(panel_);
 }
 
 void PlainList::showTags(int table) { tags_ = std::make_unique<PlainTags>(table, rows_); }

@@ -11,6 +11,7 @@
 //   p.locate("Mor");      // the page from the first name at or after "Mor"
 //   p.openFirst();        // the first page on a connection opened for it and closed
 //   p.showTags(PrintedChecksTagTable);  // each page's tags asked after it, as a tag column does
+//   p.showPanel({&CHECKS.BankName, &CHECKS.Transit}, os::secretKeyFile());  // and its first row's details
 //
 // Every column of every row is taken as text, as a list shows them.
 #include <sqlite3.h>
@@ -59,6 +60,12 @@ class PlainList {
   // Every page read from now on is followed by one query for its tags in the
   // tag file's set `table` (a list with a tag column).
   void showTags(int table);
+  // Every page read from now on is followed by what a panel beside the list
+  // shows of the row it highlights (the page's first): `fields` read again by
+  // the row's pointer, and those stored sealed opened by libsodium with the
+  // key read from `keyFile` once, here (a marker, then base64 of the nonce and
+  // the XChaCha20-Poly1305 ciphertext).
+  void showPanel(const std::vector<const Variable*>& fields, const std::string& keyFile);
 
   data::RecordFile& file() const { return file_; }
 
@@ -72,6 +79,10 @@ class PlainList {
   std::string lastValue_;
   int64_t lastRecord_ = 0;
   std::unique_ptr<PlainTags> tags_;
+  sqlite3_stmt* panel_ = nullptr;
+  std::vector<unsigned char> key_;
+  int64_t firstRecord_ = 0;
+  void readPanel();
 };
 
 }  // namespace tolve::bench
