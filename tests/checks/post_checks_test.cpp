@@ -79,6 +79,7 @@ TEST_F(PostChecksList, TheHighlightedCheckHoldsItsOwnBankNumbersAfterPaging) {
   auto transit = [](int i) { return std::to_string(100000000 + i * 7); };
   auto account = [](int i) { return std::to_string(55000 + i * 13); };
   std::vector<Check> checks;
+  checks.reserve(kChecks);
   for (int i = 0; i < kChecks; ++i)
     checks.push_back({.first = name(i), .amount = "1.00", .id = i + 1, .transit = transit(i), .account = account(i)});
   addChecks(checks);
