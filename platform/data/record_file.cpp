@@ -1164,6 +1164,7 @@ static int walMode(sqlite3* db, bool& wal) {
 // Opens the connection and checks the file; keys are checked unless `forBuild`.
 static int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forBuild) {
   const std::string path = file.path();
+  impl.openPath = path;
   const bool readOnly = (mode & 0x0F) == 0;
   bool unchanged = false;
   sqlite3* kept = nullptr;
@@ -1468,7 +1469,7 @@ int RecordFile::close() {
   if (holdsSecrets(*this) && !impl_->readOnly) execSql(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)");
   // A connection with another file attached is not kept (the attachment is
   // this opening's), nor a backed file's mirror (made afresh at each opening).
-  if (attached || impl_->backing || !keepConnection(*impl_, path())) {
+  if (attached || impl_->backing || !keepConnection(*impl_, impl_->openPath)) {
     impl_->finalizeAll();
     sqlite3_close_v2(impl_->db);
   }

@@ -152,6 +152,10 @@ struct RecordFile::Impl {
   int busyMillis = 2000;
   std::chrono::steady_clock::time_point busySince;
 
+  // The path the open connection was opened at: the data folder may have
+  // changed since, and the connection is kept under the file it reaches.
+  std::string openPath;
+
   // The connection of the last close, kept for the next open (record_file.cpp,
   // "Keeping a closed file's connection"); its statements stay in `statements`.
   struct Kept {

@@ -337,6 +337,34 @@ TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {
   }
 }
 
+// A file open while the data folder changes keeps its connection, when closed,
+// for the file it reached: the next opening, in the new folder, reads the new
+// folder's file, and going back reads the first one again.
+TEST_F(OpenTest, AConnectionClosedAfterTheDataFolderChangedIsKeptForItsOwnFile) {
+  const std::string first = dataFolder();
+  const auto second = dir_ / "second";
+  std::filesystem::create_directory(second);
+  People f;
+  setDataFolder(second.string());
+  ASSERT_EQ(f.create(), 0);
+  ASSERT_EQ(f.open(), 0);
+  f.clear();
+  f.Name = "only";
+  ASSERT_EQ(f.add(), 0);
+  ASSERT_EQ(f.close(), 0);
+  setDataFolder(first);
+  makeThree(f);  // open in the first folder
+  setDataFolder(second.string());
+  ASSERT_EQ(f.close(), 0);
+  ASSERT_EQ(f.open(), 0);
+  EXPECT_EQ(f.records(), 1);
+  ASSERT_EQ(f.close(), 0);
+  setDataFolder(first);
+  ASSERT_EQ(f.open(), 0);
+  EXPECT_EQ(f.records(), 3);
+  ASSERT_EQ(f.close(), 0);
+}
+
 // Another process's station (this program started again, not forked: a fork
 // would close the connection kept here) changes the file between two openings
 // of it here, which the kept connection serves: the second opening sees the

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
 #include "form_fixture.h"
 #include "shell/claims/claims.h"
 #include "shell/start/program.h"
@@ -327,6 +329,45 @@ TEST_F(Forms, ANumberPastItsFieldIsToldByTheFieldsName) {
   call(script, "TestCheckForm", Request::Insert);
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(checks(), Rows{"9999999|"});
+}
+
+// The claims file a station holds its numbered records in stays open between
+// forms, but always is the one of the data folder in use: a file removed or
+// another folder set is opened (made) anew, never written through the old one.
+TEST_F(Forms, NumberedRecordsAreHeldInTheClaimsFileOfTheDataFolderInUse) {
+  auto heldIn = [](const std::filesystem::path& claims) {
+    sqlite3* db = nullptr;
+    std::string pointers;
+    if (sqlite3_open_v2(claims.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+      sqlite3_exec(
+          db, "SELECT F_PTR FROM rec ORDER BY F_PTR",
+          [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) += std::string(values[0]) + " ";
+            return 0;
+          },
+          &pointers, nullptr);
+    sqlite3_close(db);
+    return pointers;
+  };
+  ASSERT_TRUE(HoldNumberedRecord(CHECKS, 1));
+  EXPECT_EQ(heldIn(dataPath("CLAIMS.TPS")), "1 ");
+
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(dataPath(std::string("CLAIMS.TPS") + suffix));
+  ASSERT_TRUE(HoldNumberedRecord(CHECKS, 2));
+  EXPECT_EQ(heldIn(dataPath("CLAIMS.TPS")), "2 ");
+
+  const std::filesystem::path other = dir_ / "other";
+  std::filesystem::create_directory(other);
+  const std::string folder = data::dataFolder();
+  data::setDataFolder(other.string());
+  const bool held = HoldNumberedRecord(CHECKS, 3);
+  ReleaseNumberedRecord(CHECKS, 3);
+  const bool heldAgain = HoldNumberedRecord(CHECKS, 4);
+  data::setDataFolder(folder);
+  EXPECT_TRUE(held && heldAgain);
+  EXPECT_EQ(heldIn(other / "CLAIMS.TPS"), "4 ");
+  ReleaseNumberedRecord(CHECKS, 2);
+  EXPECT_EQ(heldIn(dataPath("CLAIMS.TPS")), "");
 }
 
 // Only the save of an auto-numbered insert waits for the disk, once, and
