@@ -341,7 +341,7 @@ TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {
 // for the file it reached: the next opening, in the new folder, reads the new
 // folder's file, and going back reads the first one again.
 TEST_F(OpenTest, AConnectionClosedAfterTheDataFolderChangedIsKeptForItsOwnFile) {
-  const std::string first = dataFolder();
+  const std::string first = dataFolderPath();  // a copy: the setting changes below
   const auto second = dir_ / "second";
   std::filesystem::create_directory(second);
   People f;

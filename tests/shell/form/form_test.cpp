@@ -358,7 +358,7 @@ TEST_F(Forms, NumberedRecordsAreHeldInTheClaimsFileOfTheDataFolderInUse) {
 
   const std::filesystem::path other = dir_ / "other";
   std::filesystem::create_directory(other);
-  const std::string folder = data::dataFolder();
+  const std::string folder = data::dataFolderPath();  // a copy: the setting changes below
   data::setDataFolder(other.string());
   const bool held = HoldNumberedRecord(CHECKS, 3);
   ReleaseNumberedRecord(CHECKS, 3);
