@@ -1606,6 +1606,15 @@ static std::string selectWhere(const RecordFile& file, const std::string& what, 
   return sql;
 }
 
+// Binds selectWhere's values to its parameters 1, 2, ...; the SQLite code of a
+// failed bind, else SQLITE_OK. `n`: the parameters bound.
+static int bindWhere(RecordFile::Impl& im, sqlite3_stmt* s, const RecordFile::FieldValues& where, int& n) {
+  n = 0;
+  for (const auto& [field, value] : where)
+    if (const int rc = im.bindValue(s, ++n, value)) return rc;
+  return SQLITE_OK;
+}
+
 int RecordFile::valuesAmong(const Variable& field, const FieldValues& where, const std::vector<int64_t>& values,
                             std::vector<int64_t>& found) {
   found.clear();
@@ -1619,8 +1628,7 @@ int RecordFile::valuesAmong(const Variable& field, const FieldValues& where, con
   sqlite3_stmt* s = im.statement(sql);
   if (!s) return errorCode();
   int n = 0;
-  for (const auto& [f, value] : where)
-    if (const int rc = im.bindValue(s, ++n, value)) return im.sqliteError(rc, "GET");
+  if (const int rc = bindWhere(im, s, where, n)) return im.sqliteError(rc, "GET");
   for (int64_t v : values) sqlite3_bind_int64(s, ++n, v);
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) found.push_back(sqlite3_column_int64(s, 0));
@@ -1641,8 +1649,7 @@ int RecordFile::anyRecord(const FieldValues& where, bool& found) {
   sqlite3_stmt* s = im.statement(selectWhere(*this, "1", where) + " LIMIT 1");
   if (!s) return errorCode();
   int n = 0;
-  for (const auto& [f, value] : where)
-    if (const int rc = im.bindValue(s, ++n, value)) return im.sqliteError(rc, "GET");
+  if (const int rc = bindWhere(im, s, where, n)) return im.sqliteError(rc, "GET");
   const int rc = sqlite3_step(s);
   sqlite3_reset(s);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return im.sqliteError(rc, "GET");
@@ -1657,8 +1664,7 @@ int RecordFile::countRecords(const FieldValues& where, int64_t& count) {
   sqlite3_stmt* s = im.statement(selectWhere(*this, "count(*)", where));
   if (!s) return errorCode();
   int n = 0;
-  for (const auto& [f, value] : where)
-    if (const int rc = im.bindValue(s, ++n, value)) return im.sqliteError(rc, "RECORDS");
+  if (const int rc = bindWhere(im, s, where, n)) return im.sqliteError(rc, "RECORDS");
   const int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) count = sqlite3_column_int64(s, 0);
   sqlite3_reset(s);
@@ -1680,8 +1686,7 @@ int RecordFile::valuesInKeyOrder(const Key& key, const Variable& field, const Fi
   sqlite3_stmt* s = im.statement(sql);
   if (!s) return errorCode();
   int n = 0;
-  for (const auto& [f, value] : where)
-    if (const int rc = im.bindValue(s, ++n, value)) return im.sqliteError(rc, "NEXT");
+  if (const int rc = bindWhere(im, s, where, n)) return im.sqliteError(rc, "NEXT");
   sqlite3_bind_int64(s, ++n, static_cast<int64_t>(std::min<size_t>(limit, std::numeric_limits<int64_t>::max())));
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) found.push_back(sqlite3_column_int64(s, 0));
