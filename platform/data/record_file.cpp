@@ -1844,6 +1844,8 @@ void RecordFile::clear() {
   impl_->partial = 0;
 }
 
+int64_t RecordFile::recordVersion() const { return impl_->stored.ver; }
+
 int64_t RecordFile::records() {
   if (!impl_->db) {
     setError(kFileNotOpen, label_, "RECORDS");

@@ -92,7 +92,6 @@ void BrowseList::readsFields(std::initializer_list<Variable*> fields) {
 }
 
 BrowseList::PageFields BrowseList::pageFields() const {
-  if (placesReused) return {};  // each row knows its record by all it holds
   bool tests = static_cast<bool>(judge);
   for (const BrowseColumn& c : columns_) tests = tests || static_cast<bool>(c.icon);
   for (const BrowseOrder& o : orders_) tests = tests || static_cast<bool>(o.filter.predicate);
@@ -297,10 +296,7 @@ void BrowseList::FillListEntry() {
       e.values[i] = v.text();
   }
   view_.positionInto(e.position);
-  if (placesReused)
-    e.identity = identityOfBuffer();
-  else
-    e.identity.clear();
+  e.version = placesReused ? file_.recordVersion() : 0;
   if (forward_)
     queue_.push_back(std::move(e));
   else
@@ -530,20 +526,10 @@ void BrowseList::ReadSelectedRecord() {
   view_.watch();
   Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
   selectedRead_ = readOk(view_.reget(e.position));
-  if (!placesReused || (selectedRead_ && identityOfBuffer() == e.identity)) return;
+  if (!placesReused || (selectedRead_ && file_.recordVersion() == e.version)) return;
   // Its place holds another record now (or none): it is found again by what
   // it holds, wherever the file has it.
   selectedRead_ = selectedMoved_ = findSelectedAgain(e);
-}
-
-std::string BrowseList::identityOfBuffer() const {
-  std::string identity;
-  for (const data::Field& f : file_.fields()) {
-    if (f.kind == data::FieldKind::Blob) continue;
-    identity += f.variable->text();
-    identity += '\x1f';
-  }
-  return identity;
 }
 
 bool BrowseList::findSelectedAgain(Entry& e) {
@@ -554,14 +540,14 @@ bool BrowseList::findSelectedAgain(Entry& e) {
   if (walk.open() != data::kNoError) return false;
   std::string found;
   while (readOk(walk.next())) {
-    if (FilterRecord() != RecordTake || identityOfBuffer() != e.identity) continue;
+    if (FilterRecord() != RecordTake || file_.recordVersion() != e.version) continue;
     found = walk.position();
     break;
   }
   walk.close();
   if (found.empty()) return false;
   view_.watch();
-  if (!readOk(view_.reget(found)) || identityOfBuffer() != e.identity) return false;
+  if (!readOk(view_.reget(found)) || file_.recordVersion() != e.version) return false;
   e.position = found;
   e.pointer = file_.recordPointer();
   return true;

@@ -132,7 +132,8 @@ class BrowseList : public ui::ListSource {
   bool selectOnEmptyHandled = false;
   // The file's places may come to hold other records (a text file another
   // program rewrites, its records named by where their lines start): a row
-  // knows its record by all it holds, and when the row's place holds another
+  // knows its record by its version, which for such a file is a hash of its
+  // line (RecordFile::recordVersion), and when the row's place holds another
   // record its own is looked for elsewhere in the file.
   bool placesReused = false;
   // The procedure's own judgement of a record read (after show-tagged-only).
@@ -231,7 +232,7 @@ class BrowseList : public ui::ListSource {
     std::string position;                   // the view position of the record
     int64_t pointer = 0;                    // the record's pointer
     bool tagPending = false;                // its tag mark is read with its page's (markTags)
-    std::string identity;                   // all the record holds (placesReused only)
+    int64_t version = 0;                    // the record's version as listed (placesReused only)
   };
 
   ui::Window& window() const;
@@ -275,10 +276,8 @@ class BrowseList : public ui::ListSource {
   // again); when it has gone the user is told, the list shows the file as it
   // is now, and the answer is true: nothing is to act on.
   bool selectedRecordGone();
-  // All the record in the buffer holds, to know it again by (placesReused).
-  std::string identityOfBuffer() const;
-  // The highlighted entry's record, looked for through the whole view by what
-  // it holds; true when found (its entry then names its new place).
+  // The highlighted entry's record, looked for through the whole view by its
+  // version; true when found (its entry then names its new place).
   bool findSelectedAgain(Entry& e);
 
   Procedure& host_;

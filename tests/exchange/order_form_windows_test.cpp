@@ -381,6 +381,27 @@ TEST_F(OrderFormWindows, ARowWhoseRecordTheCartMovedIsFoundAgainAndOneItRemovedI
   }
 }
 
+// A row knows its record by the record's whole line, not by what the list
+// shows: a repeat order that shows the same (another check number only) and
+// now stands at the row's old place is not taken for it.
+TEST_F(OrderFormWindows, AnOrderThatOnlyLooksLikeTheHighlightedOneIsNotActedOn) {
+  const std::string first = orderLine({{1, "Al"}, {25, "1000"}}), mine = orderLine({{1, "Bo"}, {25, "1001"}}),
+                    repeat = orderLine({{1, "Bo"}, {25, "1002"}});
+  writeOrders(first + mine + repeat);
+  Rows rows;
+  Script script;
+  script.on("CheckASCII")
+      .selectRow("?List", 2)
+      .check([&](ui::Window&) { writeOrders(mine + repeat); })  // the repeat order now begins at the row's place
+      .press("&Delete")
+      .answerMessage(ui::ButtonOk, "Press OK to confirm deletion")
+      .check([&](ui::Window& w) { rows = listRows(w, listing::List); })
+      .press("Close");
+  call(script, "CheckASCII");
+  EXPECT_EQ(orders(), std::string(mine.size() - 2, ' ') + "\r\n" + repeat);
+  EXPECT_EQ(rows, Rows{"Bo||||||||"});
+}
+
 TEST_F(OrderFormWindows, AFileThatCannotBeReadIsReportedAndTheListClosesLeavingItAsItWas) {
   // A quote left open at the end of the file; a program's bytes. Each named by its line.
   const std::string program(
