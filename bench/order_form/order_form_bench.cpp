@@ -47,8 +47,9 @@ using bench::Lcg;
 using bench::word;
 namespace ctl = win::CheckASCII;
 
-constexpr int kRows = 12;   // a page of the list
-constexpr int kPages = 50;  // pages down, then as many up
+constexpr int kRows = 12;    // a page of the list
+constexpr int kPages = 50;   // pages down, then as many up
+constexpr int kRounds = 10;  // to the end and back to the start, so many times
 constexpr int kFields = 50;
 constexpr int kListed = 9;  // first, last, address, city, state, zip, phone, fax, country
 
@@ -198,16 +199,20 @@ void BM_CheckASCIIEndAndBack_Ours(benchmark::State& state) {
   state.counters["goal"] = 3;
   for (auto _ : state)
     state.SetIterationTime(runList([](ui::headless::WindowScript& s) {
-      s.scroll(ctl::List, ui::Event::ScrollBottom);
-      s.scroll(ctl::List, ui::Event::ScrollTop);
+      for (int i = 0; i < kRounds; ++i) {
+        s.scroll(ctl::List, ui::Event::ScrollBottom);
+        s.scroll(ctl::List, ui::Event::ScrollTop);
+      }
     }));
 }
 
 void BM_CheckASCIIEndAndBack_Plain(benchmark::State& state) {
   PlainOrders p(folder(state.range(0)));
   for (auto _ : state) {
-    p.last();
-    p.first();
+    for (int i = 0; i < kRounds; ++i) {
+      p.last();
+      p.first();
+    }
   }
 }
 

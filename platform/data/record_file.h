@@ -289,12 +289,12 @@ class RecordFile {
   // -- The record buffer --
   void clear();                                       // blanks and zeros, memos and blobs emptied
   int64_t recordPointer() const { return current_; }  // pointer of the record last read or added; 0 none
+  int64_t records();                                  // number of records (0 on error)
   // The `ver` of the record last read (0 before any), as the read found it:
   // it changes whenever the record is written. A file kept by a backing
   // (delimited_file.h) gives a hash of the record's line, so an equal version
   // at another place is the same line.
   int64_t recordVersion() const;
-  int64_t records();                                  // number of records (0 on error)
   // A number that differs whenever the file was changed since it was last
   // asked, by this station or another (0 when closed): what was derived from
   // the file's records may be kept while it stays the same.
