@@ -311,7 +311,7 @@ constexpr int kAppended = 100;
 
 // The cart's next orders, as it appends them.
 std::string appendedLines() {
-  Lcg r(7);
+  Lcg r{7};
   std::string bytes;
   for (int64_t i = 0; i < kAppended; ++i) bytes += line(order(r, 1000000 + i));
   return bytes;
