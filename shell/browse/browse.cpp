@@ -527,8 +527,8 @@ void BrowseList::ReadSelectedRecord() {
   Entry& e = queue_[static_cast<size_t>(highlighted_) - 1];
   selectedRead_ = readOk(view_.reget(e.position));
   if (!placesReused || (selectedRead_ && file_.recordVersion() == e.version)) return;
-  // Its place holds another record now (or none): it is found again by what
-  // it holds, wherever the file has it.
+  // Its place holds another record now (or none): it is found again by its
+  // version, wherever the file has it.
   selectedRead_ = selectedMoved_ = findSelectedAgain(e);
 }
 

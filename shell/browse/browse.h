@@ -164,7 +164,7 @@ class BrowseList : public ui::ListSource {
   bool forceRefresh = false;
   // PrepareCall: re-reads the highlighted record (watched) into the buffer:
   // the row's very record (by its pointer; in a list whose places are reused,
-  // by what it holds, found again where it has moved), never another.
+  // by its version, found again where it has moved), never another.
   virtual void ReadSelectedRecord();
 
   // ---- The list routines (a procedure overrides only its departures) ----

@@ -288,7 +288,7 @@ TEST_F(OrderFormWindows, ARecordTheCartChangedMeanwhileIsWarnedAndNothingIsOverw
 }
 
 // The cart rewrote the file under the list: the highlighted record is found
-// again by what it holds wherever it moved, and acted on; one that is gone
+// again by its line wherever it moved, and acted on; one that is gone
 // is said to be, and nothing is acted on.
 TEST_F(OrderFormWindows, ARowWhoseRecordTheCartMovedIsFoundAgainAndOneItRemovedIsTold) {
   // Lines of one length: once the cart drops or adds a line, the highlighted
