@@ -6,7 +6,8 @@
 //   sqlite3 -csv -header writing the same columns of the same file;
 //   ExportNamesProcess: the same export as a whole process
 //   (tolve_export_names) beside the sqlite3 program's whole process writing
-//   them through .output;
+//   them through .output, its file then synced and renamed into place as
+//   ours is;
 //   ImportNames: that file back through "A&uto" into an empty names file (one
 //   transaction, every key kept), beside sqlite3's .import of it into a table
 //   of the same layout and indexes, copied into it with one INSERT;
@@ -146,18 +147,32 @@ void BM_ExportNamesProcess100000_Ours(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(fs::file_size(folder() + "/process.csv"));
 }
 
-// The sqlite3 program writing the same columns of the same file, a heading line first, through .output.
+// Puts `part` in the place of `path` as ours puts an export in place: its
+// lines on the disk first, then renamed over the earlier file. The seconds it took.
+double replaceDurably(const std::string& part, const std::string& path) {
+  const Clock::time_point start = Clock::now();
+  const int fd = ::open(part.c_str(), O_WRONLY);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!synced || std::rename(part.c_str(), path.c_str()) != 0) throw std::runtime_error("not replaced: " + path);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The sqlite3 program writing the same columns of the same file, a heading
+// line first, through .output; then its file put in place as ours is, on
+// the disk before it replaces the earlier one.
 void BM_ExportNamesProcess100000_Plain(benchmark::State& state) {
   namesFile();
+  const std::string path = folder() + "/process-plain.csv", part = path + ".part";
   const std::vector<std::string> argv = {"sqlite3",
                                          "-csv",
                                          "-header",
                                          "-cmd",
-                                         ".output '" + folder() + "/process-plain.csv'",
+                                         ".output '" + part + "'",
                                          folder() + "/data/MAIL.TPS",
                                          "SELECT " + columns() + " FROM rec"};
-  for (auto _ : state) state.SetIterationTime(timedProcess(argv));
-  state.counters["bytes"] = static_cast<double>(fs::file_size(folder() + "/process-plain.csv"));
+  for (auto _ : state) state.SetIterationTime(timedProcess(argv) + replaceDurably(part, path));
+  state.counters["bytes"] = static_cast<double>(fs::file_size(path));
 }
 
 void BM_ImportNames100000_Ours(benchmark::State& state) {
