@@ -71,6 +71,42 @@ function(tolve_test name)
     LABELS whole)
 endfunction()
 
+# tolve_embed_files(<out> <name> <folder> <globs>...)
+# A C++ source, its path set in <out>, holding the files under <folder> that
+# match the globs (.keep left out) as a table of resources/embedded.h, written
+# by embed_files.cmake at build time: remade when a listed file changes, and
+# the list re-globbed when a file comes or goes. <name> "program" makes the
+# program's own table; any other a set that registers itself at start.
+set(TOLVE_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_files.cmake)
+function(tolve_embed_files out name folder)
+  set(globs)
+  foreach(g ${ARGN})
+    list(APPEND globs ${folder}/${g})
+  endforeach()
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${folder} ${globs})
+  list(FILTER files EXCLUDE REGEX "(^|/)\\.keep$")
+  list(SORT files)
+  # The list is rewritten only when it changes, so a configure alone remakes nothing.
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.txt)
+  list(JOIN files "\n" content)
+  set(old "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} old)
+  endif()
+  if(NOT EXISTS ${list_file} OR NOT old STREQUAL content)
+    file(WRITE ${list_file} "${content}")
+  endif()
+  list(TRANSFORM files PREPEND ${folder}/ OUTPUT_VARIABLE inputs)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.cpp)
+  add_custom_command(OUTPUT ${source}
+    COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DBASE=${folder} -DOUTPUT=${source} -DNAME=${name}
+            -P ${TOLVE_EMBED_SCRIPT}
+    DEPENDS ${list_file} ${inputs} ${TOLVE_EMBED_SCRIPT}
+    COMMENT "Embedding the ${name} resources"
+    VERBATIM)
+  set(${out} ${source} PARENT_SCOPE)
+endfunction()
+
 # tolve_window_names(<name> <folder>)
 # An interface library <name> giving "windows/<Structure>.h" for every .win
 # file in <folder>: the structure's controls by their USE labels, written by

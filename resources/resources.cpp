@@ -1,39 +1,49 @@
 #include "resources/resources.h"
 
-#include <QDirIterator>
-#include <QFile>
 #include <algorithm>
+#include <vector>
 
-static void initTolveResources() { Q_INIT_RESOURCE(tolve_resources); }
+#include "resources/embedded.h"
 
 namespace tolve::resources {
 
-void ensureLoaded() {
-  static const bool done = [] {
-    initTolveResources();
-    return true;
-  }();
-  (void)done;
+namespace {
+
+// The program's own table first, so its files win over an added set's.
+std::vector<Table>& tables() {
+  static std::vector<Table> all{programTable};
+  return all;
 }
 
+const File* find(const Table& table, std::string_view path) {
+  auto it = std::lower_bound(table.files.begin(), table.files.end(), path,
+                             [](const File& f, std::string_view p) { return f.path < p; });
+  return it != table.files.end() && it->path == path ? &*it : nullptr;
+}
+
+}  // namespace
+
+void add(const Table& table) { tables().push_back(table); }
+
+void ensureLoaded() {}
+
 std::optional<std::string> read(const std::string& path) {
-  ensureLoaded();
-  QFile f(QStringLiteral(":/") + QString::fromStdString(path));
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = f.readAll();
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+  for (const Table& table : tables())
+    if (const File* f = find(table, path)) return std::string(table.bytes + f->offset, f->size);
+  return std::nullopt;
 }
 
 std::vector<std::string> list(const std::string& folder) {
-  ensureLoaded();
+  std::string prefix = folder;
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
   std::vector<std::string> out;
-  QString root = QStringLiteral(":/") + QString::fromStdString(folder);
-  QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    QString p = it.next();
-    out.push_back(p.mid(2).toStdString());
+  for (const Table& table : tables()) {
+    auto it = std::lower_bound(table.files.begin(), table.files.end(), std::string_view(prefix),
+                               [](const File& f, std::string_view p) { return f.path < p; });
+    for (; it != table.files.end() && it->path.starts_with(prefix); ++it) out.emplace_back(it->path);
   }
   std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
 
