@@ -1,11 +1,12 @@
 // 100,000 names written and read as comma-separated lines through the engine,
 // beside plain C++ doing the same with the same values: each line formatted
 // by hand (texts quoted, a quote doubled, Windows-1252 written as UTF-8, the
-// amount bare, the date as mm/dd/yyyy) and written beside the named file, then
-// put in its place; each line read back, taken apart at its commas (quotes
+// amount bare, the date as mm/dd/yyyy) and written beside the named file, synced,
+// then put in its place; each line read back, taken apart at its commas (quotes
 // understood) and every field stored in a string. The whole-process
 // comparison with the sqlite3 program is exchange_bench's ExportNamesProcess.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -117,7 +118,9 @@ void plainExport(const std::string& path) {
     line += buffer;
     std::fwrite(line.data(), 1, line.size(), out);
   }
-  if (std::fclose(out) != 0) throw std::runtime_error("cannot write " + part);
+  // On the disk before it replaces the earlier file, as the engine's export is.
+  const bool synced = std::fflush(out) == 0 && ::fsync(fileno(out)) == 0;
+  if (std::fclose(out) != 0 || !synced) throw std::runtime_error("cannot write " + part);
   fs::rename(part, path);
 }
 

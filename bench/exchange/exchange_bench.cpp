@@ -3,7 +3,8 @@
 // backend, the runs on their timers), each beside the sqlite3 program doing
 // the same in the same run:
 //   ExportNames: seven fields of every name with a heading line, beside
-//   sqlite3 -csv -header writing the same columns of the same file;
+//   sqlite3 -csv -header writing the same columns of the same file, synced
+//   and renamed into place as ours is;
 //   ExportNamesProcess: the same export as a whole process
 //   (tolve_export_names) beside the sqlite3 program's whole process writing
 //   them through .output, its file then synced and renamed into place as
@@ -101,12 +102,25 @@ void BM_ExportNames100000_Ours(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(fs::file_size(exportPath()));
 }
 
+// Puts `part` in the place of `path` as ours puts an export in place: its
+// lines on the disk first, then renamed over the earlier file. The seconds it took.
+double replaceDurably(const std::string& part, const std::string& path) {
+  const Clock::time_point start = Clock::now();
+  const int fd = ::open(part.c_str(), O_WRONLY);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!synced || std::rename(part.c_str(), path.c_str()) != 0) throw std::runtime_error("not replaced: " + path);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// sqlite3 -csv -header writing the same columns, its file then put in place as ours is.
 void BM_ExportNames100000_Plain(benchmark::State& state) {
   namesFile();
-  const std::string out = folder() + "/plain.csv";
+  const std::string out = folder() + "/plain.csv", part = out + ".part";
   for (auto _ : state)
     state.SetIterationTime(timed("sqlite3 -csv -header '" + folder() + "/data/MAIL.TPS' 'SELECT " + columns() +
-                                 " FROM rec' > '" + out + "'"));
+                                 " FROM rec' > '" + part + "'") +
+                           replaceDurably(part, out));
 }
 
 // ---- The export as a whole process beside the sqlite3 program's ----
@@ -145,17 +159,6 @@ void BM_ExportNamesProcess100000_Ours(benchmark::State& state) {
                                          folder() + "/process.csv"};
   for (auto _ : state) state.SetIterationTime(timedProcess(argv));
   state.counters["bytes"] = static_cast<double>(fs::file_size(folder() + "/process.csv"));
-}
-
-// Puts `part` in the place of `path` as ours puts an export in place: its
-// lines on the disk first, then renamed over the earlier file. The seconds it took.
-double replaceDurably(const std::string& part, const std::string& path) {
-  const Clock::time_point start = Clock::now();
-  const int fd = ::open(part.c_str(), O_WRONLY);
-  const bool synced = fd >= 0 && ::fsync(fd) == 0;
-  if (fd >= 0) ::close(fd);
-  if (!synced || std::rename(part.c_str(), path.c_str()) != 0) throw std::runtime_error("not replaced: " + path);
-  return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // The sqlite3 program writing the same columns of the same file, a heading
