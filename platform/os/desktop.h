@@ -1,27 +1,27 @@
 #pragma once
-// Internal to this layer: the one door to the desktop's link handlers, the one
-// way programs are found and started, and the conversion of program text for Qt.
-#include "platform/os/result.h"
-
-#include <QString>
-#include <QStringList>
-#include <QUrl>
-
+// Internal to this layer: the one way programs are found and started, and the
+// check every text handed to the desktop passes. Free of Qt, so that a process
+// that only starts programs does not load it (links: desktop_links.h).
+//
+//   const std::string player = detail::findProgram("aplay");  // "/usr/bin/aplay", or "" when missing
+//   if (!player.empty()) detail::startProgram(player, {"-q", "/data/Chimes.wav"});
+//
+// Names, paths and arguments here are UTF-8: program text is converted before.
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolve::os::detail {
 
-// Hands a checked link to the current opener (the desktop, or a test's hook).
-OsResult openCheckedLink(const QUrl& url);
+// The full path of a program: a name (no "/") is looked up in the folders of
+// PATH in order, an empty element skipped (it would mean the current folder);
+// a path must name an executable regular file itself. Empty when there is none.
+std::string findProgram(const std::string& name);
 
-// The full path of a program: a name is looked up on PATH, a path must name
-// an executable file. Empty when there is none.
-QString findProgram(const QString& name);
-
-// Starts a found program detached (or hands it to a test's hook): true when started.
-bool startProgram(const QString& program, const QStringList& args);
-
-QString fromProgramText(std::string_view cp1252);
+// Starts a found program detached, in a session of its own, with `args` as its
+// arguments (never through a shell), or hands it to a test's hook. True when
+// the program was started: false when it could not be run at all.
+bool startProgram(const std::string& program, const std::vector<std::string>& args);
 
 inline bool hasControlCharacter(std::string_view s) {
   for (unsigned char c : s)

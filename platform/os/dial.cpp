@@ -1,6 +1,6 @@
 #include "platform/os/dial.h"
 
-#include "platform/os/desktop.h"
+#include "platform/os/desktop_links.h"
 
 #include <string>
 

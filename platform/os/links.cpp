@@ -1,7 +1,7 @@
 #include "platform/os/links.h"
 
 #include "platform/os/desktop.h"
-#include "platform/values/text.h"
+#include "platform/os/desktop_links.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

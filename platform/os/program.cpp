@@ -3,12 +3,18 @@
 #include "platform/os/desktop.h"
 #include "platform/values/text.h"
 
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QStringList>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
+
+extern char** environ;
 
 namespace tolve::os {
 namespace {
@@ -22,45 +28,169 @@ std::string trimmed(const std::string& s) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
+// White space of program text: the ASCII blanks and the no-break space.
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\xA0'; }
+
+// The words of a command: separated by blanks; double quotes group blanks into
+// a word; three double quotes in a row stand for one literal quote; a word of
+// quotes alone ("") is no word.
+std::vector<std::string> splitCommand(std::string_view command) {
+  std::vector<std::string> words;
+  std::string word;
+  int quotes = 0;
+  bool quoted = false;
+  for (const char c : command) {
+    if (c == '"') {
+      if (++quotes == 3) {
+        quotes = 0;
+        word += '"';
+      }
+      continue;
+    }
+    if (quotes == 1) quoted = !quoted;
+    quotes = 0;
+    if (!quoted && isBlank(c)) {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+// A path made absolute against the current folder, without "." and ".." steps.
+std::string absolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? std::string() : full.lexically_normal().string();
+}
+
+bool isExecutableFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+void tell(int fd, int error) {
+  const ssize_t written = ::write(fd, &error, sizeof error);
+  (void)written;
+}
+
+// The first child: a new session, then the program in a grandchild so that
+// nothing of ours waits for it or is its parent. Async-signal-safe calls only.
+[[noreturn]] void runDetached(int report, char* const argv[], char* const env[]) {
+  ::setsid();
+  const pid_t grandchild = ::_Fork();
+  if (grandchild != 0) {
+    if (grandchild < 0) tell(report, errno);
+    ::_exit(grandchild < 0 ? 1 : 0);
+  }
+  // As a freshly started program expects: no signal ignored or caught, none blocked.
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  for (int s = 1; s < NSIG; ++s) ::sigaction(s, &byDefault, nullptr);
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execve(argv[0], argv, env);
+  tell(report, errno);
+  ::_exit(127);
+}
+
+// Starts `program` detached. The report pipe closes on exec: end of file means
+// the program runs, an error number means it could not be run.
+bool startDetached(const std::string& program, const std::vector<std::string>& args) {
+  if (program.find('\0') != std::string::npos) return false;
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 2);
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return false;
+  // No handler of ours may run in the children: signals stay blocked there
+  // until the grandchild has set them back.
+  sigset_t all, before;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &before);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(report[0]);
+    runDetached(report[1], argv.data(), environ);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ::close(report[1]);
+  if (child < 0) {
+    ::close(report[0]);
+    return false;
+  }
+
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = ::waitpid(child, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  int error = 0;
+  ssize_t got;
+  do {
+    got = ::read(report[0], &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (got != 0) return false;
+  // Without a status (SIGCHLD ignored reaps it for us) the pipe has the say.
+  return waited != child || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 }  // namespace
 
 namespace detail {
 
-QString fromProgramText(std::string_view cp1252) { return QString::fromStdString(text::toUtf8(cp1252)); }
-
-QString findProgram(const QString& name) {
-  if (name.isEmpty()) return {};
-  if (name.contains(QLatin1Char('/'))) {
-    const QFileInfo info(name);
-    return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+std::string findProgram(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return {};
+  if (name.find('/') != std::string::npos) {
+    const std::string path = absolutePath(name);
+    return isExecutableFile(path) ? path : std::string();
   }
-  return QStandardPaths::findExecutable(name);
+  const char* const search = std::getenv("PATH");
+  if (!search) return {};
+  std::string_view folders(search);
+  while (true) {
+    const size_t colon = folders.find(':');
+    const std::string_view folder = folders.substr(0, colon);
+    if (!folder.empty()) {
+      const std::string path = absolutePath(std::string(folder) + '/' + name);
+      if (isExecutableFile(path)) return path;
+    }
+    if (colon == std::string_view::npos) return {};
+    folders.remove_prefix(colon + 1);
+  }
 }
 
-bool startProgram(const QString& program, const QStringList& args) {
+bool startProgram(const std::string& program, const std::vector<std::string>& args) {
   ProgramStarter starter;
   {
     std::lock_guard lock(gStarterMutex);
     starter = gStarter;
   }
-  if (starter) {
-    std::vector<std::string> list;
-    for (const QString& a : args) list.push_back(a.toStdString());
-    return starter(program.toStdString(), list);
-  }
-  return QProcess::startDetached(program, args);
+  if (starter) return starter(program, args);
+  return startDetached(program, args);
 }
 
 }  // namespace detail
 
 OsResult runProgram(const std::string& command, const std::vector<std::string>& args) {
-  QStringList words = QProcess::splitCommand(detail::fromProgramText(command));
-  if (words.isEmpty()) return OsResult::failure("No program is set to be started.");
+  std::vector<std::string> words = splitCommand(command);
+  if (words.empty()) return OsResult::failure("No program is set to be started.");
   const std::string shown = "The program \"" + trimmed(command) + "\"";
-  const QString program = detail::findProgram(words.takeFirst());
-  if (program.isEmpty()) return OsResult::failure(shown + " was not found.");
-  for (const std::string& a : args) words << detail::fromProgramText(a);
-  if (!detail::startProgram(program, words)) return OsResult::failure(shown + " could not be started.");
+  const std::string program = detail::findProgram(text::toUtf8(words.front()));
+  if (program.empty()) return OsResult::failure(shown + " was not found.");
+  std::vector<std::string> arguments;
+  arguments.reserve(words.size() - 1 + args.size());
+  for (size_t i = 1; i < words.size(); ++i) arguments.push_back(text::toUtf8(words[i]));
+  for (const std::string& a : args) arguments.push_back(text::toUtf8(a));
+  if (!detail::startProgram(program, arguments)) return OsResult::failure(shown + " could not be started.");
   return OsResult::success();
 }
 

@@ -9,10 +9,12 @@
 namespace tolve::os {
 
 // Starts `command` with `args` and does not wait for it. The command is a
-// program name looked up on PATH (or a path to one) and may carry fixed
-// arguments of its own, split with the usual quoting rules and placed before
-// `args`; nothing else interprets it. Fails with a short message when the
-// program is not found or does not start.
+// program name looked up on PATH (an empty element, the current folder, is
+// skipped) or a path to one, and may carry fixed arguments of its own, split
+// with the usual quoting rules and placed before `args`; nothing else
+// interprets it. The program runs in a session of its own and is no child of
+// ours. Fails with a short message when the program is not found or does not
+// start.
 OsResult runProgram(const std::string& command, const std::vector<std::string>& args = {});
 
 // The word processor and the file-transfer program, from tolve.INI section
