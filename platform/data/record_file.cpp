@@ -339,7 +339,11 @@ void RecordFile::Impl::resolve() {
     columnList += "," + columns.back();
   }
   numeric.clear();
-  for (const Field& field : f.fields_) numeric.push_back(isNumberField(field));
+  types.clear();
+  for (const Field& field : f.fields_) {
+    numeric.push_back(isNumberField(field));
+    types.push_back(field.variable->type());
+  }
   recordBytes = f.recordSize();
   insertSql = "INSERT INTO rec(";
   std::string params;
@@ -423,13 +427,13 @@ void RecordFile::Impl::readRow(sqlite3_stmt* s, Row& row, const detail::Projecti
 
 // Whether a text variable holds what setText(s) would give it already (a walk
 // meets many equal and blank fields: they are not copied again).
-static bool alreadyHolds(const Variable& v, std::string_view s) {
-  if (v.type() == ValueType::String) {
+static bool alreadyHolds(ValueType type, const Variable& v, std::string_view s) {
+  if (type == ValueType::String) {
     // Blanks to the width follow either text: equal without them, equal with them.
     const auto& str = static_cast<const StringVariable&>(v);
     return str.trimmed() == text::trimRight(s.substr(0, static_cast<size_t>(str.size())));
   }
-  if (v.type() == ValueType::Memo) return static_cast<const MemoVariable&>(v).value() == s;
+  if (type == ValueType::Memo) return static_cast<const MemoVariable&>(v).value() == s;
   return false;
 }
 
@@ -439,7 +443,7 @@ static bool alreadyHolds(const Variable& v, std::string_view s) {
 // sealed text or garbage, and gives 91 (`message` says why).
 static int setStoredSecret(const Field& f, const std::string& stored, std::string& clear, std::string& message) {
   if (!os::isSealed(stored)) {
-    if (!alreadyHolds(*f.variable, stored)) f.variable->setText(stored);
+    if (!alreadyHolds(f.variable->type(), *f.variable, stored)) f.variable->setText(stored);
     clear = stored;
     return kNoError;
   }
@@ -475,7 +479,7 @@ int RecordFile::Impl::load(const Row& row, const detail::Projection& projection)
                                          : detail::SecretState::Clear;
     }
     try {
-      switch (f.variable->type()) {
+      switch (types[i]) {
         case ValueType::Decimal:
           f.variable->setNumber(Decimal::fromUnits(c.i, f.variable->places()));
           break;
@@ -490,7 +494,7 @@ int RecordFile::Impl::load(const Row& row, const detail::Projection& projection)
               rc = kProtectedUnreadable;  // the rest of the record is read
               loadedSecrets[i].state = detail::SecretState::Unreadable;
             }
-          } else if (!alreadyHolds(*f.variable, c.s)) {
+          } else if (!alreadyHolds(types[i], *f.variable, c.s)) {
             f.variable->setText(c.s);
           }
       }

@@ -195,6 +195,7 @@ struct RecordFile::Impl {
   std::string columnList;            // "rec, ver, f_A, f_B, ..."
   std::string insertSql;             // the add's statement
   std::vector<bool> numeric;         // per field: stored as an integer
+  std::vector<ValueType> types;      // per field: its variable's type (asked once, not per record)
   int64_t recordBytes = 0;           // recordSize()
   std::vector<std::string> columns;  // quoted column per field
   std::unique_ptr<View> cursor;      // the file's own cursor
