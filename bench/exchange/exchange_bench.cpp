@@ -129,6 +129,7 @@ void BM_ExportNames100000_Plain(benchmark::State& state) {
 // seconds from its start to its end; a run that fails throws.
 double timedProcess(const std::vector<std::string>& argv) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;

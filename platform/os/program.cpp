@@ -160,7 +160,7 @@ std::string findProgram(const std::string& name) {
     const size_t colon = folders.find(':');
     const std::string_view folder = folders.substr(0, colon);
     if (!folder.empty()) {
-      const std::string path = absolutePath(std::string(folder) + '/' + name);
+      std::string path = absolutePath(std::string(folder) + '/' + name);
       if (isExecutableFile(path)) return path;
     }
     if (colon == std::string_view::npos) return {};

@@ -331,7 +331,7 @@ TEST_F(StartedProgramTest, ProgramRunsDetachedWithItsArguments) {
 TEST_F(StartedProgramTest, AFileThatCannotBeRunIsReported) {
   const fs::path junk = dir.path / "tools" / "junk";
   fs::create_directories(junk.parent_path());
-  std::ofstream(junk, std::ios::binary) << std::string("\x01\x02\x03 no program here\n", 21);
+  std::ofstream(junk, std::ios::binary) << "\x01\x02\x03 no program here\n";
   ::chmod(junk.c_str(), 0755);
   const OsResult r = runProgram(junk.string(), {"x"});
   EXPECT_FALSE(r);
