@@ -15,17 +15,20 @@ std::vector<Table>& tables() {
   return all;
 }
 
+// The first file whose path is not before `path`.
+std::span<const File>::iterator firstFrom(const Table& table, std::string_view path) {
+  return std::lower_bound(table.files.begin(), table.files.end(), path,
+                          [](const File& f, std::string_view p) { return f.path < p; });
+}
+
 const File* find(const Table& table, std::string_view path) {
-  auto it = std::lower_bound(table.files.begin(), table.files.end(), path,
-                             [](const File& f, std::string_view p) { return f.path < p; });
+  auto it = firstFrom(table, path);
   return it != table.files.end() && it->path == path ? &*it : nullptr;
 }
 
 }  // namespace
 
 void add(const Table& table) { tables().push_back(table); }
-
-void ensureLoaded() {}
 
 std::optional<std::string> read(const std::string& path) {
   for (const Table& table : tables())
@@ -38,9 +41,8 @@ std::vector<std::string> list(const std::string& folder) {
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
   std::vector<std::string> out;
   for (const Table& table : tables()) {
-    auto it = std::lower_bound(table.files.begin(), table.files.end(), std::string_view(prefix),
-                               [](const File& f, std::string_view p) { return f.path < p; });
-    for (; it != table.files.end() && it->path.starts_with(prefix); ++it) out.emplace_back(it->path);
+    for (auto it = firstFrom(table, prefix); it != table.files.end() && it->path.starts_with(prefix); ++it)
+      out.emplace_back(it->path);
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());

@@ -18,10 +18,6 @@
 
 namespace tolve::resources {
 
-// Kept for callers that ask before their first read; the resources are
-// reachable from the start and further calls do nothing.
-void ensureLoaded();
-
 // The bytes of a resource by its path under resources/ ("windows/MainMenu.win"),
 // or nothing when there is no such resource.
 std::optional<std::string> read(const std::string& path);

@@ -409,7 +409,6 @@ std::unique_ptr<Report> LoadReportFromText(std::string_view text, std::string_vi
 }
 
 std::unique_ptr<Report> LoadReport(std::string_view procedure, const ReportBindings& bindings, std::string_view label) {
-  resources::ensureLoaded();
   std::string where = "reports/" + std::string(procedure) + ".rpt";
   std::optional<std::string> text = resources::read(where);
   if (!text) throw StructureError(where, 0, "no such report structure");

@@ -20,7 +20,6 @@ QImage loadPicture(std::string_view name) {
   const bool resourceOnly = !trimmed.empty() && trimmed.front() == '~';
   if (resourceOnly) trimmed = std::string(text::trim(std::string_view(trimmed).substr(1)));
   if (trimmed.empty()) return {};
-  tolve::resources::ensureLoaded();
   std::string wanted = text::upper(trimmed);
   for (const std::string& path : tolve::resources::list("pictures/")) {
     std::string base = path.substr(path.find_last_of('/') + 1);

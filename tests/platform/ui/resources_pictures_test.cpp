@@ -34,7 +34,6 @@ void collect(const Record& r, std::vector<std::pair<std::string, int>>& out) {
 }
 
 TEST(ResourcePictures, EveryPictureAStructureNamesExists) {
-  resources::ensureLoaded();
   std::set<std::string> pictures;
   for (const std::string& path : resources::list("pictures/"))
     pictures.insert(text::upper(path.substr(path.find_last_of('/') + 1)));
