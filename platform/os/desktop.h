@@ -18,6 +18,11 @@ namespace tolve::os::detail {
 // a path must name an executable regular file itself. Empty when there is none.
 std::string findProgram(const std::string& name);
 
+// `path` made absolute (against the current folder) and normalized, when it
+// names a regular file we may use as `mode` asks (access(2): R_OK, X_OK).
+// Empty otherwise.
+std::string usableFile(const std::string& path, int mode);
+
 // Starts a found program detached, in a session of its own, with `args` as its
 // arguments (never through a shell), or hands it to a test's hook. True when
 // the program was started: false when it could not be run at all.

@@ -60,18 +60,6 @@ std::vector<std::string> splitCommand(std::string_view command) {
   return words;
 }
 
-// A path made absolute against the current folder, without "." and ".." steps.
-std::string absolutePath(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(path, error);
-  return error ? std::string() : full.lexically_normal().string();
-}
-
-bool isExecutableFile(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
 void tell(int fd, int error) {
   const ssize_t written = ::write(fd, &error, sizeof error);
   (void)written;
@@ -147,12 +135,18 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
 
 namespace detail {
 
+std::string usableFile(const std::string& path, int mode) {
+  if (path.empty()) return {};
+  std::error_code error;
+  std::string full = std::filesystem::absolute(path, error).lexically_normal().string();
+  struct stat st {};
+  if (error || ::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(full.c_str(), mode) != 0) return {};
+  return full;
+}
+
 std::string findProgram(const std::string& name) {
   if (name.empty() || name.find('\0') != std::string::npos) return {};
-  if (name.find('/') != std::string::npos) {
-    const std::string path = absolutePath(name);
-    return isExecutableFile(path) ? path : std::string();
-  }
+  if (name.find('/') != std::string::npos) return usableFile(name, X_OK);
   const char* const search = std::getenv("PATH");
   if (!search) return {};
   std::string_view folders(search);
@@ -160,8 +154,8 @@ std::string findProgram(const std::string& name) {
     const size_t colon = folders.find(':');
     const std::string_view folder = folders.substr(0, colon);
     if (!folder.empty()) {
-      std::string path = absolutePath(std::string(folder) + '/' + name);
-      if (isExecutableFile(path)) return path;
+      std::string path = usableFile(std::string(folder) + '/' + name, X_OK);
+      if (!path.empty()) return path;
     }
     if (colon == std::string_view::npos) return {};
     folders.remove_prefix(colon + 1);

@@ -3,21 +3,15 @@
 #include "platform/os/desktop.h"
 #include "platform/values/text.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <vector>
 
 namespace tolve::os {
 
 bool playSoundAsync(const std::string& path) {
-  if (path.empty()) return false;
-  std::error_code error;
-  const std::filesystem::path file = std::filesystem::absolute(text::toUtf8(path), error).lexically_normal();
-  struct stat st {};
-  if (error || ::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(file.c_str(), R_OK) != 0)
-    return false;
+  const std::string file = detail::usableFile(text::toUtf8(path), R_OK);
+  if (file.empty()) return false;
   struct Player {
     const char* name;
     const char* quiet;  // keeps the player from writing to our terminal
@@ -29,7 +23,7 @@ bool playSoundAsync(const std::string& path) {
     std::vector<std::string> args;
     if (p.quiet) args.emplace_back(p.quiet);
     // An absolute path never starts with "-", so it cannot be taken for an option.
-    args.push_back(file.string());
+    args.push_back(file);
     return detail::startProgram(program, args);
   }
   return false;
