@@ -519,8 +519,12 @@ void RecordFile::Impl::took(Row& row, const detail::Projection& projection, cons
     partial = 0;
   } else {
     partial = row.rec;
-    known.assign(self->fields_.size(), false);
-    for (int i : projection) known[static_cast<size_t>(i)] = true;
+    // A walk reads every row through one projection: its fields are marked once.
+    if (known.size() != self->fields_.size() || knownFrom != projection) {
+      known.assign(self->fields_.size(), false);
+      for (int i : projection) known[static_cast<size_t>(i)] = true;
+      knownFrom = projection;
+    }
     if (!unopened.empty()) {
       this->unopened.assign(self->fields_.size(), false);
       for (int i : unopened) this->unopened[static_cast<size_t>(i)] = true;

@@ -225,6 +225,7 @@ struct RecordFile::Impl {
   // fields read, per field.
   int64_t partial = 0;
   std::vector<bool> known;
+  detail::Projection knownFrom;  // the projection `known` was made from (empty: make it again)
   // Per field, of that partial record: taken unopened (its stored form is in
   // `stored`, for keepSecret()); empty when none was.
   std::vector<bool> unopened;

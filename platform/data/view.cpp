@@ -409,6 +409,7 @@ int View::sum(const Variable& field, Decimal& total) {
   fi.stored = std::move(stored);
   fi.partial = partial;
   fi.known = known;
+  fi.knownFrom.clear();
   if (rc != kRecordNotAvailable) return rc;
   return setError(kNoError, file_.label(), "SUM");
 }
@@ -440,6 +441,7 @@ int View::skip(int count) {
   fi.stored = std::move(stored);
   fi.partial = partial;
   fi.known = known;
+  fi.knownFrom.clear();
   return setError(rc, file_.label(), "SKIP");
 }
 

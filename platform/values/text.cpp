@@ -106,11 +106,6 @@ std::string fit(std::string_view s, size_t width) {
   return out;
 }
 
-std::string_view trimRight(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 std::string_view trim(std::string_view s) {
   s = trimRight(s);
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -126,6 +121,11 @@ int compareNoCase(std::string_view a, std::string_view b) { return compareBytes(
 std::string toUtf8(std::string_view cp1252) {
   std::string out;
   out.reserve(cp1252.size());
+  appendAsUtf8(out, cp1252);
+  return out;
+}
+
+void appendAsUtf8(std::string& out, std::string_view cp1252) {
   for (char ch : cp1252) {
     const unsigned char c = static_cast<unsigned char>(ch);
     if (c < 0x80 || c >= 0xA0) {
@@ -136,7 +136,6 @@ std::string toUtf8(std::string_view cp1252) {
       out += '?';
     }
   }
-  return out;
 }
 
 std::string fromUtf8(std::string_view utf8) {

@@ -12,9 +12,13 @@ std::string upper(std::string_view s);
 
 // Pads with spaces or clips to exactly `width` bytes.
 std::string fit(std::string_view s, size_t width);
-std::string_view trimRight(std::string_view s);  // without trailing spaces
-std::string_view trim(std::string_view s);       // without leading and trailing spaces
-bool isBlank(std::string_view s);                // empty or spaces only
+// Without trailing spaces (inline: a walk calls it for every field it reads).
+inline std::string_view trimRight(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+std::string_view trim(std::string_view s);  // without leading and trailing spaces
+bool isBlank(std::string_view s);           // empty or spaces only
 
 // Comparison that pads the shorter text with spaces: -1, 0 or 1.
 int compare(std::string_view a, std::string_view b);
@@ -23,6 +27,7 @@ int compareNoCase(std::string_view a, std::string_view b);
 
 // Conversion at the edges. Characters outside Windows-1252 become "?".
 std::string toUtf8(std::string_view cp1252);
+void appendAsUtf8(std::string& out, std::string_view cp1252);  // toUtf8, added to `out`
 std::string fromUtf8(std::string_view utf8);
 bool isValidUtf8(std::string_view bytes);
 

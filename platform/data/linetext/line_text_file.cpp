@@ -133,6 +133,7 @@ int LineTextFile::open(const std::string& path, Mode mode) {
   fd_ = fd;
   size_ = st.st_size;
   out_.clear();
+  written_ = kicked_ = st.st_size;
   if (mode == Mode::Read) {
     code = scanEncoding();
     if (code == 0) code = rewind();
@@ -327,8 +328,16 @@ int LineTextFile::flush() {
       return fail(codeForErrno(e, false), "ADD", e);
     }
     done += static_cast<size_t>(put);
+    written_ += put;
   }
   out_.clear();
+  // Each megabyte written starts on its way to the disk while the lines go
+  // on, so that the sync at the close has less left to wait for. A hint
+  // only: where the file system cannot, the sync does it all.
+  if (written_ - kicked_ >= kKickBytes) {
+    ::sync_file_range(fd_, kicked_, written_ - kicked_, SYNC_FILE_RANGE_WRITE);
+    kicked_ = written_;
+  }
   return 0;
 }
 
@@ -339,13 +348,16 @@ int LineTextFile::add(std::string_view line) {
   if (line.size() > maxLine_)
     return fail(kInvalidRecordDeclaration, "ADD", 0,
                 "The line is longer than " + std::to_string(maxLine_) + " characters.");
-  const std::string converted = isAscii(line) ? std::string() : text::toUtf8(line);
-  const std::string_view bytes = converted.empty() ? line : std::string_view(converted);
   // Lines wait in memory up to one chunk; a failed write keeps them for the retry.
-  if (out_.size() + bytes.size() + 2 > kChunk) {
+  // A character takes at most 3 bytes in UTF-8.
+  const bool ascii = isAscii(line);
+  if (out_.size() + (ascii ? line.size() : 3 * line.size()) + 2 > kChunk) {
     if (int code = flush(); code != 0) return code;
   }
-  out_.append(bytes);
+  if (ascii)
+    out_.append(line);
+  else
+    text::appendAsUtf8(out_, line);
   out_ += "\r\n";
   return 0;
 }

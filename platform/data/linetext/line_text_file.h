@@ -87,6 +87,9 @@ class LineTextFile {
   std::string raw_;
   // Writing: lines not yet handed to the system.
   std::string out_;
+  int64_t written_ = 0;  // the file's end
+  int64_t kicked_ = 0;   // the bytes before it already sent on to the disk
+  static constexpr int64_t kKickBytes = int64_t{1} << 20;
 };
 
 }  // namespace tolve::data

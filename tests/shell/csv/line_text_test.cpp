@@ -215,6 +215,34 @@ TEST(LineText, WritesUtf8LinesEndedByCrLfWithoutTrailingSpaces) {
             "5\r\n\r\nend\r\n");
 }
 
+// Lines of both kinds, plain and converted, past many write chunks and
+// across a reopening that adds to the end: every byte where it belongs.
+TEST(LineText, ALongFileOfMixedLinesIsWrittenWhole) {
+  CsvTempDir dir;
+  const std::string path = dir.file("long.csv");
+  std::string expected;
+  LineTextFile f;
+  ASSERT_EQ(f.create(path), 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(f.open(path, LineTextFile::Mode::Write), 0);
+    for (int i = 0; i < 30000; ++i) {
+      const std::string n = std::to_string(pass) + "-" + std::to_string(i);
+      if (i % 3 == 0) {
+        ASSERT_EQ(f.add("\"Zo\xEB " + n + "\",\x80" + std::string(static_cast<size_t>(i % 40), '\xE9')), 0);
+        std::string e;
+        for (int k = 0; k < i % 40; ++k) e += "\xC3\xA9";
+        expected += "\"Zo\xC3\xAB " + n + "\",\xE2\x82\xAC" + e + "\r\n";
+      } else {
+        ASSERT_EQ(f.add(n + "," + std::string(static_cast<size_t>(i % 50), 'x')), 0);
+        expected += n + "," + std::string(static_cast<size_t>(i % 50), 'x') + "\r\n";
+      }
+    }
+    ASSERT_EQ(f.close(), 0);
+  }
+  ASSERT_GT(expected.size(), size_t{2} << 20);
+  EXPECT_TRUE(readBytes(path) == expected);
+}
+
 // A full disk, played by a file-size limit: the line that failed is tried
 // again, and the file ends up with every line once.
 TEST(LineText, AFailedWriteLosesAndRepeatsNothingWhenTriedAgain) {
