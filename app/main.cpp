@@ -1,5 +1,6 @@
-// Program entry: no core dumps, the Qt backend, the data folder (the current
-// directory), the procedures built so far, then the whole run.
+// Program entry: no core dumps, the program's resources, the Qt backend, the
+// data folder (the current directory), the procedures built so far, then the
+// whole run.
 #include <QApplication>
 
 #include "app/procedures.h"
@@ -9,11 +10,14 @@
 #include "platform/report/micr/micr_glyphs.h"
 #include "platform/ui/qt/qt_backend.h"
 #include "platform/ui/registry.h"
+#include "platform/ui/resource_reader.h"
+#include "resources/resources.h"
 #include "shell/start/program.h"
 
 int main(int argc, char** argv) {
   tolve::os::forbidCoreDumps();  // before anything holds a secret
   QApplication app(argc, argv);
+  tolve::ui::InstallResourceReader({tolve::resources::read, tolve::resources::list});  // its windows and reports
   tolve::ui::qt::QtBackend backend;
   tolve::data::setDataFolder({});
   tolve::report::registerMicrFaces();      // the MICR line is drawn by our own glyphs

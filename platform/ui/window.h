@@ -3,8 +3,8 @@
 // structure order, their properties, bound variables, and the window's own
 // event queue. The runtime (runtime.h) opens it and runs its event loop.
 //
-// Window structures live in resources/windows/<Procedure>.win (format in
-// structure.h). The kinds and their attributes:
+// Window structures are read through the installed resource reader
+// (resource_reader.h) as "windows/<Procedure>.win" (format in structure.h). The kinds and their attributes:
 //   WINDOW "Caption"  AT(x,y,w,h) FONT(name,size,color,style) TIMER(n) ICON(file)
 //                     STATUS(w1,w2,...) LABEL(name) CURSOR(file) COLOR(c)
 //                     SYSTEM GRAY RESIZE MAX MIN CENTER IMM MODAL DOUBLE
@@ -202,7 +202,8 @@ class Window {
   bool passAwaiting_ = false;
 };
 
-// Window structure text of a procedure ("windows/<procedure>.win") from the resources.
+// Window structure text of a procedure ("windows/<procedure>.win") from the
+// installed resource reader.
 std::optional<std::string> windowResource(std::string_view procedure);
 
 // Parses a structure file's text into its window records (kind WINDOW).
