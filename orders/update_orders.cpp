@@ -112,7 +112,7 @@ void UpdateOrders::chooseClient() {
   ORDERS.City = MAIL.City.text();
   ORDERS.State = MAIL.State.text();
   ORDERS.Zip = MAIL.Zip.text().substr(0, ORDERS.Zip.size());
-  ORDERS.CardNumber = MAIL.X10.text();
+  ORDERS.CardNumber = MAIL.CardNumber.text();
   ui::DisplayControls(*window(), 0, 0);
 }
 

@@ -344,8 +344,8 @@ void BM_ImportVEKFormNames100000_Plain(benchmark::State& state) {
                                                     {&MAIL.Transit, 24},
                                                     {&MAIL.AccountNumber, 25},
                                                     {&MAIL.Date, 49},
-                                                    {&MAIL.X9, 15},
-                                                    {&MAIL.X10, 14}};
+                                                    {&MAIL.CardExpiry, 15},
+                                                    {&MAIL.CardNumber, 14}};
   std::string into, from;
   for (const auto& [field, column] : copies) {
     into += (into.empty() ? "" : ",") + MAIL.column(*field);

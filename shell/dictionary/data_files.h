@@ -107,8 +107,9 @@ class MailFile : public data::RecordFile {
   StringVariable& X6 = field("X6", StringVariable{20});
   StringVariable& X7 = field("X7", StringVariable{20});
   StringVariable& X8 = field("X8", StringVariable{20});
-  StringVariable& X9 = field("X9", StringVariable{20}, data::Protected);    // credit card expiry (stored sealed)
-  StringVariable& X10 = field("X10", StringVariable{20}, data::Protected);  // credit card number (stored sealed)
+  // The credit card, both stored sealed; stored as X9 and X10.
+  StringVariable& CardExpiry = field("X9", StringVariable{20}, data::Protected);
+  StringVariable& CardNumber = field("X10", StringVariable{20}, data::Protected);
   StringVariable& WebSite = field("WEBSITE", StringVariable{40});
   DecimalVariable& L1 = field("L1", DecimalVariable{5, 2});  // L1..L10: downline counts per network level
   DecimalVariable& L2 = field("L2", DecimalVariable{5, 2});

@@ -158,7 +158,7 @@ TEST_F(InvoiceForm, TheCustomerAndCardNumberComeFromTheNamesListAndTheCardIsSeal
     MAIL.City = "Peoria";
     MAIL.State = "IL";
     MAIL.Zip = "61602-1234";
-    MAIL.X10 = n == 1 ? card : "5500000000000004";
+    MAIL.CardNumber = n == 1 ? card : "5500000000000004";
   });
   Script script;
   // "Close" without choosing still gives the highlighted client.
