@@ -267,9 +267,10 @@ const std::vector<const Variable*>& levelsColumns() {
   // The columns shown and the fields the list keeps for the highlighted row
   // (its company and downline counts), read from every row as ours reads them.
   static const std::vector<const Variable*> shown = {
-      &MAIL.FirstName, &MAIL.LastName, &MAIL.CompanyName, &MAIL.City, &MAIL.State, &MAIL.Zip, &MAIL.HomePhone,
-      &MAIL.WorkPhone, &MAIL.Tab4,     &MAIL.L1,          &MAIL.L2,   &MAIL.L3,    &MAIL.L4,  &MAIL.L5,
-      &MAIL.L6,        &MAIL.L7,       &MAIL.L8,          &MAIL.L9,   &MAIL.L10};
+      &MAIL.FirstName,   &MAIL.LastName,    &MAIL.CompanyName, &MAIL.City,        &MAIL.State,
+      &MAIL.Zip,         &MAIL.HomePhone,   &MAIL.WorkPhone,   &MAIL.Tab4,        &MAIL.LevelCount1,
+      &MAIL.LevelCount2, &MAIL.LevelCount3, &MAIL.LevelCount4, &MAIL.LevelCount5, &MAIL.LevelCount6,
+      &MAIL.LevelCount7, &MAIL.LevelCount8, &MAIL.LevelCount9, &MAIL.LevelCount10};
   return shown;
 }
 

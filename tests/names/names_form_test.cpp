@@ -24,7 +24,7 @@ class NamesForm : public NamesTest {
     MAIL.FirstName = first;
     MAIL.IDNumber = id;
     MAIL.SponsorID = sponsorId;
-    MAIL.L1.setText(l1);
+    MAIL.LevelCount1.setText(l1);
     EXPECT_EQ(MAIL.add(), 0);
     const int64_t p = MAIL.recordPointer();
     ReleaseFile(MAIL);
