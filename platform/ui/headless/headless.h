@@ -46,10 +46,12 @@ class ScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A control of a script's step. Implicit on purpose: a step takes a number
+// (a generated name) or a text as it stands.
 struct Ctl {
-  Ctl(int n) : number(n) {}                   // NOLINT
-  Ctl(const char* s) : name(s) {}             // NOLINT
-  Ctl(std::string s) : name(std::move(s)) {}  // NOLINT
+  Ctl(int n) : number(n) {}
+  Ctl(const char* s) : name(s) {}
+  Ctl(std::string s) : name(std::move(s)) {}
   int number = 0;
   std::string name;
 };
