@@ -3,16 +3,16 @@
 #include "checks/check_lines.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/text.h"
+#include "reports/PrintBlankChecks.h"
 #include "shell/dictionary/dictionary.h"
 
 namespace tolve {
 
 namespace {
 
-// The face's controls the sheets place differently (PrintBlankChecks.rpt).
-constexpr int kPicture = 4;
-constexpr int kBottomRule = 24;
-constexpr int kFirstStubControl = 25, kLastStubControl = 32;
+// The face's controls the sheets place differently (PrintBlankChecks.rpt);
+// the controls below the bottom rule are the register stub.
+namespace rc = rpt::PrintBlankChecks;
 
 struct SheetDesign {
   Distance bandHeight;
@@ -84,14 +84,16 @@ void PrintBlankChecks::ApplyLabelDefinition() {
   if (layout.details.empty()) return;
   report::Band& band = layout.details.front();
   band.height = d.bandHeight.inThousandths();
-  if (report::Control* picture = report()->control(kPicture)) {
+  if (report::Control* picture = report()->control(rc::CHE1_Photograph)) {
     picture->x = d.pictureX.inThousandths();
     picture->y = d.pictureY.inThousandths();
     picture->width = picture->height = kPictureSide.inThousandths();
   }
-  if (report::Control* rule = report()->control(kBottomRule)) rule->x = d.ruleX.inThousandths();
-  for (int n = kFirstStubControl; n <= kLastStubControl; ++n)
-    if (report::Control* c = report()->control(n)) c->hidden = !d.stub;
+  if (report::Control* rule = report()->control(rc::BottomRule)) {
+    rule->x = d.ruleX.inThousandths();
+    for (report::Control& c : band.controls)
+      if (c.y > rule->y) c.hidden = !d.stub;
+  }
   // The band's offset is the face's place within each label: it goes into
   // the controls, so that every label starts one label height below the
   // last and the third check of a sheet stands where the first does in its own.

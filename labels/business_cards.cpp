@@ -216,7 +216,7 @@ class CardReport : public SpecialStockReport {
   }
 
   void ApplyLabelDefinition() override {
-    if (report::Band* band = report()->detail(-2))
+    if (report::Band* band = report()->detail(detailBand()))
       for (report::Control& c : band->controls) {
         if (c.kind == report::ControlKind::Image) c.width = c.height = kPhotographSide;
         // A right-justified field without a width ends where its picture's

@@ -38,6 +38,7 @@ struct Control {
   ControlKind kind = ControlKind::String;
   int x = 0, y = 0, width = 0, height = 0;  // relative to the band; 0 width/height: sized by the content
   std::string text;                         // constant text, image file name, check box label
+  std::string use;                          // its USE label as written ("CHE:Amount", "?Total"), or empty
   Variable* variable = nullptr;             // bound variable
   std::string picture;                      // "@s15", "n$*10.2", "d1"...; empty: the variable's own text
   std::optional<Font> font;                 // the report's font when not set
@@ -58,6 +59,9 @@ struct Control {
 };
 
 enum class BandKind { Form, PageHeader, PageFooter, GroupHeader, GroupFooter, Detail };
+
+// The number of a report's detail band by custom (DETAIL ... NUMBER(-2)).
+inline constexpr int kDetailBand = -2;
 
 struct Band {
   BandKind kind = BandKind::Detail;

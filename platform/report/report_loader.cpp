@@ -280,6 +280,7 @@ class Loader {
     for (const Attribute& a : r.attributes) {
       const std::string& n = a.name;
       if (n == "USE") {
+        c.use = std::string(text::trim(a.arg(0)));
         if (isVariableUse(a.arg(0))) c.variable = bind(r);
       } else if (n == "PICTURE") {
         c.picture = a.arg(0);

@@ -29,7 +29,7 @@
 //   };
 //
 // The report is resources/reports/<name>.rpt; its detail band is printed by
-// number (-2 unless setDetailBand says otherwise). ProcedureResponse on
+// number (report::kDetailBand unless setDetailBand says otherwise). ProcedureResponse on
 // return: 1 when printed (directly or from the preview), 2 otherwise.
 #include <cstdint>
 #include <memory>
@@ -60,6 +60,7 @@ class SpecialStockReport : public WalkingProcedure {
  protected:
   // ---- Declarations ----
   void setDetailBand(int number) { detailBand_ = number; }
+  int detailBand() const { return detailBand_; }
   void setPreviewZoom(int percent) { zoom_ = percent; }
   // Rows never come closer than the detail band's declared height, whatever
   // label height the definition gives (the band keeps it as its minimum).
@@ -147,7 +148,7 @@ class SpecialStockReport : public WalkingProcedure {
   void reportFailure(const std::string& what);
 
   Variant variant_;
-  int detailBand_ = -2;
+  int detailBand_ = report::kDetailBand;
   int zoom_ = 100;
   bool keepsDeclaredHeight_ = false;
   bool writesBack_ = false;
