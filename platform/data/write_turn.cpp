@@ -30,10 +30,19 @@ bool lockTurns(int fd, int operation) {
 }  // namespace
 
 WriteTurn::WriteTurn(const RecordFile& file) : fd_(openTurns(file)) {
-  // A walk holds the exclusive lock only for the moment it looks: this waits no longer.
-  if (fd_ >= 0 && !lockTurns(fd_, LOCK_SH)) {
-    ::close(fd_);
-    fd_ = -1;
+  if (fd_ < 0) return;
+  // A walk holds the exclusive lock only for the moment it looks; a station
+  // stopped in that moment is waited for as long as another station's lock.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(file.impl().busyMillis);
+  while (!lockTurns(fd_, LOCK_SH | LOCK_NB)) {
+    const int why = errno;
+    if (why != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) {
+      busy_ = why == EWOULDBLOCK;
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 
