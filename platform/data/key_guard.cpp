@@ -1,16 +1,19 @@
 #include "platform/data/key_guard.h"
 
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <vector>
 
 #include "platform/data/record_file_impl.h"
+#include "platform/values/folder_lock.h"
 
 namespace tolve::data::detail {
 namespace {
 
 // The text sealed into each file's key check.
 constexpr std::string_view kCheckText = "Tolve key check";
+constexpr int kBusyMillis = kLockWaitMillis;
 
 // Data sets whose files were found consistent with a key (where, key fingerprint).
 std::mutex gCheckedMutex;
@@ -64,7 +67,10 @@ std::vector<std::string> sealedValues(Connection& c, const std::vector<std::stri
   return out;
 }
 
-std::optional<std::string> sealingKey(RecordFile& file, std::string& why) {
+// The key to seal with, checked against the file and the data set; made when
+// none exists and nothing in the data set is sealed; the file's key check
+// written with its first sealed value (see sealingKey).
+static std::optional<std::string> checkedKey(RecordFile& file, std::string& why) {
   Connection& c = *file.impl().conn;
   Engine& engine = engineOf(file);
   const std::string folder = dataFolderPath();
@@ -127,6 +133,38 @@ std::optional<std::string> sealingKey(RecordFile& file, std::string& why) {
   if (c.meta("keycheck").empty()) {
     // The file's first sealed value: its key check goes with it (in the write's transaction, if any).
     if (auto check = os::sealSecret(kCheckText, &error, *keyId)) c.addMeta("keycheck", *check);
+  }
+  return keyId;
+}
+
+std::optional<std::string> sealingKey(RecordFile& file, std::string& why) {
+  Connection& c = *file.impl().conn;
+  // The file's key check was written with its first sealed value, under a key
+  // this station has: the checks read, and write nothing.
+  if (!c.meta("keycheck").empty() && os::secretKeyId()) return checkedKey(file, why);
+  // The folder's first key, or the file's first sealed value: one step for
+  // every station. Under the data folder's lock, and in a write transaction
+  // of the file (the caller's, else one of its own committed before the lock
+  // is let go), the file and the folder are looked at, the key is made where
+  // there is none and the key check written; another station doing the same
+  // finds them after, and seals nothing under a key of its own.
+  const std::string folder = dataFolderPath();
+  const FolderLock lock(folder.c_str(), std::chrono::milliseconds(kBusyMillis));
+  const auto busy = [&](const std::string& what) {
+    why = what + " is in use at another station; nothing was stored. Please try again in a moment.";
+    return std::nullopt;
+  };
+  if (lock.busy()) return busy("The data folder " + folder);
+  const bool own = !c.inTransaction();
+  if (own && !c.control(Control::BeginImmediate, kBusyMillis)) return busy(file.storageName());
+  std::optional<std::string> keyId = checkedKey(file, why);
+  if (own && (!keyId || !c.control(Control::Commit))) {
+    if (keyId) {
+      c.fail("PUT");
+      why = "The key check of " + file.storageName() + " could not be written: " + fileErrorText() + ".";
+    }
+    c.control(Control::Rollback);
+    return std::nullopt;
   }
   return keyId;
 }

@@ -66,6 +66,9 @@ struct Term {
   std::string param(const std::string& p) const { return before.empty() ? p : before + p + after; }
 };
 
+// How long a station waits for another station's lock, by default.
+constexpr int kLockWaitMillis = 2000;
+
 // The permissions of a new data file in `folder`: its owner's alone, or also
 // its group's where the folder is shared through its group; never others'.
 mode_t dataFileMode(const std::string& folder);

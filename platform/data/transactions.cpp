@@ -14,7 +14,7 @@ using detail::Control;
 namespace {
 
 // How long a station waits for another's lock by default.
-constexpr int kBusyMillis = 2000;
+constexpr int kBusyMillis = detail::kLockWaitMillis;
 
 // The transaction of this thread (logout .. commit/rollback).
 thread_local std::vector<RecordFile*> threadTransaction;

@@ -25,7 +25,7 @@
 
 namespace tolve::data::sqlite {
 
-constexpr int kBusyMillis = 2000;
+constexpr int kBusyMillis = detail::kLockWaitMillis;
 
 class SqliteConnection;
 
