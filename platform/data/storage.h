@@ -193,10 +193,4 @@ Engine& engineOf(const RecordFile& file);
 Engine& sqliteEngine();
 Engine& mirrorEngine();
 
-// The text of a field at rest and back: where an engine keeps text in
-// another encoding than the buffer's, it converts through these, so every
-// engine keeping UTF-8 keeps the very same bytes.
-std::string textAtRest(std::string_view text);
-void textFromRest(std::string_view stored, std::string& out);
-
 }  // namespace tolve::data::detail
