@@ -269,12 +269,7 @@ sqlite3_stmt* plainTotal(bench::PlainList& list) { return list.prepare(plainTota
 
 // The first page, its tags and the total.
 void checksListOpenPlain(benchmark::State& state, bench::Opening opening) {
-  std::vector<bench::PlainReads> reads;
-  {
-    bench::PlainList p = plainList(state.range(0));
-    p.showTags(ChecksToPrintTagTable);
-    reads = p.openingReads({plainTotalSql()});
-  }
+  const auto reads = bench::openingReadsOf(plainList(state.range(0)), ChecksToPrintTagTable, {plainTotalSql()});
   bench::timePlainOpenings(state, opening, reads);
 }
 void BM_ChecksListOpenCold_Plain(benchmark::State& state) { checksListOpenPlain(state, bench::Opening::Cold); }
@@ -494,12 +489,7 @@ void BM_DraftsListPageDown5HundredfoldChecks_Ours(benchmark::State& state) {
 void BM_DraftsListPageDown5HundredfoldChecks_Plain(benchmark::State& state) { draftsPageDowns(state, 10000); }
 
 void draftsListOpenPlain(benchmark::State& state, bench::Opening opening) {
-  std::vector<bench::PlainReads> reads;
-  {
-    bench::PlainList p = plainDrafts(state.range(0));
-    p.showTags(DraftsTagTable);
-    reads = p.openingReads();
-  }
+  const auto reads = bench::openingReadsOf(plainDrafts(state.range(0)), DraftsTagTable);
   bench::timePlainOpenings(state, opening, reads);
 }
 void BM_DraftsListOpenCold_Plain(benchmark::State& state) { draftsListOpenPlain(state, bench::Opening::Cold); }

@@ -101,12 +101,7 @@ bench::PlainList plainList() {
 }
 
 void namesListOpenPlain(benchmark::State& state, bench::Opening opening) {
-  std::vector<bench::PlainReads> reads;
-  {
-    bench::PlainList p = plainList();
-    p.showTags(NamesTagTable);
-    reads = p.openingReads();
-  }
+  const auto reads = bench::openingReadsOf(plainList(), NamesTagTable);
   bench::timePlainOpenings(state, opening, reads);
 }
 void BM_NamesListOpenCold1000000_Plain(benchmark::State& state) { namesListOpenPlain(state, bench::Opening::Cold); }

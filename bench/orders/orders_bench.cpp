@@ -116,12 +116,7 @@ bench::PlainList plainList(int64_t n) {
 }
 
 void invoiceListOpenPlain(benchmark::State& state, bench::Opening opening) {
-  std::vector<bench::PlainReads> reads;
-  {
-    bench::PlainList p = plainList(state.range(0));
-    p.showTags(InvoicesTagTable);
-    reads = p.openingReads();
-  }
+  const auto reads = bench::openingReadsOf(plainList(state.range(0)), InvoicesTagTable);
   bench::timePlainOpenings(state, opening, reads);
 }
 void BM_InvoiceListOpenCold_Plain(benchmark::State& state) { invoiceListOpenPlain(state, bench::Opening::Cold); }

@@ -55,8 +55,7 @@ void BM_ZipLookupOpenWarm_Ours(benchmark::State& state) { zipLookupOpenOurs(stat
 
 void zipLookupOpenPlain(benchmark::State& state, bench::Opening opening) {
   zipFolder(state.range(0));
-  const std::vector<bench::PlainReads> reads =
-      bench::PlainList(ZIP, {&ZIP.City, &ZIP.State, &ZIP.Zip}, kRows).openingReads();
+  const auto reads = bench::openingReadsOf(bench::PlainList(ZIP, {&ZIP.City, &ZIP.State, &ZIP.Zip}, kRows));
   bench::timePlainOpenings(state, opening, reads);
 }
 void BM_ZipLookupOpenCold_Plain(benchmark::State& state) { zipLookupOpenPlain(state, bench::Opening::Cold); }

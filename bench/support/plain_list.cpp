@@ -219,4 +219,9 @@ int PlainList::locate(const char* value) {
   return read(from_);
 }
 
+std::vector<PlainReads> openingReadsOf(PlainList list, int tagTable, const std::vector<std::string>& more) {
+  if (tagTable != 0) list.showTags(tagTable);
+  return list.openingReads(more);
+}
+
 }  // namespace tolve::bench

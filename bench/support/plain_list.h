@@ -118,4 +118,12 @@ class PlainList {
   void readPanel();
 };
 
+// What opening `list` reads (its openingReads()), its pages' tags from the tag
+// file's set `tagTable` (0: none) among them. The list is closed by the end of
+// the statement that calls this, so that a cold twin timed after it finds no
+// connection of ours to the files:
+//   const auto reads = bench::openingReadsOf(plainList(n), InvoicesTagTable);
+//   bench::timePlainOpenings(state, opening, reads);
+std::vector<PlainReads> openingReadsOf(PlainList list, int tagTable = 0, const std::vector<std::string>& more = {});
+
 }  // namespace tolve::bench
