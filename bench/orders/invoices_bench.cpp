@@ -149,7 +149,7 @@ void BM_InvoicesToPdf1000_Ours(benchmark::State& state) {
     seconds += s;
     state.SetIterationTime(s);
   }
-  state.counters["pages/s"] = seconds > 0 ? pages / seconds : 0;
+  state.counters["pages/s"] = seconds > 0 ? static_cast<double>(pages) / seconds : 0;
   state.counters["goal"] = 1.2;
 }
 
@@ -178,7 +178,7 @@ void BM_InvoicesToPdf1000_Plain(benchmark::State& state) {
     seconds += s;
     state.SetIterationTime(s);
   }
-  state.counters["pages/s"] = seconds > 0 ? written / seconds : 0;
+  state.counters["pages/s"] = seconds > 0 ? static_cast<double>(written) / seconds : 0;
 }
 
 // The posting's write-back as the report runs it after the job: from the
