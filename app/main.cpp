@@ -1,4 +1,5 @@
-// Program entry: no core dumps, the program's resources, the Qt backend, the
+// Program entry: no core dumps, the heap kept for reuse, the program's
+// resources, the Qt backend, the
 // data folder (the current directory), the procedures built so far, then the
 // whole run.
 #include <QApplication>
@@ -6,6 +7,7 @@
 #include "app/procedures.h"
 #include "platform/data/record_file.h"
 #include "platform/os/core_dumps.h"
+#include "platform/os/heap.h"
 #include "platform/report/micr/micr_font.h"
 #include "platform/report/micr/micr_glyphs.h"
 #include "platform/ui/qt/qt_backend.h"
@@ -16,6 +18,7 @@
 
 int main(int argc, char** argv) {
   tolve::os::forbidCoreDumps();  // before anything holds a secret
+  tolve::os::keepFreedMemory();  // before anything large is allocated
   QApplication app(argc, argv);
   tolve::ui::InstallResourceReader({tolve::resources::read, tolve::resources::list});  // its windows and reports
   tolve::ui::qt::QtBackend backend;
