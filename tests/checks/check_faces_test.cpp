@@ -229,7 +229,7 @@ TEST_F(CheckFaces, EachTextOfStylesOneAndTwoPrintsNearItsPlaceInTheReport) {
       if (c.use.empty() || c.use.front() == '?') return c.text.substr(0, 6);
       if (c.use == "Glo:CheckPayeeName") return "Prairie";
       for (const data::Field& f : CHECKS.fields())
-        if ("CHE:" + f.label == c.use && text::upper(c.picture).starts_with("@S"))
+        if ("CHE:" + text::upper(f.label) == text::upper(c.use) && text::upper(c.picture).starts_with("@S"))
           return std::string(text::trim(f.variable->text())).substr(0, 6);
       return c.use == "CheckCityLine" ? "Fc City" : std::string();
     };
@@ -249,9 +249,14 @@ TEST_F(CheckFaces, EachTextOfStylesOneAndTwoPrintsNearItsPlaceInTheReport) {
       if (start.empty() || text::isBlank(start)) continue;
       if (style == win::PrintChecksAllsForm::Style2 && c.y > cut->y) continue;  // left out
       ++checked;
+      // What stands within an inch above a MICR line may rise out of its clear band.
+      const bool mayRise = std::any_of(controls.begin(), controls.end(), [&](const report::Control& m) {
+        return m.use == "MicrLine" && m.y > c.y && m.y - c.y < 1000;
+      });
       const bool near = std::any_of(runs.begin(), runs.end(), [&](const report::TextRun& r) {
-        return r.text.find(start) != std::string::npos && std::abs(r.x - (c.x + dx)) <= 450 &&
-               std::abs(r.y - (c.y + dy)) <= 100;
+        const int down = r.y - (c.y + dy);
+        return r.text.find(start) != std::string::npos && std::abs(r.x - (c.x + dx)) <= 450 && down <= 100 &&
+               down >= (mayRise ? -250 : -100);
       });
       EXPECT_TRUE(near) << c.number << " " << (c.use.empty() ? c.text : c.use) << " \"" << start << "\" not near ("
                         << c.x << ", " << c.y << ")";
