@@ -2,6 +2,7 @@
 
 #include "checks/check_orders.h"
 #include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/stored_counts.h"
 #include "shell/tagging/tagging.h"
 #include "windows/MonthlyDrafts.h"
 
@@ -9,15 +10,11 @@ namespace tolve {
 
 namespace ctl = win::MonthlyDrafts;
 
-// In SQL alone, so that the list reads straight from its keys: the cast
-// reads the digits after the leading blanks as CountOfText does once the
-// text is known to start with a digit after its blanks (the cast would also
-// take a "+" or a tab).
+// In SQL alone, so that the list reads straight from its keys: the drafts
+// (the records with a draft day) with drafts left.
 data::Filter MonthlyDrafts::DraftsLeftFilter() {
   data::Filter f;
-  const std::string left = CHECKS.column(CHECKS.DraftsLeft);
-  f.sql = "CAST(" + left + " AS INTEGER) > ? AND ltrim(" + left + ", ' ') GLOB '[0-9]*'";
-  f.params.emplace_back(int64_t{0});
+  f.sql = CHECKS.draftCondition() + " AND " + CountAboveZeroSql(CHECKS.column(CHECKS.DraftsLeft));
   return f;
 }
 

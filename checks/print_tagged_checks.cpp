@@ -48,7 +48,7 @@ PrintTaggedChecks::PrintTaggedChecks(std::string name)
 
 bool PrintTaggedChecks::MarkedPrinted() { return text::upper(text::trim(CHECKS.Done.value())) == "Y"; }
 
-bool PrintTaggedChecks::StillToPrint() const { return !MarkedPrinted(); }
+bool PrintTaggedChecks::StillToPrint() const { return !MarkedPrinted() && !CHECKS.isDraft(); }
 
 report::ReportBindings PrintTaggedChecks::ReportBindings() {
   report::ReportBindings b;

@@ -55,7 +55,7 @@ void PrintTaggedDrafts::PrepareProcedure() {
 
 bool PrintTaggedDrafts::Claim(int64_t pointer) { return held_.count(pointer) != 0; }
 
-bool PrintTaggedDrafts::StillToPrint() const { return CountOfText(CHECKS.DraftsLeft.value()) > 0; }
+bool PrintTaggedDrafts::StillToPrint() const { return CHECKS.isDraft() && CountOfText(CHECKS.DraftsLeft.value()) > 0; }
 
 std::string PrintTaggedDrafts::PrepareFace() {
   if (next_.size() > static_cast<size_t>(CHECKS.CheckNumber.size()))

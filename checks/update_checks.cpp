@@ -48,11 +48,18 @@ void UpdateChecks::SetDefaults() {
   CHECKS.Funds = "Payable In U.S. Funds";
 }
 
-void UpdateChecks::copyClient() {
+void UpdateChecks::copyClient(bool asDraft) {
   CopyClientInto(CHECKS);
-  // The draft day and the drafts left belong to the check form alone.
-  CHECKS.DraftDay = TextOfCount(MAIL.DraftDay.value().toInt());
-  CHECKS.DraftsLeft = MAIL.Tab5.value();
+  // The draft day and the drafts left belong to the check form alone. A
+  // draft takes the client's; a check has none, so that it prints as a check
+  // and is never drawn again as a draft.
+  if (asDraft) {
+    CHECKS.DraftDay = TextOfCount(MAIL.DraftDay.value().toInt());
+    CHECKS.DraftsLeft = MAIL.Tab5.value();
+  } else {
+    CHECKS.DraftDay = "";
+    CHECKS.DraftsLeft = "";
+  }
   ui::DisplayControls(*window(), 0, 0);
 }
 
@@ -63,9 +70,9 @@ ui::AfterEvent UpdateChecks::HandleEvent() {
   const Controls& c = controls_;
   if (control == c.selectClient || control == c.postMonthlyDraft) {
     // A list closed without a choice leaves the check as it was.
-    if (callProcedure(control == c.selectClient ? "SelectClient" : "PostMonthlyDrafts", Request::Select) ==
-        Response::Completed)
-      copyClient();
+    const bool draft = control == c.postMonthlyDraft;
+    if (callProcedure(draft ? "PostMonthlyDrafts" : "SelectClient", Request::Select) == Response::Completed)
+      copyClient(draft);
     return ui::AfterEvent::CarryOutDefault;
   }
   if (control == c.help) {

@@ -1,14 +1,23 @@
 #include "shell/dictionary/data_files.h"
 
+#include "shell/dictionary/stored_counts.h"
+
 namespace tolve {
 
 MailFile::MailFile() : RecordFile("MAIL", "MAI", Options{.createIfMissing = true, .reuseSpace = true}) {}
 
 ChecksFile::ChecksFile() : RecordFile("CHECKS", "CHE", Options{.createIfMissing = true, .reuseSpace = true}) {
-  // The posting list and its total read through indexes of the unposted checks alone.
-  keepIndex("UNPOSTED", column(Done) + " <> 'Y'",
+  // The posting list and its total read through indexes of the checks still
+  // to print alone: not marked "Y", and no draft. A file made when the index
+  // took the drafts too keeps it so; it still serves, the drafts then left
+  // out by the condition's second term.
+  keepIndex("UNPOSTED", column(Done) + " <> 'Y' AND NOT " + draftCondition(),
             {&KeyFirstName, &KeyLastName, &KeyCompanyName, &KeyCheckID, &KeyState, &KeyCheckNumber});
 }
+
+bool ChecksFile::isDraft() const { return CountOfText(DraftDay.value()) > 0; }
+
+std::string ChecksFile::draftCondition() const { return CountAboveZeroSql(column(DraftDay)); }
 
 BlankFile::BlankFile() : RecordFile("BLANK", "CHE1", Options{.createIfMissing = true, .reuseSpace = true}) {}
 

@@ -77,6 +77,7 @@ TEST_F(PrintChecks, NoCheckOrDraftPrintsWithoutTheBusinessName) {
   auto p = addFive();
   AcquireFile(CHECKS);
   ASSERT_EQ(CHECKS.getByPointer(p[0]), 0);
+  CHECKS.DraftDay = "5";
   CHECKS.DraftsLeft = "3";
   ASSERT_EQ(CHECKS.put(), 0);
   ReleaseFile(CHECKS);
