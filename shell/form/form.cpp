@@ -141,6 +141,7 @@ void Form::deleteDialogue() {
       ownResponse = Response::Completed;
       return;
     }
+    if (result == WriteResult::HeldForPrinting) return;  // told: nothing to try again now
     warning = Warning::DeleteRetry;
     expected = ui::ButtonYes;
   }
@@ -309,8 +310,8 @@ void Form::CompleteForm() {
       ui::PostEvent(*window(), ui::Event::CloseWindow);
       return;
     }
-    if (writeResult == WriteResult::ChangedElsewhere) {
-      redisplayAndSelectFirst();
+    if (writeResult == WriteResult::ChangedElsewhere || writeResult == WriteResult::HeldForPrinting) {
+      redisplayAndSelectFirst();  // the user's values stay, to be saved again
       return;
     }
     const int answer = StandardWarningNoText(Warning::ChangeRetry);

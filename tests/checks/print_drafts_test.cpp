@@ -301,7 +301,7 @@ TEST_F(PrintDrafts, AFailedWriteBackIsNamedOnceAfterTheRunAndItsNumberIsNotGiven
   // The preview question, then one message after the run naming Berg alone.
   ASSERT_EQ(script.messages().size(), 2u);
   const std::string told = script.messages()[1].request.text;
-  EXPECT_NE(told.find("could not be saved"), std::string::npos);
+  EXPECT_NE(told.find("were not saved"), std::string::npos);
   EXPECT_EQ(told.find("Ames"), std::string::npos);
   EXPECT_EQ(rows({"LastName", "CheckNumber", "X2"}), (Rows{"Cole|1003|2", "Ames|1001|0", "Berg|900|03"}));
   EXPECT_EQ(lastCheckNumber(), "1004");
