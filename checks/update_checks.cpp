@@ -20,6 +20,7 @@ UpdateChecks::UpdateChecks()
                                     .help = ctl::Help,
                                     .monthlyAmount = ctl::CHE_MonthlyAmount,
                                     .amount = ctl::CHE_Amount,
+                                    .transit = ctl::CHE_Transit,
                                     .selectClient = ctl::SelectClient,
                                     .postMonthlyDraft = ctl::PostMonthlyDraft}) {}
 
@@ -29,6 +30,7 @@ UpdateChecks::UpdateChecks(std::string name, const Controls& controls)
   usesFile(PAYEE);
   setButtons(controls.ok, controls.cancel);
   setFirstField(controls.firstName);
+  setRoutingNumberEntry(controls.transit);
   setUnsavedChanges(UnsavedChanges::Saving);
   setAutoNumber(CHECKS.KeyCheckID, CHECKS.CheckID);
   keepOwnChangesOnConflict();

@@ -23,7 +23,7 @@ class UpdateChecks : public Form {
   // The controls the check form handles, in a window laid out as a check; a
   // form without the client buttons leaves them 0 and never copies a client.
   struct Controls {
-    int ok, cancel, firstName, help, monthlyAmount, amount;
+    int ok, cancel, firstName, help, monthlyAmount, amount, transit;
     int selectClient = 0, postMonthlyDraft = 0;
   };
   UpdateChecks(std::string name, const Controls& controls);

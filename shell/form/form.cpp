@@ -1,10 +1,12 @@
 #include "shell/form/form.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/data/error.h"
 #include "platform/ui/keys.h"
 #include "platform/values/text.h"
+#include "shell/bank/routing_number.h"
 #include "shell/claims/claims.h"
 #include "shell/dictionary/globals.h"
 #include "shell/dictionary/run_state.h"
@@ -366,6 +368,11 @@ void Form::RecallPreviousValue() {
   }
 }
 
+bool Form::routingNumberAccepted(int control) {
+  const ui::Control* entry = window()->control(control);
+  return !entry || !entry->variable || RoutingNumberAccepted(*window(), control, entry->variable->text());
+}
+
 ui::AfterEvent Form::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
@@ -391,7 +398,15 @@ ui::AfterEvent Form::HandleEvent() {
         return ui::AfterEvent::CarryOutDefault;
       }
     }
+    if (e == ui::Event::Accepted &&
+        std::find(routingEntries_.begin(), routingEntries_.end(), control) != routingEntries_.end()) {
+      routingNumberAccepted(control);
+      return ui::AfterEvent::CarryOutDefault;
+    }
     if (e == ui::Event::Accepted && control == ok_ && ok_ != 0) {
+      // Also where OK stores nothing itself: what was typed goes to the caller.
+      for (int entry : routingEntries_)
+        if (!routingNumberAccepted(entry)) return ui::AfterEvent::CarryOutDefault;
       if (requestAtEntry == Request::Insert || requestAtEntry == Request::Change)
         ui::SelectControl(*window(), 0);
       else
