@@ -73,6 +73,7 @@ void SpecialStockReport::OpenProcedure() {
   printed_.clear();
   notPrinted_.clear();
   notPosted_.clear();
+  unlockedReads_ = false;
   preview = reportOpened = cancelRequested = partialPreview = false;
   copiesWanted = 1;
   recordsPerTick = 25;
@@ -368,11 +369,13 @@ RecordClaims& SpecialStockReport::claims() {
 
 // Read under the file's write lock, when it can be had here: a station that
 // found the record free before this run claimed it, and is writing it now,
-// has written it first (the write routines look for the claim under that lock).
+// has written it first (the write routines look for the claim under that
+// lock). A file another station keeps locked (an import) is read without it
+// for the rest of the run: the posting still finds a change made meanwhile.
 int SpecialStockReport::ReadAsStoredNow(int64_t pointer) {
   endReads();
-  const bool locked = !data::inTransaction();
-  if (locked && data::logout(kWriteBackWaitSeconds, {&file()}) != 0) return data::errorCode();
+  const bool locked = !unlockedReads_ && !data::inTransaction() && data::logout(kWriteBackWaitSeconds, {&file()}) == 0;
+  if (!locked && !data::inTransaction()) unlockedReads_ = true;
   const int rc = file().getByPointer(pointer);
   if (locked) data::commit();
   return rc;

@@ -211,6 +211,7 @@ class SpecialStockReport : public WalkingProcedure {
   std::unique_ptr<RecordClaims> claims_;
   RunNotes notes_;
   std::vector<std::string> notPrinted_, notPosted_;
+  bool unlockedReads_ = false;  // ReadAsStoredNow no longer waits for the file's lock
   SavedPrinter savedPrinter_;
   bool printerSaved_ = false;
   std::string savedDirectory_;
