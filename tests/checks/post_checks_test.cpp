@@ -6,6 +6,7 @@
 #include "platform/os/secret.h"
 
 #include "checks_fixture.h"
+#include "tests/support/routing_numbers.h"
 
 namespace tolve::testing {
 namespace {
@@ -76,13 +77,7 @@ TEST_F(PostChecksList, TheTotalFollowsTheFormAndTagsAreGoneOnReopening) {
 TEST_F(PostChecksList, TheHighlightedCheckHoldsItsOwnBankNumbersAfterPaging) {
   constexpr int kChecks = 60;
   auto name = [](int i) { return "C" + std::to_string(100 + i); };
-  // Eight digits, then the check digit that makes it a transit number a bank accepts.
-  auto transit = [](int i) {
-    std::string t = std::to_string(10000000 + i * 7);
-    int sum = 0;
-    for (size_t d = 0; d < 8; ++d) sum += (t[d] - '0') * (d % 3 == 0 ? 3 : d % 3 == 1 ? 7 : 1);
-    return t + std::to_string((10 - sum % 10) % 10);
-  };
+  auto transit = [](int i) { return SoundRoutingNumber(i * 7); };
   auto account = [](int i) { return std::to_string(55000 + i * 13); };
   std::vector<Check> checks;
   checks.reserve(kChecks);
