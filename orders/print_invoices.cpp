@@ -102,7 +102,7 @@ void PrintInvoices::BeforePrintBand() {
 
 // The order, by the invoice number its page showed when it had none.
 std::string PrintInvoices::RecordName() const {
-  int32_t number = ORDERS.InvoiceNumber.value();
+  int64_t number = ORDERS.InvoiceNumber.value();
   if (const auto it = toMark_.find(ORDERS.recordPointer()); it != toMark_.end() && it->second.number != 0)
     number = it->second.number;
   std::string name = std::string(text::trimRight(ORDERS.FirstName.text())) + " " +

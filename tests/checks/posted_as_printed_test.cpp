@@ -37,7 +37,7 @@ class PostedAsPrinted : public PrintOnStockTest, public ::testing::WithParamInte
   std::vector<int64_t> addTagged(const std::vector<std::string>& lasts, const std::string& amount) {
     const bool drafts = GetParam().tags == DraftsTagTable;
     int number = 1000;
-    const auto pointers = addRecords(CHECKS, lasts, [&](const std::string& last) {
+    auto pointers = addRecords(CHECKS, lasts, [&](const std::string& last) {
       CHECKS.FirstName = "F";
       CHECKS.LastName = last;
       CHECKS.CheckName = "F " + last;
