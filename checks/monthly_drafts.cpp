@@ -2,7 +2,6 @@
 
 #include "checks/check_orders.h"
 #include "shell/dictionary/dictionary.h"
-#include "shell/dictionary/stored_counts.h"
 #include "shell/tagging/tagging.h"
 #include "windows/MonthlyDrafts.h"
 
@@ -10,11 +9,12 @@ namespace tolve {
 
 namespace ctl = win::MonthlyDrafts;
 
-// In SQL alone, so that the list reads straight from its keys: the drafts
-// (the records with a draft day) with drafts left.
+// In SQL alone, through the index the file keeps of the drafts (the records
+// with a draft day) with drafts left, so that a page reads only its rows in a
+// file of any size.
 data::Filter MonthlyDrafts::DraftsLeftFilter() {
   data::Filter f;
-  f.sql = CHECKS.draftCondition() + " AND " + CountAboveZeroSql(CHECKS.column(CHECKS.DraftsLeft));
+  f.sql = CHECKS.keptCondition("DRAFTS");
   return f;
 }
 

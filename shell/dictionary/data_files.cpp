@@ -1,10 +1,18 @@
 #include "shell/dictionary/data_files.h"
 
+#include <string>
+
 #include "shell/dictionary/stored_counts.h"
 
 namespace tolve {
 
-MailFile::MailFile() : RecordFile("MAIL", "MAI", Options{.createIfMissing = true, .reuseSpace = true}) {}
+MailFile::MailFile() : RecordFile("MAIL", "MAI", Options{.createIfMissing = true, .reuseSpace = true}) {
+  // The levels list reads through an index of the names with a level, past
+  // the customers at level 0 that lead the level key; the upline view and its
+  // report through one of the names its walk marked.
+  keepIndex("LEVELS", column(Level) + " <> 0", {&KeyLevel});
+  keepIndex("UPLINE", column(FromWhat) + " = 'X'", {&KeyLevel});
+}
 
 ChecksFile::ChecksFile() : RecordFile("CHECKS", "CHE", Options{.createIfMissing = true, .reuseSpace = true}) {
   // The posting list and its total read through indexes of the checks still
@@ -13,6 +21,11 @@ ChecksFile::ChecksFile() : RecordFile("CHECKS", "CHE", Options{.createIfMissing 
   // out by the condition's second term.
   keepIndex("UNPOSTED", column(Done) + " <> 'Y' AND NOT " + draftCondition(),
             {&KeyFirstName, &KeyLastName, &KeyCompanyName, &KeyCheckID, &KeyState, &KeyCheckNumber});
+  // The drafts list through indexes of the drafts with drafts left. A file
+  // made when the index took every record with drafts left keeps it so; it
+  // still serves, the checks then left out by the draft day's term.
+  keepIndex("DRAFTS", draftCondition() + " AND " + CountAboveZeroSql(column(DraftsLeft)),
+            {&KeyFirstName, &KeyLastName, &KeyCheckID, &KeyCheckDate, &KeyCheckNumber, &KeyCompanyName});
 }
 
 bool ChecksFile::isDraft() const { return CountOfText(DraftDay.value()) > 0; }

@@ -358,8 +358,8 @@ std::vector<std::string> tolve::data::keptIndexSql(RecordFile& file) {
   std::vector<std::string> out;
   for (const RecordFile::KeptIndex& k : file.keptIndexes_)
     for (const Key* key : k.orders)
-      out.push_back("CREATE INDEX IF NOT EXISTS " + detail::quoteName("X_", k.name + "_" + key->label()) +
-                    " ON rec(" + sqlite::keyColumns(file.impl(), *key) + ") WHERE " + k.condition);
+      out.push_back("CREATE INDEX IF NOT EXISTS " + detail::quoteName("X_", k.name + "_" + key->label()) + " ON rec(" +
+                    sqlite::keyColumns(file.impl(), *key) + ") WHERE " + k.condition);
   return out;
 }
 
