@@ -19,7 +19,9 @@ namespace {
 
 constexpr int kDpi = 1000;  // a device unit is a thousandth of an inch, as the pages count
 
-QColor colorOf(report::Rgb c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+QColor colorOf(report::Rgb c) {
+  return QColor(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF));
+}
 
 QFont fontOf(const report::Font& f) {
   QFont font(QString::fromStdString(f.face));
