@@ -27,6 +27,20 @@ std::string TempDir::write(const std::string& name, const std::string& bytes) co
   return file(name);
 }
 
+TemporaryFolderAt::TemporaryFolderAt(const std::filesystem::path& folder) {
+  if (const char* was = std::getenv("TMPDIR")) saved_ = was;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  ::setenv("TMPDIR", folder.c_str(), 1);
+}
+
+TemporaryFolderAt::~TemporaryFolderAt() {
+  if (saved_)
+    ::setenv("TMPDIR", saved_->c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+}
+
 std::string readBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
