@@ -52,8 +52,6 @@ class PrintTaggedChecks : public SpecialStockReport {
   // page printed) whether printing it posts it.
   virtual bool StillToPrint() const;
   virtual bool PostsPrinted() const { return true; }
-  // The face's own places, before the MICR lines take theirs.
-  virtual void ShapeFace(report::ReportLayout&) {}
   // Whether this run holds the record now (claims it when it can).
   virtual bool Claim(int64_t pointer);
   // After StillToPrint: puts the values the record prints with into the
