@@ -2,11 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 #include <cctype>
 #include <filesystem>
 #include <mutex>
 #include <set>
 #include <vector>
+
+#include "platform/values/folder_lock.h"
 
 namespace tolve::data::detail {
 namespace {
@@ -118,7 +122,10 @@ void eachDataFile(const std::string& folder, Visit visit) {
 
 }  // namespace
 
-std::optional<std::string> sealingKey(RecordFile& file, sqlite3* db, std::string& why) {
+// The key to seal with, checked against the file and the folder; made when
+// none exists and nothing in the folder is sealed; the file's key check
+// written with its first sealed value (see sealingKey).
+static std::optional<std::string> checkedKey(RecordFile& file, sqlite3* db, std::string& why) {
   const std::string folder = dataFolderPath();
   const std::string keyFile = os::secretKeyFile();
   std::vector<std::string> ownColumns;
@@ -187,6 +194,35 @@ std::optional<std::string> sealingKey(RecordFile& file, sqlite3* db, std::string
       }
       sqlite3_finalize(s);
     }
+  }
+  return keyId;
+}
+
+std::optional<std::string> sealingKey(RecordFile& file, sqlite3* db, std::string& why) {
+  // The file's key check was written with its first sealed value, under a key
+  // this station has: the checks read, and write nothing.
+  if (!metaText(db, "keycheck").empty() && os::secretKeyId()) return checkedKey(file, db, why);
+  // The folder's first key, or the file's first sealed value: one step for
+  // every station. Under the data folder's lock, and in a write transaction
+  // of the file (the caller's, else one of its own committed before the lock
+  // is let go), the file and the folder are looked at, the key is made where
+  // there is none and the key check written; another station doing the same
+  // finds them after, and seals nothing under a key of its own.
+  const std::string folder = dataFolderPath();
+  const FolderLock lock(folder.c_str(), std::chrono::milliseconds(kBusyMillis));
+  const auto busy = [&](const std::string& what) {
+    why = what + " is in use at another station; nothing was stored. Please try again in a moment.";
+    return std::nullopt;
+  };
+  if (lock.busy()) return busy("The data folder " + folder);
+  const bool own = sqlite3_get_autocommit(db) != 0;
+  if (own && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return busy(file.storageName());
+  std::optional<std::string> keyId = checkedKey(file, db, why);
+  if (own && (!keyId || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)) {
+    if (keyId) why = "The key check of " + file.storageName() + " could not be written: " + sqlite3_errmsg(db) + ".";
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return std::nullopt;
   }
   return keyId;
 }
