@@ -125,9 +125,12 @@ class Report {
   void setPaper(int code);
 
   // Finished pages are kept in the report's page spool (page_spool.h) and
-  // named in `queue`; they go when the report is closed. Without a queue the
-  // pages go to the printer target as they are finished.
-  void setPreviewQueue(std::vector<std::string>* queue);
+  // named in `queue`; they go when the report is closed. Pages only to be
+  // printed (`toPreview` false) are held in memory under such names instead
+  // until it is closed: flushPreview() prints them as it prints spooled
+  // pages. Without a queue the pages go to the printer target as they are
+  // finished.
+  void setPreviewQueue(std::vector<std::string>* queue, bool toPreview = true);
 
   // Prints a detail band with the variables' current values; group breaks,
   // page breaks, headers and footers follow from it. False when a page could
@@ -208,6 +211,8 @@ class Report {
   ReportLayout layout_;
   std::vector<std::string>* queue_ = nullptr;
   std::unique_ptr<PageSpool> spool_;
+  bool queueToFiles_ = true;
+  std::map<std::string, Page, std::less<>> held_;  // the pages of a queue not previewed, by name
   std::unique_ptr<class PrintSession> direct_;
   std::optional<Page> page_;
   int pageNumber_ = 0;
