@@ -7,6 +7,18 @@
 #include <iterator>
 
 namespace tolve::testing {
+namespace {
+
+// Taken as the program loads, before any test points TMPDIR elsewhere.
+const std::filesystem::path kStartedWith = [] {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::temp_directory_path(ec);
+  return ec ? std::filesystem::path("/tmp") : p;
+}();
+
+}  // namespace
+
+std::filesystem::path SystemTemporaryFolder() { return kStartedWith; }
 
 TempDir::TempDir(const std::string& tag) {
   std::string pattern = (std::filesystem::temp_directory_path() / ("tolve-" + tag + "-XXXXXX")).string();

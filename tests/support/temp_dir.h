@@ -39,6 +39,12 @@ class TemporaryFolderAt {
   std::optional<std::string> saved_;
 };
 
+// The temporary folder the test program started with, wherever
+// TemporaryFolderAt points TMPDIR now: for folders another user must reach
+// (a print server's filters run as the server's own user), which a test's own
+// folder (its owner's alone) does not let through.
+std::filesystem::path SystemTemporaryFolder();
+
 // The whole content of a file ("" when it cannot be read).
 std::string readBytes(const std::filesystem::path& path);
 
