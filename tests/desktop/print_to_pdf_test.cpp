@@ -73,6 +73,25 @@ class PrintToPdf : public DesktopTest {
     for (int64_t p : pointers) SetTag_(table, p, "x");
     ReleaseFile(TagFile_);
   }
+  // A check of $125.50 on one bank account, printed ("Y") or not; its pointer.
+  static int64_t addCheck(const std::string& first, const std::string& last, const std::string& number,
+                          const std::string& done = "") {
+    AcquireFile(CHECKS);
+    CHECKS.clear();
+    CHECKS.FirstName = first;
+    CHECKS.LastName = last;
+    CHECKS.CheckName = first + " " + last;
+    CHECKS.CheckNumber = number;
+    CHECKS.Amount.setText("125.50");
+    CHECKS.Transit = "071000013";
+    CHECKS.AccountNumber = "12345678";
+    CHECKS.BankName = "First Prairie Bank";
+    CHECKS.Done = done;
+    EXPECT_EQ(CHECKS.add(), 0);
+    const int64_t pointer = CHECKS.recordPointer();
+    ReleaseFile(CHECKS);
+    return pointer;
+  }
 
   // Prints `report` to `pdf` as the user does: in the definitions window the
   // highlighted definition is `opensOn`; `choose` picks one (or leaves it)
@@ -161,23 +180,7 @@ TEST_F(PrintToPdf, ChecksAnInvoiceAndALabelSheetPrintToPdfWithNoPrintService) {
   };
 
   {
-    AcquireFile(CHECKS);
-    std::vector<int64_t> checks;
-    for (auto [first, last, number] : {std::tuple{"Anna", "Ames", "1001"}, {"Bert", "Berg", "1002"}}) {
-      CHECKS.clear();
-      CHECKS.FirstName = first;
-      CHECKS.LastName = last;
-      CHECKS.CheckName = std::string(first) + " " + last;
-      CHECKS.CheckNumber = number;
-      CHECKS.Amount.setText("125.50");
-      CHECKS.Transit = "071000013";
-      CHECKS.AccountNumber = "12345678";
-      CHECKS.BankName = "First Prairie Bank";
-      ASSERT_EQ(CHECKS.add(), 0);
-      checks.push_back(CHECKS.recordPointer());
-    }
-    ReleaseFile(CHECKS);
-    tag(ChecksToPrintTagTable, checks);
+    tag(ChecksToPrintTagTable, {addCheck("Anna", "Ames", "1001"), addCheck("Bert", "Berg", "1002")});
     const std::string pdf = path("checks.pdf");
     printToPdf("PrintTaggedChecks", "Letter Check With Stubs", fullPage, pdf);
     EXPECT_EQ(PdfPageSizes(pdf), (std::vector<PdfPageSize>{letter, letter}));
@@ -241,23 +244,9 @@ TEST_F(PrintToPdf, ChecksAnInvoiceAndALabelSheetPrintToPdfWithNoPrintService) {
 // card definition chosen by hand instead is refused with both sizes and the
 // window stays: nothing prints and nothing is posted.
 TEST_F(PrintToPdf, ANewUsersDefinitionHoldsEachFaceAndACardDefinitionIsRefused) {
-  AcquireFile(CHECKS);
-  for (auto [first, last, number, done] :
-       {std::tuple{"Anna", "Ames", "1001", ""}, {"Bert", "Berg", "1002", ""}, {"Cara", "Cole", "1000", "Y"}}) {
-    CHECKS.clear();
-    CHECKS.FirstName = first;
-    CHECKS.LastName = last;
-    CHECKS.CheckName = std::string(first) + " " + last;
-    CHECKS.CheckNumber = number;
-    CHECKS.Amount.setText("125.50");
-    CHECKS.Transit = "071000013";
-    CHECKS.AccountNumber = "12345678";
-    CHECKS.BankName = "First Prairie Bank";
-    CHECKS.Done = done;
-    ASSERT_EQ(CHECKS.add(), 0);
-    if (std::string(done) == "Y") tag(PrintedChecksTagTable, {CHECKS.recordPointer()});
-  }
-  ReleaseFile(CHECKS);
+  addCheck("Anna", "Ames", "1001");
+  addCheck("Bert", "Berg", "1002");
+  tag(PrintedChecksTagTable, {addCheck("Cara", "Cole", "1000", "Y")});
   AcquireFile(ORDERS);
   ORDERS.clear();
   ORDERS.InvoiceNumber = 5001;
