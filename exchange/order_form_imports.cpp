@@ -243,9 +243,12 @@ class OrderFormImportRun : public Process {
   // The order-form line copied into the cleared record; why not ("" when it was).
   std::string copyLine() {
     target_.clear();
-    for (const Stored& c : copies_)
-      if (std::string why = store(c); !why.empty()) return why;
-    return {};
+    for (const Stored& c : copies_) {
+      std::string why = BankNumberTooLong(target_, *c.target, c.source->text(), c.label);
+      if (why.empty()) why = store(c);
+      if (!why.empty()) return why;
+    }
+    return RoutingNumberRefusal(target_);
   }
 
   // The cart's checks already in the file and not yet printed: how many, and
