@@ -235,7 +235,7 @@ bool PdfFile::commit(std::string& error) {
 
 bool PdfFile::readBack(const std::function<bool(const char*, size_t)>& take, std::string& error) {
   if (!flushed(error)) return false;
-  std::vector<char> buffer(64 * 1024);
+  std::vector<char> buffer(size_t{64} * 1024);
   for (off_t at = 0;;) {
     const ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), at);
     if (n < 0 && errno == EINTR) continue;
