@@ -19,8 +19,9 @@ void press(Window& w, int control, int keyCode = 0);
 // a close, so what the user sees is what the program gets.
 // Text committed to an entry, text, spin or combo: the control's variable takes
 // it through the picture and EVENT:Accepted follows; input that does not fit
-// raises EVENT:Rejected (RejectCode) and leaves the variable as it was.
-// Returns false when it was rejected.
+// raises EVENT:Rejected (RejectCode), leaves the variable as it was and stays
+// shown for correction (the default action of EVENT:Rejected says what the
+// field takes, refusal.h, and selects it). Returns false when it was rejected.
 bool commit(Window& w, int control, std::string_view text);
 // A key on a control (0: the window). Alerted keys raise EVENT:AlertKey; on a
 // list (not a drop list, whose keys move its choice) every typed character,

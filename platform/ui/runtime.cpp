@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/input.h"
+#include "platform/ui/refusal.h"
 #include "platform/values/picture.h"
 #include "platform/values/text.h"
 #include "platform/values/variable.h"
@@ -135,6 +136,15 @@ class Runtime {
             if (a.name == "STD" && text::compareNoCase(a.arg(0), "Close") == 0)
               w.queue_.push_back({Event::CloseWindow, 0});
         break;
+      case Event::Rejected:
+        // What was typed stays for correction: the field says what it takes
+        // and has the focus again.
+        if (const Control* c = w.control(e.control)) {
+          const Refusal r = describeRefusal(w, e.control, c->shown, e.reason);
+          ShowMessage(r.text, r.caption, IconExclamation, ButtonOk);
+          if (w.open_) select(w, e.control);
+        }
+        break;
       default:
         break;
     }
@@ -155,6 +165,13 @@ class Runtime {
       int n = order[static_cast<size_t>(w.passNext_++)];
       const Control* c = w.control(n);
       if (!c || !(takesInput(c->kind) || w.isDropList(n)) || !w.isUsable(n)) continue;
+      if (c->refused != RejectNone) {
+        // A text the control refused is still what it shows: the pass stops
+        // there and the refusal is said again, rather than the old value going on.
+        endPass(w);
+        w.queue_.push_back({Event::Rejected, n, false, 0, 0, c->refused});
+        return false;
+      }
       if (w.propertyInt(n, PropRequired) != 0 && isBlank(w, *c)) {
         endPass(w);
         setFocus(w, n);
@@ -232,9 +249,15 @@ class Runtime {
     return picture::show(*v, pic);
   }
 
-  void refreshShown(Window& w, int n) {
+  // `keepRefused`: a refused text stays shown while the variable holds what
+  // it held then (a value the program put there since replaces it).
+  void refreshShown(Window& w, int n, bool keepRefused = true) {
     Control* c = w.control(n);
     if (!c) return;
+    if (c->refused != RejectNone) {
+      if (keepRefused && c->variable && displayOf(w, *c) == c->refusedOver) return;
+      c->refused = RejectNone;
+    }
     // A control without a variable shows what it was given.
     if (c->variable || c->kind == ControlKind::Check) {
       const Variable* v = c->variable;
@@ -260,7 +283,8 @@ class Runtime {
       if (controls[i].separator) continue;
       const int n = controls[i].number;
       if (first != 0 && (n < first || n > (last == 0 ? first : last))) continue;
-      refreshShown(w, n);
+      // The whole window shown again keeps a refused text; a control named shows its variable.
+      refreshShown(w, n, first == 0);
       if (backend_ && w.open_) backend_->controlDisplayed(w, n);
     }
   }
@@ -376,6 +400,14 @@ class Runtime {
     queueUser(w, Event::Accepted, n, keyCode);
   }
 
+  // The control keeps showing the text it refused; the variable stays as it was.
+  void refuse(Window& w, Control& c, std::string_view input, int reason) {
+    c.refusedOver = c.variable ? displayOf(w, c) : c.shown;
+    c.refused = reason;
+    c.shown = std::string(input);
+    queueUser(w, Event::Rejected, c.number, 0, 0, reason);
+  }
+
   bool commit(Window& w, int n, std::string_view input) {
     Control* c = w.control(n);
     if (!c) return false;
@@ -394,18 +426,17 @@ class Runtime {
         reason = text::trim(input).starts_with('-') ? RejectRangeLow : RejectRangeHigh;
       }
       if (reason != RejectNone) {
-        c->shown = std::string(input);
-        queueUser(w, Event::Rejected, n, 0, 0, reason);
+        refuse(w, *c, input, reason);
         return false;
       }
     }
     int reason = RejectNone;
     if (c->variable) reason = store(*c->variable, input, pic);
     if (reason != RejectNone) {
-      c->shown = std::string(input);
-      queueUser(w, Event::Rejected, n, 0, 0, reason);
+      refuse(w, *c, input, reason);
       return false;
     }
+    c->refused = RejectNone;
     if (c->variable)
       refreshShown(w, n);
     else

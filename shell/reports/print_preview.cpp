@@ -46,6 +46,13 @@ constexpr std::string_view kPlaceholder = "Page xxxxx of xxxxx";
 constexpr const char* kZoomCursor = "Zoom.cur";
 constexpr long kScrollDown = 51, kScrollAcross = 52;
 
+// The spin boxes of these windows take a value past their range as its
+// nearest end, as their arrows would, and show it: their refusals need no
+// message.
+ui::AfterEvent afterClamping() {
+  return ui::CurrentEvent() == ui::Event::Rejected ? ui::AfterEvent::SkipDefault : ui::AfterEvent::CarryOutDefault;
+}
+
 std::string centred(std::string s, size_t width) {
   if (s.size() >= width) return s.substr(0, width);
   const size_t left = (width - s.size()) / 2;
@@ -386,6 +393,7 @@ void Preview::askPrintRange() {
           LongVariable& v = c == printing::Print_To ? to_ : from_;
           v = ui::RejectCode() == ui::RejectRangeHigh ? ui::GetPropertyInt(*pw, c, ui::PropRangeHigh)
                                                       : ui::GetPropertyInt(*pw, c, ui::PropRangeLow);
+          ui::DisplayControls(*pw, c, c);
         }
         break;
       }
@@ -414,6 +422,7 @@ void Preview::askPrintRange() {
     ui::SetProperty(*pw, printing::Print_To, ui::PropDisabled, range ? 0L : 1L);
     ui::SetProperty(*pw, printing::Print_From, ui::PropDisabled, range ? 0L : 1L);
     ui::DisplayControls(*pw, 0, 0);
+    return afterClamping();
   });
   if (confirmed_ && choice_.value() != AllPages) dropUnselectedPages(static_cast<int>(choice_.value()));
 }
@@ -625,6 +634,7 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
       default:
         break;
     }
+    return afterClamping();
   });
   const int result = confirmed_ ? PreviewPrint : PreviewNoPrint;
   globals().ProcedureResponse = ResponseOf(result);
@@ -662,6 +672,7 @@ int JumpToPage(int currentPage, int pageCount) {
         w.close();
       }
     }
+    return afterClamping();
   });
   return result;
 }
@@ -682,6 +693,7 @@ void ReportDisplayLayout(long& across, long& down) {
     } else if (ui::CurrentEvent() == ui::Event::Accepted && c == layout::LayoutOk) {
       w.close();
     }
+    return afterClamping();
   });
   across = std::clamp<long>(a.value(), 1, 10);
   down = std::clamp<long>(d.value(), 1, 10);

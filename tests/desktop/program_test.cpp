@@ -140,7 +140,7 @@ TEST_F(Program, EscOnTheMainWindowLeavesTheProgramRunning) {
 
 // A last name typed one character past its 15 stops at the fifteenth; Tab
 // then goes on and every following field gets its own text. A date the field
-// refuses keeps the focus (selected, with a beep), so the typing after it
+// refuses is said, and keeps the focus (selected), so the typing after it
 // corrects it instead of landing in the next field.
 TEST_F(Program, ANameTypedTooLongLeavesEachFollowingFieldItsOwnText) {
   ASSERT_TRUE(start());
@@ -156,6 +156,9 @@ TEST_F(Program, ANameTypedTooLongLeavesEachFollowingFieldItsOwnText) {
   press(form, {"alt+d"});
   typeText(form, "13/45/26");
   press(form, {"Tab"});
+  const std::string refused = window("Invalid Date");
+  ASSERT_FALSE(refused.empty()) << "the refused date was not said";
+  press(refused, {"Return"});
   typeText(form, "10/14/26");
   press(form, {"Return"});  // OK, the form's default button
   const std::string list = window("Names And Information");

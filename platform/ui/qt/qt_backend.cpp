@@ -983,6 +983,7 @@ int QtBackend::messageBox(const MessageRequest& r) {
   QMessageBox box(innermostFrame(*this));
   box.setWindowTitle(toQt(r.caption));
   const QString body = toQt(r.text);  // the runtime has made each "|" a new line
+  box.setTextFormat(Qt::PlainText);   // a message may quote what the user typed
   box.setText(body);
   switch (r.icon) {
     case IconWarning:
