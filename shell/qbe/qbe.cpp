@@ -33,7 +33,7 @@ constexpr std::array<TypeRow, kMatchTypes> kTypes = {{
     {"Ends with this", "E&nds with this", '\xAC'},
     {"Contains this", "&Contains this", '\xD9'},
     {"Does not contain this", "Doe&s not contain this", '\xDA'},
-    {"In this month of each year", "I&n this month of each year", 'm'},
+    {"In this month of each year", "In this month o&f each year", 'm'},
     {"On this day of each month", "On this d&ay of each month", 'd'},
     {"In this year", "In this &year", 'y'},
     {"On this month + day", "On thi&s month + day", 'M'},

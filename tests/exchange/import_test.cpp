@@ -1,5 +1,5 @@
 // The imports end to end through the assignment window: columns by hand and
-// by "A&uto", the strip switch, "&Next", number and date columns with and
+// by "Au&to", the strip switch, "&Next", number and date columns with and
 // without "@D1", a repeated check ID (its error told once), nothing assigned,
 // an empty file, rejected lines, Cancel, and each record starting cleared.
 #include <gtest/gtest.h>
@@ -112,7 +112,7 @@ TEST_F(ImportTest, AutoMatchesAHeadingLineAndTurnsTheStripSwitchOn) {
     std::string strip;
     auto& w = script.on("Import");
     if (c.autoAssign) {
-      w.press("A&uto");
+      w.press("Au&to");
     } else {
       assign(w, 1, kFirstName);
       assign(w, 3, kCity);

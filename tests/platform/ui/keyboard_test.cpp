@@ -1,7 +1,9 @@
 // The keyboard as the runtime carries it out for every backend: Alt with a
 // letter acts on the control that owns it, goes round the controls that share
 // it, and otherwise does nothing, never typing; letters typed on a drop list
-// choose the item they begin.
+// choose the item they begin. And the table of the access keys that controls
+// shown together share, over every window structure: only the ones the
+// structures mean.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -169,6 +171,49 @@ TEST(DropLists, TypedLettersChooseTheItemTheyBegin) {
   EXPECT_TRUE(outcome.ok) << outcome.failure;
   // Each change of the choice is a new selection, accepted, as a click on the item is.
   EXPECT_EQ(events.size(), 2u * 7u);
+}
+
+// The access keys that controls shown together share, in every window
+// structure: only those the structures mean, each with its reason.
+TEST(AccessKeys, TheClashTableHoldsOnlyTheClashesTheStructuresMean) {
+  const std::map<std::string, std::string> meant = {
+      // The control panel's three lists have each their own Insert, Change
+      // and Delete: the key goes round them, and Enter presses the one reached.
+      {"AllInOne I", "&Insert, &Insert, &Insert"},
+      {"AllInOne C", "&Change, &Change, &Change"},
+      {"AllInOne D", "&Delete, &Delete, &Delete"},
+      // The order form's numbered rows: one key a column, going down its rows.
+      {"UpdateVEKForm/P1$QUICKWINDOW P",
+       "&prodchosen 1:, &prodchosen 2:, &prodchosen 3:, &prodchosen 4:, &prodchosen 5:"},
+      {"UpdateVEKForm/P1$QUICKWINDOW Q", "&qty 1:, &qty 2:, &qty 3:, &qty 4:, &qty 5:"},
+      {"UpdateVEKForm/P1$QUICKWINDOW U", "&unitprice 1:, &unitprice 2:, &unitprice 3:, &unitprice 4:, &unitprice 5:"},
+      {"UpdateVEKForm/P1$QUICKWINDOW E", "&extprice 1:, &extprice 2:, &extprice 3:, &extprice 4:, &extprice 5:"},
+      // Match types of a text field and of a date field: the window shows one
+      // kind's alone.
+      {"S_QBE_RSC/P1$WINDOW N", "E&nds with this, I&n this year + month"},
+      {"S_QBE_RSC/P1$WINDOW S", "Doe&s not contain this, On thi&s month + day"},
+  };
+  std::map<std::string, std::string> found;
+  for (const std::string& path : resources::list("windows/")) {
+    // The program's own structures, not the tests'.
+    if (path.size() < 4 || path.substr(path.size() - 4) != ".win" ||
+        !std::filesystem::exists(std::string(TOLVE_SOURCE_DIR) + "/resources/" + path))
+      continue;
+    const std::string procedure = path.substr(8, path.size() - 12);
+    for (const Record& r : parseWindows(*resources::read(path), path)) {
+      const Attribute* label = r.attribute("LABEL");
+      auto w = LoadWindow(procedure, {}, label ? label->arg(0) : std::string());
+      for (const AccessKeyClash& clash : accessKeyClashes(*w)) {
+        std::string texts;
+        for (int n : clash.controls) texts += (texts.empty() ? "" : ", ") + w->property(n, PropText);
+        found[w->name() + " " + clash.key] = texts;
+      }
+    }
+  }
+  // Both ways, so that a clash mended leaves the table too.
+  for (const auto& [where, texts] : found)
+    EXPECT_TRUE(meant.count(where) && meant.at(where) == texts) << "an access key shared: " << where << ": " << texts;
+  for (const auto& [where, texts] : meant) EXPECT_TRUE(found.count(where)) << "no longer shared: " << where;
 }
 
 }  // namespace
