@@ -258,7 +258,7 @@ TEST_F(ImportTest, ABankNumberThatWouldBeCutOrATransitNumberThatFailsRejectsItsL
                                      "\"Di\",\"1002\",\"07100001\"\r\n"
                                      "\"Ed\",\"1003\",\"\"\r\n");
   Script script;
-  script.on("ImportCheck").press("A&uto").press("&OK").answerMessage(ui::ButtonOk, "lines were rejected");
+  script.on("ImportCheck").press("Au&to").press("&OK").answerMessage(ui::ButtonOk, "lines were rejected");
   script.on("").answerFile(file);
   call(script, "ImportCheck");
   ASSERT_EQ(script.messages().size(), 1u);
