@@ -92,7 +92,7 @@ char accessKeyOf(std::string_view text) {
       ++i;  // "&&" is an ampersand shown
       continue;
     }
-    return isKeyChar(text[i + 1]) ? text::toUpper(text[i + 1]) : 0;
+    return isKeyChar(text[i + 1]) ? text::toUpper(text[i + 1]) : '\0';
   }
   return 0;
 }
@@ -152,7 +152,8 @@ std::vector<AccessKeyClash> accessKeyClashes(const Window& w) {
   }
   std::vector<AccessKeyClash> out;
   for (size_t i = 0; i < owners.size(); ++i) {
-    const auto [key, n] = owners[i];
+    const char key = owners[i].first;
+    const int n = owners[i].second;
     if (std::any_of(out.begin(), out.end(), [key](const AccessKeyClash& c) { return c.key == key; })) continue;
     std::vector<int> sharing{n};
     for (size_t j = i + 1; j < owners.size(); ++j)

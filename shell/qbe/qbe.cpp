@@ -381,6 +381,7 @@ bool isNumericVariable(const Variable& v) { return v.type() != ValueType::String
 void fitMatchTypeWindow(ui::Window& w, SearchFieldKind kind) {
   ui::SetProperty(w, 0, ui::PropText, "Match Type for " + std::string(KindWord(kind)) + " Field");
   std::vector<long> rows;
+  rows.reserve(kMatchTypes);
   for (int t = 0; t < kMatchTypes; ++t) rows.push_back(ui::GetControlPosition(w, matchType::MatchType0 + t).y);
   size_t slot = 0;
   for (int t = 0; t < kMatchTypes; ++t) {

@@ -157,7 +157,7 @@ WindowScript& WindowScript::key(Ctl c, int keyCode, char ch) {
   TOLVE_ACTION(Key, a.control = std::move(c), a.n = keyCode, a.m = static_cast<unsigned char>(ch));
 }
 WindowScript& WindowScript::accessKey(char letter) {
-  TOLVE_ACTION(AccessKey, a.n = letter, a.text = std::string(1, letter));
+  TOLVE_ACTION(AccessKey, a.n = static_cast<unsigned char>(letter), a.text = std::string(1, letter));
 }
 WindowScript& WindowScript::typeKeys(Ctl c, std::string chars) {
   TOLVE_ACTION(TypeKeys, a.control = std::move(c), a.text = std::move(chars));
