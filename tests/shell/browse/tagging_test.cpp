@@ -381,9 +381,12 @@ TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
   EXPECT_FALSE(halted);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the other station halted or lost a tag unsaid";
-  if (stoppedA == 0) EXPECT_LT(timesB[0], walkA / 2) << "a single write waited for most of the other station's walk";
-  if (timesB[3] == 0)
+  if (stoppedA == 0) {
+    EXPECT_LT(timesB[0], walkA / 2) << "a single write waited for most of the other station's walk";
+  }
+  if (timesB[3] == 0) {
     EXPECT_LT(longestA, timesB[1] / 2) << "a single write waited for most of the other station's walk";
+  }
 
   AcquireFile(TagFile_);
   sqlite3_stmt* s = nullptr;
@@ -399,8 +402,12 @@ TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
     return n;
   };
   // A walk stopped with its message keeps what it tagged before it stopped.
-  if (stoppedA == 0) EXPECT_EQ(count(kWalkA), kWalk);
-  if (timesB[3] == 0) EXPECT_EQ(count(kWalkB), kWalk);
+  if (stoppedA == 0) {
+    EXPECT_EQ(count(kWalkA), kWalk);
+  }
+  if (timesB[3] == 0) {
+    EXPECT_EQ(count(kWalkB), kWalk);
+  }
   EXPECT_EQ(count(kSinglesB), kSingles - timesB[2]);
   EXPECT_EQ(count(kSinglesA), kSingles + 1 - refusedA);
   EXPECT_LE(timesB[2], kSingles / 2) << "a walk kept the other station's single writes out";
