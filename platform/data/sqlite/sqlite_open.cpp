@@ -292,6 +292,32 @@ int setUp(Opening& o) {
   return kNoError;
 }
 
+// Makes a kept index by its statement ("CREATE INDEX IF NOT EXISTS <name> ON
+// ..."). One of its name made over another condition (by an earlier version)
+// is made anew, in one transaction: through it a list would read every row
+// the old condition took. False when it could not be made now.
+bool makeKeptIndex(sqlite3* db, const std::string& create) {
+  static constexpr std::string_view kIfNotExists = "CREATE INDEX IF NOT EXISTS ", kMade = "CREATE INDEX ";
+  if (!create.starts_with(kIfNotExists)) return execSql(db, create.c_str()) == SQLITE_OK;
+  const std::string made = std::string(kMade) + create.substr(kIfNotExists.size());  // as SQLite keeps it
+  sqlite3_stmt* s = nullptr;
+  bool current = false;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='index' AND sql=?1", -1, &s, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_bind_text(s, 1, made.c_str(), -1, SQLITE_STATIC);
+    current = sqlite3_step(s) == SQLITE_ROW;
+  }
+  sqlite3_finalize(s);
+  if (current) return true;
+  const std::string name = made.substr(kMade.size(), made.find(" ON rec(") - kMade.size());
+  if (execSql(db, "BEGIN IMMEDIATE") != SQLITE_OK) return false;
+  if (execSql(db, ("DROP INDEX IF EXISTS " + name).c_str()) == SQLITE_OK && execSql(db, made.c_str()) == SQLITE_OK &&
+      execSql(db, "COMMIT") == SQLITE_OK)
+    return true;
+  execSql(db, "ROLLBACK");
+  return false;
+}
+
 // The keys as declared, every index there; the indexes kept beside them made.
 int checkKeys(Opening& o, const Schema& schema) {
   int rc = SQLITE_OK;
@@ -304,7 +330,7 @@ int checkKeys(Opening& o, const Schema& schema) {
   o.c->keptIndexesMade = true;
   if (!o.impl.readOnly)
     for (const std::string& index : schema.kept)
-      if (execSql(o.db(), index.c_str()) != SQLITE_OK) o.c->keptIndexesMade = false;
+      if (!makeKeptIndex(o.db(), index)) o.c->keptIndexesMade = false;
   o.c->checkedSchema = o.c->pragmaNumber("PRAGMA schema_version");
   return kNoError;
 }

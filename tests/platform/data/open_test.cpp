@@ -226,6 +226,49 @@ TEST_F(OpenTest, AFileGainsAKeptIndexThatServesItsFilter) {
   EXPECT_THROW(without.keptCondition("OWING"), std::logic_error);
 }
 
+// A kept index made by an earlier version over a wider condition is made
+// anew over the current one at the next writable opening: read through the
+// old one, a list would take every row the old condition took.
+TEST_F(OpenTest, AKeptIndexOfAnotherConditionIsMadeAnew) {
+  {
+    PeopleKeptIndex before;  // every amount but zero
+    createOpen(before);
+    addPerson(before, "Cleo", "Oslo", 0, "", "12.50");
+    addPerson(before, "Bert", "Rome", 0, "", "-3");
+    before.close();
+  }
+  struct Owing : People {
+    Owing() { keepIndex("OWING", column(Amount) + " > 0", {&ByName}); }
+  };
+  auto pragma = [](RecordFile& f, const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    std::string out;
+    sqlite3_prepare_v2(f.handle(), sql, -1, &s, nullptr);
+    if (sqlite3_step(s) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    return out;
+  };
+  auto indexSql = [&](RecordFile& f) { return pragma(f, "SELECT sql FROM sqlite_master WHERE name='X_OWING_BYNAME'"); };
+  Owing f;
+  ASSERT_EQ(f.open(0x40), 0) << errorText();
+  EXPECT_TRUE(indexSql(f).ends_with(" <> 0")) << "a read-only opening changes nothing";
+  f.close();
+  ASSERT_EQ(f.open(), 0) << errorText();
+  EXPECT_TRUE(indexSql(f).ends_with(f.keptCondition("OWING"))) << indexSql(f);
+  View v(f);
+  v.setOrder(&f.ByName);
+  v.setFilter({.predicate = {}, .sql = f.keptCondition("OWING"), .params = {}});
+  ASSERT_EQ(v.open(), 0);
+  std::vector<std::string> names;
+  while (v.next() == 0) names.emplace_back(text::trimRight(f.Name.text()));
+  EXPECT_EQ(names, (std::vector<std::string>{"Cleo"}));
+  const std::string schema = pragma(f, "PRAGMA schema_version");
+  f.close();
+  closeKeptConnections();
+  ASSERT_EQ(f.open(), 0);  // nothing to make again
+  EXPECT_EQ(pragma(f, "PRAGMA schema_version"), schema);
+}
+
 // A walk through the file reads through SQLite's small default cache; the
 // large one is back when it ends, and at the next opening of a file closed
 // during a walk. The records read are the same either way.
