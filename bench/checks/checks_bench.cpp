@@ -426,13 +426,16 @@ void BM_ChecksStyle2ToPdf1000_Ours(benchmark::State& state) { checksToPdf(state,
 
 // ---- The drafts list over 10,000 and 1,000,000 checks, one in a hundred a draft ----
 
+// A draft has a draft day and drafts left; the other records are printed
+// checks, some with drafts left from their client's card but no draft day.
 void draftsFolder(int64_t n) {
-  bench::useBenchFolder("checks", "drafts-" + std::to_string(n));
+  bench::useBenchFolder("checks", "monthly-drafts-" + std::to_string(n));
   PLF.create();
   bench::fillRecords(CHECKS, n, [](Lcg& r, int64_t i) {
     fillCheck(r, i);
     CHECKS.Done = "Y";
-    CHECKS.DraftsLeft = i % 100 == 0 ? "3" : "";
+    CHECKS.DraftsLeft = i % 100 == 0 || i % 7 == 0 ? "3" : "";
+    if (i % 100 == 0) CHECKS.DraftDay.setNumber(Decimal(1 + i % 28));
   });
   CHECKS.close();
 }
@@ -447,15 +450,18 @@ void draftsListOpenOurs(benchmark::State& state, bench::Opening opening) {
 void BM_DraftsListOpenCold_Ours(benchmark::State& state) { draftsListOpenOurs(state, bench::Opening::Cold); }
 void BM_DraftsListOpenWarm_Ours(benchmark::State& state) { draftsListOpenOurs(state, bench::Opening::Warm); }
 
-// The drafts' rows in first-name order, by the condition the list's SQL has.
+// The drafts' rows in first-name order, by the condition the list's SQL has:
+// a draft day and drafts left, each read as a number above 0.
 bench::PlainList plainDrafts(int64_t n) {
   draftsFolder(n);
-  const std::string left = CHECKS.column(CHECKS.DraftsLeft);
+  auto aboveZero = [](const std::string& c) {
+    return "(CAST(" + c + " AS INTEGER) > 0 AND ltrim(" + c + ", ' ') GLOB '[0-9]*')";
+  };
   return bench::PlainList(
       CHECKS,
       {&CHECKS.FirstName, &CHECKS.LastName, &CHECKS.DraftDay, &CHECKS.CheckDate, &CHECKS.CheckNumber, &CHECKS.Amount,
        &CHECKS.CompanyName, &CHECKS.City, &CHECKS.State, &CHECKS.Zip},
-      12, "CAST(" + left + " AS INTEGER) > 0 AND ltrim(" + left + ", ' ') GLOB '[0-9]*'");
+      12, aboveZero(CHECKS.column(CHECKS.DraftDay)) + " AND " + aboveZero(CHECKS.column(CHECKS.DraftsLeft)));
 }
 
 // The same steps among a hundred times the checks (ours at 1,000,000 beside
