@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include "platform/data/key_guard.h"
@@ -760,7 +762,9 @@ int SqliteEngine::build(RecordFile& file) {
 // A backed file's connection: a private in-memory database holding the table
 // of the record layout, which the backing keeps in step with the file. A file
 // that cannot be read as records opens all the same: its reads and writes give
-// the error.
+// the error. A closed file keeps its connection and statements for its next
+// opening, as a data file does: the table reads the backing's records, which
+// each opening brings in step with the file, so nothing in it goes stale.
 class MirrorEngine final : public detail::Engine {
  public:
   int open(RecordFile& file, int mode) override {
@@ -768,22 +772,25 @@ class MirrorEngine final : public detail::Engine {
     struct stat st {};
     if (::stat(file.path().c_str(), &st) != 0)
       return setError(errno == ENOENT ? kFileNotFound : kAccessDenied, file.label(), "OPEN");
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    auto c = std::make_unique<SqliteConnection>(impl, db);
-    if (rc == SQLITE_OK) {
-      configure(db);
-      impl.resolve();
-      rc = impl.backing->mirror(file, db);
-    }
-    if (rc != SQLITE_OK) {
-      const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-      return setError(kFileSystemError, file.label(), "OPEN", std::to_string(rc), message);
+    impl.resolve();
+    std::unique_ptr<detail::Connection> c = unkeep(impl);
+    if (!c) {
+      sqlite3* db = nullptr;
+      int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+      c = std::make_unique<SqliteConnection>(impl, db);
+      if (rc == SQLITE_OK) {
+        configure(db);
+        rc = impl.backing->mirror(file, db);
+      }
+      if (rc != SQLITE_OK) {
+        const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        return setError(kFileSystemError, file.label(), "OPEN", std::to_string(rc), message);
+      }
     }
     impl.conn = std::move(c);
     impl.readOnly = (mode & 0x0F) == 0;
     impl.backing->closed();
-    rc = impl.backing->refresh(file, true);
+    const int rc = impl.backing->refresh(file, true);
     if (rc != kNoError && rc != kInvalidRecordDeclaration) {
       const std::string code = fileErrorCode(), text = fileErrorText();
       impl.conn.reset();
@@ -798,13 +805,39 @@ class MirrorEngine final : public detail::Engine {
       return setError(errno == ENOENT ? kFileNotFound : kAccessDenied, file.label(), "REMOVE");
     return setError(kNoError, file.label(), "REMOVE");
   }
-  void close(RecordFile& file, bool) override {
-    file.impl().conn.reset();  // made afresh at each opening
-    file.impl().backing->closed();
+  void close(RecordFile& file, bool mayKeep) override {
+    RecordFile::Impl& im = file.impl();
+    if (mayKeep) {
+      const std::lock_guard lock(mutex());
+      kept()[&im] = std::move(im.conn);
+    }
+    im.conn.reset();
+    im.backing->closed();
   }
+  void forget(RecordFile::Impl& im) override { unkeep(im); }
   // Backed files live in the data folder beside the folder's data files.
   void eachFile(const std::function<bool(const std::string&, detail::FileNotes&)>& visit) override {
     eachFolderFile(visit);
+  }
+
+ private:
+  // The kept connections by file, of every station of the process. (Never
+  // destroyed: files of static lifetime close after every other static.)
+  static std::mutex& mutex() {
+    static auto* m = new std::mutex;
+    return *m;
+  }
+  static std::map<RecordFile::Impl*, std::unique_ptr<detail::Connection>>& kept() {
+    static auto* files = new std::map<RecordFile::Impl*, std::unique_ptr<detail::Connection>>;
+    return *files;
+  }
+  static std::unique_ptr<detail::Connection> unkeep(RecordFile::Impl& im) {
+    const std::lock_guard lock(mutex());
+    auto it = kept().find(&im);
+    if (it == kept().end()) return nullptr;
+    std::unique_ptr<detail::Connection> c = std::move(it->second);
+    kept().erase(it);
+    return c;
   }
 };
 

@@ -15,9 +15,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/values/text.h"
@@ -406,6 +408,64 @@ TEST_F(DelimitedTest, AStationSeesEveryChangeOfAnotherStationTheCartOrAFileInIts
   std::ofstream(beside, std::ios::binary) << replaced;
   ASSERT_EQ(::rename(beside.c_str(), path().c_str()), 0);
   ASSERT_TRUE(find(ours, "R0"));
+}
+
+// A file closed and opened again keeps what it read and its statements, yet
+// shows whatever changed while it was closed, as a station reading the file
+// afresh shows it.
+TEST_F(DelimitedTest, AFileOpenedAgainShowsWhatChangedWhileItWasClosed) {
+  std::string start;
+  for (int i = 0; i < 6; ++i) start += cartLine({"r" + std::to_string(i), i % 2 ? "Oslo" : "Rome"});
+  writeFile(start);
+  auto replace = [this](const std::string& bytes) {
+    const std::string beside = path() + ".tmp";
+    std::ofstream(beside, std::ios::binary) << bytes;
+    ASSERT_EQ(::rename(beside.c_str(), path().c_str()), 0);
+  };
+  auto inOslo = [](Form& f) {
+    View view(f);
+    view.setFilter(
+        Filter{[&] { return f.City.trimmed() == "Oslo"; }, f.column(f.City) + " = ?", {std::string("Oslo")}});
+    EXPECT_EQ(view.open(), 0);
+    std::vector<std::string> names;
+    while (view.next() == 0) names.emplace_back(f.Name.trimmed());
+    return names;
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"the cart appends",
+       [&] {
+         ASSERT_TRUE(cartAppends(path(), cartLine({"cart", "Oslo"})));
+       }},
+      {"another station changes a line",
+       [&] {
+         Form other;
+         open(other);
+         ASSERT_TRUE(find(other, "r2"));
+         other.City = "Oslo";
+         ASSERT_EQ(other.put(), 0) << errorText();
+       }},
+      {"another file of the same size", [&] { replace(std::string(fileBytes()).replace(2, 1, "X")); }},
+      {"a shorter file",
+       [&] {
+         replace(cartLine({"only", "Oslo"}));
+       }},
+      {"an empty file", [&] { replace(""); }},
+  };
+  Form ours;
+  open(ours);
+  readAll(ours);
+  inOslo(ours);
+  ours.close();
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    change();
+    Form fresh;
+    open(fresh);
+    open(ours);
+    EXPECT_EQ(readAll(ours), readAll(fresh));
+    EXPECT_EQ(inOslo(ours), inOslo(fresh));
+    ours.close();
+  }
 }
 
 // Copies of the file that an earlier version of the program left beside it
