@@ -28,13 +28,18 @@ using delimited::codeForErrno;
 namespace {
 
 // A hash of a line's bytes: the record's `ver`, compared before a change or
-// delete. Positive, never 0.
+// delete. Positive, never 0. Every row read asks it, so it takes eight bytes
+// a step; it is never stored, only compared within the process.
 int64_t lineVersion(std::string_view bytes) {
-  uint64_t h = 14695981039346656037ull;
-  for (char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
+  uint64_t h = 14695981039346656037ull ^ bytes.size();
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, 8);
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
   }
+  for (; i < bytes.size(); ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
   return static_cast<int64_t>(h >> 2) + 1;
 }
 
@@ -162,7 +167,9 @@ struct DelimitedFile::Text::Cursor : sqlite3_vtab_cursor {
   bool descending = false;
   int64_t low = std::numeric_limits<int64_t>::min(), high = std::numeric_limits<int64_t>::max();
   uint64_t generation = 0;
-  int64_t splitRec = 0;  // the record whose fields `raw` holds
+  int64_t splitRec = 0;  // the record whose first `taken` fields `raw` holds
+  size_t taken = 0;
+  size_t next = 0;  // where the next field of its line starts
   std::vector<std::string> raw;
 
   const std::vector<delimited::Line>& lines() const { return text->scan_.lines; }
@@ -370,9 +377,12 @@ const sqlite3_module DelimitedFile::Text::kModule = [] {
     } else {
       const size_t field = static_cast<size_t>(column - 2);
       if (c.splitRec != c.rec) {
-        delimited::split(bytes, text.widths_.size(), c.raw);
+        c.raw.resize(text.widths_.size());
         c.splitRec = c.rec;
+        c.taken = c.next = 0;
       }
+      // The line is split only as far as the fields read: a list shows a few.
+      for (; c.taken <= field; ++c.taken) delimited::takeNextField(bytes, c.next, c.raw[c.taken]);
       std::string value = c.raw[field];
       delimited::toFieldText(value, text.scan_.utf8, text.widths_[field]);
       sqlite3_result_text64(ctx, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);

@@ -210,10 +210,12 @@ Scan scan(std::string_view text) {
 void split(std::string_view line, size_t count, std::vector<std::string>& fields) {
   fields.resize(count);
   size_t pos = 0;
-  for (std::string& field : fields) {
-    if (pos != std::string_view::npos) pos = line.find_first_not_of(" \t\r", pos);
-    csv::takeField(line, pos, field);
-  }
+  for (std::string& field : fields) takeNextField(line, pos, field);
+}
+
+void takeNextField(std::string_view line, size_t& pos, std::string& field) {
+  if (pos != std::string_view::npos) pos = line.find_first_not_of(" \t\r", pos);
+  csv::takeField(line, pos, field);
 }
 
 void toFieldText(std::string& field, bool utf8, size_t width) {

@@ -73,6 +73,9 @@ bool isBlankLine(std::string_view line);
 // The first `count` fields of a line's bytes, each as its text stands in the
 // file (quotes taken off, doubled quotes made single, in the file's encoding).
 void split(std::string_view line, size_t count, std::vector<std::string>& fields);
+// The field of a line that starts at `pos` (0 for the first), as split()
+// takes it; `pos` moves on to the next one.
+void takeNextField(std::string_view line, size_t& pos, std::string& field);
 
 // A field's text as the program holds it, made of its text in the file: in
 // Windows-1252, cut to `width`, without trailing blanks.
