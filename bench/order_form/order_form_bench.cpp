@@ -6,7 +6,7 @@
 // few runs of the window only.
 //
 // And the file itself, opened and its first page read (the nine listed
-// fields), then closed:
+// fields) in one read scope, as the list reads a page, then closed:
 //   OrderFormOpenCold: by a station that has not read it yet (every byte
 //   read, its records found), beside a plain program doing the same: the
 //   whole file read, checked as UTF-8, its lines' places found (quotes
@@ -251,11 +251,13 @@ void BM_CheckASCIIPaging_Plain(benchmark::State& state) {
 using Clock = std::chrono::steady_clock;
 
 // Opens the order-form file, reads the first page of the listed fields in
-// file order and closes it; the seconds it took.
+// file order (one look at the file for the page, as the list reads it) and
+// closes it; the seconds it took.
 double openFirstPage(VekformFile& file) {
   const Clock::time_point start = Clock::now();
   if (file.open() != 0) throw std::runtime_error("the order-form file did not open");
   {
+    data::ReadTransaction reading({&file});
     data::View view(file);
     view.setColumns({&file.FirstName, &file.LastName, &file.Address, &file.City, &file.State, &file.ZipCode,
                      &file.Phone, &file.Fax, &file.Country});
