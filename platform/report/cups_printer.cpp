@@ -201,7 +201,7 @@ class CupsSession : public PrintSession {
       jobId_ = 0;
       return false;
     }
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(size_t{64} * 1024);
     for (;;) {
       const qint64 n = in.read(buffer.data(), static_cast<qint64>(buffer.size()));
       if (n < 0) break;
