@@ -164,8 +164,10 @@ ui::AfterEvent UpdateOrders::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
   if (e == ui::Event::Rejected) {
-    rejectedAmount(control);
-    return Form::HandleEvent();
+    // An amount past its field is said in the invoice's own words, and the entry keeps what was typed.
+    if (!rejectedAmount(control)) return Form::HandleEvent();
+    ui::SelectControl(*window(), control);
+    return ui::AfterEvent::SkipDefault;
   }
   if (e == ui::Event::Selected || e == ui::Event::Accepted) compute(control, e == ui::Event::Accepted);
   if (e == ui::Event::Accepted) {

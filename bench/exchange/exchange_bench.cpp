@@ -9,7 +9,7 @@
 //   (tolve_exchange_names) beside the sqlite3 program's whole process writing
 //   them through .output, its file then synced and renamed into place as
 //   ours is;
-//   ImportNames: that file back through "A&uto" into an empty names file (one
+//   ImportNames: that file back through "Au&to" into an empty names file (one
 //   transaction, every key kept), beside sqlite3's .import of it into a table
 //   of the same layout and indexes, copied into it with one INSERT;
 //   ImportNamesProcess: the same import as a whole process beside the

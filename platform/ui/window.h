@@ -200,6 +200,19 @@ class Window {
   // Accept-all pass: the index into order() of the next control to check, -1 when none runs.
   int passNext_ = -1;
   bool passAwaiting_ = false;
+  // The last access key a press went on from (its key, the control it went
+  // to, and the focus it left): the next press of that key goes on after it.
+  struct {
+    char key = 0;
+    int control = 0;
+    int focus = 0;
+  } accessKey_;
+  // Letters typed on a drop list in a row (its choice follows their start).
+  struct {
+    int control = 0;
+    std::string text;
+    long long at = 0;
+  } typedChoice_;
 };
 
 // Window structure text of a procedure ("windows/<procedure>.win") from the

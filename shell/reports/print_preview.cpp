@@ -46,7 +46,14 @@ constexpr std::string_view kPlaceholder = "Page xxxxx of xxxxx";
 constexpr const char* kZoomCursor = "Zoom.cur";
 constexpr long kScrollDown = 51, kScrollAcross = 52;
 
-std::string centred(std::string s, size_t width) {
+// The spin boxes of these windows take a value past their range as its
+// nearest end, as their arrows would, and show it: their refusals need no
+// message.
+ui::AfterEvent afterClamping() {
+  return ui::CurrentEvent() == ui::Event::Rejected ? ui::AfterEvent::SkipDefault : ui::AfterEvent::CarryOutDefault;
+}
+
+std::string centred(const std::string& s, size_t width) {
   if (s.size() >= width) return s.substr(0, width);
   const size_t left = (width - s.size()) / 2;
   return std::string(left, ' ') + s + std::string(width - s.size() - left, ' ');
@@ -193,9 +200,9 @@ void Preview::placeThumbnails() {
   long cellW = (windowWidth() - (3 * across - 1)) / across;
   long cellH = (windowHeight() - 18 - (3 * down - 1)) / down;
   if (cellW > 0 && ratio_ > static_cast<double>(cellH) / static_cast<double>(cellW))
-    cellW = static_cast<long>(cellH / ratio_);
+    cellW = static_cast<long>(static_cast<double>(cellH) / ratio_);
   else
-    cellH = static_cast<long>(cellW * ratio_);
+    cellH = static_cast<long>(static_cast<double>(cellW) * ratio_);
   cellW = std::max(1L, cellW);
   cellH = std::max(1L, cellH);
   long y = top() + 1;
@@ -263,7 +270,8 @@ void Preview::applyZoom() {
 }
 
 void Preview::placeZoomedImage() {
-  const long width = static_cast<long>(pageWidth_ * factor_), height = static_cast<long>(pageHeight_ * factor_);
+  const long width = static_cast<long>(static_cast<double>(pageWidth_) * factor_),
+             height = static_cast<long>(static_cast<double>(pageHeight_) * factor_);
   vScroll_ = std::clamp(vScroll_, 0L, std::max(0L, height - (windowHeight() - top())));
   hScroll_ = std::clamp(hScroll_, 0L, std::max(0L, width - windowWidth()));
   ui::SetProperty(*w_, kPageImage, ui::PropMaxWidth, width);
@@ -389,6 +397,7 @@ void Preview::askPrintRange() {
           LongVariable& v = c == printing::Print_To ? to_ : from_;
           v = ui::RejectCode() == ui::RejectRangeHigh ? ui::GetPropertyInt(*pw, c, ui::PropRangeHigh)
                                                       : ui::GetPropertyInt(*pw, c, ui::PropRangeLow);
+          ui::DisplayControls(*pw, c, c);
         }
         break;
       }
@@ -417,6 +426,7 @@ void Preview::askPrintRange() {
     ui::SetProperty(*pw, printing::Print_To, ui::PropDisabled, range ? 0L : 1L);
     ui::SetProperty(*pw, printing::Print_From, ui::PropDisabled, range ? 0L : 1L);
     ui::DisplayControls(*pw, 0, 0);
+    return afterClamping();
   });
   if (confirmed_ && choice_.value() != AllPages) dropUnselectedPages(static_cast<int>(choice_.value()));
 }
@@ -636,6 +646,7 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
       default:
         break;
     }
+    return afterClamping();
   });
   const int result = confirmed_ ? PreviewPrint : PreviewNoPrint;
   globals().ProcedureResponse = ResponseOf(result);
@@ -673,6 +684,7 @@ int JumpToPage(int currentPage, int pageCount) {
         w.close();
       }
     }
+    return afterClamping();
   });
   return result;
 }
@@ -693,6 +705,7 @@ void ReportDisplayLayout(long& across, long& down) {
     } else if (ui::CurrentEvent() == ui::Event::Accepted && c == layout::LayoutOk) {
       w.close();
     }
+    return afterClamping();
   });
   across = std::clamp<long>(a.value(), 1, 10);
   down = std::clamp<long>(d.value(), 1, 10);

@@ -69,6 +69,7 @@ class WindowScript {
   WindowScript& clickAt(Ctl control, long x, long y);        // at a place, in the window's dialog units
   WindowScript& key(Ctl control, int keyCode, char ch = 0);  // a key on a control (0: the window)
   WindowScript& typeKeys(Ctl control, std::string chars);    // each character as a key
+  WindowScript& accessKey(char letter);                      // Alt with a letter or digit, at the focus
   WindowScript& selectRow(Ctl list, int row);
   WindowScript& rightClickRow(Ctl list, int row);
   // A right click below a list's rows (all an empty list has): the list's
