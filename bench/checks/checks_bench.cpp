@@ -65,6 +65,17 @@ void fillCheck(Lcg& r, int64_t i) {
   CHECKS.DraftsLeft = "3";
 }
 
+// A column read as a count above zero, as the lists' conditions read a
+// draft day and the drafts left.
+std::string aboveZero(const std::string& column) {
+  return "(CAST(" + column + " AS INTEGER) > 0 AND ltrim(" + column + ", ' ') GLOB '[0-9]*')";
+}
+
+// The checks the posting list shows: not marked printed, and no draft.
+std::string unprintedSql() {
+  return CHECKS.column(CHECKS.Done) + " <> 'Y' AND NOT " + aboveZero(CHECKS.column(CHECKS.DraftDay));
+}
+
 // ---- Printing and posting 1,000 checks ----
 
 // The folder with 1,000 unprinted checks with drafts left, every one tagged
@@ -237,13 +248,14 @@ void BM_ChecksListTotal_Ours(benchmark::State& state) {
   state.counters["goal"] = 3;
 }
 
-// The unprinted checks' rows in first-name order, their seven columns shown.
+// The unprinted checks' rows in first-name order, their seven columns shown,
+// by the condition the list's SQL has.
 bench::PlainList plainList(int64_t n) {
   listFolder(n);
   return bench::PlainList(CHECKS,
                           {&CHECKS.FirstName, &CHECKS.LastName, &CHECKS.CompanyName, &CHECKS.Amount,
                            &CHECKS.CheckNumber, &CHECKS.State, &CHECKS.Zip},
-                          12, CHECKS.column(CHECKS.Done) + " <> 'Y'");
+                          12, unprintedSql());
 }
 
 // The check register's rows (printed checks) in first-name order: the nine
@@ -263,7 +275,7 @@ std::unique_ptr<bench::PlainList> plainRegister(int64_t n) {
 
 // Their total.
 std::string plainTotalSql() {
-  return "SELECT sum(" + CHECKS.column(CHECKS.Amount) + ") FROM rec WHERE " + CHECKS.column(CHECKS.Done) + " <> 'Y'";
+  return "SELECT sum(" + CHECKS.column(CHECKS.Amount) + ") FROM rec WHERE " + unprintedSql();
 }
 sqlite3_stmt* plainTotal(bench::PlainList& list) { return list.prepare(plainTotalSql()); }
 
@@ -454,9 +466,6 @@ void BM_DraftsListOpenWarm_Ours(benchmark::State& state) { draftsListOpenOurs(st
 // a draft day and drafts left, each read as a number above 0.
 bench::PlainList plainDrafts(int64_t n) {
   draftsFolder(n);
-  auto aboveZero = [](const std::string& c) {
-    return "(CAST(" + c + " AS INTEGER) > 0 AND ltrim(" + c + ", ' ') GLOB '[0-9]*')";
-  };
   return bench::PlainList(
       CHECKS,
       {&CHECKS.FirstName, &CHECKS.LastName, &CHECKS.DraftDay, &CHECKS.CheckDate, &CHECKS.CheckNumber, &CHECKS.Amount,
