@@ -251,8 +251,8 @@ void BM_CheckASCIIPaging_Plain(benchmark::State& state) {
 using Clock = std::chrono::steady_clock;
 
 // Opens the order-form file, reads the first page of the listed fields in
-// file order (one look at the file for the page, as the list reads it) and
-// closes it; the seconds it took.
+// file order (one look at the file and one read for the page, as the list
+// reads it) and closes it; the seconds it took.
 double openFirstPage(VekformFile& file) {
   const Clock::time_point start = Clock::now();
   if (file.open() != 0) throw std::runtime_error("the order-form file did not open");
@@ -261,6 +261,7 @@ double openFirstPage(VekformFile& file) {
     data::View view(file);
     view.setColumns({&file.FirstName, &file.LastName, &file.Address, &file.City, &file.State, &file.ZipCode,
                      &file.Phone, &file.Fax, &file.Country});
+    view.setReadAhead(kRows);
     view.open();
     for (int i = 0; i < kRows && view.next() == 0; ++i) benchmark::DoNotOptimize(file.FirstName.text());
   }
