@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -296,11 +297,15 @@ class Screens : public DesktopTest {
     fillFiles();
   }
 
+  // The product file the program ships with: its texts as a user reads them.
   void writeProductFile() {
     if (PLF.isOpen()) PLF.close();
+    std::ifstream in(std::string(TOLVE_SOURCE_DIR) + "/resources/product/product.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
     mkplf::ProductSource source;
-    source.fields["PRODUCTNAME"] = "Tolve";
     std::string error;
+    ASSERT_TRUE(mkplf::parseProductSource(text.str(), source, error)) << error;
     std::filesystem::remove(dir_ / "data" / "PLF.TPS");
     ASSERT_TRUE(mkplf::writeProductFile(source, (dir_ / "data" / "PLF.TPS").string(), error)) << error;
   }
