@@ -353,7 +353,12 @@ void RecordFile::Impl::resolve() {
   }
   insertSql += ") VALUES(" + params + ")";
   if (columns.empty()) insertSql = "INSERT INTO rec DEFAULT VALUES";
-  for (auto& key : f.keys_) {
+  // The orders are numbered after the keys, whenever they were declared.
+  for (size_t i = 0; i < f.orders_.size(); ++i) f.orders_[i]->number_ = static_cast<int>(f.keys_.size() + i + 1);
+  std::vector<Key*> all;
+  for (auto& key : f.keys_) all.push_back(key.get());
+  for (auto& order : f.orders_) all.push_back(order.get());
+  for (Key* key : all) {
     checkLabel(key->label_, f.label_);
     key->fieldIndex_.clear();
     size_t positionSize = 3 + 8;
@@ -712,6 +717,15 @@ Key& RecordFile::key(std::string label, std::initializer_list<KeyComponent> comp
   return *keys_.back();
 }
 
+Key& RecordFile::order(std::string label, std::initializer_list<KeyComponent> components) {
+  if (components.size() == 0)
+    throw std::logic_error("record file " + label_ + ": order " + label + " has no component");
+  orders_.push_back(
+      std::unique_ptr<Key>(new Key(this, std::move(label), std::vector<KeyComponent>(components), Dup, 0)));
+  impl_->resolved = false;
+  return *orders_.back();
+}
+
 void RecordFile::keepIndex(std::string name, std::string condition, std::vector<const Key*> orders) {
   for (const Key* k : orders)
     if (!k || &k->file() != this)
@@ -815,6 +829,9 @@ static Schema schemaOf(RecordFile& file, RecordFile::Impl& impl) {
 
 std::vector<std::string> keptIndexSql(RecordFile& file) {
   std::vector<std::string> out;
+  for (const auto& order : file.orders_)
+    out.push_back("CREATE INDEX IF NOT EXISTS " + quoteName("O_", order->label()) + " ON rec(" +
+                  keyColumns(file.impl(), *order) + ")");
   for (const RecordFile::KeptIndex& k : file.keptIndexes_)
     for (const Key* key : k.orders)
       out.push_back("CREATE INDEX IF NOT EXISTS " + quoteName("X_", k.name + "_" + key->label()) + " ON rec(" +
