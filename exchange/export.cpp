@@ -212,6 +212,9 @@ void Export::PrepareProcedure() {
   all_.entries.clear();
   for (const ExportField& f : settings_.catalogue)
     all_.entries.push_back({std::string(f.label), std::string(f.picture)});
+  // The first field is highlighted and marked: what the user sees chosen is
+  // what Add takes.
+  if (!all_.entries.empty()) all_.entries.front().marked = true;
   all_.anchor = 1;
   chosen_.entries.clear();
   chosen_.anchor = 0;
@@ -276,7 +279,41 @@ void Export::listKey(int list, int keyCode) {
   RefreshWindow();
 }
 
+// The keys that move a list's highlight move it, and the marks follow it,
+// as a click's do: the field the user moves to is the one chosen.
+void Export::move(int list, ui::Event e) {
+  const FieldList& l = list == allList_ ? all_ : chosen_;
+  if (l.rows() == 0) return;
+  int row = highlighted(list);
+  switch (e) {
+    case ui::Event::ScrollUp:
+      row = std::max(1, row - 1);
+      break;
+    case ui::Event::ScrollDown:
+      row = std::min(l.rows(), row + 1);
+      break;
+    case ui::Event::PageUp:
+      row = std::max(1, row - kPageRows);
+      break;
+    case ui::Event::PageDown:
+      row = std::min(l.rows(), row + kPageRows);
+      break;
+    case ui::Event::ScrollTop:
+      row = 1;
+      break;
+    default:
+      row = l.rows();
+      break;
+  }
+  highlight(list, row);
+  listKey(list, ui::KeyMouseLeftClick);
+}
+
 void Export::add() {
+  // The marked fields; none marked, the highlighted one.
+  const int row = highlighted(allList_);
+  const bool anyMarked = std::any_of(all_.entries.begin(), all_.entries.end(), [](const Entry& e) { return e.marked; });
+  if (!anyMarked && row > 0) all_.mark(row, ui::KeyMouseLeftClick);
   for (const Entry& e : all_.entries) {
     if (!e.marked) continue;
     auto same = std::find_if(chosen_.entries.begin(), chosen_.entries.end(),
@@ -359,6 +396,14 @@ ui::AfterEvent Export::HandleEvent() {
   const int control = ui::CurrentEventControl();
   if (control != allList_ && control != chosenList_) return after;
   switch (ui::CurrentEvent()) {
+    case ui::Event::ScrollUp:
+    case ui::Event::ScrollDown:
+    case ui::Event::PageUp:
+    case ui::Event::PageDown:
+    case ui::Event::ScrollTop:
+    case ui::Event::ScrollBottom:
+      move(control, ui::CurrentEvent());
+      break;
     case ui::Event::NewSelection:
       // A click arrives as the new highlight with its key.
       if (ui::CurrentKeyCode() == ui::KeyMouseLeftClick)
