@@ -333,6 +333,8 @@ class Runtime {
       case PropUse:
       case PropScreenText:
       case PropItems:
+      case PropScreenWidth:
+      case PropScreenHeight:
         return;  // read only
       case PropAcceptAll:
         if (n == 0 && (value.empty() || value == "0")) endPass(w);

@@ -912,6 +912,15 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
 std::optional<std::string> QtBackend::readProperty(const Window& w, int n, Prop p, int /*index*/) {
   View* v = view(w);
   if (!v) return std::nullopt;
+  if (n == 0 && (p == PropScreenWidth || p == PropScreenHeight) && v->frame && v->client) {
+    QScreen* screen = screenFor(v->frame->frameGeometry().center(), v->frame);
+    if (!screen) return std::nullopt;
+    const QMargins margins = (v->frame->windowFlags() & Qt::FramelessWindowHint) ? QMargins() : frameMargins(views_);
+    // The frame's own bars (menu, status) take their room from the screen too.
+    const QSize bars = v->frame->size() - v->client->size();
+    const QSize room = screen->availableGeometry().marginsRemoved(margins).size() - bars;
+    return std::to_string(p == PropScreenWidth ? v->du.toUnitsX(room.width()) : v->du.toUnitsY(room.height()));
+  }
   auto it = v->widgets.find(n);
   QWidget* widget = it == v->widgets.end() ? nullptr : it->second;
   if (const Control* c = w.control(n))
