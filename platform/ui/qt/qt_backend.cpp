@@ -410,7 +410,7 @@ void QtBackend::openWindow(Window& w) {
 void QtBackend::dressWindow(View& v) {
   Window& w = *v.window;
   Syncing guard(v);
-  v.frame->setWindowTitle(windowText(w.property(0, PropText)));
+  v.frame->setWindowTitle(titleText(w.property(0, PropText)));
   if (QImage icon = loadPicture(w.property(0, PropIcon)); !icon.isNull())
     v.frame->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
   if (long c = w.propertyInt(0, PropColor); w.hasProperty(0, PropColor) && c != ColorNone) {

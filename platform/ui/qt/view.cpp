@@ -32,7 +32,7 @@ bool inSymbolFace(const Window& w, int n) {
 }
 
 QString controlText(const Window& w, int n, std::string_view value) {
-  return inSymbolFace(w, n) ? symbolText(value) : windowText(value);
+  return inSymbolFace(w, n) ? symbolText(value) : accessKeyText(windowText(value));
 }
 
 bool takesText(ControlKind k) {
