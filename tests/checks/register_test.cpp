@@ -227,7 +227,12 @@ TEST_F(Register, SearchTagsTheMatchesAndTheRegisterShowsThePrintedOnes) {
       })
       .press(reg::Close);
   script.on("SearchChecks")
-      .check([](ui::Window& w) { EXPECT_EQ(w.propertyInt(find::CheckNumberPrompt, ui::PropHide), 1); })
+      .check([](ui::Window& w) {
+        // Every entry keeps its prompt while searching.
+        for (int prompt :
+             {find::CheckNumberPrompt, find::AmountPrompt, find::MonthlyAmountPrompt, find::CheckMemoPrompt})
+          EXPECT_TRUE(w.isVisible(prompt)) << prompt;
+      })
       .type(find::CHE_FirstName, "an")
       .click(find::CHE_Amount, ui::KeyMouseRightClick)
       .type(find::CHE_Amount, "100.00")

@@ -501,8 +501,10 @@ class Screens : public DesktopTest {
     for (std::string_view p : ProcedureNames()) {
       const std::string procedure(p);
       if (!resources::read("windows/" + procedure + ".win")) continue;  // a report or a process
-      // Forms open to add a record, select browses to choose one.
-      globals().ProcedureRequest = procedure.rfind("Update", 0) == 0                             ? Request::Insert
+      // Forms open to add a record, select browses to choose one, search
+      // forms to search (their match-type signs beside their entries).
+      globals().ProcedureRequest = procedure.find("Search") != std::string::npos                 ? Request::Search
+                                   : procedure.rfind("Update", 0) == 0                           ? Request::Insert
                                    : procedure.rfind("Select", 0) == 0 || procedure == "Sponsor" ? Request::Select
                                                                                                  : Request::None;
       CallProcedure(procedure);

@@ -884,6 +884,8 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
       break;
     case PropHide:
       syncVisibility(*v);
+      // The texts beside it take the room it leaves, or give it back.
+      if (v->placed) v->placeAgain = true;
       break;
     case PropProgress:
     case PropFrom:
