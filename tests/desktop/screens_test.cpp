@@ -316,6 +316,19 @@ class Screens : public DesktopTest {
     addNames({{"Anna", "Smith", "Smith Bakery & Cafe", "Peoria", "IL", "61602"},
               {"Carl", "Ames", "Ames Tools", "Albuquerque", "NM", "87101"},
               {"Mary", "Jablonski-Meyer", "Northern Lights Distributing", "Springfield", "MA", "01101-2345"}});
+    // Contacts and appointments to list, the first row highlighted.
+    AcquireFile(MAIL);
+    MAIL.setRecordOrder();
+    while (MAIL.next() == 0) {
+      MAIL.ContDay = date::today();
+      MAIL.FollowUp = "Call Back";
+      MAIL.AppointmentDate = std::to_string(date::today());
+      MAIL.AppointmentTime = "10:30";
+      MAIL.AM = "AM";
+      MAIL.AppointmentSubject = "Spring order";
+      ASSERT_EQ(MAIL.put(), 0);
+    }
+    ReleaseFile(MAIL);
     struct Check {
       const char *first, *last, *company, *city, *state, *zip, *number, *amount, *left;
     };
@@ -560,10 +573,6 @@ class Screens : public DesktopTest {
   };
   static bool kept(const std::string& window, const std::string& found) {
     static const Kept all[] = {
-        {"HelpBrowse", "?Sheet \"HEL:KeyHelp\" is covered by ?Hint",
-         "the hint is placed on the sheet's only tab, whose text is a key's name"},
-        {"Information", "?Sheet \"Information\" is covered by ?List", "the list is placed over the tab"},
-        {"UpdateHelp", "?Sheet \"General\" is covered by HEL:Help", "the topic entry is placed over the tab"},
         {"UpdateVEKForm", "?Sheet tab \"General (cont. 4 )\" is out of sight",
          "five tabs together wider than their sheet: the last is reached by the sheet's arrows"},
     };
