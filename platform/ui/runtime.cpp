@@ -643,6 +643,9 @@ int ShowMessage(std::string_view text, std::string_view caption, Icon icon, int 
   r.text.assign(text);
   std::replace(r.text.begin(), r.text.end(), '|', '\n');
   r.caption.assign(caption);
+  // A box without a title of its own takes the title of the window it stands over.
+  if (text::isBlank(r.caption))
+    if (Window* over = InnermostWindow()) r.caption = text::trim(over->property(0, PropText));
   r.icon = icon;
   r.buttons = buttons == 0 ? ButtonOk : buttons;
   r.defaultButton = defaultButton;

@@ -33,6 +33,7 @@ TEST_F(StartTest, SplashHandsOverToTheMainWindowAfterThreeSeconds) {
   HandOver seen;
   script.on("Splash").check([&](ui::Window& w) {
     EXPECT_EQ(text::trimRight(w.control(win::Splash::PLF_ProductName)->shown), "Tolve");
+    EXPECT_EQ(w.property(0, ui::PropText), "Tolve") << "the splash window's title";
     EXPECT_EQ(w.property(0, ui::PropTimer), "300");
   });
   script.on("MainMenu")

@@ -1,7 +1,8 @@
 // Every window the program has, on a real display with its window manager and
 // a few records in every file: each one reads cleanly. No control's text is
 // cut (a text may be drawn condensed, as fitted_text.h allows), no control
-// lies over another's text, and the window is whole on the screen; the
+// lies over another's text, the window has a title of its own and is whole
+// on the screen (search forms as they search); the
 // resizable ones also after being made larger and brought back. Each
 // procedure's window is opened through the procedure, the program's other
 // windows (pop-ups, progress windows, the preview kit) from their structures.
@@ -73,6 +74,7 @@ class Reading {
     }
     overlaps();
     onScreen();
+    titled();
     return problems_;
   }
 
@@ -266,6 +268,23 @@ class Reading {
     }
   }
 
+  // A window without a title shows the program's file name in its title bar,
+  // and one too long for its title bar is cut by the window manager: the
+  // title in bold beside the bar's icon and three buttons, each about as
+  // wide as the bar is high, must fit the frame.
+  void titled() {
+    QWidget* f = b_.frame(w_);
+    const QString title = f->windowTitle().trimmed();
+    if (title.isEmpty()) return problems_.push_back("the window has no title of its own");
+    if (f->windowFlags() & Qt::FramelessWindowHint) return;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int bar = std::max(16, f->geometry().top() - f->frameGeometry().top());
+    const int need = QFontMetrics(bold).horizontalAdvance(title) + 4 * bar + 16;
+    if (f->frameGeometry().width() < need)
+      problems_.push_back("the title " + quoted(title) + " needs " + std::to_string(need) + " px, the window is " +
+                          std::to_string(f->frameGeometry().width()));
+  }
   void onScreen() {
     QWidget* f = b_.frame(w_);
     const QRect screen = screenArea(f);

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
@@ -483,10 +485,44 @@ void QtBackend::moveWindow(View& v, QPoint at) {
   v.frame->setGeometry(QRect(at, v.frame->size()));
 }
 
+void QtBackend::sizeClient(View& v) {
+  const Window& w = *v.window;
+  QSize size(v.du.toPixelsX(static_cast<int>(w.propertyInt(0, PropWidth))),
+             v.du.toPixelsY(static_cast<int>(w.propertyInt(0, PropHeight))));
+  // The frame follows at once (menu and status bars stay as they are), so a
+  // place set next counts from the new size.
+  const QSize extra = v.frame->size() - v.client->size();
+  if (!isSet(w, 0, PropResizable)) {
+    v.client->setFixedSize(size);
+    if (QLayout* layout = v.frame->layout()) layout->activate();
+  }
+  v.frame->resize(size + extra);
+  v.placeAgain = true;  // texts end inside the window
+}
+
+bool QtBackend::fitTitle(View& v) {
+  Window& w = *v.window;
+  const QString title = v.frame->windowTitle().trimmed();
+  if (title.isEmpty() || (v.frame->windowFlags() & Qt::FramelessWindowHint)) return false;
+  // The window manager shows the title in bold beside the bar's icon and its
+  // three buttons, each about as wide as the bar is high.
+  const QMargins margins = frameMargins(views_);
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const int need = QFontMetrics(bold).horizontalAdvance(title) + 4 * std::max(16, margins.top()) + 32 - margins.left() -
+                   margins.right();
+  const long width = w.propertyInt(0, PropWidth);
+  if (v.du.toPixelsX(static_cast<int>(width)) >= need) return false;
+  w.storeProperty(0, PropWidth, std::to_string(v.du.toUnitsX(need) + 1));
+  return true;
+}
+
 void QtBackend::placeWindow(View& v) {
   Window& w = *v.window;
   Syncing guard(v);
   dressWindow(v);
+  // A window narrower than its title is made as wide as the title needs.
+  fitTitle(v);
   const QSize size(v.du.toPixelsX(static_cast<int>(w.propertyInt(0, PropWidth))),
                    v.du.toPixelsY(static_cast<int>(w.propertyInt(0, PropHeight))));
   v.client->setMinimumSize(0, 0);
@@ -782,6 +818,7 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
       case PropIcon:
       case PropColor:
         dressWindow(*v);
+        if (p == PropText && fitTitle(*v)) sizeClient(*v);
         break;
       case PropXPos:
       case PropYPos:
@@ -789,20 +826,10 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
                               v->du.toPixelsY(static_cast<int>(w.propertyInt(0, PropYPos)))));
         break;
       case PropWidth:
-      case PropHeight: {
-        QSize size(v->du.toPixelsX(static_cast<int>(w.propertyInt(0, PropWidth))),
-                   v->du.toPixelsY(static_cast<int>(w.propertyInt(0, PropHeight))));
-        // The frame follows at once (menu and status bars stay as they are),
-        // so a place set next counts from the new size.
-        const QSize extra = v->frame->size() - v->client->size();
-        if (!isSet(w, 0, PropResizable)) {
-          v->client->setFixedSize(size);
-          if (QLayout* layout = v->frame->layout()) layout->activate();
-        }
-        v->frame->resize(size + extra);
-        v->placeAgain = true;  // texts end inside the window
+      case PropHeight:
+        fitTitle(*v);
+        sizeClient(*v);
         break;
-      }
       case PropStatusZoneText:
         if (index >= 1 && index <= static_cast<int>(v->zones.size()))
           v->zones[static_cast<size_t>(index - 1)]->setText(windowText(value));
