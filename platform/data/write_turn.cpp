@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <string>
-#include <thread>
 
 #include "platform/data/record_file_impl.h"
+#include "platform/values/folder_lock.h"
 
 namespace tolve::data {
 
@@ -20,18 +20,13 @@ int openTurns(const RecordFile& file) {
   return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, detail::dataFileMode(dataFolder()));
 }
 
-bool lockTurns(int fd, int operation) {
-  int rc;
-  while ((rc = ::flock(fd, operation)) != 0 && errno == EINTR) {
-  }
-  return rc == 0;
-}
-
 }  // namespace
 
 WriteTurn::WriteTurn(const RecordFile& file) : fd_(openTurns(file)) {
-  // A walk holds the exclusive lock only for the moment it looks: this waits no longer.
-  if (fd_ >= 0 && !lockTurns(fd_, LOCK_SH)) {
+  // A walk holds the exclusive lock only for the moment it looks; a station
+  // stopped in that moment is waited for as long as another station's lock.
+  if (const int rc = fd_ >= 0 ? lockWithin(fd_, LOCK_SH, std::chrono::milliseconds(detail::kLockWaitMillis)) : 0) {
+    busy_ = rc == EWOULDBLOCK;
     ::close(fd_);
     fd_ = -1;
   }
@@ -44,9 +39,7 @@ WriteTurn::~WriteTurn() {
 void LetWaitingStationsIn(const RecordFile& file, std::chrono::milliseconds most) {
   const int fd = openTurns(file);
   if (fd < 0) return;
-  const auto until = std::chrono::steady_clock::now() + most;
-  while (!lockTurns(fd, LOCK_EX | LOCK_NB) && errno == EWOULDBLOCK && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  lockWithin(fd, LOCK_EX, most);  // had, or waited long enough: either way the walk goes on
   ::close(fd);
 }
 

@@ -7,10 +7,14 @@
 // writes (waits included); a walk that has committed a batch calls
 // LetWaitingStationsIn, which returns once no station holds a turn on the
 // file, or after `most` (a station that is stopped never holds the walk
-// longer; one that has ended holds nothing).
+// longer; one that has ended holds nothing). A station waits for its turn as
+// long as it waits for another station's lock, no longer: a turn that stays
+// taken (a station stopped while it held the file) is busy(), and the caller
+// writes nothing and reports the file locked, as after any lock wait.
 //
 //   {
 //     data::WriteTurn turn(TagFile_);   // a single write, another station's walk or not
+//     if (turn.busy()) return data::setError(data::kFileLocked, TagFile_.label());
 //     TagFile_.add();
 //   }
 //   TagFile_.flush();                                             // a walk's batch ends
@@ -34,8 +38,12 @@ class WriteTurn {
   WriteTurn(const WriteTurn&) = delete;
   WriteTurn& operator=(const WriteTurn&) = delete;
 
+  // Another station held the file past the wait: the turn was not had.
+  bool busy() const { return busy_; }
+
  private:
   int fd_;
+  bool busy_ = false;
 };
 
 void LetWaitingStationsIn(const RecordFile& file, std::chrono::milliseconds most);

@@ -90,6 +90,60 @@ int compareBytes(std::string_view a, std::string_view b, bool noCase) {
   return 0;
 }
 
+bool isAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// The UTF-8 of Windows-1252 text added to `out`; the five undefined bytes
+// become "?" or (`whole`, text at rest) the control characters of their number.
+void appendUtf8Of(std::string& out, std::string_view cp1252, bool whole) {
+  for (char ch : cp1252) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x80 || c >= 0xA0) {
+      appendUtf8(out, c);
+    } else if (kHigh[c - 0x80] != 0) {
+      appendUtf8(out, kHigh[c - 0x80]);
+    } else if (whole) {
+      appendUtf8(out, c);
+    } else {
+      out += '?';
+    }
+  }
+}
+
+// The Windows-1252 byte of a character at rest; -1 when the code page has none.
+int storedByte(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  if (cp < 0xA0) return kHigh[cp - 0x80] == 0 ? static_cast<int>(cp) : -1;  // the undefined five stand for themselves
+  for (size_t i = 0; i < kHigh.size(); ++i)
+    if (kHigh[i] == cp) return static_cast<int>(0x80 + i);
+  return -1;
+}
+
+// The next character of a text at rest, from `pos` on (advanced past it): its
+// Windows-1252 byte ("?" when it has none), or (`key`) its unit of key order:
+// the byte through the upper-case table, a character outside the code page
+// 0x100 and above by code point. A byte that is not UTF-8 is its own byte.
+unsigned storedUnit(std::string_view s, size_t& pos, bool key) {
+  const size_t at = pos;
+  const unsigned char first = static_cast<unsigned char>(s[at]);
+  int byte = first;
+  if (first >= 0x80) {
+    const long cp = decodeOne(s, pos);
+    if (cp < 0) {
+      pos = at + 1;
+    } else {
+      byte = storedByte(static_cast<char32_t>(cp));
+      if (byte < 0) return key ? 0x100 + static_cast<unsigned>(cp) : '?';
+    }
+  } else {
+    ++pos;
+  }
+  return key ? kUpper[static_cast<unsigned char>(byte)] : static_cast<unsigned>(byte);
+}
+
 }  // namespace
 
 char toUpper(char c) { return static_cast<char>(kUpper[static_cast<unsigned char>(c)]); }
@@ -125,17 +179,45 @@ std::string toUtf8(std::string_view cp1252) {
   return out;
 }
 
-void appendAsUtf8(std::string& out, std::string_view cp1252) {
-  for (char ch : cp1252) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x80 || c >= 0xA0) {
-      appendUtf8(out, c);
-    } else if (kHigh[c - 0x80] != 0) {
-      appendUtf8(out, kHigh[c - 0x80]);
-    } else {
-      out += '?';
-    }
+void appendAsUtf8(std::string& out, std::string_view cp1252) { appendUtf8Of(out, cp1252, false); }
+
+void appendStoredText(std::string& out, std::string_view cp1252) {
+  // Most text is ASCII: copied as it is, without a look at each character.
+  if (isAscii(cp1252))
+    out += cp1252;
+  else
+    appendUtf8Of(out, cp1252, true);
+}
+
+void assignFromStoredText(std::string& out, std::string_view stored) {
+  if (isAscii(stored)) {
+    out.assign(stored);
+    return;
   }
+  out.clear();
+  size_t pos = 0;
+  while (pos < stored.size()) out += static_cast<char>(storedUnit(stored, pos, false));
+}
+
+int compareStoredNoCase(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
+    unsigned ua, ub;
+    if ((ca | cb) < 0x80) {
+      ua = kUpper[ca], ub = kUpper[cb];
+      ++i, ++j;
+    } else {
+      ua = storedUnit(a, i, true), ub = storedUnit(b, j, true);
+    }
+    if (ua != ub) return ua < ub ? -1 : 1;
+  }
+  // The longer one's rest against the shorter one's padding.
+  while (i < a.size())
+    if (const unsigned u = storedUnit(a, i, true); u != ' ') return u < ' ' ? -1 : 1;
+  while (j < b.size())
+    if (const unsigned u = storedUnit(b, j, true); u != ' ') return u < ' ' ? 1 : -1;
+  return 0;
 }
 
 std::string fromUtf8(std::string_view utf8) {

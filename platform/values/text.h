@@ -31,4 +31,25 @@ void appendAsUtf8(std::string& out, std::string_view cp1252);  // toUtf8, added 
 std::string fromUtf8(std::string_view utf8);
 bool isValidUtf8(std::string_view bytes);
 
+// Text at rest: the data files' text columns hold UTF-8, converted from and to
+// the program's Windows-1252 at the storage edge, whole: every byte has its
+// character (the five the code page leaves undefined are the control
+// characters of the same number, U+0081 ...), so any value, a position's
+// bytes included, comes back as it went. Back from the file, a character
+// outside Windows-1252 becomes "?" and a byte that is not UTF-8 is read as
+// the Windows-1252 character it is (a value another tool wrote so).
+//
+//   std::string stored;
+//   appendStoredText(stored, "caf\xe9");     // "caf\xc3\xa9"
+//   std::string back;
+//   assignFromStoredText(back, stored);     // "caf\xe9"
+void appendStoredText(std::string& out, std::string_view cp1252);
+void assignFromStoredText(std::string& out, std::string_view stored);
+// Key comparison of two texts at rest: as compareNoCase() of their
+// Windows-1252 values, so keys keep the order the program has always given
+// them; a character outside Windows-1252 sorts after all of them, by its
+// code point. The data files' collation, in the program and in the SQLite
+// extension the build makes for other tools.
+int compareStoredNoCase(std::string_view a, std::string_view b);
+
 }  // namespace tolve::text

@@ -68,7 +68,7 @@ TagWalk* activeWalk = nullptr;
 // lets it in between two batches, however late it comes.
 int WriteTag(const std::function<int()>& write) {
   std::optional<data::WriteTurn> turn;
-  if (!activeWalk) turn.emplace(TagFile_);
+  if (!activeWalk && turn.emplace(TagFile_).busy()) return data::setError(data::kFileLocked, TagFile_.label());
   int code = data::kNoError;
   for (int i = 0; i < kLockTries; ++i)
     if ((code = write()) != data::kFileLocked) break;
@@ -511,6 +511,10 @@ TagWalk::TagWalk(std::string_view operation) : operation_(operation), outer_(act
 
 void TagWalk::begin() {
   const data::WriteTurn turn(TagFile_);  // another station's walk lets this one in too
+  if (turn.busy()) {
+    CheckTagWrite(data::setError(data::kFileLocked, TagFile_.label()), operation_, false, this);
+    return;
+  }
   streaming_ = TagFile_.stream() == data::kNoError;
   began_ = std::chrono::steady_clock::now();
 }

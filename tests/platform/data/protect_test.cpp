@@ -1,4 +1,7 @@
 // Protected fields: sealed at rest, clear in the buffer.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -262,6 +265,108 @@ TEST_F(ProtectTest, AKeyThatDoesNotMatchTheFolderSealsNothing) {
   EXPECT_EQ(other.add(), 0) << fileErrorText();
   ASSERT_EQ(other.getByPointer(other.recordPointer()), 0);
   EXPECT_EQ(other.Card.trimmed(), "5500 0000");
+}
+
+// Two stations with settings folders of their own and no key seal the first
+// values of a new file at the same moment, again and again: every round ends
+// with one key, under which every value stored opens, and a station told its
+// write succeeded finds it there. The other station writes no protected value
+// and makes no key of its own.
+TEST_F(DataTest, TwoStationsSealingANewFilesFirstValuesAtOnceEndWithOneKey) {
+  constexpr int kRounds = 40;
+  constexpr int kValues = 3;
+  int twoKeys = 0, unopened = 0, toldButMissing = 0, keysMade = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::filesystem::path folder = dir_ / ("round" + std::to_string(round));
+    std::filesystem::create_directory(folder);
+    setDataFolder(folder.string());
+    {
+      People made;
+      ASSERT_EQ(made.create(), 0);
+    }
+    const std::string keys[2] = {(folder / "a.key").string(), (folder / "b.key").string()};
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t stations[2];
+    for (int side = 0; side < 2; ++side) {
+      stations[side] = ::fork();
+      ASSERT_GE(stations[side], 0);
+      if (stations[side] == 0) {
+        // A station: its own key file (none yet), the shared folder; the exit
+        // status is the number of values it was told were stored.
+        os::setSecretKeyFileForTesting(keys[side]);
+        People station;
+        char c = 0;
+        if (station.open() != 0 || ::write(ready[1], "r", 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(100);
+        int stored = 0;
+        for (int i = 0; i < kValues; ++i) {
+          station.clear();
+          station.Name = std::string(1, "ab"[side]) + std::to_string(i);
+          station.Card = "card " + std::string(1, "ab"[side]) + std::to_string(i);
+          const int rc = station.add();
+          if (rc == kNoError)
+            ++stored;
+          else if (rc != kProtectedUnwritable)
+            ::_exit(101);
+        }
+        station.close();
+        ::_exit(stored);
+      }
+    }
+    char c = 0;
+    for (int side = 0; side < 2; ++side) ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(::write(go[1], "gg", 2), 2);
+    int told = 0;
+    for (pid_t station : stations) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(station, &status, 0), station);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= kValues) << "a station failed";
+      told += WEXITSTATUS(status);
+    }
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+
+    // The stored values, the file's key check last, and the key each opens under (-1: neither).
+    std::vector<std::string> stored;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((folder / "PEOPLE.TPS").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT F_CARD FROM rec UNION ALL SELECT value FROM meta WHERE name='keycheck'",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(s) == SQLITE_ROW) stored.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    ASSERT_FALSE(stored.empty()) << "no key check";
+    std::vector<int> opensUnder;
+    for (const std::string& value : stored) {
+      opensUnder.push_back(-1);
+      for (int side = 0; side < 2; ++side) {
+        if (!std::filesystem::exists(keys[side])) continue;
+        os::setSecretKeyFileForTesting(keys[side]);
+        if (os::openSecret(value)) opensUnder.back() = side;
+      }
+    }
+    os::setSecretKeyFileForTesting((dir_ / "secret.key").string());
+    const int fileKey = opensUnder.back();
+    const int values = static_cast<int>(stored.size()) - 1;
+    int notUnderFileKey = 0;
+    for (int i = 0; i < values; ++i) notUnderFileKey += opensUnder[static_cast<size_t>(i)] != fileKey;
+    const int made = static_cast<int>(std::filesystem::exists(keys[0])) + std::filesystem::exists(keys[1]);
+    keysMade += made;
+    twoKeys += notUnderFileKey > 0;
+    unopened += notUnderFileKey;
+    toldButMissing += values != told;
+    EXPECT_EQ(made, 1);
+    EXPECT_GE(fileKey, 0);
+    EXPECT_EQ(notUnderFileKey, 0);
+    EXPECT_EQ(values, told);
+  }
+  std::printf(
+      "key race, %d rounds: %d ended with values under two keys; %d values did not open under the file's key; %d "
+      "rounds where a station was told of a write not stored; %d keys made\n",
+      kRounds, twoKeys, unopened, toldButMissing, keysMade);
 }
 
 }  // namespace

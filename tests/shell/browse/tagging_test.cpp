@@ -3,7 +3,9 @@
 // failed write to the tag file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -462,6 +464,38 @@ TEST_F(Tagging, AWriteThatStaysLockedIsReportedNotHalted) {
   EXPECT_NE(script.messages()[0].request.text.find("(SetTag_/ADD)"), std::string::npos);
   EXPECT_FALSE(IsTagged(NamesTagTable, 2));
   SetTag_(NamesTagTable, 2, "second");  // the lock is gone: the write goes through
+  EXPECT_TRUE(IsTagged(NamesTagTable, 2));
+}
+
+// A station that never gives its turn back (stopped while it held the file
+// for a walk's moment) delays another station's tag writes by no more than a
+// lock wait: a single write, and a walk at its start, are reported as the tag
+// file in use, once, the tags stay as they were, and once the turn is free the
+// write goes through.
+TEST_F(Tagging, AWriteWhoseTurnIsHeldPastTheWaitIsReported) {
+  SetTag_(NamesTagTable, 1, "first");
+  const int held = ::open((TagFile_.path() + "-turns").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // another open file: another station's lock
+  Script script;
+  script.on("").answerMessage(ui::ButtonOk, "in use at another station");
+  script.on("").answerMessage(ui::ButtonOk, "in use at another station");
+  bool walkStopped = false;
+  auto outcome = ui::headless::run(script, [&] {
+    SetTag_(NamesTagTable, 2, "second");
+    TagWalk walk("SetTag_/ALL");
+    for (int64_t p = 3; p < 6 && !walk.stopped(); ++p) SetTag_(NamesTagTable, p, "walk");
+    walkStopped = walk.stopped();
+    walk.finish();
+  });
+  ::close(held);
+  expectOk(outcome);
+  ASSERT_EQ(script.messages().size(), 2u);
+  EXPECT_NE(script.messages()[0].request.text.find("(SetTag_/ADD)"), std::string::npos);
+  EXPECT_NE(script.messages()[1].request.text.find("(SetTag_/ALL)"), std::string::npos);
+  EXPECT_TRUE(walkStopped);
+  EXPECT_EQ(CountTags(NamesTagTable), 1);
+  SetTag_(NamesTagTable, 2, "second");
   EXPECT_TRUE(IsTagged(NamesTagTable, 2));
 }
 

@@ -1,0 +1,68 @@
+// A data file as the standard SQLite tools see it: opened without the
+// program, its collation loaded as the extension the build makes.
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdio>
+
+#include "fixture.h"
+
+namespace tolve::data::testing {
+namespace {
+
+// Names whose order the case and the accents decide.
+constexpr std::array kNames = {"\xc9mile",    "zo\xeb", "J\xf6rg", "JORG", "j\xd6RG",
+                               "\x8a\xe1rka", "Zeno",   "\xc5sa",  "ana",  "Ana  b"};
+
+class OtherToolsTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    createOpen(f);
+    for (const char* name : kNames) addPerson(f, name, "K\xf6ln");
+    View byName(f);
+    byName.setOrder(&f.ByName);
+    ASSERT_EQ(byName.open(), 0);
+    programOrder = readAll(byName);
+    ASSERT_EQ(f.close(), 0);
+    closeKeptConnections();
+  }
+  People f;
+  std::vector<int64_t> programOrder;
+};
+
+TEST_F(OtherToolsTest, TheCollationExtensionChecksAFileAndReadsItInKeyOrder) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((dir_ / "PEOPLE.TPS").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr), SQLITE_OK);
+  char* error = nullptr;
+  ASSERT_EQ(sqlite3_load_extension(db, TOLVE_COLLATION_EXTENSION, nullptr, &error), SQLITE_OK) << error;
+  auto column = [&](const char* sql) {
+    std::vector<std::string> out;
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    while (sqlite3_step(s) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    return out;
+  };
+  EXPECT_EQ(column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  std::vector<std::string> expected;
+  for (int64_t rec : programOrder) expected.push_back(std::to_string(rec));
+  EXPECT_EQ(column("SELECT rec FROM rec ORDER BY F_NAME COLLATE TOLVE, rec"), expected);
+  sqlite3_close(db);
+}
+
+// The sqlite3 program loads it as the README says.
+TEST_F(OtherToolsTest, TheSqlite3ProgramLoadsTheCollation) {
+  const std::string command = "sqlite3 -cmd '.load " + std::string(TOLVE_COLLATION_EXTENSION) + "' '" +
+                              (dir_ / "PEOPLE.TPS").string() + "' 'PRAGMA integrity_check' 2>&1";
+  FILE* out = ::popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string said;
+  for (int c; (c = std::fgetc(out)) != EOF;) said += static_cast<char>(c);
+  EXPECT_EQ(::pclose(out), 0) << said;
+  EXPECT_EQ(said, "ok\n");
+}
+
+}  // namespace
+}  // namespace tolve::data::testing
