@@ -38,6 +38,27 @@ constexpr int kPageRows = 10;
 
 bool isIn(int key, std::span<const int> keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
 
+// Where a key that moves the highlight (Up, Down, Page Up or Down, Home,
+// End) takes it from `current` in a list of `rows`; other keys leave it.
+int movedRow(int current, int rows, int key) {
+  switch (key) {
+    case ui::KeyUp:
+      return std::max(1, current - 1);
+    case ui::KeyDown:
+      return std::min(rows, current + 1);
+    case ui::KeyPgUp:
+      return std::max(1, current - kPageRows);
+    case ui::KeyPgDn:
+      return std::min(rows, current + kPageRows);
+    case ui::KeyHome:
+      return 1;
+    case ui::KeyEnd:
+      return rows;
+    default:
+      return current;
+  }
+}
+
 char pictureKind(std::string_view picture) {
   picture = text::trimRight(picture);
   return picture.size() > 1 ? picture[1] : ' ';
@@ -256,21 +277,7 @@ void Export::listKey(int list, int keyCode) {
   FieldList& l = list == allList_ ? all_ : chosen_;
   int current = highlighted(list);
   if (l.rows() == 0) return;
-  const int key = keyCode & ~(ui::KeyShift | ui::KeyCtrl);
-  if ((keyCode & ui::KeyShift) != 0) {
-    if (key == ui::KeyUp)
-      current = std::max(1, current - 1);
-    else if (key == ui::KeyDown)
-      current = std::min(l.rows(), current + 1);
-    else if (key == ui::KeyPgUp)
-      current = std::max(1, current - kPageRows);
-    else if (key == ui::KeyPgDn)
-      current = std::min(l.rows(), current + kPageRows);
-    else if (key == ui::KeyHome)
-      current = 1;
-    else if (key == ui::KeyEnd)
-      current = l.rows();
-  }
+  if ((keyCode & ui::KeyShift) != 0) current = movedRow(current, l.rows(), keyCode & ~(ui::KeyShift | ui::KeyCtrl));
   if (current == 0) return;
   if (keyCode != ui::KeyMouseLeftClick && !isIn(keyCode, kToggleKeys) && !isIn(keyCode, kRangeKeys)) return;
   l.mark(current, keyCode);
@@ -284,27 +291,14 @@ void Export::listKey(int list, int keyCode) {
 void Export::move(int list, ui::Event e) {
   const FieldList& l = list == allList_ ? all_ : chosen_;
   if (l.rows() == 0) return;
-  int row = highlighted(list);
-  switch (e) {
-    case ui::Event::ScrollUp:
-      row = std::max(1, row - 1);
-      break;
-    case ui::Event::ScrollDown:
-      row = std::min(l.rows(), row + 1);
-      break;
-    case ui::Event::PageUp:
-      row = std::max(1, row - kPageRows);
-      break;
-    case ui::Event::PageDown:
-      row = std::min(l.rows(), row + kPageRows);
-      break;
-    case ui::Event::ScrollTop:
-      row = 1;
-      break;
-    default:
-      row = l.rows();
-      break;
-  }
+  // The key each move stands for.
+  const int key = e == ui::Event::ScrollUp     ? ui::KeyUp
+                  : e == ui::Event::ScrollDown ? ui::KeyDown
+                  : e == ui::Event::PageUp     ? ui::KeyPgUp
+                  : e == ui::Event::PageDown   ? ui::KeyPgDn
+                  : e == ui::Event::ScrollTop  ? ui::KeyHome
+                                               : ui::KeyEnd;
+  const int row = movedRow(highlighted(list), l.rows(), key);
   highlight(list, row);
   listKey(list, ui::KeyMouseLeftClick);
 }

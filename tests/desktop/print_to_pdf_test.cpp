@@ -73,6 +73,26 @@ class PrintToPdf : public DesktopTest {
     DesktopTest::TearDown();
   }
 
+  // Adds a check on the bank's account, printed ("Y") or waiting; its record pointer.
+  int64_t addCheck(const char* first, const char* last, const char* number, int id, const char* done = "") {
+    AcquireFile(CHECKS);
+    CHECKS.clear();
+    CHECKS.FirstName = first;
+    CHECKS.LastName = last;
+    CHECKS.CheckName = std::string(first) + " " + last;
+    CHECKS.CheckNumber = number;
+    CHECKS.CheckID = id;
+    CHECKS.Done = done;
+    CHECKS.Amount.setText("125.50");
+    CHECKS.Transit = "071000013";
+    CHECKS.AccountNumber = "12345678";
+    CHECKS.BankName = "First Prairie Bank";
+    EXPECT_EQ(CHECKS.add(), 0);
+    const int64_t pointer = CHECKS.recordPointer();
+    ReleaseFile(CHECKS);
+    return pointer;
+  }
+
   void tag(int table, const std::vector<int64_t>& pointers) {
     AcquireFile(TagFile_);
     for (int64_t p : pointers) SetTag_(table, p, "x");
@@ -160,22 +180,7 @@ TEST_F(PrintToPdf, ChecksAnInvoiceAndALabelSheetPrintToPdfWithNoPrintService) {
   auto pressPrint = [&](ui::Window& w) { click(w, definitions::Print); };
 
   {
-    AcquireFile(CHECKS);
-    std::vector<int64_t> checks;
-    for (auto [first, last, number] : {std::tuple{"Anna", "Ames", "1001"}, {"Bert", "Berg", "1002"}}) {
-      CHECKS.clear();
-      CHECKS.FirstName = first;
-      CHECKS.LastName = last;
-      CHECKS.CheckName = std::string(first) + " " + last;
-      CHECKS.CheckNumber = number;
-      CHECKS.Amount.setText("125.50");
-      CHECKS.Transit = "071000013";
-      CHECKS.AccountNumber = "12345678";
-      CHECKS.BankName = "First Prairie Bank";
-      ASSERT_EQ(CHECKS.add(), 0);
-      checks.push_back(CHECKS.recordPointer());
-    }
-    ReleaseFile(CHECKS);
+    const std::vector<int64_t> checks = {addCheck("Anna", "Ames", "1001", 1), addCheck("Bert", "Berg", "1002", 2)};
     tag(ChecksToPrintTagTable, checks);
     const std::string pdf = path("checks.pdf");
     printToPdf("PrintTaggedChecks", kFullPage, pressPrint, pdf);
@@ -315,17 +320,7 @@ TEST_F(NewUserPrintsToPdf, TheRegisterTheNamesReportAndACheckGoThroughTheOneDial
                              [&] { CallProcedure(report); });
   };
   {
-    AcquireFile(CHECKS);
-    CHECKS.clear();
-    CHECKS.FirstName = "Anna";
-    CHECKS.LastName = "Ames";
-    CHECKS.CheckNumber = "1001";
-    CHECKS.CheckID = 1;
-    CHECKS.Done = "Y";
-    CHECKS.Amount.setText("125.50");
-    ASSERT_EQ(CHECKS.add(), 0);
-    const int64_t check = CHECKS.recordPointer();
-    ReleaseFile(CHECKS);
+    const int64_t check = addCheck("Anna", "Ames", "1001", 1, "Y");
     tag(PrintedChecksTagTable, {check});
     expectOneDialogOffering(viewedThenPrinted("PrintCheckRegister"), "Check Register.pdf");
     const std::vector<std::string> pages = pagesOf((documents() / "Check Register.pdf").string());
@@ -340,19 +335,7 @@ TEST_F(NewUserPrintsToPdf, TheRegisterTheNamesReportAndACheckGoThroughTheOneDial
     EXPECT_NE(pages[0].find("Dunn"), std::string::npos) << pages[0];
   }
   {
-    AcquireFile(CHECKS);
-    CHECKS.clear();
-    CHECKS.FirstName = "Bert";
-    CHECKS.LastName = "Berg";
-    CHECKS.CheckName = "Bert Berg";
-    CHECKS.CheckNumber = "1002";
-    CHECKS.CheckID = 2;
-    CHECKS.Amount.setText("42.00");
-    CHECKS.Transit = "071000013";
-    CHECKS.AccountNumber = "12345678";
-    ASSERT_EQ(CHECKS.add(), 0);
-    const int64_t check = CHECKS.recordPointer();
-    ReleaseFile(CHECKS);
+    const int64_t check = addCheck("Bert", "Berg", "1002", 2);
     tag(ChecksToPrintTagTable, {check});
     // The check stock chosen as a user does, by typing its name; then Enter on
     // the print dialog, Yes (the default) to the preview, its Print, and the
