@@ -362,8 +362,8 @@ std::vector<std::string> tolve::data::keptIndexSql(RecordFile& file) {
                   sqlite::keyColumns(file.impl(), *order) + ")");
   for (const RecordFile::KeptIndex& k : file.keptIndexes_)
     for (const Key* key : k.orders)
-      out.push_back("CREATE INDEX IF NOT EXISTS " + detail::quoteName("X_", k.name + "_" + key->label()) +
-                    " ON rec(" + sqlite::keyColumns(file.impl(), *key) + ") WHERE " + k.condition);
+      out.push_back("CREATE INDEX IF NOT EXISTS " + detail::quoteName("X_", k.name + "_" + key->label()) + " ON rec(" +
+                    sqlite::keyColumns(file.impl(), *key) + ") WHERE " + k.condition);
   return out;
 }
 
