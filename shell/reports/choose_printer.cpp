@@ -26,7 +26,7 @@ std::string fileNameOf(std::string name) {
 
 std::string OfferedPdfFile(const PrintedReport& report) {
   if (!report.procedure.empty()) {
-    const std::string last(text::trim(ini::get("tolve.INI", report.procedure, kPdfFileKey)));
+    std::string last(text::trim(ini::get("tolve.INI", report.procedure, kPdfFileKey)));
     if (!last.empty()) return last;
   }
   const std::string name(text::trim(report.title.empty() ? report.procedure : report.title));

@@ -47,7 +47,7 @@ constexpr std::string_view kPlaceholder = "Page xxxxx of xxxxx";
 constexpr const char* kZoomCursor = "Zoom.cur";
 constexpr long kScrollDown = 51, kScrollAcross = 52;
 
-std::string centred(std::string s, size_t width) {
+std::string centred(const std::string& s, size_t width) {
   if (s.size() >= width) return s.substr(0, width);
   const size_t left = (width - s.size()) / 2;
   return std::string(left, ' ') + s + std::string(width - s.size() - left, ' ');
@@ -183,7 +183,7 @@ void Preview::fitToScreen() {
   // never narrower than the structure, whose toolbar holds every button.
   const long design = ui::GetPropertyInt(*w_, 0, ui::PropWidth);
   const long pageH = roomH - 18 - 2;  // as the thumbnails take it
-  const long width = std::min(roomW, std::max(design, static_cast<long>(pageH / ratio_) + 2 + 1));
+  const long width = std::min(roomW, std::max(design, static_cast<long>(static_cast<double>(pageH) / ratio_) + 2 + 1));
   // The size first, then the place for it (the backend keeps a window whole on its screen).
   ui::SetProperty(*w_, 0, ui::PropWidth, width);
   ui::SetProperty(*w_, 0, ui::PropHeight, roomH);
@@ -212,9 +212,9 @@ void Preview::placeThumbnails() {
   long cellW = (windowWidth() - (3 * across - 1)) / across;
   long cellH = (windowHeight() - 18 - (3 * down - 1)) / down;
   if (cellW > 0 && ratio_ > static_cast<double>(cellH) / static_cast<double>(cellW))
-    cellW = static_cast<long>(cellH / ratio_);
+    cellW = static_cast<long>(static_cast<double>(cellH) / ratio_);
   else
-    cellH = static_cast<long>(cellW * ratio_);
+    cellH = static_cast<long>(static_cast<double>(cellW) * ratio_);
   cellW = std::max(1L, cellW);
   cellH = std::max(1L, cellH);
   long y = top() + 1;
@@ -282,7 +282,8 @@ void Preview::applyZoom() {
 }
 
 void Preview::placeZoomedImage() {
-  const long width = static_cast<long>(pageWidth_ * factor_), height = static_cast<long>(pageHeight_ * factor_);
+  const long width = static_cast<long>(static_cast<double>(pageWidth_) * factor_),
+             height = static_cast<long>(static_cast<double>(pageHeight_) * factor_);
   vScroll_ = std::clamp(vScroll_, 0L, std::max(0L, height - (windowHeight() - top())));
   hScroll_ = std::clamp(hScroll_, 0L, std::max(0L, width - windowWidth()));
   ui::SetProperty(*w_, kPageImage, ui::PropMaxWidth, width);
