@@ -3,7 +3,7 @@
 // for Import..." shows its columns (named Field_1, Field_2 ... with their
 // pictures and the values of the line shown; "&Next" steps through the lines)
 // beside the data file's fields, the user assigns columns to fields by hand or
-// with "A&uto" (a heading line's labels), and the run adds one record per line.
+// with "Au&to" (a heading line's labels), and the run adds one record per line.
 // A file whose first line is the program's own heading (every value a field's
 // label, as an export writes it) opens with "Strip header record" ticked.
 //

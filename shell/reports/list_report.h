@@ -79,7 +79,7 @@ class ListReport : public WalkingProcedure {
   bool choosePrinter();
 
   std::string caption_;
-  int detailBand_ = -2;
+  int detailBand_ = report::kDetailBand;
 
   std::unique_ptr<report::Report> report_;
   std::vector<std::string> pages_;
