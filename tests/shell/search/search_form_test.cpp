@@ -31,7 +31,7 @@ class SearchForms : public SearchTest {
     for (const ui::Control& c : w.controls())
       if (!c.separator && c.number > win::TestSearch::Cancel && ui::GetControlPosition(w, c.number).x == at.x - 11 &&
           ui::GetControlPosition(w, c.number).y == at.y) {
-        const std::string sign = w.property(c.number, ui::PropText);
+        std::string sign = w.property(c.number, ui::PropText);
         EXPECT_EQ(w.isVisible(c.number), !sign.empty()) << "the glyph of control " << control;
         return sign;
       }
