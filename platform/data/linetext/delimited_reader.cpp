@@ -174,8 +174,8 @@ void scanRecords(std::string_view text, int64_t from, Scan& out) {
     if (recordEnd(text, i, openAt) == Stop::OpenQuote) {
       out.error = kInvalidRecordDeclaration;
       out.openAtEnd = i >= n;
-      out.why = "The quoted field that begins on line " + std::to_string(lineNumberAt(text, openAt)) +
-                " has no closing quote.";
+      out.why = "The quoted field that begins on line " +
+                std::to_string(lineNumberAt(text, static_cast<int64_t>(openAt))) + " has no closing quote.";
       out.end = out.resumeAt = static_cast<int64_t>(pos);
       return;
     }
