@@ -94,11 +94,14 @@ void printFolder() {
   ready = true;
 }
 
-// Every check unprinted again, by plain SQL (outside the timings).
-void unprintAll() {
+// Every check unprinted again, by plain SQL (outside the timings); as
+// monthly drafts (a draft day set), which print only through the drafts
+// path, or as checks.
+void unprintAll(bool drafts = false) {
   CHECKS.open();
-  const std::string sql =
-      "UPDATE rec SET " + CHECKS.column(CHECKS.Done) + " = '', " + CHECKS.column(CHECKS.DraftsLeft) + " = '3'";
+  const std::string sql = "UPDATE rec SET " + CHECKS.column(CHECKS.Done) + " = '', " +
+                          CHECKS.column(CHECKS.DraftsLeft) + " = '3', " + CHECKS.column(CHECKS.DraftDay) + " = '" +
+                          (drafts ? "15" : "") + "'";
   sqlite3_exec(CHECKS.handle(), sql.c_str(), nullptr, nullptr, nullptr);
   CHECKS.close();
 }
@@ -116,7 +119,7 @@ void runReport(benchmark::State& state, ui::headless::Script& script, const std:
 
 // Prints the 1,000 checks again and again to a PDF file through `procedure`,
 // on check stock of the given label height; the pages per second.
-void checksToPdf(benchmark::State& state, const char* procedure, const char* labelHeight) {
+void checksToPdf(benchmark::State& state, const char* procedure, const char* labelHeight, bool drafts = false) {
   printFolder();
   report::registerMicrFaces();
   auto printer = report::FakePrinter::install();
@@ -129,7 +132,7 @@ void checksToPdf(benchmark::State& state, const char* procedure, const char* lab
   int64_t pages = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    unprintAll();
+    unprintAll(drafts);
     printer->jobs.clear();
     globals().LastCheckNumber = "1001";
     ui::headless::Script script;
@@ -144,7 +147,7 @@ void checksToPdf(benchmark::State& state, const char* procedure, const char* lab
 }
 
 void BM_ChecksToPdf1000_Ours(benchmark::State& state) { checksToPdf(state, "PrintTaggedChecks", "10.427"); }
-void BM_DraftsToPdf1000_Ours(benchmark::State& state) { checksToPdf(state, "PrintTaggedDrafts", "10.427"); }
+void BM_DraftsToPdf1000_Ours(benchmark::State& state) { checksToPdf(state, "PrintTaggedDrafts", "10.427", true); }
 
 // The posting's write-back as the report calls it, one printed check at a time.
 class WriteBack : public PrintTaggedChecks {
