@@ -1,15 +1,11 @@
 #include "platform/data/key_guard.h"
 
-#include <sqlite3.h>
-
 #include <chrono>
-
-#include <cctype>
-#include <filesystem>
 #include <mutex>
 #include <set>
 #include <vector>
 
+#include "platform/data/record_file_impl.h"
 #include "platform/values/folder_lock.h"
 
 namespace tolve::data::detail {
@@ -17,30 +13,33 @@ namespace {
 
 // The text sealed into each file's key check.
 constexpr std::string_view kCheckText = "Tolve key check";
-constexpr int kBusyMillis = 2000;
+constexpr int kBusyMillis = kLockWaitMillis;
 
-// Folders whose files were found consistent with a key (folder, key fingerprint).
+// Data sets whose files were found consistent with a key (where, key fingerprint).
 std::mutex gCheckedMutex;
 std::set<std::pair<std::string, std::string>> gChecked;
 
-std::string metaText(sqlite3* db, const char* name) {
-  sqlite3_stmt* s = nullptr;
-  std::string out;
-  if (sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE name=?1", -1, &s, nullptr) == SQLITE_OK) {
-    sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
-    if (sqlite3_step(s) == SQLITE_ROW) {
-      const unsigned char* t = sqlite3_column_text(s, 0);
-      if (t) out = reinterpret_cast<const char*>(t);
-    }
-  }
-  sqlite3_finalize(s);
-  return out;
+bool opens(const std::string& sealed) { return os::openSecret(sealed).has_value(); }
+
+// Whether the file's sealed values were sealed under the key in use: its key
+// check opens, or (a file from before key checks) one of its first sealed values does.
+bool matchesKey(Connection& c, const std::vector<std::string>& columns) {
+  const std::string check = c.meta("keycheck");
+  if (!check.empty()) return opens(check);
+  const std::vector<std::string> values = sealedValues(c, columns, 8);
+  if (values.empty()) return true;
+  for (const std::string& v : values)
+    if (opens(v)) return true;
+  return false;
 }
 
-// Up to `limit` sealed values of the columns (the first sealed value of each row).
-std::vector<std::string> sealedValues(sqlite3* db, const std::vector<std::string>& columns, int limit) {
-  std::vector<std::string> out;
-  if (columns.empty()) return out;
+bool holdsSealed(Connection& c, const std::vector<std::string>& columns) {
+  return !c.meta("keycheck").empty() || !sealedValues(c, columns, 1).empty();
+}
+
+}  // namespace
+
+std::string sealedValuesSql(const std::string& table, const std::vector<std::string>& columns, int limit) {
   std::string sql = "SELECT coalesce(";
   std::string where;
   for (size_t i = 0; i < columns.size(); ++i) {
@@ -49,83 +48,31 @@ std::vector<std::string> sealedValues(sqlite3* db, const std::vector<std::string
     where += (i ? " OR " : "") + test;
   }
   if (columns.size() == 1) sql += ",NULL";
-  sql += ") FROM rec WHERE " + where + " LIMIT " + std::to_string(limit);
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
-    const std::string_view marker = os::sealedMarker();
-    sqlite3_bind_text(s, 1, marker.data(), static_cast<int>(marker.size()), SQLITE_STATIC);
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      const unsigned char* t = sqlite3_column_text(s, 0);
-      if (t) out.emplace_back(reinterpret_cast<const char*>(t));
-    }
-  }
-  sqlite3_finalize(s);
-  return out;
+  return sql + ") FROM " + table + " WHERE " + where + " LIMIT " + std::to_string(limit);
 }
 
-// Every text column of a file's record table.
-std::vector<std::string> textColumns(sqlite3* db) {
+std::vector<std::string> sealedValues(Connection& c, const std::vector<std::string>& columns, int limit) {
   std::vector<std::string> out;
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('rec') WHERE type LIKE 'TEXT%'", -1, &s, nullptr) ==
-      SQLITE_OK) {
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      std::string quoted = "\"";
-      for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-      out.push_back(quoted + "\"");
-    }
+  if (columns.empty()) return out;
+  if (Statement* s = c.statement(sealedValuesSql(c.table(), columns, limit))) {
+    s->bindText(1, os::sealedMarker());
+    std::string value;
+    while (s->step() == Step::Row)
+      if (!s->isNull(0)) {
+        s->text(0, value);
+        out.push_back(value);
+      }
+    s->reset();
   }
-  sqlite3_finalize(s);
   return out;
 }
 
-bool opens(const std::string& sealed) { return os::openSecret(sealed).has_value(); }
-
-// Whether the file's sealed values were sealed under the key in use: its key
-// check opens, or (a file from before key checks) one of its first sealed values does.
-bool matchesKey(sqlite3* db, const std::vector<std::string>& columns) {
-  const std::string check = metaText(db, "keycheck");
-  if (!check.empty()) return opens(check);
-  const std::vector<std::string> values = sealedValues(db, columns, 8);
-  if (values.empty()) return true;
-  for (const std::string& v : values)
-    if (opens(v)) return true;
-  return false;
-}
-
-bool holdsSealed(sqlite3* db, const std::vector<std::string>& columns) {
-  return !metaText(db, "keycheck").empty() || !sealedValues(db, columns, 1).empty();
-}
-
-// Each data file of the folder, opened for reading; `visit` returns false to stop.
-template <typename Visit>
-void eachDataFile(const std::string& folder, Visit visit) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() < 4 || name.find(".new-") != std::string::npos) continue;
-    std::string tail = name.substr(name.size() - 4);
-    for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (tail != ".TPS" || !entry.is_regular_file(ec)) continue;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(entry.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_busy_timeout(db, kBusyMillis);
-      const bool goOn = visit(name, db);
-      sqlite3_close_v2(db);
-      if (!goOn) return;
-    } else {
-      sqlite3_close_v2(db);
-    }
-  }
-}
-
-}  // namespace
-
-// The key to seal with, checked against the file and the folder; made when
-// none exists and nothing in the folder is sealed; the file's key check
+// The key to seal with, checked against the file and the data set; made when
+// none exists and nothing in the data set is sealed; the file's key check
 // written with its first sealed value (see sealingKey).
-static std::optional<std::string> checkedKey(RecordFile& file, sqlite3* db, std::string& why) {
+static std::optional<std::string> checkedKey(RecordFile& file, std::string& why) {
+  Connection& c = *file.impl().conn;
+  Engine& engine = engineOf(file);
   const std::string folder = dataFolderPath();
   const std::string keyFile = os::secretKeyFile();
   std::vector<std::string> ownColumns;
@@ -140,10 +87,10 @@ static std::optional<std::string> checkedKey(RecordFile& file, sqlite3* db, std:
       return std::nullopt;
     }
     // No key: one is made only when nothing in the folder was sealed under a lost one.
-    std::string holder = holdsSealed(db, ownColumns) ? file.storageName() : std::string();
+    std::string holder = holdsSealed(c, ownColumns) ? file.storageName() : std::string();
     if (holder.empty())
-      eachDataFile(folder, [&](const std::string& name, sqlite3* other) {
-        if (holdsSealed(other, textColumns(other))) holder = name;
+      engine.eachFile([&](const std::string& name, FileNotes& other) {
+        if (other.holdsSealed()) holder = name;
         return holder.empty();
       });
     if (!holder.empty()) {
@@ -165,7 +112,7 @@ static std::optional<std::string> checkedKey(RecordFile& file, sqlite3* db, std:
     return std::nullopt;
   };
   // This file on every seal (another station may have sealed into it since).
-  if (!matchesKey(db, ownColumns)) return mismatch(file.storageName());
+  if (!matchesKey(c, ownColumns)) return mismatch(file.storageName());
   // The other files once per key.
   bool checked;
   {
@@ -174,8 +121,8 @@ static std::optional<std::string> checkedKey(RecordFile& file, sqlite3* db, std:
   }
   if (!checked) {
     std::string foreign;
-    eachDataFile(folder, [&](const std::string& name, sqlite3* other) {
-      const std::string check = metaText(other, "keycheck");
+    engine.eachFile([&](const std::string& name, FileNotes& other) {
+      const std::string check = other.meta("keycheck");
       if (!check.empty() && !opens(check)) foreign = name;
       return foreign.empty();
     });
@@ -183,25 +130,18 @@ static std::optional<std::string> checkedKey(RecordFile& file, sqlite3* db, std:
     std::lock_guard lock(gCheckedMutex);
     gChecked.insert({folder, *keyId});
   }
-  if (metaText(db, "keycheck").empty()) {
+  if (c.meta("keycheck").empty()) {
     // The file's first sealed value: its key check goes with it (in the write's transaction, if any).
-    if (auto check = os::sealSecret(kCheckText, &error, *keyId)) {
-      sqlite3_stmt* s = nullptr;
-      if (sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO meta(name, value) VALUES('keycheck', ?1)", -1, &s, nullptr) ==
-          SQLITE_OK) {
-        sqlite3_bind_text(s, 1, check->data(), static_cast<int>(check->size()), SQLITE_TRANSIENT);
-        sqlite3_step(s);
-      }
-      sqlite3_finalize(s);
-    }
+    if (auto check = os::sealSecret(kCheckText, &error, *keyId)) c.addMeta("keycheck", *check);
   }
   return keyId;
 }
 
-std::optional<std::string> sealingKey(RecordFile& file, sqlite3* db, std::string& why) {
+std::optional<std::string> sealingKey(RecordFile& file, std::string& why) {
+  Connection& c = *file.impl().conn;
   // The file's key check was written with its first sealed value, under a key
   // this station has: the checks read, and write nothing.
-  if (!metaText(db, "keycheck").empty() && os::secretKeyId()) return checkedKey(file, db, why);
+  if (!c.meta("keycheck").empty() && os::secretKeyId()) return checkedKey(file, why);
   // The folder's first key, or the file's first sealed value: one step for
   // every station. Under the data folder's lock, and in a write transaction
   // of the file (the caller's, else one of its own committed before the lock
@@ -215,13 +155,15 @@ std::optional<std::string> sealingKey(RecordFile& file, sqlite3* db, std::string
     return std::nullopt;
   };
   if (lock.busy()) return busy("The data folder " + folder);
-  const bool own = sqlite3_get_autocommit(db) != 0;
-  if (own && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return busy(file.storageName());
-  std::optional<std::string> keyId = checkedKey(file, db, why);
-  if (own && (!keyId || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)) {
-    if (keyId) why = "The key check of " + file.storageName() + " could not be written: " + sqlite3_errmsg(db) + ".";
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  const bool own = !c.inTransaction();
+  if (own && !c.control(Control::BeginImmediate, kBusyMillis)) return busy(file.storageName());
+  std::optional<std::string> keyId = checkedKey(file, why);
+  if (own && (!keyId || !c.control(Control::Commit))) {
+    if (keyId) {
+      c.fail("PUT");
+      why = "The key check of " + file.storageName() + " could not be written: " + fileErrorText() + ".";
+    }
+    c.control(Control::Rollback);
     return std::nullopt;
   }
   return keyId;

@@ -1,19 +1,20 @@
 #pragma once
-// Internals shared by record_file.cpp and view.cpp.
-#include <sqlite3.h>
+// Internals of the record files that every storage engine shares (the
+// record buffer, the record as last read, orders, positions, holds) and the
+// views' state. Engines reach them through storage.h's seam.
 #include <sys/types.h>
 
-#include <array>
-#include <chrono>
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/data/record_file.h"
+#include "platform/data/storage.h"
 #include "platform/data/view.h"
+
+struct sqlite3;
 
 namespace tolve::data::detail {
 
@@ -55,25 +56,25 @@ struct Row {
   std::vector<Cell> cells;  // one per field, in record order
 };
 
-// One term of an order: a column and its direction.
+// One term of an order: a column and its direction, and what a parameter
+// compared with it becomes (Connection::orderParam()).
 struct Term {
   std::string column;
   bool descending = false;
   bool isText = false;
+  std::string before, after;  // around the parameter ("" for most engines)
+  std::string param(const std::string& p) const { return before.empty() ? p : before + p + after; }
 };
 
-// Finalizes a statement when it goes out of scope unless kept.
-struct StmtDeleter {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+// How long a station waits for another station's lock, by default.
+constexpr int kLockWaitMillis = 2000;
 
-// The SQL of "rows after (or before) the anchor" in an order of terms, comparing
-// the first `count` terms; the anchor values are bound as ?1..?count.
 // The permissions of a new data file in `folder`: its owner's alone, or also
 // its group's where the folder is shared through its group; never others'.
 mode_t dataFileMode(const std::string& folder);
 
+// The SQL of "rows after (or before) the anchor" in an order of terms, comparing
+// the first `count` terms; the anchor values are bound as ?1..?count.
 std::string keysetCondition(const std::vector<Term>& terms, size_t count, bool forward, bool inclusive);
 std::string orderBy(const std::vector<Term>& terms, bool forward);
 
@@ -104,9 +105,13 @@ struct RecordFile::Backing {
   virtual void closed() = 0;                           // the mirror is gone: the next open reads the file afresh
 };
 
+// The indexes kept beside the keys (RecordFile::keepIndex) as the SQLite engine makes them.
+std::vector<std::string> keptIndexSql(RecordFile& file);
+
 struct RecordFile::Impl {
   RecordFile* self = nullptr;
-  sqlite3* db = nullptr;
+  // The open file's connection to its engine (null while closed).
+  std::unique_ptr<detail::Connection> conn;
   std::unique_ptr<Backing> backing;  // null: the file is a database of its own
   // A backed file's mirror in step with its file before a read (inside a read
   // transaction the mirror is taken as it stands). 0 or the read's error.
@@ -114,7 +119,7 @@ struct RecordFile::Impl {
   bool readOnly = false;
   bool resolved = false;
   bool quickScan = false;
-  bool fullScan = false;    // the page cache held at SQLite's default size for a walk over the file
+  bool fullScan = false;    // a walk over the file under way (the driver command FULLSCAN)
   uint64_t generation = 0;  // counts this connection's writes (views drop their read-ahead)
   // The last put: a view keeps its read-ahead across it when it cannot have
   // changed the rows ahead (see view.cpp).
@@ -133,67 +138,25 @@ struct RecordFile::Impl {
   // transaction: a rollback takes the record back to it.
   bool watchedInTransaction = false;
   int64_t watchedVerBefore = 0;
+  // What a transaction's end means for the buffer's record (the engine calls
+  // these whenever its transaction ends so, also by itself).
+  void rolledBack();
+  void committed() { watchedInTransaction = false; }
 
   // Nested holds (lock/stream) of this file: true when that level began the transaction.
   std::vector<bool> holds;
-  // The hold that began the transaction lowered synchronous for its commit.
+  // The hold that began the transaction lowered its commit's sync.
   bool loweredHold = false;
-  bool inThreadTransaction = false;
   // An UnsyncedWrites scope is open: writes outside a transaction commit unsynced.
   bool unsynced = false;
-  // Steps and resets a write statement, committing it unsynced under `unsynced`.
-  int stepWrite(sqlite3_stmt* s);
   // A ReadTransaction of this connection is open (it began the transaction).
   bool readScope = false;
   // Ends an open read transaction before a write: the write then takes the
   // file's newest state, never upgrades an older snapshot.
   void endReadScope();
-  // Waiting for another station's lock (record_file.cpp, waitForLock).
-  int busyMillis = 2000;
-  std::chrono::steady_clock::time_point busySince;
 
-  // The path the open connection was opened at: the data folder may have
-  // changed since, and the connection is kept under the file it reaches.
-  std::string openPath;
-
-  // The connection of the last close, kept for the next open (record_file.cpp,
-  // "Keeping a closed file's connection"); its statements stay in `statements`.
-  struct Kept {
-    sqlite3* db = nullptr;
-    bool readOnly = false;
-    std::string path;
-    struct Stamp {
-      uint64_t device = 0, inode = 0;
-      int64_t size = 0, modified = 0, changed = 0;  // times in nanoseconds
-      bool operator==(const Stamp&) const = default;
-    } stamp;                  // the file on disk as it was when kept
-    int64_t dataVersion = 0;  // PRAGMA data_version when kept (no WAL header kept)
-    int process = 0;          // the process that kept it (a forked child never uses it)
-    // The WAL index's header in shared memory when kept, while the schema was
-    // still the one the opening checked: `header` holds it.
-    bool headerKept = false;
-    std::array<unsigned char, 96> header{};
-  } kept;
-  // changeCount()'s last answer outside a transaction, and the WAL index's
-  // header read before it was taken: while the header stays so, it stands
-  // (count 0: none kept).
-  struct KnownCount {
-    sqlite3* db = nullptr;
-    uint64_t generation = 0;
-    std::array<unsigned char, 96> header{};
-    uint64_t count = 0;
-  } knownCount;
-  bool wal = false;              // the connection writes through a WAL (its opening set it)
-  bool keptIndexesMade = false;  // the last opening made every index kept beside the keys
-  int64_t checkedSchema = -1;    // the schema version the last opening checked
-  std::map<std::string, sqlite3_stmt*> statements;
-  // Transaction control, prepared once per connection: a page fill begins and
-  // ends a read transaction on each file, which parsing each time would dominate.
-  enum class Control { Begin, BeginImmediate, Commit, Rollback, Mark, ReleaseMark, RollbackToMark, Count };
-  sqlite3_stmt* controls[static_cast<int>(Control::Count)] = {};
-  int control(Control c);            // SQLite's result code
   std::string columnList;            // "rec, ver, f_A, f_B, ..."
-  std::string insertSql;             // the add's statement
+  std::string insertSql;             // the add's statement after "INSERT INTO <table>"
   std::vector<bool> numeric;         // per field: stored as an integer
   std::vector<ValueType> types;      // per field: its variable's type (asked once, not per record)
   int64_t recordBytes = 0;           // recordSize()
@@ -202,18 +165,16 @@ struct RecordFile::Impl {
   std::vector<View*> views;          // open views (for closing)
 
   ~Impl();
-  sqlite3_stmt* statement(const std::string& sql);  // cached; nullptr on error (error set)
-  void finalizeAll();
   void resolve();
+  // The connection's table, for SQL.
+  const std::string& table() const { return conn->table(); }
 
-  // Terms of an order (nullptr = record order).
+  // Terms of an order (nullptr = record order), and of one field.
   std::vector<detail::Term> terms(const Key* key) const;
+  detail::Term termOf(const Variable& field) const;
+  detail::Term termOf(const Field& field) const;
   std::string optionalCondition(const Key& key) const;  // "" when the key is not optional
 
-  // Reads the current row of a stepped statement (columns as columnList, or
-  // rec, ver, the projection's columns and the unopened fields' columns).
-  void readRow(sqlite3_stmt* s, detail::Row& row, const detail::Projection& projection = {},
-               const detail::Projection& unopened = {}) const;
   // Loads a row (its projected fields) into the buffer; returns 0 or 91
   // (protected field unreadable).
   int load(const detail::Row& row, const detail::Projection& projection = {});
@@ -243,11 +204,61 @@ struct RecordFile::Impl {
   std::vector<SqlValue> bufferKeyValues(const Key& key) const;
   SqlValue bufferValue(int field) const;
 
-  int sqliteError(int rc, const char* operation);  // maps a SQLite failure to our codes
-  int bindValue(sqlite3_stmt* s, int index, const SqlValue& v);
+  // Binds a value as text or integer.
+  static void bindValue(detail::Statement& s, int index, const SqlValue& v);
   int fetchByRec(int64_t rec, detail::Row& row, const char* operation);  // 0, 35 or error
   bool exists(int64_t rec);
 };
+
+namespace detail {
+
+// The quoted SQL name of a field's column or an index ("F_NAME", "K_BYNAME").
+std::string quoteName(std::string_view prefix, std::string_view label);
+bool isTextField(const Field& f);
+bool sameLabel(std::string_view a, std::string_view b);
+std::string upperAscii(std::string_view s);
+
+// The file leaves the thread's transaction (logout ... commit), as when it closes.
+void leaveTransaction(RecordFile& file);
+// Raises the sync a hold lowered, once its transaction has ended.
+void endLoweredHold(RecordFile::Impl& im);
+// The driver command FULLSCAN: a walk over the whole file under way or ended.
+void setFullScan(RecordFile::Impl& im, bool on);
+// The stored value of a protected field: blank, or its clear text sealed under
+// the data set's key (`keyId`, found at the first value to seal). False, with
+// `why`, when the seal failed.
+bool sealedValue(RecordFile& file, const std::string& clearText, std::optional<std::string>& keyId, SqlValue& out,
+                 std::string& why);
+
+}  // namespace detail
+
+// Fills a row of the record table from a stepped statement's columns:
+// rec, ver, then the fields' (every field, or `projection`'s and then
+// `unopened`'s). `integer(col)` and `bytes(col, out)` read one column; an
+// engine's Statement::row() calls this with its own readers.
+template <class Integer, class Bytes>
+inline void fillRow(detail::Row& row, const RecordFile::Impl& im, const detail::Projection& projection,
+                    const detail::Projection& unopened, Integer integer, Bytes bytes) {
+  row.rec = integer(0);
+  row.ver = integer(1);
+  row.cells.resize(im.numeric.size());
+  auto readCell = [&](size_t i, int col) {
+    detail::Cell& c = row.cells[i];
+    c.isText = !im.numeric[i];
+    if (c.isText)
+      bytes(col, i, c.s);
+    else
+      c.i = integer(col);
+  };
+  if (projection.empty()) {
+    for (size_t i = 0; i < im.numeric.size(); ++i) readCell(i, static_cast<int>(i) + 2);
+  } else {
+    for (size_t k = 0; k < projection.size(); ++k)
+      readCell(static_cast<size_t>(projection[k]), static_cast<int>(k) + 2);
+    for (size_t k = 0; k < unopened.size(); ++k)
+      readCell(static_cast<size_t>(unopened[k]), static_cast<int>(projection.size() + k) + 2);
+  }
+}
 
 // Positions: canonical bytes of an order, key values and record pointer.
 namespace detail {
@@ -297,6 +308,7 @@ struct View::Impl {
   };
   Shape lastShape;
   std::string lastSql;
+  bool filterInSql = false;  // lastSql holds the filter's condition (its parameters are bound)
   bool sqlValid = false;
 
   // The record last read.

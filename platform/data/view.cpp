@@ -11,6 +11,7 @@
 namespace tolve::data {
 
 using detail::Row;
+using detail::Step;
 using detail::Term;
 
 namespace {
@@ -156,7 +157,7 @@ const Filter& View::filter() const { return impl_->filter; }
 
 int View::open() {
   RecordFile::Impl& fi = *file_.impl_;
-  if (!fi.db) return setError(kFileNotOpen, file_.label(), "OPEN");
+  if (!fi.conn) return setError(kFileNotOpen, file_.label(), "OPEN");
   fi.resolve();
   if (std::find(fi.views.begin(), fi.views.end(), this) == fi.views.end()) fi.views.push_back(this);
   impl_->open = true;
@@ -171,7 +172,7 @@ int View::close() {
   return setError(kNoError, file_.label(), "CLOSE");
 }
 
-bool View::isOpen() const { return impl_->open && file_.impl_->db; }
+bool View::isOpen() const { return impl_->open && file_.impl_->conn; }
 
 int View::setStart() {
   impl_->hasAnchor = false;
@@ -181,7 +182,7 @@ int View::setStart() {
 
 int View::setAt() {
   RecordFile::Impl& fi = *file_.impl_;
-  if (!fi.db) return setError(kFileNotOpen, file_.label(), "SET");
+  if (!fi.conn) return setError(kFileNotOpen, file_.label(), "SET");
   fi.resolve();
   Impl& v = *impl_;
   v.dropAhead();
@@ -202,7 +203,7 @@ int View::resetPast(std::string_view position) { return resetAt(position, false)
 
 int View::resetAt(std::string_view position, bool inclusive) {
   RecordFile::Impl& fi = *file_.impl_;
-  if (!fi.db) return setError(kFileNotOpen, file_.label(), "RESET");
+  if (!fi.conn) return setError(kFileNotOpen, file_.label(), "RESET");
   fi.resolve();
   Impl& v = *impl_;
   int order = 0;
@@ -283,32 +284,42 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
     };
     if (v.hasAnchor) addCondition(detail::keysetCondition(terms, v.anchorCount, forward, v.inclusive));
     if (v.order && v.order->isOptional()) addCondition(fi.optionalCondition(*v.order));
-    if (!v.filter.sql.empty()) addCondition("(" + v.filter.sql + ")");
-    v.lastSql = "SELECT " + (v.projection.empty() ? fi.columnList : v.select) + " FROM rec" + where + " ORDER BY " +
-                detail::orderBy(terms, forward) + " LIMIT " + std::to_string(limit);
+    // The filter's condition as the engine runs it; one it cannot run leaves
+    // the rows to the filter's predicate.
+    v.filterInSql = false;
+    if (!v.filter.sql.empty()) {
+      const std::string condition = fi.conn->condition(v.filter.sql, !v.filter.predicate);
+      if (condition.empty() && !v.filter.predicate)
+        return setError(kUnsupported, file.label(), forward ? "NEXT" : "PREVIOUS");
+      if (!condition.empty()) addCondition("(" + condition + ")");
+      v.filterInSql = !condition.empty();
+    }
+    v.lastSql = "SELECT " + (v.projection.empty() ? fi.columnList : v.select) + " FROM " + fi.table() + where +
+                " ORDER BY " + detail::orderBy(terms, forward) + " LIMIT " + std::to_string(limit);
     v.lastShape = shape;
     v.sqlValid = true;
   }
-  sqlite3_stmt* s = fi.statement(v.lastSql);
+  detail::Statement* s = fi.conn->statement(v.lastSql);
   if (!s) return errorCode();
   int index = 1;
   if (v.hasAnchor)
-    for (size_t i = 0; i < v.anchorCount; ++i) fi.bindValue(s, index++, v.anchor[i]);
-  for (const SqlValue& p : v.filter.params) fi.bindValue(s, index++, p);
-  int rc;
+    for (size_t i = 0; i < v.anchorCount; ++i) RecordFile::Impl::bindValue(*s, index++, v.anchor[i]);
+  if (v.filterInSql)
+    for (const SqlValue& p : v.filter.params) RecordFile::Impl::bindValue(*s, index++, p);
+  Step step;
   size_t count = 0;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+  while ((step = s->step()) == Step::Row) {
     if (count == v.rows.size()) v.rows.emplace_back();
-    fi.readRow(s, v.rows[count++], v.projection, v.unopened);
+    s->row(v.rows[count++], fi, v.projection, v.unopened);
   }
-  sqlite3_reset(s);
+  s->reset();
   v.aheadForward = forward;
   v.aheadGeneration = fi.generation;
   v.aheadAt = 0;
   v.aheadCount = count;
-  if (rc != SQLITE_DONE) {
+  if (step != Step::Done) {
     v.dropAhead();
-    return fi.sqliteError(rc, forward ? "NEXT" : "PREVIOUS");
+    return fi.conn->fail(forward ? "NEXT" : "PREVIOUS");
   }
   if (!count) return setError(kRecordNotAvailable, file.label(), forward ? "NEXT" : "PREVIOUS");
   row = &v.rows[v.aheadAt++];
@@ -318,7 +329,7 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
 static int step(View::Impl& v, RecordFile& file, bool forward) {
   const char* op = forward ? "NEXT" : "PREVIOUS";
   RecordFile::Impl& fi = file.impl();
-  if (!fi.db || !v.open) return setError(kFileNotOpen, file.label(), op);
+  if (!fi.conn || !v.open) return setError(kFileNotOpen, file.label(), op);
   // A file kept in another format is looked at when rows are fetched, not
   // while a read-ahead batch lasts (as a record file's batch under QUICKSCAN).
   if (!v.hasAhead())
@@ -370,7 +381,7 @@ int View::next() { return step(*impl_, file_, true); }
 
 int View::sum(const Variable& field, Decimal& total) {
   RecordFile::Impl& fi = *file_.impl_;
-  if (!fi.db) return setError(kFileNotOpen, file_.label(), "SUM");
+  if (!fi.conn) return setError(kFileNotOpen, file_.label(), "SUM");
   fi.resolve();
   const int places = field.places();
   total = Decimal::fromUnits(0, places);
@@ -379,18 +390,20 @@ int View::sum(const Variable& field, Decimal& total) {
   if (!filter.predicate) {
     // Numbers are stored as whole units: their SQL sum is exact (an overflow
     // is an error, never a rounded figure).
-    std::string sql = "SELECT sum(" + column + ") FROM rec";
-    if (!filter.sql.empty()) sql += " WHERE (" + filter.sql + ")";
-    sqlite3_stmt* s = fi.statement(sql);
+    std::string sql = "SELECT " + fi.conn->sumOf(column) + " FROM " + fi.table();
+    if (!filter.sql.empty()) {
+      const std::string condition = fi.conn->condition(filter.sql, true);
+      if (condition.empty()) return setError(kUnsupported, file_.label(), "SUM");
+      sql += " WHERE (" + condition + ")";
+    }
+    detail::Statement* s = fi.conn->statement(sql);
     if (!s) return errorCode();
     int index = 1;
-    for (const SqlValue& p : filter.params) fi.bindValue(s, index++, p);
-    const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL)
-      total = Decimal::fromUnits(sqlite3_column_int64(s, 0), places);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    if (rc != SQLITE_ROW) return fi.sqliteError(rc, "SUM");
+    for (const SqlValue& p : filter.params) RecordFile::Impl::bindValue(*s, index++, p);
+    const Step step = s->step();
+    if (step == Step::Row && !s->isNull(0)) total = Decimal::fromUnits(s->integer(0), places);
+    s->reset();
+    if (step != Step::Row) return fi.conn->fail("SUM");
     return setError(kNoError, file_.label(), "SUM");
   }
   Snapshot snapshot;
@@ -418,7 +431,7 @@ int View::previous() { return step(*impl_, file_, false); }
 
 int View::skip(int count) {
   RecordFile::Impl& fi = *file_.impl_;
-  if (!fi.db || !impl_->open) return setError(kFileNotOpen, file_.label(), "SKIP");
+  if (!fi.conn || !impl_->open) return setError(kFileNotOpen, file_.label(), "SKIP");
   // Skipping moves the cursor only: the buffer and the current record stay.
   Snapshot snapshot;
   static const detail::Projection whole;
@@ -447,33 +460,40 @@ int View::skip(int count) {
 
 int View::edgeKey(bool last, SqlValue& value) {
   RecordFile::Impl& fi = *file_.impl_;
-  if (!fi.db || !impl_->order || impl_->filter.predicate) return setError(kFileNotOpen, file_.label(), "EDGE");
+  if (!fi.conn || !impl_->order || impl_->filter.predicate) return setError(kFileNotOpen, file_.label(), "EDGE");
   fi.resolve();
   const Impl& v = *impl_;
   const std::vector<Term> terms = fi.terms(v.order);
   std::string where;
   if (v.order->isOptional()) where = fi.optionalCondition(*v.order);
-  if (!v.filter.sql.empty()) where += (where.empty() ? "(" : " AND (") + v.filter.sql + ")";
-  const std::string sql = "SELECT " + terms.front().column + " FROM rec" + (where.empty() ? "" : " WHERE " + where) +
-                          " ORDER BY " + detail::orderBy(terms, !last) + " LIMIT 1";
-  sqlite3_stmt* s = fi.statement(sql);
+  if (!v.filter.sql.empty()) {
+    const std::string condition = fi.conn->condition(v.filter.sql, true);
+    if (condition.empty()) return setError(kUnsupported, file_.label(), "EDGE");
+    where += (where.empty() ? "(" : " AND (") + condition + ")";
+  }
+  // The first component's own column (not the one it orders by), from the same row.
+  const size_t field = static_cast<size_t>(v.order->fieldIndexes().front());
+  const std::string sql = "SELECT " + fi.columns[field] + " FROM " + fi.table() +
+                          (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + detail::orderBy(terms, !last) +
+                          " LIMIT 1";
+  detail::Statement* s = fi.conn->statement(sql);
   if (!s) return errorCode();
   int index = 1;
-  for (const SqlValue& p : v.filter.params) fi.bindValue(s, index++, p);
-  const int rc = sqlite3_step(s);
-  if (rc == SQLITE_ROW) {
-    const size_t field = static_cast<size_t>(v.order->fieldIndexes().front());
+  for (const SqlValue& p : v.filter.params) RecordFile::Impl::bindValue(*s, index++, p);
+  const Step step = s->step();
+  if (step == Step::Row) {
     if (fi.numeric[field]) {
-      value = static_cast<int64_t>(sqlite3_column_int64(s, 0));
+      value = s->integer(0);
     } else {
-      const void* p = sqlite3_column_blob(s, 0);
-      value = std::string(p ? static_cast<const char*>(p) : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+      std::string text;
+      s->text(0, text);
+      value = std::move(text);
     }
   }
-  sqlite3_reset(s);
-  if (rc == SQLITE_ROW) return setError(kNoError, file_.label(), "EDGE");
-  if (rc == SQLITE_DONE) return setError(kRecordNotAvailable, file_.label(), "EDGE");
-  return fi.sqliteError(rc, "EDGE");
+  s->reset();
+  if (step == Step::Row) return setError(kNoError, file_.label(), "EDGE");
+  if (step == Step::Done) return setError(kRecordNotAvailable, file_.label(), "EDGE");
+  return fi.conn->fail("EDGE");
 }
 
 std::string View::position() const {

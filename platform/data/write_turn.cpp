@@ -25,7 +25,7 @@ int openTurns(const RecordFile& file) {
 WriteTurn::WriteTurn(const RecordFile& file) : fd_(openTurns(file)) {
   // A walk holds the exclusive lock only for the moment it looks; a station
   // stopped in that moment is waited for as long as another station's lock.
-  if (const int rc = fd_ >= 0 ? lockWithin(fd_, LOCK_SH, std::chrono::milliseconds(file.impl().busyMillis)) : 0) {
+  if (const int rc = fd_ >= 0 ? lockWithin(fd_, LOCK_SH, std::chrono::milliseconds(detail::kLockWaitMillis)) : 0) {
     busy_ = rc == EWOULDBLOCK;
     ::close(fd_);
     fd_ = -1;

@@ -1,6 +1,7 @@
 #include "platform/data/linetext/delimited_file.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -566,10 +567,10 @@ int64_t DelimitedFile::Text::versionAsRead(RecordFile& file) const {
   if (im.stored.rec == rec && im.stored.ver) return im.stored.ver;
   // The buffer no longer knows it: the record as this station last read the file.
   int64_t version = 0;
-  if (sqlite3_stmt* s = im.statement("SELECT ver FROM rec WHERE rec=?1")) {
-    sqlite3_bind_int64(s, 1, rec);
-    if (sqlite3_step(s) == SQLITE_ROW) version = sqlite3_column_int64(s, 0);
-    sqlite3_reset(s);
+  if (detail::Statement* s = im.conn->statement("SELECT ver FROM rec WHERE rec=?1")) {
+    s->bindInt(1, rec);
+    if (s->step() == detail::Step::Row) version = s->integer(0);
+    s->reset();
   }
   return version;
 }

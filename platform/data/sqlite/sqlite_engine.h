@@ -1,0 +1,181 @@
+#pragma once
+// The SQLite engine: each record file is one SQLite database in the data
+// folder, named by its storage name ("MAIL.TPS"), its records in the table
+// `rec` (record_file.h says how they are stored). It promises what the seam
+// asks (storage.h) with SQLite's own means: WAL with synchronous FULL, BEGIN
+// IMMEDIATE with a busy handler that tries every millisecond, the collation
+// TOLVE for text, PRAGMA data_version and the WAL index for other stations'
+// writes, a closed file's connection kept for its next opening
+// (sqlite_kept.cpp). A backed file's mirror is a private in-memory database
+// on the same connection type.
+//
+//   SqliteConnection& c = sqliteConnection(file.impl());
+//   Statement* s = c.statement("SELECT count(*) FROM rec");
+#include <sqlite3.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/data/record_file_impl.h"
+#include "platform/data/storage.h"
+
+namespace tolve::data::sqlite {
+
+constexpr int kBusyMillis = detail::kLockWaitMillis;
+
+class SqliteConnection;
+
+class SqliteStatement final : public detail::Statement {
+ public:
+  SqliteStatement(SqliteConnection& connection, sqlite3_stmt* s) : c_(connection), s_(s) {}
+  ~SqliteStatement() override;
+  SqliteStatement(const SqliteStatement&) = delete;
+  SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+  void bindInt(int index, int64_t value) override { sqlite3_bind_int64(s_, index, value); }
+  void bindText(int index, std::string_view text) override {
+    sqlite3_bind_text64(s_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  }
+  void bindBlob(int index, std::string_view bytes) override {
+    sqlite3_bind_blob64(s_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+  }
+  void bindNull(int index) override { sqlite3_bind_null(s_, index); }
+  detail::Step step() override;
+  void reset() override { sqlite3_reset(s_); }
+  bool isNull(int column) override { return sqlite3_column_type(s_, column) == SQLITE_NULL; }
+  int64_t integer(int column) override { return sqlite3_column_int64(s_, column); }
+  void text(int column, std::string& out) override;
+  void row(detail::Row& out, const RecordFile::Impl& im, const detail::Projection& projection,
+           const detail::Projection& unopened) override;
+
+  sqlite3_stmt* handle() const { return s_; }
+  // Forgets the statement without finalizing it (a forked child's copy).
+  void forget() { s_ = nullptr; }
+
+ private:
+  SqliteConnection& c_;
+  sqlite3_stmt* s_;
+};
+
+// The file on disk as it was when a connection was kept: same device and
+// inode, size, modification and change times (in nanoseconds).
+struct Stamp {
+  uint64_t device = 0, inode = 0;
+  int64_t size = 0, modified = 0, changed = 0;
+  bool operator==(const Stamp&) const = default;
+};
+bool stampOf(const std::string& path, Stamp& out);
+using WalHeader = std::array<unsigned char, 96>;
+
+class SqliteConnection final : public detail::Connection {
+ public:
+  SqliteConnection(RecordFile::Impl& im, sqlite3* db) : Connection(im), db_(db) {}
+  ~SqliteConnection() override;  // finalizes its statements and closes the database
+
+  detail::Statement* statement(const std::string& sql) override;
+  detail::Step write(detail::Statement& s) override;
+  int fail(const char* operation) override { return error(lastCode_, operation); }
+  int64_t changes() override { return sqlite3_changes64(db_); }
+  int64_t addedRec() override { return sqlite3_last_insert_rowid(db_); }
+  void resetStatements() override;
+
+  const std::string& table() const override;
+  std::string orderColumn(const Field& field) const override;
+
+  bool inTransaction() override { return !sqlite3_get_autocommit(db_); }
+  bool control(detail::Control c, int waitMillis) override;
+  bool lowerSync() override;
+  void raiseSync() override;
+
+  uint64_t changeCount(uint64_t generation) override;
+  void setFullScan(bool on) override;
+
+  int attach(RecordFile& source) override;
+  void detach() override;
+  int copyFrom(RecordFile& source, const RecordFile::CopyColumns& plan, int64_t after, int64_t upTo,
+               int64_t& added) override;
+
+  std::string meta(const char* name) override;
+  void addMeta(const char* name, const std::string& value) override;
+  ::sqlite3* sqlite() override { return db_; }
+
+  // -- SQLite's own --
+  sqlite3* db() const { return db_; }
+  // Maps a SQLite failure to the program's code and sets it as the current error.
+  int error(int rc, const char* operation);
+  void failed(int rc) { lastCode_ = rc; }
+  int exec(const char* sql);  // SQLite's result code; remembered when it failed
+  void finalizeAll();
+  // Forgets the database and its statements without closing them (they are
+  // another process's: a forked child never uses what its parent kept).
+  void forget();
+  // The busy handler's wait, and when the present wait began.
+  int busyMillis = kBusyMillis;
+  std::chrono::steady_clock::time_point busySince;
+  // Installs the busy handler and the transaction hooks (a file's own database).
+  void watchTransactions();
+
+  // What the opening learned, kept with the connection for its next opening.
+  bool wal = false;              // it writes through a WAL
+  bool keptIndexesMade = false;  // the last opening made every index kept beside the keys
+  int64_t checkedSchema = -1;    // the schema version the last opening checked
+  std::string openPath;          // the file it was opened at
+  // When it was kept (sqlite_kept.cpp): the path, the file's stamp, the data
+  // version or the WAL index's header, and the process that kept it.
+  struct Kept {
+    bool readOnly = false;
+    std::string path;
+    Stamp stamp;
+    int64_t dataVersion = 0;
+    int process = 0;
+    bool headerKept = false;
+    WalHeader header{};
+  } kept;
+  // changeCount()'s last answer outside a transaction, and the WAL index's
+  // header read before it was taken: while the header stays so, it stands
+  // (count 0: none kept).
+  struct KnownCount {
+    uint64_t generation = 0;
+    WalHeader header{};
+    uint64_t count = 0;
+  } knownCount;
+
+  // The WAL index's header of the file (false when it cannot be read so).
+  bool walHeader(WalHeader& out);
+  // A number a PRAGMA gives ("data_version", "schema_version"); -1 on failure.
+  int64_t pragmaNumber(const std::string& sql);
+
+ private:
+  sqlite3* db_;
+  std::map<std::string, std::unique_ptr<SqliteStatement>> statements_;
+  sqlite3_stmt* controls_[static_cast<int>(detail::Control::Count)] = {};
+  int lastCode_ = SQLITE_OK;
+};
+
+SqliteConnection& sqliteConnection(const RecordFile::Impl& im);
+
+// Sets up a new connection: extended codes, the busy wait, the collation.
+void configure(sqlite3* db);
+// The page cache of a connection (large, or small for a walk over the file).
+void setCache(sqlite3* db, bool small);
+
+// Keeping a closed file's connection for its next opening (sqlite_kept.cpp).
+// The kept connection when it serves an open of `path` (`readOnly` or not);
+// `unchanged`: nobody has written the file since it was kept. Drops one that
+// does not serve.
+std::unique_ptr<SqliteConnection> takeKept(RecordFile::Impl& im, const std::string& path, bool readOnly,
+                                           bool& unchanged);
+// Keeps the open connection for the next open(); gives it back when it cannot be kept.
+std::unique_ptr<SqliteConnection> keepConnection(RecordFile::Impl& im, std::unique_ptr<SqliteConnection> c);
+void dropKept(RecordFile::Impl& im);
+
+// The file's checks and its opening (sqlite_open.cpp).
+int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forBuild);
+// Seals the values of protected fields stored in the clear from before.
+void sealClearValues(RecordFile& file, RecordFile::Impl& im);
+
+}  // namespace tolve::data::sqlite

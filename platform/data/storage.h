@@ -1,0 +1,196 @@
+#pragma once
+// The seam between the record files and the storage engines that keep them.
+//
+// What every engine shares lives above this seam (record_file_impl.h): the
+// record buffer and the record as last read (what put() compares with), keys,
+// positions and keyset orders, sealing and opening protected fields, change
+// detection by the row's `ver`, the nesting of locks and streams, the read
+// scopes. All of it speaks SQL of one small dialect (below) through a
+// Connection and its Statements. What is an engine's own lies beneath: where
+// a file lives and how it is opened, checked, created, rebuilt and removed
+// (Engine); the connection, its statements and their values, its errors, its
+// transactions and how long they wait, and how it learns of other stations'
+// writes (Connection). The SQLite engine (sqlite/) keeps each file as a
+// database of its own in the data folder; a backed file (the comma-delimited
+// driver) keeps a private in-memory SQLite mirror; a server engine keeps a
+// data set's files as tables of one schema.
+//
+// The dialect the shared code writes: `SELECT ... FROM <table()> WHERE ...
+// ORDER BY ... LIMIT n`, `INSERT`, `UPDATE`, `DELETE`; parameters `?N`, or
+// bare `?` in a filter's condition (numbered on from the largest before it);
+// row-value comparisons; the columns `rec` (the record pointer), `ver` (the
+// row's write count) and one quoted column per field ("F_NAME"). Text
+// compares as the program's keys do (case-insensitive through the one
+// upper-case table, trailing spaces ignored). An engine whose text does not
+// compare so orders and compares a text field by an expression
+// (orderColumn(), orderParam()) and runs a filter's condition translated
+// (condition()).
+//
+//   Statement* s = im.conn->statement("SELECT " + im.columnList + " FROM " + im.table() + " WHERE rec=?1");
+//   s->bindInt(1, rec);
+//   if (s->step() == Step::Row) s->row(row, im);
+//   s->reset();
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/data/record_file.h"
+
+struct sqlite3;
+
+namespace tolve::data::detail {
+
+struct Row;
+using Projection = std::vector<int>;
+
+// How a statement's step ended: a row to read, the end, or a failure
+// (Connection::fail() reports it).
+enum class Step : uint8_t { Row, Done, Failed };
+
+// One prepared statement of a connection. Parameters are 1-based, columns
+// 0-based. Text is given and taken in the buffer's encoding (Windows-1252);
+// the engine converts it at its edge where it keeps text otherwise.
+class Statement {
+ public:
+  virtual ~Statement() = default;
+  virtual void bindInt(int index, int64_t value) = 0;
+  virtual void bindText(int index, std::string_view text) = 0;
+  virtual void bindBlob(int index, std::string_view bytes) = 0;
+  virtual void bindNull(int index) = 0;
+  virtual Step step() = 0;
+  // Ends the step under way: the statement is ready to step again.
+  virtual void reset() = 0;
+  virtual bool isNull(int column) = 0;
+  virtual int64_t integer(int column) = 0;
+  virtual void text(int column, std::string& out) = 0;
+  // A row of the record table: rec, ver, then the fields' columns (all of
+  // them, or `projection`'s and `unopened`'s, in that order).
+  virtual void row(Row& out, const RecordFile::Impl& im, const Projection& projection = {},
+                   const Projection& unopened = {}) = 0;
+};
+
+// The transaction controls a record file asks of its connection.
+enum class Control : uint8_t {
+  Begin,           // a read transaction: one snapshot for a scope's reads
+  BeginImmediate,  // a write transaction holding the file against other stations' writes
+  Commit,
+  Rollback,
+  Mark,  // a savepoint
+  ReleaseMark,
+  RollbackToMark,
+  Count
+};
+
+// One open file's connection to its engine.
+class Connection {
+ public:
+  explicit Connection(RecordFile::Impl& im) : im_(im) {}
+  virtual ~Connection() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // -- Statements --
+  // The statement of `sql` (prepared once and kept), unbound and ready to
+  // step; nullptr when it cannot be prepared (the error is set).
+  virtual Statement* statement(const std::string& sql) = 0;
+  // Runs a statement that writes: committed at once unless a transaction is
+  // open (under UnsyncedWrites without waiting for the disk); reset after.
+  virtual Step write(Statement& s) = 0;
+  // The last failure as the program's error code, set as the current error
+  // for `operation` of the file.
+  virtual int fail(const char* operation) = 0;
+  // Rows changed by the last write; the record pointer the last add gave.
+  virtual int64_t changes() = 0;
+  virtual int64_t addedRec() = 0;
+  // Ends every statement's step under way (before the connection's end).
+  virtual void resetStatements() {}
+
+  // -- Dialect --
+  // The table of the file's records in SQL.
+  virtual const std::string& table() const = 0;
+  // The column (or expression) a text field orders and compares by as keys
+  // do (usually its own), and what a text parameter compared with it becomes
+  // (usually itself: "?3").
+  virtual std::string orderColumn(const Field& field) const = 0;
+  virtual std::string orderParam(const Field&, const std::string& param) const { return param; }
+  // A filter's condition (Filter::sql, written in the dialect above) as the
+  // engine runs it; `exact`: it must take exactly the rows it names (the
+  // filter has no predicate), else it may take more. "" when it cannot be
+  // run so (a filter with a predicate then reads every row; without one the
+  // read fails).
+  virtual std::string condition(const std::string& sql, bool) const { return sql; }
+  // What an INSERT ends with so that addedRec() can give the new record's pointer.
+  virtual std::string returningRec() const { return {}; }
+  // An exact integer sum of a column.
+  virtual std::string sumOf(const std::string& column) const { return "sum(" + column + ")"; }
+
+  // -- Transactions --
+  virtual bool inTransaction() = 0;
+  // True when done. BeginImmediate waits at most `waitMillis` for another
+  // station holding the file.
+  virtual bool control(Control c, int waitMillis = 0) = 0;
+  // A hold lowered for an unsynced commit (lock() under UnsyncedWrites):
+  // lowered before its transaction begins, raised when it has ended.
+  virtual bool lowerSync() { return false; }
+  virtual void raiseSync() {}
+
+  // -- Other stations --
+  // A number that moves whenever the file was changed, by this connection or
+  // another (0 when it cannot be had); `generation` counts this one's writes.
+  virtual uint64_t changeCount(uint64_t generation) = 0;
+
+  // -- Driver commands --
+  virtual void setFullScan(bool) {}
+
+  // -- Copying from another file (RecordFile::attach, copyFrom) --
+  virtual int attach(RecordFile& source) = 0;
+  virtual void detach() = 0;
+  virtual int copyFrom(RecordFile& source, const RecordFile::CopyColumns& plan, int64_t after, int64_t upTo,
+                       int64_t& added) = 0;
+
+  // -- The file's own notes (format, layout, keys, key check) --
+  virtual std::string meta(const char* name) = 0;  // "" when none
+  // Adds a note unless one of that name is there (inside the write's transaction, if any).
+  virtual void addMeta(const char* name, const std::string& value) = 0;
+
+  // For tests and tools: SQLite's own connection (nullptr for another engine).
+  virtual ::sqlite3* sqlite() { return nullptr; }
+
+ protected:
+  RecordFile::Impl& im_;
+};
+
+// Another data file of the data set, as the key guard looks at it.
+class FileNotes {
+ public:
+  virtual ~FileNotes() = default;
+  virtual std::string meta(const char* name) = 0;  // "" when none
+  virtual bool holdsSealed() = 0;                  // a text column holds a sealed value
+};
+
+// Where a record file lives and how it is opened, made, rebuilt and removed.
+class Engine {
+ public:
+  virtual ~Engine() = default;
+  // Sets the file's connection (RecordFile::Impl::conn) or returns the error.
+  virtual int open(RecordFile& file, int mode) = 0;
+  virtual int create(RecordFile& file) = 0;
+  virtual int build(RecordFile& file) = 0;  // the file open or openable
+  virtual int remove(RecordFile& file) = 0;
+  // Ends the open connection, with no transaction left open; it may be kept
+  // for the next open() when `mayKeep`.
+  virtual void close(RecordFile& file, bool mayKeep) = 0;
+  // The file object is going: what the engine keeps of it goes too.
+  virtual void forget(RecordFile::Impl&) {}
+  // Every data file of the data set, read only; `visit` returns false to stop.
+  virtual void eachFile(const std::function<bool(const std::string& name, FileNotes& notes)>& visit) = 0;
+};
+
+// The engine of a file: its backing's mirror, else the data set's engine.
+Engine& engineOf(const RecordFile& file);
+Engine& sqliteEngine();
+Engine& mirrorEngine();
+
+}  // namespace tolve::data::detail

@@ -1,0 +1,271 @@
+// Writing: the values of a write (protected fields sealed, only what
+// changed), and add, put, erase and empty.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/data/key_guard.h"
+#include "platform/data/record_file_impl.h"
+#include "platform/os/secret.h"
+#include "platform/values/text.h"
+
+namespace tolve::data {
+
+using detail::Cell;
+using detail::Step;
+
+namespace {
+
+// The clear text of a protected field as it is sealed (a string without its padding).
+std::string secretText(const Field& f) {
+  return f.kind == FieldKind::Memo ? f.variable->text() : std::string(text::trimRight(f.variable->text()));
+}
+
+}  // namespace
+
+bool detail::sealedValue(RecordFile& file, const std::string& clearText, std::optional<std::string>& keyId,
+                         SqlValue& out, std::string& why) {
+  if (text::isBlank(clearText)) {
+    out = std::string();
+    return true;
+  }
+  if (!keyId && !(keyId = detail::sealingKey(file, why))) return false;
+  os::SecretError error;
+  auto sealed = os::sealSecret(clearText, &error, *keyId);
+  if (!sealed) {
+    why = error.message;
+    return false;
+  }
+  out = std::move(*sealed);
+  return true;
+}
+
+namespace {
+
+// Whether a plain field's buffer value is the stored one (as bufferValue() would
+// store it), without copying it.
+bool sameAsStored(const Variable& v, const Cell& c) {
+  switch (v.type()) {
+    case ValueType::String:
+      return c.isText && text::trimRight(static_cast<const StringVariable&>(v).value()) == c.s;
+    case ValueType::Memo:
+      return c.isText && static_cast<const MemoVariable&>(v).value() == c.s;
+    case ValueType::Blob:
+      return c.isText && static_cast<const BlobVariable&>(v).value() == c.s;
+    case ValueType::Decimal:
+      return !c.isText && static_cast<const DecimalVariable&>(v).value().rounded(v.places()).units() == c.i;
+    default:
+      return !c.isText && static_cast<const IntegerVariable&>(v).value() == c.i;
+  }
+}
+
+// Whether a protected field must be written: its value differs from the one
+// read, or it is stored in the clear from before (it is sealed now). A value
+// that would not open was read as blank: it is kept while the field stays blank.
+bool secretChanged(const detail::Secret& was, const std::string& clearText) {
+  switch (was.state) {
+    case detail::SecretState::Clear:
+      return true;
+    case detail::SecretState::Unreadable:
+      return !text::isBlank(clearText);
+    case detail::SecretState::Blank:
+      return !text::isBlank(clearText);
+    case detail::SecretState::Sealed:
+      return clearText != was.clear;
+  }
+  return true;
+}
+
+// The values of a write: every field, or (put) those whose value differs from
+// the stored record; protected fields sealed. `columns` gets the fields'
+// places, `secrets` the clear text of protected ones. False, with `why`, when a
+// seal failed.
+bool writeValues(RecordFile& file, RecordFile::Impl& impl, const detail::Stored* stored, std::vector<size_t>& columns,
+                 std::vector<SqlValue>& out, std::vector<std::string>& secrets, std::string& why,
+                 const std::vector<bool>* known = nullptr) {
+  std::optional<std::string> keyId;
+  columns.clear();
+  out.clear();
+  secrets.clear();
+  for (const Field& f : file.fields()) {
+    const size_t i = static_cast<size_t>(f.index);
+    if (known && !(*known)[i]) continue;  // not read: the buffer holds another record's value
+    if (f.isProtected) {
+      std::string clearText = secretText(f);
+      if (stored && !secretChanged(stored->secrets[i], clearText)) continue;
+      SqlValue v;
+      if (!detail::sealedValue(file, clearText, keyId, v, why)) return false;
+      columns.push_back(i);
+      out.push_back(std::move(v));
+      secrets.push_back(std::move(clearText));
+    } else {
+      if (stored && sameAsStored(*f.variable, stored->cells[i])) continue;
+      columns.push_back(i);
+      out.push_back(impl.bufferValue(f.index));
+      secrets.emplace_back();
+    }
+  }
+  return true;
+}
+
+void bindColumn(const Field& field, detail::Statement& s, int index, const SqlValue& value) {
+  if (field.kind == FieldKind::Blob)
+    s.bindBlob(index, std::get<std::string>(value));
+  else if (const auto* str = std::get_if<std::string>(&value))
+    s.bindText(index, *str);
+  else
+    s.bindInt(index, std::get<int64_t>(value));
+}
+
+// Records what a write stored, so the next put compares with it.
+void noteWritten(const RecordFile& file, detail::Stored& stored, const std::vector<size_t>& columns,
+                 std::vector<SqlValue>& values, std::vector<std::string>& secrets) {
+  const size_t n = file.fields().size();
+  stored.cells.resize(n);
+  stored.secrets.resize(n);
+  for (size_t k = 0; k < columns.size(); ++k) {
+    const size_t i = columns[k];
+    Cell& c = stored.cells[i];
+    if (auto* str = std::get_if<std::string>(&values[k])) {
+      c.isText = true;
+      c.s = std::move(*str);
+    } else {
+      c.isText = false;
+      c.i = std::get<int64_t>(values[k]);
+    }
+    if (file.fields()[i].isProtected) {
+      detail::Secret& secret = stored.secrets[i];
+      secret.state = c.s.empty() ? detail::SecretState::Blank : detail::SecretState::Sealed;
+      secret.clear = std::move(secrets[k]);
+    }
+  }
+}
+
+}  // namespace
+
+int RecordFile::add() {
+  Impl& im = *impl_;
+  if (!im.conn) return setError(kFileNotOpen, label_, "ADD");
+  if (im.readOnly) return setError(kAccessDenied, label_, "ADD");
+  im.endReadScope();
+  if (im.backing) return im.backing->add(*this);
+  im.resolve();
+  std::vector<size_t> columns;
+  std::vector<SqlValue> values;
+  std::vector<std::string> secrets;
+  std::string why;
+  if (!writeValues(*this, im, nullptr, columns, values, secrets, why))
+    return setError(kProtectedUnwritable, label_, "ADD", {}, why);
+  detail::Statement* s = im.conn->statement("INSERT INTO " + im.table() + im.insertSql + im.conn->returningRec());
+  if (!s) return errorCode();
+  for (size_t k = 0; k < values.size(); ++k) bindColumn(fields_[columns[k]], *s, static_cast<int>(k) + 1, values[k]);
+  if (im.conn->write(*s) != Step::Done) return im.conn->fail("ADD");
+  ++im.generation;
+  current_ = im.conn->addedRec();
+  im.partial = 0;
+  im.watched = im.watchNext = false;
+  noteWritten(*this, im.stored, columns, values, secrets);
+  im.stored.rec = current_;
+  return setError(kNoError, label_, "ADD");
+}
+
+// Only the columns whose value differs from the record as this station last
+// read or wrote it are written (each column written costs its indexes); the
+// version counter is raised by every put, also one that changed nothing, so
+// other stations' watches see that a write happened. When the stored record
+// is not known (nothing read since, or a transaction was rolled back) every
+// column is written.
+int RecordFile::put() {
+  Impl& im = *impl_;
+  if (!im.conn) return setError(kFileNotOpen, label_, "PUT");
+  if (!current_) return setError(kRecordNotAvailable, label_, "PUT");
+  if (im.readOnly) return setError(kAccessDenied, label_, "PUT");
+  im.endReadScope();
+  if (im.backing) return im.backing->put(*this);
+  im.resolve();
+  const bool known = im.stored.rec == current_ && im.stored.cells.size() == fields_.size() &&
+                     im.stored.secrets.size() == fields_.size();
+  std::vector<size_t> columns;
+  std::vector<SqlValue> values;
+  std::vector<std::string> secrets;
+  std::string why;
+  const bool partial = im.partial != 0 && im.partial == current_ && im.known.size() == fields_.size();
+  if (!writeValues(*this, im, known ? &im.stored : nullptr, columns, values, secrets, why,
+                   partial ? &im.known : nullptr))
+    return setError(kProtectedUnwritable, label_, "PUT", {}, why);
+  const bool check = im.watched && im.watchedRec == current_;
+  const size_t n = columns.size();
+  std::string sql = "UPDATE " + im.table() + " SET ";
+  for (size_t k = 0; k < n; ++k) sql += im.columns[columns[k]] + "=?" + std::to_string(k + 1) + ",";
+  sql += "ver=ver+1 WHERE rec=?" + std::to_string(n + 1);
+  if (check) sql += " AND ver=?" + std::to_string(n + 2);
+  detail::Statement* s = im.conn->statement(sql);
+  if (!s) return errorCode();
+  for (size_t k = 0; k < n; ++k) bindColumn(fields_[columns[k]], *s, static_cast<int>(k) + 1, values[k]);
+  s->bindInt(static_cast<int>(n) + 1, current_);
+  if (check) s->bindInt(static_cast<int>(n) + 2, im.watchedVer);
+  if (im.conn->write(*s) != Step::Done) return im.conn->fail("PUT");
+  if (im.conn->changes() == 0) {
+    // Nothing written: another station changed the watched record, or it is gone.
+    if (check && im.exists(current_)) return setError(kRecordChanged, label_, "PUT");
+    return setError(kRecordNotAvailable, label_, "PUT");
+  }
+  ++im.generation;
+  if (check) {
+    if (!im.watchedInTransaction && im.conn->inTransaction()) {
+      im.watchedInTransaction = true;
+      im.watchedVerBefore = im.watchedVer;
+    }
+    ++im.watchedVer;
+  }
+  im.lastPut.generation = im.generation;
+  im.lastPut.rec = current_;
+  im.lastPut.columns = columns;
+  noteWritten(*this, im.stored, columns, values, secrets);
+  im.stored.rec = current_;
+  return setError(kNoError, label_, "PUT");
+}
+
+int RecordFile::erase() {
+  Impl& im = *impl_;
+  if (!im.conn) return setError(kFileNotOpen, label_, "DELETE");
+  if (!current_) return setError(kRecordNotAvailable, label_, "DELETE");
+  if (im.readOnly) return setError(kAccessDenied, label_, "DELETE");
+  im.endReadScope();
+  if (im.backing) return im.backing->erase(*this);
+  const bool check = im.watched && im.watchedRec == current_;
+  detail::Statement* s =
+      im.conn->statement("DELETE FROM " + im.table() + (check ? " WHERE rec=?1 AND ver=?2" : " WHERE rec=?1"));
+  if (!s) return errorCode();
+  s->bindInt(1, current_);
+  if (check) s->bindInt(2, im.watchedVer);
+  if (im.conn->write(*s) != Step::Done) return im.conn->fail("DELETE");
+  if (im.conn->changes() == 0) {
+    if (check && im.exists(current_)) return setError(kRecordChanged, label_, "DELETE");
+    return setError(kRecordNotAvailable, label_, "DELETE");
+  }
+  ++im.generation;
+  im.watched = false;
+  current_ = 0;
+  return setError(kNoError, label_, "DELETE");
+}
+
+int RecordFile::empty() {
+  Impl& im = *impl_;
+  if (!im.conn) return setError(kFileNotOpen, label_, "EMPTY");
+  if (im.readOnly) return setError(kAccessDenied, label_, "EMPTY");
+  im.endReadScope();
+  if (im.backing) return im.backing->empty(*this);
+  // The engine keeps the highest pointer ever given, so none comes back.
+  detail::Statement* s = im.conn->statement("DELETE FROM " + im.table());
+  if (!s) return errorCode();
+  const Step step = s->step();
+  s->reset();
+  if (step != Step::Done) return im.conn->fail("EMPTY");
+  ++im.generation;
+  current_ = 0;
+  im.watched = false;
+  return setError(kNoError, label_, "EMPTY");
+}
+
+}  // namespace tolve::data
