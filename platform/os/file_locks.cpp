@@ -8,7 +8,7 @@
 
 namespace tolve::os {
 
-LockState lockHeldOn(dev_t device, ino_t inode, uint64_t first, uint64_t length) {
+LockState lockHeldOn(dev_t device, ino_t inode, uint64_t first, uint64_t length, pid_t except) {
   std::FILE* list = std::fopen("/proc/locks", "re");
   if (!list) return LockState::Unknown;
   // "1: POSIX  ADVISORY  READ 24011 fe:00:10969131 1073741826 1073742335";
@@ -29,7 +29,7 @@ LockState lockHeldOn(dev_t device, ino_t inode, uint64_t first, uint64_t length)
     if (std::sscanf(at + 1, "%15s %15s %15s %ld %x:%x:%ju %ju %31s", kind, mode, access, &pid, &major, &minor, &ino,
                     &start, end) != 9)
       continue;
-    if (makedev(major, minor) != device || ino != inode) continue;
+    if (makedev(major, minor) != device || ino != inode || (except != 0 && pid == except)) continue;
     const bool toEnd = std::strcmp(end, "EOF") == 0;
     const uintmax_t stop = toEnd ? UINTMAX_MAX : std::strtoumax(end, nullptr, 10);
     if (start <= last && stop >= first) state = LockState::Held;

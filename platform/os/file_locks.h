@@ -19,7 +19,8 @@ enum class LockState {
   Unknown,  // the system's list cannot be read
 };
 
-// A lock on any byte of [first, first + length) of the file `device`/`inode`.
-LockState lockHeldOn(dev_t device, ino_t inode, uint64_t first, uint64_t length);
+// A lock on any byte of [first, first + length) of the file `device`/`inode`,
+// held by any process but `except` (0: any process at all).
+LockState lockHeldOn(dev_t device, ino_t inode, uint64_t first, uint64_t length, pid_t except = 0);
 
 }  // namespace tolve::os

@@ -161,6 +161,11 @@ int SqliteConnection::error(int rc, const char* operation) {
                                   ? "The disk holding the data folder " + dataFolderPath() + " is full"
                               : db_ ? sqlite3_errmsg(db_)
                                     : sqlite3_errstr(rc);
+  if (rc == SQLITE_READONLY_DBMOVED)
+    return setError(kFileSystemError, im_.self->label(), operation, {},
+                    im_.self->storageName() +
+                        " was replaced by another file while it was open: this change is not in "
+                        "it. Open the file again.");
   int code = kFileSystemError;
   if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
     code = kDuplicateKey;
@@ -189,11 +194,24 @@ std::string SqliteConnection::orderColumn(const Field& field) const {
 // for the disk. The setting is the connection's and cannot change inside a
 // transaction: it is lowered for the one statement's own commit and raised
 // again right after.
+//
+// A write to a file replaced while it was open (a copy renamed over it) would
+// go to the old file, out of every station's sight: it is refused, and one
+// whose file was replaced while it committed is reported as not stored.
 Step SqliteConnection::write(detail::Statement& s) {
-  const bool lowered = im_.unsynced && sqlite3_get_autocommit(db_) && exec("PRAGMA synchronous=NORMAL") == SQLITE_OK;
-  const Step step = s.step();
+  const bool own = sqlite3_get_autocommit(db_) != 0;  // committed by itself
+  if (own && replaced()) {
+    lastCode_ = SQLITE_READONLY_DBMOVED;
+    return Step::Failed;
+  }
+  const bool lowered = im_.unsynced && own && exec("PRAGMA synchronous=NORMAL") == SQLITE_OK;
+  Step step = s.step();
   s.reset();
   if (lowered) exec("PRAGMA synchronous=FULL");
+  if (own && step != Step::Failed && replaced()) {
+    lastCode_ = SQLITE_READONLY_DBMOVED;
+    step = Step::Failed;
+  }
   return step;
 }
 
@@ -222,10 +240,21 @@ bool SqliteConnection::control(Control c, int waitMillis) {
       return false;
     }
   }
+  // A write transaction on a replaced file is not begun, and one whose file
+  // was replaced by its commit is reported as not stored (write() says why).
+  const bool writes = c == Control::Commit && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE;
+  if (c == Control::BeginImmediate && replaced()) {
+    lastCode_ = SQLITE_READONLY_DBMOVED;
+    return false;
+  }
   if (c == Control::BeginImmediate) busyMillis = waitMillis;
   const int rc = sqlite3_step(s);
   sqlite3_reset(s);
   busyMillis = kBusyMillis;
+  if ((rc == SQLITE_DONE || rc == SQLITE_ROW) && writes && replaced()) {
+    lastCode_ = SQLITE_READONLY_DBMOVED;
+    return false;
+  }
   if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
   lastCode_ = rc;
   return false;

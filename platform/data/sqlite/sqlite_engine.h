@@ -18,10 +18,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/data/record_file_impl.h"
 #include "platform/data/storage.h"
+#include "platform/values/folder_lock.h"
 
 namespace tolve::data::sqlite {
 
@@ -70,6 +72,26 @@ struct Stamp {
 };
 bool stampOf(const std::string& path, Stamp& out);
 using WalHeader = std::array<unsigned char, 96>;
+
+// Which file a name leads to: device and inode (none: the name leads nowhere).
+struct FileId {
+  uint64_t device = 0, inode = 0;
+  bool operator==(const FileId&) const = default;
+  explicit operator bool() const { return inode != 0; }
+};
+FileId fileIdOf(const std::string& path);
+
+// A file put in place of a data file while stations use it (a backup copy
+// renamed over it: a restore) is a new file: the log and shared memory at
+// its name are still the old file's, which its stations keep using, and a
+// new connection must not take them as the new file's. Before a new
+// connection opens `path`: when the shared memory there is in use by
+// stations while no station has the file at `path` open, it and the log are
+// another file's and are set aside (removed by name; their stations keep
+// what they hold). Under the data folder's lock, which `lock` takes and the
+// caller holds until the new connection has read the file (and so holds it
+// open). (sqlite_kept.cpp)
+void setAsideForeignSides(const std::string& path, std::optional<FolderLock>& lock);
 
 class SqliteConnection final : public detail::Connection {
  public:
@@ -124,6 +146,21 @@ class SqliteConnection final : public detail::Connection {
   bool keptIndexesMade = false;  // the last opening made every index kept beside the keys
   int64_t checkedSchema = -1;    // the schema version the last opening checked
   std::string openPath;          // the file it was opened at
+  // The file, its log and its shared memory as the connection found them at
+  // its opening: a kept connection serves only that very file, with that log
+  // and that memory.
+  struct Sides {
+    FileId file, log, shm;
+    bool operator==(const Sides&) const = default;
+  } sides;
+  static Sides sidesAt(const std::string& path);
+  // The file this connection has open is no longer the one at its path
+  // (renamed over, removed): SQLite's own look.
+  bool replaced();
+  // Its file replaced: the log and shared memory at the path, still its own,
+  // removed, so that the file now there starts with its own (this connection
+  // keeps what it holds, and closes without writing to them by name).
+  void setAsideSides();
   // When it was kept (sqlite_kept.cpp): the path, the file's stamp, the data
   // version or the WAL index's header, and the process that kept it.
   struct Kept {

@@ -208,6 +208,9 @@ struct Opening {
   std::string path;
   std::unique_ptr<SqliteConnection> c;  // null until opened
   bool kept = false;                    // a kept connection taken back
+  // Held from the look beside a file about to be opened anew to its first
+  // read (setAsideForeignSides).
+  std::optional<FolderLock> sidesLock;
 
   sqlite3* db() const { return c ? c->db() : nullptr; }
   int failWith(int code, int sqliteCode, const std::string& message) {
@@ -335,6 +338,7 @@ int connect(Opening& o, bool readOnly, bool forBuild, bool& done) {
     return setError(kAccessDenied, o.file.label(), "OPEN", {}, accessProblem(o.path, true));
   o.impl.readOnly = readOnly;
   if (o.c) return kNoError;
+  setAsideForeignSides(o.path, o.sidesLock);
   // A connection serves its one record file and buffer, never two threads at
   // once: SQLite's own locking of each call is not needed.
   sqlite3* db = nullptr;
@@ -358,8 +362,8 @@ std::vector<std::string> tolve::data::keptIndexSql(RecordFile& file) {
   std::vector<std::string> out;
   for (const RecordFile::KeptIndex& k : file.keptIndexes_)
     for (const Key* key : k.orders)
-      out.push_back("CREATE INDEX IF NOT EXISTS " + detail::quoteName("X_", k.name + "_" + key->label()) +
-                    " ON rec(" + sqlite::keyColumns(file.impl(), *key) + ") WHERE " + k.condition);
+      out.push_back("CREATE INDEX IF NOT EXISTS " + detail::quoteName("X_", k.name + "_" + key->label()) + " ON rec(" +
+                    sqlite::keyColumns(file.impl(), *key) + ") WHERE " + k.condition);
   return out;
 }
 
@@ -367,7 +371,7 @@ namespace tolve::data::sqlite {
 
 // Opens the connection and checks the file; keys are checked unless `forBuild`.
 int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forBuild) {
-  Opening o{file, impl, file.path(), nullptr};
+  Opening o{file, impl, file.path(), nullptr, false, std::nullopt};
   const bool readOnly = (mode & 0x0F) == 0;
   bool done = false;
   if (const int rc = connect(o, readOnly, forBuild, done); rc || done) return rc;
@@ -375,6 +379,11 @@ int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forB
   const Schema schema = schemaOf(file, impl);
   if (const int rc = checkOurs(o, schema)) return rc;
   if (const int rc = setUp(o)) return rc;
+  if (!o.kept) {
+    o.c->sides = SqliteConnection::sidesAt(o.path);
+    if (o.c->replaced()) o.c->sides = {};  // replaced already: what is at the name is not its own
+  }
+  o.sidesLock.reset();
   if (!forBuild)
     if (const int rc = checkKeys(o, schema)) return rc;
   if (!o.kept) o.c->watchTransactions();

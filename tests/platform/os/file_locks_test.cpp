@@ -54,10 +54,12 @@ TEST(FileLocks, LocksOfAnyProcessOnARangeAreFoundAndNothingBeside) {
   EXPECT_EQ(held(uint64_t{1} << 40, 1), LockState::Held);  // a lock to the end holds any later byte
   EXPECT_EQ(held(128, 1), LockState::Free);
 
-  // This process's own lock is found too.
+  // This process's own lock is found too, unless the question leaves it out.
   const int fd = ::open(path.c_str(), O_RDWR);
   ASSERT_TRUE(lockRange(fd, F_RDLCK, 128, 1));
   EXPECT_EQ(held(128, 1), LockState::Held);
+  EXPECT_EQ(lockHeldOn(st.st_dev, st.st_ino, 128, 1, ::getpid()), LockState::Free);
+  EXPECT_EQ(lockHeldOn(st.st_dev, st.st_ino, 1073741826, 1, ::getpid()), LockState::Held);  // the other's
   ::close(fd);
   EXPECT_EQ(held(128, 1), LockState::Free);
 
