@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/data/collation/collation.h"
 #include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/values/text.h"
 
@@ -19,11 +20,6 @@ using detail::Step;
 namespace {
 
 constexpr size_t kMaxStatements = 200;
-
-int collate(void*, int n1, const void* p1, int n2, const void* p2) {
-  return text::compareNoCase(std::string_view(static_cast<const char*>(p1), static_cast<size_t>(n1)),
-                             std::string_view(static_cast<const char*>(p2), static_cast<size_t>(n2)));
-}
 
 // Waiting for another station's lock: the lock is tried every millisecond
 // until the wait is over. A station holding a file commits in short batches
@@ -60,7 +56,7 @@ constexpr int kScanCacheKiB = 256;
 void configure(sqlite3* db) {
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyMillis);
-  sqlite3_create_collation_v2(db, "TOLVE", SQLITE_UTF8, nullptr, collate, nullptr);
+  sqlite3_create_collation_v2(db, "TOLVE", SQLITE_UTF8, nullptr, collateStoredText, nullptr);
 }
 
 void setCache(sqlite3* db, bool small) {
@@ -84,19 +80,38 @@ Step SqliteStatement::step() {
   return Step::Failed;
 }
 
-void SqliteStatement::text(int column, std::string& out) {
-  const void* p = sqlite3_column_blob(s_, column);
-  out.assign(p ? static_cast<const char*>(p) : "", static_cast<size_t>(sqlite3_column_bytes(s_, column)));
+void SqliteStatement::bindText(int index, std::string_view text) {
+  if (text::isAscii(text)) {
+    sqlite3_bind_text64(s_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    return;
+  }
+  thread_local std::string stored;
+  stored.clear();
+  text::appendStoredText(stored, text);
+  sqlite3_bind_text64(s_, index, stored.data(), stored.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
+
+namespace {
+
+std::string_view bytesOf(sqlite3_stmt* s, int column) {
+  const void* p = sqlite3_column_blob(s, column);
+  return {p ? static_cast<const char*>(p) : "", static_cast<size_t>(sqlite3_column_bytes(s, column))};
+}
+
+}  // namespace
+
+void SqliteStatement::text(int column, std::string& out) { text::assignFromStoredText(out, bytesOf(s_, column)); }
 
 void SqliteStatement::row(detail::Row& out, const RecordFile::Impl& im, const detail::Projection& projection,
                           const detail::Projection& unopened) {
   sqlite3_stmt* s = s_;
   fillRow(
       out, im, projection, unopened, [s](int col) { return static_cast<int64_t>(sqlite3_column_int64(s, col)); },
-      [s](int col, size_t, std::string& to) {
-        const void* p = sqlite3_column_blob(s, col);
-        to.assign(p ? static_cast<const char*>(p) : "", static_cast<size_t>(sqlite3_column_bytes(s, col)));
+      [s, &im](int col, size_t field, std::string& to) {
+        if (im.types[field] == ValueType::Blob)
+          to.assign(bytesOf(s, col));
+        else
+          text::assignFromStoredText(to, bytesOf(s, col));
       });
 }
 

@@ -4,10 +4,9 @@
 // `rec` (record_file.h says how they are stored). It promises what the seam
 // asks (storage.h) with SQLite's own means: WAL with synchronous FULL, BEGIN
 // IMMEDIATE with a busy handler that tries every millisecond, the collation
-// TOLVE for text, PRAGMA data_version and the WAL index for other stations'
-// writes, a closed file's connection kept for its next opening
-// (sqlite_kept.cpp). A backed file's mirror is a private in-memory database
-// on the same connection type.
+// TOLVE for text (collation/collation.h), its text at rest UTF-8, PRAGMA data_version and the WAL index for other
+// stations' writes, a closed file's connection kept for its next opening (sqlite_kept.cpp). A backed file's mirror is a
+// private in-memory database on the same connection type.
 //
 //   SqliteConnection& c = sqliteConnection(file.impl());
 //   Statement* s = c.statement("SELECT count(*) FROM rec");
@@ -39,9 +38,8 @@ class SqliteStatement final : public detail::Statement {
   SqliteStatement& operator=(const SqliteStatement&) = delete;
 
   void bindInt(int index, int64_t value) override { sqlite3_bind_int64(s_, index, value); }
-  void bindText(int index, std::string_view text) override {
-    sqlite3_bind_text64(s_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-  }
+  // Text at rest is UTF-8: bound and read converted (text::appendStoredText).
+  void bindText(int index, std::string_view text) override;
   void bindBlob(int index, std::string_view bytes) override {
     sqlite3_bind_blob64(s_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
   }
@@ -212,6 +210,13 @@ void dropKept(RecordFile::Impl& im);
 
 // The file's checks and its opening (sqlite_open.cpp).
 int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forBuild);
+// A value of the table "meta" (rc: SQLite's code, SQLITE_NOTFOUND when there
+// is none), and a value set.
+std::string metaValue(sqlite3* db, const char* name, int& rc);
+int setMeta(sqlite3* db, const char* name, const std::string& value);
+// A file of the first format (Windows-1252 text at rest) converted to the
+// present one (sqlite_convert.cpp): 0, else the failure reported, the file as it was.
+int convertFirstFormat(RecordFile& file, const std::string& path);
 // Seals the values of protected fields stored in the clear from before.
 void sealClearValues(RecordFile& file, RecordFile::Impl& im);
 
