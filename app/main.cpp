@@ -1,10 +1,12 @@
-// Program entry: no core dumps, the Qt backend, the data folder (the current
-// directory), the procedures built so far, then the whole run.
+// Program entry: no core dumps, the heap kept for reuse, the Qt backend, the
+// data folder (the current directory), the procedures built so far, then the
+// whole run.
 #include <QApplication>
 
 #include "app/procedures.h"
 #include "platform/data/record_file.h"
 #include "platform/os/core_dumps.h"
+#include "platform/os/heap.h"
 #include "platform/report/micr/micr_font.h"
 #include "platform/report/micr/micr_glyphs.h"
 #include "platform/ui/qt/qt_backend.h"
@@ -13,6 +15,7 @@
 
 int main(int argc, char** argv) {
   tolve::os::forbidCoreDumps();  // before anything holds a secret
+  tolve::os::keepFreedMemory();  // before anything large is allocated
   QApplication app(argc, argv);
   tolve::ui::qt::QtBackend backend;
   tolve::data::setDataFolder({});

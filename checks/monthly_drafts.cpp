@@ -9,15 +9,11 @@ namespace tolve {
 
 namespace ctl = win::MonthlyDrafts;
 
-// In SQL alone, so that the list reads straight from its keys: the cast
-// reads the digits after the leading blanks as CountOfText does once the
-// text is known to start with a digit after its blanks (the cast would also
-// take a "+" or a tab).
+// In SQL alone, through the index the file keeps of the drafts with drafts
+// left, so that a page reads only its rows in a file of any size.
 data::Filter MonthlyDrafts::DraftsLeftFilter() {
   data::Filter f;
-  const std::string left = CHECKS.column(CHECKS.DraftsLeft);
-  f.sql = "CAST(" + left + " AS INTEGER) > ? AND ltrim(" + left + ", ' ') GLOB '[0-9]*'";
-  f.params.emplace_back(int64_t{0});
+  f.sql = CHECKS.keptCondition("DRAFTS");
   return f;
 }
 

@@ -16,8 +16,7 @@ namespace {
 // The names with a level: the filter the browse and its thumb stops read under.
 data::Filter LevelFilter() {
   data::Filter f;
-  f.sql = MAIL.column(MAIL.Level) + " <> ?";
-  f.params.emplace_back(int64_t{0});
+  f.sql = MAIL.keptCondition("LEVELS");  // the file keeps an index of the names with a level
   f.predicate = [] { return MAIL.Level.value() != 0; };
   return f;
 }

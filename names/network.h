@@ -25,7 +25,7 @@ constexpr int kMaxUplineLevels = 12;
 // the number of sponsors marked now, or -1 after a failed write.
 int MarkUpline();
 
-// The names that carry the upline mark ("X"), narrowed in SQL with a bound value.
+// The names that carry the upline mark ("X"), read through the index MAIL keeps of them.
 data::Filter UplineFilter();
 
 }  // namespace tolve

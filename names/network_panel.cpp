@@ -12,8 +12,7 @@ namespace tolve {
 
 data::Filter UplineFilter() {
   data::Filter f;
-  f.sql = MAIL.column(MAIL.FromWhat) + " = ?";
-  f.params.emplace_back(std::string("X"));
+  f.sql = MAIL.keptCondition("UPLINE");  // the file keeps an index of the marked names
   f.predicate = [] { return text::trimRight(MAIL.FromWhat.text()) == "X"; };
   return f;
 }

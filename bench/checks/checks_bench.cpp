@@ -205,12 +205,13 @@ double runList(const std::function<void(ui::headless::WindowScript&)>& steps, co
   return bench::timeWindow(window, RegisterChecksProcedures, steps);
 }
 
-// Opening: the first page and the total.
-void BM_ChecksListOpen_Ours(benchmark::State& state) {
+// Opening: the first page and the total, cold and warm.
+void checksListOpenOurs(benchmark::State& state, bench::Opening opening) {
   listFolder(state.range(0));
-  for (auto _ : state) state.SetIterationTime(runList({}));
-  state.counters["goal"] = 3;
+  bench::timeOpenings(state, opening, "PostChecks", RegisterChecksProcedures);
 }
+void BM_ChecksListOpenCold_Ours(benchmark::State& state) { checksListOpenOurs(state, bench::Opening::Cold); }
+void BM_ChecksListOpenWarm_Ours(benchmark::State& state) { checksListOpenOurs(state, bench::Opening::Warm); }
 
 void BM_ChecksListPageDown20_Ours(benchmark::State& state) {
   listFolder(state.range(0));
@@ -266,10 +267,13 @@ std::string plainTotalSql() {
 }
 sqlite3_stmt* plainTotal(bench::PlainList& list) { return list.prepare(plainTotalSql()); }
 
-void BM_ChecksListOpen_Plain(benchmark::State& state) {
-  bench::PlainList p = plainList(state.range(0));
-  for (auto _ : state) p.openFirst({plainTotalSql()});
+// The first page, its tags and the total.
+void checksListOpenPlain(benchmark::State& state, bench::Opening opening) {
+  const auto reads = bench::openingReadsOf(plainList(state.range(0)), ChecksToPrintTagTable, {plainTotalSql()});
+  bench::timePlainOpenings(state, opening, reads);
 }
+void BM_ChecksListOpenCold_Plain(benchmark::State& state) { checksListOpenPlain(state, bench::Opening::Cold); }
+void BM_ChecksListOpenWarm_Plain(benchmark::State& state) { checksListOpenPlain(state, bench::Opening::Warm); }
 
 // Each page's tags asked after it, as the tag column does, and the details
 // panel of the row it highlights: the fields the list keeps for it, the bank
@@ -294,17 +298,19 @@ void BM_ChecksListTotal_Plain(benchmark::State& state) {
 
 constexpr int kRegisterList = win::PrintedChecks::List;
 
-void BM_RegisterOpen_Ours(benchmark::State& state) {
+void registerOpenOurs(benchmark::State& state, bench::Opening opening) {
   listFolder(state.range(0));
-  for (auto _ : state) state.SetIterationTime(runList({}, "PrintedChecks"));
-  state.counters["goal"] = 3;
+  bench::timeOpenings(state, opening, "PrintedChecks", RegisterChecksProcedures);
 }
+void BM_RegisterOpenCold_Ours(benchmark::State& state) { registerOpenOurs(state, bench::Opening::Cold); }
+void BM_RegisterOpenWarm_Ours(benchmark::State& state) { registerOpenOurs(state, bench::Opening::Warm); }
 
-void BM_RegisterOpen_Plain(benchmark::State& state) {
-  const auto list = plainRegister(state.range(0));
-  bench::PlainList& p = *list;
-  for (auto _ : state) p.openFirst();
+void registerOpenPlain(benchmark::State& state, bench::Opening opening) {
+  const std::vector<bench::PlainReads> reads = plainRegister(state.range(0))->openingReads();
+  bench::timePlainOpenings(state, opening, reads);
 }
+void BM_RegisterOpenCold_Plain(benchmark::State& state) { registerOpenPlain(state, bench::Opening::Cold); }
+void BM_RegisterOpenWarm_Plain(benchmark::State& state) { registerOpenPlain(state, bench::Opening::Warm); }
 
 void BM_RegisterPageDown20_Ours(benchmark::State& state) {
   listFolder(state.range(0));
@@ -434,22 +440,12 @@ void draftsFolder(int64_t n) {
 // Five pages: the 10,000 checks hold 100 drafts, some seven pages.
 constexpr int kDraftSteps = 5;
 
-void BM_DraftsListOpen_Ours(benchmark::State& state) {
+void draftsListOpenOurs(benchmark::State& state, bench::Opening opening) {
   draftsFolder(state.range(0));
-  for (auto _ : state) state.SetIterationTime(runList({}, "MonthlyDrafts"));
-  state.counters["goal"] = 3;
+  bench::timeOpenings(state, opening, "MonthlyDrafts", RegisterChecksProcedures);
 }
-
-void BM_DraftsListPageDown5_Ours(benchmark::State& state) {
-  draftsFolder(state.range(0));
-  for (auto _ : state)
-    state.SetIterationTime(runList(
-        [](ui::headless::WindowScript& s) {
-          for (int i = 0; i < kDraftSteps; ++i) s.scroll(win::MonthlyDrafts::List, ui::Event::PageDown);
-        },
-        "MonthlyDrafts"));
-  state.counters["goal"] = 3;
-}
+void BM_DraftsListOpenCold_Ours(benchmark::State& state) { draftsListOpenOurs(state, bench::Opening::Cold); }
+void BM_DraftsListOpenWarm_Ours(benchmark::State& state) { draftsListOpenOurs(state, bench::Opening::Warm); }
 
 // The drafts' rows in first-name order, by the condition the list's SQL has.
 bench::PlainList plainDrafts(int64_t n) {
@@ -462,10 +458,42 @@ bench::PlainList plainDrafts(int64_t n) {
       12, "CAST(" + left + " AS INTEGER) > 0 AND ltrim(" + left + ", ' ') GLOB '[0-9]*'");
 }
 
-void BM_DraftsListOpen_Plain(benchmark::State& state) {
-  bench::PlainList p = plainDrafts(state.range(0));
-  for (auto _ : state) p.openFirst();
+// The same steps among a hundred times the checks (ours at 1,000,000 beside
+// ours at 10,000): a page costs what it shows, within half again the time.
+void BM_DraftsListOpenHundredfoldChecks_Ours(benchmark::State& state) {
+  draftsFolder(1000000);
+  bench::timeOpenings(state, bench::Opening::Warm, "MonthlyDrafts", RegisterChecksProcedures);
+  state.counters["goal"] = 1.5;
 }
+void BM_DraftsListOpenHundredfoldChecks_Plain(benchmark::State& state) {
+  draftsFolder(10000);
+  bench::timeOpenings(state, bench::Opening::Warm, "MonthlyDrafts", RegisterChecksProcedures);
+}
+void draftsPageDowns(benchmark::State& state, int64_t n) {
+  draftsFolder(n);
+  for (auto _ : state)
+    state.SetIterationTime(runList(
+        [](ui::headless::WindowScript& s) {
+          for (int i = 0; i < kDraftSteps; ++i) s.scroll(win::MonthlyDrafts::List, ui::Event::PageDown);
+        },
+        "MonthlyDrafts"));
+}
+void BM_DraftsListPageDown5_Ours(benchmark::State& state) {
+  draftsPageDowns(state, state.range(0));
+  state.counters["goal"] = 3;
+}
+void BM_DraftsListPageDown5HundredfoldChecks_Ours(benchmark::State& state) {
+  draftsPageDowns(state, 1000000);
+  state.counters["goal"] = 1.5;
+}
+void BM_DraftsListPageDown5HundredfoldChecks_Plain(benchmark::State& state) { draftsPageDowns(state, 10000); }
+
+void draftsListOpenPlain(benchmark::State& state, bench::Opening opening) {
+  const auto reads = bench::openingReadsOf(plainDrafts(state.range(0)), DraftsTagTable);
+  bench::timePlainOpenings(state, opening, reads);
+}
+void BM_DraftsListOpenCold_Plain(benchmark::State& state) { draftsListOpenPlain(state, bench::Opening::Cold); }
+void BM_DraftsListOpenWarm_Plain(benchmark::State& state) { draftsListOpenPlain(state, bench::Opening::Warm); }
 
 void BM_DraftsListPageDown5_Plain(benchmark::State& state) {
   bench::PlainList p = plainDrafts(state.range(0));
@@ -475,8 +503,10 @@ void BM_DraftsListPageDown5_Plain(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ChecksStyle2ToPdf1000_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_RegisterOpen_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RegisterOpen_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterOpenCold_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterOpenCold_Plain)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterOpenWarm_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterOpenWarm_Plain)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegisterPageDown20_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegisterPageDown20_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegisterLocate20_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -488,15 +518,23 @@ BENCHMARK(BM_ChecksToPdf1000_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark
 BENCHMARK(BM_ChecksWriteBack1000_Ours)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksWriteBack1000_Plain)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 // 100,000 beside 1,000,000: whether a figure grows with the file.
-BENCHMARK(BM_ChecksListOpen_Ours)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChecksListOpen_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChecksListOpenCold_Ours)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChecksListOpenCold_Plain)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChecksListOpenWarm_Ours)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChecksListOpenWarm_Plain)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksListPageDown20_Ours)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksListPageDown20_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksListTotal_Ours)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChecksListTotal_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DraftsToPdf1000_Ours)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
 // 10,000 beside 1,000,000 checks, one in a hundred a draft: whether a figure grows with the file.
-BENCHMARK(BM_DraftsListOpen_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DraftsListOpen_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsListOpenCold_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsListOpenCold_Plain)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsListOpenWarm_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsListOpenWarm_Plain)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DraftsListPageDown5_Ours)->Arg(10000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DraftsListPageDown5_Plain)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsListOpenHundredfoldChecks_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsListOpenHundredfoldChecks_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsListPageDown5HundredfoldChecks_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftsListPageDown5HundredfoldChecks_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);

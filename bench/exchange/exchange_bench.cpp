@@ -6,12 +6,14 @@
 //   sqlite3 -csv -header writing the same columns of the same file, synced
 //   and renamed into place as ours is;
 //   ExportNamesProcess: the same export as a whole process
-//   (tolve_export_names) beside the sqlite3 program's whole process writing
+//   (tolve_exchange_names) beside the sqlite3 program's whole process writing
 //   them through .output, its file then synced and renamed into place as
 //   ours is;
 //   ImportNames: that file back through "A&uto" into an empty names file (one
 //   transaction, every key kept), beside sqlite3's .import of it into a table
 //   of the same layout and indexes, copied into it with one INSERT;
+//   ImportNamesProcess: the same import as a whole process beside the
+//   sqlite3 program's whole process doing the same;
 //   ImportVEKFormNames: 100,000 records of the order-form file copied into an
 //   empty names file by the order-form names import (card numbers sealed),
 //   beside sqlite3's .import of the same file into a table of its 50 columns,
@@ -35,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/exchange/export_script.h"
+#include "bench/exchange/exchange_scripts.h"
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_window.h"
 #include "exchange/exchange.h"
@@ -156,8 +158,8 @@ std::string besideMe(const std::string& name) {
 void BM_ExportNamesProcess100000_Ours(benchmark::State& state) {
   state.counters["goal"] = 1;
   namesFile();
-  const std::vector<std::string> argv = {besideMe("tolve_export_names"), folder() + "/data", folder() + "/settings",
-                                         folder() + "/process.csv"};
+  const std::vector<std::string> argv = {besideMe("tolve_exchange_names"), "export", folder() + "/data",
+                                         folder() + "/settings", folder() + "/process.csv"};
   for (auto _ : state) state.SetIterationTime(timedProcess(argv));
   state.counters["bytes"] = static_cast<double>(fs::file_size(folder() + "/process.csv"));
 }
@@ -187,10 +189,8 @@ void BM_ImportNames100000_Ours(benchmark::State& state) {
     AcquireFile(MAIL);
     MAIL.empty();
     ReleaseFile(MAIL);
-    state.SetIterationTime(bench::timeProcedure("Import", RegisterExchangeProcedures, [](ui::headless::Script& s) {
-      s.on("Import").press("A&uto").press("&OK").answerMessage(ui::ButtonOk, "records were imported");
-      s.on("").answerFile(exportPath());
-    }));
+    state.SetIterationTime(
+        bench::timeProcedure("Import", RegisterExchangeProcedures, bench::importScript(exportPath())));
     AcquireFile(MAIL);
     if (MAIL.records() != kNames) throw std::runtime_error("names lost");
     ReleaseFile(MAIL);
@@ -217,16 +217,47 @@ void emptyTwin(const std::string& path) {
   sqlite3_close(to);
 }
 
+// The sqlite3 program's commands: the file read into a table, copied into the names' twin.
+std::vector<std::string> plainImport(const std::string& db) {
+  return {"sqlite3", db, ".import --csv '" + exportPath() + "' t", "INSERT INTO rec(" + columns() + ") SELECT * FROM t",
+          "DROP TABLE t"};
+}
+
 void BM_ImportNames100000_Plain(benchmark::State& state) {
   namesFile();
   if (!fs::exists(exportPath())) exportNames();
   const std::string db = folder() + "/plain.db";
   for (auto _ : state) {
     emptyTwin(db);
-    state.SetIterationTime(timed("sqlite3 '" + db + "' \".import --csv '" + exportPath() + "' t\" 'INSERT INTO rec(" +
-                                 columns() + ") SELECT * FROM t' 'DROP TABLE t'"));
+    state.SetIterationTime(timedProcess(plainImport(db)));
   }
 }
+
+// ---- The import as a whole process beside the sqlite3 program's ----
+
+// Our import: a process that starts, imports the file into the emptied
+// names file through the Import procedure, and ends.
+void BM_ImportNamesProcess100000_Ours(benchmark::State& state) {
+  state.counters["goal"] = 1;
+  namesFile();
+  if (!fs::exists(exportPath())) exportNames();
+  const std::vector<std::string> argv = {besideMe("tolve_exchange_names"), "import", folder() + "/data",
+                                         folder() + "/settings", exportPath()};
+  for (auto _ : state) {
+    AcquireFile(MAIL);
+    MAIL.empty();
+    ReleaseFile(MAIL);
+    data::closeKeptConnections();  // the other process writes the file
+    state.SetIterationTime(timedProcess(argv));
+    AcquireFile(MAIL);
+    if (MAIL.records() != kNames) throw std::runtime_error("names lost");
+    ReleaseFile(MAIL);
+  }
+}
+
+// The sqlite3 program's whole process doing the same into an empty twin:
+// ImportNames's twin, which is a whole process already.
+void BM_ImportNamesProcess100000_Plain(benchmark::State& state) { BM_ImportNames100000_Plain(state); }
 
 // ---- The order-form names import ----
 
@@ -365,6 +396,8 @@ BENCHMARK(BM_ExportNamesProcess100000_Ours)->Unit(benchmark::kMillisecond)->UseM
 BENCHMARK(BM_ExportNamesProcess100000_Plain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_ImportNames100000_Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ImportNames100000_Plain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ImportNamesProcess100000_Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ImportNamesProcess100000_Plain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ImportVEKFormNames100000_Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ImportVEKFormNames100000_Plain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/bench_data.h"
+#include "bench/support/bench_window.h"
 #include "bench/support/plain_list.h"
 #include "names/names.h"
 #include "platform/ui/headless/headless.h"
@@ -97,6 +98,12 @@ void ours(benchmark::State& state, const char* name, int64_t n, int pages, doubl
   if (goal > 0) state.counters["goal"] = goal;
 }
 
+void oursOpening(benchmark::State& state, bench::Opening opening, const char* name, int64_t n, double goal) {
+  namesFolder(n);
+  bench::timeOpenings(state, opening, name, RegisterNamesProcedures);
+  if (goal > 0) state.counters["goal"] = goal;
+}
+
 // ---- The same pages by plain SQLite keyset queries on the same file ----
 
 struct Plain {
@@ -175,19 +182,20 @@ struct Plain {
   }
 };
 
-// Opening (no pages): the first page on a connection opened and closed for
-// it, as the window opens and closes the file.
+// Pages down on the open connection.
 void plain(benchmark::State& state, bool appointments, int64_t n, int pages) {
   Plain p(appointments, n);
-  const std::string path = MAIL.path();
   for (auto _ : state) {
     const Clock::time_point t0 = Clock::now();
-    if (pages == 0)
-      bench::queryOnce(path, {p.firstSql});
-    else
-      p.pages(pages);
+    p.pages(pages);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
   }
+}
+
+// Opening (no pages): the first page, cold or warm.
+void plainOpening(benchmark::State& state, bench::Opening opening, bool appointments, int64_t n) {
+  const std::string first = Plain(appointments, n).firstSql;
+  bench::timePlainOpenings(state, opening, {{MAIL.path(), {first}}});
 }
 
 #define TOLVE_LIST_PAIR(Op, name, appointments, n, pages)                                 \
@@ -196,25 +204,44 @@ void plain(benchmark::State& state, bool appointments, int64_t n, int pages) {
   BENCHMARK(BM_##Op##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);              \
   BENCHMARK(BM_##Op##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-TOLVE_LIST_PAIR(CheckContactsOpen100000, "CheckContacts", false, 100000, 0)
+#define TOLVE_OPEN_PAIR(Op, Form, name, appointments, n)                                                          \
+  void BM_##Op##Form##n##_Ours(benchmark::State& state) { oursOpening(state, bench::Opening::Form, name, n, 0); } \
+  void BM_##Op##Form##n##_Plain(benchmark::State& state) {                                                        \
+    plainOpening(state, bench::Opening::Form, appointments, n);                                                   \
+  }                                                                                                               \
+  BENCHMARK(BM_##Op##Form##n##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);                             \
+  BENCHMARK(BM_##Op##Form##n##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+TOLVE_OPEN_PAIR(CheckContactsOpen, Cold, "CheckContacts", false, 100000)
+TOLVE_OPEN_PAIR(CheckContactsOpen, Warm, "CheckContacts", false, 100000)
 TOLVE_LIST_PAIR(CheckContactsPageDown20x100000, "CheckContacts", false, 100000, kSteps)
-TOLVE_LIST_PAIR(CheckContactsOpen1000000, "CheckContacts", false, 1000000, 0)
+TOLVE_OPEN_PAIR(CheckContactsOpen, Cold, "CheckContacts", false, 1000000)
+TOLVE_OPEN_PAIR(CheckContactsOpen, Warm, "CheckContacts", false, 1000000)
 TOLVE_LIST_PAIR(CheckContactsPageDown20x1000000, "CheckContacts", false, 1000000, kSteps)
-TOLVE_LIST_PAIR(CheckAppointmentsOpen100000, "CheckAppointments", true, 100000, 0)
+TOLVE_OPEN_PAIR(CheckAppointmentsOpen, Cold, "CheckAppointments", true, 100000)
+TOLVE_OPEN_PAIR(CheckAppointmentsOpen, Warm, "CheckAppointments", true, 100000)
 TOLVE_LIST_PAIR(CheckAppointmentsPageDown20x100000, "CheckAppointments", true, 100000, kSteps)
-TOLVE_LIST_PAIR(CheckAppointmentsOpen1000000, "CheckAppointments", true, 1000000, 0)
+TOLVE_OPEN_PAIR(CheckAppointmentsOpen, Cold, "CheckAppointments", true, 1000000)
+TOLVE_OPEN_PAIR(CheckAppointmentsOpen, Warm, "CheckAppointments", true, 1000000)
 TOLVE_LIST_PAIR(CheckAppointmentsPageDown20x1000000, "CheckAppointments", true, 1000000, kSteps)
 
 // The same 1,000 items among ten times the names: at most twice the time.
+// The openings are warm on both sides (one before the timing).
 #define TOLVE_TENFOLD(Op, name, pages)                                                   \
   void BM_##Op##_Ours(benchmark::State& state) { ours(state, name, 1000000, pages, 2); } \
   void BM_##Op##_Plain(benchmark::State& state) { ours(state, name, 100000, pages, 0); } \
   BENCHMARK(BM_##Op##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);             \
   BENCHMARK(BM_##Op##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-TOLVE_TENFOLD(CheckContactsOpenTenfoldNames, "CheckContacts", 0)
+#define TOLVE_TENFOLD_OPEN(Op, name)                                                                           \
+  void BM_##Op##_Ours(benchmark::State& state) { oursOpening(state, bench::Opening::Warm, name, 1000000, 2); } \
+  void BM_##Op##_Plain(benchmark::State& state) { oursOpening(state, bench::Opening::Warm, name, 100000, 0); } \
+  BENCHMARK(BM_##Op##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);                                   \
+  BENCHMARK(BM_##Op##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+TOLVE_TENFOLD_OPEN(CheckContactsOpenTenfoldNames, "CheckContacts")
 TOLVE_TENFOLD(CheckContactsPageDownTenfoldNames, "CheckContacts", kSteps)
-TOLVE_TENFOLD(CheckAppointmentsOpenTenfoldNames, "CheckAppointments", 0)
+TOLVE_TENFOLD_OPEN(CheckAppointmentsOpenTenfoldNames, "CheckAppointments")
 TOLVE_TENFOLD(CheckAppointmentsPageDownTenfoldNames, "CheckAppointments", kSteps)
 
 }  // namespace

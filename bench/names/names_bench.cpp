@@ -58,11 +58,13 @@ double runBrowse(const std::function<void(ui::headless::WindowScript&)>& steps) 
   return bench::timeWindow("BrowseMAIL", RegisterNamesProcedures, steps);
 }
 
-// The window opened on the first page and closed again.
-void BM_NamesListOpen1000000_Ours(benchmark::State& state) {
+// The window opened on the first page and closed again, cold and warm.
+void namesListOpenOurs(benchmark::State& state, bench::Opening opening) {
   namesFolder();
-  for (auto _ : state) state.SetIterationTime(runBrowse({}));
+  bench::timeOpenings(state, opening, "BrowseMAIL", RegisterNamesProcedures);
 }
+void BM_NamesListOpenCold1000000_Ours(benchmark::State& state) { namesListOpenOurs(state, bench::Opening::Cold); }
+void BM_NamesListOpenWarm1000000_Ours(benchmark::State& state) { namesListOpenOurs(state, bench::Opening::Warm); }
 
 // 20 pages down from the top.
 void BM_NamesListPageDown20x1000000_Ours(benchmark::State& state) {
@@ -98,10 +100,12 @@ bench::PlainList plainList() {
                           kRowsPerPage);
 }
 
-void BM_NamesListOpen1000000_Plain(benchmark::State& state) {
-  bench::PlainList p = plainList();
-  for (auto _ : state) benchmark::DoNotOptimize(p.openFirst());
+void namesListOpenPlain(benchmark::State& state, bench::Opening opening) {
+  const auto reads = bench::openingReadsOf(plainList(), NamesTagTable);
+  bench::timePlainOpenings(state, opening, reads);
 }
+void BM_NamesListOpenCold1000000_Plain(benchmark::State& state) { namesListOpenPlain(state, bench::Opening::Cold); }
+void BM_NamesListOpenWarm1000000_Plain(benchmark::State& state) { namesListOpenPlain(state, bench::Opening::Warm); }
 
 void BM_NamesListPageDown20x1000000_Plain(benchmark::State& state) {
   bench::PlainList p = plainList();
@@ -116,9 +120,11 @@ void BM_NamesListLocate20x1000000_Plain(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_NamesListOpen1000000_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NamesListOpenCold1000000_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NamesListOpenWarm1000000_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NamesListPageDown20x1000000_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NamesListLocate20x1000000_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NamesListOpen1000000_Plain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NamesListOpenCold1000000_Plain)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NamesListOpenWarm1000000_Plain)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NamesListPageDown20x1000000_Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NamesListLocate20x1000000_Plain)->Unit(benchmark::kMicrosecond);

@@ -1,4 +1,4 @@
-// The distributor network over 100,000 and 1,000,000 distributors: marking an
+// The distributor network over 10,000 and 1,000,000 distributors: marking an
 // upline from 12 levels down, the upline view opening on its 12 marked names,
 // the levels browse opening, paging and locating, and the genealogy report of
 // 200 tagged names recorded; beside each, plain SQLite reading or writing the
@@ -172,21 +172,27 @@ void measureRows(const char* window) {
   });
 }
 
+// The window's steps timed, or with none its opening, cold or warm.
 void windowOurs(benchmark::State& state, int64_t n, const char* window,
-                const std::function<void(ui::headless::WindowScript&)>& steps, bool marked) {
+                const std::function<void(ui::headless::WindowScript&)>& steps, bool marked,
+                bench::Opening opening = bench::Opening::Warm) {
   networkFolder(n);
   if (marked) {
     MAIL.open();
     setMarks("X");
     MAIL.close();
   }
-  for (auto _ : state) state.SetIterationTime(bench::timeWindow(window, RegisterNamesProcedures, steps));
+  if (steps) {
+    for (auto _ : state) state.SetIterationTime(bench::timeWindow(window, RegisterNamesProcedures, steps));
+    state.counters["goal"] = 3;
+  } else {
+    bench::timeOpenings(state, opening, window, RegisterNamesProcedures);
+  }
   if (marked) {
     MAIL.open();
     setMarks("");
     MAIL.close();
   }
-  state.counters["goal"] = 3;
 }
 
 void pageDown(ui::headless::WindowScript& s) {
@@ -242,9 +248,6 @@ struct PlainList {
     }
     sqlite3_reset(st);
   }
-  // The first page on a connection opened and closed for it, as a window
-  // opens and closes its file.
-  void openFirst() { bench::queryOnce(MAIL.path(), {firstSql}); }
   void pages(int count) {
     read(first);
     for (int i = 0; i < count; ++i) {
@@ -273,7 +276,7 @@ const std::vector<const Variable*>& levelsColumns() {
   return shown;
 }
 
-enum class Steps { Open, Pages, Locates };
+enum class Steps { Pages, Locates };
 
 void levelsPlain(benchmark::State& state, int64_t n, Steps steps) {
   networkFolder(n);
@@ -283,28 +286,29 @@ void levelsPlain(benchmark::State& state, int64_t n, Steps steps) {
     const Clock::time_point t0 = Clock::now();
     if (steps == Steps::Locates)
       p.locates(kSteps);
-    else if (steps == Steps::Pages)
-      p.pages(kSteps);
     else
-      p.openFirst();
+      p.pages(kSteps);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
   }
 }
 
-void uplinePlain(benchmark::State& state, int64_t n) {
+// The first page, cold or warm.
+void levelsOpenPlain(benchmark::State& state, int64_t n, bench::Opening opening) {
+  networkFolder(n);
+  if (visibleRows == 0) measureRows("BrowseLevels");
+  const std::string first = PlainList(col(MAIL.Level) + " <> 0", levelsColumns()).firstSql;
+  bench::timePlainOpenings(state, opening, {{MAIL.path(), {first}}});
+}
+
+void uplinePlain(benchmark::State& state, int64_t n, bench::Opening opening) {
   networkFolder(n);
   MAIL.open();
   setMarks("X");
   MAIL.close();
   if (visibleRows == 0) measureRows("ViewP2Upline");
-  {
-    PlainList p(col(MAIL.FromWhat) + " = 'X'", {&MAIL.FirstName, &MAIL.LastName, &MAIL.IDNumber});
-    for (auto _ : state) {
-      const Clock::time_point t0 = Clock::now();
-      p.openFirst();
-      state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-  }
+  const std::string first =
+      PlainList(col(MAIL.FromWhat) + " = 'X'", {&MAIL.FirstName, &MAIL.LastName, &MAIL.IDNumber}).firstSql;
+  bench::timePlainOpenings(state, opening, {{MAIL.path(), {first}}});
   MAIL.open();
   setMarks("");
   MAIL.close();
@@ -363,37 +367,71 @@ void genealogyPlain(benchmark::State& state, int64_t n) {
   MAIL.close();
 }
 
-#define TOLVE_NETWORK_PAIRS(n)                                                                              \
-  void BM_NetworkMarkUpline12_##n##_Ours(benchmark::State& s) { markOurs(s, n); }                           \
-  void BM_NetworkMarkUpline12_##n##_Plain(benchmark::State& s) { markPlain(s, n); }                         \
-  void BM_ViewP2UplineOpen_##n##_Ours(benchmark::State& s) { windowOurs(s, n, "ViewP2Upline", {}, true); }  \
-  void BM_ViewP2UplineOpen_##n##_Plain(benchmark::State& s) { uplinePlain(s, n); }                          \
-  void BM_BrowseLevelsOpen_##n##_Ours(benchmark::State& s) { windowOurs(s, n, "BrowseLevels", {}, false); } \
-  void BM_BrowseLevelsOpen_##n##_Plain(benchmark::State& s) { levelsPlain(s, n, Steps::Open); }             \
-  void BM_BrowseLevelsPageDown20x_##n##_Ours(benchmark::State& s) {                                         \
-    windowOurs(s, n, "BrowseLevels", pageDown, false);                                                      \
-  }                                                                                                         \
-  void BM_BrowseLevelsPageDown20x_##n##_Plain(benchmark::State& s) { levelsPlain(s, n, Steps::Pages); }     \
-  void BM_BrowseLevelsLocate20x_##n##_Ours(benchmark::State& s) {                                           \
-    windowOurs(s, n, "BrowseLevels", locateLevels, false);                                                  \
-  }                                                                                                         \
-  void BM_BrowseLevelsLocate20x_##n##_Plain(benchmark::State& s) { levelsPlain(s, n, Steps::Locates); }     \
-  void BM_PrintGenealogy200Tagged_##n##_Ours(benchmark::State& s) { genealogyOurs(s, n); }                  \
-  void BM_PrintGenealogy200Tagged_##n##_Plain(benchmark::State& s) { genealogyPlain(s, n); }                \
-  BENCHMARK(BM_NetworkMarkUpline12_##n##_Ours)->Unit(benchmark::kMillisecond);                              \
-  BENCHMARK(BM_NetworkMarkUpline12_##n##_Plain)->Unit(benchmark::kMillisecond);                             \
-  BENCHMARK(BM_ViewP2UplineOpen_##n##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);                \
-  BENCHMARK(BM_ViewP2UplineOpen_##n##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);               \
-  BENCHMARK(BM_BrowseLevelsOpen_##n##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);                \
-  BENCHMARK(BM_BrowseLevelsOpen_##n##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);               \
-  BENCHMARK(BM_BrowseLevelsPageDown20x_##n##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);         \
-  BENCHMARK(BM_BrowseLevelsPageDown20x_##n##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);        \
-  BENCHMARK(BM_BrowseLevelsLocate20x_##n##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);           \
-  BENCHMARK(BM_BrowseLevelsLocate20x_##n##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);          \
-  BENCHMARK(BM_PrintGenealogy200Tagged_##n##_Ours)->Unit(benchmark::kMillisecond);                          \
+#define TOLVE_OPENINGS(n, Form)                                                                                      \
+  void BM_ViewP2UplineOpen##Form##_##n##_Ours(benchmark::State& s) {                                                 \
+    windowOurs(s, n, "ViewP2Upline", {}, true, bench::Opening::Form);                                                \
+  }                                                                                                                  \
+  void BM_ViewP2UplineOpen##Form##_##n##_Plain(benchmark::State& s) { uplinePlain(s, n, bench::Opening::Form); }     \
+  void BM_BrowseLevelsOpen##Form##_##n##_Ours(benchmark::State& s) {                                                 \
+    windowOurs(s, n, "BrowseLevels", {}, false, bench::Opening::Form);                                               \
+  }                                                                                                                  \
+  void BM_BrowseLevelsOpen##Form##_##n##_Plain(benchmark::State& s) { levelsOpenPlain(s, n, bench::Opening::Form); } \
+  BENCHMARK(BM_ViewP2UplineOpen##Form##_##n##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);                 \
+  BENCHMARK(BM_ViewP2UplineOpen##Form##_##n##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);                \
+  BENCHMARK(BM_BrowseLevelsOpen##Form##_##n##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);                 \
+  BENCHMARK(BM_BrowseLevelsOpen##Form##_##n##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+#define TOLVE_NETWORK_PAIRS(n)                                                                          \
+  void BM_NetworkMarkUpline12_##n##_Ours(benchmark::State& s) { markOurs(s, n); }                       \
+  void BM_NetworkMarkUpline12_##n##_Plain(benchmark::State& s) { markPlain(s, n); }                     \
+  TOLVE_OPENINGS(n, Cold)                                                                               \
+  TOLVE_OPENINGS(n, Warm)                                                                               \
+  void BM_BrowseLevelsPageDown20x_##n##_Ours(benchmark::State& s) {                                     \
+    windowOurs(s, n, "BrowseLevels", pageDown, false);                                                  \
+  }                                                                                                     \
+  void BM_BrowseLevelsPageDown20x_##n##_Plain(benchmark::State& s) { levelsPlain(s, n, Steps::Pages); } \
+  void BM_BrowseLevelsLocate20x_##n##_Ours(benchmark::State& s) {                                       \
+    windowOurs(s, n, "BrowseLevels", locateLevels, false);                                              \
+  }                                                                                                     \
+  void BM_BrowseLevelsLocate20x_##n##_Plain(benchmark::State& s) { levelsPlain(s, n, Steps::Locates); } \
+  void BM_PrintGenealogy200Tagged_##n##_Ours(benchmark::State& s) { genealogyOurs(s, n); }              \
+  void BM_PrintGenealogy200Tagged_##n##_Plain(benchmark::State& s) { genealogyPlain(s, n); }            \
+  BENCHMARK(BM_NetworkMarkUpline12_##n##_Ours)->Unit(benchmark::kMillisecond);                          \
+  BENCHMARK(BM_NetworkMarkUpline12_##n##_Plain)->Unit(benchmark::kMillisecond);                         \
+  BENCHMARK(BM_BrowseLevelsPageDown20x_##n##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);     \
+  BENCHMARK(BM_BrowseLevelsPageDown20x_##n##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);    \
+  BENCHMARK(BM_BrowseLevelsLocate20x_##n##_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);       \
+  BENCHMARK(BM_BrowseLevelsLocate20x_##n##_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);      \
+  BENCHMARK(BM_PrintGenealogy200Tagged_##n##_Ours)->Unit(benchmark::kMillisecond);                      \
   BENCHMARK(BM_PrintGenealogy200Tagged_##n##_Plain)->Unit(benchmark::kMillisecond);
 
-TOLVE_NETWORK_PAIRS(100000)
+TOLVE_NETWORK_PAIRS(10000)
 TOLVE_NETWORK_PAIRS(1000000)
+
+// The same steps among a hundred times the names (ours at 1,000,000 beside
+// ours at 10,000): a page costs what it shows, within half again the time.
+void BM_ViewP2UplineOpenHundredfoldNames_Ours(benchmark::State& s) {
+  windowOurs(s, 1000000, "ViewP2Upline", {}, true);
+  s.counters["goal"] = 1.5;
+}
+void BM_ViewP2UplineOpenHundredfoldNames_Plain(benchmark::State& s) { windowOurs(s, 10000, "ViewP2Upline", {}, true); }
+void BM_BrowseLevelsOpenHundredfoldNames_Ours(benchmark::State& s) {
+  windowOurs(s, 1000000, "BrowseLevels", {}, false);
+  s.counters["goal"] = 1.5;
+}
+void BM_BrowseLevelsOpenHundredfoldNames_Plain(benchmark::State& s) { windowOurs(s, 10000, "BrowseLevels", {}, false); }
+void BM_BrowseLevelsPageDown20xHundredfoldNames_Ours(benchmark::State& s) {
+  windowOurs(s, 1000000, "BrowseLevels", pageDown, false);
+  s.counters["goal"] = 1.5;
+}
+void BM_BrowseLevelsPageDown20xHundredfoldNames_Plain(benchmark::State& s) {
+  windowOurs(s, 10000, "BrowseLevels", pageDown, false);
+}
+BENCHMARK(BM_ViewP2UplineOpenHundredfoldNames_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewP2UplineOpenHundredfoldNames_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowseLevelsOpenHundredfoldNames_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowseLevelsOpenHundredfoldNames_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowseLevelsPageDown20xHundredfoldNames_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowseLevelsPageDown20xHundredfoldNames_Plain)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

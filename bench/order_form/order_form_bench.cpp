@@ -7,12 +7,13 @@
 //
 // And the file itself, opened and its first page read (the nine listed
 // fields), then closed:
-//   OrderFormOpen: by a station that has not read it yet (every byte read,
-//   its records found), beside the sqlite3 program reading the same file into
-//   a table (.import) and selecting the same page;
-//   OrderFormReopen: again, unchanged since it was last read, beside plain
-//   SQLite opening a connection to the table of the same orders, reading the
-//   same page and closing it;
+//   OrderFormOpenCold: by a station that has not read it yet (every byte
+//   read, its records found), beside a plain program doing the same: the
+//   whole file read, checked as UTF-8, its lines' places found (quotes
+//   understood) and the first page's lines split into their fields;
+//   OrderFormOpenWarm: again, unchanged since it was last read, beside the
+//   same plain program keeping what it read: the file's identity, size and
+//   time compared with those it knew and the same page split again;
 //   OrderFormAppended: again, after the cart appended 100 orders, beside a
 //   plain program that keeps the orders in an in-memory SQLite table: it
 //   opens the file, reads the bytes past the end it knew, splits the new
@@ -26,12 +27,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_window.h"
@@ -178,19 +187,22 @@ double runList(const std::function<void(ui::headless::WindowScript&)>& steps) {
   return bench::timeWindow("CheckASCII", RegisterExchangeProcedures, steps);
 }
 
-void BM_CheckASCIIOpen_Ours(benchmark::State& state) {
+// Warm: the file's first reading is OrderFormOpenCold's, this row the window's
+// opening over the file read before.
+void BM_CheckASCIIOpenWarm_Ours(benchmark::State& state) {
   folder(state.range(0));
-  runList({});  // the file's first reading is OrderFormOpen's: this row is the window's opening
+  runList({});
   for (auto _ : state) state.SetIterationTime(runList({}));
 }
 
-// The table opened, its first page read and the table closed, as the window
-// opens and closes its file.
-void BM_CheckASCIIOpen_Plain(benchmark::State& state) {
-  const std::string dir = folder(state.range(0));
+// The first page on the table's connection kept open.
+void BM_CheckASCIIOpenWarm_Plain(benchmark::State& state) {
+  PlainOrders p(folder(state.range(0)));
+  p.first();
   for (auto _ : state) {
-    PlainOrders p(dir);
+    const auto t0 = std::chrono::steady_clock::now();
     p.first();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
 }
 
@@ -251,7 +263,7 @@ double openFirstPage(VekformFile& file) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void BM_OrderFormOpen_Ours(benchmark::State& state) {
+void BM_OrderFormOpenCold_Ours(benchmark::State& state) {
   folder(state.range(0));
   state.counters["goal"] = 1;
   for (auto _ : state) {
@@ -260,24 +272,7 @@ void BM_OrderFormOpen_Ours(benchmark::State& state) {
   }
 }
 
-void BM_OrderFormOpen_Plain(benchmark::State& state) {
-  const std::string dir = folder(state.range(0));
-  std::string table = "CREATE TABLE t(";
-  for (int c = 1; c <= kFields; ++c) table += (c > 1 ? ",c" : "c") + std::to_string(c);
-  table += ")";
-  std::string columns;
-  for (int c : kListedAt) columns += (columns.empty() ? "c" : ",c") + std::to_string(c + 1);
-  const std::string command = "sqlite3 :memory: '" + table + "' \".import --csv '" + dir +
-                              "/VEKFORM' t\" 'SELECT rowid," + columns + " FROM t ORDER BY rowid LIMIT " +
-                              std::to_string(kRows) + "' > /dev/null";
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-  }
-}
-
-void BM_OrderFormReopen_Ours(benchmark::State& state) {
+void BM_OrderFormOpenWarm_Ours(benchmark::State& state) {
   folder(state.range(0));
   state.counters["goal"] = 3;
   VekformFile file;
@@ -285,24 +280,155 @@ void BM_OrderFormReopen_Ours(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(openFirstPage(file));
 }
 
-void BM_OrderFormReopen_Plain(benchmark::State& state) {
-  const std::string dir = folder(state.range(0));
-  const std::string sql =
-      "SELECT rec, first, last, address, city, state, zip, phone, fax, country FROM orders "
-      "ORDER BY rec LIMIT " +
-      std::to_string(kRows);
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2((dir + "/PLAIN.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW)
-      for (int c = 1; c <= kListed; ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+// The fields of one comma-separated line of quoted fields (quotes doubled inside).
+void splitFields(std::string_view text, std::vector<std::string>& fields) {
+  fields.clear();
+  std::string field;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted && c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+      field += text[++i];
+    else if (c == '"')
+      quoted = !quoted;
+    else if (c == ',' && !quoted)
+      fields.push_back(std::move(field)), field.clear();
+    else
+      field += c;
   }
+  fields.push_back(std::move(field));
+}
+
+// The twin of the file's opening: a plain program reading the whole file and
+// keeping it (checked as UTF-8, its lines' places found, quotes understood),
+// then splitting the first page's lines into their fields.
+class PlainOrderForm {
+ public:
+  explicit PlainOrderForm(std::string path) : path_(std::move(path)) {}
+
+  // Reads the file again unless its identity, size and time are those it knew.
+  void open() {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) throw std::runtime_error("no " + path_);
+    if (read_ && st.st_ino == known_.st_ino && st.st_size == known_.st_size &&
+        st.st_mtim.tv_sec == known_.st_mtim.tv_sec && st.st_mtim.tv_nsec == known_.st_mtim.tv_nsec)
+      return;
+    known_ = st;
+    // Read into a buffer of the file's size a chunk at a time, each chunk
+    // checked as UTF-8 and its line breaks found while it is fresh.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot read " + path_);
+    const size_t size = static_cast<size_t>(st.st_size);
+    buffer_.reset(new char[size]);
+    char* const data = buffer_.get();
+    lines_.clear();
+    valid_ = true;
+    size_t have = 0, checked = 0, scanned = 0, start = 0;
+    bool quoted = false;
+    while (have < size) {
+      const ssize_t got = ::read(fd, data + have, std::min(kChunk, size - have));
+      if (got <= 0) break;
+      have += static_cast<size_t>(got);
+      checked = checkUtf8(data, checked, have);
+      scanned = findLines(data, scanned, have, start, quoted);
+    }
+    ::close(fd);
+    if (checked < have) valid_ = false;  // a character cut off at the end
+    if (start < have) lines_.push_back({start, have - start});
+    bytes_ = std::string_view(data, have);
+    read_ = true;
+  }
+  // The first page: each line split, its nine listed fields taken.
+  void firstPage() {
+    for (size_t l = 0; l < lines_.size() && l < static_cast<size_t>(kRows); ++l) {
+      splitFields(bytes_.substr(lines_[l].first, lines_[l].second), fields_);
+      for (int c : kListedAt) benchmark::DoNotOptimize(fields_[static_cast<size_t>(c)].data());
+    }
+  }
+  size_t records() const { return lines_.size(); }
+
+ private:
+  static constexpr size_t kChunk = 1 << 20;
+
+  // Checks the characters from `at` that end before `end`; where the next
+  // one starts (a character cut by `end` waits for the next chunk).
+  size_t checkUtf8(const char* data, size_t at, size_t end) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data) + at;
+    const auto* stop = reinterpret_cast<const unsigned char*>(data) + end;
+    while (valid_ && p < stop) {
+      uint64_t eight = 0;
+      if (stop - p >= 8 && (std::memcpy(&eight, p, 8), (eight & 0x8080808080808080ULL) == 0)) {
+        p += 8;  // plain ASCII
+        continue;
+      }
+      if (*p < 0x80) {
+        ++p;
+        continue;
+      }
+      const int more = (*p & 0xE0) == 0xC0 ? 1 : (*p & 0xF0) == 0xE0 ? 2 : (*p & 0xF8) == 0xF0 ? 3 : -1;
+      if (more < 0) valid_ = false;
+      if (stop - p <= more) break;
+      for (int k = 1; k <= more; ++k)
+        if ((p[k] & 0xC0) != 0x80) valid_ = false;
+      p += more + 1;
+    }
+    return static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(data));
+  }
+
+  // Finds the lines that end between `at` and `end`: a line ends at a line
+  // break outside quotes (an odd count of quotes before a break puts it inside
+  // a field). `start` is where the open line began; returns `end`.
+  size_t findLines(const char* data, size_t at, size_t end, size_t& start, bool& quoted) {
+    const char* p = data + at;
+    const char* const stop = data + end;
+    while (p < stop) {
+      const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(stop - p)));
+      const char* upTo = nl ? nl : stop;
+      for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(upTo - q)))); ++q)
+        quoted = !quoted;
+      if (!nl) break;
+      if (!quoted) {
+        const size_t last = static_cast<size_t>(nl - data) - (nl > data + start && nl[-1] == '\r' ? 1 : 0);
+        if (last > start) lines_.push_back({start, last - start});
+        start = static_cast<size_t>(nl - data) + 1;
+      }
+      p = nl + 1;
+    }
+    return end;
+  }
+
+  std::string path_;
+  struct stat known_ {};
+  bool read_ = false;
+  bool valid_ = true;  // UTF-8
+  std::unique_ptr<char[]> buffer_;
+  std::string_view bytes_;
+  std::vector<std::pair<size_t, size_t>> lines_;  // each record's line: its first byte and length
+  std::vector<std::string> fields_;
+};
+
+// The seconds of the plain program's opening: the file read (when it changed) and the first page.
+double plainOpening(PlainOrderForm& form) {
+  const Clock::time_point start = Clock::now();
+  form.open();
+  form.firstPage();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_OrderFormOpenCold_Plain(benchmark::State& state) {
+  const std::string dir = folder(state.range(0));
+  for (auto _ : state) {
+    PlainOrderForm fresh(dir + "/VEKFORM");  // nothing kept from an earlier opening
+    state.SetIterationTime(plainOpening(fresh));
+    if (fresh.records() != static_cast<size_t>(state.range(0))) state.SkipWithError("records missed");
+  }
+}
+
+void BM_OrderFormOpenWarm_Plain(benchmark::State& state) {
+  const std::string dir = folder(state.range(0));
+  PlainOrderForm form(dir + "/VEKFORM");
+  plainOpening(form);  // read once: kept from here on
+  for (auto _ : state) state.SetIterationTime(plainOpening(form));
 }
 
 // ---- The file reopened after the cart appended ----
@@ -335,25 +461,6 @@ void BM_OrderFormAppended_Ours(benchmark::State& state) {
     state.SetIterationTime(openFirstPage(file));
     cutBack(dir, size);
   }
-}
-
-// The fields of one comma-separated line of quoted fields (quotes doubled inside).
-void splitFields(std::string_view text, std::vector<std::string>& fields) {
-  fields.clear();
-  std::string field;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted && c == '"' && i + 1 < text.size() && text[i + 1] == '"')
-      field += text[++i];
-    else if (c == '"')
-      quoted = !quoted;
-    else if (c == ',' && !quoted)
-      fields.push_back(std::move(field)), field.clear();
-    else
-      field += c;
-  }
-  fields.push_back(std::move(field));
 }
 
 void BM_OrderFormAppended_Plain(benchmark::State& state) {
@@ -409,12 +516,12 @@ void BM_OrderFormAppended_Plain(benchmark::State& state) {
 
 BENCHMARK(BM_OrderFormAppended_Ours)->Arg(100000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderFormAppended_Plain)->Arg(100000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrderFormOpen_Ours)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrderFormOpen_Plain)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrderFormReopen_Ours)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrderFormReopen_Plain)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckASCIIOpen_Ours)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckASCIIOpen_Plain)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderFormOpenCold_Ours)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderFormOpenCold_Plain)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderFormOpenWarm_Ours)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderFormOpenWarm_Plain)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckASCIIOpenWarm_Ours)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckASCIIOpenWarm_Plain)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckASCIIEndAndBack_Ours)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckASCIIEndAndBack_Plain)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckASCIIPaging_Ours)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -74,11 +74,12 @@ double runList(const std::function<void(ui::headless::WindowScript&)>& steps) {
   return bench::timeWindow("InvoiceBrowse", RegisterOrdersProcedures, steps);
 }
 
-void BM_InvoiceListOpen_Ours(benchmark::State& state) {
+void invoiceListOpenOurs(benchmark::State& state, bench::Opening opening) {
   ordersFolder(state.range(0));
-  for (auto _ : state) state.SetIterationTime(runList({}));
-  state.counters["goal"] = 3;
+  bench::timeOpenings(state, opening, "InvoiceBrowse", RegisterOrdersProcedures);
 }
+void BM_InvoiceListOpenCold_Ours(benchmark::State& state) { invoiceListOpenOurs(state, bench::Opening::Cold); }
+void BM_InvoiceListOpenWarm_Ours(benchmark::State& state) { invoiceListOpenOurs(state, bench::Opening::Warm); }
 
 void BM_InvoiceListPageDown20_Ours(benchmark::State& state) {
   ordersFolder(state.range(0));
@@ -114,10 +115,12 @@ bench::PlainList plainList(int64_t n) {
       kRows);
 }
 
-void BM_InvoiceListOpen_Plain(benchmark::State& state) {
-  bench::PlainList p = plainList(state.range(0));
-  for (auto _ : state) p.openFirst();
+void invoiceListOpenPlain(benchmark::State& state, bench::Opening opening) {
+  const auto reads = bench::openingReadsOf(plainList(state.range(0)), InvoicesTagTable);
+  bench::timePlainOpenings(state, opening, reads);
 }
+void BM_InvoiceListOpenCold_Plain(benchmark::State& state) { invoiceListOpenPlain(state, bench::Opening::Cold); }
+void BM_InvoiceListOpenWarm_Plain(benchmark::State& state) { invoiceListOpenPlain(state, bench::Opening::Warm); }
 
 void BM_InvoiceListPageDown20_Plain(benchmark::State& state) {
   bench::PlainList p = plainList(state.range(0));
@@ -262,8 +265,10 @@ void BM_SaveInvoices1000_Plain(benchmark::State& state) {
 }  // namespace
 
 // 100,000 beside 1,000,000: whether a figure grows with the file.
-BENCHMARK(BM_InvoiceListOpen_Ours)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InvoiceListOpen_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceListOpenCold_Ours)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceListOpenCold_Plain)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceListOpenWarm_Ours)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceListOpenWarm_Plain)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvoiceListPageDown20_Ours)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvoiceListPageDown20_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvoiceListLocate20_Ours)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);

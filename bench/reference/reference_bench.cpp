@@ -46,17 +46,20 @@ double runLookup(const std::function<void(ui::headless::WindowScript&)>& steps) 
   return bench::timeWindow("ZipCode", RegisterReferenceProcedures, steps);
 }
 
-void BM_ZipLookupOpen_Ours(benchmark::State& state) {
+void zipLookupOpenOurs(benchmark::State& state, bench::Opening opening) {
   zipFolder(state.range(0));
-  for (auto _ : state) state.SetIterationTime(runLookup({}));
-  state.counters["goal"] = 3;
+  bench::timeOpenings(state, opening, "ZipCode", RegisterReferenceProcedures);
 }
+void BM_ZipLookupOpenCold_Ours(benchmark::State& state) { zipLookupOpenOurs(state, bench::Opening::Cold); }
+void BM_ZipLookupOpenWarm_Ours(benchmark::State& state) { zipLookupOpenOurs(state, bench::Opening::Warm); }
 
-void BM_ZipLookupOpen_Plain(benchmark::State& state) {
+void zipLookupOpenPlain(benchmark::State& state, bench::Opening opening) {
   zipFolder(state.range(0));
-  bench::PlainList p(ZIP, {&ZIP.City, &ZIP.State, &ZIP.Zip}, kRows);
-  for (auto _ : state) p.openFirst();
+  const auto reads = bench::openingReadsOf(bench::PlainList(ZIP, {&ZIP.City, &ZIP.State, &ZIP.Zip}, kRows));
+  bench::timePlainOpenings(state, opening, reads);
 }
+void BM_ZipLookupOpenCold_Plain(benchmark::State& state) { zipLookupOpenPlain(state, bench::Opening::Cold); }
+void BM_ZipLookupOpenWarm_Plain(benchmark::State& state) { zipLookupOpenPlain(state, bench::Opening::Warm); }
 
 // Each tab: its order chosen, then ten values accepted in its entry.
 struct Tab {
@@ -91,8 +94,10 @@ void BM_ZipLookupLocate_Plain(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ZipLookupOpen_Ours)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZipLookupOpen_Plain)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZipLookupOpenCold_Ours)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZipLookupOpenCold_Plain)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZipLookupOpenWarm_Ours)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZipLookupOpenWarm_Plain)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZipLookupLocate_Ours)
     ->Args({40000, 0})
     ->Args({40000, 1})

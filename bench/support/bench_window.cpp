@@ -61,4 +61,14 @@ double timeProcedure(const char* procedure, void (*registerArea)(ui::Registry&),
   return seconds;
 }
 
+void timeOpenings(benchmark::State& state, Opening opening, const char* procedure,
+                  void (*registerArea)(ui::Registry&)) {
+  if (opening == Opening::Warm) timeWindow(procedure, registerArea, {});
+  if (opening == Opening::Cold) state.counters["goal"] = 3;
+  for (auto _ : state) {
+    beforeOpening(opening);
+    state.SetIterationTime(timeWindow(procedure, registerArea, {}));
+  }
+}
+
 }  // namespace tolve::bench

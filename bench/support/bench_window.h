@@ -8,8 +8,11 @@
 //
 // Returns the seconds the steps took, or the whole run (opening and closing)
 // when `steps` is empty. A script that fails is told on stderr.
+#include <benchmark/benchmark.h>
+
 #include <functional>
 
+#include "bench/support/opening.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/registry.h"
 
@@ -22,5 +25,12 @@ double timeWindow(const char* procedure, void (*registerArea)(ui::Registry&),
 // dialogs); the seconds the call took. A script that fails throws.
 double timeProcedure(const char* procedure, void (*registerArea)(ui::Registry&),
                      const std::function<void(ui::headless::Script&)>& script);
+
+// Times the window of `procedure` opened on its first page and closed, at
+// every iteration of `state` (manual time): cold, with no connection kept
+// from an earlier opening; warm, after one opening before the timing. A cold
+// opening carries the goal 3; a warm one none (its twin reads only the data,
+// so the ratio is the window's own cost over it).
+void timeOpenings(benchmark::State& state, Opening opening, const char* procedure, void (*registerArea)(ui::Registry&));
 
 }  // namespace tolve::bench

@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "platform/values/text.h"
+#include "shell/dictionary/dictionary.h"
 
 namespace tolve::bench {
 
@@ -40,6 +42,51 @@ int queryOnce(const std::string& path, const std::vector<std::string>& queries) 
   }
   sqlite3_close(db);
   return n;
+}
+
+KeptQueries::KeptQueries(const std::string& path, const std::vector<std::string>& queries) : db_(openPlain(path)) {
+  for (const std::string& sql : queries) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+      std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(db_));
+    statements_.push_back(st);
+  }
+}
+
+KeptQueries::~KeptQueries() {
+  for (sqlite3_stmt* st : statements_) sqlite3_finalize(st);
+  sqlite3_close(db_);
+}
+
+int KeptQueries::run() {
+  int n = 0;
+  for (sqlite3_stmt* st : statements_) {
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+      ++n;
+    }
+    sqlite3_reset(st);
+  }
+  return n;
+}
+
+void timePlainOpenings(benchmark::State& state, Opening opening, const std::vector<PlainReads>& reads) {
+  std::vector<std::unique_ptr<KeptQueries>> kept;
+  if (opening == Opening::Warm) {
+    for (const PlainReads& r : reads) kept.push_back(std::make_unique<KeptQueries>(r.path, r.queries));
+    for (auto& k : kept) k->run();  // the first opening, before the timing
+  }
+  for (auto _ : state) {
+    beforeOpening(opening);
+    const auto t0 = std::chrono::steady_clock::now();
+    int rows = 0;
+    if (opening == Opening::Warm)
+      for (auto& k : kept) rows += k->run();
+    else
+      for (const PlainReads& r : reads) rows += queryOnce(r.path, r.queries);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    if (rows == 0) state.SkipWithError("the opening read no row");
+  }
 }
 
 PlainList::PlainList(data::RecordFile& file, std::vector<const Variable*> columns, int rows, std::string where)
@@ -84,7 +131,11 @@ int PlainList::read(sqlite3_stmt* st) {
     for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
     if (isPage) {
       lastRecord_ = sqlite3_column_int64(st, 0);
-      if (n == 0) firstRecord_ = lastRecord_;
+      if (n == 0) {
+        firstRecord_ = lastRecord_;
+        shown_.clear();
+      }
+      shown_.push_back(lastRecord_);
       if (tags_) tags_->add(lastRecord_);
       const unsigned char* value = sqlite3_column_text(st, 1);
       lastValue_ = value ? reinterpret_cast<const char*>(value) : "";
@@ -144,10 +195,14 @@ void PlainList::showTags(int table) { tags_ = std::make_unique<PlainTags>(table,
 
 int PlainList::first() { return read(first_); }
 
-int PlainList::openFirst(const std::vector<std::string>& more) {
-  std::vector<std::string> queries = {firstSql_};
-  queries.insert(queries.end(), more.begin(), more.end());
-  return queryOnce(file_.path(), queries);
+std::vector<PlainReads> PlainList::openingReads(const std::vector<std::string>& more) {
+  std::vector<PlainReads> reads = {{file_.path(), {firstSql_}}};
+  reads.front().queries.insert(reads.front().queries.end(), more.begin(), more.end());
+  if (tags_) {
+    read(first_);  // the page's pointers, whose tags the opening asks
+    reads.push_back({TagFile_.path(), {tags_->sqlFor(shown_)}});
+  }
+  return reads;
 }
 
 void PlainList::pagesDown(int pages) {
@@ -162,6 +217,11 @@ void PlainList::pagesDown(int pages) {
 int PlainList::locate(const char* value) {
   sqlite3_bind_text(from_, 1, value, -1, SQLITE_STATIC);
   return read(from_);
+}
+
+std::vector<PlainReads> openingReadsOf(PlainList list, int tagTable, const std::vector<std::string>& more) {
+  if (tagTable != 0) list.showTags(tagTable);
+  return list.openingReads(more);
 }
 
 }  // namespace tolve::bench

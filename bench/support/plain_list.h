@@ -9,17 +9,19 @@
 //   bench::PlainList p(MAIL, {&MAIL.FirstName, &MAIL.LastName}, 12);
 //   p.pagesDown(20);      // the first page, then twenty pages after it
 //   p.locate("Mor");      // the page from the first name at or after "Mor"
-//   p.openFirst();        // the first page on a connection opened for it and closed
+//   bench::timePlainOpenings(state, bench::Opening::Cold, p.openingReads());  // the first page as a window opens
 //   p.showTags(PrintedChecksTagTable);  // each page's tags asked after it, as a tag column does
 //   p.showPanel({&CHECKS.BankName, &CHECKS.Transit}, os::secretKeyFile());  // and its first row's details
 //
 // Every column of every row is taken as text, as a list shows them.
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/opening.h"
 #include "bench/support/plain_tags.h"
 #include "platform/data/record_file.h"
 #include "platform/values/variable.h"
@@ -36,6 +38,35 @@ sqlite3* openPlain(const std::string& path);
 // opening on its first page costs a plain program. Rows read.
 int queryOnce(const std::string& path, const std::vector<std::string>& queries);
 
+// queryOnce()'s warm form: `queries` prepared once on a connection of their
+// own (openPlain()) kept open; each run() reads every column of every row as
+// text and returns the rows read.
+class KeptQueries {
+ public:
+  KeptQueries(const std::string& path, const std::vector<std::string>& queries);
+  ~KeptQueries();
+  KeptQueries(const KeptQueries&) = delete;
+  KeptQueries& operator=(const KeptQueries&) = delete;
+  int run();
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::vector<sqlite3_stmt*> statements_;
+};
+
+// What an opening reads of one file: its path and the queries on it.
+struct PlainReads {
+  std::string path;
+  std::vector<std::string> queries;
+};
+
+// The twin of an opening timed at every iteration of `state` (manual time):
+// each file's queries by queryOnce() when cold, by KeptQueries when warm.
+// A cold one, like ours, finds no other connection of the process to its
+// files (the caller has closed them; the kept ones are closed before each):
+// SQLite then makes the file's log anew, as at a session's first opening.
+void timePlainOpenings(benchmark::State& state, Opening opening, const std::vector<PlainReads>& reads);
+
 class PlainList {
  public:
   PlainList(data::RecordFile& file, std::vector<const Variable*> columns, int rows, std::string where = {});
@@ -44,9 +75,10 @@ class PlainList {
   PlainList& operator=(const PlainList&) = delete;
 
   int first();  // the first page; rows read
-  // The first page (and `more` queries after it) on a connection of its own,
-  // opened and closed for it; rows read.
-  int openFirst(const std::vector<std::string>& more = {});
+  // What opening the list reads, for timePlainOpenings(): the first page (and
+  // `more` queries after it) on the list's file and, with a tag column
+  // (showTags()), that page's tags on the tag file.
+  std::vector<PlainReads> openingReads(const std::vector<std::string>& more = {});
   void pagesDown(int pages);      // the first page, then `pages` pages each after the one before
   int locate(const char* value);  // the page from the first order value at or after `value`
   // A page of the records that `condition` also takes (ANDed with the list's own).
@@ -82,7 +114,16 @@ class PlainList {
   sqlite3_stmt* panel_ = nullptr;
   std::vector<unsigned char> key_;
   int64_t firstRecord_ = 0;
+  std::vector<int64_t> shown_;  // the pointers of the last page read
   void readPanel();
 };
+
+// What opening `list` reads (its openingReads()), its pages' tags from the tag
+// file's set `tagTable` (0: none) among them. The list is closed by the end of
+// the statement that calls this, so that a cold twin timed after it finds no
+// connection of ours to the files:
+//   const auto reads = bench::openingReadsOf(plainList(n), InvoicesTagTable);
+//   bench::timePlainOpenings(state, opening, reads);
+std::vector<PlainReads> openingReadsOf(PlainList list, int tagTable = 0, const std::vector<std::string>& more = {});
 
 }  // namespace tolve::bench

@@ -34,4 +34,12 @@ int PlainTags::ask() {
   return n;
 }
 
+std::string PlainTags::sqlFor(const std::vector<int64_t>& pointers) const {
+  std::string sql = "SELECT " + TagFile_.column(TagFile_.Ptr) + " FROM rec WHERE " + TagFile_.column(TagFile_.Usr) +
+                    "=0 AND " + TagFile_.column(TagFile_.Tbl) + "=" + std::to_string(table_) + " AND " +
+                    TagFile_.column(TagFile_.Ptr) + " IN (";
+  for (size_t i = 0; i < pointers.size(); ++i) sql += (i ? "," : "") + std::to_string(pointers[i]);
+  return sql + ")";
+}
+
 }  // namespace tolve::bench

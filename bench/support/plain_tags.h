@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tolve::bench {
@@ -23,6 +24,8 @@ class PlainTags {
   void add(int64_t pointer) { pointers_.push_back(pointer); }
   // The tagged ones among the pointers added since the last ask.
   int ask();
+  // The same query with `pointers` written in, for a connection of its own.
+  std::string sqlFor(const std::vector<int64_t>& pointers) const;
 
  private:
   int table_;

@@ -28,6 +28,7 @@ class FakePrinter : public PrintBackend {
   std::string defaultName;  // the first installed printer unless set
   bool makesCopies = true;  // whether the printer makes copies itself
   std::vector<int> papers = {1, 5, 9, 256};
+  bool recordsPages = true;  // whether a file job's pages are kept in its Job
   bool failToStart = false;  // the next jobs cannot start
   int failAfterPages = -1;   // a job fails at this page (0-based); -1 never
 
@@ -36,6 +37,7 @@ class FakePrinter : public PrintBackend {
   bool supportsCopies(const std::string&) const override { return makesCopies; }
   std::string paperName(const std::string& printer, int paperCode) const override;
   std::unique_ptr<PrintSession> begin(const PrintJob& job, std::string& error) override;
+  bool recordsWrittenPages() const override { return recordsPages; }
   void fileWritten(const PrintJob& job, const std::vector<Page>& pages) override;
 };
 

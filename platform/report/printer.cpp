@@ -168,7 +168,7 @@ class FileSession : public PrintSession {
   FileSession(std::unique_ptr<PrintSession> pdf, PrintJob job, PrintBackend& backend)
       : pdf_(std::move(pdf)), job_(std::move(job)), backend_(backend) {}
   bool addPage(const Page& page) override {
-    pages_.push_back(page);
+    if (backend_.recordsWrittenPages()) pages_.push_back(page);
     return pdf_->addPage(page);
   }
   bool finish() override {
@@ -450,8 +450,10 @@ bool PrinterTarget::printPages(const std::vector<Page>& pages, std::string_view 
   noteJob(j, session->jobId());
   if (j.toFile) {
     std::vector<Page> written;
-    written.reserve(order.size());
-    for (const Page* p : order) written.push_back(*p);
+    if (b.recordsWrittenPages()) {
+      written.reserve(order.size());
+      for (const Page* p : order) written.push_back(*p);
+    }
     b.fileWritten(j, written);
   }
   return true;

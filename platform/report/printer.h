@@ -113,7 +113,11 @@ class PrintBackend {
   virtual std::string whyNoPrinter() const { return printers().empty() ? "No printer is installed." : ""; }
   // A job on a printer (print to file never reaches here: the target writes PDF).
   virtual std::unique_ptr<PrintSession> begin(const PrintJob& job, std::string& error) = 0;
-  // Told of every print-to-file job the target wrote (the fake printer records them).
+  // Whether fileWritten() is to be given the pages of a file job (the fake
+  // printer records them); when not, they are not kept for it.
+  virtual bool recordsWrittenPages() const { return false; }
+  // Told of every print-to-file job the target wrote, with its pages when
+  // recordsWrittenPages() (else none).
   virtual void fileWritten(const PrintJob&, const std::vector<Page>&) {}
 };
 

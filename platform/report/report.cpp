@@ -129,7 +129,10 @@ void Report::shift(int dx, int dy) {
   layout_.area.y += dy;
 }
 
-void Report::setPreviewQueue(std::vector<std::string>* queue) { queue_ = queue; }
+void Report::setPreviewQueue(std::vector<std::string>* queue, bool toPreview) {
+  queue_ = queue;
+  queueToFiles_ = toPreview;
+}
 
 bool Report::fail(std::string message) {
   error_ = std::move(message);
@@ -518,6 +521,14 @@ bool Report::finishPage() {
 }
 
 bool Report::deliver(const Page& page) {
+  if (queue_ && !queueToFiles_) {
+    // Only to be printed: a page file written now would only be read back.
+    char name[32];
+    std::snprintf(name, sizeof name, "held page %05d", pagesFinished_);
+    held_.insert_or_assign(name, page);
+    queue_->push_back(name);
+    return true;
+  }
   if (queue_) {
     if (folder_.empty()) {
       std::error_code ec;
@@ -658,6 +669,10 @@ bool Report::flushPreview() {
   std::vector<Page> pages;
   pages.reserve(queue_->size());
   for (const std::string& name : *queue_) {
+    if (auto held = held_.find(text::trimRight(name)); held != held_.end()) {
+      pages.push_back(held->second);
+      continue;
+    }
     std::optional<Page> p = Page::load(std::string(text::trimRight(name)));
     if (!p)
       return fail("The report's page file " + std::string(text::trimRight(name)) +
@@ -856,6 +871,7 @@ bool Report::close() {
     std::filesystem::remove_all(folder_, ec);
     folder_.clear();
   }
+  held_.clear();
   return ok;
 }
 

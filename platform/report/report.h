@@ -124,9 +124,12 @@ class Report {
   void setPaper(int code);
 
   // Finished pages become page files named in `queue` (in a folder of the
-  // report's own that goes when the report is closed). Without a queue the
-  // pages go to the printer target as they are finished.
-  void setPreviewQueue(std::vector<std::string>* queue);
+  // report's own that goes when the report is closed). Pages only to be
+  // printed (`toPreview` false) are held by the report under such names
+  // instead, no file made, until it is closed: flushPreview() prints them as
+  // it prints page files. Without a queue the pages go to the printer target
+  // as they are finished.
+  void setPreviewQueue(std::vector<std::string>* queue, bool toPreview = true);
 
   // Prints a detail band with the variables' current values; group breaks,
   // page breaks, headers and footers follow from it. False when a page could
@@ -207,6 +210,8 @@ class Report {
 
   ReportLayout layout_;
   std::vector<std::string>* queue_ = nullptr;
+  bool queueToFiles_ = true;
+  std::map<std::string, Page, std::less<>> held_;  // the pages of a queue not previewed, by name
   std::vector<std::string> ownFiles_;
   std::string folder_;
   std::unique_ptr<class PrintSession> direct_;

@@ -1,13 +1,27 @@
 #include "shell/dictionary/data_files.h"
 
+#include <string>
+
 namespace tolve {
 
-MailFile::MailFile() : RecordFile("MAIL", "MAI", Options{.createIfMissing = true, .reuseSpace = true}) {}
+MailFile::MailFile() : RecordFile("MAIL", "MAI", Options{.createIfMissing = true, .reuseSpace = true}) {
+  // The levels list reads through an index of the names with a level, past
+  // the customers at level 0 that lead the level key; the upline view and its
+  // report through one of the names its walk marked.
+  keepIndex("LEVELS", column(Level) + " <> 0", {&KeyLevel});
+  keepIndex("UPLINE", column(FromWhat) + " = 'X'", {&KeyLevel});
+}
 
 ChecksFile::ChecksFile() : RecordFile("CHECKS", "CHE", Options{.createIfMissing = true, .reuseSpace = true}) {
   // The posting list and its total read through indexes of the unposted checks alone.
   keepIndex("UNPOSTED", column(Done) + " <> 'Y'",
             {&KeyFirstName, &KeyLastName, &KeyCompanyName, &KeyCheckID, &KeyState, &KeyCheckNumber});
+  // The drafts list through indexes of the drafts with drafts left: the count
+  // read as CountOfText reads it once the text starts with a digit after its
+  // blanks (the cast alone would also take a "+" or a tab).
+  const std::string left = column(DraftsLeft);
+  keepIndex("DRAFTS", "CAST(" + left + " AS INTEGER) > 0 AND ltrim(" + left + ", ' ') GLOB '[0-9]*'",
+            {&KeyFirstName, &KeyLastName, &KeyCheckID, &KeyCheckDate, &KeyCheckNumber, &KeyCompanyName});
 }
 
 BlankFile::BlankFile() : RecordFile("BLANK", "CHE1", Options{.createIfMissing = true, .reuseSpace = true}) {}

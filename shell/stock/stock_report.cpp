@@ -233,8 +233,9 @@ void SpecialStockReport::ApplyLabelDefinition() {
   const int copies = std::atoi(report_->property(report::PropCopies).c_str());
   queueBound_ =
       variant_ == Variant::A || preview || (copies > 1 && PrinterSupports(report::PropCopies) != 1) || collate;
-  // Without a queue the report prints page by page, as the pages are made.
-  report_->setPreviewQueue(queueBound_ ? &pages_ : nullptr);
+  // Without a queue the report prints page by page, as the pages are made;
+  // a queue not previewed holds its pages without page files.
+  report_->setPreviewQueue(queueBound_ ? &pages_ : nullptr, preview);
 }
 
 void SpecialStockReport::ShowProgress() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "checks_fixture.h"
+#include "tests/support/query_plans.h"
 #include "windows/EnterCheckNumber.h"
 #include "windows/MonthlyDrafts.h"
 #include "windows/UpdateChecks2.h"
@@ -65,8 +66,19 @@ TEST_F(Drafts, OnlyCountsAboveZeroAreListedInEveryOrder) {
     });
   // No adding here: the Insert key does nothing.
   list.key(draftsList::List, ui::KeyInsert).press(draftsList::Close);
-  call(script, "MonthlyDrafts");
+  AcquireFile(CHECKS);
+  const auto plans = readPlansWhile(CHECKS, [&] { call(script, "MonthlyDrafts"); });
+  ReleaseFile(CHECKS);
   EXPECT_EQ(script.opened().size(), 1u);
+  // Every read of the list goes through the file's index of the drafts, so a
+  // page costs the same among ten thousand checks or a million.
+  int reads = 0;
+  for (const auto& [sql, plan] : plans) {
+    if (sql.find(CHECKS.keptCondition("DRAFTS")) == std::string::npos) continue;
+    ++reads;
+    EXPECT_NE(plan.find("X_DRAFTS_"), std::string::npos) << sql << "\n" << plan;
+  }
+  EXPECT_GE(reads, 6);
 }
 
 TEST_F(Drafts, TagsAreGoneOnReopening) {

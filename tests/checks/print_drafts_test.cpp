@@ -287,6 +287,22 @@ TEST_F(PrintDrafts, ThePdfCarriesEachDraftsNewNumberInItsMicrLine) {
   }
 }
 
+// Another station's connection to a data file: with the keys' collation, as
+// the program's connections have it (a write to a field an index of the file
+// holds or takes its records by needs it).
+sqlite3* stationConnection(const std::string& file) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_create_collation(db, "TOLVE", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
+    return text::compareNoCase({static_cast<const char*>(a), static_cast<size_t>(n1)},
+                               {static_cast<const char*>(b), static_cast<size_t>(n2)});
+  });
+  return db;
+}
+
 // Another run held the drafts when this one started, then printed them,
 // lowered their counts and ended while this run was still going: this run
 // must not take them up again.
@@ -305,8 +321,8 @@ TEST_F(PrintDrafts, DraftsAnotherRunHeldAtTheStartAreNotPrintedAgainOnceThatRunE
   Script script;
   choose(script, false);
   script.on("PrintTaggedDrafts").check([&other, &p, this](ui::Window&) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(dataPath("CHECKS.TPS").c_str(), &db), SQLITE_OK);
+    sqlite3* db = stationConnection(dataPath("CHECKS.TPS"));
+    ASSERT_NE(db, nullptr);
     const std::string posted =
         "UPDATE rec SET " + CHECKS.column(CHECKS.DraftsLeft) + " = '4' WHERE rec <> " + std::to_string(p[0]);
     EXPECT_EQ(sqlite3_exec(db, posted.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
@@ -343,8 +359,7 @@ TEST_F(PrintDrafts, ARunThatEndsWhileThisOneClaimsKeepsItsDraftsFromBeingPrinted
   // so that they take it between two claims of this run, if there is such a
   // moment.
   auto open = [](const std::string& file) {
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
+    sqlite3* db = stationConnection(file);
     sqlite3_busy_handler(
         db,
         [](void*, int tries) {
@@ -352,12 +367,6 @@ TEST_F(PrintDrafts, ARunThatEndsWhileThisOneClaimsKeepsItsDraftsFromBeingPrinted
           return tries < 200000 ? 1 : 0;
         },
         nullptr);
-    // The keys' collation, as the program's connections have it.
-    sqlite3_create_collation(db, "TOLVE", SQLITE_UTF8, nullptr,
-                             [](void*, int n1, const void* a, int n2, const void* b) {
-                               return text::compareNoCase({static_cast<const char*>(a), static_cast<size_t>(n1)},
-                                                          {static_cast<const char*>(b), static_cast<size_t>(n2)});
-                             });
     return db;
   };
   auto number = [](sqlite3* db, const char* sql) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "names_fixture.h"
+#include "tests/support/query_plans.h"
 #include "platform/ui/keys.h"
 
 namespace tolve::testing {
@@ -70,7 +71,18 @@ TEST_F(Levels, OnlyDistributorsWithALevelLocatedByLevelWithTheirCounts) {
       .type("MAI:Level", "3")
       .check([&](ui::Window& w) { byEntry = highlightedFirst(w); })
       .press("Close");
-  call(script, "BrowseLevels");
+  AcquireFile(MAIL);
+  const auto plans = readPlansWhile(MAIL, [&] { call(script, "BrowseLevels"); });
+  ReleaseFile(MAIL);
+  // Every read goes through the file's index of the names with a level, past
+  // the customers at level 0 that lead the level key, whatever their number.
+  int reads = 0;
+  for (const auto& [sql, plan] : plans) {
+    if (sql.find(MAIL.keptCondition("LEVELS")) == std::string::npos) continue;
+    ++reads;
+    EXPECT_NE(plan.find("X_LEVELS_KEYLEVEL"), std::string::npos) << sql << "\n" << plan;
+  }
+  EXPECT_GE(reads, 3);
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(names, (Rows{"Cleo", "Ann", "Dan", "Eve"}));
   EXPECT_EQ(levels, (Rows{" 1", " 2", " 3", " 5"}));

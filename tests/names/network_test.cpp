@@ -6,6 +6,7 @@
 
 #include "names/network.h"
 #include "names_fixture.h"
+#include "tests/support/query_plans.h"
 
 namespace tolve::testing {
 namespace {
@@ -225,9 +226,19 @@ TEST_F(Network, AMarkedNameOutsideTheLevelOrderIsNotListed) {
   Rows shown;
   Script script;
   script.on("ViewP2Upline").check([&](ui::Window& w) { shown = column(w, 3); }).close();
-  call(script, "ViewP2Upline");
+  AcquireFile(MAIL);
+  const auto plans = readPlansWhile(MAIL, [&] { call(script, "ViewP2Upline"); });
+  ReleaseFile(MAIL);
   EXPECT_EQ(shown, (Rows{"Ann", "Cleo"}));
   EXPECT_EQ(marked(), (Rows{"Ann", "Bob", "Cleo"}));
+  // The view reads through the file's index of the marked names alone.
+  int reads = 0;
+  for (const auto& [sql, plan] : plans) {
+    if (sql.find(MAIL.keptCondition("UPLINE")) == std::string::npos) continue;
+    ++reads;
+    EXPECT_NE(plan.find("X_UPLINE_KEYLEVEL"), std::string::npos) << sql << "\n" << plan;
+  }
+  EXPECT_GE(reads, 1);
 }
 
 TEST_F(Network, AWriteRefusedDuringTheMarkingIsReportedAndEndsTheWalk) {

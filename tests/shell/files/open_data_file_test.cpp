@@ -9,6 +9,8 @@
 
 #include <fstream>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "shell/files/open_data_file.h"
 #include "tests/support/shell/start_fixture.h"
@@ -153,22 +155,52 @@ std::string openAsAnotherUser(data::RecordFile& file) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? report : std::string();
 }
 
-// Gives the data folder and the folders above it (up to the temporary folder)
-// the mode `mode`.
-void chmodFolders(const std::filesystem::path& folder, mode_t mode) {
-  for (std::filesystem::path p = folder; p != p.parent_path() && p != std::filesystem::temp_directory_path();
-       p = p.parent_path())
-    ::chmod(p.c_str(), mode);
-}
+// Gives the data folder and the folders above it that the test made (those
+// inside the temporary folder, never that folder or anything above it) the
+// mode `mode` while it lives, then their modes before. The temporary folder is
+// compared as a folder, not as text: "/tmp/" in TMPDIR names "/tmp" too.
+class FolderModes {
+ public:
+  FolderModes(const std::filesystem::path& folder, mode_t mode) {
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    std::vector<std::filesystem::path> inside;
+    for (std::filesystem::path p = folder.lexically_normal(); p.has_relative_path(); p = p.parent_path()) {
+      std::error_code ec;
+      if (std::filesystem::equivalent(p, temp, ec)) {
+        for (const auto& f : inside) {
+          struct stat st {};
+          if (::stat(f.c_str(), &st) != 0) continue;
+          before_.emplace_back(f, st.st_mode & 07777);
+          ::chmod(f.c_str(), mode);
+        }
+        return;
+      }
+      if (p.filename().empty()) continue;  // "data/" ends in an empty name
+      inside.push_back(p);
+    }
+  }
+  ~FolderModes() {
+    for (const auto& [f, mode] : before_) ::chmod(f.c_str(), mode);
+  }
+  FolderModes(const FolderModes&) = delete;
+  FolderModes& operator=(const FolderModes&) = delete;
+  bool changed() const { return !before_.empty(); }
+
+ private:
+  std::vector<std::pair<std::filesystem::path, mode_t>> before_;
+};
 
 // A data folder this user may read but not write: access denied, naming the
 // folder, never "Invalid File".
 TEST_F(StartTest, AReadOnlyDataFolderIsReportedAsAccessDeniedNamingIt) {
   ASSERT_EQ(MAIL.create(), 0);
   ASSERT_EQ(::chmod(dataPath("MAIL.TPS").c_str(), 0666), 0);
-  chmodFolders(dataPath(""), 0555);  // searchable by anyone, written by no one
-  const std::string report = openAsAnotherUser(MAIL);
-  chmodFolders(dataPath(""), 0700);
+  std::string report;
+  {
+    const FolderModes modes(dataPath(""), 0555);  // searchable by anyone, written by no one
+    ASSERT_TRUE(modes.changed()) << "the data folder is not inside the temporary folder";
+    report = openAsAnotherUser(MAIL);
+  }
   ASSERT_FALSE(report.empty()) << "the child could not drop its rights";
   EXPECT_EQ(report.substr(0, report.find('|')), std::to_string(data::kAccessDenied)) << report;
   EXPECT_NE(report.find("Access denied: the data folder " + data::dataFolderPath()), std::string::npos) << report;
@@ -181,9 +213,12 @@ TEST_F(StartTest, AReadOnlyDataFileIsRefusedBeforeAnythingIsMadeBesideIt) {
   ASSERT_EQ(MAIL.create(), 0);
   data::closeKeptConnections();
   ASSERT_EQ(::chmod(dataPath("MAIL.TPS").c_str(), 0444), 0);
-  chmodFolders(dataPath(""), 0777);
-  const std::string report = openAsAnotherUser(MAIL);
-  chmodFolders(dataPath(""), 0700);
+  std::string report;
+  {
+    const FolderModes modes(dataPath(""), 0777);
+    ASSERT_TRUE(modes.changed()) << "the data folder is not inside the temporary folder";
+    report = openAsAnotherUser(MAIL);
+  }
   ASSERT_FALSE(report.empty()) << "the child could not drop its rights";
   EXPECT_EQ(report.substr(0, report.find('|')), std::to_string(data::kAccessDenied)) << report;
   EXPECT_NE(report.find("Access denied: the data file " + MAIL.path() + " cannot be written"), std::string::npos)

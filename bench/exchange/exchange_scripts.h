@@ -1,10 +1,9 @@
 #pragma once
-// The names export as a user runs it: the first seven fields of the field
-// chooser (first name to zip) added, the heading line asked for, OK, the
-// file named, and the count said at the end answered. Shared by
-// exchange_bench and the whole-process export program.
+// The names export and import as a user runs them. Shared by exchange_bench
+// and the whole-process program (tolve_exchange_names).
 //
 //   bench::timeProcedure("Export", RegisterExchangeProcedures, exportScript(path));
+//   bench::timeProcedure("Import", RegisterExchangeProcedures, importScript(path));
 #include <functional>
 #include <string>
 
@@ -16,6 +15,9 @@ namespace tolve::bench {
 
 constexpr int kExportColumns = 7;  // first name to zip
 
+// The first seven fields of the field chooser (first name to zip) added, the
+// heading line asked for, OK, the file named, and the count said at the end
+// answered.
 inline std::function<void(ui::headless::Script&)> exportScript(const std::string& path) {
   return [path](ui::headless::Script& s) {
     auto& w = s.on("Export").selectRow(win::Export::AllFields, 1);
@@ -25,6 +27,15 @@ inline std::function<void(ui::headless::Script&)> exportScript(const std::string
         .press("&OK")
         .answerFile(path)
         .answerMessage(ui::ButtonOk, "records were exported");
+  };
+}
+
+// "A&uto" (the heading line's names matched to the fields), OK, the file
+// named, and the count said at the end answered.
+inline std::function<void(ui::headless::Script&)> importScript(const std::string& path) {
+  return [path](ui::headless::Script& s) {
+    s.on("Import").press("A&uto").press("&OK").answerMessage(ui::ButtonOk, "records were imported");
+    s.on("").answerFile(path);
   };
 }
 
