@@ -46,6 +46,15 @@ data::Filter blankFilter(data::RecordFile& file, StringVariable& field) {
   return f;
 }
 
+// The checks still to print: a blank printed flag, and no monthly draft
+// (which prints only from the drafts list).
+data::Filter checksToPrintFilter() {
+  data::Filter f = blankFilter(CHECKS, CHECKS.Done);
+  f.predicate = [] { return text::isBlank(CHECKS.Done.value()) && !CHECKS.isDraft(); };
+  f.sql += " AND NOT " + CHECKS.draftCondition();
+  return f;
+}
+
 // The appointment date of the name in the buffer: a text holding a day
 // number. Text that is no number (an import may leave one) is no date; a
 // number past every day stays later than any day.
@@ -270,7 +279,7 @@ class AllInOne : public Browse {
     for (auto [key, entry] : orders) {
       BrowseOrder& o = b.addOrder(key, ++tab);
       o.locatorEntry = entry;
-      o.filter = blankFilter(CHECKS, CHECKS.Done);
+      o.filter = checksToPrintFilter();
     }
     b.addColumn(CHECKS.FirstName, "@S15");
     b.addColumn(CHECKS.LastName, "@S15");

@@ -14,6 +14,7 @@ BankInformation::BankInformation() : Form("BankInformation", MAIL) {
   usesFile(PAYEE);
   setButtons(ctl::OK, 0);
   setFirstField(ctl::MAI_CkeckName);
+  setRoutingNumberEntry(ctl::MAI_Transit);
   setUnsavedChanges(UnsavedChanges::Silent);
   closesOnOkWithoutRequest();
 }

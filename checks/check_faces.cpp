@@ -44,6 +44,12 @@ ReprintTaggedChecks::ReprintTaggedChecks() : PrintTaggedChecks("ReprintTaggedChe
 
 bool ReprintTaggedChecks::PostsPrinted() const { return !MarkedPrinted(); }
 
+// A monthly draft never printed as a check is the drafts list's to print.
+std::string ReprintTaggedChecks::PrepareFace() {
+  if (!MarkedPrinted() && CHECKS.isDraft()) return "it is a monthly draft: print it from Monthly Drafts";
+  return {};
+}
+
 void ReprintTaggedChecks::ShapeFace(report::ReportLayout& layout) {
   place(layout, {{CheckName, 1219, 302, 3906, 188},
                  {Address, 1219, 479, 3135, 146},

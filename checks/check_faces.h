@@ -5,8 +5,9 @@
 //  - ReprintTaggedChecks: every check tagged in the check register (tag set
 //    2), printed or not. A check not yet printed is posted once its page
 //    reached the printer or the file, as PrintTaggedChecks posts; a printed
-//    one stays as it is.
-//  - PrintChecksStyle1: every check not marked "Y", tags ignored, one whole
+//    one stays as it is. A monthly draft not printed as a check is named
+//    and left to the drafts list.
+//  - PrintChecksStyle1: every check not marked "Y" (no monthly draft), tags ignored, one whole
 //    face (the check and its two stubs) to a page; each is posted.
 //  - PrintChecksStyle2: the same checks, the check part alone, as many to a
 //    page as the label definition's height allows (three on letter paper).
@@ -79,6 +80,7 @@ class ReprintTaggedChecks : public PrintTaggedChecks {
  protected:
   bool StillToPrint() const override { return true; }
   bool PostsPrinted() const override;
+  std::string PrepareFace() override;
   void ShapeFace(report::ReportLayout& layout) override;
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/report/render.h"
 #include "platform/values/text.h"
+#include "shell/bank/routing_number.h"
 #include "shell/labels/label_definition.h"
 
 namespace tolve {
@@ -48,10 +49,17 @@ CheckLines ComposeCheckLines(const CheckLineFields& check) {
   const std::string_view transit = check.transit;
   const std::string_view number = text::trim(check.number);
   const std::string_view account = text::trim(check.account);
-  if (transit.size() != 9 || !allDigits(transit))
+  const RoutingFault routing = RoutingNumberFault(transit);
+  if (routing == RoutingFault::NotNineDigits || transit.size() != 9)
     out.fault = MicrFault::Transit;
+  else if (routing == RoutingFault::CheckDigit)
+    out.fault = MicrFault::TransitCheckDigit;
+  else if (number.empty())
+    out.fault = MicrFault::NoCheckNumber;
   else if (!allDigits(number) || number.size() > static_cast<size_t>(pos::kLeftmost - pos::kCheckNumberEnd - 1))
     out.fault = MicrFault::CheckNumber;
+  else if (number.find_first_not_of('0') == std::string_view::npos)
+    out.fault = MicrFault::ZeroCheckNumber;
   else if (!std::all_of(account.begin(), account.end(), [](char c) { return isDigit(c) || c == '-'; }))
     out.fault = MicrFault::AccountNumber;
   else if (account.size() > static_cast<size_t>(pos::kAccountLength))
@@ -199,7 +207,13 @@ void KeepMicrBandClear(report::ReportLayout& layout, const Variable& micrLine) {
 std::string MicrFaultText(MicrFault fault) {
   switch (fault) {
     case MicrFault::Transit:
-      return "its transit number is not nine digits";
+    case MicrFault::TransitCheckDigit:
+      return "its transit number " +
+             RoutingFaultText(fault == MicrFault::Transit ? RoutingFault::NotNineDigits : RoutingFault::CheckDigit);
+    case MicrFault::NoCheckNumber:
+      return "it has no check number";
+    case MicrFault::ZeroCheckNumber:
+      return "its check number is zero";
     case MicrFault::CheckNumber:
       return "its check number holds other than digits";
     case MicrFault::AccountNumber:
@@ -210,6 +224,22 @@ std::string MicrFaultText(MicrFault fault) {
     case MicrFault::None:
       break;
   }
+  return {};
+}
+
+std::string RefusalOf(const CheckLineFields& check, std::string_view holder, const RefusalHints& hints) {
+  const MicrFault fault = ComposeCheckLines(check).fault;
+  switch (fault) {
+    case MicrFault::None:
+      break;
+    case MicrFault::NoCheckNumber:
+    case MicrFault::ZeroCheckNumber:
+    case MicrFault::CheckNumber:
+      return MicrFaultText(fault) + ": " + hints.number;
+    default:
+      return MicrFaultText(fault);
+  }
+  if (text::isBlank(holder)) return std::string("it has no account holder's name: ") + hints.name;
   return {};
 }
 

@@ -20,8 +20,9 @@
 // eleven blanks.
 // A blank symbol field reads as its symbol.
 // A check the bank's reader could not take is not composed: a transit other
-// than nine digits, a number holding other than digits, an account holding
-// other than digits and dashes or longer than 17 characters; `fault` names it.
+// than nine digits or failing its check digit, no number (blank or zeros), a
+// number holding other than digits, an account holding other than digits and
+// dashes or longer than 17 characters; `fault` names it.
 //
 // The city line: the city without its trailing blanks, ", ", the state, a
 // blank and the zip as stored, 40 wide ("Peoria, IL 61602       ").
@@ -40,7 +41,16 @@
 
 namespace tolve {
 
-enum class MicrFault { None, Transit, CheckNumber, AccountNumber, AccountTooLong };
+enum class MicrFault {
+  None,
+  Transit,
+  TransitCheckDigit,
+  NoCheckNumber,
+  ZeroCheckNumber,
+  CheckNumber,
+  AccountNumber,
+  AccountTooLong
+};
 
 struct CheckLines {
   std::string micr;  // blank when faulty
@@ -97,5 +107,21 @@ CheckLines ComposeCheckLines(const Check& c) {
 
 // What a fault tells the user about the check ("its transit number is not nine digits").
 std::string MicrFaultText(MicrFault fault);
+
+// Why a check cannot be printed as it is, for the message after the run
+// ("its transit number is not nine digits"); empty when it can. Its MICR
+// line's fault, else a blank account holder's name (the first line of its
+// name and address). The hints say where a number and a name are given.
+struct RefusalHints {
+  const char* number;  // "give it one in the check form"
+  const char* name;
+};
+std::string RefusalOf(const CheckLineFields& check, std::string_view holder, const RefusalHints& hints);
+template <class Check>
+std::string RefusalOf(const Check& c, const RefusalHints& hints) {
+  return RefusalOf(CheckLineFields{c.City.value(), c.State.value(), c.Zip.value(), c.Transit.value(),
+                                   c.CheckNumber.value(), c.AccountNumber.value(), c.CkSign.value(), c.ANSign.value()},
+                   c.CheckName.value(), hints);
+}
 
 }  // namespace tolve

@@ -9,8 +9,9 @@ namespace tolve {
 
 namespace ctl = win::MonthlyDrafts;
 
-// In SQL alone, through the index the file keeps of the drafts with drafts
-// left, so that a page reads only its rows in a file of any size.
+// In SQL alone, through the index the file keeps of the drafts (the records
+// with a draft day) with drafts left, so that a page reads only its rows in a
+// file of any size.
 data::Filter MonthlyDrafts::DraftsLeftFilter() {
   data::Filter f;
   f.sql = CHECKS.keptCondition("DRAFTS");

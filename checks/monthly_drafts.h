@@ -1,6 +1,6 @@
 #pragma once
-// MonthlyDrafts: the monthly drafts, the checks whose drafts-left count reads
-// above 0, in six orders, tagged for printing (the tags are emptied each time
+// MonthlyDrafts: the monthly drafts (the records with a draft day) whose
+// drafts-left count reads above 0, in six orders, tagged for printing (the tags are emptied each time
 // the list opens); changed and deleted in the draft form, never added here.
 // "Print Tagged Checks" asks the starting number and prints the tagged drafts.
 //

@@ -17,7 +17,8 @@ namespace ctl = win::PostChecks;
 data::Filter PostChecks::UnprintedFilter() {
   data::Filter f;
   // Compared as the program compares text, without regard to case: a "y"
-  // marks a check printed as "Y" does. The file keeps an index of these checks.
+  // marks a check printed as "Y" does. A monthly draft prints only through
+  // the drafts list. The file keeps an index of these checks.
   f.sql = CHECKS.keptCondition("UNPOSTED");
   return f;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// PostChecks: the checks waiting to be printed (every check not marked "Y")
+// PostChecks: the checks waiting to be printed (every check not marked "Y";
+// no monthly draft, which prints from the drafts list)
 // in six orders, with their exact total over the whole list whatever the
 // order, tagging for printing (the tags are emptied each time the list
 // opens), the check form's buttons and the two ways of printing.
@@ -14,7 +15,7 @@ class PostChecks : public Browse {
  public:
   PostChecks();
 
-  // The checks not yet printed: any printed flag other than "Y".
+  // The checks not yet printed: any printed flag other than "Y", no draft.
   static data::Filter UnprintedFilter();
 
  protected:

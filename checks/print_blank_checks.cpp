@@ -1,7 +1,6 @@
 #include "checks/print_blank_checks.h"
 
 #include "checks/check_lines.h"
-#include "platform/ui/runtime.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
 
@@ -41,6 +40,7 @@ constexpr Distance kPictureSide = Distance::thousandths(500);
 
 PrintBlankChecks::PrintBlankChecks(std::string name, Sheet sheet)
     : SpecialStockReport(std::move(name), BLANK, Variant::A), sheet_(sheet) {
+  setRunNotes({.notPrintedTitle = "Checks Not Printed", .notPrinted = "These checks were not printed:"});
   setReportResource("PrintBlankChecks");
   setOrder(&BLANK.KeyFirstName);
 }
@@ -53,21 +53,22 @@ report::ReportBindings PrintBlankChecks::ReportBindings() {
   return b;
 }
 
-// A check prints whole or not at all: one without a number, or whose MICR
-// line the bank could not read, is named after the run.
+// A check prints whole or not at all: one the bank could not take (no
+// number, a number of zeros, a transit failing its check digit...) or
+// without its holder's name is named after the run.
 int PrintBlankChecks::FilterRecord() {
   const int verdict = SpecialStockReport::FilterRecord();
   if (verdict != TakeRecord) return verdict;
-  std::string why;
-  if (text::isBlank(BLANK.CheckNumber.value()))
-    why = "it has no check number (Set Check Numbers gives it one)";
-  else if (const MicrFault fault = ComposeCheckLines(BLANK).fault; fault != MicrFault::None)
-    why = MicrFaultText(fault);
+  const std::string why =
+      RefusalOf(BLANK, {.number = "Set Check Numbers gives it one", .name = "type it in the blank check form"});
   if (why.empty()) return TakeRecord;
-  std::string name = std::string(text::trim(std::string(text::trimRight(BLANK.FirstName.value())) + " " +
-                                            std::string(text::trimRight(BLANK.LastName.value()))));
-  refused_.push_back(name + ": " + why);
+  NoteNotPrinted(RecordName() + ": " + why);
   return SkipRecord;
+}
+
+std::string PrintBlankChecks::RecordName() const {
+  return std::string(text::trim(std::string(text::trimRight(BLANK.FirstName.value())) + " " +
+                                std::string(text::trimRight(BLANK.LastName.value()))));
 }
 
 void PrintBlankChecks::BeforePrintBand() {
@@ -103,14 +104,6 @@ void PrintBlankChecks::ApplyLabelDefinition() {
   KeepMicrBandClear(layout, micrLine_);
   PlaceMicrLines(layout, micrLine_, CheckRightEdge(DYNALBLS));
   SpecialStockReport::ApplyLabelDefinition();
-}
-
-void PrintBlankChecks::CloseDownProcedure() {
-  SpecialStockReport::CloseDownProcedure();
-  if (refused_.empty()) return;
-  std::string names;
-  for (const std::string& n : refused_) names += "|" + n;
-  ui::ShowMessage("These checks were not printed:" + names, "Checks Not Printed", ui::IconExclamation, ui::ButtonOk);
 }
 
 }  // namespace tolve

@@ -7,13 +7,13 @@
 // stock but 0.042 inch lower, and printed lines to write the date, payee,
 // amount, amount in words, memo and signature on. The one-up report with a
 // register adds a stub below the check. Nothing is written back: printing
-// again prints the same numbers. A check without a number, or whose MICR line
-// the bank could not read, is not printed, and is named after the run with
-// the reason.
+// again prints the same numbers. A check the bank could not take (no number,
+// a number of zeros, a transit failing its check digit...) or without the
+// account holder's name is not printed, and is named after the run with the
+// reason.
 //
 //   CallProcedure("PrintBlankChecks3Up");
 #include <string>
-#include <vector>
 
 #include "platform/values/variable.h"
 #include "shell/stock/stock_report.h"
@@ -30,13 +30,12 @@ class PrintBlankChecks : public SpecialStockReport {
   int FilterRecord() override;
   void BeforePrintBand() override;
   void ApplyLabelDefinition() override;
-  void CloseDownProcedure() override;
+  std::string RecordName() const override;
 
  private:
   Sheet sheet_;
   StringVariable micrLine_{70};
   StringVariable cityLine_{40};
-  std::vector<std::string> refused_;  // checks the MICR line could not be made for
 };
 
 }  // namespace tolve

@@ -3,7 +3,6 @@
 #include "checks/check_lines.h"
 #include "checks/post_checks.h"
 #include "platform/data/error.h"
-#include "platform/ui/runtime.h"
 #include "platform/values/date.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
@@ -16,20 +15,14 @@ namespace tolve {
 
 namespace {
 
-constexpr PrintTaggedChecks::Messages kCheckMessages{
+constexpr SpecialStockReport::RunNotes kCheckNotes{
     .notPrintedTitle = "Checks Not Printed",
-    .notPrinted = "These checks were not printed: their MICR line could not be made.",
-    .notWrittenTitle = "Checks Not Marked Printed",
-    .notWritten =
-        "These checks were printed but could not be marked printed; they stay in the list of checks "
-        "to print.",
+    .notPrinted = "These checks were not printed:",
+    .notPostedTitle = "Checks Not Marked Printed",
+    .notPosted = "These checks were printed but not marked printed; they stay in the list of checks to print:",
+    .changedElsewhere =
+        "changed at another station while printing: its page shows the old amount; void it and print it again",
 };
-
-std::string listed(const std::vector<std::string>& names) {
-  std::string out;
-  for (const std::string& n : names) out += "|" + n;
-  return out;
-}
 
 }  // namespace
 
@@ -38,8 +31,8 @@ PrintTaggedChecks::PrintTaggedChecks() : PrintTaggedChecks("PrintTaggedChecks") 
   setRecordTest(RecordTest::Tagged, ChecksToPrintTagTable);
 }
 
-PrintTaggedChecks::PrintTaggedChecks(std::string name)
-    : SpecialStockReport(std::move(name), CHECKS, Variant::A), messages_(kCheckMessages) {
+PrintTaggedChecks::PrintTaggedChecks(std::string name) : SpecialStockReport(std::move(name), CHECKS, Variant::A) {
+  setRunNotes(kCheckNotes);
   setReportResource("PrintTaggedChecks");
   setOrder(&CHECKS.KeyLastName);
   readsFile(PAYEE);
@@ -48,7 +41,7 @@ PrintTaggedChecks::PrintTaggedChecks(std::string name)
 
 bool PrintTaggedChecks::MarkedPrinted() { return text::upper(text::trim(CHECKS.Done.value())) == "Y"; }
 
-bool PrintTaggedChecks::StillToPrint() const { return !MarkedPrinted(); }
+bool PrintTaggedChecks::StillToPrint() const { return !MarkedPrinted() && !CHECKS.isDraft(); }
 
 report::ReportBindings PrintTaggedChecks::ReportBindings() {
   report::ReportBindings b;
@@ -69,30 +62,28 @@ std::string PrintTaggedChecks::RecordName() const {
   return std::string(text::trim(name));
 }
 
-RecordClaims& PrintTaggedChecks::claims() {
-  if (!claims_) claims_ = std::make_unique<RecordClaims>(CHECKS);
-  return *claims_;
-}
-
 bool PrintTaggedChecks::Claim(int64_t pointer) { return claims().claim(pointer); }
 
 bool PrintTaggedChecks::ReadyToPrint() { return BusinessNameIsSet(); }
 
 // A tagged check is taken only once this run holds it and it is still
-// to print as stored now; one the bank could not read is named and left.
+// to print as stored now; one the bank could not take, or without its
+// holder's name, is named and left.
 int PrintTaggedChecks::FilterRecord() {
   const int verdict = SpecialStockReport::FilterRecord();
   if (verdict != TakeRecord) return verdict;
   const int64_t pointer = CHECKS.recordPointer();
   if (!Claim(pointer)) return SkipRecord;
-  if (CHECKS.getByPointer(pointer) != 0 || !StillToPrint()) return SkipRecord;
-  std::string why = PrepareFace();
-  if (why.empty()) {
-    const MicrFault fault = ComposeCheckLines(CHECKS).fault;
-    if (fault != MicrFault::None) why = MicrFaultText(fault);
+  if (const int rc = ReadAsStoredNow(pointer); rc != 0) {
+    // Gone meanwhile: nothing to print; else it could not be read as stored now.
+    if (rc != data::kRecordNotFound) NoteNotPrinted(RecordName() + ": " + data::errorText());
+    return SkipRecord;
   }
+  if (!StillToPrint()) return SkipRecord;
+  std::string why = PrepareFace();
+  if (why.empty()) why = RefusalOf(CHECKS, hints_);
   if (!why.empty()) {
-    refused_.push_back(RecordName() + ": " + why);
+    NoteNotPrinted(RecordName() + ": " + why);
     return SkipRecord;
   }
   return TakeRecord;
@@ -128,34 +119,15 @@ void PrintTaggedChecks::BeforePrintBand() {
   }
 }
 
+// The check as stored, unchanged since its page was made.
 bool PrintTaggedChecks::WriteBackPrinted() {
-  const int64_t pointer = CHECKS.recordPointer();
-  CHECKS.watch();
-  int rc = CHECKS.getByPointer(pointer);
-  if (rc == 0 && !PostsPrinted()) return true;
-  if (rc == 0) {
-    const int64_t left = CountOfText(CHECKS.DraftsLeft.value());
-    if (left != 0) CHECKS.DraftsLeft = TextOfCount(left - 1);
-    setPrintDefaults();
-    CHECKS.Done = "Y";
-    rc = CHECKS.put();
-  }
-  if (rc != 0) {
-    notMarked_.push_back(RecordName() + ": " + data::errorText());
-    return false;
-  }
-  return true;
-}
-
-void PrintTaggedChecks::CloseDownProcedure() {
-  SpecialStockReport::CloseDownProcedure();
-  if (claims_) claims_->releaseAll();
-  if (!refused_.empty())
-    ui::ShowMessage(messages_.notPrinted + listed(refused_), messages_.notPrintedTitle, ui::IconExclamation,
-                    ui::ButtonOk);
-  if (!notMarked_.empty())
-    ui::ShowMessage(messages_.notWritten + listed(notMarked_), messages_.notWrittenTitle, ui::IconExclamation,
-                    ui::ButtonOk);
+  const int64_t left = CountOfText(CHECKS.DraftsLeft.value());
+  if (left != 0) CHECKS.DraftsLeft = TextOfCount(left - 1);
+  setPrintDefaults();
+  CHECKS.Done = "Y";
+  if (CHECKS.put() == 0) return true;
+  NoteNotPosted(RecordName() + ": " + data::errorText());
+  return false;
 }
 
 }  // namespace tolve

@@ -5,24 +5,29 @@
 // payers' last names, one face per check: the check, the client's mailing
 // copy and the payee copy, with the MICR line on the check and the payee copy.
 //
+// A monthly draft (a record with a draft day) is no check to print: it prints
+// from the drafts list alone.
+//
 // A check counts as printed only once its page reached the printer or the
-// file: then it is re-read, marked "Y", its drafts left lowered by one (when
-// not zero), given the MICR symbols and today's date when it has none, and
-// written. A preview closed unprinted, a cancelled dialog or a failed job
-// change nothing. Two stations printing at once: each check is claimed before
-// its page is made, and one that another run holds, or that is printed by
-// now, is skipped. Checks the bank could not read (see ComposeCheckLines) are
-// not printed; they, and checks whose write-back failed, are named after the run.
-// Nothing prints while the business name (the payee) is not set.
+// file: then, as stored unchanged since its page was made, it is marked "Y",
+// its drafts left lowered by one (when not zero), given the MICR symbols and
+// today's date when it has none, and written. A preview closed unprinted, a
+// cancelled dialog or a failed job change nothing. Two stations printing at
+// once: each check is claimed before its page is made, and one that another
+// run holds, or that is printed by now, is skipped. Checks the bank could not
+// take (see ComposeCheckLines: no number, a number of zeros or with letters,
+// a transit failing its check digit...) and checks without the account
+// holder's name are not printed or posted; they, checks changed at
+// another station while printing and checks whose write-back failed are
+// named after the run. Nothing prints while the business name (the payee) is
+// not set.
 //
 //   CallProcedure("PrintTaggedChecks");
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "checks/check_lines.h"
 #include "platform/values/variable.h"
-#include "shell/claims/claims.h"
 #include "shell/stock/stock_report.h"
 
 namespace tolve {
@@ -31,27 +36,18 @@ class PrintTaggedChecks : public SpecialStockReport {
  public:
   PrintTaggedChecks();
 
-  // What the user is told after the run: each a title and the text the
-  // records' names follow.
-  struct Messages {
-    const char* notPrintedTitle;
-    const char* notPrinted;
-    const char* notWrittenTitle;
-    const char* notWritten;
-  };
-
  protected:
   // A report printing on this check face under its own name (last-name order,
   // posting what it printed); it chooses its records.
   explicit PrintTaggedChecks(std::string name);
   // Checks printed as stored: no MICR symbols or date put in.
   void printsAsStored() { printDefaults_ = false; }
+  // Where a check refused for its number or its holder's name gets them.
+  void setRefusalHints(const RefusalHints& hints) { hints_ = hints; }
   // Whether the check in the buffer is marked printed ("Y" in either case).
   static bool MarkedPrinted();
-  // The check as stored now: whether it is still to print, and (after its
-  // page printed) whether printing it posts it.
+  // The check as stored now: whether it is still to print.
   virtual bool StillToPrint() const;
-  virtual bool PostsPrinted() const { return true; }
   // The face's own places, before the MICR lines take theirs.
   virtual void ShapeFace(report::ReportLayout&) {}
   // Whether this run holds the record now (claims it when it can).
@@ -60,13 +56,6 @@ class PrintTaggedChecks : public SpecialStockReport {
   // buffer, where they stay until its band prints; the reason when the record
   // cannot be printed.
   virtual std::string PrepareFace() { return {}; }
-  // The record in the buffer as the messages after the run name it.
-  virtual std::string RecordName() const;
-
-  void setMessages(const Messages& messages) { messages_ = messages; }
-  RecordClaims& claims();
-  // A printed record whose write-back failed: named after the run.
-  void notWritten(std::string what) { notMarked_.push_back(std::move(what)); }
 
   report::ReportBindings ReportBindings() override;
   int FilterRecord() override;
@@ -74,7 +63,7 @@ class PrintTaggedChecks : public SpecialStockReport {
   bool ReadyToPrint() override;
   void BeforePrintBand() override;
   bool WriteBackPrinted() override;
-  void CloseDownProcedure() override;
+  std::string RecordName() const override;
   void ApplyLabelDefinition() override;
 
  private:
@@ -83,11 +72,8 @@ class PrintTaggedChecks : public SpecialStockReport {
 
   StringVariable micrLine_{70};
   StringVariable cityLine_{40};
-  std::unique_ptr<RecordClaims> claims_;
-  std::vector<std::string> refused_;    // checks the MICR line could not be made for
-  std::vector<std::string> notMarked_;  // printed checks whose write-back failed
   bool printDefaults_ = true;
-  Messages messages_;
+  RefusalHints hints_{.number = "give it a number in the check form", .name = "type it in the check form"};
 };
 
 }  // namespace tolve

@@ -16,20 +16,24 @@ namespace tolve {
 
 namespace {
 
-constexpr PrintTaggedChecks::Messages kMessages{
+constexpr SpecialStockReport::RunNotes kNotes{
     .notPrintedTitle = "Drafts Not Printed",
     .notPrinted = "These drafts were not printed:",
-    .notWrittenTitle = "Drafts Not Saved",
-    .notWritten =
-        "These drafts were printed, but their check number, date and drafts left could not be saved. "
-        "Correct them in the draft form, or they will be drafted again:",
+    .notPostedTitle = "Drafts Not Saved",
+    .notPosted =
+        "These drafts were printed, but their check number, date and drafts left were not saved; "
+        "they will be drafted again:",
+    .changedElsewhere =
+        "changed at another station while printing: its page shows the old amount; void it and print it again",
 };
 
 }  // namespace
 
 PrintTaggedDrafts::PrintTaggedDrafts() : PrintTaggedChecks("PrintTaggedDrafts") {
   printsAsStored();
-  setMessages(kMessages);
+  setRunNotes(kNotes);
+  setRefusalHints(
+      {.number = "the drafts take their numbers from the starting check number", .name = "type it in the draft form"});
   setFilter(MonthlyDrafts::DraftsLeftFilter());
   setRecordTest(RecordTest::Tagged, DraftsTagTable);
 }
@@ -55,7 +59,7 @@ void PrintTaggedDrafts::PrepareProcedure() {
 
 bool PrintTaggedDrafts::Claim(int64_t pointer) { return held_.count(pointer) != 0; }
 
-bool PrintTaggedDrafts::StillToPrint() const { return CountOfText(CHECKS.DraftsLeft.value()) > 0; }
+bool PrintTaggedDrafts::StillToPrint() const { return CHECKS.isDraft() && CountOfText(CHECKS.DraftsLeft.value()) > 0; }
 
 std::string PrintTaggedDrafts::PrepareFace() {
   if (next_.size() > static_cast<size_t>(CHECKS.CheckNumber.size()))
@@ -100,10 +104,13 @@ void PrintTaggedDrafts::ShapeFace(report::ReportLayout& layout) {
                  {PayeeBankCityStateZip, 2500, 9354, 3063, 156}});
 }
 
+// The draft, and once its page is made the number it printed with.
 std::string PrintTaggedDrafts::RecordName() const {
-  const std::string name = std::string(text::trimRight(CHECKS.FirstName.value())) + " " +
-                           std::string(text::trimRight(CHECKS.LastName.value()));
-  return std::string(text::trim(name));
+  std::string name = std::string(text::trim(std::string(text::trimRight(CHECKS.FirstName.value())) + " " +
+                                            std::string(text::trimRight(CHECKS.LastName.value()))));
+  if (const auto it = numbered_.find(CHECKS.recordPointer()); it != numbered_.end())
+    name += ", draft " + it->second.number;
+  return name;
 }
 
 // The number is taken once the draft's band is made.
@@ -118,25 +125,18 @@ void PrintTaggedDrafts::RecordPrinted(int64_t pointer) {
   if (it != numbered_.end()) lastPrinted_ = std::max(lastPrinted_, CountOfText(it->second.number));
 }
 
+// The draft as stored, unchanged since its page was made.
 bool PrintTaggedDrafts::WriteBackPrinted() {
-  const int64_t pointer = CHECKS.recordPointer();
-  const auto it = numbered_.find(pointer);
+  const auto it = numbered_.find(CHECKS.recordPointer());
   if (it == numbered_.end()) return true;
   const Numbered& printed = it->second;
-  CHECKS.watch();
-  int rc = CHECKS.getByPointer(pointer);
-  if (rc == 0) {
-    CHECKS.CheckNumber = printed.number;
-    CHECKS.CheckDate = printed.date;
-    const int64_t left = CountOfText(CHECKS.DraftsLeft.value());
-    if (left > 0) CHECKS.DraftsLeft = TextOfCount(left - 1);
-    rc = CHECKS.put();
-  }
-  if (rc != 0) {
-    notWritten(RecordName() + ", draft " + printed.number + ": " + data::errorText());
-    return false;
-  }
-  return true;
+  CHECKS.CheckNumber = printed.number;
+  CHECKS.CheckDate = printed.date;
+  const int64_t left = CountOfText(CHECKS.DraftsLeft.value());
+  if (left > 0) CHECKS.DraftsLeft = TextOfCount(left - 1);
+  if (CHECKS.put() == 0) return true;
+  NoteNotPosted(RecordName() + ": " + data::errorText() + "; correct it in the draft form");
+  return false;
 }
 
 void PrintTaggedDrafts::CloseDownProcedure() {

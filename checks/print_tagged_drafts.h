@@ -8,14 +8,16 @@
 // as typed ("0099", leading zeros kept), the next ones its number plus one in
 // plain digits ("100", "101"), each dated today; the MICR line carries the
 // new number. A draft counts as printed only once its page reached the
-// printer or the file: then it is re-read and written with its number, its
-// date and its drafts left one lower, once whatever the copies, and
+// printer or the file: then, as stored unchanged since its page was made, it
+// is written with its number, its date and its drafts left one lower, once
+// whatever the copies, and
 // LastCheckNumber becomes the number after the last draft printed. A preview
 // closed unprinted, a cancel or a failed job write nothing and keep the
 // number typed. Two stations at once: a run claims the tagged drafts as it
 // starts, all in one transaction, and prints only those it holds, so each
 // draft goes out on one job; when they cannot be claimed so, nothing prints.
-// Drafts that could not be printed or written back are named after the run.
+// Drafts that could not be printed, changed at another station while
+// printing, or whose write-back failed are named after the run.
 //
 //   globals().LastCheckNumber = "1001";
 //   CallProcedure("PrintTaggedDrafts");   // 1001, 1002, ...; then "1004" after three

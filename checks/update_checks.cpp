@@ -20,6 +20,7 @@ UpdateChecks::UpdateChecks()
                                     .help = ctl::Help,
                                     .monthlyAmount = ctl::CHE_MonthlyAmount,
                                     .amount = ctl::CHE_Amount,
+                                    .transit = ctl::CHE_Transit,
                                     .selectClient = ctl::SelectClient,
                                     .postMonthlyDraft = ctl::PostMonthlyDraft}) {}
 
@@ -29,6 +30,7 @@ UpdateChecks::UpdateChecks(std::string name, const Controls& controls)
   usesFile(PAYEE);
   setButtons(controls.ok, controls.cancel);
   setFirstField(controls.firstName);
+  setRoutingNumberEntry(controls.transit);
   setUnsavedChanges(UnsavedChanges::Saving);
   setAutoNumber(CHECKS.KeyCheckID, CHECKS.CheckID);
   keepOwnChangesOnConflict();
@@ -48,11 +50,18 @@ void UpdateChecks::SetDefaults() {
   CHECKS.Funds = "Payable In U.S. Funds";
 }
 
-void UpdateChecks::copyClient() {
+void UpdateChecks::copyClient(bool asDraft) {
   CopyClientInto(CHECKS);
-  // The draft day and the drafts left belong to the check form alone.
-  CHECKS.DraftDay = TextOfCount(MAIL.DraftDay.value().toInt());
-  CHECKS.DraftsLeft = MAIL.Tab5.value();
+  // The draft day and the drafts left belong to the check form alone. A
+  // draft takes the client's; a check has none, so that it prints as a check
+  // and is never drawn again as a draft.
+  if (asDraft) {
+    CHECKS.DraftDay = TextOfCount(MAIL.DraftDay.value().toInt());
+    CHECKS.DraftsLeft = MAIL.Tab5.value();
+  } else {
+    CHECKS.DraftDay = "";
+    CHECKS.DraftsLeft = "";
+  }
   ui::DisplayControls(*window(), 0, 0);
 }
 
@@ -63,9 +72,9 @@ ui::AfterEvent UpdateChecks::HandleEvent() {
   const Controls& c = controls_;
   if (control == c.selectClient || control == c.postMonthlyDraft) {
     // A list closed without a choice leaves the check as it was.
-    if (callProcedure(control == c.selectClient ? "SelectClient" : "PostMonthlyDrafts", Request::Select) ==
-        Response::Completed)
-      copyClient();
+    const bool draft = control == c.postMonthlyDraft;
+    if (callProcedure(draft ? "PostMonthlyDrafts" : "SelectClient", Request::Select) == Response::Completed)
+      copyClient(draft);
     return ui::AfterEvent::CarryOutDefault;
   }
   if (control == c.help) {

@@ -3,7 +3,9 @@
 // with Request::Insert, Request::Change or Request::Delete. A new check is numbered
 // one above the highest check ID and stored as the form opens (cancelling
 // takes it back); "Select Client" and "Post Monthly Draft" fill the check
-// from the client chosen, and only from a client actually chosen.
+// from the client chosen, and only from a client actually chosen: "Post
+// Monthly Draft" makes it the client's monthly draft (its draft day and
+// drafts left), "Select Client" a check (none).
 //
 //   globals().ProcedureRequest = Request::Insert;
 //   CallProcedure("UpdateChecks");   // Response::Completed: the check is stored
@@ -21,7 +23,7 @@ class UpdateChecks : public Form {
   // The controls the check form handles, in a window laid out as a check; a
   // form without the client buttons leaves them 0 and never copies a client.
   struct Controls {
-    int ok, cancel, firstName, help, monthlyAmount, amount;
+    int ok, cancel, firstName, help, monthlyAmount, amount, transit;
     int selectClient = 0, postMonthlyDraft = 0;
   };
   UpdateChecks(std::string name, const Controls& controls);
@@ -32,8 +34,9 @@ class UpdateChecks : public Form {
   ui::AfterEvent HandleEvent() override;
 
  private:
-  // The client the called procedure chose, from the MAIL buffer, into the check.
-  void copyClient();
+  // The client the called procedure chose, from the MAIL buffer, into the
+  // check; as the client's monthly draft or as a check.
+  void copyClient(bool asDraft);
 
   Controls controls_;
 };

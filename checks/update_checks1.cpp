@@ -44,6 +44,7 @@ UpdateChecks1::UpdateChecks1() : Form("UpdateChecks1", BLANK) {
   usesFile(PAYEE);
   setButtons(ctl::OK, ctl::Cancel);
   setFirstField(ctl::CHE1_FirstName);
+  setRoutingNumberEntry(ctl::CHE1_Transit);
   setUnsavedChanges(UnsavedChanges::Saving);
   setAutoNumber(BLANK.KeyCheckID, BLANK.CheckID);
   keepOwnChangesOnConflict();

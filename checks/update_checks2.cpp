@@ -12,7 +12,8 @@ UpdateChecks2::UpdateChecks2()
                                      .firstName = ctl::CHE_FirstName,
                                      .help = ctl::Help,
                                      .monthlyAmount = ctl::CHE_MonthlyAmount,
-                                     .amount = ctl::CHE_Amount}) {
+                                     .amount = ctl::CHE_Amount,
+                                     .transit = ctl::CHE_Transit}) {
   useResizer(WindowResizer::None);  // laid out as a check, at its design size
   cancelAsksNothing();              // only the close box asks
 }

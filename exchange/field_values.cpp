@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "platform/values/text.h"
+#include "shell/bank/routing_number.h"
+
 namespace tolve {
 
 namespace {
@@ -139,6 +142,38 @@ std::string StoreColumnText(Variable& field, std::string_view text, std::string_
     return tooLarge();
   }
   return {};
+}
+
+namespace {
+
+// The fields holding a bank number, by their stored labels (the names,
+// checks and blank checks share them).
+constexpr std::string_view kBankNumbers[] = {"CHECKNUMBER", "TRANSIT", "ACCOUNTNUMBER"};
+
+}  // namespace
+
+std::string BankNumberTooLong(const data::RecordFile& file, const Variable& field, std::string_view text,
+                              std::string_view label) {
+  const std::string_view given = text::trim(text);
+  if (field.type() != ValueType::String || given.size() <= static_cast<size_t>(field.size())) return {};
+  for (const data::Field& f : file.fields()) {
+    if (f.variable != &field) continue;
+    for (std::string_view bank : kBankNumbers)
+      if (text::compareNoCase(f.label, bank) == 0)
+        return std::string(given.substr(0, 40)) + " is longer than the " + std::to_string(field.size()) +
+               " characters of " + std::string(label);
+  }
+  return {};
+}
+
+std::string RoutingNumberRefusal(data::RecordFile& file) {
+  const data::Field* f = file.findField("TRANSIT");
+  if (!f) return {};
+  const std::string number(text::trim(f->variable->text()));
+  if (number.empty()) return {};
+  const RoutingFault fault = RoutingNumberFault(number);
+  if (fault == RoutingFault::None) return {};
+  return "the transit number " + number + " " + RoutingFaultText(fault) + " (" + file.prefix() + ":Transit)";
 }
 
 }  // namespace tolve

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/data/record_file.h"
 #include "platform/values/decimal.h"
 #include "platform/values/variable.h"
 
@@ -29,6 +30,17 @@ Decimal LeadingNumber(std::string_view text);
 // and the commas between groups of three digits go ("$1,234.50" gives
 // "1234.50", "-$5" gives "-5"); any other text comes back as it was.
 std::string PlainAmount(std::string_view text);
+
+// The bank numbers of an imported record, which no cut or mistyped digit may
+// change: a check, transit or account number longer than its field is
+// refused (cut, it would be another number), as is a transit number that is
+// not nine digits or fails its check digit (a blank one passes). Each gives
+// why ("" when sound); `label` names the field.
+//   BankNumberTooLong(CHECKS, CHECKS.CheckNumber, "12345678901", "CHE:CheckNumber");  // "... is longer than ..."
+//   RoutingNumberRefusal(CHECKS);   // the record in the buffer
+std::string BankNumberTooLong(const data::RecordFile& file, const Variable& field, std::string_view text,
+                              std::string_view label);
+std::string RoutingNumberRefusal(data::RecordFile& file);
 
 // Stores `text` into `field` as its type requires. Returns "" when stored,
 // else why it was not ("... does not fit ..."), the field then unchanged.

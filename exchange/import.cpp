@@ -82,10 +82,12 @@ class ImportRun : public Process {
                 t->label + ")";
           break;
         }
-        why = StoreColumnText(*t->field, text::trimRight(CsvFieldValue()), t->label);
+        why = BankNumberTooLong(file, *t->field, CsvFieldValue(), t->label);
+        if (why.empty()) why = StoreColumnText(*t->field, text::trimRight(CsvFieldValue()), t->label);
         if (!why.empty()) break;
       }
     }
+    if (why.empty()) why = RoutingNumberRefusal(file);
     if (!why.empty()) {
       reject(why);
       return 0;

@@ -173,9 +173,11 @@ class OrderFormImportRun : public Process {
   int ProcessRecord() override {
     target_.clear();
     for (const Stored& c : copies_) {
-      const std::string why = store(c);
+      std::string why = BankNumberTooLong(target_, *c.target, c.source->text(), c.label);
+      if (why.empty()) why = store(c);
       if (!why.empty()) return leaveOut(why);
     }
+    if (const std::string why = RoutingNumberRefusal(target_); !why.empty()) return leaveOut(why);
     if (target_.add() != 0)
       return leaveOut("Error #" + std::to_string(data::errorCode()) + " - " +
                       std::string(text::trimRight(data::errorText())));

@@ -21,7 +21,7 @@ namespace {
 // The controls the handling names, in one window or the other.
 struct Controls {
   int ok, cancel, help, firstTabPanel, sheet, datesSheet, moreNotes, addlNotes, contactCalendar, appointmentCalendar,
-      payTo, monthlyAmount;
+      payTo, monthlyAmount, transit;
 };
 
 namespace contacts = win::UpdateContacts;
@@ -37,7 +37,8 @@ constexpr Controls kContactsWindow{contacts::OK,
                                    contacts::ContactCalendar,
                                    contacts::AppointmentCalendar,
                                    contacts::MAI_PayTo,
-                                   contacts::MAI_MonthlyAmount};
+                                   contacts::MAI_MonthlyAmount,
+                                   contacts::MAI_Transit};
 constexpr Controls kAppointmentsWindow{appointments::OK,
                                        appointments::Cancel,
                                        appointments::Help,
@@ -49,7 +50,8 @@ constexpr Controls kAppointmentsWindow{appointments::OK,
                                        appointments::ContactCalendar,
                                        appointments::AppointmentCalendar,
                                        appointments::MAI_PayTo,
-                                       appointments::MAI_MonthlyAmount};
+                                       appointments::MAI_MonthlyAmount,
+                                       appointments::MAI_Transit};
 
 class ContactForm : public NamesForm {
  public:
@@ -62,6 +64,7 @@ class ContactForm : public NamesForm {
     setTabSheet(controls.datesSheet);
     setUnsavedChanges(UnsavedChanges::Confirming);
     setNotesControls(controls.moreNotes, controls.addlNotes);
+    setRoutingNumberEntry(controls.transit);
   }
 
  protected:

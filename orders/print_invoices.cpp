@@ -2,7 +2,6 @@
 
 #include "orders/orders_procedures.h"
 #include "platform/data/error.h"
-#include "platform/ui/runtime.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
@@ -38,6 +37,10 @@ std::string MaskedCardNumber(std::string_view card) {
 
 PrintInvoices::PrintInvoices(Family family)
     : SpecialStockReport(reportName(family), ORDERS, Variant::A), family_(family) {
+  setRunNotes({.notPostedTitle = "Invoices Not Marked Printed",
+               .notPosted = "These invoices were printed but not marked printed; they stay unprinted:",
+               .changedElsewhere = "changed at another station while printing: its page shows the order as it was; "
+                                   "void it and print it again"});
   setOrder(&ORDERS.KeyFirstName);
   if (family == Family::Tagged)
     setRecordTest(RecordTest::Tagged, InvoicesTagTable);
@@ -71,14 +74,9 @@ int PrintInvoices::FilterRecord() {
   if (verdict != TakeRecord || !text::isBlank(ORDERS.Printed.text())) return verdict;
   const int64_t pointer = ORDERS.recordPointer();
   if (!claims().claim(pointer)) return SkipRecord;
-  if (ORDERS.getByPointer(pointer) != 0) return SkipRecord;
+  if (ReadAsStoredNow(pointer) != 0) return SkipRecord;
   if (family_ == Family::Unprinted && !text::isBlank(ORDERS.Printed.text())) return SkipRecord;
   return TakeRecord;
-}
-
-RecordClaims& PrintInvoices::claims() {
-  if (!claims_) claims_ = std::make_unique<RecordClaims>(ORDERS);
-  return *claims_;
 }
 
 // A slice's claims are committed together, before any of its pages can be
@@ -102,45 +100,30 @@ void PrintInvoices::BeforePrintBand() {
   if (text::isBlank(ORDERS.Printed.text())) toMark_[ORDERS.recordPointer()] = shown;
 }
 
-std::string PrintInvoices::nameOfOrder(int32_t number) {
+// The order, by the invoice number its page showed when it had none.
+std::string PrintInvoices::RecordName() const {
+  int64_t number = ORDERS.InvoiceNumber.value();
+  if (const auto it = toMark_.find(ORDERS.recordPointer()); it != toMark_.end() && it->second.number != 0)
+    number = it->second.number;
   std::string name = std::string(text::trimRight(ORDERS.FirstName.text())) + " " +
                      std::string(text::trimRight(ORDERS.LastName.text()));
   if (number != 0) name += " (invoice " + std::to_string(number) + ")";
   return std::string(text::trim(name));
 }
 
-// The order as stored now, with the printed mark and the defaults its page
-// showed where it still has none.
-bool PrintInvoices::WriteBackPrinted() {
-  const int64_t pointer = ORDERS.recordPointer();
-  const auto it = toMark_.find(pointer);
-  if (it == toMark_.end()) return true;  // a reprint
-  const InvoiceDefaults::Given& shown = it->second;
-  ORDERS.watch();
-  int rc = ORDERS.getByPointer(pointer);
-  if (rc == 0) {
-    if (shown.date != 0 && ORDERS.OrderDate.value() == 0) ORDERS.OrderDate = shown.date;
-    if (shown.number != 0 && ORDERS.InvoiceNumber.value() == 0) ORDERS.InvoiceNumber = shown.number;
-    ORDERS.Printed = "Y";
-    rc = ORDERS.put();
-  }
-  if (rc != 0) {
-    notMarked_.push_back(
-        nameOfOrder(shown.number != 0 ? shown.number : static_cast<int32_t>(ORDERS.InvoiceNumber.value())) + ": " +
-        data::errorText());
-    return false;
-  }
-  return true;
-}
+// A reprint posts nothing.
+bool PrintInvoices::PostsPrinted() const { return toMark_.count(ORDERS.recordPointer()) != 0; }
 
-void PrintInvoices::CloseDownProcedure() {
-  SpecialStockReport::CloseDownProcedure();
-  if (claims_) claims_->releaseAll();
-  if (notMarked_.empty()) return;
-  std::string listed;
-  for (const std::string& n : notMarked_) listed += "|" + n;
-  ui::ShowMessage("These invoices were printed but could not be marked printed; they stay unprinted." + listed,
-                  "Invoices Not Marked Printed", ui::IconExclamation, ui::ButtonOk);
+// The order as stored, unchanged since its page was made, with the printed
+// mark and the defaults its page showed where it has none.
+bool PrintInvoices::WriteBackPrinted() {
+  const InvoiceDefaults::Given& shown = toMark_.at(ORDERS.recordPointer());
+  if (shown.date != 0 && ORDERS.OrderDate.value() == 0) ORDERS.OrderDate = shown.date;
+  if (shown.number != 0 && ORDERS.InvoiceNumber.value() == 0) ORDERS.InvoiceNumber = shown.number;
+  ORDERS.Printed = "Y";
+  if (ORDERS.put() == 0) return true;
+  NoteNotPosted(RecordName() + ": " + data::errorText());
+  return false;
 }
 
 void RegisterInvoicePrinting(ui::Registry& registry) {

@@ -11,23 +11,21 @@
 // The card number prints with every digit before its last four as "*".
 //
 // An unprinted order counts as printed only once its page reached the
-// printer or the file: it is then re-read and given the printed mark and the
-// date and number its page showed, and nothing else, so that another
-// station's change made meanwhile stays. A preview closed unprinted, a
-// cancelled dialog or a failed job change nothing; an order whose write
-// failed stays unprinted and is named after the run. Two stations printing
-// at once never print one unprinted order twice (each is claimed first).
+// printer or the file: then, as stored unchanged since its page was made, it
+// is given the printed mark and the date and number its page showed. An
+// order another station changed meanwhile stays unprinted with that change,
+// as does one whose write failed; each is named after the run. A preview
+// closed unprinted, a cancelled dialog or a failed job change nothing. Two
+// stations printing at once never print one unprinted order twice (each is
+// claimed first).
 //
 //   CallProcedure("PrintUnprintedInvoices");
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "orders/invoice_defaults.h"
 #include "platform/values/variable.h"
-#include "shell/claims/claims.h"
 #include "shell/stock/stock_report.h"
 
 namespace tolve {
@@ -48,21 +46,17 @@ class PrintInvoices : public SpecialStockReport {
   bool BeginSlice() override;
   void EndSlice(bool atEnd) override;
   void BeforePrintBand() override;
+  bool PostsPrinted() const override;
   bool WriteBackPrinted() override;
-  void CloseDownProcedure() override;
+  std::string RecordName() const override;
 
  private:
-  static std::string nameOfOrder(int32_t number);
-  RecordClaims& claims();
-
   Family family_;
   StringVariable maskedCard_{30};
   ByteVariable group_;  // never changes: the group header prints once
   InvoiceDefaults defaults_;
-  std::unique_ptr<RecordClaims> claims_;
   // The unprinted orders printed, by pointer, with the defaults their pages showed.
   std::map<int64_t, InvoiceDefaults::Given> toMark_;
-  std::vector<std::string> notMarked_;
 };
 
 // The orders not yet printed: a blank printed mark (a bound SQL part).

@@ -141,8 +141,9 @@ namespace tolve {
 
 namespace {
 
-// The claims file the numbered records are held in, opened at the first use
-// and kept open while the process works in one data folder: a save then costs
+// The claims file the numbered records are held in (and the other runs'
+// claims looked up in), opened at the first use and kept open while the
+// process works in one data folder: a save then costs
 // two small writes that wait for no disk, not three openings and closings of
 // the file (the last connection's close copies its log into the file and
 // waits for the disk). CloseNumberedClaims ends it with the program's run.
@@ -200,6 +201,18 @@ struct NumberedClaims {
 };
 
 }  // namespace
+
+bool HeldByAnotherRun(const data::RecordFile& file, int64_t pointer) {
+  ClaimsFile* claims = NumberedClaims::the().get(false);
+  if (!claims) return false;  // nothing was ever claimed here
+  ClaimsFile& f = *claims;
+  f.clear();
+  f.Label = file.label();
+  f.Pointer = static_cast<int32_t>(pointer);
+  if (f.get(f.Claimed) != 0) return false;
+  const std::string station(text::trimRight(f.Station.value()));
+  return station != os::StationName() && os::StationAlive(station);
+}
 
 bool HoldNumberedRecord(const data::RecordFile& file, int64_t pointer) {
   ClaimsFile* claims = NumberedClaims::the().get(true);

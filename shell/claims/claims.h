@@ -62,6 +62,15 @@ class RecordClaims {
   size_t heldBeforeFrame_ = 0;
 };
 
+// Whether a run of another running station holds the record now (a claim of
+// a RecordClaims over that file): the write routines then refuse to change
+// or delete it, so that what such a run posts is what its page showed.
+// False when nothing holds it, or when the claims file cannot be read (the
+// run's posting then finds any change itself).
+//
+//   if (HeldByAnotherRun(CHECKS, CHECKS.recordPointer())) ...   // say so, write nothing
+bool HeldByAnotherRun(const data::RecordFile& file, int64_t pointer);
+
 // Numbered records: the record an auto-numbered form adds as it opens, to
 // take its number, is held by its station until the form saves it or takes it
 // away again. One that a station left held when it ended (killed, crashed, the
@@ -77,8 +86,8 @@ void ReleaseNumberedRecord(const data::RecordFile& file, int64_t pointer);
 int DropAbandonedNumberedRecords(data::RecordFile& file);
 // The labels of the files holding such records.
 std::vector<std::string> FilesWithAbandonedNumberedRecords();
-// The numbered records' claims file stays open from its first use; this
-// closes it (the program's end).
+// The claims file these look-ups and the numbered records use stays open
+// from its first use; this closes it (the program's end).
 void CloseNumberedClaims();
 
 }  // namespace tolve

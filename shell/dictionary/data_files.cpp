@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "shell/dictionary/stored_counts.h"
+
 namespace tolve {
 
 MailFile::MailFile() : RecordFile("MAIL", "MAI", Options{.createIfMissing = true, .reuseSpace = true}) {
@@ -13,16 +15,22 @@ MailFile::MailFile() : RecordFile("MAIL", "MAI", Options{.createIfMissing = true
 }
 
 ChecksFile::ChecksFile() : RecordFile("CHECKS", "CHE", Options{.createIfMissing = true, .reuseSpace = true}) {
-  // The posting list and its total read through indexes of the unposted checks alone.
-  keepIndex("UNPOSTED", column(Done) + " <> 'Y'",
+  // The posting list and its total read through indexes of the checks still
+  // to print alone: not marked "Y", and no draft. A file made when the index
+  // took the drafts too keeps it so; it still serves, the drafts then left
+  // out by the condition's second term.
+  keepIndex("UNPOSTED", column(Done) + " <> 'Y' AND NOT " + draftCondition(),
             {&KeyFirstName, &KeyLastName, &KeyCompanyName, &KeyCheckID, &KeyState, &KeyCheckNumber});
-  // The drafts list through indexes of the drafts with drafts left: the count
-  // read as CountOfText reads it once the text starts with a digit after its
-  // blanks (the cast alone would also take a "+" or a tab).
-  const std::string left = column(DraftsLeft);
-  keepIndex("DRAFTS", "CAST(" + left + " AS INTEGER) > 0 AND ltrim(" + left + ", ' ') GLOB '[0-9]*'",
+  // The drafts list through indexes of the drafts with drafts left. A file
+  // made when the index took every record with drafts left keeps it so; it
+  // still serves, the checks then left out by the draft day's term.
+  keepIndex("DRAFTS", draftCondition() + " AND " + CountAboveZeroSql(column(DraftsLeft)),
             {&KeyFirstName, &KeyLastName, &KeyCheckID, &KeyCheckDate, &KeyCheckNumber, &KeyCompanyName});
 }
+
+bool ChecksFile::isDraft() const { return CountOfText(DraftDay.value()) > 0; }
+
+std::string ChecksFile::draftCondition() const { return CountAboveZeroSql(column(DraftDay)); }
 
 BlankFile::BlankFile() : RecordFile("BLANK", "CHE1", Options{.createIfMissing = true, .reuseSpace = true}) {}
 

@@ -150,10 +150,17 @@ class MailFile : public data::RecordFile {
   data::Key& KeySponsorID = key("KEYSPONSORID", {SponsorID}, data::Dup | data::Optional);
 };
 
-// Checks and monthly drafts drawn on clients' accounts.
+// Checks and monthly drafts drawn on clients' accounts. A monthly draft is
+// the record of a client's draft: it has a draft day (DraftDay read as a
+// count above 0) and prints only through the drafts path, however often; a
+// check has none and prints once, then is marked "Y".
 class ChecksFile : public data::RecordFile {
  public:
   ChecksFile();
+
+  // Whether the record in the buffer is a monthly draft, and the same in SQL.
+  bool isDraft() const;
+  std::string draftCondition() const;
 
   StringVariable& FirstName = field("FIRSTNAME", StringVariable{15});
   StringVariable& LastName = field("LASTNAME", StringVariable{15});

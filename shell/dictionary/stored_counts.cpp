@@ -23,4 +23,9 @@ int64_t CountOfText(std::string_view text) {
 
 std::string TextOfCount(int64_t count) { return std::to_string(count); }
 
+// The cast alone would also read a "+" or a tab before the digits.
+std::string CountAboveZeroSql(const std::string& column) {
+  return "(CAST(" + column + " AS INTEGER) > 0 AND ltrim(" + column + ", ' ') GLOB '[0-9]*')";
+}
+
 }  // namespace tolve

@@ -17,5 +17,9 @@ namespace tolve {
 
 int64_t CountOfText(std::string_view text);
 std::string TextOfCount(int64_t count);
+// The SQL condition that a text column reads as a count above 0, as
+// CountOfText reads it once the text starts with a digit after its blanks
+// (constants only: fit for an index kept on it).
+std::string CountAboveZeroSql(const std::string& column);
 
 }  // namespace tolve

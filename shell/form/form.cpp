@@ -1,10 +1,12 @@
 #include "shell/form/form.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/data/error.h"
 #include "platform/ui/keys.h"
 #include "platform/values/text.h"
+#include "shell/bank/routing_number.h"
 #include "shell/claims/claims.h"
 #include "shell/dictionary/globals.h"
 #include "shell/dictionary/run_state.h"
@@ -141,6 +143,7 @@ void Form::deleteDialogue() {
       ownResponse = Response::Completed;
       return;
     }
+    if (result == WriteResult::HeldForPrinting) return;  // told: nothing to try again now
     warning = Warning::DeleteRetry;
     expected = ui::ButtonYes;
   }
@@ -309,8 +312,8 @@ void Form::CompleteForm() {
       ui::PostEvent(*window(), ui::Event::CloseWindow);
       return;
     }
-    if (writeResult == WriteResult::ChangedElsewhere) {
-      redisplayAndSelectFirst();
+    if (writeResult == WriteResult::ChangedElsewhere || writeResult == WriteResult::HeldForPrinting) {
+      redisplayAndSelectFirst();  // the user's values stay, to be saved again
       return;
     }
     const int answer = StandardWarningNoText(Warning::ChangeRetry);
@@ -365,6 +368,11 @@ void Form::RecallPreviousValue() {
   }
 }
 
+bool Form::routingNumberAccepted(int control) {
+  const ui::Control* entry = window()->control(control);
+  return !entry || !entry->variable || RoutingNumberAccepted(*window(), control, entry->variable->text());
+}
+
 ui::AfterEvent Form::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
@@ -390,7 +398,15 @@ ui::AfterEvent Form::HandleEvent() {
         return ui::AfterEvent::CarryOutDefault;
       }
     }
+    if (e == ui::Event::Accepted &&
+        std::find(routingEntries_.begin(), routingEntries_.end(), control) != routingEntries_.end()) {
+      routingNumberAccepted(control);
+      return ui::AfterEvent::CarryOutDefault;
+    }
     if (e == ui::Event::Accepted && control == ok_ && ok_ != 0) {
+      // Also where OK stores nothing itself: what was typed goes to the caller.
+      for (int entry : routingEntries_)
+        if (!routingNumberAccepted(entry)) return ui::AfterEvent::CarryOutDefault;
       if (requestAtEntry == Request::Insert || requestAtEntry == Request::Change)
         ui::SelectControl(*window(), 0);
       else

@@ -92,6 +92,10 @@ class Form : public Procedure {
   // Called with no request, OK closes the window (Response::Cancelled) and
   // leaves what was typed in the buffer for the caller to store.
   void closesOnOkWithoutRequest() { closesWithoutRequest_ = true; }
+  // An entry of a bank routing (transit) number: one that is not nine digits
+  // or fails its check digit is said when the entry is accepted (left, or
+  // at OK) and selected again for correction; a blank one passes.
+  void setRoutingNumberEntry(int control) { routingEntries_.push_back(control); }
   // When another station changed the record meanwhile, the fields this user
   // changed go back on top of the other station's version (re-read after
   // the warning), so that saving again loses neither station's work.
@@ -141,6 +145,7 @@ class Form : public Procedure {
 
  private:
   void deleteDialogue();
+  bool routingNumberAccepted(int control);
   bool numberAndAdd();
   void dropPrimedRecord();
   RecordCopy& recallCopy();
@@ -155,6 +160,7 @@ class Form : public Procedure {
   Variable* numberField_ = nullptr;
   std::vector<Variable*> recall_;
   std::vector<int> sheets_;
+  std::vector<int> routingEntries_;
   bool compareOnChangeOnly_ = false;
   bool keepOwnChanges_ = false;
   bool closesWithoutRequest_ = false;

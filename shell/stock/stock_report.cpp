@@ -71,6 +71,9 @@ void SpecialStockReport::OpenProcedure() {
   }
   pages_.clear();
   printed_.clear();
+  notPrinted_.clear();
+  notPosted_.clear();
+  unlockedReads_ = false;
   preview = reportOpened = cancelRequested = partialPreview = false;
   copiesWanted = 1;
   recordsPerTick = 25;
@@ -251,7 +254,7 @@ bool SpecialStockReport::WalkRecord() {
     failRun("The report could not be made.|" + report_->error());
     return false;
   }
-  if (writesBack_) printed_.emplace_back(file().recordPointer(), report_->pageNumber());
+  if (writesBack_) printed_.push_back({file().recordPointer(), report_->pageNumber(), file().recordVersion()});
   AfterPrintBand();
   return true;
 }
@@ -314,6 +317,23 @@ void SpecialStockReport::note(bool previewing) {
                   previewing ? t.NothingToPrvwTitle : t.NothingToPrntTitle, ui::IconExclamation, ui::ButtonOk);
 }
 
+void SpecialStockReport::tellRunNotes() {
+  if (notPrinted_.empty() && notPosted_.empty()) return;
+  std::string text;
+  auto list = [&text](const char* head, const std::vector<std::string>& records) {
+    if (records.empty()) return;
+    if (!text.empty()) text += "||";
+    text += head;
+    for (const std::string& r : records) text += "|" + r;
+  };
+  list(notes_.notPrinted, notPrinted_);
+  list(notes_.notPosted, notPosted_);
+  ui::ShowMessage(text, notPrinted_.empty() ? notes_.notPostedTitle : notes_.notPrintedTitle, ui::IconExclamation,
+                  ui::ButtonOk);
+  notPrinted_.clear();
+  notPosted_.clear();
+}
+
 void SpecialStockReport::reportFailure(const std::string& what) {
   ui::ShowMessage(what + "|" + report_->error(), kNotPrintedTitle, ui::IconHand, ui::ButtonOk);
 }
@@ -343,9 +363,30 @@ bool SpecialStockReport::flushPages() {
   return true;
 }
 
+RecordClaims& SpecialStockReport::claims() {
+  if (!claims_) claims_ = std::make_unique<RecordClaims>(file());
+  return *claims_;
+}
+
+// Read under the file's write lock, when it can be had here: a station that
+// found the record free before this run claimed it, and is writing it now,
+// has written it first (the write routines look for the claim under that
+// lock). A file another station keeps locked (an import) is read without it
+// for the rest of the run: the posting still finds a change made meanwhile.
+int SpecialStockReport::ReadAsStoredNow(int64_t pointer) {
+  endReads();
+  const bool locked = !unlockedReads_ && !data::inTransaction() && data::logout(kWriteBackWaitSeconds, {&file()}) == 0;
+  if (!locked && !data::inTransaction()) unlockedReads_ = true;
+  const int rc = file().getByPointer(pointer);
+  if (locked) data::commit();
+  return rc;
+}
+
 // The write-backs share one transaction for at most a quarter second of work
 // at a time, as the processes' writes do: a failed write undoes that record
 // alone, and a failed commit is told (those records print again next time).
+// Each record is read again, watched, and posted only when no station wrote
+// it since the read its page was made from.
 void SpecialStockReport::writeBack(const std::set<int>& pagesPrinted) {
   if (!writesBack_) return;
   using Clock = std::chrono::steady_clock;
@@ -360,7 +401,7 @@ void SpecialStockReport::writeBack(const std::set<int>& pagesPrinted) {
           "Printed Marks Not Written", ui::IconHand, ui::ButtonOk);
   };
   std::set<int64_t> done;
-  for (const auto& [pointer, page] : printed_) {
+  for (const auto& [pointer, page, version] : printed_) {
     if (!pagesPrinted.count(page) || !done.insert(pointer).second) continue;
     RecordPrinted(pointer);
     if (!framed && data::logout(kWriteBackWaitSeconds, {&file()}) == 0) {
@@ -368,9 +409,15 @@ void SpecialStockReport::writeBack(const std::set<int>& pagesPrinted) {
       framedAt = Clock::now();
     }
     if (framed) data::markTransaction();
+    file().watch();
     if (file().getByPointer(pointer) != 0) {
       commitFrame();
       StandardWarningWithText(Warning::RecordRetrievalError, file().label());
+      continue;
+    }
+    if (!PostsPrinted()) continue;
+    if (file().recordVersion() != version) {
+      NoteNotPosted(RecordName() + ": " + notes_.changedElsewhere);
       continue;
     }
     if (!WriteBackPrinted() && framed) data::rollbackToMark();
@@ -476,6 +523,9 @@ void SpecialStockReport::CloseDownProcedure() {
   restorePrinter();
   pages_.clear();
   releaseReportFiles();
+  // Posted: the records are let go before the user reads what was left.
+  if (claims_) claims_->releaseAll();
+  tellRunNotes();
   if (!savedDirectory_.empty() && currentDirectory() != savedDirectory_) {
     std::error_code ec;
     std::filesystem::current_path(savedDirectory_, ec);

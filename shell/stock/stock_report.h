@@ -14,9 +14,17 @@
 //
 // Posting reports write back only what reached the printer or the file: a
 // report that overrides WriteBackPrinted() gets one call per record whose
-// page was printed, with the record in its file's buffer, after the output
-// succeeded; the calls share a transaction a quarter second at a time. A
-// preview left without printing writes nothing back.
+// page was printed and that PostsPrinted(), with the record in its file's
+// buffer as stored now, after the output succeeded; the calls share a
+// transaction a quarter second at a time. A preview left without printing
+// writes nothing back. A record is posted only as its page showed it: one
+// written by another station between its page and its posting is not
+// posted, and is named after the run. Such a report claims each record
+// (claims()) before making its page; the claims end once the run has posted.
+//
+// The records a run leaves unprinted (NoteNotPrinted) or printed but not
+// posted (NoteNotPosted) are named in one message when it ends, under the
+// report's RunNotes.
 //
 //   class PrintLabelsByZip : public SpecialStockReport {
 //    public:
@@ -40,6 +48,7 @@
 #include "platform/data/record_file.h"
 #include "platform/report/report.h"
 #include "platform/report/report_loader.h"
+#include "shell/claims/claims.h"
 #include "shell/walk/walking_procedure.h"
 
 namespace tolve {
@@ -49,6 +58,19 @@ class SpecialStockReport : public WalkingProcedure {
   enum class Variant { A, B };
 
   SpecialStockReport(std::string name, data::RecordFile& file, Variant variant);
+
+  // What the message after the run says of the records it left: its titles
+  // (when some were not printed, when all were but some not posted), the
+  // texts the records follow, and why one changed at another station was not
+  // posted.
+  struct RunNotes {
+    const char* notPrintedTitle = "Records Not Printed";
+    const char* notPrinted = "These records were not printed:";
+    const char* notPostedTitle = "Records Not Posted";
+    const char* notPosted = "These records were printed but not posted:";
+    const char* changedElsewhere =
+        "changed at another station while printing: its page shows the old values; void it and print it again";
+  };
 
   // Run state.
   bool preview = false;
@@ -83,15 +105,33 @@ class SpecialStockReport : public WalkingProcedure {
   // record work beside the printed band.
   virtual void BeforePrintBand() {}
   virtual void AfterPrintBand() {}
-  // Writes back one printed record (in its file's buffer). False when the
-  // write failed: the report has shown its warning, and the other printed
-  // records are still written back.
+  // Whether the printed record, as stored now (in its file's buffer), is
+  // posted: WriteBackPrinted is called, when its page showed it as it is.
+  virtual bool PostsPrinted() const { return true; }
+  // Writes back one printed record (in its file's buffer, read watched: a
+  // put fails when another station writes it meanwhile). False when the
+  // write failed: the report has noted it, and the other printed records
+  // are still written back.
   virtual bool WriteBackPrinted() { return true; }
   // Told of each record whose page was printed, before its write-back, also
   // when the record can no longer be read.
   virtual void RecordPrinted(int64_t /*pointer*/) {}
   // Whether the report writes back (then the records printed are remembered).
   void setWritesBack(bool on) { writesBack_ = on; }
+  // The run's hold on the records of its file it posts (made at first use).
+  RecordClaims& claims();
+  // Reads the record as stored now into the buffer, past the snapshot the
+  // walk's slices read in: once the run holds it, what its page is made
+  // from. The error when it could not be read (33/35: it is gone).
+  int ReadAsStoredNow(int64_t pointer);
+
+  void setRunNotes(const RunNotes& notes) { notes_ = notes; }
+  // A record the run did not print, or printed and did not post: "its name:
+  // why", named after the run.
+  void NoteNotPrinted(std::string what) { notPrinted_.push_back(std::move(what)); }
+  void NoteNotPosted(std::string what) { notPosted_.push_back(std::move(what)); }
+  // The record in the buffer as the run's notes name it.
+  virtual std::string RecordName() const { return {}; }
   // Ends the run as failed: the message shown, nothing output or written
   // back. Before the walk starts (PrepareProcedure), no record is read.
   void failRun(const std::string& message);
@@ -143,6 +183,7 @@ class SpecialStockReport : public WalkingProcedure {
   void writeBack(const std::set<int>& pagesPrinted);
   void releaseReportFiles();
   void restorePrinter();
+  void tellRunNotes();
   void note(bool previewing);
   void reportFailure(const std::string& what);
 
@@ -159,8 +200,18 @@ class SpecialStockReport : public WalkingProcedure {
   std::unique_ptr<report::Report> report_;
   std::vector<std::string> pages_;
   std::vector<data::RecordFile*> acquired_;
-  // Each printed record's pointer and the page it went on.
-  std::vector<std::pair<int64_t, int>> printed_;
+  // Each printed record: its pointer, the page it went on, and its version
+  // as read for that page.
+  struct Printed {
+    int64_t pointer;
+    int page;
+    int64_t version;
+  };
+  std::vector<Printed> printed_;
+  std::unique_ptr<RecordClaims> claims_;
+  RunNotes notes_;
+  std::vector<std::string> notPrinted_, notPosted_;
+  bool unlockedReads_ = false;  // ReadAsStoredNow no longer waits for the file's lock
   SavedPrinter savedPrinter_;
   bool printerSaved_ = false;
   std::string savedDirectory_;

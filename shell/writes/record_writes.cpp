@@ -1,6 +1,8 @@
 #include "shell/writes/record_writes.h"
 
 #include "platform/data/error.h"
+#include "platform/ui/runtime.h"
+#include "shell/claims/claims.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/run_state.h"
 #include "shell/warnings/standard_warning.h"
@@ -40,6 +42,19 @@ WriteResult failed(Warning warning, std::string_view name, std::string_view extr
   return WriteResult::Failed;
 }
 
+// A record another station's run holds while it prints and posts it: the
+// user is told, and nothing is written (the routine's transaction, whose
+// write lock the look was made under, ended first). Looked for under that
+// lock: a run that claims the record meanwhile reads it after this write.
+bool heldForPrinting(const data::RecordFile& file, int64_t pointer, const char* change) {
+  if (pointer == 0 || !HeldByAnotherRun(file, pointer)) return false;
+  if (data::inTransaction()) data::rollback();
+  ui::ShowMessage(std::string("This record is being printed at another station: it cannot be ") + change +
+                      " until that printing has ended.|Try again once it has.",
+                  "Record Being Printed", ui::IconExclamation, ui::ButtonOk);
+  return true;
+}
+
 }  // namespace
 
 StringVariable& SavedRecordPosition() {
@@ -70,6 +85,7 @@ WriteResult DeleteRecordOf(const FileRoutines& r) {
   const std::string position = r.deleteKey ? file.position(*r.deleteKey) : file.recordPosition();
   if (r.transaction && data::logout(kTransactionSeconds, {&file}) != 0)
     return failed(Warning::TransactionFramingError, "Delete", r.displayName);
+  if (heldForPrinting(file, pointer, "deleted")) return WriteResult::HeldForPrinting;
   // Re-read the record as it is on disk now, and delete it only when the
   // re-read found that very record. A file whose driver compares the record
   // on disk with the one read deletes the one read (or nothing).
@@ -88,6 +104,7 @@ WriteResult PutRecordOf(const FileRoutines& r, int offerRecall) {
   data::RecordFile& file = *r.file;
   if (r.transaction && data::logout(kTransactionSeconds, {&file}) != 0)
     return failed(Warning::TransactionFramingError, "Update", r.displayName);
+  if (heldForPrinting(file, file.recordPointer(), "changed")) return WriteResult::HeldForPrinting;
   SavedRecordPosition() = file.position();
   const std::string position = file.position();  // kept whole: the global is padded
   if (file.put() == 0) {

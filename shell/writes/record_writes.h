@@ -8,9 +8,12 @@
 //
 //   if (PutMAILRecord() == WriteResult::ChangedElsewhere) ...  // the buffer holds theirs
 //
-// Each answers a WriteResult: Done, Failed (a warning was shown) or, for a
-// put only, ChangedElsewhere (another station changed the record: a warning was
-// shown and the record buffer now holds that station's version, watched again).
+// Each answers a WriteResult: Done, Failed (a warning was shown),
+// HeldForPrinting (a run of another station is printing the record to post
+// it: the user was told, nothing was written, the buffer is as it was) or,
+// for a put only, ChangedElsewhere (another station changed the record: a
+// warning was shown and the record buffer now holds that station's version,
+// watched again).
 //
 // Each runs in its own short transaction (2 seconds to begin), ended by a
 // commit or by the rollback of SaveErrorState; none leaves one open. The
@@ -30,6 +33,7 @@ enum class WriteResult : int {
   Done = 0,
   Failed = 1,            // not done; a warning was shown
   ChangedElsewhere = 2,  // a put not done: another station's version is in the buffer
+  HeldForPrinting = 3,   // not done: another station's run holds the record (the user was told)
 };
 
 // The file position of the record last written by a Put routine, kept for the

@@ -33,7 +33,7 @@ struct NameRow {
   bool hasAppointment = false;
 };
 struct CheckRow {
-  std::string first, last, done;
+  std::string first, last, done, draftDay = {};
 };
 struct OrderRow {
   std::string first;
@@ -76,6 +76,7 @@ class PanelTest : public ShellTest {
       CHECKS.CompanyName = r.last + " Inc";
       CHECKS.PayTo = "Pay " + r.first;
       CHECKS.Done = r.done;
+      CHECKS.DraftDay = r.draftDay;
     });
   }
   void addOrders(const std::vector<OrderRow>& rows) {
@@ -107,7 +108,8 @@ class PanelTest : public ShellTest {
                {"Earl", "Vole", "Y"},
                {"Fay", "Upton", " "},
                {"Gus", "Todd", " "},
-               {"Hal", "Sims", " "}});
+               {"Hal", "Sims", " "},
+               {"Ava", "Rask", " ", "5"}});  // a monthly draft: never among the checks to print
     addOrders(
         {{"Ida", 5, 0, "Y"}, {"Jon", 10, 10, " "}, {"Kim", 12, 20, "Y"}, {"Lou", 15, 30, " "}, {"Max", 20, 40, " "}});
   }

@@ -270,14 +270,20 @@ void ReportPages::fill() {
     CHECKS.CompanyName = caps(40, "WORLDWIDE MARKETING GROUP");
     CHECKS.CheckID.setText(std::to_string(i));
     CHECKS.Done = i <= 2 ? "" : "Y";
+    CHECKS.DraftsLeft = "120";
+  });
+  // Two monthly drafts: they print from the drafts list alone.
+  const auto drafts = addRecords(CHECKS, std::vector<int>{5, 6}, [&](int i) {
+    checkFields(CHECKS, i);
+    CHECKS.CompanyName = caps(40, "WORLDWIDE MARKETING GROUP");
+    CHECKS.CheckID.setText(std::to_string(i));
     CHECKS.DraftDay = "28";
     CHECKS.DraftsLeft = "120";
   });
   AcquireFile(TagFile_);
-  for (size_t i = 0; i < checks.size(); ++i) {
+  for (size_t i = 0; i < checks.size(); ++i)
     SetTag_(i < 2 ? ChecksToPrintTagTable : PrintedChecksTagTable, checks[i], "X");
-    SetTag_(DraftsTagTable, checks[i], "X");
-  }
+  for (int64_t draft : drafts) SetTag_(DraftsTagTable, draft, "X");
   ReleaseFile(TagFile_);
   // Pictures where the checks and cards have them.
   const std::string picture = MakePictureFile(PictureKind::Jpeg, 60, 60);

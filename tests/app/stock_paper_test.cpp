@@ -59,9 +59,20 @@ class StockPaper : public ShellTest {
       CHECKS.AccountNumber = "12345678";
       CHECKS.DraftsLeft = "3";
     })[0];
+    const int64_t draft = addRecords(CHECKS, std::vector<int>{1}, [](int) {
+      CHECKS.FirstName = "Dina";
+      CHECKS.LastName = "Drake";
+      CHECKS.CheckName = "Dina Drake";
+      CHECKS.Amount.setText("25.00");
+      CHECKS.Transit = "071000013";
+      CHECKS.AccountNumber = "12345678";
+      CHECKS.DraftDay = "5";
+      CHECKS.DraftsLeft = "3";
+    })[0];
     const int64_t printed = addRecords(CHECKS, std::vector<int>{1}, [](int) {
       CHECKS.FirstName = "Bert";
       CHECKS.LastName = "Berg";
+      CHECKS.CheckName = "Bert Berg";
       CHECKS.CheckNumber = "1000";
       CHECKS.Amount.setText("10.00");
       CHECKS.Transit = "071000013";
@@ -71,6 +82,7 @@ class StockPaper : public ShellTest {
     addRecords(BLANK, std::vector<int>{1}, [](int) {
       BLANK.FirstName = "Cleo";
       BLANK.LastName = "Lee";
+      BLANK.CheckName = "Cleo Lee";
       BLANK.CheckNumber = "2001";
       BLANK.Transit = "071000013";
       BLANK.AccountNumber = "12-345";
@@ -96,7 +108,7 @@ class StockPaper : public ShellTest {
     AcquireFile(TagFile_);
     for (auto [table, pointer] : {std::pair{ChecksToPrintTagTable, check},
                                   {PrintedChecksTagTable, printed},
-                                  {DraftsTagTable, check},
+                                  {DraftsTagTable, draft},
                                   {InvoicesTagTable, order},
                                   {NamesTagTable, name}})
       SetTag_(table, pointer, "x");

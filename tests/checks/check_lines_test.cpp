@@ -24,8 +24,15 @@ TEST(CheckLines, TheMicrLineOfEachKindOfCheck) {
   };
   const Case cases[] = {
       {"1234", "071000013", "123456", "C", "A", placedMicrLine("1234", "071000013", "123456"), MicrFault::None},
-      // Blank symbols read as their symbols; no number gives two on-us symbols.
-      {"", "071000013", "123456", "", "", placedMicrLine("", "071000013", "123456"), MicrFault::None},
+      // Blank symbols read as their symbols.
+      {"1234", "071000013", "123456", "", "", placedMicrLine("1234", "071000013", "123456"), MicrFault::None},
+      // A check without a number is refused, not printed with two on-us symbols and nothing between.
+      {"", "071000013", "123456", "C", "A", "", MicrFault::NoCheckNumber},
+      {"0", "071000013", "123456", "C", "A", "", MicrFault::ZeroCheckNumber},
+      {"0000", "071000013", "123456", "C", "A", "", MicrFault::ZeroCheckNumber},
+      // A transit number of nine digits that fails its check digit (weights 3, 7, 1).
+      {"1234", "123456789", "123456", "C", "A", "", MicrFault::TransitCheckDigit},
+      {"1234", "122000661", "123456", "C", "A", placedMicrLine("1234", "122000661", "123456"), MicrFault::None},
       // Dashes in the account print as the MICR dash; blanks around are dropped.
       {" 77 ", "071000013", "12-345-6", "C", "A", placedMicrLine("77", "071000013", "12D345D6"), MicrFault::None},
       // The longest number and the longest account the line has room for.

@@ -238,7 +238,8 @@ class MicrPositions : public PrintOnStockTest, public ::testing::WithParamInterf
       CHECKS.CkSign = "C";
       CHECKS.ANSign = "A";
       CHECKS.Done = done;
-      CHECKS.DraftDay = "5";
+      // The same faces as drafts: monthly drafts of the drafts face alone.
+      if (std::string(report_) == "PrintTaggedDrafts") CHECKS.DraftDay = "5";
       CHECKS.DraftsLeft = "5";
     });
     pointers_ = pointers;

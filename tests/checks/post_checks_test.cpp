@@ -6,6 +6,7 @@
 #include "platform/os/secret.h"
 
 #include "checks_fixture.h"
+#include "tests/support/routing_numbers.h"
 
 namespace tolve::testing {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(PostChecksList, TheTotalFollowsTheFormAndTagsAreGoneOnReopening) {
 TEST_F(PostChecksList, TheHighlightedCheckHoldsItsOwnBankNumbersAfterPaging) {
   constexpr int kChecks = 60;
   auto name = [](int i) { return "C" + std::to_string(100 + i); };
-  auto transit = [](int i) { return std::to_string(100000000 + i * 7); };
+  auto transit = [](int i) { return SoundRoutingNumber(i * 7); };
   auto account = [](int i) { return std::to_string(55000 + i * 13); };
   std::vector<Check> checks;
   checks.reserve(kChecks);

@@ -141,7 +141,7 @@ TEST_F(PrintBlank, ChecksWithoutANumberOrThatTheBankCouldNotReadAreNamedAndTheOt
   choose(script, false);
   script.on("").answerMessage(ui::ButtonOk,
                               "These checks were not printed:\nAnn Lee: its transit number is not nine digits\n"
-                              "Cal Lee: it has no check number (Set Check Numbers gives it one)\nDan Lee: its account "
+                              "Cal Lee: it has no check number: Set Check Numbers gives it one\nDan Lee: its account "
                               "number is longer than the 17 characters the MICR line has room for");
   call(script, "PrintBlankChecks1Up");
   EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Bea Lee"}}));

@@ -77,6 +77,7 @@ TEST_F(PrintChecks, NoCheckOrDraftPrintsWithoutTheBusinessName) {
   auto p = addFive();
   AcquireFile(CHECKS);
   ASSERT_EQ(CHECKS.getByPointer(p[0]), 0);
+  CHECKS.DraftDay = "5";
   CHECKS.DraftsLeft = "3";
   ASSERT_EQ(CHECKS.put(), 0);
   ReleaseFile(CHECKS);
@@ -197,7 +198,7 @@ TEST_F(PrintChecks, AFailedWriteBackIsNamedOnceAfterTheRunAndTheCheckStaysUnprin
   // The preview question, then one message after the run naming Berg alone.
   ASSERT_EQ(script.messages().size(), 2u);
   const std::string told = script.messages()[1].request.text;
-  EXPECT_NE(told.find("could not be marked printed"), std::string::npos);
+  EXPECT_NE(told.find("not marked printed"), std::string::npos);
   EXPECT_EQ(told.find("Ames"), std::string::npos);
   EXPECT_EQ(rows({"LastName", "Done"}), (Rows{"Cole|Y", "Ames|Y", "Dunn|Y", "Berg|", "Eck|"}));
 }

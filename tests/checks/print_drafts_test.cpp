@@ -10,6 +10,7 @@
 #include <chrono>
 #include <iterator>
 #include <cstdio>
+#include <functional>
 #include <regex>
 #include <set>
 #include <thread>
@@ -22,7 +23,10 @@
 #include "tests/support/pdf_text.h"
 #include "windows/EnterCheckNumber.h"
 #include "windows/MonthlyDrafts.h"
+#include "windows/PostMonthlyDrafts.h"
+#include "windows/PrintChecksAllsForm.h"
 #include "windows/PrintPreview.h"
+#include "windows/SelectClient.h"
 
 namespace tolve::testing {
 namespace {
@@ -121,6 +125,89 @@ TEST_F(PrintDrafts, TaggedDraftsPrintNumberedFromTheStartTypedAndArePostedOnceAf
   }
 }
 
+// A client with drafts gets a monthly draft ("Post Monthly Draft") and a
+// check ("Select Client") through the check form. The draft prints from the
+// drafts list alone: the checks list and its total leave it out, and neither
+// style nor "Print Taged Checks" prints it, before or after its own printing;
+// the check prints as a check.
+TEST_F(PrintDrafts, ADraftPrintsOnlyFromTheDraftsListAndItsClientsCheckPrintsAsACheck) {
+  addRecords(MAIL, std::vector<int>{1}, [](int) {
+    MAIL.FirstName = "Nina";
+    MAIL.LastName = "Smith";
+    MAIL.CkeckName = "Nina Smith";
+    MAIL.Transit = "071000013";
+    MAIL.AccountNumber = "98765";
+    MAIL.CheckNumber = "1001";
+    MAIL.Amount.setText("40.00");
+    MAIL.MonthlyAmount.setText("40.00");
+    MAIL.DraftDay.setText("5");
+    MAIL.Tab5 = "12";
+  });
+  {
+    Script script;
+    script.on("PostChecks").press(checksList::Insert).press(checksList::Insert);
+    script.on("UpdateChecks").press(checkForm::PostMonthlyDraft).press(checkForm::OK);
+    script.on("PostMonthlyDrafts").press(win::PostMonthlyDrafts::Select);
+    script.on("UpdateChecks").press(checkForm::SelectClient).press(checkForm::OK);
+    script.on("SelectClient").press(win::SelectClient::Select);
+    script.on("PostChecks")
+        .check([](ui::Window& w) {
+          EXPECT_EQ(listed(w), Rows{"Nina Smith"});
+          EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$40.00");
+        })
+        .press(checksList::Close);
+    call(script, "PostChecks");
+  }
+  ASSERT_EQ(rows({"X1", "X2", "Done"}), (Rows{"5|12|", "||"}));
+  // The draft printed from its list.
+  {
+    Script script;
+    script.on("MonthlyDrafts").press(draftsList::TagAll).press(draftsList::PrintTagged).press(draftsList::Close);
+    script.on("EnterCheckNumber").type("Glo:LastCheckNumber", "7001").press(startNumber::Continue);
+    choose(script, false, 1, {}, "EnterCheckNumber");
+    call(script, "MonthlyDrafts");
+  }
+  ASSERT_EQ(firstOnEachPage("C[0-9]+C"), Rows{"C7001C"});
+  // Each way of printing the checks, the check unprinted again before each.
+  using Start = std::function<void(Script&)>;
+  const std::pair<const char*, Start> ways[] = {
+      {"Style 1",
+       [](Script& s) {
+         s.on("PostChecks").press(checksList::PrintAll).press(checksList::Close);
+         s.on("PrintChecksAllsForm").press(win::PrintChecksAllsForm::Style1);
+         choose(s, false, 1, {}, "PrintChecksAllsForm");
+       }},
+      {"Style 2",
+       [](Script& s) {
+         s.on("PostChecks").press(checksList::PrintAll).press(checksList::Close);
+         s.on("PrintChecksAllsForm").press(win::PrintChecksAllsForm::Style2);
+         choose(s, false, 1, {}, "PrintChecksAllsForm");
+       }},
+      {"Print Taged Checks",
+       [](Script& s) {
+         s.on("PostChecks").press(checksList::TagAll).press(checksList::PrintTagged);
+         choose(s, false, 1, {}, "PostChecks");
+         s.on("PostChecks").press(checksList::Close);
+       }},
+  };
+  for (const auto& [way, start] : ways) {
+    SCOPED_TRACE(way);
+    AcquireFile(CHECKS);
+    for (CHECKS.setRecordOrder(); CHECKS.next() == 0;)
+      if (!CHECKS.isDraft()) {
+        CHECKS.Done = "";
+        ASSERT_EQ(CHECKS.put(), 0);
+      }
+    ReleaseFile(CHECKS);
+    printer->jobs.clear();
+    Script script;
+    start(script);
+    call(script, "PostChecks");
+    EXPECT_EQ(firstOnEachPage("C[0-9]+C"), Rows{"C1001C"});
+    EXPECT_EQ(rows({"X1", "X2", "Done", "CheckNumber"}), (Rows{"5|11||7001", "||Y|1001"}));
+  }
+}
+
 TEST_F(PrintDrafts, NothingIsWrittenAndTheNumberTypedIsKeptWhenThePagesNeverReachThePrinter) {
   const auto p = addThree();
   tag(p);
@@ -215,7 +302,7 @@ TEST_F(PrintDrafts, AFailedWriteBackIsNamedOnceAfterTheRunAndItsNumberIsNotGiven
   // The preview question, then one message after the run naming Berg alone.
   ASSERT_EQ(script.messages().size(), 2u);
   const std::string told = script.messages()[1].request.text;
-  EXPECT_NE(told.find("could not be saved"), std::string::npos);
+  EXPECT_NE(told.find("were not saved"), std::string::npos);
   EXPECT_EQ(told.find("Ames"), std::string::npos);
   EXPECT_EQ(rows({"LastName", "CheckNumber", "X2"}), (Rows{"Cole|1003|2", "Ames|1001|0", "Berg|900|03"}));
   EXPECT_EQ(lastCheckNumber(), "1004");

@@ -174,8 +174,18 @@ constexpr const char* kSecondStationKey = "TOLVE_TEST_SECOND_STATION_KEY";
 
 bool isSecondStation() { return std::getenv(kSecondStation) != nullptr; }
 
-std::optional<TwoStations> printOnTwoStations(const fs::path& dir,
-                                              const std::function<std::vector<std::string>()>& printHere) {
+void tellOtherStation(const fs::path& dir, const std::string& name) { std::ofstream(dir / name) << name; }
+
+bool heardFromOtherStation(const fs::path& dir, const std::string& name, int seconds) {
+  for (int i = 0;; ++i) {
+    if (fs::exists(dir / name)) return true;
+    if (i >= seconds * 100) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void onTwoStations(const fs::path& dir, const std::function<void()>& here,
+                   const std::function<void(const fs::path&)>& there) {
   for (data::RecordFile* f : dictionary().recordFiles())
     if (f->isOpen()) f->close();
   if (const char* shared = std::getenv(kSecondStation)) {
@@ -183,23 +193,30 @@ std::optional<TwoStations> printOnTwoStations(const fs::path& dir,
     ClearTaggingData();
     data::setDataFolder((fs::path(shared) / "data").string());
     if (const char* key = std::getenv(kSecondStationKey)) os::setSecretKeyFileForTesting(key);
-    std::ofstream(fs::path(shared) / "ready") << "ready";
-    std::ofstream out(fs::path(shared) / "second.txt");
-    for (const std::string& n : printHere()) out << n << "\n";
-    return std::nullopt;
+    tellOtherStation(shared, "ready");
+    there(shared);
+    return;
   }
-
-  // The second station: the running test again, in another process.
   const pid_t child = startThisTestAgain(
       {std::string(kSecondStation) + "=" + dir.string(), std::string(kSecondStationKey) + "=" + os::secretKeyFile()});
   EXPECT_GT(child, 0) << "the second station could not be started";
-  if (child <= 0) return TwoStations{};
+  if (child <= 0) return;
   // Both start together.
-  for (int i = 0; i < 3000 && !fs::exists(dir / "ready"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  TwoStations out;
-  out.here = printHere();
+  EXPECT_TRUE(heardFromOtherStation(dir, "ready", 30)) << "the second station did not start";
+  here();
   EXPECT_TRUE(endedWell(child)) << "the second station's run failed";
+}
+
+std::optional<TwoStations> printOnTwoStations(const fs::path& dir,
+                                              const std::function<std::vector<std::string>()>& printHere) {
+  TwoStations out;
+  onTwoStations(
+      dir, [&] { out.here = printHere(); },
+      [&](const fs::path& shared) {
+        std::ofstream file(shared / "second.txt");
+        for (const std::string& n : printHere()) file << n << "\n";
+      });
+  if (isSecondStation()) return std::nullopt;
   std::ifstream in(dir / "second.txt");
   for (std::string n; std::getline(in, n);) out.there.push_back(n);
   return out;

@@ -69,15 +69,26 @@ void expectMicrLines(const QImage& page, double dpi, const std::string& line, co
 // the blanks.
 std::string placedMicrLine(const std::string& number, const std::string& transit, const std::string& account);
 
-// Two stations printing at once: `printHere` runs on this station and, at
-// the same moment, on a second one, the running test started again in
-// another process over this test's data folder. Returns what each printed;
-// in the second process, nothing once its part is done (the test returns).
-// The test prepares its data only when !isSecondStation().
+// Two stations at once: `here` runs on this station and, at the same moment,
+// `there` on a second one, the running test started again in another
+// process over this test's folder `dir` (its data files, its bank numbers
+// opened with this station's key; `there` is given that folder). In the
+// second process the call returns once `there` is done, and the test returns
+// at once (isSecondStation()). The test prepares its data only when
+// !isSecondStation().
+bool isSecondStation();
+void onTwoStations(const std::filesystem::path& dir, const std::function<void()>& here,
+                   const std::function<void(const std::filesystem::path& dir)>& there);
+// What the stations tell each other through the shared folder `dir`: a file
+// `name` made, or waited for (false when it did not come within `seconds`).
+void tellOtherStation(const std::filesystem::path& dir, const std::string& name);
+bool heardFromOtherStation(const std::filesystem::path& dir, const std::string& name, int seconds = 60);
+
+// Two stations printing at once: `printHere` runs on both. Returns what each
+// printed; in the second process, nothing once its part is done.
 struct TwoStations {
   std::vector<std::string> here, there;
 };
-bool isSecondStation();
 std::optional<TwoStations> printOnTwoStations(const std::filesystem::path& dir,
                                               const std::function<std::vector<std::string>()>& printHere);
 

@@ -111,7 +111,7 @@ TEST_F(CheckForm, TheClientChosenFillsTheCheckAndAListClosedWithoutAChoiceChange
     EXPECT_EQ(rows({"FirstName", "LastName", "CheckName", "City", "Zip", "CompanyName", "Phone", "Transit",
                     "AccountNumber", "CheckNumber", "Amount", "MonthlyAmount", "X1", "X2", "PayTo"}),
               Rows{"Nina|Smith|Nina Smith|Rancho Santa Ma|92688|Smith Bakery|(949) 555-0101|071000013|98765|1001|"
-                   "125.50|125.50|5|12|Smith Bakery"});
+                   "125.50|125.50|||Smith Bakery"});  // a check: no draft day, no drafts left
   }
 }
 

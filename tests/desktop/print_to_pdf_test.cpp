@@ -2,26 +2,35 @@
 // two checks, an invoice and a label sheet go to PDF files through the
 // definitions window, the printer dialog and the preview, and the files are
 // read back: each page on the definition's paper, one check to a page on a
-// full-page definition, the business printed as the payee.
+// full-page definition, the business printed as the payee. Monthly drafts
+// posted and printed stay out of the checks to print.
 #include <cups/cups.h>
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
 #include "app/procedures.h"
 #include "platform/report/micr/micr_glyphs.h"
 #include "platform/report/printer.h"
+#include "platform/values/text.h"
 #include "platform/ui/qt/list_view.h"
 #include "shell/tagging/tagging.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/pdf_text.h"
 #include "windows/BrowseDynaLbls.h"
+#include "windows/EnterCheckNumber.h"
+#include "windows/MonthlyDrafts.h"
+#include "windows/PostChecks.h"
+#include "windows/PostMonthlyDrafts.h"
+#include "windows/PrintChecksAllsForm.h"
 #include "windows/PrintPreview.h"
 #include "windows/ReportPreviewKit.h"
+#include "windows/UpdateChecks.h"
 
 namespace tolve::testing {
 namespace {
@@ -29,6 +38,12 @@ namespace {
 namespace definitions = win::BrowseDynaLbls;
 namespace preview = win::PrintPreview;
 namespace kit = win::ReportPreviewKit;
+namespace checks = win::PostChecks;
+namespace checkForm = win::UpdateChecks;
+namespace draftClients = win::PostMonthlyDrafts;
+namespace drafts = win::MonthlyDrafts;
+namespace startNumber = win::EnterCheckNumber;
+namespace styles = win::PrintChecksAllsForm;
 
 constexpr const char* kFullPage = "Full Page 8.5 x 11";
 constexpr const char* kLabelSheet = "Letter 30 Labels 2.625 x 1";
@@ -81,48 +96,69 @@ class PrintToPdf : public DesktopTest {
                   const std::string& pdf) {
     SCOPED_TRACE(report);
     std::string highlighted;
-    // The printer dialog runs its own loop: answered from a timer.
-    dialogs.clear();
-    QTimer dialogWatch;
-    QObject::connect(&dialogWatch, &QTimer::timeout, [&] {
-      QWidget* d = QApplication::activeModalWidget();
-      if (!d || d->objectName() != QStringLiteral("printerDialog") || !d->isVisible()) return;
-      dialogWatch.stop();
-      Dialog seen;
-      if (auto* note = d->findChild<QLabel*>(QStringLiteral("note"))) seen.note = note->text().toStdString();
-      auto* printers = d->findChild<QComboBox*>(QStringLiteral("printer"));
-      for (int i = 0; printers && i < printers->count(); ++i)
-        seen.choices.push_back(printers->itemText(i).toStdString());
-      dialogs.push_back(seen);
-      auto* file = d->findChild<QLineEdit*>(QStringLiteral("file"));
-      auto* buttons = d->findChild<QDialogButtonBox*>();
-      if (!file || !buttons) {
-        ADD_FAILURE() << "the printer dialog has no file entry or buttons";
-        d->close();
-        return;
-      }
-      QTest::mouseClick(file, Qt::LeftButton);
-      file->selectAll();
-      QTest::keyClicks(file, QString::fromStdString(pdf));
-      QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
-    dialogWatch.start(50);
-    play({{"BrowseDynaLbls",
-           [&](ui::Window& w) {
-             auto* list = dynamic_cast<ui::qt::ListView*>(widget(w, definitions::List));
-             ASSERT_NE(list, nullptr);
-             const int row = list->selected();
-             if (row >= 1 && row <= static_cast<int>(list->rows().size()))
-               highlighted = list->rows()[static_cast<size_t>(row) - 1].cells.value(0).trimmed().toStdString();
-             choose(w);
-           }},
-          {"message", {}, "Yes"},  // preview
-          {"PrintPreview", [&](ui::Window& w) { click(w, preview::PrintButton); }},
-          {"PrintPreview/PrintWindow", [&](ui::Window& w) { click(w, preview::PrintWindow::PrintOk); }},
-          {"ReportPreviewKit", [&](ui::Window& w) { click(w, kit::KitOk); }}},
-         [&] { CallProcedure(report); });
-    dialogWatch.stop();
+    PrinterDialogAnswer answer(*this, pdf);
+    play(printSteps(choose, &highlighted), [&] { CallProcedure(report); });
     EXPECT_EQ(highlighted, opensOn) << "the definition highlighted on opening";
+    expectOneDialogOfferingThePdfFile();
+  }
+
+  // The user's steps from the definitions window on: `choose` there (its
+  // highlighted definition kept in `highlighted`), the preview asked for,
+  // printed from the preview, the kit's OK.
+  std::vector<Step> printSteps(const std::function<void(ui::Window&)>& choose, std::string* highlighted) {
+    return {{"BrowseDynaLbls",
+             [this, choose, highlighted](ui::Window& w) {
+               auto* list = dynamic_cast<ui::qt::ListView*>(widget(w, definitions::List));
+               ASSERT_NE(list, nullptr);
+               const int row = list->selected();
+               if (highlighted && row >= 1 && row <= static_cast<int>(list->rows().size()))
+                 *highlighted = list->rows()[static_cast<size_t>(row) - 1].cells.value(0).trimmed().toStdString();
+               choose(w);
+             }},
+            {"message", {}, "Yes"},  // preview
+            {"PrintPreview", [this](ui::Window& w) { click(w, preview::PrintButton); }},
+            {"PrintPreview/PrintWindow", [this](ui::Window& w) { click(w, preview::PrintWindow::PrintOk); }},
+            {"ReportPreviewKit", [this](ui::Window& w) { click(w, kit::KitOk); }}};
+  }
+
+  // The printer dialog runs its own loop: while this lives, each one shown
+  // gets the file's name typed in and is accepted, and what it offered is kept.
+  class PrinterDialogAnswer {
+   public:
+    PrinterDialogAnswer(PrintToPdf& test, const std::string& pdf) {
+      test.dialogs.clear();
+      QObject::connect(&watch_, &QTimer::timeout, [this, &test, pdf] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d || d->objectName() != QStringLiteral("printerDialog") || !d->isVisible() || d == answered_) return;
+        answered_ = d;
+        Dialog seen;
+        if (auto* note = d->findChild<QLabel*>(QStringLiteral("note"))) seen.note = note->text().toStdString();
+        auto* printers = d->findChild<QComboBox*>(QStringLiteral("printer"));
+        for (int i = 0; printers && i < printers->count(); ++i)
+          seen.choices.push_back(printers->itemText(i).toStdString());
+        test.dialogs.push_back(seen);
+        auto* file = d->findChild<QLineEdit*>(QStringLiteral("file"));
+        auto* buttons = d->findChild<QDialogButtonBox*>();
+        if (!file || !buttons) {
+          ADD_FAILURE() << "the printer dialog has no file entry or buttons";
+          d->close();
+          return;
+        }
+        QTest::mouseClick(file, Qt::LeftButton);
+        file->selectAll();
+        QTest::keyClicks(file, QString::fromStdString(pdf));
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+      });
+      watch_.start(50);
+    }
+
+   private:
+    QTimer watch_;
+    QPointer<QWidget> answered_;
+  };
+
+  // One printer dialog was shown, offering the PDF file alone, and saying why.
+  void expectOneDialogOfferingThePdfFile() {
     ASSERT_EQ(dialogs.size(), 1u) << "the printer dialog";
     EXPECT_EQ(dialogs[0].choices, std::vector<std::string>{"PDF file"});
     EXPECT_NE(dialogs[0].note.find("no print service (CUPS) answers"), std::string::npos) << dialogs[0].note;
@@ -226,6 +262,107 @@ TEST_F(PrintToPdf, ChecksAnInvoiceAndALabelSheetPrintToPdfWithNoPrintService) {
     printToPdf("PrintLabelsByFirstName", kLabelSheet, pressPrint, again);
     EXPECT_EQ(PdfPageSizes(again), std::vector<PdfPageSize>{letter});
   }
+}
+
+// Monthly drafts posted through the check form's "Post Monthly Draft" and
+// printed from the drafts list are no checks to print: Post And Print Checks
+// neither lists nor totals them, and "Print All Checks" prints the one check
+// alone, as a new user meets the windows (the default definition, the
+// default buttons).
+TEST_F(PrintToPdf, PostedAndPrintedDraftsAreNeitherListedNorTotalledNorPrintedWithTheChecks) {
+  addRecords(MAIL, std::vector<int>{1}, [](int) {
+    MAIL.FirstName = "Nina";
+    MAIL.LastName = "Smith";
+    MAIL.CkeckName = "Nina Smith";
+    MAIL.Transit = "071000013";
+    MAIL.AccountNumber = "98765";
+    MAIL.CheckNumber = "1001";
+    MAIL.Amount.setText("40.00");
+    MAIL.MonthlyAmount.setText("40.00");
+    MAIL.DraftDay.setText("5");
+    MAIL.Tab5 = "12";
+  });
+  addRecords(CHECKS, std::vector<int>{1}, [](int) {
+    CHECKS.FirstName = "Bert";
+    CHECKS.LastName = "Berg";
+    CHECKS.CheckName = "Bert Berg";
+    CHECKS.CheckNumber = "2001";
+    CHECKS.Amount.setText("20.00");
+    CHECKS.Transit = "071000013";
+    CHECKS.AccountNumber = "12345678";
+  });
+  // The checks list as shown: each row's names, and the total.
+  auto expectChecksListed = [](ui::Window& w, const std::vector<std::string>& names, const std::string& total) {
+    std::vector<std::string> rows;
+    ui::ListSource* list = w.listSource(checks::List);
+    for (int r = 1; list && r <= list->rows(); ++r)
+      rows.push_back(std::string(text::trim(list->cell(r, 2))) + " " + std::string(text::trim(list->cell(r, 3))));
+    EXPECT_EQ(rows, names);
+    EXPECT_EQ(text::trim(w.property(checks::Loc_ChecksToPrintTotal, ui::PropScreenText)), total);
+  };
+  // Posted: two drafts of Nina's through the check form.
+  std::vector<Step> posting;
+  for (int i = 0; i < 2; ++i) {
+    posting.push_back({"PostChecks", [this](ui::Window& w) { click(w, checks::Insert); }});
+    posting.push_back({"UpdateChecks", [this](ui::Window& w) { click(w, checkForm::PostMonthlyDraft); }});
+    posting.push_back({"PostMonthlyDrafts", [this](ui::Window& w) { click(w, draftClients::Select); }});
+    posting.push_back({"UpdateChecks", [this](ui::Window& w) { click(w, checkForm::OK); }});
+  }
+  posting.push_back({"PostChecks", [&](ui::Window& w) {
+                       expectChecksListed(w, {"Bert Berg"}, "$20.00");
+                       click(w, checks::Close);
+                     }});
+  play(posting, [] { CallProcedure("PostChecks"); });
+  // Printed from the drafts list, from 7001.
+  {
+    const std::string pdf = path("drafts.pdf");
+    PrinterDialogAnswer answer(*this, pdf);
+    std::vector<Step> steps{{"MonthlyDrafts",
+                             [this](ui::Window& w) {
+                               click(w, drafts::TagAll);
+                               click(w, drafts::PrintTagged);
+                             }},
+                            {"EnterCheckNumber", [this](ui::Window& w) {
+                               click(w, startNumber::Glo_LastCheckNumber);
+                               key(Qt::Key_A, Qt::ControlModifier);
+                               type(QStringLiteral("7001"));
+                               click(w, startNumber::Continue);
+                             }}};
+    for (Step& s : printSteps([this](ui::Window& w) { click(w, definitions::Print); }, nullptr))
+      steps.push_back(std::move(s));
+    steps.push_back({"MonthlyDrafts", [this](ui::Window& w) { click(w, drafts::Close); }});
+    play(steps, [] { CallProcedure("MonthlyDrafts"); });
+    expectOneDialogOfferingThePdfFile();
+    const std::vector<std::string> pages = pagesOf(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NE(pages[0].find("7001"), std::string::npos) << pages[0];
+    EXPECT_NE(pages[1].find("7002"), std::string::npos) << pages[1];
+  }
+  EXPECT_EQ(stationRows<ChecksFile>({"LastName", "X2", "Done"}), (Rows{"Berg||", "Smith|11|", "Smith|11|"}));
+  // The checks list again, and every check printed in style 1.
+  {
+    const std::string pdf = path("checks.pdf");
+    PrinterDialogAnswer answer(*this, pdf);
+    std::vector<Step> steps{{"PostChecks",
+                             [&](ui::Window& w) {
+                               expectChecksListed(w, {"Bert Berg"}, "$20.00");
+                               click(w, checks::PrintAll);
+                             }},
+                            {"PrintChecksAllsForm", [this](ui::Window& w) { click(w, styles::Style1); }}};
+    for (Step& s : printSteps([this](ui::Window& w) { click(w, definitions::Print); }, nullptr))
+      steps.push_back(std::move(s));
+    steps.push_back({"PostChecks", [&](ui::Window& w) {
+                       expectChecksListed(w, {}, "$0.00");
+                       click(w, checks::Close);
+                     }});
+    play(steps, [] { CallProcedure("PostChecks"); });
+    expectOneDialogOfferingThePdfFile();
+    const std::vector<std::string> pages = pagesOf(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("Bert Berg"), std::string::npos) << pages[0];
+    EXPECT_EQ(pages[0].find("Nina Smith"), std::string::npos) << pages[0];
+  }
+  EXPECT_EQ(stationRows<ChecksFile>({"LastName", "X2", "Done"}), (Rows{"Berg||Y", "Smith|11|", "Smith|11|"}));
 }
 
 }  // namespace

@@ -294,6 +294,7 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
       Shown check = await("Enter Check Information", "UpdateChecks");
       fill(check, "CHE:FirstName", e.first);
       fill(check, "CHE:LastName", e.last);
+      fill(check, "CHE:CheckName", std::string(e.first) + " " + e.last);  // the account holder, printed on it
       fill(check, "CHE:Amount", e.amount);
       fill(check, "CHE:Transit", "071000013");
       fill(check, "CHE:AccountNumber", "123456");

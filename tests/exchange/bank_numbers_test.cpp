@@ -15,7 +15,7 @@
 namespace tolve::testing {
 namespace {
 
-constexpr const char* kRouting = "123456789";
+constexpr const char* kRouting = "011000015";
 constexpr const char* kAccount = "000123456";
 constexpr const char* kOtherRouting = "071000013";
 constexpr const char* kOtherAccount = "987654321";

@@ -78,7 +78,7 @@ const Fields kAnn{{"FIRSTNAME", "Ann"},
                   {"BANKCITY", "Salem"},
                   {"BANKSTATE", "OR"},
                   {"CHECKNUMBER", "1001"},
-                  {"ROUTINGNUMBER", "123456789"},
+                  {"ROUTINGNUMBER", "011000015"},
                   {"ACCOUNTNUMBER", "000123456"},
                   {"PRODCHOSEN1", "Widget"},
                   {"QTY1", "2.9"},
@@ -139,7 +139,7 @@ TEST_F(OrderFormImportTest, EachImportCopiesItsTableIntoClearedRecords) {
                                      "BankCityStateZip", "CheckNumber", "Transit", "AccountNumber", "Amount",
                                      "MonthlyAmount", "PayTo", "Done", "CheckID", "CheckDate"}),
             Rows{"Ann|Abernathy-Smith|Ann Abernathy|1 Elm St, Apt \"B\"|97301-1234|503-555-0100|First Bank|Salem|1001|"
-                 "123456789|000123456|125.50|125.50|Tolve Shop||0|0"});
+                 "011000015|000123456|125.50|125.50|Tolve Shop||0|0"});
   // Quantities drop their fraction, prices round at the cent; nothing is
   // derived from the lines: no subtotal, the total as given.
   EXPECT_EQ(stationRows<OrdersFile>({"FirstName",   "LastName",   "Company",       "Zip",     "Disc1",     "Q1",
@@ -153,7 +153,7 @@ TEST_F(OrderFormImportTest, EachImportCopiesItsTableIntoClearedRecords) {
                                    "BankName", "CheckNumber", "Transit", "AccountNumber", "Date", "X9", "X10",
                                    "WorkPhone", "Level", "Notes3"}),
             (Rows{"Ann|Abernathy-Smith|Ann's Crafts|97301-1234|503-555-0100|ann@example.com|Tolve Shop|First Bank|1001|"
-                  "123456789|000123456|" +
+                  "011000015|000123456|" +
                       std::to_string(date::fromMDY(12, 25, 2000)) + "||||0|",
                   "Bob|||12345||||||||73000|12/29|4111111111111111||0|"}));
   // The card number is sealed at rest and shown nowhere.
@@ -215,7 +215,7 @@ TEST_F(OrderFormImportTest, LinesLeftOutAreListedAndTheRunGoesOn) {
   EXPECT_NE(shown[0].find("2 lines were left out:\nLine 1 (Ann Abernathy-Smithson): Error #92 - "), std::string::npos)
       << shown[0];
   EXPECT_NE(shown[0].find("Line 2 (Cy): Error #92 - "), std::string::npos) << shown[0];
-  for (const char* number : {"4111", "123456789", "000123456"})
+  for (const char* number : {"4111", "011000015", "000123456"})
     EXPECT_EQ(shown[0].find(number), std::string::npos) << shown[0];
   EXPECT_EQ(everyFile().find("4111111111111111"), std::string::npos);
 }

@@ -11,6 +11,7 @@
 #include "exchange_fixture.h"
 #include "platform/values/date.h"
 #include "platform/values/picture.h"
+#include "tests/support/routing_numbers.h"
 
 namespace tolve::testing {
 namespace {
@@ -45,6 +46,8 @@ void fill(int i) {
       v.setText(std::to_string(dayOf(i, 3)));
     else if (label == "MAI:AppointmentTime")
       v.setText(std::to_string(10 + i % 12) + ":" + std::to_string(10 + i % 50));
+    else if (label == "MAI:Transit")
+      v.setText(SoundRoutingNumber(i));  // an import refuses one a bank would
     else if (label.rfind("MAI:EXT", 0) == 0)
       v.setText(std::to_string(100 + (i * 13) % 900));
     else if (v.type() == ValueType::Memo)

@@ -202,7 +202,10 @@ TEST_F(PrintInvoicesTest, AMissingDateOrNumberIsPrintedAndStoredFreeOfEveryOther
                   "Eck|201|79990|Y"}));
 }
 
-TEST_F(PrintInvoicesTest, AnotherStationsChangeBeforeTheWriteBackStays) {
+// Another station changes the order while the preview is open: its page
+// shows the order as it was, so it is not marked printed; the change stays
+// and the order is named after the run.
+TEST_F(PrintInvoicesTest, AnOrderChangedAfterItsPageStaysUnprintedWithTheChangeAndIsNamed) {
   add({{.first = "Al", .last = "Ames", .total = "42.00"}});
   Script script;
   choose(script, true);
@@ -220,9 +223,10 @@ TEST_F(PrintInvoicesTest, AnotherStationsChangeBeforeTheWriteBackStays) {
       .press(win::PrintPreview::PrintButton);
   script.on("PrintPreview/PrintWindow").press("OK");
   script.on("ReportPreviewKit").press("OK");
+  script.on("").answerMessage(ui::ButtonOk, "Al Ames (invoice 42): changed at another station while printing");
   call(script, "PrintUnprintedInvoices");
   EXPECT_EQ(orders({"LastName", "Address", "Memo", "InvoiceNumber", "Printed"}),
-            Rows{"Ames|9 Elm St|Leave at the back door|42|Y"});
+            Rows{"Ames|9 Elm St|Leave at the back door|0|"});
 }
 
 TEST_F(PrintInvoicesTest, ARefusedWriteBackIsToldAndThatOrderStaysUnprinted) {

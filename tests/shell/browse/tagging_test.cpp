@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -287,7 +288,10 @@ TEST_F(Tagging, ATagWriteOnAFullDiskIsToldAndTheProgramGoesOn) {
 // Two stations (two processes on one data folder): each runs a long tag walk
 // while the other tags single names. A walk commits in short batches, so a
 // single write waits for one batch at most, never for the whole walk: both
-// finish, nothing is lost, nothing halts.
+// finish, nothing halts, and nothing is lost unsaid. On a machine loaded far
+// enough that a batch's commit outlasts the lock waits, a single write is
+// refused as the tag file in use (a message to the user, shown by the tests of
+// that message): such a tag is not stored, every other one is, and most get in.
 TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
   using Clock = std::chrono::steady_clock;
   using std::chrono::milliseconds;
@@ -303,15 +307,31 @@ TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
     w.finish();
     return std::chrono::duration_cast<milliseconds>(Clock::now() - t0).count();
   };
-  // The singles go on for about as long as the other station's walk.
-  auto singles = [](int table) {
+  // The singles go on for about as long as the other station's walk. Each
+  // returns the longest single write in milliseconds and counts in `refused`
+  // the writes refused with the message that the tag file is in use; a tag
+  // neither set nor refused so ends the run.
+  auto singles = [](int table, int64_t& refused) {
     Clock::duration longest{};
-    for (int64_t p = 1; p <= kSingles; ++p) {
-      const auto t0 = Clock::now();
-      SetTag_(table, p, "S");
-      longest = std::max(longest, Clock::now() - t0);
-      std::this_thread::sleep_for(milliseconds(12));
-    }
+    Script script;
+    for (int64_t p = 1; p <= kSingles; ++p) script.on("").answerMessage(ui::ButtonOk, "in use at another station");
+    const auto outcome = ui::headless::run(
+        script,
+        [&] {
+          for (int64_t p = 1; p <= kSingles; ++p) {
+            const size_t said = script.messages().size();
+            const auto t0 = Clock::now();
+            SetTag_(table, p, "S");
+            longest = std::max(longest, Clock::now() - t0);
+            if (script.messages().size() > said)
+              ++refused;
+            else if (!IsTagged(table, p))
+              throw std::runtime_error("a tag was lost unsaid");
+            std::this_thread::sleep_for(milliseconds(12));
+          }
+        },
+        false);
+    if (!outcome.ok) throw std::runtime_error(outcome.failure);
     return std::chrono::duration_cast<milliseconds>(longest).count();
   };
   int pipeEnds[2];
@@ -320,9 +340,9 @@ TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     int code = 0;
-    int64_t times[2] = {0, 0};  // the longest single, the walk
+    int64_t times[3] = {0, 0, 0};  // the longest single, the walk, the singles refused
     try {
-      times[0] = singles(kSinglesB);
+      times[0] = singles(kSinglesB, times[2]);
       times[1] = walk(kWalkB);
     } catch (const ProgramHalt&) {
       code = 3;
@@ -333,14 +353,14 @@ TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
     ::_exit(code);
   }
   bool halted = false;
-  int64_t walkA = 0, longestA = 0;
+  int64_t walkA = 0, longestA = 0, refusedA = 0;
   try {
     walkA = walk(kWalkA);
-    longestA = singles(kSinglesA);
+    longestA = singles(kSinglesA, refusedA);
   } catch (const ProgramHalt&) {
     halted = true;
   }
-  int64_t timesB[2] = {0, 0};
+  int64_t timesB[3] = {0, 0, 0};
   EXPECT_EQ(::read(pipeEnds[0], timesB, sizeof timesB), static_cast<ssize_t>(sizeof timesB));
   ::close(pipeEnds[0]);
   ::close(pipeEnds[1]);
@@ -348,7 +368,7 @@ TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_FALSE(halted);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the other station halted";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the other station halted or lost a tag unsaid";
   EXPECT_LT(timesB[0], walkA / 2) << "a single write waited for most of the other station's walk";
   EXPECT_LT(longestA, timesB[1] / 2) << "a single write waited for most of the other station's walk";
 
@@ -367,8 +387,10 @@ TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
   };
   EXPECT_EQ(count(kWalkA), kWalk);
   EXPECT_EQ(count(kWalkB), kWalk);
-  EXPECT_EQ(count(kSinglesB), kSingles);
-  EXPECT_EQ(count(kSinglesA), kSingles + 1);
+  EXPECT_EQ(count(kSinglesB), kSingles - timesB[2]);
+  EXPECT_EQ(count(kSinglesA), kSingles + 1 - refusedA);
+  EXPECT_LE(timesB[2], kSingles / 2) << "a walk kept the other station's single writes out";
+  EXPECT_LE(refusedA, kSingles / 2) << "a walk kept the other station's single writes out";
   sqlite3_finalize(s);
   ReleaseFile(TagFile_);
 }

@@ -56,7 +56,7 @@ std::string storedSchema(const std::string& path) {
 
 TEST(LayoutFingerprint, EveryFileIsStoredAsBefore) {
   const std::map<std::string, uint64_t> recorded = {
-      {"MAIL", 0xd88b8d62b7e9e48dull},    {"CHECKS", 0xb53b2c2bb9956e33ull},   {"BLANK", 0xcd7b460cb76a4161ull},
+      {"MAIL", 0xd88b8d62b7e9e48dull},    {"CHECKS", 0x286d6117895ea251ull},   {"BLANK", 0xcd7b460cb76a4161ull},
       {"PAYEE", 0x7f6edbb8459d9441ull},   {"ORDERS", 0xec3967303bb95077ull},   {"INVENTOR", 0xc5c41a2ed9699b17ull},
       {"COMPANY", 0xe8fe9f0e32ae961dull}, {"CARDS", 0x0a76fa5758ac96c1ull},    {"DYNALBLS", 0x3d5b4a631f2c9e5dull},
       {"ZIP", 0x99bcbccce2448d92ull},     {"AREACODE", 0x2f29cc07282a5cf8ull}, {"INFORMAT", 0xece1ec0f97e223ddull},
