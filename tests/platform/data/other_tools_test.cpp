@@ -58,6 +58,20 @@ TEST_F(OtherToolsTest, TextFieldsReadAsUtf8WithSqliteAlone) {
   }
   EXPECT_EQ(row, kNames.size());
   sqlite3_finalize(s);
+
+  // Queries that need none of the keys' indexes run as well (the README's
+  // forms): the table counted by itself, text compared byte for byte.
+  const auto count = [&](const std::string& sql) {
+    sqlite3_stmt* q = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    const int64_t n = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int64(q, 0) : -1;
+    sqlite3_finalize(q);
+    return n;
+  };
+  EXPECT_EQ(count("SELECT count(*) FROM rec NOT INDEXED"), std::ssize(kNames));
+  EXPECT_EQ(
+      count("SELECT count(*) FROM rec NOT INDEXED WHERE F_CITY = '" + text::toUtf8("K\xf6ln") + "' COLLATE BINARY"),
+      std::ssize(kNames));
   sqlite3_close(db);
 }
 
