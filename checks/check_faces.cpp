@@ -1,5 +1,8 @@
 #include "checks/check_faces.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "checks/post_checks.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/tagging/tagging.h"
@@ -11,28 +14,32 @@ namespace {
 
 using namespace face;
 
-// The cut line under the check, and the height a face of the check alone takes.
-constexpr int kCheckPartBottom = 3385;
+// The height a face of the check alone takes.
 constexpr int kCheckPartHeight = 3458;
 
 }  // namespace
 
-void face::place(report::ReportLayout& layout, std::initializer_list<Place> places) {
+report::Control& face::control(report::ReportLayout& layout, int number) {
   for (report::Band& band : layout.details)
     for (report::Control& c : band.controls)
-      for (const Place& p : places) {
-        if (c.number != p.control) continue;
-        if (p.x != kKeep) c.x = p.x;
-        if (p.y != kKeep) c.y = p.y;
-        if (p.width != kKeep) c.width = p.width;
-        if (p.height != kKeep) c.height = p.height;
-        if (p.fontSize != 0) {
-          report::Font font = c.font.value_or(layout.font);
-          font.size = p.fontSize;
-          c.font = font;
-        }
-        if (p.picture) c.picture = p.picture;
-      }
+      if (c.number == number) return c;
+  throw std::logic_error("the check face has no control " + std::to_string(number));
+}
+
+void face::place(report::ReportLayout& layout, std::initializer_list<Place> places) {
+  for (const Place& p : places) {
+    report::Control& c = control(layout, p.control);
+    if (p.x != kKeep) c.x = p.x;
+    if (p.y != kKeep) c.y = p.y;
+    if (p.width != kKeep) c.width = p.width;
+    if (p.height != kKeep) c.height = p.height;
+    if (p.fontSize != 0) {
+      report::Font font = c.font.value_or(layout.font);
+      font.size = p.fontSize;
+      c.font = font;
+    }
+    if (p.picture) c.picture = p.picture;
+  }
 }
 
 // ---- Reprints ----
@@ -119,17 +126,16 @@ void PrintChecksStyle1::ShapeFace(report::ReportLayout& layout) {
                  {PayeePhone, 2229, 7927, 1177, 146},
                  {PayeeBankName, 2500, 9063, 3010, 156},
                  {PayeeBankCityStateZip, 2500, 9354, 3010, 156}});
-  for (report::Band& band : layout.details)
-    for (report::Control& c : band.controls)
-      if (c.number == CutText) c.text = "Cut on  line above to mail copy below to your client in windowed envelope";
+  control(layout, CutText).text = "Cut on  line above to mail copy below to your client in windowed envelope";
 }
 
 PrintChecksStyle2::PrintChecksStyle2() : PrintChecksStyle1("PrintChecksStyle2") {}
 
 // The check part alone: what lies below the cut line is left out.
 void PrintChecksStyle2::ShapeFace(report::ReportLayout& layout) {
+  const int cutLine = control(layout, CutLine).y;
   for (report::Band& band : layout.details) {
-    std::erase_if(band.controls, [](const report::Control& c) { return c.y > kCheckPartBottom; });
+    std::erase_if(band.controls, [cutLine](const report::Control& c) { return c.y > cutLine; });
     band.height = kCheckPartHeight;
   }
   place(layout, {{CheckName, 1219, 302, 3854, 188},

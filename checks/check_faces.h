@@ -17,46 +17,50 @@
 #include <initializer_list>
 
 #include "checks/print_tagged_checks.h"
+#include "reports/PrintTaggedChecks.h"
 #include "shell/frame/procedure.h"
 
 namespace tolve {
 
 // The controls of the check face (resources/reports/PrintTaggedChecks.rpt)
-// that the other faces place otherwise, and their placing.
+// that the other faces place otherwise, by their generated names: the check,
+// the client's copy below the cut line, and the payee's copy.
 namespace face {
 
+namespace rc = rpt::PrintTaggedChecks;
+
 enum Control : int {
-  CheckName = 2,
-  Address = 4,
-  FedNumber1 = 5,
-  CityLine = 6,
-  FedNumber2 = 7,
-  Phone = 8,
-  Funds = 17,
-  BankName = 18,
-  BankAddress = 19,
-  Signature = 20,
-  BankCityStateZip = 21,
-  MemoText = 23,
-  Memo = 24,
-  Authorized = 28,
-  AuthorizedDate = 29,
-  CutLine = 31,
-  CutText = 32,
-  MailBankName = 50,
-  MailBankAddress = 51,
-  MailBankCityStateZip = 53,
-  MailAddress = 54,
-  MailCityLine = 55,
-  MailFootLine = 58,
-  PayeeAddress = 63,
-  PayeeCityLine = 64,
-  PayeePhone = 66,
-  NonNegotiable = 67,
-  PayeeBusiness = 71,
-  PayeeBankName = 75,
-  PayeeBankAddress = 76,
-  PayeeBankCityStateZip = 77,
+  CheckName = rc::CHE_CheckName,
+  Address = rc::CHE_Address,
+  FedNumber1 = rc::CHE_FedNumber1,
+  CityLine = rc::CheckCityLine,
+  FedNumber2 = rc::CHE_FedNumber2,
+  Phone = rc::CHE_Phone,
+  Funds = rc::CHE_Funds,
+  BankName = rc::CHE_BankName,
+  BankAddress = rc::CHE_BankAddress,
+  Signature = rc::Signature,
+  BankCityStateZip = rc::CHE_BankCityStateZip,
+  MemoText = rc::MemoText,
+  Memo = rc::CHE_CheckMemo,
+  Authorized = rc::Authorized,
+  AuthorizedDate = rc::CHE_CheckDate_2,
+  CutLine = rc::CutLine,
+  CutText = rc::CutText,
+  MailBankName = rc::CHE_BankName_2,
+  MailBankAddress = rc::CHE_BankAddress_2,
+  MailBankCityStateZip = rc::CHE_BankCityStateZip_2,
+  MailAddress = rc::CHE_Address_2,
+  MailCityLine = rc::CheckCityLine_2,
+  MailFootLine = rc::MailFootLine,
+  PayeeAddress = rc::CHE_Address_3,
+  PayeeCityLine = rc::CheckCityLine_3,
+  PayeePhone = rc::CHE_Phone_2,
+  NonNegotiable = rc::NonNegotiable,
+  PayeeBusiness = rc::Glo_CheckPayeeName_3,
+  PayeeBankName = rc::CHE_BankName_3,
+  PayeeBankAddress = rc::CHE_BankAddress_3,
+  PayeeBankCityStateZip = rc::CHE_BankCityStateZip_3,
 };
 
 // A control's new place in thousandths of an inch (kKeep leaves that
@@ -69,6 +73,11 @@ struct Place {
   const char* picture = nullptr;
 };
 
+// A control of the face's detail band. One the layout lacks (a face that left
+// it out) is an error: std::logic_error, naming its number.
+report::Control& control(report::ReportLayout& layout, int number);
+
+// Gives each control its place (an error for one the layout lacks, as above).
 void place(report::ReportLayout& layout, std::initializer_list<Place> places);
 
 }  // namespace face

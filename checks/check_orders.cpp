@@ -16,11 +16,11 @@ void AddCheckOrders(BrowseList& list, const std::array<int, 6>& entries, const d
   }
 }
 
-void AddCheckColumns(BrowseList& list, Variable* draftsLeft) {
+void AddCheckColumns(BrowseList& list, Variable* draftDay) {
   list.addTagColumn();
   list.addColumn(CHECKS.FirstName, "@S15");
   list.addColumn(CHECKS.LastName, "@S15");
-  if (draftsLeft) list.addColumn(*draftsLeft, "@n2");
+  if (draftDay) list.addColumn(*draftDay, "@n2");
   list.addColumn(CHECKS.CheckDate, "@D1");
   list.addColumn(CHECKS.CheckNumber, "@S10");
   list.addColumn(CHECKS.Amount, "@n$*10.2");

@@ -16,8 +16,9 @@ namespace tolve {
 void AddCheckOrders(BrowseList& list, const std::array<int, 6>& entries, const data::Filter& filter);
 
 // The columns both lists show: the tag, the names, the date, number, amount,
-// company and address (with the drafts left after the names when `draftsLeft`
-// is given), the check ID kept with each row, and the tag column's icons.
-void AddCheckColumns(BrowseList& list, Variable* draftsLeft = nullptr);
+// company and address (with the draft day after the names when `draftDay` is
+// given: the drafts list's "Draft Day" column), the check ID kept with each
+// row, and the tag column's icons.
+void AddCheckColumns(BrowseList& list, Variable* draftDay = nullptr);
 
 }  // namespace tolve

@@ -2,19 +2,18 @@
 
 #include "checks/check_lines.h"
 #include "platform/values/text.h"
+#include "reports/PrintBlankChecks.h"
 #include "shell/dictionary/dictionary.h"
 
 namespace tolve {
 
 namespace {
 
-// The face's controls the sheets place differently (PrintBlankChecks.rpt).
-constexpr int kPicture = 4;
-constexpr int kBottomRule = 24;
-constexpr int kFirstStubControl = 25, kLastStubControl = 32;
+// The face's controls the sheets place differently (PrintBlankChecks.rpt);
+// the controls below the bottom rule are the register stub.
+namespace rc = rpt::PrintBlankChecks;
 
 struct SheetDesign {
-  Distance bandHeight;
   Distance pictureX, pictureY;
   Distance ruleX;
   bool stub;
@@ -24,13 +23,13 @@ SheetDesign designOf(PrintBlankChecks::Sheet sheet) {
   using D = Distance;
   switch (sheet) {
     case PrintBlankChecks::Sheet::ThreeUp:
-      return {D::thousandths(3510), D::thousandths(573), D::thousandths(344), D::thousandths(21), false};
+      return {D::thousandths(573), D::thousandths(344), D::thousandths(21), false};
     case PrintBlankChecks::Sheet::OneUp:
-      return {D::thousandths(10948), D::thousandths(594), D::thousandths(333), D::thousandths(10), true};
+      return {D::thousandths(594), D::thousandths(333), D::thousandths(10), true};
     case PrintBlankChecks::Sheet::OneUpNoRegister:
       break;
   }
-  return {D::thousandths(10948), D::thousandths(594), D::thousandths(333), D::thousandths(10), false};
+  return {D::thousandths(594), D::thousandths(333), D::thousandths(10), false};
 }
 
 // The picture's printed size: half an inch square.
@@ -77,22 +76,21 @@ void PrintBlankChecks::BeforePrintBand() {
   cityLine_ = lines.city;
 }
 
-// The sheet's own places, and the MICR line's with its band cleared, before
-// the definition shifts the face.
-void PrintBlankChecks::ApplyLabelDefinition() {
-  report::ReportLayout& layout = report()->layout();
+// The sheet's own places.
+void PrintBlankChecks::ShapeFace(report::ReportLayout& layout) {
   const SheetDesign d = designOf(sheet_);
   if (layout.details.empty()) return;
   report::Band& band = layout.details.front();
-  band.height = d.bandHeight.inThousandths();
-  if (report::Control* picture = report()->control(kPicture)) {
+  if (report::Control* picture = report()->control(rc::CHE1_Photograph)) {
     picture->x = d.pictureX.inThousandths();
     picture->y = d.pictureY.inThousandths();
     picture->width = picture->height = kPictureSide.inThousandths();
   }
-  if (report::Control* rule = report()->control(kBottomRule)) rule->x = d.ruleX.inThousandths();
-  for (int n = kFirstStubControl; n <= kLastStubControl; ++n)
-    if (report::Control* c = report()->control(n)) c->hidden = !d.stub;
+  if (report::Control* rule = report()->control(rc::BottomRule)) {
+    rule->x = d.ruleX.inThousandths();
+    for (report::Control& c : band.controls)
+      if (c.y > rule->y) c.hidden = !d.stub;
+  }
   // The band's offset is the face's place within each label: it goes into
   // the controls, so that every label starts one label height below the
   // last and the third check of a sheet stands where the first does in its own.
@@ -101,6 +99,15 @@ void PrintBlankChecks::ApplyLabelDefinition() {
     c.y += band.y;
   }
   band.x = band.y = 0;
+  // The checks follow one another a label apart: the face is the check, with
+  // its stub where it has one, not the page the sheet was drawn on.
+  band.height = report()->contentBottom(band);
+}
+
+// The MICR line's place, with its band cleared, before the definition
+// shifts the face.
+void PrintBlankChecks::ApplyLabelDefinition() {
+  report::ReportLayout& layout = report()->layout();
   KeepMicrBandClear(layout, micrLine_);
   PlaceMicrLines(layout, micrLine_, CheckRightEdge(DYNALBLS));
   SpecialStockReport::ApplyLabelDefinition();

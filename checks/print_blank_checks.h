@@ -29,6 +29,7 @@ class PrintBlankChecks : public SpecialStockReport {
   report::ReportBindings ReportBindings() override;
   int FilterRecord() override;
   void BeforePrintBand() override;
+  void ShapeFace(report::ReportLayout& layout) override;
   void ApplyLabelDefinition() override;
   std::string RecordName() const override;
 

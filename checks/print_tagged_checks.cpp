@@ -89,11 +89,10 @@ int PrintTaggedChecks::FilterRecord() {
   return TakeRecord;
 }
 
-// The MICR lines take their places, with their bands cleared, before the
-// definition shifts the face.
+// The MICR lines take their places on the shaped face, with their bands
+// cleared, before the definition shifts the face.
 void PrintTaggedChecks::ApplyLabelDefinition() {
   report::ReportLayout& layout = report()->layout();
-  ShapeFace(layout);
   KeepMicrBandClear(layout, micrLine_);
   PlaceMicrLines(layout, micrLine_, CheckRightEdge(DYNALBLS));
   SpecialStockReport::ApplyLabelDefinition();

@@ -113,16 +113,27 @@ endfunction()
 # tolve-mkwin at build time (tools/mkwin/window_names.h). A target that links
 # <name> may include them, and builds after they are written.
 function(tolve_window_names name folder)
-  file(GLOB structures CONFIGURE_DEPENDS ${folder}/*.win)
+  _tolve_structure_names(${name} ${folder} win windows)
+endfunction()
+
+# tolve_report_names(<name> <folder>)
+# The same for every .rpt file in <folder>: "reports/<Structure>.h", the
+# report's controls and bands by their USE labels.
+function(tolve_report_names name folder)
+  _tolve_structure_names(${name} ${folder} rpt reports)
+endfunction()
+
+function(_tolve_structure_names name folder extension subfolder)
+  file(GLOB structures CONFIGURE_DEPENDS ${folder}/*.${extension})
   set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/${name})
   set(headers)
   foreach(structure ${structures})
     get_filename_component(stem ${structure} NAME_WE)
-    set(header ${out_dir}/windows/${stem}.h)
+    set(header ${out_dir}/${subfolder}/${stem}.h)
     add_custom_command(OUTPUT ${header}
       COMMAND tolve-mkwin ${structure} ${header}
       DEPENDS ${structure} tolve-mkwin
-      COMMENT "Naming the controls of ${stem}.win"
+      COMMENT "Naming the controls of ${stem}.${extension}"
       VERBATIM)
     list(APPEND headers ${header})
   endforeach()

@@ -3,7 +3,7 @@
 // for Import..." shows its columns (named Field_1, Field_2 ... with their
 // pictures and the values of the line shown; "&Next" steps through the lines)
 // beside the data file's fields, the user assigns columns to fields by hand or
-// with "A&uto" (a heading line's labels), and the run adds one record per line.
+// with "Au&to" (a heading line's labels), and the run adds one record per line.
 //
 // An import is all or nothing: the run adds in one transaction, committed
 // after the last line. A line that cannot be read or whose value does not fit

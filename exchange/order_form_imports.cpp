@@ -4,6 +4,12 @@
 // table of copies. The record added starts cleared (memos and the letters
 // blob too) and takes only what its table copies; nothing is derived from it.
 //
+// The checks run first looks for the cart's checks that are already in the
+// file and not yet printed, with the same name, amount and account (the cart
+// imported twice): it says how many and asks whether to add them again, add
+// only the others, or cancel; those not added are listed with the lines left
+// out.
+//
 // A run adds in one transaction. A record whose value does not fit its field
 // (a quantity over 255, a date that is no date) or that cannot be added is
 // left out and the run goes on; at the end one message says how many records
@@ -11,6 +17,7 @@
 // their reasons. Cancel, or an order-form file that cannot be read to
 // its end, adds nothing. The message never quotes a card number: those go only
 // into the sealed fields.
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -130,12 +137,21 @@ struct OrderFormImport {
   const char* text;         // the progress window's own line
   int64_t constantDivisor;  // of the percentage; 0: the file's size in bytes
   const char* failedAddCaption;
+  bool asksBeforeDoubling = false;  // about the checks already in the file, unprinted
 };
 
-constexpr OrderFormImport kChecks{"ImportVEKFormChecks",        kCheckCopies, true,
-                                  "Records Are Being Imported", 500,          "Cannot ADD to Checks!"};
+constexpr OrderFormImport kChecks{"ImportVEKFormChecks",   kCheckCopies, true, "Records Are Being Imported", 500,
+                                  "Cannot ADD to Checks!", true};
 constexpr OrderFormImport kOrders{"ImportVEKFormOrders", kOrderCopies, false, "", 0, "Cannot ADD to ORDERS!"};
 constexpr OrderFormImport kNames{"ImportVEKFormNames", kNameCopies, false, "", 0, "Cannot ADD to MAIL!"};
+
+// A check as the doubling question compares it: its name, amount and account.
+std::string checkIdentity() {
+  std::string id = text::upper(text::trim(CHECKS.FirstName.value()));
+  for (const StringVariable* f : {&CHECKS.LastName, &CHECKS.Transit, &CHECKS.AccountNumber})
+    id += "|" + text::upper(text::trim(f->value()));
+  return id + "|" + std::to_string(CHECKS.Amount.value().units());
+}
 
 // The order-form bytes read in one timer tick.
 constexpr int64_t kBytesPerTick = 1000;
@@ -161,23 +177,24 @@ class OrderFormImportRun : public Process {
   }
 
  protected:
-  void PrepareProcedure() override { ownResponse = Response::Cancelled; }
+  void PrepareProcedure() override {
+    ownResponse = Response::Cancelled;
+    if (settings_.asksBeforeDoubling) askAboutDoubles();
+  }
 
   int FilterRecord() override {
     const int status = Process::FilterRecord();
     if (status == TakeRecord && settings_.onlyWithAccount && text::isBlank(VEKFORM.AccountNumber.text()))
       return SkipRecord;
+    if (status == TakeRecord && doubles_.count(VEKFORM.recordPointer())) {
+      leaveOut("already in " + target_.label() + " and not yet printed");
+      return SkipRecord;
+    }
     return status;
   }
 
   int ProcessRecord() override {
-    target_.clear();
-    for (const Stored& c : copies_) {
-      std::string why = BankNumberTooLong(target_, *c.target, c.source->text(), c.label);
-      if (why.empty()) why = store(c);
-      if (!why.empty()) return leaveOut(why);
-    }
-    if (const std::string why = RoutingNumberRefusal(target_); !why.empty()) return leaveOut(why);
+    if (const std::string why = copyLine(); !why.empty()) return leaveOut(why);
     if (target_.add() != 0)
       return leaveOut("Error #" + std::to_string(data::errorCode()) + " - " +
                       std::string(text::trimRight(data::errorText())));
@@ -223,6 +240,50 @@ class OrderFormImportRun : public Process {
     Conversion conversion;
   };
 
+  // The order-form line copied into the cleared record; why not ("" when it was).
+  std::string copyLine() {
+    target_.clear();
+    for (const Stored& c : copies_) {
+      std::string why = BankNumberTooLong(target_, *c.target, c.source->text(), c.label);
+      if (why.empty()) why = store(c);
+      if (!why.empty()) return why;
+    }
+    return RoutingNumberRefusal(target_);
+  }
+
+  // The cart's checks already in the file and not yet printed: how many, and
+  // whether to add them all the same (Yes), only the others (No) or none.
+  void askAboutDoubles() {
+    std::set<std::string> waiting;
+    CHECKS.setRecordOrder();
+    while (CHECKS.next() == 0)
+      if (text::upper(text::trim(CHECKS.Done.value())) != "Y") waiting.insert(checkIdentity());
+    VEKFORM.setRecordOrder();
+    while (!waiting.empty() && VEKFORM.next() == 0) {
+      if (text::isBlank(VEKFORM.AccountNumber.text()) || !copyLine().empty()) continue;
+      if (waiting.count(checkIdentity())) doubles_.insert(VEKFORM.recordPointer());
+    }
+    target_.clear();
+    if (doubles_.empty()) return;
+    const std::string many = doubles_.size() == 1
+                                 ? std::string("One of the checks in the order-form file is")
+                                 : std::to_string(doubles_.size()) + " of the checks in the order-form file are";
+    switch (ui::ShowMessage(many + " already in " + target_.label() +
+                                " and not yet printed, with the same name, amount and account: adding them again "
+                                "would draw the money twice.|Yes adds them all the same, No adds only the others.",
+                            "Checks Already Imported", ui::IconExclamation,
+                            ui::ButtonYes | ui::ButtonNo | ui::ButtonCancel, ui::ButtonNo)) {
+      case ui::ButtonYes:
+        doubles_.clear();
+        break;
+      case ui::ButtonNo:
+        break;
+      default:
+        cancelled_ = true;
+        ExitProcedure();
+    }
+  }
+
   // Why the value could not be stored ("" when it was).
   static std::string store(const Stored& c) {
     const std::string source = c.source->text();
@@ -254,6 +315,7 @@ class OrderFormImportRun : public Process {
   data::RecordFile& target_;
   std::vector<Stored> copies_;
   std::vector<std::string> leftOut_;
+  std::set<int64_t> doubles_;  // the lines of checks already in the file, unprinted, not to be added
   int64_t added_ = 0;
   bool cancelled_ = false;
   bool nothing_ = false;  // the file held no record to copy

@@ -67,22 +67,20 @@ struct AddressReportKind {
   const data::Key* (*order)();
   Variant variant;
   int previewZoom;
-  bool keepsDeclaredHeight;  // rows at least the declared label height apart
-  bool returnAddress;        // reads COMPANY beside the names
-  LineRule nameLine;         // nullptr: the label prints the fields themselves
+  bool returnAddress;  // reads COMPANY beside the names
+  LineRule nameLine;   // nullptr: the label prints the fields themselves
   CityRule cityLine;
 };
 
 const data::Key* byFirstName() { return &MAIL.KeyFirstName; }
 const data::Key* byZip() { return &MAIL.KeyZip; }
 
-constexpr AddressReportKind kLabelsByFirstName{"PrintLabelsByFirstName", byFirstName,    Variant::B, 100, true, false,
+constexpr AddressReportKind kLabelsByFirstName{"PrintLabelsByFirstName", byFirstName,    Variant::B, 100, false,
                                                MailingNameLine,          MailingCityLine};
-constexpr AddressReportKind kLabelsByZip{"PrintLabelsByZip", byZip,          Variant::B, 100, true, false,
+constexpr AddressReportKind kLabelsByZip{"PrintLabelsByZip", byZip,          Variant::B, 100, false,
                                          MailingNameLine,    MailingCityLine};
-constexpr AddressReportKind kShippingLabel{
-    "PrintShippingLabel", byFirstName, Variant::A, 100, true, true, nullptr, nullptr};
-constexpr AddressReportKind kEnvelopes{"PrintEnvelopes", byFirstName,     Variant::B, 50, false, false,
+constexpr AddressReportKind kShippingLabel{"PrintShippingLabel", byFirstName, Variant::A, 100, true, nullptr, nullptr};
+constexpr AddressReportKind kEnvelopes{"PrintEnvelopes", byFirstName,     Variant::B, 50, false,
                                        EnvelopeNameLine, EnvelopeCityLine};
 
 class AddressReport : public SpecialStockReport {
@@ -92,7 +90,6 @@ class AddressReport : public SpecialStockReport {
     setOrder(kind.order());
     setRecordTest(RecordTest::Tagged, NamesTagTable);
     setPreviewZoom(kind.previewZoom);
-    if (kind.keepsDeclaredHeight) keepsDeclaredBandHeight();
     if (kind.returnAddress) readsFile(COMPANY);
     readsOnlyFields({&MAIL.FirstName, &MAIL.LastName, &MAIL.City, &MAIL.State, &MAIL.Zip});
   }

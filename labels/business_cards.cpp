@@ -26,14 +26,13 @@ namespace card = win::UpdatePrintCards;
 struct CardReportKind {
   const char* name;
   int button;
-  bool keepsDeclaredHeight;  // rows at least the declared card or label height apart
 };
 
 constexpr CardReportKind kCardReports[] = {
-    {"PrintCardsStyle1", list::Style1, false}, {"PrintCardsStyle2", list::Style2, true},
-    {"PrintCardsStyle3", list::Style3, true},  {"PrintCardsStyle4", list::Style4, true},
-    {"PrintCardsStyle5", list::Style5, true},  {"PrintCardsStyle6", list::Style6, true},
-    {"PrintCardsStyle7", list::Style7, true},  {"PrintReturnAddressLabels", list::ReturnAddressLabels, true},
+    {"PrintCardsStyle1", list::Style1}, {"PrintCardsStyle2", list::Style2},
+    {"PrintCardsStyle3", list::Style3}, {"PrintCardsStyle4", list::Style4},
+    {"PrintCardsStyle5", list::Style5}, {"PrintCardsStyle6", list::Style6},
+    {"PrintCardsStyle7", list::Style7}, {"PrintReturnAddressLabels", list::ReturnAddressLabels},
 };
 
 // ---- The card list ----
@@ -205,7 +204,6 @@ class CardReport : public SpecialStockReport {
  public:
   explicit CardReport(const CardReportKind& kind) : SpecialStockReport(kind.name, CARDS, Variant::B) {
     setOrder(&CARDS.KeyBusinessName);
-    if (kind.keepsDeclaredHeight) keepsDeclaredBandHeight();
   }
 
  protected:
@@ -216,7 +214,7 @@ class CardReport : public SpecialStockReport {
   }
 
   void ApplyLabelDefinition() override {
-    if (report::Band* band = report()->detail(-2))
+    if (report::Band* band = report()->detail(detailBand()))
       for (report::Control& c : band->controls) {
         if (c.kind == report::ControlKind::Image) c.width = c.height = kPhotographSide;
         // A right-justified field without a width ends where its picture's

@@ -76,6 +76,13 @@ ui::AfterEvent BrowseDynaLbls::HandleEvent() {
         "Label Definitions", ui::IconExclamation, ui::ButtonOk);
     return ui::AfterEvent::CarryOutDefault;
   }
+  // Print on a definition whose label cannot hold the face of the report
+  // asking says so and chooses nothing.
+  if (ui::CurrentEvent() == ui::Event::Accepted && ui::CurrentEventControl() == browse::Print &&
+      requestAtEntry == Request::Select && !FaceBeingPrinted().what.empty()) {
+    list().ReadSelectedRecord();
+    if (RefuseLabelTooSmall(DYNALBLS, FaceBeingPrinted())) return ui::AfterEvent::CarryOutDefault;
+  }
   // The list's right-click menu names Print, greyed unless a definition can be chosen.
   if (ui::CurrentEvent() == ui::Event::NewSelection && ui::CurrentEventControl() == browse::List &&
       ui::CurrentKeyCode() == ui::KeyMouseRightClick) {

@@ -5,8 +5,9 @@
 // laser). Called with Request::Select it opens on the definition in the
 // DYNALBLS buffer (the first when it holds none), and its Print button (or a
 // double click) ends it with Response::Completed and the chosen definition in
-// the buffer; Print with no definition in the list says so and chooses
-// nothing. Close ends it with Response::Cancelled. UpdateDynaLbls adds, changes or deletes one definition.
+// the buffer; Print with no definition in the list, or on one whose label
+// cannot hold the face of the report asking (FaceBeingPrinted), says so and
+// chooses nothing. Close ends it with Response::Cancelled. UpdateDynaLbls adds, changes or deletes one definition.
 #include "platform/ui/registry.h"
 #include "platform/values/variable.h"
 #include "shell/browse/browse.h"

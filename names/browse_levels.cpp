@@ -43,11 +43,12 @@ class BrowseLevels : public Browse {
     b.addColumn(MAIL.Zip);
     b.addColumn(MAIL.HomePhone, "@P(###)-###-####P");
     b.addColumn(MAIL.WorkPhone, "@P(###)-###-####P");
-    for (Variable* v :
-         {static_cast<Variable*>(&MAIL.Tab4), static_cast<Variable*>(&MAIL.L1), static_cast<Variable*>(&MAIL.L2),
-          static_cast<Variable*>(&MAIL.L3), static_cast<Variable*>(&MAIL.L4), static_cast<Variable*>(&MAIL.L5),
-          static_cast<Variable*>(&MAIL.L6), static_cast<Variable*>(&MAIL.L7), static_cast<Variable*>(&MAIL.L8),
-          static_cast<Variable*>(&MAIL.L9), static_cast<Variable*>(&MAIL.L10)})
+    for (Variable* v : {static_cast<Variable*>(&MAIL.Tab4), static_cast<Variable*>(&MAIL.LevelCount1),
+                        static_cast<Variable*>(&MAIL.LevelCount2), static_cast<Variable*>(&MAIL.LevelCount3),
+                        static_cast<Variable*>(&MAIL.LevelCount4), static_cast<Variable*>(&MAIL.LevelCount5),
+                        static_cast<Variable*>(&MAIL.LevelCount6), static_cast<Variable*>(&MAIL.LevelCount7),
+                        static_cast<Variable*>(&MAIL.LevelCount8), static_cast<Variable*>(&MAIL.LevelCount9),
+                        static_cast<Variable*>(&MAIL.LevelCount10)})
       b.addHotField(*v);
     b.setTagging(GenealogyTagTable, MAIL.FirstName);
     b.readsFields({&MAIL.Level});  // the filter's rule

@@ -62,8 +62,8 @@ data::Filter ContactFilter(int64_t before = 0);
 data::Filter AppointmentFilter(int64_t before = 0);
 
 // The level counters of a new distributor's upline: from the sponsor named by
-// MAI:SponsorID of the record in the MAIL buffer, L1 of the sponsor, L2 of the
-// sponsor's sponsor... up to L10, stopping at a sponsor not found or one
+// MAI:SponsorID of the record in the MAIL buffer, LevelCount1 of the sponsor,
+// LevelCount2 of the sponsor's sponsor... up to LevelCount10, stopping at a sponsor not found or one
 // already visited. Runs inside the caller's transaction over MAIL, so the
 // counters stand or fall with the name's add; only the sponsors are written
 // and the MAIL buffer is left as it was. A counter already at its maximum stays
@@ -74,8 +74,8 @@ int RaiseLevelCounters(std::vector<std::string>& atMaximum);
 // The same walk for a name that joins or leaves an upline with a downline of
 // its own (given another sponsor, or deleted): from the sponsor `sponsorId`
 // up, each counter changes by `sign` (+1 or -1) for the name itself and for
-// the name's own counters `own` (its L1..L10), one level further up at each
-// step (the sponsor's L2 by the name's L1...). A counter goes no lower than 0.
+// the name's own counters `own` (its LevelCount1..10), one level further up at
+// each step (the sponsor's LevelCount2 by the name's LevelCount1...). A counter goes no lower than 0.
 int MoveUplineCounters(std::string_view sponsorId, const std::array<Decimal, 10>& own, int sign,
                        std::vector<std::string>& atMaximum);
 void ReportCountersAtMaximum(const std::vector<std::string>& atMaximum);

@@ -41,8 +41,9 @@ int64_t dayNumberOf(std::string_view digits) {
 }
 
 DecimalVariable& levelCounter(int level) {
-  DecimalVariable* counters[kLevels] = {&MAIL.L1, &MAIL.L2, &MAIL.L3, &MAIL.L4, &MAIL.L5,
-                                        &MAIL.L6, &MAIL.L7, &MAIL.L8, &MAIL.L9, &MAIL.L10};
+  DecimalVariable* counters[kLevels] = {&MAIL.LevelCount1, &MAIL.LevelCount2, &MAIL.LevelCount3, &MAIL.LevelCount4,
+                                        &MAIL.LevelCount5, &MAIL.LevelCount6, &MAIL.LevelCount7, &MAIL.LevelCount8,
+                                        &MAIL.LevelCount9, &MAIL.LevelCount10};
   return *counters[level - 1];
 }
 

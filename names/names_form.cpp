@@ -20,7 +20,8 @@ namespace {
 constexpr int kCountersWaitSeconds = 2;
 
 std::array<DecimalVariable*, 10> levelCounters() {
-  return {&MAIL.L1, &MAIL.L2, &MAIL.L3, &MAIL.L4, &MAIL.L5, &MAIL.L6, &MAIL.L7, &MAIL.L8, &MAIL.L9, &MAIL.L10};
+  return {&MAIL.LevelCount1, &MAIL.LevelCount2, &MAIL.LevelCount3, &MAIL.LevelCount4, &MAIL.LevelCount5,
+          &MAIL.LevelCount6, &MAIL.LevelCount7, &MAIL.LevelCount8, &MAIL.LevelCount9, &MAIL.LevelCount10};
 }
 
 std::array<Decimal, 10> countersOfBuffer() {

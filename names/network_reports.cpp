@@ -2,6 +2,7 @@
 
 #include "names/names_procedures.h"
 #include "names/network.h"
+#include "reports/PrintUplineReport.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/tagging/tagging.h"
 
@@ -32,7 +33,7 @@ PrintUplineReport::PrintUplineReport() : ListReport("PrintUplineReport", MAIL) {
   setOrder(&MAIL.KeyLevel);
   setFilter(UplineFilter());
   setTotal(Total::Constant, kUplineEstimate);
-  setDetailBand(2);
+  setDetailBand(rpt::PrintUplineReport::Detail);
 }
 
 report::ReportBindings PrintUplineReport::ReportBindings() { return mailFields(); }

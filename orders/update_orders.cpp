@@ -112,7 +112,7 @@ void UpdateOrders::chooseClient() {
   ORDERS.City = MAIL.City.text();
   ORDERS.State = MAIL.State.text();
   ORDERS.Zip = MAIL.Zip.text().substr(0, ORDERS.Zip.size());
-  ORDERS.CardNumber = MAIL.X10.text();
+  ORDERS.CardNumber = MAIL.CardNumber.text();
   ui::DisplayControls(*window(), 0, 0);
 }
 
@@ -164,8 +164,10 @@ ui::AfterEvent UpdateOrders::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
   if (e == ui::Event::Rejected) {
-    rejectedAmount(control);
-    return Form::HandleEvent();
+    // An amount past its field is said in the invoice's own words, and the entry keeps what was typed.
+    if (!rejectedAmount(control)) return Form::HandleEvent();
+    ui::SelectControl(*window(), control);
+    return ui::AfterEvent::SkipDefault;
   }
   if (e == ui::Event::Selected || e == ui::Event::Accepted) compute(control, e == ui::Event::Accepted);
   if (e == ui::Event::Accepted) {

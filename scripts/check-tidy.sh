@@ -5,7 +5,9 @@
 #   scripts/check-tidy.sh                 every tracked .cpp the build compiles
 #   scripts/check-tidy.sh a.cpp b.cpp     those files
 #   scripts/check-tidy.sh --since <rev>   the .cpp files changed since <rev>, and
-#                                         the .cpp beside each changed .h
+#                                         every .cpp that includes a changed .h,
+#                                         directly or not (the build's dependency
+#                                         information, `ninja -t deps`)
 # A header's findings are reported through the .cpp files that include it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +18,35 @@ if [ ! -f "$build_dir/compile_commands.json" ]; then
   exit 2
 fi
 if [ "${1:-}" = --since ]; then
-  mapfile -t wanted < <(git diff --name-only --diff-filter=d "$2" HEAD -- '*.cpp' '*.h' | sed 's/\.h$/.cpp/' | sort -u)
+  # Each object's dependencies as the compiler listed them, its source first.
+  ninja -C "$build_dir" -t deps > "$build_dir/tidy-deps.txt"
+  mapfile -t wanted < <(git diff --name-only --diff-filter=d "$2" HEAD -- '*.cpp' '*.h' | python3 -c '
+import os, sys
+build, deps_file = sys.argv[1], sys.argv[2]
+changed = [os.path.realpath(line.strip()) for line in sys.stdin if line.strip()]
+headers = {f for f in changed if f.endswith(".h")}
+wanted = {f for f in changed if f.endswith(".cpp")}
+source, includes = None, False
+def close():
+    if source and includes:
+        wanted.add(source)
+for line in open(deps_file):
+    if not line.strip():
+        continue
+    if not line[0].isspace():  # "<object>: #deps N, ..."
+        close()
+        source, includes = None, False
+        continue
+    path = os.path.realpath(os.path.join(build, line.strip()))
+    if source is None:
+        source = path
+    elif path in headers:
+        includes = True
+close()
+root = os.getcwd() + "/"
+for f in sorted(wanted):
+    print(f[len(root):] if f.startswith(root) else f)
+' "$build_dir" "$build_dir/tidy-deps.txt")
 elif [ $# -gt 0 ]; then
   wanted=("$@")
 else

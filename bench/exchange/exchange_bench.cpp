@@ -9,7 +9,7 @@
 //   (tolve_exchange_names) beside the sqlite3 program's whole process writing
 //   them through .output, its file then synced and renamed into place as
 //   ours is;
-//   ImportNames: that file back through "A&uto" into an empty names file (one
+//   ImportNames: that file back through "Au&to" into an empty names file (one
 //   transaction, every key kept), beside sqlite3's .import of it into a table
 //   of the same layout and indexes, copied into it with one INSERT;
 //   ImportNamesProcess: the same import as a whole process beside the
@@ -375,8 +375,8 @@ void BM_ImportVEKFormNames100000_Plain(benchmark::State& state) {
                                                     {&MAIL.Transit, 24},
                                                     {&MAIL.AccountNumber, 25},
                                                     {&MAIL.Date, 49},
-                                                    {&MAIL.X9, 15},
-                                                    {&MAIL.X10, 14}};
+                                                    {&MAIL.CardExpiry, 15},
+                                                    {&MAIL.CardNumber, 14}};
   std::string into, from;
   for (const auto& [field, column] : copies) {
     into += (into.empty() ? "" : ",") + MAIL.column(*field);

@@ -30,11 +30,11 @@ inline std::function<void(ui::headless::Script&)> exportScript(const std::string
   };
 }
 
-// "A&uto" (the heading line's names matched to the fields), OK, the file
+// "Au&to" (the heading line's names matched to the fields), OK, the file
 // named, and the count said at the end answered.
 inline std::function<void(ui::headless::Script&)> importScript(const std::string& path) {
   return [path](ui::headless::Script& s) {
-    s.on("Import").press("A&uto").press("&OK").answerMessage(ui::ButtonOk, "records were imported");
+    s.on("Import").press("Au&to").press("&OK").answerMessage(ui::ButtonOk, "records were imported");
     s.on("").answerFile(path);
   };
 }

@@ -212,6 +212,7 @@ struct PlainList {
   sqlite3_stmt* from = nullptr;
   int64_t lastLevel = 0, lastDate = 0, lastRec = 0;
   std::string lastSponsor;
+  std::vector<int64_t> shown;  // the pointers of the last page read
 
   // `where`: the list's condition; the KEYLEVEL index holds the names with
   // any key field set, which the condition states so the index serves it.
@@ -239,7 +240,9 @@ struct PlainList {
   }
   void read(sqlite3_stmt* st) {
     const int columns = sqlite3_column_count(st);
+    shown.clear();
     while (sqlite3_step(st) == SQLITE_ROW) {
+      shown.push_back(sqlite3_column_int64(st, 3));
       lastLevel = sqlite3_column_int64(st, 0);
       lastSponsor = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
       lastDate = sqlite3_column_int64(st, 2);
@@ -270,9 +273,10 @@ const std::vector<const Variable*>& levelsColumns() {
   // The columns shown and the fields the list keeps for the highlighted row
   // (its company and downline counts), read from every row as ours reads them.
   static const std::vector<const Variable*> shown = {
-      &MAIL.FirstName, &MAIL.LastName, &MAIL.CompanyName, &MAIL.City, &MAIL.State, &MAIL.Zip, &MAIL.HomePhone,
-      &MAIL.WorkPhone, &MAIL.Tab4,     &MAIL.L1,          &MAIL.L2,   &MAIL.L3,    &MAIL.L4,  &MAIL.L5,
-      &MAIL.L6,        &MAIL.L7,       &MAIL.L8,          &MAIL.L9,   &MAIL.L10};
+      &MAIL.FirstName,   &MAIL.LastName,    &MAIL.CompanyName, &MAIL.City,        &MAIL.State,
+      &MAIL.Zip,         &MAIL.HomePhone,   &MAIL.WorkPhone,   &MAIL.Tab4,        &MAIL.LevelCount1,
+      &MAIL.LevelCount2, &MAIL.LevelCount3, &MAIL.LevelCount4, &MAIL.LevelCount5, &MAIL.LevelCount6,
+      &MAIL.LevelCount7, &MAIL.LevelCount8, &MAIL.LevelCount9, &MAIL.LevelCount10};
   return shown;
 }
 
@@ -292,12 +296,23 @@ void levelsPlain(benchmark::State& state, int64_t n, Steps steps) {
   }
 }
 
-// The first page, cold or warm.
+// The first page, cold or warm, and on the tag file what the window asks as
+// it opens: whether the genealogy set has a tag to empty (its first), and the
+// first page's tags for the tag column.
 void levelsOpenPlain(benchmark::State& state, int64_t n, bench::Opening opening) {
   networkFolder(n);
   if (visibleRows == 0) measureRows("BrowseLevels");
-  const std::string first = PlainList(col(MAIL.Level) + " <> 0", levelsColumns()).firstSql;
-  bench::timePlainOpenings(state, opening, {{MAIL.path(), {first}}});
+  std::vector<bench::PlainReads> reads;
+  {
+    PlainList list(col(MAIL.Level) + " <> 0", levelsColumns());
+    list.read(list.first);
+    const bench::PlainTags tags(GenealogyTagTable, visibleRows);
+    const std::string firstOfSet = "SELECT * FROM rec WHERE " + TagFile_.column(TagFile_.Tbl) + "=" +
+                                   std::to_string(GenealogyTagTable) + " ORDER BY " + TagFile_.column(TagFile_.Ptr) +
+                                   " LIMIT 1";
+    reads = {{MAIL.path(), {list.firstSql}}, {TagFile_.path(), {firstOfSet, tags.sqlFor(list.shown)}}};
+  }
+  bench::timePlainOpenings(state, opening, reads);
 }
 
 void uplinePlain(benchmark::State& state, int64_t n, bench::Opening opening) {

@@ -11,9 +11,10 @@
 //   read, its records found), beside a plain program doing the same: the
 //   whole file read, checked as UTF-8, its lines' places found (quotes
 //   understood) and the first page's lines split into their fields;
-//   OrderFormOpenWarm: again, unchanged since it was last read, beside the
-//   same plain program keeping what it read: the file's identity, size and
-//   time compared with those it knew and the same page split again;
+//   OrderFormOpenWarm: again, unchanged since it was last read, beside a
+//   plain program that keeps the orders it read in an in-memory SQLite table,
+//   as ours keeps them: the file's identity, size and time compared with those
+//   it knew, and the same page selected from its table;
 //   OrderFormAppended: again, after the cart appended 100 orders, beside a
 //   plain program that keeps the orders in an in-memory SQLite table: it
 //   opens the file, reads the bytes past the end it knew, splits the new
@@ -104,6 +105,11 @@ std::string line(const std::vector<std::string>& fields) {
 }
 
 // The bench's folder with VEKFORM and its twin PLAIN.db, made when missing.
+// The plain orders' table: the nine listed fields by the record pointer.
+constexpr const char* kOrdersTable =
+    "CREATE TABLE orders(rec INTEGER PRIMARY KEY, first TEXT, last TEXT, address TEXT, city TEXT, state TEXT, "
+    "zip TEXT, phone TEXT, fax TEXT, country TEXT)";
+
 std::string folder(int64_t n) {
   std::string dir = bench::useBenchFolder("order-form", std::to_string(n));
   const std::string text = dir + "/VEKFORM", plain = dir + "/PLAIN.db";
@@ -112,10 +118,7 @@ std::string folder(int64_t n) {
   std::filesystem::remove(plain);
   sqlite3* db = nullptr;
   sqlite3_open(plain.c_str(), &db);
-  sqlite3_exec(db,
-               "CREATE TABLE orders(rec INTEGER PRIMARY KEY, first TEXT, last TEXT, address TEXT, city TEXT, "
-               "state TEXT, zip TEXT, phone TEXT, fax TEXT, country TEXT); BEGIN",
-               nullptr, nullptr, nullptr);
+  sqlite3_exec(db, (std::string(kOrdersTable) + "; BEGIN").c_str(), nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO orders VALUES(NULL,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
   std::ofstream out(text + ".part", std::ios::binary);
@@ -424,11 +427,49 @@ void BM_OrderFormOpenCold_Plain(benchmark::State& state) {
   }
 }
 
+// The orders of the folder `dir` in an in-memory table (the nine listed
+// fields), as a program that keeps what it read holds them; its first page
+// prepared in `page`.
+sqlite3* keptOrders(const std::string& dir, sqlite3_stmt*& page) {
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  // The table as the file's (the record pointer its key), so that the page
+  // in the pointer's order is read from the key, not sorted.
+  const std::string attach = std::string(kOrdersTable) + "; ATTACH '" + dir +
+                             "/PLAIN.db' AS kept; INSERT INTO orders SELECT * FROM kept.orders; DETACH kept";
+  sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_prepare_v2(db,
+                     ("SELECT rec, first, last, address, city, state, zip, phone, fax, country FROM orders "
+                      "ORDER BY rec LIMIT " +
+                      std::to_string(kRows))
+                         .c_str(),
+                     -1, &page, nullptr);
+  return db;
+}
+
+void readPage(sqlite3_stmt* page) {
+  while (sqlite3_step(page) == SQLITE_ROW)
+    for (int c = 1; c <= kListed; ++c) benchmark::DoNotOptimize(sqlite3_column_text(page, c));
+  sqlite3_reset(page);
+}
+
 void BM_OrderFormOpenWarm_Plain(benchmark::State& state) {
-  const std::string dir = folder(state.range(0));
-  PlainOrderForm form(dir + "/VEKFORM");
-  plainOpening(form);  // read once: kept from here on
-  for (auto _ : state) state.SetIterationTime(plainOpening(form));
+  const std::string path = folder(state.range(0)) + "/VEKFORM";
+  sqlite3_stmt* page = nullptr;
+  sqlite3* db = keptOrders(folder(state.range(0)), page);
+  struct stat known {};
+  ::stat(path.c_str(), &known);
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || st.st_ino != known.st_ino || st.st_size != known.st_size ||
+        st.st_mtim.tv_sec != known.st_mtim.tv_sec || st.st_mtim.tv_nsec != known.st_mtim.tv_nsec)
+      state.SkipWithError("the file changed");
+    readPage(page);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  sqlite3_finalize(page);
+  sqlite3_close(db);
 }
 
 // ---- The file reopened after the cart appended ----
@@ -467,20 +508,9 @@ void BM_OrderFormAppended_Plain(benchmark::State& state) {
   const std::string dir = folder(state.range(0));
   const uintmax_t size = std::filesystem::file_size(dir + "/VEKFORM");
   const std::string tail = appendedLines();
-  sqlite3* db = nullptr;
-  sqlite3_open(":memory:", &db);
-  const std::string attach = "ATTACH '" + dir +
-                             "/PLAIN.db' AS kept; CREATE TABLE orders AS SELECT * FROM kept.orders;"
-                             " DETACH kept";
-  sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr);
   sqlite3_stmt *insert = nullptr, *page = nullptr;
+  sqlite3* db = keptOrders(dir, page);
   sqlite3_prepare_v2(db, "INSERT INTO orders VALUES(NULL,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
-  sqlite3_prepare_v2(db,
-                     ("SELECT rec, first, last, address, city, state, zip, phone, fax, country FROM orders "
-                      "ORDER BY rec LIMIT " +
-                      std::to_string(kRows))
-                         .c_str(),
-                     -1, &page, nullptr);
   std::vector<std::string> fields;
   for (auto _ : state) {
     appendTo(dir, tail);
@@ -498,9 +528,7 @@ void BM_OrderFormAppended_Plain(benchmark::State& state) {
       at = end + 2;
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    while (sqlite3_step(page) == SQLITE_ROW)
-      for (int c = 1; c <= kListed; ++c) benchmark::DoNotOptimize(sqlite3_column_text(page, c));
-    sqlite3_reset(page);
+    readPage(page);
     in.close();
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     cutBack(dir, size);

@@ -153,9 +153,32 @@ void BM_InvoicesToPdf1000_Ours(benchmark::State& state) {
   state.counters["goal"] = 1.2;
 }
 
-// The plain twin: the orders' rows read in first-name order by a plain query
-// on a connection opened and closed for the run, then the same pages drawn
-// by QPdfWriter (the pages the program made, taken once outside the timing).
+// The printed marks by plain SQLite in one transaction: each of the 1,000
+// orders re-read by its pointer and marked.
+void markPrinted(sqlite3* db) {
+  sqlite3_stmt *read = nullptr, *write = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM rec WHERE rec = ?", -1, &read, nullptr);
+  sqlite3_prepare_v2(db, ("UPDATE rec SET " + ORDERS.column(ORDERS.Printed) + " = 'Y' WHERE rec = ?").c_str(), -1,
+                     &write, nullptr);
+  sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  for (int64_t p = 1; p <= kPrinted; ++p) {
+    sqlite3_bind_int64(read, 1, p);
+    sqlite3_step(read);
+    sqlite3_reset(read);
+    sqlite3_bind_int64(write, 1, p);
+    sqlite3_step(write);
+    sqlite3_reset(write);
+  }
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_finalize(read);
+  sqlite3_finalize(write);
+}
+
+// The plain twin does the run's whole work: on a connection opened and
+// closed for the run, the orders' rows read in first-name order by a plain
+// query, the same pages drawn by QPdfWriter into a file put in place as ours
+// is (synced, renamed), then the printed marks written back (markPrinted).
+// The pages are the program's, taken once outside the timing.
 void BM_InvoicesToPdf1000_Plain(benchmark::State& state) {
   printFolder();
   std::vector<report::Page> pages;
@@ -171,9 +194,17 @@ void BM_InvoicesToPdf1000_Plain(benchmark::State& state) {
   int64_t written = 0;
   double seconds = 0;
   for (auto _ : state) {
+    unprintAll();
     const auto t0 = Clock::now();
-    bench::queryOnce(ORDERS.path(), {sql});
+    sqlite3* db = bench::openPlain(ORDERS.path());
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+      for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_blob(st, c));
+    sqlite3_finalize(st);
     written += bench::PlainPdf::write(pages, pdf);
+    markPrinted(db);
+    sqlite3_close(db);
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
     seconds += s;
     state.SetIterationTime(s);
@@ -221,25 +252,9 @@ void BM_InvoiceWriteBack1000_Plain(benchmark::State& state) {
   for (auto _ : state) {
     unprintAll();
     ORDERS.open();
-    sqlite3* db = ORDERS.handle();
-    sqlite3_stmt *read = nullptr, *write = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM rec WHERE rec = ?", -1, &read, nullptr);
-    sqlite3_prepare_v2(db, ("UPDATE rec SET " + ORDERS.column(ORDERS.Printed) + " = 'Y' WHERE rec = ?").c_str(), -1,
-                       &write, nullptr);
     const auto t0 = Clock::now();
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    for (int64_t p = 1; p <= kPrinted; ++p) {
-      sqlite3_bind_int64(read, 1, p);
-      sqlite3_step(read);
-      sqlite3_reset(read);
-      sqlite3_bind_int64(write, 1, p);
-      sqlite3_step(write);
-      sqlite3_reset(write);
-    }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    markPrinted(ORDERS.handle());
     const auto t1 = Clock::now();
-    sqlite3_finalize(read);
-    sqlite3_finalize(write);
     ORDERS.close();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }

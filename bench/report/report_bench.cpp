@@ -103,7 +103,7 @@ void BM_NamesReportToPdf_Ours(benchmark::State& state) {
       b.phone2 = "Work";
       b.work = "(217) 555-0199";
       b.entered = 80000 + i % 1000;
-      if (!report.printBand(-2)) state.SkipWithError(report.error().c_str());
+      if (!report.printBand(kDetailBand)) state.SkipWithError(report.error().c_str());
     }
     report.endPage();
     if (!report.flushPreview()) state.SkipWithError(report.error().c_str());

@@ -1,10 +1,16 @@
 #include "bench/support/plain_pdf.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cstdio>
+#include <filesystem>
 #include <variant>
 
 namespace tolve::bench {
@@ -13,7 +19,9 @@ namespace {
 
 constexpr int kDpi = 1000;  // a device unit is a thousandth of an inch, as the pages count
 
-QColor colorOf(report::Rgb c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+QColor colorOf(report::Rgb c) {
+  return QColor(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF));
+}
 
 QFont fontOf(const report::Font& f) {
   QFont font(QString::fromStdString(f.face));
@@ -60,10 +68,28 @@ void draw(QPainter& p, const report::PageItem& item) {
   }
 }
 
+// Makes the file at `path` durable as the program puts a PDF in place: the
+// data synced, the name moved over the earlier file, the folder synced.
+void putInPlace(QFile& file, const std::string& part, const std::string& path) {
+  file.flush();
+  ::fsync(file.handle());
+  file.close();
+  std::rename(part.c_str(), path.c_str());
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
 }  // namespace
 
 int PlainPdf::write(const std::vector<report::Page>& pages, const std::string& path) {
-  QPdfWriter writer(QString::fromStdString(path));
+  const std::string part = path + ".part";
+  QFile file(QString::fromStdString(part));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+  QPdfWriter writer(&file);
   writer.setResolution(kDpi);
   const report::Page first = pages.empty() ? report::Page() : pages.front();
   writer.setPageSize(QPageSize(QSizeF(first.width / 1000.0, first.height / 1000.0), QPageSize::Inch));
@@ -75,6 +101,7 @@ int PlainPdf::write(const std::vector<report::Page>& pages, const std::string& p
     for (const report::PageItem& item : page.items) draw(painter, item);
   }
   painter.end();
+  putInPlace(file, part, path);
   return n;
 }
 

@@ -165,8 +165,8 @@ std::vector<SqlValue> RecordFile::Impl::keyValues(const Key* key, const Row& row
 SqlValue RecordFile::Impl::bufferValue(int field) const {
   const Variable& v = *self->fields_[static_cast<size_t>(field)].variable;
   switch (v.type()) {
-    case ValueType::String:
-      return std::string(text::trimRight(v.text()));
+    case ValueType::String:  // trimmed from the value in place: one copy
+      return std::string(text::trimRight(static_cast<const StringVariable&>(v).value()));
     case ValueType::Decimal:
       return static_cast<const DecimalVariable&>(v).value().rounded(v.places()).units();
     case ValueType::Long:

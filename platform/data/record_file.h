@@ -122,7 +122,7 @@ enum KeyAttr : unsigned { Dup = 0, Unique = 1, Optional = 2, Primary = 4 | 1 };
 constexpr KeyAttr operator|(KeyAttr a, KeyAttr b) { return KeyAttr(unsigned(a) | unsigned(b)); }
 
 struct KeyComponent {
-  KeyComponent(Variable& v) : variable(&v) {}  // NOLINT: ascending by default
+  KeyComponent(Variable& v) : variable(&v) {}  // implicit on purpose: a field, ascending
   KeyComponent(Variable& v, bool desc) : variable(&v), descending(desc) {}
   Variable* variable;
   bool descending = false;

@@ -58,6 +58,11 @@ class Statement {
   virtual void bindInt(int index, int64_t value) = 0;
   virtual void bindText(int index, std::string_view text) = 0;
   virtual void bindBlob(int index, std::string_view bytes) = 0;
+  // As bindText and bindBlob without a copy: the bytes must stay alive and
+  // unchanged until the statement's step has ended (a write's values, bound
+  // for each column of a record).
+  virtual void bindKeptText(int index, std::string_view text) = 0;
+  virtual void bindKeptBlob(int index, std::string_view bytes) = 0;
   virtual void bindNull(int index) = 0;
   virtual Step step() = 0;
   // Ends the step under way: the statement is ready to step again.

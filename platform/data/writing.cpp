@@ -87,6 +87,9 @@ bool writeValues(RecordFile& file, RecordFile::Impl& impl, const detail::Stored*
   columns.clear();
   out.clear();
   secrets.clear();
+  columns.reserve(file.fields().size());
+  out.reserve(file.fields().size());
+  secrets.reserve(file.fields().size());
   for (const Field& f : file.fields()) {
     const size_t i = static_cast<size_t>(f.index);
     if (known && !(*known)[i]) continue;  // not read: the buffer holds another record's value
@@ -108,11 +111,12 @@ bool writeValues(RecordFile& file, RecordFile::Impl& impl, const detail::Stored*
   return true;
 }
 
+// Binds a write's value without a copy: `value` outlives the write's step.
 void bindColumn(const Field& field, detail::Statement& s, int index, const SqlValue& value) {
   if (field.kind == FieldKind::Blob)
-    s.bindBlob(index, std::get<std::string>(value));
+    s.bindKeptBlob(index, std::get<std::string>(value));
   else if (const auto* str = std::get_if<std::string>(&value))
-    s.bindText(index, *str);
+    s.bindKeptText(index, *str);
   else
     s.bindInt(index, std::get<int64_t>(value));
 }

@@ -112,10 +112,13 @@ OsResult openMailLink(std::string_view address) {
   std::string_view text = trimmed(address);
   if (startsWithNoCase(text, "mailto:")) text = trimmed(text.substr(7));
   if (detail::hasControlCharacter(text)) return OsResult::failure("This is not an e-mail address that can be used.");
+  // Every character is part of the address: all but the address's own are
+  // sent encoded ("?", "&" and "#" included), so none starts a header, a
+  // further field or a fragment, whatever a mail handler makes of the path.
+  static const QByteArray kKeptAsIs = QByteArrayLiteral("@!$'()*+,;=:/");
   QUrl url;
   url.setScheme(QStringLiteral("mailto"));
-  // Decoded: every character is part of the address, "?" and "&" included.
-  url.setPath(detail::fromProgramText(text), QUrl::DecodedMode);
+  url.setPath(QString::fromLatin1(QUrl::toPercentEncoding(detail::fromProgramText(text), kKeptAsIs)), QUrl::StrictMode);
   return detail::openCheckedLink(url);
 }
 

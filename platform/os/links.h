@@ -23,8 +23,8 @@ OsResult openWebPage(std::string_view field);
 
 // Starts a mail message to `address` (trimmed; a leading "mailto:" is allowed).
 // A blank address starts a message with no recipient. The address is one
-// link path: "?" and "&" in it are sent encoded, so a stored address cannot add
-// headers or attachments to the message.
+// link path: "?", "&" and "#" in it are sent encoded, so a stored address cannot
+// add headers, recipients or attachments to the message.
 OsResult openMailLink(std::string_view address);
 
 // Hands an encoded link to the desktop: true when it took it. Replaced in tests

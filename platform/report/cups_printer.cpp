@@ -9,9 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <QFile>
-#include <QTemporaryFile>
-
 #include "platform/report/printer.h"
 #include "platform/values/text.h"
 
@@ -99,7 +96,7 @@ std::string mediaOf(const std::string& printer, int code) {
   return name;
 }
 
-// The pages of one job, written to a PDF file and sent when the job finishes.
+// The pages of one job, written to a spooled PDF and sent when the job finishes.
 class CupsSession : public PrintSession {
  public:
   explicit CupsSession(const PrintJob& job) : job_(job) {}
@@ -108,12 +105,7 @@ class CupsSession : public PrintSession {
   }
 
   bool start(std::string& error) {
-    if (!file_.open()) {
-      error = "The print job's file could not be made.";
-      return false;
-    }
-    file_.close();
-    pdf_ = beginPdf(text::fromUtf8(file_.fileName().toStdString()), job_, error);
+    pdf_ = beginSpooledPdf(job_, error);
     return pdf_ != nullptr;
   }
 
@@ -193,23 +185,23 @@ class CupsSession : public PrintSession {
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer_.c_str(), jobId_, title.c_str(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE)
       return fail("The job could not be sent to the printer " + name + ".");
-    QFile in(file_.fileName());
-    if (!in.open(QIODevice::ReadOnly)) {
+    bool sent = true;
+    std::string unread;
+    const bool read = pdf_->readBack(
+        [&](const char* bytes, size_t size) {
+          sent = cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes, size) == HTTP_STATUS_CONTINUE;
+          return sent;
+        },
+        unread);
+    if (!read || !sent) {
       cupsFinishDocument(CUPS_HTTP_DEFAULT, printer_.c_str());
-      error_ = "The print job's file could not be read.";
-      cupsCancelJob2(CUPS_HTTP_DEFAULT, printer_.c_str(), jobId_, 0);
-      jobId_ = 0;
-      return false;
-    }
-    std::vector<char> buffer(64 * 1024);
-    for (;;) {
-      const qint64 n = in.read(buffer.data(), static_cast<qint64>(buffer.size()));
-      if (n < 0) break;
-      if (n == 0) break;
-      if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer.data(), static_cast<size_t>(n)) != HTTP_STATUS_CONTINUE) {
-        cupsFinishDocument(CUPS_HTTP_DEFAULT, printer_.c_str());
-        return fail("The job could not be sent to the printer " + name + ".");
+      if (sent) {
+        error_ = unread;
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, printer_.c_str(), jobId_, 0);
+        jobId_ = 0;
+        return false;
       }
+      return fail("The job could not be sent to the printer " + name + ".");
     }
     if (cupsFinishDocument(CUPS_HTTP_DEFAULT, printer_.c_str()) > IPP_STATUS_OK_CONFLICTING)
       return fail("The printer " + name + " did not accept the job.");
@@ -217,8 +209,7 @@ class CupsSession : public PrintSession {
   }
 
   PrintJob job_;
-  QTemporaryFile file_;
-  std::unique_ptr<PrintSession> pdf_;
+  std::unique_ptr<SpooledPdf> pdf_;  // never named: nothing of the job outlives it
   Page first_;
   int pages_ = 0;
   bool done_ = false;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/report/page_spool.h"
+
 namespace tolve::report {
 namespace {
 
@@ -233,6 +235,7 @@ std::optional<Page> Page::deserialize(std::string_view bytes) {
 }
 
 bool Page::save(const std::string& path) const {
+  if (PageSpool::isSpooled(path)) return PageSpool::replace(path, serialize());
   // Written beside the file and then put in its place, so that a page
   // rewritten in place (the page numbers) is never lost to a failed write.
   std::string bytes = serialize();
@@ -247,6 +250,10 @@ bool Page::save(const std::string& path) const {
 }
 
 std::optional<Page> Page::load(const std::string& path) {
+  if (PageSpool::isSpooled(path)) {
+    const std::optional<std::string> bytes = PageSpool::read(path);
+    return bytes ? deserialize(*bytes) : std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -2,7 +2,9 @@
 // A finished report page: a display list of text runs, lines, boxes and images,
 // every place and size in thousandths of an inch from the paper's top left.
 // Pages are saved as page files (our own compact binary format) so that a
-// report's pages can wait in a page queue for the preview or the printer.
+// report's pages can wait in a page queue for the preview or the printer; a
+// report's own queue keeps them in its page spool (page_spool.h), whose page
+// names save() and load() take as they take a file's.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -10,8 +10,12 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <random>
+#include <vector>
 
-#include <QFile>
+#include <QIODevice>
+
+#include "platform/report/unnamed_file.h"
 
 namespace tolve::report {
 namespace {
@@ -23,8 +27,6 @@ constexpr size_t kPartRandom = 6;  // the characters mkstemp fills in
 constexpr time_t kPartMinimumAgeSeconds = 2;
 // Room a part name needs beyond the chosen name's: "." + mark + random.
 constexpr size_t kLongestName = 255 - 1 - kPartMark.size() - kPartRandom;
-
-std::string reason() { return std::strerror(errno); }
 
 std::string folderOf(const std::string& path) {
   const std::filesystem::path p(path);
@@ -62,6 +64,66 @@ int removeIfAbandoned(int dir, const char* name) {
   return removed;
 }
 
+// The file's descriptor as Qt's writer sees it: every write goes to the disk
+// at once (nothing waits in a buffer to fail later), and the first failure is
+// kept with its reason in words.
+class FileDevice : public QIODevice {
+ public:
+  FileDevice(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  bool failed() const { return failed_; }
+
+ protected:
+  qint64 readData(char* data, qint64 size) override {
+    for (;;) {
+      const ssize_t n = ::pread(fd_, data, static_cast<size_t>(size), static_cast<off_t>(pos()));
+      if (n >= 0) return n;
+      if (errno != EINTR) return fail(errno);
+    }
+  }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (failed_) return -1;
+    qint64 done = 0;
+    while (done < size) {
+      const ssize_t n = ::pwrite(fd_, data + done, static_cast<size_t>(size - done), static_cast<off_t>(pos() + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
+      done += n;
+    }
+    return done;
+  }
+  qint64 size() const override {
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 ? static_cast<qint64>(st.st_size) : 0;
+  }
+
+ private:
+  qint64 fail(int error) {
+    failed_ = true;
+    setErrorString(QString::fromStdString(FileErrorText(error, path_)));
+    return -1;
+  }
+  int fd_;
+  std::string path_;
+  bool failed_ = false;
+};
+
+// The file beside the chosen one: ".<name>.tolve-part-" and `random`, six
+// characters ("XXXXXX" for mkostemp to fill in, or chosen here).
+std::string partPath(const std::string& path, std::string_view random) {
+  std::string name = std::filesystem::path(path).filename().string();
+  if (name.size() > kLongestName) name.resize(kLongestName);
+  return (std::filesystem::path(folderOf(path)) / ("." + name + std::string(kPartMark) + std::string(random))).string();
+}
+
+std::string randomPart() {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::uniform_int_distribution<size_t> pick(0, sizeof kChars - 2);
+  std::string out;
+  for (size_t i = 0; i < kPartRandom; ++i) out += kChars[pick(random)];
+  return out;
+}
+
 }  // namespace
 
 PdfFile::PdfFile() = default;
@@ -72,68 +134,134 @@ bool PdfFile::create(const std::string& path, std::string& error) {
   discard();
   const std::string folder = folderOf(path);
   RemoveAbandonedPdfParts(folder);
-  std::string name = std::filesystem::path(path).filename().string();
-  if (name.size() > kLongestName) name.resize(kLongestName);
-  std::string part = (std::filesystem::path(folder) / ("." + name + std::string(kPartMark) + "XXXXXX")).string();
-  // mkostemp makes the file readable and writable by its owner alone.
-  const int fd = ::mkostemp(part.data(), O_CLOEXEC);
+  // Unnamed until it is whole: nothing of it outlives a kill.
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  std::string part;
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // A file system without unnamed files: the file beside, named.
+    part = partPath(path, "XXXXXX");
+    // mkostemp makes the file readable and writable by its owner alone.
+    fd = ::mkostemp(part.data(), O_CLOEXEC);
+  }
   if (fd < 0) {
-    error = reason();
+    error = FileErrorText(errno, path);
     return false;
   }
   // Locked while it is written: the lock tells a live writer from a killed one.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    error = reason();
-    ::unlink(part.c_str());
-    ::close(fd);
-    return false;
-  }
-  file_ = std::make_unique<QFile>();
-  if (!file_->open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-    error = file_->errorString().toStdString();
-    file_.reset();
-    ::unlink(part.c_str());
+    error = FileErrorText(errno, path);
+    if (!part.empty()) ::unlink(part.c_str());
     ::close(fd);
     return false;
   }
   path_ = path;
   part_ = part;
+  return open(fd, error);
+}
+
+bool PdfFile::createSpool(std::string& error) {
+  discard();
+  const int fd = MakeUnnamedFile(TemporaryFolder(), error);
+  return fd >= 0 && open(fd, error);
+}
+
+bool PdfFile::open(int fd, std::string& error) {
+  auto device = std::make_unique<FileDevice>(fd, path_.empty() ? TemporaryFolder() + "/spool" : path_);
+  if (!device->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+    error = device->errorString().toStdString();
+    if (!part_.empty()) ::unlink(part_.c_str());
+    part_.clear();
+    ::close(fd);
+    return false;
+  }
   fd_ = fd;
+  device_ = std::move(device);
   return true;
 }
 
-QIODevice* PdfFile::device() const { return file_.get(); }
+QIODevice* PdfFile::device() const { return device_.get(); }
 
-bool PdfFile::commit(std::string& error) {
+std::string PdfFile::writeFailure() const {
+  const auto* d = static_cast<const FileDevice*>(device_.get());
+  return d && d->failed() ? d->errorString().toStdString() : std::string();
+}
+
+bool PdfFile::flushed(std::string& error) {
   if (fd_ < 0) {
     error = "the file was not made";
     return false;
   }
-  const bool written = file_->flush() && file_->error() == QFileDevice::NoError;
-  if (!written) {
-    error = file_->errorString().toStdString();
-    discard();
+  if (error = writeFailure(); !error.empty()) return false;
+  if (::fsync(fd_) != 0) {
+    error = FileErrorText(errno, path_);
     return false;
   }
-  if (::fsync(fd_) != 0 || ::rename(part_.c_str(), path_.c_str()) != 0) {
-    error = reason();
-    discard();
-    return false;
-  }
-  syncFolder(folderOf(path_));
-  part_.clear();
-  file_.reset();
-  ::close(fd_);
-  fd_ = -1;
   return true;
 }
 
+bool PdfFile::commit(std::string& error) {
+  if (!flushed(error)) {
+    discard();
+    return false;
+  }
+  const std::string folder = folderOf(path_);
+  if (part_.empty()) {
+    // Named beside the chosen file, then put in its place in one step.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    std::string part;
+    int linked = -1;
+    for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
+      part = partPath(path_, randomPart());
+      linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, part.c_str(), AT_SYMLINK_FOLLOW);
+      if (linked != 0 && errno != EEXIST) break;
+    }
+    if (linked != 0) {
+      error = FileErrorText(errno, path_);
+      discard();
+      return false;
+    }
+    part_ = part;
+  }
+  if (::rename(part_.c_str(), path_.c_str()) != 0) {
+    error = FileErrorText(errno, path_);
+    discard();
+    return false;
+  }
+  syncFolder(folder);
+  part_.clear();
+  discard();
+  return true;
+}
+
+bool PdfFile::readBack(const std::function<bool(const char*, size_t)>& take, std::string& error) {
+  if (!flushed(error)) return false;
+  std::vector<char> buffer(size_t{64} * 1024);
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = FileErrorText(errno, path_);
+      return false;
+    }
+    if (n == 0) return true;
+    if (!take(buffer.data(), static_cast<size_t>(n))) return false;
+    at += n;
+  }
+}
+
 void PdfFile::discard() {
-  file_.reset();
+  device_.reset();
   if (!part_.empty()) ::unlink(part_.c_str());
   part_.clear();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // Read-only for everyone (as the system's owner sees it too), or for this user.
+  return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
 int RemoveAbandonedPdfParts(const std::string& folder) {

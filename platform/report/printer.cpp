@@ -11,6 +11,7 @@
 
 #include "platform/report/pdf_file.h"
 #include "platform/report/render.h"
+#include "platform/ui/runtime.h"
 #include "platform/values/text.h"
 
 namespace tolve::report {
@@ -19,8 +20,10 @@ namespace {
 QString toQString(std::string_view cp1252) { return QString::fromStdString(text::toUtf8(cp1252)); }
 
 // Painting pages on a paged device (PDF writer or printer), each at its true
-// size from the paper's top left, whatever the paper it lies on.
-class PaintSession : public PrintSession {
+// size from the paper's top left, whatever the paper it lies on; `Session` is
+// the kind of job it makes.
+template <class Session>
+class PaintSession : public Session {
  public:
   bool addPage(const Page& page) override {
     if (!error_.empty()) return false;
@@ -63,25 +66,36 @@ class PaintSession : public PrintSession {
   std::string error_;
 };
 
-// A PDF file of the pages, made beside the chosen file and put in its place
-// when the job finishes whole; a job abandoned or failed leaves the chosen
-// file as it was.
-class PdfSession : public PaintSession {
+// A PDF of the pages: a file the user chose, made unnamed and put in its
+// place when the job finishes whole (a job abandoned or failed leaves the
+// chosen file as it was), or a printer job's spool that is never named.
+class PdfSession : public PaintSession<SpooledPdf> {
  public:
   explicit PdfSession(const PrintJob& job) : job_(job) {}
   ~PdfSession() override { file_.discard(); }
 
   bool open(const std::string& fileName, std::string& error) {
     fileName_ = fileName;
-    if (!file_.create(text::toUtf8(fileName), error)) {
+    const std::string path = text::toUtf8(fileName);
+    if (IsReadOnlyFile(path) &&
+        ui::ShowMessage("The file " + fileName + " is read-only.|Replace it with the report?", "Read-Only File",
+                        ui::IconQuestion, ui::ButtonYes | ui::ButtonNo, ui::ButtonNo) != ui::ButtonYes) {
+      error = "The file " + fileName + " was not replaced: it is read-only.";
+      return false;
+    }
+    if (!file_.create(path, error)) {
       error = "The file " + fileName + " could not be written: " + text::fromUtf8(error) + ".";
       return false;
     }
-    writer_ = std::make_unique<QPdfWriter>(file_.device());
-    writer_->setResolution(1200);
-    writer_->setTitle(toQString(job_.title));
-    writer_->setCreator(QStringLiteral("Tolve"));
-    writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
+    startWriter();
+    return true;
+  }
+  bool openSpool(std::string& error) {
+    if (!file_.createSpool(error)) {
+      error = "The print job could not be made: " + text::fromUtf8(error) + ".";
+      return false;
+    }
+    startWriter();
     return true;
   }
 
@@ -89,15 +103,22 @@ class PdfSession : public PaintSession {
     if (finished_) return error_.empty();
     finished_ = true;
     const bool painted = started_;
-    PaintSession::finish();
+    PaintSession<SpooledPdf>::finish();
+    std::string why;
+    if (error_.empty() && !written(why)) error_ = incomplete(why);
     if (!error_.empty() || !painted) {
       file_.discard();
       return error_.empty();
     }
-    std::string error;
-    if (!file_.commit(error))
-      error_ = "The file " + fileName_ + " could not be written completely: " + text::fromUtf8(error) + ".";
+    if (!spooled() && !file_.commit(why)) error_ = incomplete(why);
     return error_.empty();
+  }
+  bool readBack(const std::function<bool(const char*, size_t)>& take, std::string& error) override {
+    if (!file_.readBack(take, error)) {
+      error = incomplete(error);
+      return false;
+    }
+    return true;
   }
 
  protected:
@@ -105,16 +126,39 @@ class PdfSession : public PaintSession {
   void setPageSize(const Page& page) override {
     writer_->setPageLayout(QPageLayout(pageSizeForJob(job_, page), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
   }
-  bool newPage() override { return writer_->newPage(); }
-  std::string beginError() const override { return "The file " + fileName_ + " could not be written."; }
+  // A file that could not take the last page takes no more.
+  bool newPage() override { return file_.writeFailure().empty() && writer_->newPage(); }
+  std::string beginError() const override {
+    std::string why;
+    return incomplete(written(why) ? std::string("the pages could not be started") : why);
+  }
   // A page that cannot start is a file that cannot take more.
   std::string newPageError() const override {
-    return "The file " + fileName_ +
-           " could not be written completely: " + text::fromUtf8(file_.device()->errorString().toStdString()) + ".";
+    std::string why;
+    return incomplete(written(why) ? std::string("the page could not be started") : why);
   }
 
  private:
-  std::string fileName_;
+  bool spooled() const { return fileName_.empty(); }
+  void startWriter() {
+    writer_ = std::make_unique<QPdfWriter>(file_.device());
+    writer_->setResolution(1200);
+    writer_->setTitle(toQString(job_.title));
+    writer_->setCreator(QStringLiteral("Tolve"));
+    writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
+  }
+  // Whether everything written so far reached the file; why not, in words.
+  bool written(std::string& why) const {
+    why = file_.writeFailure();
+    return why.empty();
+  }
+  std::string incomplete(const std::string& why) const {
+    return (spooled() ? std::string("The print job could not be made: ")
+                      : "The file " + fileName_ + " could not be written completely: ") +
+           text::fromUtf8(why) + ".";
+  }
+
+  std::string fileName_;  // empty for a printer job's spool
   PrintJob job_;
   PdfFile file_;
   std::unique_ptr<QPdfWriter> writer_;
@@ -220,6 +264,12 @@ std::unique_ptr<PrintSession> beginPdf(const std::string& fileName, const PrintJ
   }
   auto pdf = std::make_unique<PdfSession>(job);
   if (!pdf->open(fileName, error)) return nullptr;
+  return pdf;
+}
+
+std::unique_ptr<SpooledPdf> beginSpooledPdf(const PrintJob& job, std::string& error) {
+  auto pdf = std::make_unique<PdfSession>(job);
+  if (!pdf->openSpool(error)) return nullptr;
   return pdf;
 }
 

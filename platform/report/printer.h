@@ -16,6 +16,7 @@
 //   t.setPrinterName("Office Laser");
 //   std::string error;
 //   if (t.printPages(pages, "Names", error)) showJob(t.lastJob()->id);
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,8 +122,19 @@ class PrintBackend {
   virtual void fileWritten(const PrintJob&, const std::vector<Page>&) {}
 };
 
-// A PDF file of pages, each on its paper (see pageSizeForJob).
+// A PDF file of pages, each on its paper (see pageSizeForJob). A file of that
+// name that is read-only is replaced only when the user says so.
 std::unique_ptr<PrintSession> beginPdf(const std::string& fileName, const PrintJob& job, std::string& error);
+
+// A PDF of a printer's job, spooled where nothing of it outlives the job or
+// the process (pdf_file.h): written page by page, then read back to be sent.
+class SpooledPdf : public PrintSession {
+ public:
+  // After finish(): the PDF's bytes in order, a piece at a time (false from
+  // `take` stops). False with `error` when they cannot be read.
+  virtual bool readBack(const std::function<bool(const char*, size_t)>& take, std::string& error) = 0;
+};
+std::unique_ptr<SpooledPdf> beginSpooledPdf(const PrintJob& job, std::string& error);
 
 // The printer of people: the CUPS server (CUPS_SERVER, else the system's),
 // its jobs rendered to PDF by the one renderer and sent through libcups.

@@ -522,7 +522,7 @@ bool Report::finishPage() {
 
 bool Report::deliver(const Page& page) {
   if (queue_ && !queueToFiles_) {
-    // Only to be printed: a page file written now would only be read back.
+    // Only to be printed: a page spooled now would only be read back.
     char name[32];
     std::snprintf(name, sizeof name, "held page %05d", pagesFinished_);
     held_.insert_or_assign(name, page);
@@ -530,20 +530,12 @@ bool Report::deliver(const Page& page) {
     return true;
   }
   if (queue_) {
-    if (folder_.empty()) {
-      std::error_code ec;
-      std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-      if (ec) base = "/tmp";
-      std::string tmpl = (base / "tolve-pages-XXXXXX").string();
-      if (!mkdtemp(tmpl.data())) return fail("The report's pages could not be recorded: no temporary folder.");
-      folder_ = tmpl;
-    }
-    char name[32];
-    std::snprintf(name, sizeof name, "/page%05d.tpg", pagesFinished_);
-    std::string path = folder_ + name;
-    if (!page.save(path))
-      return fail("The report's page " + std::to_string(pagesFinished_) + " could not be recorded.");
-    queue_->push_back(path);
+    if (!spool_) spool_ = std::make_unique<PageSpool>();
+    std::string why;
+    std::string name = spool_->add(page.serialize(), why);
+    if (name.empty())
+      return fail("The report's page " + std::to_string(pagesFinished_) + " could not be recorded: " + why + ".");
+    queue_->push_back(std::move(name));
     return true;
   }
   if (!direct_) {
@@ -866,11 +858,7 @@ bool Report::close() {
     }
     direct_.reset();
   }
-  if (!folder_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-    folder_.clear();
-  }
+  spool_.reset();
   held_.clear();
   return ok;
 }

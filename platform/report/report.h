@@ -1,7 +1,7 @@
 #pragma once
 // Reports: the structure (paper, area, bands and their controls, in thousandths
 // of an inch) and the engine that prints bands onto pages. A finished page goes
-// to the page queue as a page file when a queue is bound (the preview and
+// to the page queue (its page spool) when a queue is bound (the preview and
 // PropFlushPreview print them later), else straight to the printer target.
 #include <cstdint>
 #include <functional>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/report/page.h"
+#include "platform/report/page_spool.h"
 #include "platform/values/decimal.h"
 #include "platform/values/distance.h"
 #include "platform/values/variable.h"
@@ -38,6 +39,7 @@ struct Control {
   ControlKind kind = ControlKind::String;
   int x = 0, y = 0, width = 0, height = 0;  // relative to the band; 0 width/height: sized by the content
   std::string text;                         // constant text, image file name, check box label
+  std::string use;                          // its USE label as written ("CHE:Amount", "?Total"), or empty
   Variable* variable = nullptr;             // bound variable
   std::string picture;                      // "@s15", "n$*10.2", "d1"...; empty: the variable's own text
   std::optional<Font> font;                 // the report's font when not set
@@ -58,6 +60,9 @@ struct Control {
 };
 
 enum class BandKind { Form, PageHeader, PageFooter, GroupHeader, GroupFooter, Detail };
+
+// The number of a report's detail band by custom (DETAIL ... NUMBER(-2)).
+inline constexpr int kDetailBand = -2;
 
 struct Band {
   BandKind kind = BandKind::Detail;
@@ -123,12 +128,12 @@ class Report {
   // Paper by code; 256 keeps the width and height set for it.
   void setPaper(int code);
 
-  // Finished pages become page files named in `queue` (in a folder of the
-  // report's own that goes when the report is closed). Pages only to be
-  // printed (`toPreview` false) are held by the report under such names
-  // instead, no file made, until it is closed: flushPreview() prints them as
-  // it prints page files. Without a queue the pages go to the printer target
-  // as they are finished.
+  // Finished pages are kept in the report's page spool (page_spool.h) and
+  // named in `queue`; they go when the report is closed. Pages only to be
+  // printed (`toPreview` false) are held in memory under such names instead
+  // until it is closed: flushPreview() prints them as it prints spooled
+  // pages. Without a queue the pages go to the printer target as they are
+  // finished.
   void setPreviewQueue(std::vector<std::string>* queue, bool toPreview = true);
 
   // Prints a detail band with the variables' current values; group breaks,
@@ -155,13 +160,12 @@ class Report {
   std::string partProperty(int part, int prop);
 
   // Ends a job printing page by page (its last page is printed first) and
-  // removes the report's page files. Also done by the destructor.
+  // drops the report's queued pages. Also done by the destructor.
   bool close();
 
   int pageNumber() const { return pageNumber_; }  // of the page being made, or the last made
   int pagesFinished() const { return pagesFinished_; }
   const std::string& error() const { return error_; }
-  const std::string& pageFolder() const { return folder_; }
 
  private:
   struct Tally {
@@ -210,10 +214,9 @@ class Report {
 
   ReportLayout layout_;
   std::vector<std::string>* queue_ = nullptr;
+  std::unique_ptr<PageSpool> spool_;
   bool queueToFiles_ = true;
   std::map<std::string, Page, std::less<>> held_;  // the pages of a queue not previewed, by name
-  std::vector<std::string> ownFiles_;
-  std::string folder_;
   std::unique_ptr<class PrintSession> direct_;
   std::optional<Page> page_;
   int pageNumber_ = 0;

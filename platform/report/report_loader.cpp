@@ -3,9 +3,9 @@
 #include <map>
 #include <optional>
 
+#include "platform/ui/resource_reader.h"
 #include "platform/ui/structure.h"
 #include "platform/values/text.h"
-#include "resources/resources.h"
 
 namespace tolve::report {
 namespace {
@@ -280,6 +280,7 @@ class Loader {
     for (const Attribute& a : r.attributes) {
       const std::string& n = a.name;
       if (n == "USE") {
+        c.use = std::string(text::trim(a.arg(0)));
         if (isVariableUse(a.arg(0))) c.variable = bind(r);
       } else if (n == "PICTURE") {
         c.picture = a.arg(0);
@@ -410,7 +411,7 @@ std::unique_ptr<Report> LoadReportFromText(std::string_view text, std::string_vi
 
 std::unique_ptr<Report> LoadReport(std::string_view procedure, const ReportBindings& bindings, std::string_view label) {
   std::string where = "reports/" + std::string(procedure) + ".rpt";
-  std::optional<std::string> text = resources::read(where);
+  std::optional<std::string> text = ui::ReadResource(where);
   if (!text) throw StructureError(where, 0, "no such report structure");
   return LoadReportFromText(*text, where, bindings, label);
 }

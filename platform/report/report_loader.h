@@ -53,7 +53,8 @@ struct ReportBindings {
 ReportLayout parseReport(std::string_view text, std::string_view where, const ReportBindings& bindings = {},
                          std::string_view label = {});
 
-// LoadReport: the report of a procedure from resources/reports/<procedure>.rpt.
+// LoadReport: the report of a procedure, "reports/<procedure>.rpt" from the
+// installed resource reader (platform/ui/resource_reader.h).
 std::unique_ptr<Report> LoadReport(std::string_view procedure, const ReportBindings& bindings = {},
                                    std::string_view label = {});
 std::unique_ptr<Report> LoadReportFromText(std::string_view text, std::string_view where,

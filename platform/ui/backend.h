@@ -138,6 +138,9 @@ class Backend {
   virtual std::string clipboard() = 0;
   virtual void setCursor(std::string_view cursor) = 0;
   virtual void beep(int frequency, int duration) = 0;
+  // Opens a menu of the window's menu bar, its access key having been pressed
+  // (the user then chooses an item, or closes it).
+  virtual void openMenu(Window& /*w*/, int /*menu*/) {}
   // Lets pending timers and repaints run during long work (DispatchPendingTimers).
   virtual void processPending() {}
 };

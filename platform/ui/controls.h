@@ -57,10 +57,15 @@ bool isContainerKind(ControlKind k);
 struct Control {
   int number = 0;
   ControlKind kind = ControlKind::None;
-  int parent = 0;                     // the control that holds it (sheet, tab, group, menu...), 0 = the window
-  std::string use;                    // USE label as written ("?OkButton", "MAI:FirstName"), may be empty
-  Variable* variable = nullptr;       // the bound variable, if any
-  std::string shown;                  // what the control shows now (its display text)
+  int parent = 0;                // the control that holds it (sheet, tab, group, menu...), 0 = the window
+  std::string use;               // USE label as written ("?OkButton", "MAI:FirstName"), may be empty
+  Variable* variable = nullptr;  // the bound variable, if any
+  std::string shown;             // what the control shows now (its display text)
+  // A text the user typed that the control refused (its RejectReason, 0:
+  // none): it stays shown, for correction, while the variable keeps
+  // `refusedOver`'s value; the accept-all pass stops on it again.
+  int refused = 0;
+  std::string refusedOver;
   bool separator = false;             // a menu separator (has number 0 and is not addressable)
   std::vector<Attribute> attributes;  // as written in the structure (flags such as STD, VALUE, COLUMN)
   // Properties by (Prop, index); see props.h.

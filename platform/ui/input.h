@@ -19,13 +19,16 @@ void press(Window& w, int control, int keyCode = 0);
 // a close, so what the user sees is what the program gets.
 // Text committed to an entry, text, spin or combo: the control's variable takes
 // it through the picture and EVENT:Accepted follows; input that does not fit
-// raises EVENT:Rejected (RejectCode) and leaves the variable as it was.
-// Returns false when it was rejected.
+// raises EVENT:Rejected (RejectCode), leaves the variable as it was and stays
+// shown for correction (the default action of EVENT:Rejected says what the
+// field takes, refusal.h, and selects it). Returns false when it was rejected.
 bool commit(Window& w, int control, std::string_view text);
-// A key on a control (0: the window). Alerted keys raise EVENT:AlertKey; on a
-// list (not a drop list, whose keys move its choice) every typed character,
-// Backspace and Space do too, and the arrows, page keys, Ctrl+Home and Ctrl+End
-// raise the scroll events; Enter presses the default button. Returns true
+// A key on a control (0: the window). Alerted keys raise EVENT:AlertKey; Alt
+// with a letter or digit is an access key (access_keys.h) and is always
+// taken; on a list (not a drop list, whose arrows move its choice and whose
+// letters choose the item they begin) every typed character, Backspace and
+// Space raise EVENT:AlertKey too, and the arrows, page keys, Ctrl+Home and
+// Ctrl+End the scroll events; Enter presses the default button. Returns true
 // when the runtime took the key (the backend then does nothing more with it).
 bool key(Window& w, int control, int keyCode, char ch = 0);
 // A row of a list clicked (keyCode: KeyMouseLeftClick, KeyMouseRightClick or

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/ui/access_keys.h"
 #include "platform/ui/input.h"
+#include "platform/ui/refusal.h"
 #include "platform/values/picture.h"
 #include "platform/values/text.h"
 #include "platform/values/variable.h"
@@ -135,6 +137,15 @@ class Runtime {
             if (a.name == "STD" && text::compareNoCase(a.arg(0), "Close") == 0)
               w.queue_.push_back({Event::CloseWindow, 0});
         break;
+      case Event::Rejected:
+        // What was typed stays for correction: the field says what it takes
+        // and has the focus again.
+        if (const Control* c = w.control(e.control)) {
+          const Refusal r = describeRefusal(w, e.control, c->shown, e.reason);
+          ShowMessage(r.text, r.caption, IconExclamation, ButtonOk);
+          if (w.open_) select(w, e.control);
+        }
+        break;
       default:
         break;
     }
@@ -155,6 +166,13 @@ class Runtime {
       int n = order[static_cast<size_t>(w.passNext_++)];
       const Control* c = w.control(n);
       if (!c || !(takesInput(c->kind) || w.isDropList(n)) || !w.isUsable(n)) continue;
+      if (c->refused != RejectNone) {
+        // A text the control refused is still what it shows: the pass stops
+        // there and the refusal is said again, rather than the old value going on.
+        endPass(w);
+        w.queue_.push_back({Event::Rejected, n, false, 0, 0, c->refused});
+        return false;
+      }
       if (w.propertyInt(n, PropRequired) != 0 && isBlank(w, *c)) {
         endPass(w);
         setFocus(w, n);
@@ -232,9 +250,15 @@ class Runtime {
     return picture::show(*v, pic);
   }
 
-  void refreshShown(Window& w, int n) {
+  // `keepRefused`: a refused text stays shown while the variable holds what
+  // it held then (a value the program put there since replaces it).
+  void refreshShown(Window& w, int n, bool keepRefused = true) {
     Control* c = w.control(n);
     if (!c) return;
+    if (c->refused != RejectNone) {
+      if (keepRefused && c->variable && displayOf(w, *c) == c->refusedOver) return;
+      c->refused = RejectNone;
+    }
     // A control without a variable shows what it was given.
     if (c->variable || c->kind == ControlKind::Check) {
       const Variable* v = c->variable;
@@ -260,7 +284,8 @@ class Runtime {
       if (controls[i].separator) continue;
       const int n = controls[i].number;
       if (first != 0 && (n < first || n > (last == 0 ? first : last))) continue;
-      refreshShown(w, n);
+      // The whole window shown again keeps a refused text; a control named shows its variable.
+      refreshShown(w, n, first == 0);
       if (backend_ && w.open_) backend_->controlDisplayed(w, n);
     }
   }
@@ -376,6 +401,14 @@ class Runtime {
     queueUser(w, Event::Accepted, n, keyCode);
   }
 
+  // The control keeps showing the text it refused; the variable stays as it was.
+  void refuse(Window& w, Control& c, std::string_view input, int reason) {
+    c.refusedOver = c.variable ? displayOf(w, c) : c.shown;
+    c.refused = reason;
+    c.shown = std::string(input);
+    queueUser(w, Event::Rejected, c.number, 0, 0, reason);
+  }
+
   bool commit(Window& w, int n, std::string_view input) {
     Control* c = w.control(n);
     if (!c) return false;
@@ -394,18 +427,17 @@ class Runtime {
         reason = text::trim(input).starts_with('-') ? RejectRangeLow : RejectRangeHigh;
       }
       if (reason != RejectNone) {
-        c->shown = std::string(input);
-        queueUser(w, Event::Rejected, n, 0, 0, reason);
+        refuse(w, *c, input, reason);
         return false;
       }
     }
     int reason = RejectNone;
     if (c->variable) reason = store(*c->variable, input, pic);
     if (reason != RejectNone) {
-      c->shown = std::string(input);
-      queueUser(w, Event::Rejected, n, 0, 0, reason);
+      refuse(w, *c, input, reason);
       return false;
     }
+    c->refused = RejectNone;
     if (c->variable)
       refreshShown(w, n);
     else
@@ -422,7 +454,20 @@ class Runtime {
       queueUser(w, Event::AlertKey, n, code, ch);
       return true;
     }
+    // Alt with a letter or digit is an access key: it acts, or does nothing,
+    // and never types.
+    const int base = code & 0xFF;
+    if ((code & KeyAlt) != 0 && (code & KeyCtrl) == 0 &&
+        ((base >= KeyA && base < KeyA + 26) || (base >= Key0 && base < Key0 + 10))) {
+      accessKey(w, code, static_cast<char>(base));
+      return true;
+    }
     const Control* c = w.control(n);
+    // Letters typed on a drop list choose the item they begin.
+    if (c && w.isDropList(n) && static_cast<unsigned char>(ch) > ' ' && (code & (KeyCtrl | KeyAlt)) == 0) {
+      chooseByLetters(w, n, ch, code);
+      return true;
+    }
     // A drop list keeps its keys: they move its choice.
     if (c && c->kind == ControlKind::List && !w.isDropList(n)) {
       Event e = Event::None;
@@ -475,6 +520,94 @@ class Runtime {
     keyCode_ = code;
     keyChar_ = ch;
     return false;
+  }
+
+  // The focus moved by the user: EVENT:Selected.
+  void userFocus(Window& w, int n) {
+    setFocus(w, n);
+    queueUser(w, Event::Selected, n);
+  }
+
+  // Alt with `key` (upper case): the one control that owns it acts; among
+  // several the focus goes on to the next after the focus (or after the one
+  // this key reached last, while the focus stays where that left it).
+  void accessKey(Window& w, int code, char key) {
+    const std::vector<AccessKey> holders = accessKeyHolders(w, key);
+    if (holders.empty()) {
+      if (backend_) backend_->beep(150, 16);
+      return;
+    }
+    const std::vector<int> order = w.order();
+    long from = -1;
+    for (size_t i = 0; i < order.size(); ++i)
+      if (order[i] == w.focus_) from = static_cast<long>(i);
+    if (w.accessKey_.key == key && w.accessKey_.focus == w.focus_)
+      for (const AccessKey& h : holders)
+        if (h.control == w.accessKey_.control) from = static_cast<long>(h.at);
+    const AccessKey* next = &holders.front();
+    for (const AccessKey& h : holders)
+      if (static_cast<long>(h.at) > from) {
+        next = &h;
+        break;
+      }
+    const bool alone = holders.size() == 1;
+    switch (next->act) {
+      case AccessKey::Act::Press:
+        if (!alone || w.control(next->target)->kind != ControlKind::Button) userFocus(w, next->target);
+        if (alone) press(w, next->target, code);
+        break;
+      case AccessKey::Act::Focus:
+        userFocus(w, next->target);
+        break;
+      case AccessKey::Act::ChooseTab: {
+        const int sheet = w.control(next->target)->parent;
+        int index = 0;
+        for (int m : order) {
+          const Control* t = w.control(m);
+          if (t->kind == ControlKind::Tab && t->parent == sheet) {
+            ++index;
+            if (m == next->target) break;
+          }
+        }
+        queueUser(w, Event::TabChanging, sheet, code);
+        setProperty(w, sheet, PropSelected, std::to_string(index), 0);
+        queueUser(w, Event::NewSelection, sheet, code);
+        break;
+      }
+      case AccessKey::Act::OpenMenu:
+        if (backend_) backend_->openMenu(w, next->target);
+        break;
+    }
+    w.accessKey_ = {key, next->control, w.focus_};
+  }
+
+  // A letter typed on a drop list: letters typed in a row (each within a
+  // second of the last) choose the first item from the chosen one on that
+  // begins with them; the same letter again goes on to the next item it begins.
+  void chooseByLetters(Window& w, int n, char ch, int code) {
+    constexpr long long kTypingPause = 100;
+    const std::vector<std::string> items = w.items(n);
+    if (items.empty()) return;
+    auto& typed = w.typedChoice_;
+    const long long now = backend_ ? backend_->now() : 0;
+    if (typed.control != n || now - typed.at > kTypingPause) typed.text.clear();
+    typed.control = n;
+    typed.at = now;
+    typed.text.push_back(ch);
+    bool repeated = true;
+    for (char t : typed.text) repeated = repeated && text::toUpper(t) == text::toUpper(typed.text.front());
+    const std::string_view prefix = repeated ? std::string_view(typed.text).substr(0, 1) : std::string_view(typed.text);
+    const long chosen = w.propertyInt(n, PropSelected);
+    const size_t count = items.size();
+    // A repeated letter looks from the item after the chosen one, a longer start from the chosen one itself.
+    const size_t start = chosen >= 1 ? static_cast<size_t>(chosen) - (repeated ? 0 : 1) : 0;
+    for (size_t k = 0; k < count; ++k) {
+      const size_t i = (start + k) % count;
+      const std::string_view item = items[i];
+      if (item.size() < prefix.size() || text::compareNoCase(item.substr(0, prefix.size()), prefix) != 0) continue;
+      if (static_cast<long>(i) + 1 != chosen) input::selectRow(w, n, static_cast<int>(i) + 1, code);
+      return;
+    }
   }
 
   static void post(Window& w, Event e, int control) { w.queue_.push_back({e, control}); }

@@ -52,8 +52,10 @@ void CloseAllWindows();
 
 // What the loop does once the current event is handled: carry out the
 // runtime's default action for it (the close box closes the window, a
-// STD(Close) button posts EVENT:CloseWindow), skip it (a form that refuses to
-// close), or leave the loop at once without it (the window stays open).
+// STD(Close) button posts EVENT:CloseWindow, a refused input is said and its
+// control selected), skip it (a form that refuses to close, a refusal the
+// program says in its own words), or leave the loop at once without it (the
+// window stays open).
 enum class AfterEvent { CarryOutDefault, SkipDefault, LeaveLoop };
 
 // The event loop of a window (the innermost). BeginEventLoop returns when the
@@ -96,6 +98,9 @@ void SelectControl(int control);
 void SelectControl(Window& w, int control);
 
 // Shows each control's variable through its picture (0, 0: all controls).
+// A text the user typed and the control refused stays shown through a
+// display of the whole window while the variable still holds what it held;
+// a display naming the control shows the variable.
 void DisplayControls(int first = 0, int last = 0);
 void DisplayControls(Window& w, int first, int last);
 // Copies what the controls show into their variables (0, 0: all controls).

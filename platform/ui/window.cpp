@@ -6,9 +6,9 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/ui/resource_reader.h"
 #include "platform/values/text.h"
 #include "platform/values/variable.h"
-#include "resources/resources.h"
 
 namespace tolve::ui {
 
@@ -666,7 +666,7 @@ std::string Window::describe() const {
 // Resources
 
 std::optional<std::string> windowResource(std::string_view procedure) {
-  return resources::read("windows/" + std::string(procedure) + ".win");
+  return ReadResource("windows/" + std::string(procedure) + ".win");
 }
 
 std::vector<Record> parseWindows(std::string_view text, std::string_view where) {
@@ -706,7 +706,7 @@ std::shared_ptr<const Window> loadedStructure(const std::string& where, std::str
     const std::lock_guard lock(mutex);
     if (auto it = loaded.find(key); it != loaded.end()) return it->second;
   }
-  std::optional<std::string> text = resources::read(where);
+  std::optional<std::string> text = ReadResource(where);
   if (!text) throw StructureError(where, 0, "no such window structure in the resources");
   // Resource files are UTF-8; the program's texts are Windows-1252.
   if (text::isValidUtf8(*text)) *text = text::fromUtf8(*text);

@@ -3,8 +3,8 @@
 // structure order, their properties, bound variables, and the window's own
 // event queue. The runtime (runtime.h) opens it and runs its event loop.
 //
-// Window structures live in resources/windows/<Procedure>.win (format in
-// structure.h). The kinds and their attributes:
+// Window structures are read through the installed resource reader
+// (resource_reader.h) as "windows/<Procedure>.win" (format in structure.h). The kinds and their attributes:
 //   WINDOW "Caption"  AT(x,y,w,h) FONT(name,size,color,style) TIMER(n) ICON(file)
 //                     STATUS(w1,w2,...) LABEL(name) CURSOR(file) COLOR(c)
 //                     SYSTEM GRAY RESIZE MAX MIN CENTER IMM MODAL DOUBLE
@@ -200,9 +200,23 @@ class Window {
   // Accept-all pass: the index into order() of the next control to check, -1 when none runs.
   int passNext_ = -1;
   bool passAwaiting_ = false;
+  // The last access key a press went on from (its key, the control it went
+  // to, and the focus it left): the next press of that key goes on after it.
+  struct {
+    char key = 0;
+    int control = 0;
+    int focus = 0;
+  } accessKey_;
+  // Letters typed on a drop list in a row (its choice follows their start).
+  struct {
+    int control = 0;
+    std::string text;
+    long long at = 0;
+  } typedChoice_;
 };
 
-// Window structure text of a procedure ("windows/<procedure>.win") from the resources.
+// Window structure text of a procedure ("windows/<procedure>.win") from the
+// installed resource reader.
 std::optional<std::string> windowResource(std::string_view procedure);
 
 // Parses a structure file's text into its window records (kind WINDOW).

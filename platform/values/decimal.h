@@ -20,7 +20,7 @@ class Decimal {
   static constexpr int kMaxPlaces = 18;
 
   Decimal() = default;
-  Decimal(int64_t whole);                               // NOLINT: scale 0
+  Decimal(int64_t whole);                               // implicit on purpose: a whole number, scale 0
   static Decimal fromUnits(int64_t units, int places);  // units / 10^places
 
   // "12.5", "-0.07250", "1,234.50", " 3 ". Nothing for text that is not a number.

@@ -631,6 +631,71 @@ int entryWidth(std::string_view picture) {
   return p.kind == Kind::Text || p.kind == Kind::Pattern ? p.width : 0;
 }
 
+namespace {
+
+// The widest run of nines (at the picture's decimals) that shows under a
+// number picture, with a minus when `negative`; nothing without a width.
+std::optional<Decimal> widestNines(const Picture& p, bool negative) {
+  if (p.kind != Kind::Number || p.width == 0) return std::nullopt;
+  Decimal best = Decimal::fromUnits(0, p.decimals);
+  int64_t units = 9;
+  for (int digits = 1; digits <= 18; ++digits, units = units * 10 + 9) {
+    const Decimal v = Decimal::fromUnits(negative ? -units : units, p.decimals);
+    if (formatNumber(v, p).find('#') != std::string::npos) break;
+    best = v;
+    if (digits == 18) break;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::optional<Decimal> largest(std::string_view picture) {
+  Picture spare;
+  const Picture& p = parsed(picture, spare);
+  if (p.kind == Kind::Pattern) {
+    int64_t nines = 0;
+    for (int i = 0; i < hashCount(p); ++i) nines = nines * 10 + 9;
+    return Decimal(nines);
+  }
+  return widestNines(p, false);
+}
+
+std::optional<Decimal> smallest(std::string_view picture) {
+  Picture spare;
+  const Picture& p = parsed(picture, spare);
+  if (p.kind == Kind::Pattern) return Decimal(0);
+  if (p.kind != Kind::Number || p.width == 0) return std::nullopt;
+  if (!p.minus) return Decimal::fromUnits(0, p.decimals);
+  return widestNines(p, true);
+}
+
+std::string plainNumber(const Decimal& value, std::string_view picture) {
+  Picture spare;
+  Picture p = parsed(picture, spare);
+  if (p.kind != Kind::Number) return value.toString();
+  // No fill and no width: the sign and the digits alone, grouped as the picture groups them.
+  p.fill = ' ';
+  p.width = 0;
+  p.blankZero = false;
+  return formatNumber(value, p);
+}
+
+std::string entryForm(std::string_view picture) {
+  Picture spare;
+  const Picture& p = parsed(picture, spare);
+  switch (p.kind) {
+    case Kind::Date:
+      return p.dateStyle == 1 ? "mm/dd/yy" : p.dateStyle == 2 ? "mm/dd/yyyy" : "October 31, 1959";
+    case Kind::Time:
+      return p.timeStyle == 1 ? "hh:mm" : "hh:mm:ss";
+    case Kind::Pattern:
+      return std::string(text::trim(p.pattern));
+    default:
+      return {};
+  }
+}
+
 bool take(Variable& v, std::string_view input, std::string_view picture) {
   Picture spare;
   const Picture& p = parsed(picture, spare);

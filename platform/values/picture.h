@@ -85,6 +85,19 @@ void showInto(std::string& out, const Variable& v, const Picture& picture);
 // than they show ("1,234.50", "October 31, 1959") and are checked when the
 // entry is committed, and for a picture without a width.
 int entryWidth(std::string_view picture);
+// The largest and smallest values an entry under this picture takes: a
+// number picture's widest nines that still show ("@n$*10.2" takes up to
+// 99999.99; its smallest is 0 without "-" in the picture, which refuses
+// negatives), a pattern's digits all nines and 0. Nothing for other pictures
+// and for a number picture without a width, which takes any number.
+std::optional<Decimal> largest(std::string_view picture);
+std::optional<Decimal> smallest(std::string_view picture);
+// A number as a user reads it in a message: as the picture shows it, without
+// its fill or padding ("$99,999.99" under "@n$*10.2").
+std::string plainNumber(const Decimal& value, std::string_view picture);
+// The form an entry under a date, time or pattern picture takes ("mm/dd/yy",
+// "hh:mm", "###-###-####"); empty for other pictures.
+std::string entryForm(std::string_view picture);
 // Entry into a variable through a picture. False, and the variable unchanged, when
 // the input does not fit the picture or the value does not fit the variable.
 bool take(Variable& v, std::string_view input, std::string_view picture);

@@ -1,5 +1,6 @@
 #include "platform/values/variable.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/values/text.h"
@@ -86,5 +87,38 @@ void IntegerVariable::set(int64_t v) {
 }
 
 void MemoVariable::setText(std::string_view value) { value_.assign(value.substr(0, static_cast<size_t>(max_))); }
+
+std::optional<Decimal> largestNumber(const Variable& v) {
+  switch (v.type()) {
+    case ValueType::Decimal: {
+      int64_t nines = 0;
+      for (int i = 0; i < v.size() && i < 18; ++i) nines = nines * 10 + 9;
+      return Decimal::fromUnits(nines, v.places());
+    }
+    case ValueType::Long:
+      return Decimal(INT32_MAX);
+    case ValueType::Short:
+      return Decimal(INT16_MAX);
+    case ValueType::Byte:
+      return Decimal(UINT8_MAX);
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<Decimal> smallestNumber(const Variable& v) {
+  switch (v.type()) {
+    case ValueType::Decimal:
+      return -*largestNumber(v);
+    case ValueType::Long:
+      return Decimal(INT32_MIN);
+    case ValueType::Short:
+      return Decimal(INT16_MIN);
+    case ValueType::Byte:
+      return Decimal(0);
+    default:
+      return std::nullopt;
+  }
+}
 
 }  // namespace tolve

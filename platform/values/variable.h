@@ -3,6 +3,7 @@
 // hold, and that window controls and report controls bind to. One interface for
 // all, so a control can show and take any of them through a picture.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -175,5 +176,10 @@ class BlobVariable : public Variable {
  private:
   std::string value_;
 };
+
+// The largest and smallest numbers a variable holds: a DECIMAL(d,p)'s nines
+// either side of zero, a LONG's, SHORT's or BYTE's range; nothing for text.
+std::optional<Decimal> largestNumber(const Variable& v);
+std::optional<Decimal> smallestNumber(const Variable& v);
 
 }  // namespace tolve

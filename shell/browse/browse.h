@@ -266,6 +266,8 @@ class BrowseList : public ui::ListSource {
   // After a refill: highlight and show the entries (or an empty list).
   void showRefilled();
   bool retrievalFailed(int code);
+  // A read that got its record (a protected field it could not open aside).
+  static bool readOk(int code);
   // The tag file when a read of the list reads tags (in the same snapshot), else nullptr.
   data::RecordFile* tagsRead() const;
   data::Filter viewFilter();

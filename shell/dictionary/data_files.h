@@ -107,19 +107,21 @@ class MailFile : public data::RecordFile {
   StringVariable& X6 = field("X6", StringVariable{20});
   StringVariable& X7 = field("X7", StringVariable{20});
   StringVariable& X8 = field("X8", StringVariable{20});
-  StringVariable& X9 = field("X9", StringVariable{20}, data::Protected);    // credit card expiry (stored sealed)
-  StringVariable& X10 = field("X10", StringVariable{20}, data::Protected);  // credit card number (stored sealed)
+  // The credit card, both stored sealed; stored as X9 and X10.
+  StringVariable& CardExpiry = field("X9", StringVariable{20}, data::Protected);
+  StringVariable& CardNumber = field("X10", StringVariable{20}, data::Protected);
   StringVariable& WebSite = field("WEBSITE", StringVariable{40});
-  DecimalVariable& L1 = field("L1", DecimalVariable{5, 2});  // L1..L10: downline counts per network level
-  DecimalVariable& L2 = field("L2", DecimalVariable{5, 2});
-  DecimalVariable& L3 = field("L3", DecimalVariable{5, 2});
-  DecimalVariable& L4 = field("L4", DecimalVariable{5, 2});
-  DecimalVariable& L5 = field("L5", DecimalVariable{5, 2});
-  DecimalVariable& L6 = field("L6", DecimalVariable{5, 2});
-  DecimalVariable& L7 = field("L7", DecimalVariable{5, 2});
-  DecimalVariable& L8 = field("L8", DecimalVariable{5, 2});
-  DecimalVariable& L9 = field("L9", DecimalVariable{5, 2});
-  DecimalVariable& L10 = field("L10", DecimalVariable{5, 2});
+  // The downline counts per network level, stored as L1..L10.
+  DecimalVariable& LevelCount1 = field("L1", DecimalVariable{5, 2});
+  DecimalVariable& LevelCount2 = field("L2", DecimalVariable{5, 2});
+  DecimalVariable& LevelCount3 = field("L3", DecimalVariable{5, 2});
+  DecimalVariable& LevelCount4 = field("L4", DecimalVariable{5, 2});
+  DecimalVariable& LevelCount5 = field("L5", DecimalVariable{5, 2});
+  DecimalVariable& LevelCount6 = field("L6", DecimalVariable{5, 2});
+  DecimalVariable& LevelCount7 = field("L7", DecimalVariable{5, 2});
+  DecimalVariable& LevelCount8 = field("L8", DecimalVariable{5, 2});
+  DecimalVariable& LevelCount9 = field("L9", DecimalVariable{5, 2});
+  DecimalVariable& LevelCount10 = field("L10", DecimalVariable{5, 2});
   MemoVariable& Notes3 = memo("Notes3", MemoVariable{1000});
   MemoVariable& ContactNotes = memo("ContactNotes", MemoVariable{1000});
   MemoVariable& ContactLetter = memo("ContactLetter", MemoVariable{2000});

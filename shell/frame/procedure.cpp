@@ -155,13 +155,6 @@ int Procedure::EventControl() { return ui::CurrentEventControl(); }
 
 void Procedure::HandleCommonEvent() {
   switch (ui::CurrentEvent()) {
-    case ui::Event::Rejected: {
-      ui::SoundBeep(150, 16);
-      int control = EventControl();
-      ui::DisplayControls(*window_, control, control);
-      ui::SelectControl(*window_, control);
-      break;
-    }
     case ui::Event::OpenWindow:
       if (!refreshedOnce) {
         InitialRefresh();

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "platform/report/printer.h"
+#include "platform/ui/runtime.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/data_files.h"
+#include "shell/dictionary/run_state.h"
 
 namespace tolve {
 
@@ -28,6 +30,36 @@ bool PaperSizeOfCode(int code, Decimal& width, Decimal& height) {
   return true;
 }
 
+namespace {
+
+// Inches as a message says them: "3.5", "2", "10.427".
+std::string inchesText(Distance d) {
+  std::string t = d.inInchesDecimal().toString();
+  if (t.find('.') != std::string::npos) {
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+  }
+  return t;
+}
+
+}  // namespace
+
+bool LabelHolds(const DynalblsFile& def, const StockFace& face) {
+  return Inches(def.LabelWidth.value()) >= face.width && Inches(def.LabelHeight.value()) >= face.height;
+}
+
+bool RefuseLabelTooSmall(const DynalblsFile& def, const StockFace& face) {
+  if (LabelHolds(def, face)) return false;
+  ui::ShowMessage(std::string(text::trimRight(def.LabelName.value())) + " holds labels of " +
+                      inchesText(Inches(def.LabelWidth.value())) + " x " + inchesText(Inches(def.LabelHeight.value())) +
+                      " in; " + face.what + " needs " + inchesText(face.width) + " x " + inchesText(face.height) +
+                      " in.|Choose a definition whose labels are at least that large, or add one with Insert.",
+                  "Label Too Small", ui::IconExclamation, ui::ButtonOk);
+  return true;
+}
+
+StockFace& FaceBeingPrinted() { return runState<StockFace>(); }
+
 int AddStarterDefinitions(DynalblsFile& file) {
   struct Starter {
     const char* name;
@@ -35,14 +67,16 @@ int AddStarterDefinitions(DynalblsFile& file) {
     const char *paperWidth, *paperHeight, *labelWidth, *labelHeight, *top, *left;
   };
   // A label's width is its pitch across the sheet: 2.625 in labels 2.75 in
-  // apart. The left margin of the 30-label sheet (0.1875 in) is kept to the
-  // definition's three decimals. The checks, the invoice and the envelope
+  // apart, 4 in shipping labels 4.19 in apart (two of those fill the width
+  // the margin leaves). The left margin of the 30-label sheet (0.1875 in) is
+  // kept to the definition's three decimals. The checks, the invoice and the envelope
   // start where their reports are drawn to start, well inside what a printer
   // can reach: a check with its stubs fills a sheet, three checks share one,
   // an invoice's lines stand under its heading.
   static constexpr Starter kStarters[] = {
       {"Letter 30 Labels 2.625 x 1", "1    8.5x11", "8.5", "11", "2.75", "1", "0.5", "0.188"},
       {"Letter 10 Cards 3.5 x 2", "1    8.5x11", "8.5", "11", "3.5", "2", "0.5", "0.75"},
+      {"Letter 6 Shipping Labels 4 x 3.33", "1    8.5x11", "8.5", "11", "4.19", "3.333", "0.5", "0.12"},
       {"No. 10 Envelope 9.5 x 4.125", kCustomPaper, "9.5", "4.125", "9.5", "4.125", "0.25", "0.5"},
       {"Letter Check With Stubs", "1    8.5x11", "8.5", "11", "8.25", "10.427", "0.125", "0.25"},
       {"Letter Three Checks 8.25 x 3.5", "1    8.5x11", "8.5", "11", "8.25", "3.5", "0.125", "0.25"},

@@ -3,6 +3,7 @@
 // how a definition shapes a report on special stock: the paper, the area the
 // labels flow in, the size of one label (the detail band) and the shift of
 // everything printed.
+#include <string>
 #include <string_view>
 
 #include "platform/values/decimal.h"
@@ -34,11 +35,31 @@ bool PaperSizeOfCode(int code, Decimal& width, Decimal& height);
 // paper check are the report's business.
 void ApplyLabelDefinition(report::Report& report, const DynalblsFile& def, int detailBand);
 
+// What a face printed on special stock needs of a label: its size, and what
+// it is in words ("a check"), as a message names it.
+struct StockFace {
+  std::string what;
+  Distance width, height;
+};
+
+// Whether the definition in `def`'s buffer has labels at least as wide and
+// as tall as the face.
+bool LabelHolds(const DynalblsFile& def, const StockFace& face);
+// When its labels cannot hold the face, says so with both sizes ("Letter 10
+// Cards 3.5 x 2 holds labels of 3.5 x 2 in; a check needs 8.25 x 3.458 in.")
+// and returns true.
+bool RefuseLabelTooSmall(const DynalblsFile& def, const StockFace& face);
+
+// The face of the report now asking for its definition (set by the report on
+// special stock around its call of the definitions browse, which refuses a
+// definition that cannot hold it); `what` is empty while none asks.
+StockFace& FaceBeingPrinted();
+
 // Fills a newly created, empty DYNALBLS with definitions of the stock the
 // program's own reports print on: US letter 30 labels a sheet, 10 business
-// cards a sheet, the number 10 envelope, a check with its stubs on a sheet,
-// three checks on a sheet and an invoice on a sheet. Returns the first error
-// of an add (0 when all were added).
+// cards a sheet, 6 shipping labels a sheet, the number 10 envelope, a check
+// with its stubs on a sheet, three checks on a sheet and an invoice on a
+// sheet. Returns the first error of an add (0 when all were added).
 int AddStarterDefinitions(DynalblsFile& file);
 
 // A length the definition keeps in inches (three decimals).

@@ -33,7 +33,7 @@ constexpr std::array<TypeRow, kMatchTypes> kTypes = {{
     {"Ends with this", "E&nds with this", '\xAC'},
     {"Contains this", "&Contains this", '\xD9'},
     {"Does not contain this", "Doe&s not contain this", '\xDA'},
-    {"In this month of each year", "I&n this month of each year", 'm'},
+    {"In this month of each year", "In this month o&f each year", 'm'},
     {"On this day of each month", "On this d&ay of each month", 'd'},
     {"In this year", "In this &year", 'y'},
     {"On this month + day", "On thi&s month + day", 'M'},
@@ -381,6 +381,7 @@ bool isNumericVariable(const Variable& v) { return v.type() != ValueType::String
 void fitMatchTypeWindow(ui::Window& w, SearchFieldKind kind) {
   ui::SetProperty(w, 0, ui::PropText, "Match Type for " + std::string(KindWord(kind)) + " Field");
   std::vector<long> rows;
+  rows.reserve(kMatchTypes);
   for (int t = 0; t < kMatchTypes; ++t) rows.push_back(ui::GetControlPosition(w, matchType::MatchType0 + t).y);
   size_t slot = 0;
   for (int t = 0; t < kMatchTypes; ++t) {

@@ -70,7 +70,7 @@ class ListReport : public WalkingProcedure {
   void finish(bool completed);
 
   std::string caption_;
-  int detailBand_ = -2;
+  int detailBand_ = report::kDetailBand;
 
   std::unique_ptr<report::Report> report_;
   std::vector<std::string> pages_;

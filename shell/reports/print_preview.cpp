@@ -46,7 +46,14 @@ constexpr std::string_view kPlaceholder = "Page xxxxx of xxxxx";
 constexpr const char* kZoomCursor = "Zoom.cur";
 constexpr long kScrollDown = 51, kScrollAcross = 52;
 
-std::string centred(std::string s, size_t width) {
+// The spin boxes of these windows take a value past their range as its
+// nearest end, as their arrows would, and show it: their refusals need no
+// message.
+ui::AfterEvent afterClamping() {
+  return ui::CurrentEvent() == ui::Event::Rejected ? ui::AfterEvent::SkipDefault : ui::AfterEvent::CarryOutDefault;
+}
+
+std::string centred(const std::string& s, size_t width) {
   if (s.size() >= width) return s.substr(0, width);
   const size_t left = (width - s.size()) / 2;
   return std::string(left, ' ') + s + std::string(width - s.size() - left, ' ');
@@ -123,6 +130,9 @@ class Preview {
   void zoomMenu();
   void scroll(long dv, long dh);
   void clampSpin(int control);
+  // The handling of a press or a spin box's value, and of a key or a click on a page.
+  void accepted(ui::ModalWindow& preview, int control);
+  void alertKey(int control);
   void setEnabled(int control, bool on) { ui::SetProperty(*w_, control, ui::PropDisabled, on ? 0L : 1L); }
 
   std::vector<std::string>& queue_;
@@ -190,9 +200,9 @@ void Preview::placeThumbnails() {
   long cellW = (windowWidth() - (3 * across - 1)) / across;
   long cellH = (windowHeight() - 18 - (3 * down - 1)) / down;
   if (cellW > 0 && ratio_ > static_cast<double>(cellH) / static_cast<double>(cellW))
-    cellW = static_cast<long>(cellH / ratio_);
+    cellW = static_cast<long>(static_cast<double>(cellH) / ratio_);
   else
-    cellH = static_cast<long>(cellW * ratio_);
+    cellH = static_cast<long>(static_cast<double>(cellW) * ratio_);
   cellW = std::max(1L, cellW);
   cellH = std::max(1L, cellH);
   long y = top() + 1;
@@ -260,7 +270,8 @@ void Preview::applyZoom() {
 }
 
 void Preview::placeZoomedImage() {
-  const long width = static_cast<long>(pageWidth_ * factor_), height = static_cast<long>(pageHeight_ * factor_);
+  const long width = static_cast<long>(static_cast<double>(pageWidth_) * factor_),
+             height = static_cast<long>(static_cast<double>(pageHeight_) * factor_);
   vScroll_ = std::clamp(vScroll_, 0L, std::max(0L, height - (windowHeight() - top())));
   hScroll_ = std::clamp(hScroll_, 0L, std::max(0L, width - windowWidth()));
   ui::SetProperty(*w_, kPageImage, ui::PropMaxWidth, width);
@@ -386,6 +397,7 @@ void Preview::askPrintRange() {
           LongVariable& v = c == printing::Print_To ? to_ : from_;
           v = ui::RejectCode() == ui::RejectRangeHigh ? ui::GetPropertyInt(*pw, c, ui::PropRangeHigh)
                                                       : ui::GetPropertyInt(*pw, c, ui::PropRangeLow);
+          ui::DisplayControls(*pw, c, c);
         }
         break;
       }
@@ -414,6 +426,7 @@ void Preview::askPrintRange() {
     ui::SetProperty(*pw, printing::Print_To, ui::PropDisabled, range ? 0L : 1L);
     ui::SetProperty(*pw, printing::Print_From, ui::PropDisabled, range ? 0L : 1L);
     ui::DisplayControls(*pw, 0, 0);
+    return afterClamping();
   });
   if (confirmed_ && choice_.value() != AllPages) dropUnselectedPages(static_cast<int>(choice_.value()));
 }
@@ -476,6 +489,112 @@ Zoom zoomForPercent(int percent) {
   }
 }
 
+void Preview::accepted(ui::ModalWindow& preview, int control) {
+  switch (control) {
+    case ctl::PrintButton:
+      askPrintRange();
+      if (confirmed_)
+        preview.close();
+      else
+        refresh();
+      break;
+    case ctl::ExitButton:
+      preview.close();
+      break;
+    case ctl::ZoomButton:
+      zoomMenu();
+      break;
+    case ctl::JumpButton:
+      current_ = JumpToPage(static_cast<int>(current_), static_cast<int>(count_));
+      refresh();
+      break;
+    case ctl::LastPage:
+      current_ = count_;
+      ui::PostEvent(*w_, ui::Event::Accepted, ctl::NextPage);
+      break;
+    case ctl::NextPage:
+      if (!zoomed()) {
+        if (current_ + slots_ <= count_) current_ += slots_;
+      } else if (current_ < count_) {
+        ++current_;
+      }
+      refresh();
+      break;
+    case ctl::PreviousPage:
+      if (!zoomed())
+        current_ = std::max(1L, current_ - slots_);
+      else if (current_ > 1)
+        --current_;
+      refresh();
+      break;
+    case ctl::FirstPage:
+      current_ = 1;
+      ui::PostEvent(*w_, ui::Event::Accepted, ctl::PreviousPage);
+      break;
+    case ctl::LayoutButton: {
+      long across = across_.value(), down = down_.value();
+      ReportDisplayLayout(across, down);
+      across_ = across;
+      down_ = down;
+      ui::DisplayControls(*w_, 0, 0);
+      refresh();
+      break;
+    }
+    case ctl::DeletePage:
+      if (onePageShown()) {
+        deleteCurrentPage();
+        refresh();
+      }
+      break;
+    case ctl::MarkPage:
+      if (onePageShown()) toggleMark();
+      break;
+    case ctl::Preview_Across:
+    case ctl::Preview_Down:
+      // A value typed into a spin box acts like its arrows.
+      zoom_ = Zoom::None;
+      refresh();
+      break;
+    default:
+      break;
+  }
+}
+
+void Preview::alertKey(int control) {
+  switch (ui::CurrentKeyCode()) {
+    case ui::KeyPgUp:
+      ui::PostEvent(*w_, ui::Event::Accepted, ctl::PreviousPage);
+      break;
+    case ui::KeyPgDn:
+      ui::PostEvent(*w_, ui::Event::Accepted, ctl::NextPage);
+      break;
+    case ui::KeyUp:
+      scroll(-kScrollDown, 0);
+      break;
+    case ui::KeyDown:
+      scroll(kScrollDown, 0);
+      break;
+    case ui::KeyLeft:
+      scroll(0, -kScrollAcross);
+      break;
+    case ui::KeyRight:
+      scroll(0, kScrollAcross);
+      break;
+    case ui::KeyMouseLeftClick:
+      if (control == kPageImage) {
+        zoom_ = Zoom::None;
+        refresh();
+      } else if (control >= kThumbImage && control < kThumbImage + slots_) {
+        current_ += control - kThumbImage;
+        zoom_ = Zoom::PageWidth;
+        refresh();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
   count_ = static_cast<long>(queue_.size());
   if (count_ == 0) return PreviewNoPrint;
@@ -503,74 +622,7 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
     const int control = ui::CurrentEventControl();
     switch (ui::CurrentEvent()) {
       case ui::Event::Accepted:
-        switch (control) {
-          case ctl::PrintButton:
-            askPrintRange();
-            if (confirmed_)
-              preview.close();
-            else
-              refresh();
-            break;
-          case ctl::ExitButton:
-            preview.close();
-            break;
-          case ctl::ZoomButton:
-            zoomMenu();
-            break;
-          case ctl::JumpButton:
-            current_ = JumpToPage(static_cast<int>(current_), static_cast<int>(count_));
-            refresh();
-            break;
-          case ctl::LastPage:
-            current_ = count_;
-            ui::PostEvent(*w_, ui::Event::Accepted, ctl::NextPage);
-            break;
-          case ctl::NextPage:
-            if (!zoomed()) {
-              if (current_ + slots_ <= count_) current_ += slots_;
-            } else if (current_ < count_) {
-              ++current_;
-            }
-            refresh();
-            break;
-          case ctl::PreviousPage:
-            if (!zoomed())
-              current_ = std::max(1L, current_ - slots_);
-            else if (current_ > 1)
-              --current_;
-            refresh();
-            break;
-          case ctl::FirstPage:
-            current_ = 1;
-            ui::PostEvent(*w_, ui::Event::Accepted, ctl::PreviousPage);
-            break;
-          case ctl::LayoutButton: {
-            long across = across_.value(), down = down_.value();
-            ReportDisplayLayout(across, down);
-            across_ = across;
-            down_ = down;
-            ui::DisplayControls(*w_, 0, 0);
-            refresh();
-            break;
-          }
-          case ctl::DeletePage:
-            if (onePageShown()) {
-              deleteCurrentPage();
-              refresh();
-            }
-            break;
-          case ctl::MarkPage:
-            if (onePageShown()) toggleMark();
-            break;
-          case ctl::Preview_Across:
-          case ctl::Preview_Down:
-            // A value typed into a spin box acts like its arrows.
-            zoom_ = Zoom::None;
-            refresh();
-            break;
-          default:
-            break;
-        }
+        accepted(preview, control);
         break;
       case ui::Event::NewSelection:
         if (control == ctl::Preview_Across || control == ctl::Preview_Down) {
@@ -589,42 +641,12 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
         refresh();
         break;
       case ui::Event::AlertKey:
-        switch (ui::CurrentKeyCode()) {
-          case ui::KeyPgUp:
-            ui::PostEvent(*w_, ui::Event::Accepted, ctl::PreviousPage);
-            break;
-          case ui::KeyPgDn:
-            ui::PostEvent(*w_, ui::Event::Accepted, ctl::NextPage);
-            break;
-          case ui::KeyUp:
-            scroll(-kScrollDown, 0);
-            break;
-          case ui::KeyDown:
-            scroll(kScrollDown, 0);
-            break;
-          case ui::KeyLeft:
-            scroll(0, -kScrollAcross);
-            break;
-          case ui::KeyRight:
-            scroll(0, kScrollAcross);
-            break;
-          case ui::KeyMouseLeftClick:
-            if (control == kPageImage) {
-              zoom_ = Zoom::None;
-              refresh();
-            } else if (control >= kThumbImage && control < kThumbImage + slots_) {
-              current_ += control - kThumbImage;
-              zoom_ = Zoom::PageWidth;
-              refresh();
-            }
-            break;
-          default:
-            break;
-        }
+        alertKey(control);
         break;
       default:
         break;
     }
+    return afterClamping();
   });
   const int result = confirmed_ ? PreviewPrint : PreviewNoPrint;
   globals().ProcedureResponse = ResponseOf(result);
@@ -662,6 +684,7 @@ int JumpToPage(int currentPage, int pageCount) {
         w.close();
       }
     }
+    return afterClamping();
   });
   return result;
 }
@@ -682,6 +705,7 @@ void ReportDisplayLayout(long& across, long& down) {
     } else if (ui::CurrentEvent() == ui::Event::Accepted && c == layout::LayoutOk) {
       w.close();
     }
+    return afterClamping();
   });
   across = std::clamp<long>(a.value(), 1, 10);
   down = std::clamp<long>(d.value(), 1, 10);

@@ -31,15 +31,6 @@ struct Choices {
   StringVariable outputFile{100};
 };
 
-// Input that does not fit a control: the standard beep, and the control shows
-// its value again and keeps the focus.
-void rejected(ui::Window& w) {
-  const int control = ui::CurrentEventControl();
-  ui::SoundBeep(150, 16);
-  ui::DisplayControls(w, control, control);
-  ui::SelectControl(w, control);
-}
-
 void showPrinter(ui::Window& w, Choices& c) {
   c.printerName = report::PrinterTarget::instance().printerName();
   ui::DisplayControls(w, 0, 0);
@@ -51,7 +42,6 @@ void ShowPrintOptions(Choices& c) {
   w.open();
   showPrinter(*w, c);
   w.run([&] {
-    if (ui::CurrentEvent() == ui::Event::Rejected) rejected(*w);
     if (ui::CurrentEvent() == ui::Event::Accepted) {
       switch (ui::CurrentEventControl()) {
         case options::SelectFile: {

@@ -5,6 +5,7 @@
 
 #include "platform/data/record_file.h"
 #include "platform/os/file_system.h"
+#include "platform/report/abandoned_files.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/ini.h"
 #include "shell/claims/claims.h"
@@ -74,6 +75,8 @@ void DropRecordsEndedStationsLeft() {
 
 void ProgramMain() {
   CheckStartingPlace();
+  // Page files a killed run left in the temporary folder may hold bank numbers.
+  report::RemoveAbandonedPageFiles();
   DropRecordsEndedStationsLeft();
   LoadBusinessName();
   // Asked only where the answer can be kept.

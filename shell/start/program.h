@@ -24,7 +24,9 @@ void CheckStartingPlace();
 // open) are taken away (shell/claims/claims.h).
 void DropRecordsEndedStationsLeft();
 
-// Checks where it starts, takes away what ended stations left unsaved, loads
+// Checks where it starts, removes the page files killed runs left in the
+// temporary folder (platform/report/abandoned_files.h), takes away what ended
+// stations left unsaved, loads
 // BusinessName from the settings (asking for it while none is set:
 // business_name.h) and runs Splash; returns when Splash
 // (and the main window it hands over to) has closed.

@@ -63,6 +63,8 @@ SpecialStockReport::SpecialStockReport(std::string name, data::RecordFile& file,
 
 void SpecialStockReport::OpenProcedure() {
   report_ = report::LoadReport(reportResource_.empty() ? name() : reportResource_, ReportBindings());
+  ShapeFace(report_->layout());
+  face_ = measureFace();
   if (readsOnlyFields_) {
     std::vector<const Variable*> read = ownFields_;
     for (const Variable* v : report_->variables())
@@ -91,15 +93,19 @@ void SpecialStockReport::OpenProcedure() {
   savedDirectory_ = currentDirectory();
   target.setCopies(1);
 
-  // The definition first, the one this report used last highlighted: the
-  // user may also make or change one on the way.
+  // The definition first, one that holds the face highlighted: the user may
+  // also make or change one on the way; one too small is refused there.
   Globals& g = globals();
   const Request request = g.ProcedureRequest.value();
   g.ProcedureRequest = Request::Select;
-  loadLastDefinition();
+  loadStartingDefinition();
+  FaceBeingPrinted() = face_;
   const Response definition = CallProcedure("BrowseDynaLbls");
+  FaceBeingPrinted() = {};
   g.ProcedureRequest = request;
   if (definition != Response::Completed) ExitProcedure();
+  // Whatever chose it, a definition too small prints nothing.
+  if (RefuseLabelTooSmall(DYNALBLS, face_)) ExitProcedure();
   ini::put("tolve.INI", name(), kLastDefinitionKey, text::trimRight(DYNALBLS.LabelName.value()));
 
   // A definition that names a printer not installed here prints on the
@@ -176,15 +182,61 @@ bool SpecialStockReport::anythingToPrint() {
   return any;
 }
 
-void SpecialStockReport::loadLastDefinition() {
+StockFace SpecialStockReport::measureFace() const {
+  StockFace face;
+  // What one face is, from the report's title ("Checks": "a check").
+  std::string what(text::trim(report_->layout().title));
+  for (char& c : what)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (!what.empty() && what.back() == 's') what.pop_back();
+  face.what = what.empty()
+                  ? std::string("one face")
+                  : (std::string_view("aeiou").find(what.front()) != std::string_view::npos ? "an " : "a ") + what;
+  const report::Band* band = report_->detail(detailBand_);
+  if (!band) return face;
+  face.width = Distance::thousandths(band->width);
+  face.height = Distance::thousandths(std::min(band->height, std::max(0, band->y) + report_->contentBottom(*band)));
+  return face;
+}
+
+void SpecialStockReport::loadStartingDefinition() {
   DynalblsFile& def = DYNALBLS;
+  AcquireFile(def);
   def.clear();
   const std::string last = ini::get("tolve.INI", name(), kLastDefinitionKey);
-  if (text::isBlank(last)) return;  // the browse opens on the first
-  AcquireFile(def);
-  def.LabelName = last;
-  if (def.get(def.LabelNameKey) != 0) def.clear();
-  ReleaseFile(def);
+  if (!text::isBlank(last)) {
+    def.LabelName = last;
+    if (def.get(def.LabelNameKey) == 0 && LabelHolds(def, face_)) {
+      ReleaseFile(def);
+      return;
+    }
+  }
+  // The closest fit: the smallest label that holds the face as designed (its
+  // whole band: an envelope's, not just its address block), else the
+  // smallest that holds what the face prints; the first by name among equals.
+  StockFace designed = face_;
+  if (const report::Band* band = report_->detail(detailBand_)) designed.height = Distance::thousandths(band->height);
+  std::string best;
+  bool bestDesigned = false;
+  int64_t bestArea = 0;
+  def.setKeyOrder(def.LabelNameKey);
+  while (def.next() == 0) {
+    if (!LabelHolds(def, face_)) continue;
+    const bool holdsDesign = LabelHolds(def, designed);
+    const int64_t area =
+        int64_t{Inches(def.LabelWidth.value()).inThousandths()} * Inches(def.LabelHeight.value()).inThousandths();
+    if (best.empty() || (holdsDesign && !bestDesigned) || (holdsDesign == bestDesigned && area < bestArea)) {
+      best = def.LabelName.value();
+      bestDesigned = holdsDesign;
+      bestArea = area;
+    }
+  }
+  def.clear();
+  if (!best.empty()) {
+    def.LabelName = best;
+    if (def.get(def.LabelNameKey) != 0) def.clear();
+  }
+  ReleaseFile(def);  // none holds the face: the browse opens on the first
 }
 
 void SpecialStockReport::ApplyLabelDefinition() {
@@ -220,18 +272,9 @@ void SpecialStockReport::ApplyLabelDefinition() {
     response_ = Response::Cancelled;
     ExitProcedure();
   }
-  report::Band* band = report_->detail(detailBand_);
-  const int declaredHeight = band ? band->height : 0;
+  // The label holds the face (refused before otherwise): faces follow one
+  // another a label apart.
   tolve::ApplyLabelDefinition(*report_, def, detailBand_);
-  if (keepsDeclaredHeight_ && band) band->height = std::max(band->height, declaredHeight);
-  // A face taller than the label it prints on (a check with its stub on a
-  // third of a sheet) takes as many whole labels as it needs: it never runs
-  // over the next one, and the next still starts at a label's top.
-  if (band && band->height > 0 && band->width >= report_->layout().area.width) {
-    // The shift moves the labels' edges with the face.
-    const int bottom = report_->contentBottom(*band) - report_->layout().shiftY;
-    if (bottom > band->height) band->height *= (bottom + band->height - 1) / band->height;
-  }
 
   const int copies = std::atoi(report_->property(report::PropCopies).c_str());
   queueBound_ =

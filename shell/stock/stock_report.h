@@ -4,8 +4,15 @@
 //
 // A run with nothing to print says "Nothing to Print." before it asks
 // anything. Otherwise the user chooses a label and paper definition
-// (BrowseDynaLbls in select mode, opened on the one the report used last:
-// key "LabelDefinition" of the report's section in tolve.INI), the printer
+// (BrowseDynaLbls in select mode) whose label holds the report's face: the
+// face is as wide as its detail band is declared (a check's MICR line is
+// placed from that edge) and as tall as what it prints reaches, within the
+// band's declared height. The browse opens on the definition the report used
+// last (key "LabelDefinition" of the report's section in tolve.INI) while it
+// holds the face, else on the smallest label that holds the whole declared
+// band, else on the smallest that holds the face; it refuses one too small,
+// naming both sizes, before anything prints. The label's size is the pitch:
+// faces follow one another a label apart. Then the user chooses the printer
 // (the printer dialog, which offers a PDF file) and whether to preview. The definition is applied to the printer and
 // the report on the first record to print; the records are then printed a slice per timer tick under a progress window
 // that counts the records read, and the recorded pages are shown in the preview kit or printed. Variant A records every
@@ -37,7 +44,7 @@
 //   };
 //
 // The report is resources/reports/<name>.rpt; its detail band is printed by
-// number (-2 unless setDetailBand says otherwise). ProcedureResponse on
+// number (report::kDetailBand unless setDetailBand says otherwise). ProcedureResponse on
 // return: 1 when printed (directly or from the preview), 2 otherwise.
 #include <cstdint>
 #include <memory>
@@ -48,6 +55,7 @@
 #include "platform/data/record_file.h"
 #include "platform/report/report.h"
 #include "platform/report/report_loader.h"
+#include "shell/labels/label_definition.h"
 #include "shell/claims/claims.h"
 #include "shell/walk/walking_procedure.h"
 
@@ -82,10 +90,8 @@ class SpecialStockReport : public WalkingProcedure {
  protected:
   // ---- Declarations ----
   void setDetailBand(int number) { detailBand_ = number; }
+  int detailBand() const { return detailBand_; }
   void setPreviewZoom(int percent) { zoom_ = percent; }
-  // Rows never come closer than the detail band's declared height, whatever
-  // label height the definition gives (the band keeps it as its minimum).
-  void keepsDeclaredBandHeight() { keepsDeclaredHeight_ = true; }
   // Prints the structure of another procedure's report (a face it changes).
   void setReportResource(std::string procedure) { reportResource_ = std::move(procedure); }
   // A further file the report reads (opened after the main file).
@@ -101,6 +107,10 @@ class SpecialStockReport : public WalkingProcedure {
 
   // ---- What a report fills in ----
   virtual report::ReportBindings ReportBindings() { return {}; }
+  // The face's own places, as soon as the report is loaded: what the report
+  // prints differently from its structure (another style's face, a sheet's
+  // stub). The face's size is measured after.
+  virtual void ShapeFace(report::ReportLayout& /*layout*/) {}
   // The report's own work for the record before its band prints, and the
   // record work beside the printed band.
   virtual void BeforePrintBand() {}
@@ -173,9 +183,12 @@ class SpecialStockReport : public WalkingProcedure {
   // Whether any record passes the filter and the record test (the files
   // opened for the look and closed again).
   bool anythingToPrint();
-  // Puts the definition this report used last in the DYNALBLS buffer, for
-  // the browse to open on; the buffer cleared when there is none.
-  void loadLastDefinition();
+  // What one face needs of a label, measured on the shaped report.
+  StockFace measureFace() const;
+  // Puts the definition for the browse to open on in the DYNALBLS buffer:
+  // the one this report used last while it holds the face, else the smallest
+  // that holds it; the buffer cleared when none does.
+  void loadStartingDefinition();
   bool finishRecordedPages(bool previewing);
   void endPreviewing();
   void endPrinting();
@@ -188,9 +201,9 @@ class SpecialStockReport : public WalkingProcedure {
   void reportFailure(const std::string& what);
 
   Variant variant_;
-  int detailBand_ = -2;
+  int detailBand_ = report::kDetailBand;
   int zoom_ = 100;
-  bool keepsDeclaredHeight_ = false;
+  StockFace face_;
   bool writesBack_ = false;
   std::vector<data::RecordFile*> extraFiles_;
   bool readsOnlyFields_ = false;

@@ -32,6 +32,243 @@ long reportedCode() {
   return s.SavedErrorCode != 0 ? s.SavedErrorCode : data::errorCode();
 }
 
+// What a warning shows. Its text's places: {name}, {extra}, {error}, and
+// {name-lower} (the name in lower case). A warning with two texts has a row
+// for each, the one with a condition first.
+enum class When {
+  Always,
+  NameIsDown,        // WrapAround at the end of the file, not the beginning
+  NameIsPut,         // ProcessWriteError of a change, not a delete
+  ChangedElsewhere,  // UpdateError with no error, or another station's change
+};
+
+struct WarningText {
+  Warning number;
+  When when = When::Always;
+  const char* caption = "";
+  const char* text = "";
+  ui::Icon icon = ui::IconWarning;
+  int buttons = ui::ButtonOk;
+  int defaultButton = ui::ButtonOk;
+  const char* haltText = "";  // the program ends after the box with this text
+  int haltUnless = 0;         // ... unless this button was pressed
+};
+
+constexpr int kYesNo = ui::ButtonYes + ui::ButtonNo;
+constexpr int kYesNoCancel = ui::ButtonYes + ui::ButtonNo + ui::ButtonCancel;
+constexpr int kOkCancel = ui::ButtonOk + ui::ButtonCancel;
+
+const WarningText kWarningTexts[] = {
+    {.number = Warning::InvalidFile,
+     .caption = "Invalid File",
+     .text = "Error: ({error}) accessing {name}.  Press OK to end this application.",
+     .haltText = "Invalid File!"},
+    {.number = Warning::InvalidKey,
+     .caption = "Invalid Key",
+     .text = "{name} key file is invalid.  Do you want to rebuild the key?",
+     .icon = ui::IconQuestion,
+     .buttons = kYesNo,
+     .defaultButton = ui::ButtonYes,
+     .haltText = "Invalid Key!",
+     .haltUnless = ui::ButtonYes},
+    {.number = Warning::KeyRebuildError,
+     .caption = "Key Rebuild Error",
+     .text = "Error: ({error}) repairing key for {name}.  Press OK to end this application.",
+     .haltText = "Error Rebuilding Key!"},
+    {.number = Warning::FileCreationError,
+     .caption = "File Creation Error",
+     .text = "Error: ({error}) creating {name}.  Press OK to end this application.",
+     .haltText = "File Creation Error!"},
+    {.number = Warning::CreatedFileOpenError,
+     .caption = "File Creation Error",
+     .text = "Error: ({error}) opening created file:{name}.  Press OK to end this application.",
+     .haltText = "File Creation Error!"},
+    {.number = Warning::ProcedureNotDefined,
+     .caption = "Procedure not defined",
+     .text = "The Procedure {name} has not been defined."},
+    {.number = Warning::KeyedReadError, .text = "Unable to read keyed record.  Error: {error}.  Insert Aborted"},
+    {.number = Warning::MustBeLower,
+     .caption = "Range Error",
+     .text = "The value of {name} must be lower than {extra}."},
+    {.number = Warning::MustBeHigher,
+     .caption = "Range Error",
+     .text = "The value of {name} must be higher than {extra}."},
+    {.number = Warning::MustBeBetween,
+     .caption = "Range Error",
+     .text = "The value of {name} must be between {extra}."},
+    {.number = Warning::NotInFile,
+     .caption = "Field Contents Error",
+     .text = "The value for {name} must be found in the {extra} file."},
+    {.number = Warning::RestrictedUpdate,
+     .caption = "Referential Integrity Update Error",
+     .text = "This record is referenced from the file {name}.  Linking field(s) have been restricted from change and "
+             "have been reset to original values."},
+    {.number = Warning::RestrictedDelete,
+     .caption = "Referential Integrity Delete Error",
+     .text = "This record is referenced from the file {name}.  This record cannot be deleted while these references "
+             "exist."},
+    {.number = Warning::InsertError,
+     .caption = "Record Insert Error",
+     .text = "An error was experienced during the update of record.  Error: {error}."},
+    {.number = Warning::UpdateError,
+     .when = When::ChangedElsewhere,
+     .caption = "Update Operation Error",
+     .text = "This record was changed by another station."},
+    {.number = Warning::UpdateError,
+     .caption = "Update Operation Error",
+     .text = "An error ({error}) was experienced when attempting to update a record from the file.  Probable Cause: "
+             "{name}."},
+    {.number = Warning::ChangeRetry,
+     .caption = "Record Update Error",
+     .text = "An error was experienced changing this record.  Do you want to try to save again?",
+     .buttons = kYesNoCancel,
+     .defaultButton = ui::ButtonCancel},
+    {.number = Warning::DeleteError,
+     .caption = "Delete Operation Error",
+     .text = "An error ({error}) was experienced when attempting to delete a record from the file {name}."},
+    {.number = Warning::DeleteRetry,
+     .caption = "Record Update Error",
+     .text = "An error was experienced deleting this record.  Do you want to try to save again?",
+     .buttons = kYesNoCancel,
+     .defaultButton = ui::ButtonCancel},
+    {.number = Warning::InsertNotAllowed,
+     .caption = "Invalid Request",
+     .text = "This procedure was called to insert a record, however inserts are not allowed for this procedure.  "
+             "Press OK to return to the calling procedure"},
+    {.number = Warning::ChangeNotAllowed,
+     .caption = "Invalid Request",
+     .text = "This procedure was called to change a record, however changes are not allowed for this procedure.  "
+             "Press OK to return to the calling procedure"},
+    {.number = Warning::DeleteNotAllowed,
+     .caption = "Invalid Request",
+     .text = "This procedure was called to delete a record, however deletions are not allowed for this procedure.  "
+             "Press OK to return to the calling procedure"},
+    {.number = Warning::FileCreationNotAllowed,
+     .caption = "File Creation Not Allowed",
+     .text =
+         "The File {name} was not found, and creation of the file is not allowed.  Press OK to end this application.",
+     .haltText = "File Creation Error!"},
+    {.number = Warning::ConfirmCancel,
+     .caption = "Update Cancelled",
+     .text = "Are you sure you want to cancel?",
+     .icon = ui::IconQuestion,
+     .buttons = kYesNo,
+     .defaultButton = ui::ButtonNo},
+    {.number = Warning::DuplicateKey,
+     .caption = "Duplicate Key Error",
+     .text = "Adding this record creates a duplicate entry for the key:{name}"},
+    {.number = Warning::AutoIncrementError,
+     .caption = "Auto Increment Error",
+     .text = "Attempts to automatically number this record have failed.  Error: {error}.",
+     .buttons = ui::ButtonRetry + ui::ButtonCancel,
+     .defaultButton = ui::ButtonCancel},
+    {.number = Warning::FileLoadError,
+     .caption = "File Load Error",
+     .text = "{name} File Load Error.  Error: {error}."},
+    {.number = Warning::ConfirmStopLoading,
+     .caption = "Cancel Request",
+     .text = "Are you certain you want to stop loading {name}?",
+     .icon = ui::IconQuestion,
+     .buttons = kOkCancel,
+     .defaultButton = ui::ButtonCancel},
+    {.number = Warning::FileLoadEmpty,
+     .caption = "File Load Error",
+     .text = "{name} File Load Error.  The file you've requested contains no text."},
+    {.number = Warning::WrapAround,
+     .when = When::NameIsDown,
+     .caption = "End of File Error",
+     .text = "The end of the viewed file was encountered.  Do you want to start again from the beginning?",
+     .icon = ui::IconQuestion,
+     .buttons = kYesNo,
+     .defaultButton = ui::ButtonYes},
+    {.number = Warning::WrapAround,
+     .caption = "Beginning of File Error",
+     .text = "The beginning of the viewed file was encountered.  Do you want to start again from the end of the file?",
+     .icon = ui::IconQuestion,
+     .buttons = kYesNo,
+     .defaultButton = ui::ButtonYes},
+    {.number = Warning::FileAccessError,
+     .caption = "File Access Error",
+     .text = "File ({name}) could not be opened.  Error: {error}.",
+     .haltText = "Disk Error"},
+    {.number = Warning::ProcessWriteError,
+     .when = When::NameIsPut,
+     .caption = "Process PUT Error",
+     .text = "An error was experienced when making changes to the {extra} file.  Error: {error}"},
+    {.number = Warning::ProcessWriteError,
+     .caption = "Process DELETE Error",
+     .text = "An error was experienced when deleting a record from the {extra} file.  Error: {error}"},
+    {.number = Warning::ConfirmDelete,
+     .caption = "Confirm Delete",
+     .text = "You've selected to delete the highlighted record.  Press OK to confirm deletion of this record.",
+     .icon = ui::IconQuestion,
+     .buttons = kOkCancel,
+     .defaultButton = ui::ButtonCancel},
+    {.number = Warning::SaveChanges,
+     .caption = "Update Cancelled",
+     .text = "Do you want to save the changes to this record?",
+     .icon = ui::IconQuestion,
+     .buttons = kYesNoCancel,
+     .defaultButton = ui::ButtonNo},
+    {.number = Warning::TransactionFramingError,
+     .caption = "Transaction Framing Error",
+     .text = "Error: ({error}) attempting to frame the {name-lower} transaction on {extra}.  {name} transaction "
+             "cancelled."},
+    {.number = Warning::RecordRetrievalError,
+     .caption = "Record Retrieval Error",
+     .text = "Error: ({error}) attempting to access a record from the {name} file.  Returning to previous window."},
+    {.number = Warning::ViewOpenError,
+     .caption = "View Open Error",
+     .text = "Error: ({error}) attempting to open the current VIEW. Filter and Range Limits ignored."},
+    {.number = Warning::RecordAdded,
+     .caption = "Record Added",
+     .text = "This record has been added to the file. Do you want to add another record?",
+     .icon = ui::IconQuestion,
+     .buttons = kYesNo,
+     .defaultButton = ui::ButtonYes},
+    {.number = Warning::RecordChangedElsewhere,
+     .caption = "Record Was Not Updated",
+     .text = "This record was changed by another station. Those changes will now be displayed. Use the Ditto Button "
+             "or Ctrl+' to recall your changes."},
+};
+
+bool holds(When when, std::string_view name, long errorCode) {
+  switch (when) {
+    case When::Always:
+      return true;
+    case When::NameIsDown:
+      return name == "Down";
+    case When::NameIsPut:
+      return name == "Put";
+    case When::ChangedElsewhere:
+      return errorCode == 0 || errorCode == data::kRecordChanged;
+  }
+  return false;
+}
+
+// The text with its places filled; what fills them is not looked into again.
+std::string fill(std::string_view text, const std::vector<std::pair<std::string_view, std::string>>& places) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t open = text.find('{', at);
+    const size_t close = open == std::string_view::npos ? open : text.find('}', open);
+    if (close == std::string_view::npos) break;
+    out += text.substr(at, open - at);
+    const std::string_view place = text.substr(open + 1, close - open - 1);
+    bool known = false;
+    for (const auto& [key, value] : places)
+      if (key == place) {
+        out += value;
+        known = true;
+      }
+    if (!known) out += text.substr(open, close - open + 1);
+    at = close + 1;
+  }
+  out += text.substr(std::min(at, text.size()));
+  return out;
+}
+
 }  // namespace
 
 SavedError& savedErrorState() { return runState<SavedError>(); }
@@ -73,226 +310,23 @@ void SaveErrorState() {
 
 bool WarningFor(Warning number, std::string_view nameText, std::string_view extraText,
                 std::string_view errorDescription, long errorCode, WarningContent& out) {
-  using namespace ui;
   const std::string name = trimRight(nameText);
-  const std::string extra = trimRight(extraText);
-  const std::string error = trimRight(errorDescription);
   out = WarningContent{};
-  MessageRequest& b = out.box;
-  b.icon = IconWarning;
-  b.buttons = ButtonOk;
-  b.defaultButton = ButtonOk;
-  auto ask = [&](int buttons, int def) {
-    b.icon = IconQuestion;
-    b.buttons = buttons;
-    b.defaultButton = def;
-  };
-  switch (number) {
-    case Warning::InvalidFile:
-      b.caption = "Invalid File";
-      b.text = "Error: (" + error + ") accessing " + name + ".  Press OK to end this application.";
-      out.haltText = "Invalid File!";
-      break;
-    case Warning::InvalidKey:
-      b.caption = "Invalid Key";
-      b.text = name + " key file is invalid.  Do you want to rebuild the key?";
-      ask(ButtonYes + ButtonNo, ButtonYes);
-      out.haltText = "Invalid Key!";
-      out.haltUnless = ButtonYes;
-      break;
-    case Warning::KeyRebuildError:
-      b.caption = "Key Rebuild Error";
-      b.text = "Error: (" + error + ") repairing key for " + name + ".  Press OK to end this application.";
-      out.haltText = "Error Rebuilding Key!";
-      break;
-    case Warning::FileCreationError:
-      b.caption = "File Creation Error";
-      b.text = "Error: (" + error + ") creating " + name + ".  Press OK to end this application.";
-      out.haltText = "File Creation Error!";
-      break;
-    case Warning::CreatedFileOpenError:
-      b.caption = "File Creation Error";
-      b.text = "Error: (" + error + ") opening created file:" + name + ".  Press OK to end this application.";
-      out.haltText = "File Creation Error!";
-      break;
-    case Warning::ProcedureNotDefined:
-      b.caption = "Procedure not defined";
-      b.text = "The Procedure " + name + " has not been defined.";
-      break;
-    case Warning::KeyedReadError:
-      b.text = "Unable to read keyed record.  Error: " + error + ".  Insert Aborted";
-      break;
-    case Warning::MustBeLower:
-      b.caption = "Range Error";
-      b.text = "The value of " + name + " must be lower than " + extra + ".";
-      break;
-    case Warning::MustBeHigher:
-      b.caption = "Range Error";
-      b.text = "The value of " + name + " must be higher than " + extra + ".";
-      break;
-    case Warning::MustBeBetween:
-      b.caption = "Range Error";
-      b.text = "The value of " + name + " must be between " + extra + ".";
-      break;
-    case Warning::NotInFile:
-      b.caption = "Field Contents Error";
-      b.text = "The value for " + name + " must be found in the " + extra + " file.";
-      break;
-    case Warning::RestrictedUpdate:
-      b.caption = "Referential Integrity Update Error";
-      b.text = "This record is referenced from the file " + name +
-               ".  Linking field(s) have been restricted from change and have been reset to original values.";
-      break;
-    case Warning::RestrictedDelete:
-      b.caption = "Referential Integrity Delete Error";
-      b.text = "This record is referenced from the file " + name +
-               ".  This record cannot be deleted while these references exist.";
-      break;
-    case Warning::InsertError:
-      b.caption = "Record Insert Error";
-      b.text = "An error was experienced during the update of record.  Error: " + error + ".";
-      break;
-    case Warning::UpdateError:
-      b.caption = "Update Operation Error";
-      if (errorCode == 0 || errorCode == data::kRecordChanged)
-        b.text = "This record was changed by another station.";
-      else
-        b.text = "An error (" + error +
-                 ") was experienced when attempting to update a record from the file.  Probable Cause: " + name + ".";
-      break;
-    case Warning::ChangeRetry:
-      b.caption = "Record Update Error";
-      b.text = "An error was experienced changing this record.  Do you want to try to save again?";
-      b.buttons = ButtonYes + ButtonNo + ButtonCancel;
-      b.defaultButton = ButtonCancel;
-      break;
-    case Warning::DeleteError:
-      b.caption = "Delete Operation Error";
-      b.text =
-          "An error (" + error + ") was experienced when attempting to delete a record from the file " + name + ".";
-      break;
-    case Warning::DeleteRetry:
-      b.caption = "Record Update Error";
-      b.text = "An error was experienced deleting this record.  Do you want to try to save again?";
-      b.buttons = ButtonYes + ButtonNo + ButtonCancel;
-      b.defaultButton = ButtonCancel;
-      break;
-    case Warning::InsertNotAllowed:
-      b.caption = "Invalid Request";
-      b.text =
-          "This procedure was called to insert a record, however inserts are not allowed for this procedure.  "
-          "Press OK to return to the calling procedure";
-      break;
-    case Warning::ChangeNotAllowed:
-      b.caption = "Invalid Request";
-      b.text =
-          "This procedure was called to change a record, however changes are not allowed for this procedure.  "
-          "Press OK to return to the calling procedure";
-      break;
-    case Warning::DeleteNotAllowed:
-      b.caption = "Invalid Request";
-      b.text =
-          "This procedure was called to delete a record, however deletions are not allowed for this procedure.  "
-          "Press OK to return to the calling procedure";
-      break;
-    case Warning::FileCreationNotAllowed:
-      b.caption = "File Creation Not Allowed";
-      b.text = "The File " + name +
-               " was not found, and creation of the file is not allowed.  Press OK to end this application.";
-      out.haltText = "File Creation Error!";
-      break;
-    case Warning::ConfirmCancel:
-      b.caption = "Update Cancelled";
-      b.text = "Are you sure you want to cancel?";
-      ask(ButtonYes + ButtonNo, ButtonNo);
-      break;
-    case Warning::DuplicateKey:
-      b.caption = "Duplicate Key Error";
-      b.text = "Adding this record creates a duplicate entry for the key:" + name;
-      break;
-    case Warning::AutoIncrementError:
-      b.caption = "Auto Increment Error";
-      b.text = "Attempts to automatically number this record have failed.  Error: " + error + ".";
-      b.buttons = ButtonRetry + ButtonCancel;
-      b.defaultButton = ButtonCancel;
-      break;
-    case Warning::FileLoadError:
-      b.caption = "File Load Error";
-      b.text = name + " File Load Error.  Error: " + error + ".";
-      break;
-    case Warning::ConfirmStopLoading:
-      b.caption = "Cancel Request";
-      b.text = "Are you certain you want to stop loading " + name + "?";
-      ask(ButtonOk + ButtonCancel, ButtonCancel);
-      break;
-    case Warning::FileLoadEmpty:
-      b.caption = "File Load Error";
-      b.text = name + " File Load Error.  The file you've requested contains no text.";
-      break;
-    case Warning::WrapAround:
-      if (name == "Down") {
-        b.caption = "End of File Error";
-        b.text = "The end of the viewed file was encountered.  Do you want to start again from the beginning?";
-      } else {
-        b.caption = "Beginning of File Error";
-        b.text =
-            "The beginning of the viewed file was encountered.  Do you want to start again from the end of the file?";
-      }
-      ask(ButtonYes + ButtonNo, ButtonYes);
-      break;
-    case Warning::FileAccessError:
-      b.caption = "File Access Error";
-      b.text = "File (" + name + ") could not be opened.  Error: " + error + ".";
-      out.haltText = "Disk Error";
-      break;
-    case Warning::ProcessWriteError:
-      if (name == "Put") {
-        b.caption = "Process PUT Error";
-        b.text = "An error was experienced when making changes to the " + extra + " file.  Error: " + error;
-      } else {
-        b.caption = "Process DELETE Error";
-        b.text = "An error was experienced when deleting a record from the " + extra + " file.  Error: " + error;
-      }
-      break;
-    case Warning::ConfirmDelete:
-      b.caption = "Confirm Delete";
-      b.text = "You've selected to delete the highlighted record.  Press OK to confirm deletion of this record.";
-      ask(ButtonOk + ButtonCancel, ButtonCancel);
-      break;
-    case Warning::SaveChanges:
-      b.caption = "Update Cancelled";
-      b.text = "Do you want to save the changes to this record?";
-      ask(ButtonYes + ButtonNo + ButtonCancel, ButtonNo);
-      break;
-    case Warning::TransactionFramingError:
-      b.caption = "Transaction Framing Error";
-      b.text = "Error: (" + error + ") attempting to frame the " + lower(name) + " transaction on " + extra + ".  " +
-               name + " transaction cancelled.";
-      break;
-    case Warning::RecordRetrievalError:
-      b.caption = "Record Retrieval Error";
-      b.text = "Error: (" + error + ") attempting to access a record from the " + name +
-               " file.  Returning to previous window.";
-      break;
-    case Warning::ViewOpenError:
-      b.caption = "View Open Error";
-      b.text = "Error: (" + error + ") attempting to open the current VIEW. Filter and Range Limits ignored.";
-      break;
-    case Warning::RecordAdded:
-      b.caption = "Record Added";
-      b.text = "This record has been added to the file. Do you want to add another record?";
-      ask(ButtonYes + ButtonNo, ButtonYes);
-      break;
-    case Warning::RecordChangedElsewhere:
-      b.caption = "Record Was Not Updated";
-      b.text =
-          "This record was changed by another station. Those changes will now be displayed. Use the Ditto "
-          "Button or Ctrl+' to recall your changes.";
-      break;
-    default:
-      return false;
+  for (const WarningText& w : kWarningTexts) {
+    if (w.number != number || !holds(w.when, name, errorCode)) continue;
+    out.box.caption = w.caption;
+    out.box.text = fill(w.text, {{"name", name},
+                                 {"name-lower", lower(name)},
+                                 {"extra", trimRight(extraText)},
+                                 {"error", trimRight(errorDescription)}});
+    out.box.icon = w.icon;
+    out.box.buttons = w.buttons;
+    out.box.defaultButton = w.defaultButton;
+    out.haltText = w.haltText;
+    out.haltUnless = w.haltUnless;
+    return true;
   }
-  return true;
+  return false;
 }
 
 int StandardWarning(Warning number, std::string_view nameText, std::string_view extraText) {

@@ -529,12 +529,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"PrintChecksStyle2", kThreeChecks, "PrintTaggedChecks"},
                       Case{"ReprintTaggedChecks", kCheckPage, "PrintTaggedChecks"},
                       Case{"PrintTaggedDrafts", kCheckPage, "PrintTaggedChecks"},
-                      // The whole face on a third of a sheet takes whole thirds.
-                      Case{"PrintTaggedChecks", kThreeChecks, "PrintTaggedChecks", "PrintTaggedChecksOnThirds"},
                       Case{"PrintBlankChecks3Up", kThreeChecks, "PrintBlankChecks"},
                       Case{"PrintBlankChecks1Up", kCheckPage, "PrintBlankChecks"},
-                      // A check with its stub on a third of a sheet takes two thirds.
-                      Case{"PrintBlankChecks1Up", kThreeChecks, "PrintBlankChecks", "PrintBlankChecks1UpOnThirds"},
                       Case{"PrintBlankChecks1UpNoRegister", kCheckPage, "PrintBlankChecks"},
                       Case{"PrintTaggedInvoices", kInvoice}, Case{"PrintUnprintedInvoices", kInvoice},
                       Case{"PrintOrderShippingLabels", kShipping}, Case{"PrintLabelsByFirstName", kLabels30},

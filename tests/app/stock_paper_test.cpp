@@ -1,12 +1,13 @@
-// Every report on special stock prints on the paper of the definition chosen
-// in the definitions window: the PDF's pages are that paper's size, also
-// right after a run on other paper.
+// Every report on special stock opens the definitions window on the
+// definition that fits its face best and prints on that definition's paper.
 #include <gtest/gtest.h>
 
 #include "app/procedures.h"
 #include "platform/report/fake_printer.h"
 #include "platform/report/micr/micr_glyphs.h"
 #include "platform/report/printer.h"
+#include "platform/ui/runtime.h"
+#include "platform/ui/window.h"
 #include "platform/values/date.h"
 #include "shell/files/open_data_file.h"
 #include "shell/tagging/tagging.h"
@@ -120,39 +121,65 @@ class StockPaper : public ShellTest {
   std::shared_ptr<report::FakePrinter> printer;
 };
 
-TEST_F(StockPaper, EveryReportPrintsOnThePaperItsChosenDefinitionNames) {
-  // The definitions a new file starts with, in name order: the cards sheet,
-  // the thirty-label sheet (letter), the check, invoice and three-check
-  // sheets and the number 10 envelope (custom).
-  struct Paper {
-    int row;
-    PdfPageSize size;
+// A new user's definitions window opens on the definition that fits the
+// report's face best; printed as it opens, every report's pages are that
+// definition's paper, also right after a run on other paper.
+TEST_F(StockPaper, EveryReportOpensOnTheDefinitionThatFitsItsFaceAndPrintsOnItsPaper) {
+  // The definitions a new file starts with.
+  const std::string cards = "Letter 10 Cards 3.5 x 2", labels = "Letter 30 Labels 2.625 x 1",
+                    shipping = "Letter 6 Shipping Labels 4 x 3.33", stubs = "Letter Check With Stubs",
+                    invoice = "Letter Invoice", threeChecks = "Letter Three Checks 8.25 x 3.5",
+                    envelope = "No. 10 Envelope 9.5 x 4.125";
+  const PdfPageSize letter{8.5, 11};
+  const struct {
+    const char* report;
+    std::string opensOn;
+  } cases[] = {
+      {"PrintEnvelopes", envelope},  // custom paper, before the others
+      {"PrintTaggedChecks", stubs},
+      {"PrintChecksStyle1", stubs},
+      {"PrintChecksStyle2", threeChecks},
+      {"ReprintTaggedChecks", stubs},
+      {"PrintTaggedDrafts", stubs},
+      {"PrintBlankChecks3Up", threeChecks},
+      {"PrintBlankChecks1Up", stubs},
+      {"PrintBlankChecks1UpNoRegister", threeChecks},
+      {"PrintTaggedInvoices", invoice},
+      {"PrintUnprintedInvoices", invoice},
+      {"PrintOrderShippingLabels", shipping},
+      {"PrintLabelsByFirstName", labels},
+      {"PrintLabelsByZip", labels},
+      {"PrintShippingLabel", shipping},
+      {"PrintCardsStyle1", cards},
+      {"PrintCardsStyle2", cards},
+      {"PrintCardsStyle3", cards},
+      {"PrintCardsStyle4", cards},
+      {"PrintCardsStyle5", cards},
+      {"PrintCardsStyle6", cards},
+      {"PrintCardsStyle7", cards},
+      {"PrintReturnAddressLabels", labels},
   };
-  const Paper letter{2, {8.5, 11}}, envelope{6, {9.5, 4.125}};
   int run = 0;
-  for (const char* report :
-       {"PrintTaggedChecks",   "PrintChecksStyle1",      "PrintChecksStyle2",        "ReprintTaggedChecks",
-        "PrintTaggedDrafts",   "PrintBlankChecks3Up",    "PrintBlankChecks1Up",      "PrintBlankChecks1UpNoRegister",
-        "PrintTaggedInvoices", "PrintUnprintedInvoices", "PrintOrderShippingLabels", "PrintLabelsByFirstName",
-        "PrintLabelsByZip",    "PrintEnvelopes",         "PrintShippingLabel",       "PrintCardsStyle1",
-        "PrintCardsStyle2",    "PrintCardsStyle3",       "PrintCardsStyle4",         "PrintCardsStyle5",
-        "PrintCardsStyle6",    "PrintCardsStyle7",       "PrintReturnAddressLabels"}) {
-    // Each on the envelope, then on the letter sheet after the envelope.
-    for (const Paper& paper : {envelope, letter}) {
-      SCOPED_TRACE(std::string(report) + " on row " + std::to_string(paper.row));
-      fill();
-      const std::string pdf = path("run" + std::to_string(++run) + ".pdf");
-      ui::PrinterChoice toFile;
-      toFile.toFile = true;
-      toFile.fileName = pdf;
-      Script script;
-      script.on("BrowseDynaLbls").selectRow(win::BrowseDynaLbls::List, paper.row).press("&Print");
-      script.on("").answerPrinter(toFile).answerMessage(ui::ButtonNo, "PREVIEW");
-      call(script, report);
-      const std::vector<PdfPageSize> sizes = PdfPageSizes(pdf);
-      ASSERT_FALSE(sizes.empty()) << "nothing printed";
-      for (const PdfPageSize& s : sizes) EXPECT_EQ(s, paper.size);
-    }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    fill();
+    const std::string pdf = path("run" + std::to_string(++run) + ".pdf");
+    ui::PrinterChoice toFile;
+    toFile.toFile = true;
+    toFile.fileName = pdf;
+    Script script;
+    script.on("BrowseDynaLbls")
+        .check([&](ui::Window& w) {
+          const int row = static_cast<int>(ui::GetPropertyInt(w, win::BrowseDynaLbls::List, ui::PropSelected));
+          EXPECT_EQ(text::trimRight(w.listSource(win::BrowseDynaLbls::List)->cell(row, 1)), c.opensOn);
+        })
+        .press("&Print");
+    script.on("").answerPrinter(toFile).answerMessage(ui::ButtonNo, "PREVIEW");
+    call(script, c.report);
+    const std::vector<PdfPageSize> sizes = PdfPageSizes(pdf);
+    ASSERT_FALSE(sizes.empty()) << "nothing printed";
+    const PdfPageSize paper = c.opensOn == envelope ? PdfPageSize{9.5, 4.125} : letter;
+    for (const PdfPageSize& s : sizes) EXPECT_EQ(s, paper);
   }
 }
 

@@ -154,7 +154,7 @@ TEST_F(BankNumbers, RefusedDraftsPrintAndLowerNothing) {
 
 TEST_F(BankNumbers, RefusedBlankChecksPrintNothingOnEverySheet) {
   addTable(BLANK);
-  definition.labelHeight = "3.5";
+  definition.labelHeight = "5.4";  // holds the face of every sheet, the register stub's too
   for (const char* sheet : {"PrintBlankChecks3Up", "PrintBlankChecks1Up", "PrintBlankChecks1UpNoRegister"}) {
     SCOPED_TRACE(sheet);
     printer->jobs.clear();

@@ -3,14 +3,18 @@
 // and where the MICR lines fall on a page of three checks.
 #include <gtest/gtest.h>
 
+#include "checks/check_faces.h"
 #include "checks/check_lines.h"
 #include "checks_fixture.h"
 #include "platform/report/fake_printer.h"
 #include "platform/report/micr/micr_glyphs.h"
 #include "platform/report/page.h"
 #include "platform/report/printer.h"
+#include "platform/report/report_loader.h"
+#include "platform/values/text.h"
 #include "tests/support/gui_app.h"
 #include "tests/support/shell/stock_fixture.h"
+#include "reports/PrintTaggedChecks.h"
 #include "windows/PrintChecksAllsForm.h"
 #include "windows/PrintPreview.h"
 
@@ -172,6 +176,102 @@ TEST_F(CheckFaces, CancellingTheLabelDefinitionClosesTheStyleWindowWithoutPrinti
   call(script, "PrintChecksAllsForm");
   EXPECT_TRUE(printer->jobs.empty());
   EXPECT_EQ(rows({"Done"}), (Rows{"", "", "Y", "N", "Y"}));
+}
+
+// Each text of the style 1 and 2 faces prints near its own control's place in
+// the check face's report: the faces move a field by at most 0.45 inch across
+// and 0.1 inch down, and the fields stand 0.146 inch or more apart down, so a
+// face that placed one field where another belongs fails here.
+TEST_F(CheckFaces, EachTextOfStylesOneAndTwoPrintsNearItsPlaceInTheReport) {
+  const int64_t pointer =
+      addChecks({{.first = "Al", .last = "Ames", .amount = "10.00", .number = "101", .id = 1}}).front();
+  AcquireFile(CHECKS);
+  ASSERT_EQ(CHECKS.getByPointer(pointer), 0);
+  CHECKS.CheckName = "Fa Checkname";
+  CHECKS.Address = "Fb Address";
+  CHECKS.City = "Fc City";
+  CHECKS.Phone = "Fd Phone";
+  CHECKS.FedNumber1 = "Fe Fed1";
+  CHECKS.FedNumber2 = "Ff Fed2";
+  CHECKS.Funds = "Fg Funds";
+  CHECKS.BankName = "Fh Bankname";
+  CHECKS.BankAddress = "Fi Bankaddress";
+  CHECKS.BankCityStateZip = "Fj Bankcity";
+  CHECKS.CheckMemo = "Fk Memo";
+  CHECKS.PayTo = "Fl Payto";
+  ASSERT_EQ(CHECKS.put(), 0);
+  ReleaseFile(CHECKS);
+
+  const report::ReportLayout layout = report::LoadReport("PrintTaggedChecks")->layout();
+  ASSERT_EQ(layout.details.size(), 1u);
+  const std::vector<report::Control>& controls = layout.details[0].controls;
+  for (const int style : {win::PrintChecksAllsForm::Style1, win::PrintChecksAllsForm::Style2}) {
+    SCOPED_TRACE(style == win::PrintChecksAllsForm::Style1 ? "style 1" : "style 2");
+    printer->jobs.clear();
+    AcquireFile(CHECKS);
+    ASSERT_EQ(CHECKS.getByPointer(pointer), 0);
+    CHECKS.Done = "";
+    ASSERT_EQ(CHECKS.put(), 0);
+    ReleaseFile(CHECKS);
+    Script script;
+    script.on("PrintChecksAllsForm").press(style);
+    choose(script, false, "PrintChecksAllsForm");
+    call(script, "PrintChecksAllsForm");
+    ASSERT_EQ(printer->jobs.size(), 1u);
+    std::vector<report::TextRun> runs;
+    for (const report::PageItem& item : printer->jobs[0].pages.at(0).items)
+      if (const auto* run = std::get_if<report::TextRun>(&item)) runs.push_back(*run);
+
+    // What each control prints begins with: its text, or its field's value
+    // (the texts given above; numbers, dates and the MICR line aside).
+    auto expected = [&](const report::Control& c) -> std::string {
+      if (c.kind != report::ControlKind::String) return {};
+      if (c.use.empty() || c.use.front() == '?') return c.text.substr(0, 6);
+      if (c.use == "Glo:CheckPayeeName") return "Prairie";
+      for (const data::Field& f : CHECKS.fields())
+        if ("CHE:" + text::upper(f.label) == text::upper(c.use) && text::upper(c.picture).starts_with("@S"))
+          return std::string(text::trim(f.variable->text())).substr(0, 6);
+      return c.use == "CheckCityLine" ? "Fc City" : std::string();
+    };
+    // The face's offset on the page, from the first "Pay To The", which no face moves.
+    const auto anchor =
+        std::find_if(controls.begin(), controls.end(), [](const report::Control& c) { return c.text == "Pay To The"; });
+    const auto anchorRun = std::find_if(runs.begin(), runs.end(),
+                                        [](const report::TextRun& r) { return r.text.starts_with("Pay To The"); });
+    ASSERT_TRUE(anchor != controls.end() && anchorRun != runs.end());
+    const int dx = anchorRun->x - anchor->x, dy = anchorRun->y - anchor->y;
+    const auto cut = std::find_if(controls.begin(), controls.end(),
+                                  [](const report::Control& c) { return c.number == rpt::PrintTaggedChecks::CutLine; });
+    ASSERT_NE(cut, controls.end());
+    size_t checked = 0;
+    for (const report::Control& c : controls) {
+      const std::string start = expected(c);
+      if (start.empty() || text::isBlank(start)) continue;
+      if (style == win::PrintChecksAllsForm::Style2 && c.y > cut->y) continue;  // left out
+      ++checked;
+      // What stands within an inch above a MICR line may rise out of its clear band.
+      const bool mayRise = std::any_of(controls.begin(), controls.end(), [&](const report::Control& m) {
+        return m.use == "MicrLine" && m.y > c.y && m.y - c.y < 1000;
+      });
+      const bool near = std::any_of(runs.begin(), runs.end(), [&](const report::TextRun& r) {
+        const int down = r.y - (c.y + dy);
+        return r.text.find(start) != std::string::npos && std::abs(r.x - (c.x + dx)) <= 450 && down <= 100 &&
+               down >= (mayRise ? -250 : -100);
+      });
+      EXPECT_TRUE(near) << c.number << " " << (c.use.empty() ? c.text : c.use) << " \"" << start << "\" not near ("
+                        << c.x << ", " << c.y << ")";
+    }
+    EXPECT_GT(checked, style == win::PrintChecksAllsForm::Style1 ? 30u : 15u);
+  }
+}
+
+// Placing a control the face does not hold is an error, not a silent skip.
+TEST_F(CheckFaces, PlacingAControlTheFaceLacksIsAnError) {
+  report::ReportLayout layout = report::LoadReport("PrintTaggedChecks")->layout();
+  ASSERT_NO_THROW(face::place(layout, {{face::CheckName, 1219, 302}}));
+  std::erase_if(layout.details[0].controls, [](const report::Control& c) { return c.number == face::CheckName; });
+  EXPECT_THROW(face::place(layout, {{face::CheckName, 1219, 302}}), std::logic_error);
+  EXPECT_THROW(face::control(layout, 0), std::logic_error);
 }
 
 }  // namespace

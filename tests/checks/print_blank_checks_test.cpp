@@ -75,25 +75,37 @@ class PrintBlank : public PrintOnStockTest {
   }
 };
 
+// The checks follow one another a label apart, as many to a page as the
+// label's height allows; a label too small for the check and its stub is
+// refused, with both sizes, before anything prints.
 TEST_F(PrintBlank, EachSheetPrintsEveryCheckInFirstNameOrderAsTheDefinitionLaysItOut) {
   addBlanks({{"Gus", ""}, {"Ann", ""}, {"Fay", ""}, {"Bea", ""}, {"Eve", ""}, {"Cal", ""}, {"Dot", ""}});
   const Rows before = stationRows<BlankFile>({"FirstName", "CheckNumber", "Done"});
+  const Rows names = {"Ann Lee", "Bea Lee", "Cal Lee", "Dot Lee", "Eve Lee", "Fay Lee", "Gus Lee"};
   for (const char* sheet : kSheets) {
     SCOPED_TRACE(sheet);
-    for (const char* height : {"3.5", "11"}) {
+    const bool stub = std::string(sheet) == "PrintBlankChecks1Up";
+    for (auto [height, perPage] : {std::pair{"3.5", 3}, {"5.4", 2}, {"11", 1}}) {
       SCOPED_TRACE(height);
       definition.labelHeight = height;
       printer->jobs.clear();
+      if (stub && perPage == 3) {
+        Script script;
+        script.on("").answerMessage(ui::ButtonOk,
+                                    "Test Labels holds labels of 8.25 x 3.5 in; a blank check needs "
+                                    "8.25 x 4.988 in.");
+        call(script, sheet);
+        EXPECT_TRUE(printer->jobs.empty());
+        EXPECT_TRUE(script.printerDialogs().empty()) << "refused before the printer is asked";
+        continue;
+      }
       print(sheet);
-      const std::vector<Rows> got = namesByPage(pages());
-      // A check with its stub takes two thirds of a sheet: one a page, the
-      // stub never over the next check.
-      if (std::string(height) == "3.5" && std::string(sheet) != "PrintBlankChecks1Up")
-        EXPECT_EQ(got, (std::vector<Rows>{
-                           {"Ann Lee", "Bea Lee", "Cal Lee"}, {"Dot Lee", "Eve Lee", "Fay Lee"}, {"Gus Lee"}}));
-      else
-        EXPECT_EQ(got, (std::vector<Rows>{
-                           {"Ann Lee"}, {"Bea Lee"}, {"Cal Lee"}, {"Dot Lee"}, {"Eve Lee"}, {"Fay Lee"}, {"Gus Lee"}}));
+      std::vector<Rows> expected;
+      for (size_t i = 0; i < names.size(); ++i) {
+        if (i % static_cast<size_t>(perPage) == 0) expected.emplace_back();
+        expected.back().push_back(names[i]);
+      }
+      EXPECT_EQ(namesByPage(pages()), expected);
     }
   }
   // Printing writes nothing back: the same numbers print again.
@@ -127,6 +139,7 @@ TEST_F(PrintBlank, AnEmptyFileIsToldAndOnlyTheOneUpWithARegisterPrintsTheStub) {
 TEST_F(PrintBlank, ChecksWithoutANumberOrThatTheBankCouldNotReadAreNamedAndTheOthersPrint) {
   addBlanks({{"Ann", ""}, {"Bea", ""}, {"Dan", ""}});
   addBlanks({{"Cal", ""}}, "");
+  definition.labelHeight = "11";  // a check and its stub to a page
   AcquireFile(BLANK);
   BLANK.setRecordOrder();
   ASSERT_EQ(BLANK.next(), 0);  // Ann
@@ -157,7 +170,6 @@ TEST_F(PrintBlank, ChecksWithoutANumberOrThatTheBankCouldNotReadAreNamedAndTheOt
   again.on("").answerMessage(ui::ButtonOk,
                              "These checks were not printed:\nAnn Lee: its transit number is not nine digits\nDan Lee");
   call(again, "PrintBlankChecks1Up");
-  // A check with its stub takes two thirds of a sheet: one to a page.
   EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Bea Lee"}, {"Cal Lee"}}));
   ASSERT_EQ(pages().size(), 2u);
   EXPECT_NE(report::pageText(pages()[1]).find("C2001C"), std::string::npos);

@@ -35,8 +35,9 @@ TEST_F(LevelsOnScreen, EachCountStandsUnderItsLevelsHeading) {
     MAIL.Level = 1;
     MAIL.Date = 80000;
     const char* counts[] = {"1", "22", "3", "444", "5", "6", "7", "8", "9", "10"};
-    DecimalVariable* fields[] = {&MAIL.L1, &MAIL.L2, &MAIL.L3, &MAIL.L4, &MAIL.L5,
-                                 &MAIL.L6, &MAIL.L7, &MAIL.L8, &MAIL.L9, &MAIL.L10};
+    DecimalVariable* fields[] = {&MAIL.LevelCount1, &MAIL.LevelCount2, &MAIL.LevelCount3, &MAIL.LevelCount4,
+                                 &MAIL.LevelCount5, &MAIL.LevelCount6, &MAIL.LevelCount7, &MAIL.LevelCount8,
+                                 &MAIL.LevelCount9, &MAIL.LevelCount10};
     for (int i = 0; i < 10; ++i) fields[i]->setText(counts[i]);
   });
   std::vector<std::pair<int, int>> headings, counts;

@@ -59,8 +59,9 @@ class PrintToPdf : public DesktopTest {
     report::registerMicrFaces();
     RegisterProgramProcedures(registry);
     globals().BusinessName = "Prairie Goods Co";
-    // A new definitions file starts with the shipped sheets; the checks and
-    // invoices print on a full letter page.
+  }
+  // Beside the sheets a new definitions file starts with, a full letter page.
+  void addFullPage() {
     AcquireFile(DYNALBLS);
     DYNALBLS.clear();
     DYNALBLS.LabelName = kFullPage;
@@ -86,6 +87,25 @@ class PrintToPdf : public DesktopTest {
     AcquireFile(TagFile_);
     for (int64_t p : pointers) SetTag_(table, p, "x");
     ReleaseFile(TagFile_);
+  }
+  // A check of $125.50 on one bank account, printed ("Y") or not; its pointer.
+  static int64_t addCheck(const std::string& first, const std::string& last, const std::string& number,
+                          const std::string& done = "") {
+    AcquireFile(CHECKS);
+    CHECKS.clear();
+    CHECKS.FirstName = first;
+    CHECKS.LastName = last;
+    CHECKS.CheckName = first + " " + last;
+    CHECKS.CheckNumber = number;
+    CHECKS.Amount.setText("125.50");
+    CHECKS.Transit = "071000013";
+    CHECKS.AccountNumber = "12345678";
+    CHECKS.BankName = "First Prairie Bank";
+    CHECKS.Done = done;
+    EXPECT_EQ(CHECKS.add(), 0);
+    const int64_t pointer = CHECKS.recordPointer();
+    ReleaseFile(CHECKS);
+    return pointer;
   }
 
   // Prints `report` to `pdf` as the user does: in the definitions window the
@@ -186,29 +206,19 @@ std::vector<std::string> pagesOf(const std::string& pdf) {
 }
 
 TEST_F(PrintToPdf, ChecksAnInvoiceAndALabelSheetPrintToPdfWithNoPrintService) {
+  addFullPage();
   const PdfPageSize letter{8.5, 11};
   auto pressPrint = [&](ui::Window& w) { click(w, definitions::Print); };
+  // The full page chosen by typing the start of its name.
+  auto fullPage = [&](ui::Window& w) {
+    type(QStringLiteral("Full"));
+    click(w, definitions::Print);
+  };
 
   {
-    AcquireFile(CHECKS);
-    std::vector<int64_t> checks;
-    for (auto [first, last, number] : {std::tuple{"Anna", "Ames", "1001"}, {"Bert", "Berg", "1002"}}) {
-      CHECKS.clear();
-      CHECKS.FirstName = first;
-      CHECKS.LastName = last;
-      CHECKS.CheckName = std::string(first) + " " + last;
-      CHECKS.CheckNumber = number;
-      CHECKS.Amount.setText("125.50");
-      CHECKS.Transit = "071000013";
-      CHECKS.AccountNumber = "12345678";
-      CHECKS.BankName = "First Prairie Bank";
-      ASSERT_EQ(CHECKS.add(), 0);
-      checks.push_back(CHECKS.recordPointer());
-    }
-    ReleaseFile(CHECKS);
-    tag(ChecksToPrintTagTable, checks);
+    tag(ChecksToPrintTagTable, {addCheck("Anna", "Ames", "1001"), addCheck("Bert", "Berg", "1002")});
     const std::string pdf = path("checks.pdf");
-    printToPdf("PrintTaggedChecks", kFullPage, pressPrint, pdf);
+    printToPdf("PrintTaggedChecks", "Letter Check With Stubs", fullPage, pdf);
     EXPECT_EQ(PdfPageSizes(pdf), (std::vector<PdfPageSize>{letter, letter}));
     const std::vector<std::string> pages = pagesOf(pdf);
     ASSERT_EQ(pages.size(), 2u) << "one check to a page";
@@ -231,7 +241,7 @@ TEST_F(PrintToPdf, ChecksAnInvoiceAndALabelSheetPrintToPdfWithNoPrintService) {
     ReleaseFile(ORDERS);
     tag(InvoicesTagTable, {order});
     const std::string pdf = path("invoice.pdf");
-    printToPdf("PrintTaggedInvoices", kFullPage, pressPrint, pdf);
+    printToPdf("PrintTaggedInvoices", "Letter Invoice", fullPage, pdf);
     EXPECT_EQ(PdfPageSizes(pdf), std::vector<PdfPageSize>{letter});
     const std::vector<std::string> pages = pagesOf(pdf);
     ASSERT_EQ(pages.size(), 1u);
@@ -244,9 +254,9 @@ TEST_F(PrintToPdf, ChecksAnInvoiceAndALabelSheetPrintToPdfWithNoPrintService) {
                                            {"Fay", "Fox", "", "Springfield", "IL", "62703"}});
     tag(NamesTagTable, names);
     const std::string pdf = path("labels.pdf");
-    // The label sheet chosen by typing the start of its name.
+    // The label sheet (where it opens) chosen by typing the start of its name.
     printToPdf(
-        "PrintLabelsByFirstName", kFullPage,
+        "PrintLabelsByFirstName", kLabelSheet,
         [&](ui::Window& w) {
           type(QStringLiteral("Letter 3"));
           click(w, definitions::Print);
@@ -262,6 +272,84 @@ TEST_F(PrintToPdf, ChecksAnInvoiceAndALabelSheetPrintToPdfWithNoPrintService) {
     printToPdf("PrintLabelsByFirstName", kLabelSheet, pressPrint, again);
     EXPECT_EQ(PdfPageSizes(again), std::vector<PdfPageSize>{letter});
   }
+}
+
+// A new user prints a check style, a reprint and the order shipping labels
+// from the definitions window as it opens (the highlighted definition, the
+// Print button): each opens on a definition whose label holds its face. A
+// card definition chosen by hand instead is refused with both sizes and the
+// window stays: nothing prints and nothing is posted.
+TEST_F(PrintToPdf, ANewUsersDefinitionHoldsEachFaceAndACardDefinitionIsRefused) {
+  addCheck("Anna", "Ames", "1001");
+  addCheck("Bert", "Berg", "1002");
+  tag(PrintedChecksTagTable, {addCheck("Cara", "Cole", "1000", "Y")});
+  AcquireFile(ORDERS);
+  ORDERS.clear();
+  ORDERS.InvoiceNumber = 5001;
+  ORDERS.FirstName = "Dale";
+  ORDERS.LastName = "Dunn";
+  ORDERS.Address = "4 Elm Street";
+  ORDERS.City = "Peoria";
+  ORDERS.State = "IL";
+  ORDERS.Zip = "61602";
+  ASSERT_EQ(ORDERS.add(), 0);
+  tag(InvoicesTagTable, {ORDERS.recordPointer()});
+  ReleaseFile(ORDERS);
+
+  const PdfPageSize letter{8.5, 11};
+  const struct {
+    const char* report;
+    std::string opensOn, refusal;
+    std::vector<std::string> pages;  // what each page shows
+  } cases[] = {
+      {"PrintChecksStyle2",
+       "Letter Three Checks 8.25 x 3.5",
+       "Letter 10 Cards 3.5 x 2 holds labels of 3.5 x 2 in; a check needs 8.25 x 3.385 in.",
+       {"Anna Ames|Bert Berg"}},
+      {"ReprintTaggedChecks",
+       "Letter Check With Stubs",
+       "Letter 10 Cards 3.5 x 2 holds labels of 3.5 x 2 in; a check needs 8.25 x 10.24 in.",
+       {"Cara Cole"}},
+      {"PrintOrderShippingLabels",
+       "Letter 6 Shipping Labels 4 x 3.33",
+       "Letter 10 Cards 3.5 x 2 holds labels of 3.5 x 2 in; a shipping label needs 2.573 x 2.384 in.",
+       {"Dale|Dunn|4 Elm Street|Peoria|IL 61602"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    const Rows checksBefore = stationRows<ChecksFile>({"LastName", "Done"});
+    // The cards chosen by hand: refused, the window stays, then closed.
+    std::string highlighted;
+    messages.clear();
+    play({{"BrowseDynaLbls",
+           [&](ui::Window& w) {
+             type(QStringLiteral("Letter 1"));
+             click(w, definitions::Print);
+           }},
+          {"message", {}, "OK"},
+          {"BrowseDynaLbls", [&](ui::Window& w) { click(w, definitions::Close); }}},
+         [&] { CallProcedure(c.report); });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].substr(0, messages[0].find('\n')), c.refusal);
+    EXPECT_EQ(stationRows<ChecksFile>({"LastName", "Done"}), checksBefore) << "nothing posted";
+
+    // As it opens: printed, each page showing what it should.
+    const std::string pdf = path(std::string(c.report) + ".pdf");
+    printToPdf(
+        c.report, c.opensOn, [&](ui::Window& w) { click(w, definitions::Print); }, pdf);
+    EXPECT_EQ(PdfPageSizes(pdf), std::vector<PdfPageSize>(c.pages.size(), letter));
+    const std::vector<std::string> pages = pagesOf(pdf);
+    ASSERT_EQ(pages.size(), c.pages.size());
+    for (size_t p = 0; p < pages.size(); ++p) {
+      std::string expected = c.pages[p];
+      for (size_t at = 0, end; at <= expected.size(); at = end + 1) {
+        end = std::min(expected.find('|', at), expected.size());
+        const std::string shown = expected.substr(at, end - at);
+        EXPECT_NE(pages[p].find(shown), std::string::npos) << shown << " on page " << p + 1 << ":\n" << pages[p];
+      }
+    }
+  }
+  EXPECT_EQ(stationRows<ChecksFile>({"LastName", "Done"}), (Rows{"Ames|Y", "Berg|Y", "Cole|Y"}));
 }
 
 // Monthly drafts posted through the check form's "Post Monthly Draft" and

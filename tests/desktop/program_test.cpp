@@ -1,7 +1,8 @@
 // The built program on a real display, started on a fixture data folder with
 // its own settings folder and driven from outside with xdotool, as a user
 // would: the main window comes back where it was left, run after run; Esc
-// does not end it; what is typed into the names form lands where it is meant; a crash
+// does not end it; what is typed into the names form lands where it is meant,
+// whatever Alt with a letter is pressed between; a crash
 // leaves no core file.
 #include <csignal>
 #include <filesystem>
@@ -140,7 +141,7 @@ TEST_F(Program, EscOnTheMainWindowLeavesTheProgramRunning) {
 
 // A last name typed one character past its 15 stops at the fifteenth; Tab
 // then goes on and every following field gets its own text. A date the field
-// refuses keeps the focus (selected, with a beep), so the typing after it
+// refuses is said, and keeps the focus (selected), so the typing after it
 // corrects it instead of landing in the next field.
 TEST_F(Program, ANameTypedTooLongLeavesEachFollowingFieldItsOwnText) {
   ASSERT_TRUE(start());
@@ -156,6 +157,9 @@ TEST_F(Program, ANameTypedTooLongLeavesEachFollowingFieldItsOwnText) {
   press(form, {"alt+d"});
   typeText(form, "13/45/26");
   press(form, {"Tab"});
+  const std::string refused = window("Invalid Date");
+  ASSERT_FALSE(refused.empty()) << "the refused date was not said";
+  press(refused, {"Return"});
   typeText(form, "10/14/26");
   press(form, {"Return"});  // OK, the form's default button
   const std::string list = window("Names And Information");
@@ -167,12 +171,12 @@ TEST_F(Program, ANameTypedTooLongLeavesEachFollowingFieldItsOwnText) {
                  std::to_string(date::fromMDY(10, 14, 2026))});
 }
 
-// Alt with a letter two labels share moves to the next of them after the
-// field being typed in, round and round ("&Address" and "&Access Date",
-// "&Company Name" and "&City", the tab "&Name & Address File" and "&Note").
-// Tab past the zip passes the zip lookup, and letters typed onto the phone
-// kind list there leave its choice; Enter then saves what was typed.
-TEST_F(Program, SharedAccessKeysCycleAndEnterAfterTheZipSavesWhatWasTyped) {
+// Alt with a field's letter goes to that field from wherever the typing is,
+// and types nothing; a letter two prompts share ("&Company Name" and
+// "&City" before they had letters of their own) would go round them. Tab past
+// the zip passes the zip lookup, and letters typed onto the phone kind list
+// there choose the kind they begin; Enter then saves what was typed.
+TEST_F(Program, AccessKeysReachTheirFieldsAndEnterAfterTheZipSavesWhatWasTyped) {
   ASSERT_TRUE(start());
   const std::string main = window("Version 6.5");
   ASSERT_FALSE(main.empty()) << "the main window did not come up";
@@ -180,11 +184,11 @@ TEST_F(Program, SharedAccessKeysCycleAndEnterAfterTheZipSavesWhatWasTyped) {
   ASSERT_FALSE(form.empty()) << "the names form did not come up";
   typeText(form, "Anna");
   const std::pair<const char*, const char*> steps[] = {
-      {"alt+a", "55 Pine Road"}, {"alt+c", "Joliet"}, {"alt+c", "Acme"},
-      {"alt+n", "Call Monday"},  {"alt+s", "IL"},     {"alt+z", "60431"},
+      {"alt+a", "55 Pine Road"}, {"alt+i", "Joliet"}, {"alt+c", "Acme"},
+      {"alt+o", "Call Monday"},  {"alt+s", "IL"},     {"alt+z", "60431"},
   };
   for (const auto& [keys, text] : steps) {
-    press(form, {keys});
+    press(form, {keys, "alt+q"});  // nobody's letter: nothing
     typeText(form, text);
   }
   press(form, {"Tab"});
@@ -195,7 +199,7 @@ TEST_F(Program, SharedAccessKeysCycleAndEnterAfterTheZipSavesWhatWasTyped) {
   press(list, {"Escape"});
   ASSERT_TRUE(closeAndWait(main));
   EXPECT_EQ(rows({"FirstName", "CompanyName", "Address", "City", "State", "Zip", "Note1", "Phone1"}),
-            Rows{"Anna|Acme|55 Pine Road|Joliet|IL|60431|Call Monday|Home Phone"});
+            Rows{"Anna|Acme|55 Pine Road|Joliet|IL|60431|Call Monday|Fax"});
 }
 
 // The running program makes no core file when it crashes, even started with

@@ -318,14 +318,9 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
     list = await("Post Checks To Print", "PostChecks");
     press(list, "?TagAll");
     press(list, "?PrintTagged");
-    // A new user's first print: a definition for the check stock.
+    // A new user's first print: the definition the window opens on, which
+    // holds a check.
     Shown definitions = await("Available Label Definitions...", "BrowseDynaLbls");
-    press(definitions, "?Insert");
-    Shown definition = await("Adding a DynaLbls Record", "UpdateDynaLbls");
-    fill(definition, "DYN:LabelName", "Check Stock");
-    press(definition, "?OK");
-    ASSERT_TRUE(windowGone("Adding a DynaLbls Record"));
-    definitions = await("Available Label Definitions...", "BrowseDynaLbls");
     press(definitions, "?Print");
     const std::string destination = windowTitled("Report Destination");
     ASSERT_FALSE(destination.empty()) << "no printer dialog";

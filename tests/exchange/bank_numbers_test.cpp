@@ -78,7 +78,7 @@ TEST_F(BankNumbers, NoneIsStoredInClearThroughImportsWritesAndDeletes) {
                                   std::string(kOtherRouting) + "\",\"" + kOtherAccount + "\"\r\n");
   {
     Script script;
-    script.on("ImportCheck").press("A&uto").press("&OK").answerMessage(ui::ButtonOk, "1 record was imported");
+    script.on("ImportCheck").press("Au&to").press("&OK").answerMessage(ui::ButtonOk, "1 record was imported");
     script.on("").answerFile(checks);
     call(script, "ImportCheck");
   }
@@ -127,7 +127,7 @@ TEST_F(BankNumbers, TheExportWritesThemInClearAndTheImportSealsThem) {
                                kRouting + "\",\"" + kAccount + "\"\r\n");
   {
     Script script;
-    script.on("Import").press("A&uto").press("&OK").answerMessage(ui::ButtonOk, "1 record was imported");
+    script.on("Import").press("Au&to").press("&OK").answerMessage(ui::ButtonOk, "1 record was imported");
     script.on("").answerFile(out);
     call(script, "Import");
   }

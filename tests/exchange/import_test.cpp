@@ -1,5 +1,5 @@
 // The imports end to end through the assignment window: columns by hand and
-// by "A&uto", the strip switch, "&Next", number and date columns with and
+// by "Au&to", the strip switch, "&Next", number and date columns with and
 // without "@D1", a repeated check ID (its error told once), nothing assigned,
 // an empty file, rejected lines, Cancel, and each record starting cleared.
 #include <gtest/gtest.h>
@@ -112,7 +112,7 @@ TEST_F(ImportTest, AutoMatchesAHeadingLineAndTurnsTheStripSwitchOn) {
     std::string strip;
     auto& w = script.on("Import");
     if (c.autoAssign) {
-      w.press("A&uto");
+      w.press("Au&to");
     } else {
       assign(w, 1, kFirstName);
       assign(w, 3, kCity);
@@ -258,7 +258,7 @@ TEST_F(ImportTest, ABankNumberThatWouldBeCutOrATransitNumberThatFailsRejectsItsL
                                      "\"Di\",\"1002\",\"07100001\"\r\n"
                                      "\"Ed\",\"1003\",\"\"\r\n");
   Script script;
-  script.on("ImportCheck").press("A&uto").press("&OK").answerMessage(ui::ButtonOk, "lines were rejected");
+  script.on("ImportCheck").press("Au&to").press("&OK").answerMessage(ui::ButtonOk, "lines were rejected");
   script.on("").answerFile(file);
   call(script, "ImportCheck");
   ASSERT_EQ(script.messages().size(), 1u);

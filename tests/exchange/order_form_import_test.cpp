@@ -159,9 +159,78 @@ TEST_F(OrderFormImportTest, EachImportCopiesItsTableIntoClearedRecords) {
   // The card number is sealed at rest and shown nowhere.
   EXPECT_EQ(everyFile().find("4111111111111111"), std::string::npos);
 
-  // A second run copies everything again.
-  runImport("ImportVEKFormChecks", 1);
-  EXPECT_EQ(stationRows<ChecksFile>({"FirstName"}), (Rows{"Ann", "Ann"}));
+  // A second run copies the orders and names again.
+  runImport("ImportVEKFormOrders", 1);
+  EXPECT_EQ(stationRows<OrdersFile>({"FirstName"}), (Rows{"Ann", "Bob", "Ann", "Bob"}));
+}
+
+// The cart's checks imported again while the first copies wait unprinted
+// would be drawn twice: the run says how many and asks first. A check
+// printed since, or one for another amount or account, is no double.
+TEST_F(OrderFormImportTest, ChecksImportedAgainWhileUnprintedAreAddedOnlyWhenTheUserSaysSo) {
+  Fields ann2 = kAnn, cy = kAnn, di = kAnn, ed = kAnn;
+  ann2["CHECKNUMBER"] = "1002";  // the same name, amount and account: a double all the same
+  cy["FIRSTNAME"] = "Cy";
+  di["FIRSTNAME"] = "Di";
+  ed["FIRSTNAME"] = "Ed";
+  // The first import; since then Cy's check was printed, Di's account and
+  // Ed's amount changed.
+  auto firstImport = [&] {
+    writeOrderForms({kAnn, cy, di, ed});
+    runImport("ImportVEKFormChecks", 1);
+    ChecksFile station;
+    ASSERT_EQ(station.open(), 0);
+    station.setRecordOrder();
+    while (station.next() == 0) {
+      const std::string first(text::trim(station.FirstName.value()));
+      if (first == "Cy") station.Done = "Y";
+      if (first == "Di") station.AccountNumber = "000999999";
+      if (first == "Ed") station.Amount.setText("125.51");
+      ASSERT_EQ(station.put(), 0);
+    }
+    station.close();
+  };
+  const struct {
+    int answer;
+    Rows checks;
+    std::string told;
+  } cases[] = {
+      {ui::ButtonCancel,
+       {"Ann", "Cy", "Di", "Ed"},
+       "Import Cancelled: The import was cancelled: nothing was added to CHECKS."},
+      {ui::ButtonNo,
+       {"Ann", "Cy", "Di", "Ed", "Cy", "Di", "Ed"},
+       "Cannot ADD to Checks!: 3 records were added to CHECKS from the order-form file " + vekform() +
+           ".\n2 lines were left out:\nLine 1 (Ann Abernathy-Smithson): already in CHECKS and not yet printed\n"
+           "Line 3 (Ann Abernathy-Smithson): already in CHECKS and not yet printed"},
+      {ui::ButtonYes,
+       {"Ann", "Cy", "Di", "Ed", "Ann", "Cy", "Ann", "Di", "Ed"},
+       "Import Finished: 5 records were added to CHECKS from the order-form file " + vekform() + "."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    {
+      ChecksFile station;
+      if (station.open() == 0) {
+        ASSERT_EQ(station.empty(), 0);
+        station.close();
+      }
+    }
+    firstImport();
+    writeOrderForms({kAnn, cy, ann2, di, ed});
+    Script script;
+    script.on("")
+        .answerMessage(c.answer,
+                       "2 of the checks in the order-form file are already in CHECKS and not yet printed, with the "
+                       "same name, amount and account")
+        .answerMessage(ui::ButtonOk);
+    call(script, "ImportVEKFormChecks");
+    ASSERT_EQ(script.messages().size(), 2u);
+    EXPECT_EQ(script.messages()[0].request.defaultButton, ui::ButtonNo);
+    const auto& last = script.messages().back().request;
+    EXPECT_EQ(last.caption + ": " + last.text, c.told);
+    EXPECT_EQ(stationRows<ChecksFile>({"FirstName"}), c.checks);
+  }
 }
 
 TEST_F(OrderFormImportTest, ChecksAndAnEmptyFileAddNothingWhenNoRecordQualifies) {

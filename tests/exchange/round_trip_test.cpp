@@ -1,6 +1,6 @@
 // 10,000 names with commas, double quotes, line breaks in their memos and
 // accented letters go out through the export window with every exportable
-// field and the heading, and come back through "A&uto" (dates read with "@D1")
+// field and the heading, and come back through "Au&to" (dates read with "@D1")
 // field for field; the sqlite3 program's own CSV import reads the same values.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -112,7 +112,7 @@ TEST_F(RoundTrip, EveryExportableFieldGoesOutAndComesBackFieldForField) {
   ReleaseFile(MAIL);
   Script in;
   auto& w = in.on("Import");
-  w.press("A&uto");
+  w.press("Au&to");
   for (int column : kDateColumns) {
     w.selectRow(imp::ColumnList, column).press("&Picture");
     answerPicture(in, "@D1");

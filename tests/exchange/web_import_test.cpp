@@ -41,7 +41,7 @@ TEST_F(WebImportTest, OrdersFromAHeadingLineWithQuantitiesPricesDatesAndMemos) {
     Script script;
     Rows assigned;
     script.on("CorvaneInvoice")
-        .press("A&uto")
+        .press("Au&to")
         .check([&](ui::Window& w) {
           for (const std::string& r : listRows(w, imp::TargetList))
             if (r.find('=') != std::string::npos) assigned.push_back(r);
@@ -92,7 +92,7 @@ TEST_F(WebImportTest, NamesAndChecksTakeOnlyTheirOwnTargets) {
     Rows assigned;
     int targets = 0;
     script.on(c.procedure)
-        .press("A&uto")
+        .press("Au&to")
         .check([&](ui::Window& w) {
           const Rows all = listRows(w, imp::TargetList);
           targets = static_cast<int>(all.size());
@@ -114,7 +114,7 @@ TEST_F(WebImportTest, AnImportedCardNumberIsSealedAtRest) {
   const std::string file =
       writeFile("orders.csv", "\"ORD:FirstName\",\"ORD:CardNumber\"\r\n\"Ann\",\"4111222233334444\"\r\n");
   Script script;
-  script.on("CorvaneInvoice").press("A&uto").press("&OK").answerMessage(ui::ButtonOk, "1 record was imported");
+  script.on("CorvaneInvoice").press("Au&to").press("&OK").answerMessage(ui::ButtonOk, "1 record was imported");
   script.on("").answerFile(file);
   call(script, "CorvaneInvoice");
   EXPECT_EQ(stationRows<OrdersFile>({"FirstName", "CardNumber"}), (Rows{"Ann|4111222233334444"}));

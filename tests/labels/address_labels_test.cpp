@@ -72,12 +72,12 @@ TEST_F(AddressLabelsTest, EachButtonPrintsTheTaggedNamesInItsOrderAndTheWindowCl
   }
 }
 
-TEST_F(AddressLabelsTest, MailingLabelLinesLieInTheLabelRowsKeepTheDeclaredHeightAndMoveByTheShift) {
+TEST_F(AddressLabelsTest, MailingLabelLinesLieInTheLabelRowsALabelApartAndMoveByTheShift) {
   addNames({{"", "Smith", "", "9 Long Road", "Abcdefghijklmnopqrstuvwxy", "IL", "12345-6789"},
             {"Anna", "Bell", "Bell & Co", "1 Main St", "Springfield", "", "62701"},
             {"Bert", "Cole", "", "2 Main St", "Springfield", "IL", "62702"},
             {"Cleo", "Dunn", "", "3 Main St", "Springfield", "IL", "62703"}});
-  definition.labelHeight = "0.5";  // below the declared 0.979: rows stay 0.979 apart
+  definition.labelHeight = "0.9";  // below the declared 0.979, above what a label prints: rows 0.9 apart
   definition.xAdj = "0.1";
   definition.yAdj = "0.05";
   Script script;
@@ -100,10 +100,10 @@ TEST_F(AddressLabelsTest, MailingLabelLinesLieInTheLabelRowsKeepTheDeclaredHeigh
   ASSERT_NE(company, nullptr);
   EXPECT_EQ(std::make_pair(company->x, company->y), std::make_pair(left + 2750, top + 115));
   EXPECT_NE(find(rs, "Springfield,   62701"), nullptr);
-  // The fourth label starts the second row, 0.979 in down.
+  // The fourth label starts the second row, a label (0.9 in) down.
   const report::TextRun* cleo = find(rs, "Cleo Dunn");
   ASSERT_NE(cleo, nullptr);
-  EXPECT_EQ(std::make_pair(cleo->x, cleo->y), std::make_pair(left, top + 979 + 302));
+  EXPECT_EQ(std::make_pair(cleo->x, cleo->y), std::make_pair(left, top + 900 + 302));
 }
 
 TEST_F(AddressLabelsTest, NoTagShowsTheNoteBeforeAskingAnythingAndACancelledDefinitionEndsSilently) {
@@ -136,6 +136,8 @@ TEST_F(AddressLabelsTest, NoTagShowsTheNoteBeforeAskingAnythingAndACancelledDefi
 
 TEST_F(AddressLabelsTest, ThePreviewOpensAtHalfSizeForEnvelopesOnlyAndPrintsFromThere) {
   fourNames();
+  definition.labelWidth = "8.25";  // a sheet each of the three faces fits
+  definition.labelHeight = "4.5";
   struct Case {
     const char* report;
     const char* zone;
@@ -161,6 +163,9 @@ TEST_F(AddressLabelsTest, ShippingLabelsCarryTheCompanyChosenOnTheLabelWindow) {
   fourNames();
   addCompanies({{"Acme Supply", "5 Mill Rd", "Troy, NY 12180", "5185551234", "5185554321", "0.08"},
                 {"Beta Goods", "7 Bay St", "Erie, PA 16501", "8005550199", "0", "0.065"}});
+  definition.labelWidth = "4.19";  // six shipping labels a sheet
+  definition.labelHeight = "3.333";
+  definition.left = "0.12";
   Script script;
   script.on("LabelSortWindow").press("Print Shipping Label - Avery 5196");
   script.on("CompanyForm")

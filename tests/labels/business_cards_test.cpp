@@ -288,9 +288,9 @@ TEST_F(CardReportsTest, EveryReportPrintsEveryCardInBusinessNameOrderOnTheChosen
     Definition sheet;
     int across, down;  // the pitch, thousandths of an inch
   };
-  Definition cards;  // 10 cards a sheet
+  Definition cards;  // 10 cards a sheet, cut a little shorter than designed: the rows follow the sheet
   cards.labelWidth = "3.5";
-  cards.labelHeight = "1.5";  // below the declared 2 in: styles 2 to 7 keep 2 in
+  cards.labelHeight = "1.95";
   cards.left = "0.75";
   cards.top = "0.5";
   Definition labels;  // 30 labels a sheet
@@ -298,10 +298,10 @@ TEST_F(CardReportsTest, EveryReportPrintsEveryCardInBusinessNameOrderOnTheChosen
   labels.labelHeight = "1";
   labels.left = "0.188";
   const Case cases[] = {
-      {"PrintCardsStyle1", true, cards, 3500, 1500}, {"PrintCardsStyle2", true, cards, 3500, 2000},
-      {"PrintCardsStyle3", true, cards, 3500, 2000}, {"PrintCardsStyle4", true, cards, 3500, 2000},
-      {"PrintCardsStyle5", true, cards, 3500, 2000}, {"PrintCardsStyle6", true, cards, 3500, 2000},
-      {"PrintCardsStyle7", true, cards, 3500, 2000}, {"PrintReturnAddressLabels", false, labels, 2750, 1000},
+      {"PrintCardsStyle1", true, cards, 3500, 1950}, {"PrintCardsStyle2", true, cards, 3500, 1950},
+      {"PrintCardsStyle3", true, cards, 3500, 1950}, {"PrintCardsStyle4", true, cards, 3500, 1950},
+      {"PrintCardsStyle5", true, cards, 3500, 1950}, {"PrintCardsStyle6", true, cards, 3500, 1950},
+      {"PrintCardsStyle7", true, cards, 3500, 1950}, {"PrintReturnAddressLabels", false, labels, 2750, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report);
@@ -322,8 +322,8 @@ TEST_F(CardReportsTest, EveryReportPrintsEveryCardInBusinessNameOrderOnTheChosen
     EXPECT_EQ(names[1].x - names[0].x, c.across);
     const size_t perRow = c.photograph ? 2 : 3;
     EXPECT_EQ(names[perRow].y - names[0].y, c.down);
-    // Ten cards a page (style 1 keeps the 1.5 in rows: fourteen).
-    EXPECT_EQ(names.back().page, c.down == 2000 ? 1 : 0);
+    // Ten cards a page; thirty labels.
+    EXPECT_EQ(names.back().page, c.photograph ? 1 : 0);
     // The first card's photograph, half an inch square; none on the others.
     std::vector<report::ImageItem> photos;
     for (const auto& page : printedPages())

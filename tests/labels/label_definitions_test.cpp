@@ -27,12 +27,14 @@ class LabelsTest : public StockTest {
     ui::installRegistry(&procedures);
   }
   // Adds a definition straight to the file.
-  void add(const std::string& name, int type) {
+  void add(const std::string& name, int type, const std::string& width = "2.75", const std::string& height = "1") {
     if (!DYNALBLS.isOpen()) {
       DYNALBLS.create();
       ASSERT_EQ(DYNALBLS.open(), 0);
     }
     Definition d;
+    d.labelWidth = width;
+    d.labelHeight = height;
     d.load();
     DYNALBLS.LabelName = name;
     DYNALBLS.LabelType = type;
@@ -198,10 +200,14 @@ TEST_F(LabelsTest, PrintWithNoDefinitionSaysSoAndChoosesNothing) {
 }
 
 // The definitions window opens on the definition the report used last (kept
-// in the settings between runs), else on the first; either is highlighted
-// and in view.
-TEST_F(LabelsTest, TheDefinitionsWindowOpensOnTheOneTheReportUsedLast) {
+// in the settings between runs) while its label holds the report's face, else
+// on the smallest that holds it (the first by name among equals); either is
+// highlighted and in view. Print on one too small says so with both sizes,
+// and the window stays.
+TEST_F(LabelsTest, TheDefinitionsWindowOpensOnOneThatHoldsTheFaceAndRefusesOneTooSmall) {
+  add("A Small Tag", 2, "2", "0.5");
   add("Avery 5160", 2);
+  add("Big Sheet", 2, "8.5", "11");
   add("Continuous 1 Across", 1);
   for (int i = 0; i < 40; ++i) add("Sheet " + std::to_string(100 + i), 2);  // more than a page of rows
   add("Zebra Roll", 1);
@@ -227,16 +233,33 @@ TEST_F(LabelsTest, TheDefinitionsWindowOpensOnTheOneTheReportUsedLast) {
     EXPECT_EQ(response(), Response::Completed);
   };
   printWith([](WindowScript& w) { w.doubleClickRow(win::BrowseDynaLbls::List, 1); }, "Avery 5160");
-  printWith([](WindowScript& w) { w.typeKeys(win::BrowseDynaLbls::List, "Z").press("&Print"); }, "Avery 5160");
+  printWith(
+      [](WindowScript& w) {
+        w.scroll(win::BrowseDynaLbls::List, ui::Event::ScrollTop)
+            .press("&Print")
+            .answerMessage(ui::ButtonOk,
+                           "A Small Tag holds labels of 2 x 0.5 in; a test stock label needs 2.75 x "
+                           "0.655 in.")
+            .check([](ui::Window& w) { EXPECT_TRUE(w.isOpen()) << "the window stays for another choice"; })
+            .scroll(win::BrowseDynaLbls::List, ui::Event::ScrollBottom)
+            .press("&Print");
+      },
+      "Avery 5160");
   EXPECT_EQ(ini("TestStockLabels", "LabelDefinition"), "Zebra Roll");
   printWith([](WindowScript& w) { w.press("&Print"); }, "Zebra Roll");
   EXPECT_EQ(std::string(DYNALBLS.LabelName.trimmed()), "Zebra Roll");
 
-  // A definition deleted since: the first again.
+  // The one used last, made too small since, or deleted: the best fit again.
   ASSERT_TRUE(find("Zebra Roll"));
-  ASSERT_EQ(DYNALBLS.erase(), 0);
+  DYNALBLS.LabelHeight.setText("0.5");
+  ASSERT_EQ(DYNALBLS.put(), 0);
   DYNALBLS.close();
   printWith([](WindowScript& w) { w.press("&Print"); }, "Avery 5160");
+  EXPECT_EQ(ini("TestStockLabels", "LabelDefinition"), "Avery 5160");
+  ASSERT_TRUE(find("Avery 5160"));
+  ASSERT_EQ(DYNALBLS.erase(), 0);
+  DYNALBLS.close();
+  printWith([](WindowScript& w) { w.press("&Print"); }, "Continuous 1 Across");
 }
 
 }  // namespace

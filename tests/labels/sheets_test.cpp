@@ -77,14 +77,14 @@ class SheetsTest : public LabelsAreaTest {
 
 TEST_F(SheetsTest, ANewDefinitionsFileStartsWithTheShippedSheetsAndAnExistingOneIsLeftAlone) {
   AcquireFile(DYNALBLS);
-  EXPECT_EQ(DYNALBLS.records(), 6);  // labels, cards, the envelope, checks and the invoice
+  EXPECT_EQ(DYNALBLS.records(), 7);  // labels, cards, shipping labels, the envelope, checks and the invoice
   DYNALBLS.clear();
   DYNALBLS.LabelName = kCards10;
   ASSERT_EQ(DYNALBLS.get(DYNALBLS.LabelNameKey), 0);
   EXPECT_EQ(DYNALBLS.erase(), 0);
   ReleaseFile(DYNALBLS);
   AcquireFile(DYNALBLS);
-  EXPECT_EQ(DYNALBLS.records(), 5);
+  EXPECT_EQ(DYNALBLS.records(), 6);
   ReleaseFile(DYNALBLS);
 }
 

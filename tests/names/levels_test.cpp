@@ -32,7 +32,7 @@ class Levels : public NamesTest {
       MAIL.Tab4 = d.company;
       MAIL.Date = 80000;
       MAIL.HomePhone = "3095550101";
-      if (!d.l3.empty()) MAIL.L3.setText(d.l3);
+      if (!d.l3.empty()) MAIL.LevelCount3.setText(d.l3);
     });
   }
   static Rows firstNames(ui::Window& w) {

@@ -24,7 +24,7 @@ class NamesForm : public NamesTest {
     MAIL.FirstName = first;
     MAIL.IDNumber = id;
     MAIL.SponsorID = sponsorId;
-    MAIL.L1.setText(l1);
+    MAIL.LevelCount1.setText(l1);
     EXPECT_EQ(MAIL.add(), 0);
     const int64_t p = MAIL.recordPointer();
     ReleaseFile(MAIL);
@@ -225,7 +225,8 @@ TEST_F(NamesForm, ANewNameLeftUntouchedStillAsksBeforeClosingAndAddsNothing) {
 // the fields after it get their own text; a value its picture refuses is said
 // (a beep) and keeps the focus, the typing after it then corrects it.
 TEST_F(NamesForm, TypingPastAFieldsWidthKeepsItsStartAndARefusedValueIsSaid) {
-  int focusAfterRefusal = 0, beepsAfterRefusal = 0;
+  int focusAfterRefusal = 0;
+  std::string shownAfterRefusal;
   Script script;
   script.on("UpdateMAIL")
       .type(form::MAI_FirstName, "Anna")
@@ -236,19 +237,20 @@ TEST_F(NamesForm, TypingPastAFieldsWidthKeepsItsStartAndARefusedValueIsSaid) {
       .type(form::MAI_State, "OK")
       .type(form::MAI_Zip, "74103")
       .type(form::MAI_Date, "13/45/26")
+      .answerMessage(ui::ButtonOk, "\"13/45/26\" is not a date.\nDate takes a date as mm/dd/yy.")
       .check([&](ui::Window& w) {
         focusAfterRefusal = w.focus();
-        beepsAfterRefusal = script.beeps();
+        shownAfterRefusal = w.control(form::MAI_Date)->shown;
       })
       .type(form::MAI_Date, "10/14/26")
       .type(form::MAI_Level, "1x")
+      .answerMessage(ui::ButtonOk, "\"1x\" is not a number.\nLevel takes a number, at most 99.")
       .type(form::MAI_Level, "1")
       .press(form::OK);
   MAIL.clear();
   call(script, "UpdateMAIL", Request::Insert);
   EXPECT_EQ(focusAfterRefusal, form::MAI_Date);
-  EXPECT_EQ(beepsAfterRefusal, 1);
-  EXPECT_EQ(script.beeps(), 2);
+  EXPECT_EQ(shownAfterRefusal, "13/45/26") << "kept for correction";
   EXPECT_EQ(rows({"FirstName", "LastName", "CompanyName", "Address", "City", "State", "Zip", "Date", "Level"}),
             Rows{"Anna|Jablonski-Meyer|Acme Supply|55 Pine Road|Tulsa|OK|74103|" +
                  std::to_string(date::fromMDY(10, 14, 2026)) + "|1"});

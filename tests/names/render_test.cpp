@@ -171,7 +171,7 @@ TEST_F(NamesRender, TheLevelsBrowseShowsItsRowsAndCounts) {
     MAIL.LastName = "Network";
     MAIL.Level = level;
     MAIL.Tab4 = "ACME";
-    MAIL.L2.setText("12.00");
+    MAIL.LevelCount2.setText("12.00");
   });
   render("BrowseLevels", Request::None, [&](ui::Window& w) {
     auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, w.find("?List")));

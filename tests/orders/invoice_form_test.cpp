@@ -141,6 +141,14 @@ TEST_F(InvoiceForm, AmountsPastTheirFieldsAreRefusedAndNothingIsSaved) {
             .press(form::Calculator)
             .answerMessage(ui::ButtonOk, "The shipping would be 1,000.00, and it can be at most 999.99")
             .type(form::ORD_P1, "10")
+            .press(form::OK)
+            // The refused quantity is still what the line shows: said again, nothing saved.
+            .answerMessage(ui::ButtonOk, "A quantity can be at most 255")
+            .check([](ui::Window& w) {
+              EXPECT_EQ(shown(w, "ORD:Q1"), "256");
+              EXPECT_EQ(w.focus(), form::ORD_Q1);
+            })
+            .type(form::ORD_Q1, "255")
             .press(form::OK);
       },
       script);
@@ -158,7 +166,7 @@ TEST_F(InvoiceForm, TheCustomerAndCardNumberComeFromTheNamesListAndTheCardIsSeal
     MAIL.City = "Peoria";
     MAIL.State = "IL";
     MAIL.Zip = "61602-1234";
-    MAIL.X10 = n == 1 ? card : "5500000000000004";
+    MAIL.CardNumber = n == 1 ? card : "5500000000000004";
   });
   Script script;
   // "Close" without choosing still gives the highlighted client.

@@ -115,7 +115,7 @@ TEST_F(Keeper, TheInternetLinkOpensTheAddressTheFileHoldsNow) {
         station.WebSiteAddress = "https://new-shop.example/login";
         ASSERT_EQ(station.put(), 0);
       })
-      .press("&InternetLink")
+      .press("Internet&Link")
       .press("Close");
   call(script, "Password");
   EXPECT_EQ(links, std::vector<std::string>{"https://new-shop.example/login"});

@@ -7,6 +7,18 @@
 #include <iterator>
 
 namespace tolve::testing {
+namespace {
+
+// Taken as the program loads, before any test points TMPDIR elsewhere.
+const std::filesystem::path kStartedWith = [] {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::temp_directory_path(ec);
+  return ec ? std::filesystem::path("/tmp") : p;
+}();
+
+}  // namespace
+
+std::filesystem::path SystemTemporaryFolder() { return kStartedWith; }
 
 TempDir::TempDir(const std::string& tag) {
   std::string pattern = (std::filesystem::temp_directory_path() / ("tolve-" + tag + "-XXXXXX")).string();
@@ -25,6 +37,20 @@ TempDir::~TempDir() {
 std::string TempDir::write(const std::string& name, const std::string& bytes) const {
   std::ofstream(file(name), std::ios::binary) << bytes;
   return file(name);
+}
+
+TemporaryFolderAt::TemporaryFolderAt(const std::filesystem::path& folder) {
+  if (const char* was = std::getenv("TMPDIR")) saved_ = was;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  ::setenv("TMPDIR", folder.c_str(), 1);
+}
+
+TemporaryFolderAt::~TemporaryFolderAt() {
+  if (saved_)
+    ::setenv("TMPDIR", saved_->c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 }
 
 std::string readBytes(const std::filesystem::path& path) {

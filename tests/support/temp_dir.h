@@ -1,7 +1,9 @@
 #pragma once
 // A fresh temporary folder per test, removed with everything in it when its
-// holder goes; small file helpers.
+// holder goes; the program's temporary folder pointed elsewhere; small file
+// helpers.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace tolve::testing {
@@ -22,6 +24,26 @@ class TempDir {
 
   std::filesystem::path path;
 };
+
+// Points TMPDIR at `folder` (made when missing) for the holder's life, the
+// earlier value back after: what the code under test leaves in its temporary
+// folder is the test's to see and goes with the test's folder.
+class TemporaryFolderAt {
+ public:
+  explicit TemporaryFolderAt(const std::filesystem::path& folder);
+  ~TemporaryFolderAt();
+  TemporaryFolderAt(const TemporaryFolderAt&) = delete;
+  TemporaryFolderAt& operator=(const TemporaryFolderAt&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+// The temporary folder the test program started with, wherever
+// TemporaryFolderAt points TMPDIR now: for folders another user must reach
+// (a print server's filters run as the server's own user), which a test's own
+// folder (its owner's alone) does not let through.
+std::filesystem::path SystemTemporaryFolder();
 
 // The whole content of a file ("" when it cannot be read).
 std::string readBytes(const std::filesystem::path& path);

@@ -1,5 +1,5 @@
-// tolve-mkwin <structure.win> <header.h>: writes the header naming the
-// structure's controls (see window_names.h). The header is rewritten only when
+// tolve-mkwin <structure.win|structure.rpt> <header.h>: writes the header
+// naming the structure's controls (see window_names.h). The header is rewritten only when
 // its text changes, so an edit elsewhere in the structure recompiles nothing.
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: tolve-mkwin <structure.win> <header.h>\n");
+    std::fprintf(stderr, "usage: tolve-mkwin <structure.win|structure.rpt> <header.h>\n");
     return 2;
   }
   const std::filesystem::path source(argv[1]), target(argv[2]);
@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   std::string header;
   try {
     const std::string where = source.parent_path().filename().string() + "/" + source.filename().string();
-    header = tolve::mkwin::windowNamesHeader(text.str(), source.stem().string(), where);
+    header = source.extension() == ".rpt" ? tolve::mkwin::reportNamesHeader(text.str(), source.stem().string(), where)
+                                          : tolve::mkwin::windowNamesHeader(text.str(), source.stem().string(), where);
   } catch (const tolve::ui::StructureError& e) {
     std::fprintf(stderr, "tolve-mkwin: %s\n", e.what());
     return 1;

@@ -43,6 +43,12 @@ class SqliteStatement final : public detail::Statement {
   void bindBlob(int index, std::string_view bytes) override {
     sqlite3_bind_blob64(s_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
   }
+  void bindKeptText(int index, std::string_view text) override {
+    sqlite3_bind_text64(s_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+  }
+  void bindKeptBlob(int index, std::string_view bytes) override {
+    sqlite3_bind_blob64(s_, index, bytes.data(), bytes.size(), SQLITE_STATIC);
+  }
   void bindNull(int index) override { sqlite3_bind_null(s_, index); }
   detail::Step step() override;
   void reset() override { sqlite3_reset(s_); }

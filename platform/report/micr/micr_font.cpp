@@ -241,28 +241,8 @@ std::string cmapTable() {
   return b.data();
 }
 
-std::string buildFont() {
-  std::vector<Glyph> glyphs(2);  // the missing glyph and the blank: no ink
-  for (char c : kCharacters) glyphs.push_back(glyphOf(c));
-  Box all;
-  int maxPoints = 0, maxContours = 0;
-  for (const Glyph& g : glyphs) {
-    if (g.contours.empty()) continue;
-    all = {std::min(all.xMin, g.box.xMin), std::min(all.yMin, g.box.yMin), std::max(all.xMax, g.box.xMax),
-           std::max(all.yMax, g.box.yMax)};
-    int points = 0;
-    for (const auto& contour : g.contours) points += static_cast<int>(contour.size());
-    maxPoints = std::max(maxPoints, points);
-    maxContours = std::max(maxContours, static_cast<int>(g.contours.size()));
-  }
-
-  Bytes glyf, loca;
-  for (const Glyph& g : glyphs) {
-    loca.u32(static_cast<uint32_t>(glyf.size()));
-    glyf.bytes(glyphRecord(g));
-  }
-  loca.u32(static_cast<uint32_t>(glyf.size()));
-
+// The font header: its size, its glyphs' box, long offsets.
+std::string headTable(const Box& all) {
   Bytes head;
   head.u32(0x00010000);
   head.u32(0x00010000);  // revision 1.0
@@ -283,7 +263,11 @@ std::string buildFont() {
   head.i16(2);
   head.i16(1);  // long offsets in loca
   head.i16(0);
+  return head.data();
+}
 
+// The horizontal header: ascent, descent and the one advance.
+std::string hheaTable(const Box& all) {
   Bytes hhea;
   hhea.u32(0x00010000);
   hhea.i16(kAscentUnits);
@@ -299,13 +283,11 @@ std::string buildFont() {
   for (int k = 0; k < 4; ++k) hhea.i16(0);
   hhea.i16(0);
   hhea.u16(kGlyphCount);
+  return hhea.data();
+}
 
-  Bytes hmtx;
-  for (const Glyph& g : glyphs) {
-    hmtx.u16(kPitchUnits);
-    hmtx.i16(g.contours.empty() ? 0 : g.box.xMin);
-  }
-
+// The largest glyph's counts.
+std::string maxpTable(int maxPoints, int maxContours) {
   Bytes maxp;
   maxp.u32(0x00010000);
   maxp.u16(kGlyphCount);
@@ -315,7 +297,11 @@ std::string buildFont() {
   maxp.u16(0);
   maxp.u16(2);                              // zones
   for (int k = 0; k < 8; ++k) maxp.u16(0);  // no instructions, no composites
+  return maxp.data();
+}
 
+// No glyph names; the underline; a fixed pitch.
+std::string postTable() {
   Bytes post;
   post.u32(0x00030000);  // no glyph names
   post.u32(0);
@@ -323,7 +309,11 @@ std::string buildFont() {
   post.i16(kUnitsPerEm / 40);
   post.u32(1);  // every character one pitch
   for (int k = 0; k < 4; ++k) post.u32(0);
+  return post.data();
+}
 
+// The weight, width, metrics and character ranges.
+std::string os2Table() {
   Bytes os2;
   os2.u16(4);
   os2.i16(kPitchUnits);
@@ -360,15 +350,47 @@ std::string buildFont() {
   os2.u16(0);
   os2.u16(' ');
   os2.u16(1);
+  return os2.data();
+}
+
+std::string buildFont() {
+  std::vector<Glyph> glyphs(2);  // the missing glyph and the blank: no ink
+  for (char c : kCharacters) glyphs.push_back(glyphOf(c));
+  Box all;
+  int maxPoints = 0, maxContours = 0;
+  for (const Glyph& g : glyphs) {
+    if (g.contours.empty()) continue;
+    all = {std::min(all.xMin, g.box.xMin), std::min(all.yMin, g.box.yMin), std::max(all.xMax, g.box.xMax),
+           std::max(all.yMax, g.box.yMax)};
+    int points = 0;
+    for (const auto& contour : g.contours) points += static_cast<int>(contour.size());
+    maxPoints = std::max(maxPoints, points);
+    maxContours = std::max(maxContours, static_cast<int>(g.contours.size()));
+  }
+
+  Bytes glyf, loca;
+  for (const Glyph& g : glyphs) {
+    loca.u32(static_cast<uint32_t>(glyf.size()));
+    glyf.bytes(glyphRecord(g));
+  }
+  loca.u32(static_cast<uint32_t>(glyf.size()));
+
+  Bytes hmtx;
+  for (const Glyph& g : glyphs) {
+    hmtx.u16(kPitchUnits);
+    hmtx.i16(g.contours.empty() ? 0 : g.box.xMin);
+  }
 
   struct Table {
     const char (&tag)[5];
     std::string data;
   };
   // In the order of their tags.
-  const Table tables[] = {{"OS/2", os2.data()},  {"cmap", cmapTable()}, {"glyf", glyf.data()}, {"head", head.data()},
-                          {"hhea", hhea.data()}, {"hmtx", hmtx.data()}, {"loca", loca.data()}, {"maxp", maxp.data()},
-                          {"name", nameTable()}, {"post", post.data()}};
+  const Table tables[] = {{"OS/2", os2Table()},     {"cmap", cmapTable()},
+                          {"glyf", glyf.data()},    {"head", headTable(all)},
+                          {"hhea", hheaTable(all)}, {"hmtx", hmtx.data()},
+                          {"loca", loca.data()},    {"maxp", maxpTable(maxPoints, maxContours)},
+                          {"name", nameTable()},    {"post", postTable()}};
   const unsigned count = std::size(tables);
   Bytes font;
   font.u32(0x00010000);

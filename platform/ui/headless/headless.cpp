@@ -18,6 +18,7 @@ struct WindowScript::Action {
     Click,
     ClickAt,
     Key,
+    AccessKey,
     TypeKeys,
     SelectRow,
     RightClickRow,
@@ -55,10 +56,10 @@ struct WindowScript::Action {
   bool isAnswer() const { return kind >= AnswerMessage; }
   std::string describe() const {
     static const char* const names[] = {
-        "type",          "press",          "click",          "clickAt",      "key",       "typeKeys",  "selectRow",
-        "rightClickRow", "rightClickList", "doubleClickRow", "scroll",       "dragThumb", "selectTab", "focus",
-        "close",         "move",           "resize",         "maximize",     "wait",      "check",     "answerMessage",
-        "answerPopup",   "answerFile",     "cancelFile",     "answerPrinter"};
+        "type",          "press",         "click",          "clickAt",        "key",          "accessKey", "typeKeys",
+        "selectRow",     "rightClickRow", "rightClickList", "doubleClickRow", "scroll",       "dragThumb", "selectTab",
+        "focus",         "close",         "move",           "resize",         "maximize",     "wait",      "check",
+        "answerMessage", "answerPopup",   "answerFile",     "cancelFile",     "answerPrinter"};
     std::string out = names[kind];
     if (!control.name.empty())
       out += " " + control.name;
@@ -154,6 +155,9 @@ WindowScript& WindowScript::clickAt(Ctl c, long x, long y) {
 }
 WindowScript& WindowScript::key(Ctl c, int keyCode, char ch) {
   TOLVE_ACTION(Key, a.control = std::move(c), a.n = keyCode, a.m = static_cast<unsigned char>(ch));
+}
+WindowScript& WindowScript::accessKey(char letter) {
+  TOLVE_ACTION(AccessKey, a.n = static_cast<unsigned char>(letter), a.text = std::string(1, letter));
 }
 WindowScript& WindowScript::typeKeys(Ctl c, std::string chars) {
   TOLVE_ACTION(TypeKeys, a.control = std::move(c), a.text = std::move(chars));
@@ -269,6 +273,13 @@ void perform(Window& w, Action& a) {
     case Action::Key: {
       int n = a.control.number == 0 && a.control.name.empty() ? 0 : resolve(w, a.control, a);
       input::key(w, n, static_cast<int>(a.n), static_cast<char>(a.m));
+      break;
+    }
+    case Action::AccessKey: {
+      const char letter = static_cast<char>(a.n);
+      const int code = typedKeyCode(letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter);
+      if (code == 0) throw ScriptError(w.name() + ": " + a.describe() + ": not a letter or digit");
+      input::key(w, w.focus(), KeyAlt | code);
       break;
     }
     case Action::TypeKeys: {

@@ -46,10 +46,12 @@ class ScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A control of a script's step. Implicit on purpose: a step takes a number
+// (a generated name) or a text as it stands.
 struct Ctl {
-  Ctl(int n) : number(n) {}                   // NOLINT
-  Ctl(const char* s) : name(s) {}             // NOLINT
-  Ctl(std::string s) : name(std::move(s)) {}  // NOLINT
+  Ctl(int n) : number(n) {}
+  Ctl(const char* s) : name(s) {}
+  Ctl(std::string s) : name(std::move(s)) {}
   int number = 0;
   std::string name;
 };
@@ -67,6 +69,7 @@ class WindowScript {
   WindowScript& clickAt(Ctl control, long x, long y);        // at a place, in the window's dialog units
   WindowScript& key(Ctl control, int keyCode, char ch = 0);  // a key on a control (0: the window)
   WindowScript& typeKeys(Ctl control, std::string chars);    // each character as a key
+  WindowScript& accessKey(char letter);                      // Alt with a letter or digit, at the focus
   WindowScript& selectRow(Ctl list, int row);
   WindowScript& rightClickRow(Ctl list, int row);
   // A right click below a list's rows (all an empty list has): the list's

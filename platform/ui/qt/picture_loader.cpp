@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/images/picture.h"
+#include "platform/ui/resource_reader.h"
 #include "platform/values/text.h"
-#include "resources/resources.h"
 
 namespace tolve::ui::qt {
 
@@ -21,10 +21,10 @@ QImage loadPicture(std::string_view name) {
   if (resourceOnly) trimmed = std::string(text::trim(std::string_view(trimmed).substr(1)));
   if (trimmed.empty()) return {};
   std::string wanted = text::upper(trimmed);
-  for (const std::string& path : tolve::resources::list("pictures/")) {
+  for (const std::string& path : ListResources("pictures/")) {
     std::string base = path.substr(path.find_last_of('/') + 1);
     if (text::upper(base) == wanted || text::upper(path) == wanted) {
-      if (auto bytes = tolve::resources::read(path)) return decodePicture(*bytes);
+      if (auto bytes = ReadResource(path)) return decodePicture(*bytes);
     }
   }
   if (resourceOnly) return {};

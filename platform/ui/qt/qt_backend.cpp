@@ -29,7 +29,7 @@
 #include "platform/ui/qt/control_adapter.h"
 #include "platform/ui/qt/dialog_text.h"
 #include "platform/ui/qt/key_map.h"
-#include "platform/ui/qt/mnemonics.h"
+#include "platform/ui/qt/access_key_filter.h"
 #include "platform/ui/qt/picture_loader.h"
 #include "platform/ui/qt/printer_dialog.h"
 #include "platform/ui/qt/stacking.h"
@@ -212,13 +212,6 @@ class InputFilter : public QObject {
       // A list never moves by itself; Tab still moves the focus.
       return base != KeyTab;
     }
-    // A closed drop list keeps its choice against typing: characters meant
-    // for a field (a note typed on after Tab) would change it unseen, so they
-    // only beep. Its arrows, and its list once opened (Space, Alt+Down), choose.
-    if (kind == ControlKind::List && static_cast<unsigned char>(ch) > ' ' && !(code & (KeyCtrl | KeyAlt))) {
-      QApplication::beep();
-      return true;
-    }
     return false;
   }
 
@@ -281,8 +274,8 @@ QtBackend::QtBackend() {
   QFont::insertSubstitution(QStringLiteral("Americana XBdCn BT"), QStringLiteral("Liberation Sans Narrow"));
   QFont::insertSubstitution(QStringLiteral("Brush455 BT"), QStringLiteral("Liberation Serif"));
   filter_ = std::make_unique<InputFilter>(this);
-  mnemonics_ = std::make_unique<MnemonicCycler>(this);
-  qApp->installEventFilter(mnemonics_.get());
+  accessKeys_ = std::make_unique<AccessKeyFilter>(this);
+  qApp->installEventFilter(accessKeys_.get());
   clock_.start();
 }
 
@@ -983,6 +976,7 @@ int QtBackend::messageBox(const MessageRequest& r) {
   QMessageBox box(innermostFrame(*this));
   box.setWindowTitle(toQt(r.caption));
   const QString body = toQt(r.text);  // the runtime has made each "|" a new line
+  box.setTextFormat(Qt::PlainText);   // a message may quote what the user typed
   box.setText(body);
   switch (r.icon) {
     case IconWarning:
@@ -1100,5 +1094,11 @@ void QtBackend::setCursor(std::string_view cursor) {
 }
 
 void QtBackend::beep(int, int) { QApplication::beep(); }
+
+void QtBackend::openMenu(Window& w, int menu) {
+  View* v = view(w);
+  if (!v || !v->menuBar) return;
+  if (auto it = v->menus.find(menu); it != v->menus.end()) v->menuBar->setActiveAction(it->second->menuAction());
+}
 
 }  // namespace tolve::ui::qt

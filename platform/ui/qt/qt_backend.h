@@ -71,6 +71,7 @@ class QtBackend : public ui::Backend {
   std::string clipboard() override;
   void setCursor(std::string_view cursor) override;
   void beep(int frequency, int duration) override;
+  void openMenu(Window& w, int menu) override;
   void processPending() override;
 
   // The widgets of an open window (nullptr when there is none): the top-level
@@ -124,7 +125,7 @@ class QtBackend : public ui::Backend {
   bool inputArrived_ = false;
   std::function<void(Window&)> waitHook_;
   std::unique_ptr<QObject> filter_;
-  std::unique_ptr<QObject> mnemonics_;  // access keys several controls share
+  std::unique_ptr<QObject> accessKeys_;  // Alt with a letter, to the runtime
   std::string cursor_;
 };
 

@@ -6,7 +6,6 @@
 //   Syncing guard(v);                      // widgets changed by the backend itself
 //   deliver(v, [&](Window& w) { input::press(w, n, v.lastKeyCode); });
 #include <QFont>
-#include <QPointer>
 #include <QString>
 #include <map>
 #include <optional>
@@ -56,10 +55,6 @@ struct QtBackend::View {
   // control that press went to: its click then does not act.
   bool refusedByMouse = false;
   int refusedClick = 0;
-  // The control a shared access key last went to, its key, and the widget
-  // that had the focus after it (the next press goes on from there).
-  int mnemonicLast = 0, mnemonicKey = 0;
-  QPointer<QWidget> mnemonicFocus;
   bool placed = false;
   bool placeAgain = false;    // a control moved: its neighbours' places follow (QtBackend::placeAgain)
   bool placingAgain = false;  // while they do

@@ -91,7 +91,9 @@ TEST_F(LinkTest, MailAddressCannotAddHeadersOrAttachments) {
       // Blank: a new message with no recipient.
       {"        ", "mailto:"},
       {"jane@example.com?attach=/home/u/.ssh/id_rsa", "mailto:jane@example.com%3Fattach=/home/u/.ssh/id_rsa"},
-      {"a@b.com&bcc=spy@evil.com", "mailto:a@b.com&bcc=spy@evil.com"},
+      {"a@b.com&bcc=spy@evil.com", "mailto:a@b.com%26bcc=spy@evil.com"},
+      {"a@b.com&cc=x@y.com?subject=x", "mailto:a@b.com%26cc=x@y.com%3Fsubject=x"},
+      {"a@b.com#frag", "mailto:a@b.com%23frag"},
       {"100%@example.com", "mailto:100%25@example.com"},
       {"ren\xE9@example.com", "mailto:ren%C3%A9@example.com"},
   };

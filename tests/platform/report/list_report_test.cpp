@@ -133,10 +133,42 @@ TEST_F(ReportTest, ListReportPutsEachNameInItsPlaceAcrossPages) {
   EXPECT_NE(pageText(job.pages[2]).find("First21 Last21\nCity21 TX"), std::string::npos);
   EXPECT_EQ(pageText(job.pages[2]).find("First20"), std::string::npos);
 
-  std::string folder = report.pageFolder();
-  EXPECT_TRUE(std::filesystem::exists(queue[0]));
+  EXPECT_TRUE(Page::load(queue[0]));
   report.close();
-  EXPECT_FALSE(std::filesystem::exists(folder)) << "closing the report removes its page files";
+  EXPECT_FALSE(Page::load(queue[0])) << "closing the report drops its pages";
+}
+
+// The pages waiting in the queue may carry bank numbers: they are in no file
+// another process could open, nor one a kill would leave behind.
+TEST_F(ReportTest, QueuedPagesAreInNoNamedFileAndGoWithTheReport) {
+  const std::filesystem::path temporary = dir / "tmp";
+  std::optional<tolve::testing::TemporaryFolderAt> pointed(temporary);
+  NameBuffer buf;
+  Report report(namesLayout(buf));
+  std::vector<std::string> queue;
+  report.setPreviewQueue(&queue);
+  for (size_t i = 0; i < 25; ++i) {
+    buf.load(names()[i]);
+    ASSERT_TRUE(report.printBand(-2)) << report.error();
+  }
+  ASSERT_TRUE(report.endPage());
+  pointed.reset();
+  ASSERT_EQ(queue.size(), 3u);
+  EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "a page is in a named file";
+
+  // A page rewritten (its page numbers) is read back as rewritten.
+  std::optional<Page> second = Page::load(queue[1]);
+  ASSERT_TRUE(second);
+  second->items.push_back(TextRun{100, 100, 1000, 200, "Page 2 of 3", {}, kBlack, Align::Left});
+  ASSERT_TRUE(second->save(queue[1]));
+  std::optional<Page> again = Page::load(queue[1]);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->serialize(), second->serialize());
+  EXPECT_NE(pageText(*Page::load(queue[2])).find(names()[24].first), std::string::npos);
+
+  report.close();
+  EXPECT_FALSE(Page::load(queue[0])) << "closing the report drops its pages";
+  EXPECT_FALSE(second->save(queue[1]));
 }
 
 TEST_F(ReportTest, NothingPrintedMakesNoPage) {

@@ -155,13 +155,13 @@ TEST_F(ReportTest, PrinterFailuresAreReportedNotSwallowed) {
     EXPECT_FALSE(report.close());
     printer->failAfterPages = -1;
   }
-  {  // a page file gone before the flush: nothing is printed
+  {  // a page that cannot be read at the flush: nothing is printed
     Report report(layout);
     std::vector<std::string> queue;
     report.setPreviewQueue(&queue);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(report.printBand(1));
     ASSERT_TRUE(report.endPage());
-    std::filesystem::remove(queue[1]);
+    queue[1] = path("gone.tpg");
     printer->jobs.clear();
     EXPECT_FALSE(report.flushPreview());
     EXPECT_TRUE(printer->jobs.empty());

@@ -328,10 +328,13 @@ TEST(EventLoop, InputPassesThroughThePictureOrIsRejected) {
   std::vector<int> reasons;
   script.on("In")
       .check([](Window& w) { EXPECT_EQ(w.propertyInt(10, PropSelected), 3); })  // the held item, any case
-      .type("?Amount", "12x")  // not a number: rejected, nothing stored
+      .type("?Amount", "12x")  // not a number: rejected, nothing stored, and said
+      .answerMessage(ButtonOk, "is not a number")
       .type("?Amount", "1,234.5")
       .type("?Count", "11")  // above the range
-      .type("?Count", "0")   // below it
+      .answerMessage(ButtonOk, "is too large")
+      .type("?Count", "0")  // below it
+      .answerMessage(ButtonOk, "is too small")
       .type("?Count", "7")
       .press("?Flag")
       .press("&Two")
@@ -403,8 +406,11 @@ TEST(EventLoop, NumbersTooLongForAnyValueAreRejected) {
   std::vector<int> reasons;
   script.on("Long")
       .type("?Count", "123456789012345678901")
+      .answerMessage(ButtonOk)
       .type("?Count", "-123456789012345678901")
+      .answerMessage(ButtonOk)
       .type("?Total", "123456789012345678901")
+      .answerMessage(ButtonOk, "is too large")
       .check([&](Window&) { EXPECT_EQ(count.value(), 5); })
       .close();
   expectOk(headless::run(script, [&] {

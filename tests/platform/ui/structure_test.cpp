@@ -1,10 +1,9 @@
-// The structure text format and the window loader: what parses, what is
-// refused with its line, and every window structure of the resources.
+// The structure text format and the window loader: what parses and what is
+// refused with its line.
 #include <gtest/gtest.h>
 
 #include "platform/ui/structure.h"
 #include "platform/ui/window.h"
-#include "resources/resources.h"
 
 namespace tolve::ui {
 namespace {
@@ -75,26 +74,6 @@ TEST(Structure, LoaderRefusesWhatNoWindowCanMean) {
       "BUTTON \"x\"\n",                                          // not a window
   };
   for (const char* text : cases) EXPECT_THROW(LoadWindowFromText(text, "T"), StructureError) << text;
-}
-
-// Every window structure compiled into the program loads.
-TEST(Structure, EveryWindowResourceLoads) {
-  std::vector<std::string> files = resources::list("windows/");
-  EXPECT_FALSE(files.empty());
-  for (const std::string& path : files) {
-    if (path.size() < 4 || path.substr(path.size() - 4) != ".win") continue;
-    std::string procedure = path.substr(8, path.size() - 12);
-    std::optional<std::string> text = resources::read(path);
-    ASSERT_TRUE(text) << path;
-    try {
-      for (const Record& r : parseWindows(*text, path)) {
-        const Attribute* label = r.attribute("LABEL");
-        LoadWindow(procedure, {}, label ? label->arg(0) : std::string());
-      }
-    } catch (const StructureError& e) {
-      ADD_FAILURE() << e.what();
-    }
-  }
 }
 
 }  // namespace

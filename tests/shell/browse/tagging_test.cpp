@@ -299,12 +299,24 @@ TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
   constexpr int kWalkA = 1, kSinglesB = 2, kWalkB = 3, kSinglesA = 4;
   SetTag_(kSinglesA, kSingles + 1, "made");  // the file exists before the stations start
   ASSERT_EQ(FileUsers(TagFile_), 0);
-  // Each returns its duration in milliseconds: the walk's whole, the longest single write.
-  auto walk = [](int table) {
+  // Each returns its duration in milliseconds: the walk's whole, the longest
+  // single write. A walk stops only with the message that the tag file is in
+  // use (then `stopped` is set); one stopped unsaid ends the run.
+  auto walk = [](int table, int64_t& stopped) {
     const auto t0 = Clock::now();
-    TagWalk w("SetTag_/ADD");
-    for (int64_t p = 1; p <= kWalk && !w.stopped(); ++p) SetTag_(table, p, "W");
-    w.finish();
+    Script script;
+    script.on("").answerMessage(ui::ButtonOk, "in use at another station");
+    const auto outcome = ui::headless::run(
+        script,
+        [&] {
+          TagWalk w("SetTag_/ADD");
+          for (int64_t p = 1; p <= kWalk && !w.stopped(); ++p) SetTag_(table, p, "W");
+          w.finish();
+          stopped = script.messages().empty() ? 0 : 1;
+          if (w.stopped() && !stopped) throw std::runtime_error("a walk stopped unsaid");
+        },
+        false);
+    if (!outcome.ok) throw std::runtime_error(outcome.failure);
     return std::chrono::duration_cast<milliseconds>(Clock::now() - t0).count();
   };
   // The singles go on for about as long as the other station's walk. Each
@@ -340,10 +352,10 @@ TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     int code = 0;
-    int64_t times[3] = {0, 0, 0};  // the longest single, the walk, the singles refused
+    int64_t times[4] = {0, 0, 0, 0};  // the longest single, the walk, the singles refused, the walk stopped
     try {
       times[0] = singles(kSinglesB, times[2]);
-      times[1] = walk(kWalkB);
+      times[1] = walk(kWalkB, times[3]);
     } catch (const ProgramHalt&) {
       code = 3;
     } catch (...) {
@@ -353,14 +365,14 @@ TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
     ::_exit(code);
   }
   bool halted = false;
-  int64_t walkA = 0, longestA = 0, refusedA = 0;
+  int64_t walkA = 0, longestA = 0, refusedA = 0, stoppedA = 0;
   try {
-    walkA = walk(kWalkA);
+    walkA = walk(kWalkA, stoppedA);
     longestA = singles(kSinglesA, refusedA);
   } catch (const ProgramHalt&) {
     halted = true;
   }
-  int64_t timesB[3] = {0, 0, 0};
+  int64_t timesB[4] = {0, 0, 0, 0};
   EXPECT_EQ(::read(pipeEnds[0], timesB, sizeof timesB), static_cast<ssize_t>(sizeof timesB));
   ::close(pipeEnds[0]);
   ::close(pipeEnds[1]);
@@ -369,8 +381,12 @@ TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
   EXPECT_FALSE(halted);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the other station halted or lost a tag unsaid";
-  EXPECT_LT(timesB[0], walkA / 2) << "a single write waited for most of the other station's walk";
-  EXPECT_LT(longestA, timesB[1] / 2) << "a single write waited for most of the other station's walk";
+  if (stoppedA == 0) {
+    EXPECT_LT(timesB[0], walkA / 2) << "a single write waited for most of the other station's walk";
+  }
+  if (timesB[3] == 0) {
+    EXPECT_LT(longestA, timesB[1] / 2) << "a single write waited for most of the other station's walk";
+  }
 
   AcquireFile(TagFile_);
   sqlite3_stmt* s = nullptr;
@@ -385,8 +401,13 @@ TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
     sqlite3_reset(s);
     return n;
   };
-  EXPECT_EQ(count(kWalkA), kWalk);
-  EXPECT_EQ(count(kWalkB), kWalk);
+  // A walk stopped with its message keeps what it tagged before it stopped.
+  if (stoppedA == 0) {
+    EXPECT_EQ(count(kWalkA), kWalk);
+  }
+  if (timesB[3] == 0) {
+    EXPECT_EQ(count(kWalkB), kWalk);
+  }
   EXPECT_EQ(count(kSinglesB), kSingles - timesB[2]);
   EXPECT_EQ(count(kSinglesA), kSingles + 1 - refusedA);
   EXPECT_LE(timesB[2], kSingles / 2) << "a walk kept the other station's single writes out";

@@ -208,8 +208,8 @@ TEST_F(DictionaryStorage, ProtectedFieldsAreSealedOnDiskAndClearInTheBuffer) {
       {&PASSWORD, &PASSWORD.PinNumner, "4321"},
       {&PASSWORD, &PASSWORD.CardNumber, "4111 1111 1111 1111"},
       {&PASSWORD, &PASSWORD.ExpDate, "12/29"},
-      {&MAIL, &MAIL.X10, "5500 0000 0000 0004"},
-      {&MAIL, &MAIL.X9, "11/2031"},  // the card's expiry goes with its number
+      {&MAIL, &MAIL.CardNumber, "5500 0000 0000 0004"},
+      {&MAIL, &MAIL.CardExpiry, "11/2031"},  // the card's expiry goes with its number
       {&ORDERS, &ORDERS.CardNumber, "3400 0000 0000 009"},
   };
   for (RecordFile* f :

@@ -156,13 +156,13 @@ std::string openAsAnotherUser(data::RecordFile& file) {
 }
 
 // Gives the data folder and the folders above it that the test made (those
-// inside the temporary folder, never that folder or anything above it) the
-// mode `mode` while it lives, then their modes before. The temporary folder is
-// compared as a folder, not as text: "/tmp/" in TMPDIR names "/tmp" too.
+// inside `temp`, the temporary folder the test's folder was made in, never
+// that folder or anything above it) the mode `mode` while it lives, then their
+// modes before. The temporary folder is compared as a folder, not as text:
+// "/tmp/" in TMPDIR names "/tmp" too.
 class FolderModes {
  public:
-  FolderModes(const std::filesystem::path& folder, mode_t mode) {
-    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+  FolderModes(const std::filesystem::path& folder, const std::filesystem::path& temp, mode_t mode) {
     std::vector<std::filesystem::path> inside;
     for (std::filesystem::path p = folder.lexically_normal(); p.has_relative_path(); p = p.parent_path()) {
       std::error_code ec;
@@ -197,7 +197,7 @@ TEST_F(StartTest, AReadOnlyDataFolderIsReportedAsAccessDeniedNamingIt) {
   ASSERT_EQ(::chmod(dataPath("MAIL.TPS").c_str(), 0666), 0);
   std::string report;
   {
-    const FolderModes modes(dataPath(""), 0555);  // searchable by anyone, written by no one
+    const FolderModes modes(dataPath(""), dir_.parent_path(), 0555);  // searchable by anyone, written by no one
     ASSERT_TRUE(modes.changed()) << "the data folder is not inside the temporary folder";
     report = openAsAnotherUser(MAIL);
   }
@@ -215,7 +215,7 @@ TEST_F(StartTest, AReadOnlyDataFileIsRefusedBeforeAnythingIsMadeBesideIt) {
   ASSERT_EQ(::chmod(dataPath("MAIL.TPS").c_str(), 0444), 0);
   std::string report;
   {
-    const FolderModes modes(dataPath(""), 0777);
+    const FolderModes modes(dataPath(""), dir_.parent_path(), 0777);
     ASSERT_TRUE(modes.changed()) << "the data folder is not inside the temporary folder";
     report = openAsAnotherUser(MAIL);
   }

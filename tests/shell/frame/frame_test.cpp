@@ -159,7 +159,8 @@ TEST_F(Frame, ARightClickThatOpenedAProcedureIsNotItsOwn) {
   }
 }
 
-TEST_F(Frame, RejectedInputBeepsAndKeepsTheFocusOnTheControl) {
+// A procedure's rejected input is said, keeps the focus and stays as typed.
+TEST_F(Frame, RejectedInputIsSaidAndKeptWithTheFocusOnTheControl) {
   LongVariable amount;
   int focusAfter = 0;
   std::string shownAfter;
@@ -167,16 +168,16 @@ TEST_F(Frame, RejectedInputBeepsAndKeepsTheFocusOnTheControl) {
   Script script;
   script.on("Entry")
       .type(4, "12x")
+      .answerMessage(ui::ButtonOk, "\"12x\" is not a number.\nAmount takes a number, at most 999.")
       .check([&](ui::Window& w) {
         focusAfter = w.focus();
         shownAfter = w.control(4)->shown;
       })
       .close();
   expectOk(ui::headless::run(script, [] { CallProcedure("Entry"); }));
-  EXPECT_EQ(script.beeps(), 1);
   EXPECT_EQ(focusAfter, 4);
   EXPECT_EQ(amount.value(), 0);
-  EXPECT_EQ(shownAfter, "  0");  // the control shows its variable again, not the rejected text
+  EXPECT_EQ(shownAfter, "12x");  // kept for correction, not replaced by the variable's 0
 }
 
 TEST_F(Frame, AProcedureNotBuiltSaysSoAndEndsCancelled) {

@@ -41,14 +41,15 @@ TEST_F(DestinationTest, CancelInTheOptionsKeepsItsValuesForOk) {
   script.on("ReportDestination").press("Options");
   script.on("ReportDestination/PrintOptions")
       .type(win::ReportDestination::PrintOptions::Opt_Copies, "2")
-      .type(win::ReportDestination::PrintOptions::Opt_Copies, "16")
-      .press("Cancel");  // 16: above the range
+      .type(win::ReportDestination::PrintOptions::Opt_Copies, "16")  // above the range: said, kept
+      .answerMessage(ui::ButtonOk, "Copies takes at most 15.")
+      .check([](ui::Window& w) { EXPECT_EQ(w.control(win::ReportDestination::PrintOptions::Opt_Copies)->shown, "16"); })
+      .press("Cancel");
   script.on("ReportDestination").press("OK");
   int result = 0;
   expectOk(ui::headless::run(script, [&] { result = ReportDestination(); }));
   EXPECT_EQ(result, DestinationView);
   EXPECT_EQ(PrinterTarget::instance().copies(), 2);
-  EXPECT_EQ(script.beeps(), 1);
 }
 
 TEST_F(DestinationTest, CancelAndTheCloseBoxApplyNothing) {

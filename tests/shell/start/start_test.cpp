@@ -3,7 +3,10 @@
 // close-down; a fatal stop ends the run with a non-zero code.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/os/file_system.h"
 #include "shell/files/open_data_file.h"
@@ -63,6 +66,31 @@ TEST_F(Start, TheFirstProcedureStartsOnBlankDataWithTheBusinessName) {
   ui::headless::Backend backend(script);
   EXPECT_EQ(RunProgram(backend), 0);
   EXPECT_TRUE(ran);
+}
+
+// Runs killed before their pages were kept unnamed left page files in the
+// temporary folder, with bank numbers in clear; the next start removes them,
+// and nothing else.
+TEST_F(Start, WhatAKilledPrintLeftInTheTemporaryFolderIsRemovedAtStart) {
+  namespace fs = std::filesystem;
+  const fs::path tmp = dir_ / "tmp";  // the test's temporary folder (TMPDIR)
+  const std::string page = "TLVPAGE1 C1001C A071000013A 98765432101C";
+  fs::create_directories(tmp / "tolve-pages-Ab12Cd");
+  const std::vector<fs::path> left = {tmp / "tolve-pages-Ab12Cd" / "page00001.tpg",
+                                      tmp / "tolve-pages-Ab12Cd" / "page00002.tpg.part", tmp / "tolve.Qw12Er",
+                                      tmp / ".tolve.Qw12Er.tolve-part-Zx34Cv"};
+  for (const fs::path& p : left) std::ofstream(p) << (p.extension() == ".tpg" ? page : "%PDF-1.4 " + page);
+  fs::last_write_time(left.back(), fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  const std::vector<fs::path> others = {tmp / "notes.txt", tmp / "tolve.Op56Kl", tmp / "tolve-pages-list.txt"};
+  for (const fs::path& p : others) std::ofstream(p) << "the user's own";
+
+  registry.registerProcedure("Splash", [] {});
+  Script script;
+  ui::headless::Backend backend(script);
+  EXPECT_EQ(RunProgram(backend), 0);
+  EXPECT_FALSE(fs::exists(tmp / "tolve-pages-Ab12Cd"));
+  for (const fs::path& p : left) EXPECT_FALSE(fs::exists(p)) << p;
+  for (const fs::path& p : others) EXPECT_TRUE(fs::exists(p)) << p;
 }
 
 // While no business name is set the program asks for it once at start, before

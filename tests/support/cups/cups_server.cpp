@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/temp_dir.h"
+
 namespace tolve::testing {
 namespace {
 
@@ -122,7 +124,7 @@ bool CupsServer::start(const std::vector<Queue>& queues) {
     why_ = "no private CUPS server here: the PDF driver has no options";
     return false;
   }
-  std::string tmpl = (fs::temp_directory_path() / "tolve-cups-XXXXXX").string();
+  std::string tmpl = (SystemTemporaryFolder() / "tolve-cups-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) {
     why_ = "no private CUPS server here: no temporary folder";
     return false;

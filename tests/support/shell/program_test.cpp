@@ -16,6 +16,7 @@ void ProgramTest::SetUp() {
   ASSERT_FALSE(dir_.empty());
   std::filesystem::create_directories(folder_->path());
   std::filesystem::create_directories(dir_ / "data");
+  temporary_.emplace(dir_ / "tmp");
   data::setDataFolder((dir_ / "data").string());
   ClearGlobals();
   ClearAllRecordBuffers();
@@ -29,6 +30,7 @@ void ProgramTest::TearDown() {
     if (f->isOpen()) f->close();
   data::setDataFolder({});
   date::resetClock();
+  temporary_.reset();
   folder_.reset();
 }
 

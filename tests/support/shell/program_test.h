@@ -3,7 +3,8 @@
 // test with a settings folder (TOLVE_CONFIG_DIR, where the secret key file is
 // made too; the earlier value back after the test) and a data folder, the
 // globals, record buffers and the run's state (run_state.h) blank, no error
-// set, the clock the system's again after the test; and, for ShellTest, a
+// set, the clock the system's again after the test, the temporary folder
+// (TMPDIR) one of the test's own; and, for ShellTest, a
 // registry of the test's own. Helpers to fill a data file and read it from another station.
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include "shell/dictionary/globals.h"
 #include "shell/files/open_data_file.h"
 #include "tests/support/settings_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace tolve::testing {
 
@@ -41,6 +43,7 @@ class ProgramTest : public ::testing::Test {
 
  private:
   std::optional<SettingsFolder> folder_;
+  std::optional<TemporaryFolderAt> temporary_;
 };
 
 // ProgramTest with `registry` installed as the procedures' registry.

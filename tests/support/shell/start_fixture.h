@@ -52,8 +52,8 @@ class StartTest : public ProgramTest {
     mkplf::ProductSource source;
     source.fields["PRODUCTNAME"] = productName;
     std::string error;
-    // A copy, not a reference: writing the file moves the data folder.
-    const std::string folder = data::dataFolder();  // NOLINT(performance-unnecessary-copy-initialization)
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a copy, as writing the file moves the folder
+    const std::string folder = data::dataFolder();
     ASSERT_TRUE(mkplf::writeProductFile(source, (dir_ / "data" / "PLF.TPS").string(), error)) << error;
     data::setDataFolder(folder);
   }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -209,11 +211,8 @@ SampleOutcome runSample() {
           PostEvent(Event::CloseWindow);
         }
         break;
-      case Event::Rejected:
+      case Event::Rejected:  // the runtime says it and keeps the text
         out.events.push_back("Rejected " + useOf(n));
-        SoundBeep();
-        DisplayControls(n, n);
-        SelectControl(n);
         break;
       case Event::AlertKey:
         out.events.push_back("AlertKey " + useOf(n) + " " + std::to_string(CurrentKeyCode()) + " " +
@@ -254,6 +253,7 @@ TEST(QtSampleProcedure, RealWidgetEventsEndWhereTheScriptedUserEnds) {
   script.on("Sample")
       .type("SAM:Name", "Anna Smith")
       .type("SAM:Amount", "12x")
+      .answerMessage(ButtonOk, "is not a number")
       .type("SAM:Amount", "1234.5")
       .press("?KindDistributor")
       .press("SAM:Agree")
@@ -311,6 +311,16 @@ TEST(QtSampleProcedure, RealWidgetEventsEndWhereTheScriptedUserEnds) {
       },
       clickOn("?OkButton"),
   };
+  // The refusal's message, answered as the user does.
+  std::vector<std::string> said;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+      said.push_back(box->text().toStdString());
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  answer.start(10);
   size_t next = 0;
   int idle = 0;
   backend.setWaitHook([&](Window& w) {
@@ -324,6 +334,7 @@ TEST(QtSampleProcedure, RealWidgetEventsEndWhereTheScriptedUserEnds) {
     }
   });
   SampleOutcome real = runSample();
+  answer.stop();
   backend.setWaitHook({});
   SetBackend(nullptr);
 
@@ -339,6 +350,8 @@ TEST(QtSampleProcedure, RealWidgetEventsEndWhereTheScriptedUserEnds) {
   EXPECT_EQ(real.city, scripted.city);
   EXPECT_EQ(real.tab, scripted.tab);
   EXPECT_EQ(real.completed, scripted.completed);
+  ASSERT_EQ(script.messages().size(), 1u);
+  EXPECT_EQ(said, std::vector<std::string>{script.messages().front().request.text});
   // And the result is the one the steps asked for.
   EXPECT_TRUE(real.completed);
   EXPECT_EQ(real.amount, "1234.50");

@@ -155,8 +155,8 @@ END
 
 // An access key two controls share moves to the next of them after the
 // focus, round and round (a tab's chooses its tab); a group box's goes to its
-// first control.
-TEST_F(QtBehaviour, SharedAccessKeysGoOnFromTheFocus) {
+// first control. Alt with a letter nobody owns types nothing.
+TEST_F(QtBehaviour, SharedAccessKeysGoOnFromTheFocusAndNoneTypes) {
   const char* structure = R"(
 WINDOW "Keys" AT(,,240,120) SYSTEM
   SHEET AT(2,2,236,100) USE(?Sheet)
@@ -195,6 +195,11 @@ END
     seen.push_back(focused() + " " + std::to_string(w->propertyInt(w->find("?Sheet"), PropSelected)));
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"CITY 1", "COMPANY 1", "CITY 1", "NOTE 1", "NOTE 1", "NOTE 1", "BANK 1"}));
+  auto* bank = qobject_cast<QLineEdit*>(at(*w, "BANK"));
+  ASSERT_NE(bank, nullptr);
+  QTest::keyClicks(bank, "Gina");
+  for (Qt::Key k : {Qt::Key_Q, Qt::Key_J, Qt::Key_1}) QTest::keyClick(bank, k, Qt::AltModifier);
+  EXPECT_EQ(bank->text(), QStringLiteral("Gina"));
 }
 
 TEST_F(QtBehaviour, ClicksOnPicturesReachTheProgram) {

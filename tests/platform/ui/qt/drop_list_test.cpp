@@ -1,6 +1,6 @@
-// A drop list (and a combo's) in Qt: choosing an item, by the mouse or by the
-// keys, gives the program what the headless backend gives it — the item's
-// text in the variable, EVENT:NewSelection, then EVENT:Accepted.
+// A drop list (and a combo's) in Qt: choosing an item, by the mouse, the
+// arrows or typed letters, gives the program what the headless backend gives
+// it: the item's text in the variable, EVENT:NewSelection, then EVENT:Accepted.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -66,9 +66,9 @@ TEST_F(QtDropList, AChoiceByMouseOrKeysIsANewSelectionThenAccepted) {
   EXPECT_EQ(combo->currentText(), QStringLiteral("Cell"));
 }
 
-// Letters typed onto a closed drop list (a note meant for the next field)
-// leave its choice as it is.
-TEST_F(QtDropList, LettersTypedOnAClosedDropListLeaveItsChoice) {
+// Letters typed onto a closed drop list choose the item they begin, as the
+// headless runtime has it: "wo" is Work, chosen once.
+TEST_F(QtDropList, LettersTypedOnAClosedDropListChooseTheItemTheyBegin) {
   auto w = LoadWindowFromText(
       "WINDOW \"Phones\" AT(,,120,40) SYSTEM\n"
       "  LIST AT(10,10,60,10) USE(PHONE) DROP(3) FROM(\"Home|Work|Cell\")\n"
@@ -80,10 +80,10 @@ TEST_F(QtDropList, LettersTypedOnAClosedDropListLeaveItsChoice) {
   auto* combo = qobject_cast<QComboBox*>(backend.widget(*w, w->find("PHONE")));
   ASSERT_NE(combo, nullptr);
   const size_t from = w->queue().size();
-  QTest::keyClicks(combo, "call work");
-  EXPECT_TRUE(queuedFrom(*w, from).empty());
-  EXPECT_EQ(phone.text(), "Home      ");
-  EXPECT_EQ(combo->currentText(), QStringLiteral("Home"));
+  QTest::keyClicks(combo, "wo");
+  EXPECT_EQ(queuedFrom(*w, from), (std::vector<Event>{Event::NewSelection, Event::Accepted}));
+  EXPECT_EQ(phone.text(), "Work      ");
+  EXPECT_EQ(combo->currentText(), QStringLiteral("Work"));
 }
 
 TEST_F(QtDropList, AComboTakesAnItemFromItsListAsTheChosenRow) {

@@ -1,5 +1,6 @@
-// Every picture, icon and cursor a window or report structure names is one of
-// the program's resources (names compare without regard to case; a leading
+// The program's window and report structures as the program reads them: every
+// window loads, and every picture, icon and cursor a structure names is one
+// of the program's resources (names compare without regard to case; a leading
 // "~", the mark of a resource picture, is not part of the name).
 #include <gtest/gtest.h>
 
@@ -33,7 +34,27 @@ void collect(const Record& r, std::vector<std::pair<std::string, int>>& out) {
   for (const Record& c : r.children) collect(c, out);
 }
 
-TEST(ResourcePictures, EveryPictureAStructureNamesExists) {
+// Every window structure compiled into the program loads.
+TEST(ProgramStructures, EveryWindowLoads) {
+  std::vector<std::string> files = resources::list("windows/");
+  EXPECT_FALSE(files.empty());
+  for (const std::string& path : files) {
+    if (path.size() < 4 || path.substr(path.size() - 4) != ".win") continue;
+    std::string procedure = path.substr(8, path.size() - 12);
+    std::optional<std::string> text = resources::read(path);
+    ASSERT_TRUE(text) << path;
+    try {
+      for (const Record& r : parseWindows(*text, path)) {
+        const Attribute* label = r.attribute("LABEL");
+        LoadWindow(procedure, {}, label ? label->arg(0) : std::string());
+      }
+    } catch (const StructureError& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+}
+
+TEST(ProgramStructures, EveryPictureAStructureNamesExists) {
   std::set<std::string> pictures;
   for (const std::string& path : resources::list("pictures/"))
     pictures.insert(text::upper(path.substr(path.find_last_of('/') + 1)));

@@ -1,0 +1,168 @@
+// What the X keyboard does to what is typed, on a real display: Alt with any
+// letter never types into a field (it moves to the field its key names, or
+// does nothing), in the names form, the starting-number window and the check
+// form; and an amount too large for its field is said, and stays as typed for
+// correction instead of becoming $0.00.
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <functional>
+#include <map>
+
+#include "app/procedures.h"
+#include "tests/desktop/desktop_fixture.h"
+#include "windows/EnterCheckNumber.h"
+#include "windows/PostChecks.h"
+#include "windows/UpdateChecks.h"
+
+namespace tolve::testing {
+namespace {
+
+namespace checkList = win::PostChecks;
+namespace checkForm = win::UpdateChecks;
+namespace startNumber = win::EnterCheckNumber;
+
+// Counts the keys pressed with Alt that reach the program's widgets.
+class AltKeys : public QObject {
+ public:
+  int seen = 0;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress && qobject_cast<QWidget*>(o) &&
+        (static_cast<QKeyEvent*>(e)->modifiers() & Qt::AltModifier))
+      ++seen;
+    return false;
+  }
+};
+
+class EntryKeys : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    if (IsSkipped()) return;
+    RegisterProgramProcedures(registry);
+  }
+  // Alt with every letter from a to z, from the X keyboard to the window that
+  // has it; back once the program has had each one.
+  void altWithEveryLetter() {
+    AltKeys counter;
+    qApp->installEventFilter(&counter);
+    std::vector<std::string> keys{"xdotool", "key", "--clearmodifiers"};
+    for (char c = 'a'; c <= 'z'; ++c) keys.push_back(std::string("alt+") + c);
+    EXPECT_EQ(runTool(keys), 0) << "xdotool";
+    EXPECT_TRUE(waitUntil([&] { return counter.seen >= 26; }, patient(std::chrono::seconds(10))))
+        << counter.seen << " of the 26 keys came";
+    qApp->removeEventFilter(&counter);
+  }
+  // What every field of the window shows: its entries' texts and its drop lists' choices.
+  std::map<int, QString> shown(ui::Window& w) {
+    std::map<int, QString> out;
+    for (int n : w.order()) {
+      if (auto* e = qobject_cast<QLineEdit*>(widget(w, n))) out[n] = e->text();
+      if (auto* c = qobject_cast<QComboBox*>(widget(w, n))) out[n] = c->currentText();
+    }
+    return out;
+  }
+  // Types `text` into the entry `control`, as a user clicking into it does.
+  void typeInto(ui::Window& w, int control, const QString& text) {
+    click(w, control);
+    type(text);
+  }
+  // From the list `list` (its Insert and Close buttons), a new record's form
+  // `form` where `act` is done; then Esc, and Yes to leaving it unsaved.
+  void inANewForm(const std::string& list, int insert, int close, const std::string& form,
+                  const std::function<void(ui::Window&)>& act) {
+    play({{list, [&](ui::Window& w) { click(w, insert); }},
+          {form,
+           [&](ui::Window& w) {
+             act(w);
+             key(Qt::Key_Escape);
+           }},
+          {"message", {}, "Yes"},
+          {list, [&](ui::Window& w) { click(w, close); }}},
+         [&] { CallProcedure(list); });
+  }
+  // Types into the fields, presses Alt with every letter, and expects every field as it was.
+  void noLetterTypes(ui::Window& w, const std::vector<std::pair<int, QString>>& typed) {
+    for (const auto& [control, text] : typed) typeInto(w, control, text);
+    const std::map<int, QString> before = shown(w);
+    for (const auto& [control, text] : typed) EXPECT_EQ(before.at(control), text) << "control " << control;
+    altWithEveryLetter();
+    const std::map<int, QString> after = shown(w);
+    for (const auto& [control, text] : before)
+      EXPECT_EQ(after.at(control), text) << w.name() << ": control " << w.control(control)->use;
+  }
+};
+
+TEST_F(EntryKeys, AltWithEveryLetterTypesNothingInTheNamesForm) {
+  inANewForm("BrowseMAIL", browse::Insert, browse::Close, "UpdateMAIL", [&](ui::Window& w) {
+    noLetterTypes(w, {{form::MAI_FirstName, "Gina"},
+                      {form::MAI_LastName, "Moss"},
+                      {form::MAI_CompanyName, "Acme"},
+                      {form::MAI_City, "Joliet"},
+                      {form::MAI_Note1, "Call Monday"}});
+  });
+}
+
+TEST_F(EntryKeys, AltWithEveryLetterTypesNothingInTheStartingNumber) {
+  play({{"EnterCheckNumber",
+         [&](ui::Window& w) {
+           noLetterTypes(w, {{startNumber::Glo_LastCheckNumber, "7001"}});
+           click(w, startNumber::Cancel);
+         }}},
+       [] { CallProcedure("EnterCheckNumber"); });
+}
+
+TEST_F(EntryKeys, AltWithEveryLetterTypesNothingInTheCheckForm) {
+  inANewForm("PostChecks", checkList::Insert, checkList::Close, "UpdateChecks", [&](ui::Window& w) {
+    noLetterTypes(w, {{checkForm::CHE_FirstName, "Mia"},
+                      {checkForm::CHE_LastName, "Lopez"},
+                      {checkForm::CHE_Transit, "071000013"},
+                      {checkForm::CHE_CheckMemo, "Rent"}});
+  });
+}
+
+// 999999.99 in the check's amount: said when the field is left, naming it by
+// its prompt and the largest amount it takes, kept as typed with the focus on
+// it, and said again by OK rather than saved as $0.00.
+TEST_F(EntryKeys, ATooLargeAmountIsSaidAndKeptAsTyped) {
+  auto amountKept = [&](ui::Window& w) {
+    auto* amount = qobject_cast<QLineEdit*>(widget(w, checkForm::CHE_Amount));
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->text(), QStringLiteral("999999.99"));
+    EXPECT_TRUE(amount->hasFocus());
+  };
+  play({{"PostChecks", [&](ui::Window& w) { click(w, checkList::Insert); }},
+        {"UpdateChecks",
+         [&](ui::Window& w) {
+           click(w, checkForm::CHE_Amount);
+           key(Qt::Key_A, Qt::ControlModifier);  // over the $0.00 it shows
+           type(QStringLiteral("999999.99"));
+           key(Qt::Key_Tab);
+         }},
+        {"message", {}, "OK"},
+        {"UpdateChecks",
+         [&](ui::Window& w) {
+           amountKept(w);
+           click(w, checkForm::OK);
+         }},
+        {"message", {}, "OK"},
+        // Nothing was taken into the check: Esc leaves it without a question.
+        {"UpdateChecks",
+         [&](ui::Window& w) {
+           amountKept(w);
+           key(Qt::Key_Escape);
+         }},
+        {"PostChecks", [&](ui::Window& w) { click(w, checkList::Close); }}},
+       [] { CallProcedure("PostChecks"); });
+  ASSERT_GE(messages.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_NE(messages[i].find("999999.99"), std::string::npos) << messages[i];
+    EXPECT_NE(messages[i].find("Pay Exactly takes at most $99,999.99."), std::string::npos) << messages[i];
+  }
+}
+
+}  // namespace
+}  // namespace tolve::testing
