@@ -166,8 +166,9 @@ void setAsideForeignSides(const std::string& path, std::optional<FolderLock>& lo
   // name: they have another file open, put out of its place. (This process's
   // own use of it is known to it, above; and a lock of this process can be
   // lost to a descriptor of the file closed elsewhere in it.)
-  if (os::lockHeldOn(shm.device, shm.inode, kShmDms, 1, ::getpid()) != os::LockState::Held ||
-      os::lockHeldOn(file.device, file.inode, kSharedFirst, kSharedBytes) != os::LockState::Free)
+  if (os::lockHeldOn(path + "-shm", shm.device, shm.inode, kShmDms, 1, os::Holders::OtherProcesses) !=
+          os::LockState::Held ||
+      os::lockHeldOn(path, file.device, file.inode, kSharedFirst, kSharedBytes) != os::LockState::Free)
     return;
   if (fileIdOf(path + "-shm") == shm) ::unlink((path + "-shm").c_str());
   ::unlink((path + "-wal").c_str());
