@@ -94,8 +94,9 @@ FileId fileIdOf(const std::string& path);
 // another file's and are set aside (removed by name; their stations keep
 // what they hold). Under the data folder's lock, which `lock` takes and the
 // caller holds until the new connection has read the file (and so holds it
-// open). (sqlite_kept.cpp)
-void setAsideForeignSides(const std::string& path, std::optional<FolderLock>& lock);
+// open); false when another station kept the lock past the wait (nothing was
+// looked at: the file is not to be opened now). (sqlite_kept.cpp)
+bool setAsideForeignSides(const std::string& path, std::optional<FolderLock>& lock);
 
 class SqliteConnection final : public detail::Connection {
  public:

@@ -146,9 +146,10 @@ void SqliteConnection::setAsideSides() {
 constexpr uint64_t kSharedFirst = 0x40000002, kSharedBytes = 510;  // the file's shared range
 constexpr uint64_t kShmDms = 128;                                  // the memory's "in use" byte
 
-void setAsideForeignSides(const std::string& path, std::optional<FolderLock>& lock) {
+bool setAsideForeignSides(const std::string& path, std::optional<FolderLock>& lock) {
   // This process's own kept connections to a file no longer at the name set
-  // theirs aside first.
+  // theirs aside first (each under the folder's lock of its own: before this
+  // opening takes it).
   std::vector<std::unique_ptr<SqliteConnection>> replaced;
   {
     const std::lock_guard kept(keptMutex());
@@ -157,11 +158,14 @@ void setAsideForeignSides(const std::string& path, std::optional<FolderLock>& lo
     std::erase_if(keptFiles(), [](const auto& entry) { return !entry.second; });
   }
   for (auto& c : replaced) closeKept(std::move(c));
-  if (!fileIdOf(path + "-shm")) return;  // nothing beside the file: nothing to take for its own
+  // Taken whatever is beside the file now: a station that found nothing there
+  // and opened unlocked would make the log and memory, and another station
+  // looking before its first read would find them in use and the file read by
+  // nobody, and set aside the very log its writes go to.
   lockSides(lock);
-  if (lock->busy()) return;  // the stations holding it look themselves
+  if (lock->busy()) return false;
   const FileId file = fileIdOf(path), shm = fileIdOf(path + "-shm");
-  if (!file || !shm) return;
+  if (!file || !shm) return true;
   // Another process's stations use the memory, and no station the file at the
   // name: they have another file open, put out of its place. (This process's
   // own use of it is known to it, above; and a lock of this process can be
@@ -169,9 +173,10 @@ void setAsideForeignSides(const std::string& path, std::optional<FolderLock>& lo
   if (os::lockHeldOn(path + "-shm", shm.device, shm.inode, kShmDms, 1, os::Holders::OtherProcesses) !=
           os::LockState::Held ||
       os::lockHeldOn(path, file.device, file.inode, kSharedFirst, kSharedBytes) != os::LockState::Free)
-    return;
+    return true;
   if (fileIdOf(path + "-shm") == shm) ::unlink((path + "-shm").c_str());
   ::unlink((path + "-wal").c_str());
+  return true;
 }
 
 void dropKept(RecordFile::Impl& im) { closeKept(unkeep(im)); }

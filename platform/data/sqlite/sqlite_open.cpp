@@ -343,7 +343,10 @@ int connect(Opening& o, bool readOnly, bool forBuild, bool& done) {
     return setError(kAccessDenied, o.file.label(), "OPEN", {}, accessProblem(o.path, true));
   o.impl.readOnly = readOnly;
   if (o.c) return kNoError;
-  setAsideForeignSides(o.path, o.sidesLock);
+  if (!setAsideForeignSides(o.path, o.sidesLock))
+    return setError(kFileLocked, o.file.label(), "OPEN", {},
+                    "The data folder " + dataFolderPath() + " is in use at another station; " + o.file.storageName() +
+                        " was not opened. Please try again in a moment.");
   // A connection serves its one record file and buffer, never two threads at
   // once: SQLite's own locking of each call is not needed.
   sqlite3* db = nullptr;
