@@ -139,10 +139,11 @@ int writeJournal(const std::string& journal, const struct stat& file, int64_t at
 // A large file's bytes are held in large memory pages where the system
 // offers them: the first touch of each small page costs more than reading it.
 void preferLargePages(std::string& bytes) {
-  constexpr uintptr_t kLarge = 2 * 1024 * 1024;
-  const auto from = (reinterpret_cast<uintptr_t>(bytes.data()) + kLarge - 1) & ~(kLarge - 1);
-  const auto to = (reinterpret_cast<uintptr_t>(bytes.data()) + bytes.capacity()) & ~(kLarge - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  constexpr uintptr_t kLarge = uintptr_t{2} * 1024 * 1024;
+  const auto base = reinterpret_cast<uintptr_t>(bytes.data());
+  const uintptr_t from = (base + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t to = (base + bytes.capacity()) & ~(kLarge - 1);
+  if (to > from) ::madvise(bytes.data() + (from - base), to - from, MADV_HUGEPAGE);
 }
 
 }  // namespace
@@ -216,13 +217,13 @@ int readFrom(int fd, int64_t from, std::string& out) {
     // moving the bytes already held (room not touched costs no memory).
     const size_t need = out.size() + static_cast<size_t>(st.st_size - from);
     if (need > out.capacity()) {
-      out.reserve(need + need / 16 + 64 * 1024);
+      out.reserve(need + need / 16 + size_t{64} * 1024);
       preferLargePages(out);
     }
   }
   // Through a buffer that stays in the processor's cache: the bytes are
   // written into `out` once, not zeroed first.
-  constexpr size_t kChunk = 256 * 1024;
+  constexpr size_t kChunk = size_t{256} * 1024;
   const std::unique_ptr<char[]> chunk(new char[kChunk]);
   for (int64_t at = from;;) {
     const ssize_t got = ::pread(fd, chunk.get(), kChunk, at);

@@ -280,7 +280,8 @@ double MicrGlyphs::lineHeight(double pointSize) const {
 void MicrGlyphs::draw(QPainter& painter, double x, double y, std::string_view text, const Font& font, Rgb color) const {
   const double scale = scaleFor(font.size);
   if (scale <= 0 || text.empty()) return;
-  QColor fill((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+  QColor fill(static_cast<int>((color >> 16) & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+              static_cast<int>(color & 0xFF));
   painter.save();
   painter.setPen(Qt::NoPen);
   painter.setBrush(fill);
