@@ -91,6 +91,13 @@ void SqliteStatement::bindText(int index, std::string_view text) {
   sqlite3_bind_text64(s_, index, stored.data(), stored.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+void SqliteStatement::bindKeptText(int index, std::string_view text) {
+  if (text::isAscii(text))
+    sqlite3_bind_text64(s_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+  else
+    bindText(index, text);
+}
+
 namespace {
 
 std::string_view bytesOf(sqlite3_stmt* s, int column) {

@@ -43,9 +43,8 @@ class SqliteStatement final : public detail::Statement {
   void bindBlob(int index, std::string_view bytes) override {
     sqlite3_bind_blob64(s_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
   }
-  void bindKeptText(int index, std::string_view text) override {
-    sqlite3_bind_text64(s_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
-  }
+  // Without a copy where the text is stored as it is (ASCII); else converted, as bindText.
+  void bindKeptText(int index, std::string_view text) override;
   void bindKeptBlob(int index, std::string_view bytes) override {
     sqlite3_bind_blob64(s_, index, bytes.data(), bytes.size(), SQLITE_STATIC);
   }
