@@ -13,6 +13,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/ini.h"
+#include "platform/values/text.h"
 #include "resources/resources.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
@@ -78,6 +79,8 @@ void Splash::OpenProcedure() {
 void Splash::PrepareProcedure() { readFirstProductRecord(); }
 
 void Splash::ProcedureSettings() {
+  // Titled with the product's name.
+  ui::SetProperty(*window(), 0, ui::PropText, text::trimRight(PLF.ProductName.value()));
   ui::SetProperty(*window(), 0, ui::PropTimer, 300L);
   ui::SetProperty(*window(), 0, ui::PropAlertKey, static_cast<long>(ui::KeyMouseLeftClick), 255);
   ui::SetProperty(*window(), 0, ui::PropAlertKey, static_cast<long>(ui::KeyMouseLeftDouble), 254);

@@ -22,8 +22,8 @@ SearchChecks::SearchChecks() : SearchForm("SearchChecks", CHECKS, Variant::Hands
     criterion(c, SearchFieldKind::Number);
   criterion(search::CHE_CheckDate, SearchFieldKind::Date);
   criterion(search::CHE_Phone, SearchFieldKind::Picture);
-  for (int c : {search::CheckNumberPrompt, search::AmountPrompt, search::MonthlyAmountPrompt, search::CheckMemoPrompt})
-    hideInSearch(c);
+  // Every entry keeps its prompt in view while searching: an entry without
+  // one ("$*****0.00") says nothing of what it searches.
   searchPriority(search::CHE_FirstName, CHECKS.KeyFirstName);
   searchPriority(search::CHE_CheckNumber, CHECKS.KeyCheckNumber);
   searchPriority(search::CHE_PayTo, CHECKS.KeyPayTo);

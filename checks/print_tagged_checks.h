@@ -49,7 +49,7 @@ class PrintTaggedChecks : public SpecialStockReport {
   // The check as stored now: whether it is still to print.
   virtual bool StillToPrint() const;
   // The face's own places, before the MICR lines take theirs.
-  virtual void ShapeFace(report::ReportLayout&) {}
+  void ShapeFace(report::ReportLayout& /*layout*/) override {}
   // Whether this run holds the record now (claims it when it can).
   virtual bool Claim(int64_t pointer);
   // After StillToPrint: puts the values the record prints with into the

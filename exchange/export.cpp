@@ -38,6 +38,27 @@ constexpr int kPageRows = 10;
 
 bool isIn(int key, std::span<const int> keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
 
+// Where a key that moves the highlight (Up, Down, Page Up or Down, Home,
+// End) takes it from `current` in a list of `rows`; other keys leave it.
+int movedRow(int current, int rows, int key) {
+  switch (key) {
+    case ui::KeyUp:
+      return std::max(1, current - 1);
+    case ui::KeyDown:
+      return std::min(rows, current + 1);
+    case ui::KeyPgUp:
+      return std::max(1, current - kPageRows);
+    case ui::KeyPgDn:
+      return std::min(rows, current + kPageRows);
+    case ui::KeyHome:
+      return 1;
+    case ui::KeyEnd:
+      return rows;
+    default:
+      return current;
+  }
+}
+
 char pictureKind(std::string_view picture) {
   picture = text::trimRight(picture);
   return picture.size() > 1 ? picture[1] : ' ';
@@ -212,6 +233,9 @@ void Export::PrepareProcedure() {
   all_.entries.clear();
   for (const ExportField& f : settings_.catalogue)
     all_.entries.push_back({std::string(f.label), std::string(f.picture)});
+  // The first field is highlighted and marked: what the user sees chosen is
+  // what Add takes.
+  if (!all_.entries.empty()) all_.entries.front().marked = true;
   all_.anchor = 1;
   chosen_.entries.clear();
   chosen_.anchor = 0;
@@ -253,21 +277,7 @@ void Export::listKey(int list, int keyCode) {
   FieldList& l = list == allList_ ? all_ : chosen_;
   int current = highlighted(list);
   if (l.rows() == 0) return;
-  const int key = keyCode & ~(ui::KeyShift | ui::KeyCtrl);
-  if ((keyCode & ui::KeyShift) != 0) {
-    if (key == ui::KeyUp)
-      current = std::max(1, current - 1);
-    else if (key == ui::KeyDown)
-      current = std::min(l.rows(), current + 1);
-    else if (key == ui::KeyPgUp)
-      current = std::max(1, current - kPageRows);
-    else if (key == ui::KeyPgDn)
-      current = std::min(l.rows(), current + kPageRows);
-    else if (key == ui::KeyHome)
-      current = 1;
-    else if (key == ui::KeyEnd)
-      current = l.rows();
-  }
+  if ((keyCode & ui::KeyShift) != 0) current = movedRow(current, l.rows(), keyCode & ~(ui::KeyShift | ui::KeyCtrl));
   if (current == 0) return;
   if (keyCode != ui::KeyMouseLeftClick && !isIn(keyCode, kToggleKeys) && !isIn(keyCode, kRangeKeys)) return;
   l.mark(current, keyCode);
@@ -276,7 +286,28 @@ void Export::listKey(int list, int keyCode) {
   RefreshWindow();
 }
 
+// The keys that move a list's highlight move it, and the marks follow it,
+// as a click's do: the field the user moves to is the one chosen.
+void Export::move(int list, ui::Event e) {
+  const FieldList& l = list == allList_ ? all_ : chosen_;
+  if (l.rows() == 0) return;
+  // The key each move stands for.
+  const int key = e == ui::Event::ScrollUp     ? ui::KeyUp
+                  : e == ui::Event::ScrollDown ? ui::KeyDown
+                  : e == ui::Event::PageUp     ? ui::KeyPgUp
+                  : e == ui::Event::PageDown   ? ui::KeyPgDn
+                  : e == ui::Event::ScrollTop  ? ui::KeyHome
+                                               : ui::KeyEnd;
+  const int row = movedRow(highlighted(list), l.rows(), key);
+  highlight(list, row);
+  listKey(list, ui::KeyMouseLeftClick);
+}
+
 void Export::add() {
+  // The marked fields; none marked, the highlighted one.
+  const int row = highlighted(allList_);
+  const bool anyMarked = std::any_of(all_.entries.begin(), all_.entries.end(), [](const Entry& e) { return e.marked; });
+  if (!anyMarked && row > 0) all_.mark(row, ui::KeyMouseLeftClick);
   for (const Entry& e : all_.entries) {
     if (!e.marked) continue;
     auto same = std::find_if(chosen_.entries.begin(), chosen_.entries.end(),
@@ -359,6 +390,14 @@ ui::AfterEvent Export::HandleEvent() {
   const int control = ui::CurrentEventControl();
   if (control != allList_ && control != chosenList_) return after;
   switch (ui::CurrentEvent()) {
+    case ui::Event::ScrollUp:
+    case ui::Event::ScrollDown:
+    case ui::Event::PageUp:
+    case ui::Event::PageDown:
+    case ui::Event::ScrollTop:
+    case ui::Event::ScrollBottom:
+      move(control, ui::CurrentEvent());
+      break;
     case ui::Event::NewSelection:
       // A click arrives as the new highlight with its key.
       if (ui::CurrentKeyCode() == ui::KeyMouseLeftClick)

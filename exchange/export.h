@@ -3,7 +3,11 @@
 // the user picks the fields (the file's columns, in order), gives any its own
 // picture and chooses a heading line of labels, then the run that writes one
 // line per record - the tagged records of the procedure's tag set when it
-// holds any, else every record - under a progress window.
+// holds any, else every record - under a progress window. The lists mark as
+// desktop lists select: a click or a key that moves the highlight marks that
+// field alone, Ctrl adds or takes away one, Shift a range; the first field is
+// marked as the window opens, and "Add" takes the marked fields (the
+// highlighted one when none is marked), several at once.
 //
 // The lines go to a file beside the chosen one (readable by its owner alone)
 // that takes the chosen name when the run ends, also after Cancel (the lines
@@ -68,6 +72,7 @@ class Export : public PlainWindow {
  private:
   int highlighted(int list) const;
   void highlight(int list, int row);
+  void move(int list, ui::Event e);
   void listKey(int list, int keyCode);
   void add();
   void remove();

@@ -256,6 +256,13 @@ void Import::PrepareProcedure() {
   }
   line_ = 1;
   lineShown_ = "1";
+  // A file whose first line is the program's own heading (every value one of
+  // the fields' labels, as an export writes them) has its heading struck off.
+  const bool heading = !columns_.empty() && std::all_of(columns_.begin(), columns_.end(), [&](const Column& c) {
+    const std::string_view value = text::trimRight(c.value);
+    return std::any_of(targets_.begin(), targets_.end(), [&](const Target& t) { return t.label == value; });
+  });
+  if (heading) strip_ = "1";
 }
 
 void Import::ProcedureSettings() {

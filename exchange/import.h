@@ -4,6 +4,8 @@
 // pictures and the values of the line shown; "&Next" steps through the lines)
 // beside the data file's fields, the user assigns columns to fields by hand or
 // with "Au&to" (a heading line's labels), and the run adds one record per line.
+// A file whose first line is the program's own heading (every value a field's
+// label, as an export writes it) opens with "Strip header record" ticked.
 //
 // An import is all or nothing: the run adds in one transaction, committed
 // after the last line. A line that cannot be read or whose value does not fit

@@ -73,9 +73,11 @@ struct AddressReportKind {
 };
 
 const data::Key* byFirstName() { return &MAIL.KeyFirstName; }
+// The button says "Sorted By Last Name": by last name, then first name.
+const data::Key* byLastName() { return &MAIL.OrderLastFirst; }
 const data::Key* byZip() { return &MAIL.KeyZip; }
 
-constexpr AddressReportKind kLabelsByFirstName{"PrintLabelsByFirstName", byFirstName,    Variant::B, 100, false,
+constexpr AddressReportKind kLabelsByFirstName{"PrintLabelsByFirstName", byLastName,     Variant::B, 100, false,
                                                MailingNameLine,          MailingCityLine};
 constexpr AddressReportKind kLabelsByZip{"PrintLabelsByZip", byZip,          Variant::B, 100, false,
                                          MailingNameLine,    MailingCityLine};

@@ -147,8 +147,8 @@ TopicBrowseSettings informationBrowse() {
 }
 
 template <class P, class Settings>
-void registerConfigured(ui::Registry& registry, std::string name, Settings (*settings)()) {
-  registry.registerProcedure(std::move(name), [settings] {
+void registerConfigured(ui::Registry& registry, const std::string& name, Settings (*settings)()) {
+  registry.registerProcedure(name, [settings] {
     P procedure(settings());
     procedure.run();
   });

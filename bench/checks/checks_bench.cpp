@@ -408,10 +408,11 @@ void BM_CheckRegister10000ToPdf_Ours(benchmark::State& state) {
     state.PauseTiming();
     printer->jobs.clear();
     ui::headless::Script script;
-    script.on("ReportDestination").press("Print Report").press("Options");
-    // Chosen through the file dialog: the bench folder's path is longer than the entry takes typed.
-    script.on("ReportDestination/PrintOptions").press("Print To FIle").press("...").answerFile(pdf).press("OK");
-    script.on("ReportDestination").press("OK");
+    ui::PrinterChoice file;
+    file.toFile = true;
+    file.fileName = pdf;
+    script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("").answerPrinter(file);
     state.ResumeTiming();
     runReport(state, script, "PrintCheckRegister", *printer, pages);
   }

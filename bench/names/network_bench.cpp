@@ -349,6 +349,7 @@ void genealogyOurs(benchmark::State& state, int64_t n) {
     RegisterNamesProcedures(registry);
     ui::headless::Script script;
     script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("").answerPrinter(ui::PrinterChoice{});
     state.ResumeTiming();
     auto outcome = ui::headless::run(script, [] { CallProcedure("PrintGenealogy"); });
     state.PauseTiming();

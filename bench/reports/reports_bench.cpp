@@ -76,6 +76,7 @@ void ListReportRun(benchmark::State& state, ListReport::RecordTest test, int tag
   for (auto _ : state) {
     ui::headless::Script script;
     script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("").answerPrinter(ui::PrinterChoice{});
     auto outcome = ui::headless::run(script, [&] {
       NamesReport r(test);
       r.run();

@@ -124,7 +124,12 @@ void RecordFile::Impl::resolve() {
   }
   insertSql += ") VALUES(" + params + ")";
   if (columns.empty()) insertSql = " DEFAULT VALUES";
-  for (auto& key : f.keys_) {
+  // The orders are numbered after the keys, whenever they were declared.
+  for (size_t i = 0; i < f.orders_.size(); ++i) f.orders_[i]->number_ = static_cast<int>(f.keys_.size() + i + 1);
+  std::vector<Key*> all;
+  for (auto& key : f.keys_) all.push_back(key.get());
+  for (auto& order : f.orders_) all.push_back(order.get());
+  for (Key* key : all) {
     checkLabel(key->label_, f.label_);
     key->fieldIndex_.clear();
     size_t positionSize = 3 + 8;
@@ -252,6 +257,15 @@ Key& RecordFile::key(std::string label, std::initializer_list<KeyComponent> comp
                                                static_cast<int>(keys_.size()) + 1)));
   impl_->resolved = false;
   return *keys_.back();
+}
+
+Key& RecordFile::order(std::string label, std::initializer_list<KeyComponent> components) {
+  if (components.size() == 0)
+    throw std::logic_error("record file " + label_ + ": order " + label + " has no component");
+  orders_.push_back(
+      std::unique_ptr<Key>(new Key(this, std::move(label), std::vector<KeyComponent>(components), Dup, 0)));
+  impl_->resolved = false;
+  return *orders_.back();
 }
 
 void RecordFile::keepIndex(std::string name, std::string condition, std::vector<const Key*> orders) {

@@ -243,6 +243,13 @@ class RecordFile {
   //   filter.sql = CHECKS.keptCondition("UNPOSTED");
   void keepIndex(std::string name, std::string condition, std::vector<const Key*> orders);
   const std::string& keptCondition(std::string_view name) const;  // std::logic_error when none is kept
+  // An order the program reads the file in beside its keys (a report's order
+  // on fields no key holds together): a view takes it as it takes a key. Its
+  // index is kept as keepIndex's are, so files made before gain it; it is no
+  // key: the record layout and its keys stay as they are, keys() does not
+  // list it and a file's own reads (set, next) never use it.
+  //   data::Key& OrderLastFirst = order("LASTFIRST", {LastName, FirstName});
+  Key& order(std::string label, std::initializer_list<KeyComponent> components);
 
   // -- Description --
   const std::string& label() const { return label_; }
@@ -435,6 +442,7 @@ class RecordFile {
   std::deque<Field> fields_;
   std::vector<std::unique_ptr<Variable>> kept_;  // the variables of fields declared as members
   std::vector<std::unique_ptr<Key>> keys_;
+  std::vector<std::unique_ptr<Key>> orders_;  // numbered after the keys
   struct KeptIndex {
     std::string name, condition;
     std::vector<const Key*> orders;

@@ -111,6 +111,7 @@ OsResult openWebPage(std::string_view field) { return openWeb(field, false); }
 OsResult openMailLink(std::string_view address) {
   std::string_view text = trimmed(address);
   if (startsWithNoCase(text, "mailto:")) text = trimmed(text.substr(7));
+  if (text.empty()) return OsResult::failure("There is no e-mail address to write to.");
   if (detail::hasControlCharacter(text)) return OsResult::failure("This is not an e-mail address that can be used.");
   // Every character is part of the address: all but the address's own are
   // sent encoded ("?", "&" and "#" included), so none starts a header, a

@@ -22,7 +22,7 @@ OsResult openWebLink(std::string_view field);
 OsResult openWebPage(std::string_view field);
 
 // Starts a mail message to `address` (trimmed; a leading "mailto:" is allowed).
-// A blank address starts a message with no recipient. The address is one
+// A blank address is refused, as a blank web address is. The address is one
 // link path: "?", "&" and "#" in it are sent encoded, so a stored address cannot
 // add headers, recipients or attachments to the message.
 OsResult openMailLink(std::string_view address);

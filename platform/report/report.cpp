@@ -278,7 +278,8 @@ Rect intersection(const Rect& a, const Rect& b) {
 }
 
 // The longest start of `text` no wider than `limit` at the font; `width` is
-// the whole text's.
+// the whole text's. Cut at a word where one ends in it (never in the middle
+// of a word that follows others), else where the characters stop fitting.
 std::string_view fitting(const Font& font, std::string_view text, double width, double limit) {
   const double slack = 0.5;  // half a thousandth: measuring rounds
   if (width <= limit + slack) return text;
@@ -287,7 +288,13 @@ std::string_view fitting(const Font& font, std::string_view text, double width, 
     const size_t mid = (lo + hi) / 2;
     (textWidth(font, text.substr(0, mid)) <= limit + slack ? lo : hi) = mid;
   }
-  return text::trimRight(text.substr(0, lo));
+  const std::string_view fits = text.substr(0, lo);
+  const size_t blank = fits.find_last_of(' ');
+  if (lo < text.size() && text[lo] != ' ' && blank != std::string_view::npos) {
+    const std::string_view words = text::trimRight(fits.substr(0, blank));
+    if (!words.empty()) return words;
+  }
+  return text::trimRight(fits);
 }
 
 }  // namespace

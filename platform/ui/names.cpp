@@ -111,16 +111,22 @@ std::string keyName(int code) {
 
 std::string propName(Prop p) {
   static const char* const names[] = {
-      "PropNone",      "PropType",       "PropText",           "PropUse",         "PropScreenText",  "PropPicture",
-      "PropTip",       "PropMessage",    "PropStatusZoneText", "PropStatusZones", "PropIcon",        "PropIconList",
-      "PropCursor",    "PropDisabled",   "PropHide",           "PropReadOnly",    "PropRequired",    "PropDefault",
-      "PropImmediate", "PropChecked",    "PropTouched",        "PropAcceptAll",   "PropAlertKey",    "PropTimer",
-      "PropAutoWidth", "PropAutoHeight", "PropFlat",           "PropXPos",        "PropYPos",        "PropWidth",
-      "PropHeight",    "PropMinWidth",   "PropMinHeight",      "PropMaxWidth",    "PropMaxHeight",   "PropMaximized",
-      "PropIconized",  "PropResizable",  "PropSelected",       "PropItems",       "PropVisibleRows", "PropVScroll",
-      "PropHScroll",   "PropVScrollPos", "PropHScrollPos",     "PropRangeLow",    "PropRangeHigh",   "PropProgress",
-      "PropFrom",      "PropColumnText", "PropFontName",       "PropFontSize",    "PropFontStyle",   "PropFontColor",
-      "PropColor",     "PropFillColor",  "PropSelectedColor",  "PropImageData",   "PropDeferMoves",  "PropHandle",
+      "PropNone",           "PropType",         "PropText",       "PropUse",
+      "PropScreenText",     "PropPicture",      "PropTip",        "PropMessage",
+      "PropStatusZoneText", "PropStatusZones",  "PropIcon",       "PropIconList",
+      "PropCursor",         "PropDisabled",     "PropHide",       "PropReadOnly",
+      "PropRequired",       "PropDefault",      "PropImmediate",  "PropChecked",
+      "PropTouched",        "PropAcceptAll",    "PropAlertKey",   "PropTimer",
+      "PropAutoWidth",      "PropAutoHeight",   "PropFlat",       "PropXPos",
+      "PropYPos",           "PropWidth",        "PropHeight",     "PropMinWidth",
+      "PropMinHeight",      "PropMaxWidth",     "PropMaxHeight",  "PropMaximized",
+      "PropIconized",       "PropResizable",    "PropSelected",   "PropItems",
+      "PropVisibleRows",    "PropVScroll",      "PropHScroll",    "PropVScrollPos",
+      "PropHScrollPos",     "PropRangeLow",     "PropRangeHigh",  "PropProgress",
+      "PropFrom",           "PropColumnText",   "PropFontName",   "PropFontSize",
+      "PropFontStyle",      "PropFontColor",    "PropColor",      "PropFillColor",
+      "PropSelectedColor",  "PropImageData",    "PropDeferMoves", "PropHandle",
+      "PropScreenWidth",    "PropScreenHeight",
   };
   static_assert(sizeof(names) / sizeof(names[0]) == PropLast, "a name for every property");
   int i = static_cast<int>(p);

@@ -76,6 +76,11 @@ enum Prop : int {
   // System target (control 0 of no window, see SetSystemProperty).
   PropDeferMoves,  // number of control moves to collect before applying them
   PropHandle,      // native handle (backend specific)
+  // Window (read only): the largest own area the window can have on its
+  // screen (the screen less its panels, the window's frame, menu and status
+  // bars), in the window's dialog units; 0 where the backend has no screen.
+  PropScreenWidth,
+  PropScreenHeight,
   PropLast
 };
 

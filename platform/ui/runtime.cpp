@@ -358,6 +358,8 @@ class Runtime {
       case PropUse:
       case PropScreenText:
       case PropItems:
+      case PropScreenWidth:
+      case PropScreenHeight:
         return;  // read only
       case PropAcceptAll:
         if (n == 0 && (value.empty() || value == "0")) endPass(w);
@@ -774,6 +776,9 @@ int ShowMessage(std::string_view text, std::string_view caption, Icon icon, int 
   r.text.assign(text);
   std::replace(r.text.begin(), r.text.end(), '|', '\n');
   r.caption.assign(caption);
+  // A box without a title of its own takes the title of the window it stands over.
+  if (text::isBlank(r.caption))
+    if (Window* over = InnermostWindow()) r.caption = text::trim(over->property(0, PropText));
   r.icon = icon;
   r.buttons = buttons == 0 ? ButtonOk : buttons;
   r.defaultButton = defaultButton;

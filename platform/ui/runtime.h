@@ -135,7 +135,8 @@ void SetControlPosition(Window& w, int control, const ControlPosition& p);
 // List: the highlighted row (PropSelected).
 int ControlChoice(Window& w, int control);
 
-// Dialogs. In texts "|" starts a new line.
+// Dialogs. In texts "|" starts a new line. A message without a caption takes
+// the title of the innermost window.
 int ShowMessage(std::string_view text, std::string_view caption = {}, Icon icon = IconNone, int buttons = ButtonOk,
                 int defaultButton = 0);
 // Items separated by "|"; "-" is a separator, a leading "~" greys an item, a

@@ -1,6 +1,7 @@
 #include "shell/calendar/calendar.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -56,7 +57,7 @@ MonthGrid fillMonth(int32_t highlighted) {
     const int dayOfMonth = i - start + 1;
     // Each cell is 3 characters, the number right-aligned in the first two.
     const std::string number = picture::format(dayOfMonth, "@n2");
-    std::memcpy(g.monthText + (i - 1) * 3, number.data(), 2);
+    std::memcpy(g.monthText + static_cast<ptrdiff_t>(i - 1) * 3, number.data(), 2);
     g.cellDate[i] = first + i - start;
     if (g.cellDate[i] == highlighted) g.highlightedCell = i;
   }
@@ -208,7 +209,7 @@ class CalendarWindow {
     grid_ = fillMonth(highlighted_);
     for (int i = 0; i < 17; ++i) {
       const int row = i / 3;
-      const char* rowText = grid_.monthText + row * 21;
+      const char* rowText = grid_.monthText + static_cast<ptrdiff_t>(row) * 21;
       // Rows end at the month text's end: the sixth row has 6 of its 21 characters.
       auto part = [&](int from, int count) {
         std::string s;

@@ -150,6 +150,8 @@ class MailFile : public data::RecordFile {
   data::Key& KeyAmount = key("KEYAMOUNT", {MonthlyAmount}, data::Dup | data::Optional);
   data::Key& KeyIDNumber = key("KEYIDNUMBER", {IDNumber}, data::Dup | data::Optional);
   data::Key& KeySponsorID = key("KEYSPONSORID", {SponsorID}, data::Dup | data::Optional);
+  // The mailing labels' order "by last name": last name, then first name.
+  data::Key& OrderLastFirst = order("LASTFIRST", {LastName, FirstName});
 };
 
 // Checks and monthly drafts drawn on clients' accounts. A monthly draft is

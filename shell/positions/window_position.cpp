@@ -40,10 +40,10 @@ void SaveWindowPosition(std::string_view iniFile, std::string_view section, ui::
             {"Height", std::to_string(ui::GetPropertyInt(window, 0, ui::PropHeight))}});
 }
 
-void RestoreWindowPosition(std::string_view iniFile, std::string_view section, ui::Window& window) {
+bool RestoreWindowPosition(std::string_view iniFile, std::string_view section, ui::Window& window) {
   const ini::Section stored = ini::section(iniFile, section);
   long x = readNumber(stored, "XPosit");
-  if (x == 0) return;
+  if (x == 0) return false;
   if (ui::GetPropertyInt(window, 0, ui::PropMaximized) == 0) {
     long y = readNumber(stored, "YPosit");
     if (y != 0) {
@@ -60,6 +60,7 @@ void RestoreWindowPosition(std::string_view iniFile, std::string_view section, u
   std::string maximize = stored.get("Maximize");
   bool yes = text::trimRight(maximize) == "Yes";
   ui::SetProperty(window, 0, ui::PropMaximized, yes ? 1L : 0L);
+  return true;
 }
 
 void SaveWindowPosition(std::string_view iniFile, std::string_view section) {

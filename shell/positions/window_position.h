@@ -16,8 +16,9 @@ namespace tolve {
 void SaveWindowPosition(std::string_view iniFile, std::string_view section, ui::Window& window);
 // Puts the window back where the section says: nothing when "XPosit" is not
 // stored; position (and size, for a resizable window) when the window is not
-// maximized now; then maximized exactly when "Maximize" is "Yes".
-void RestoreWindowPosition(std::string_view iniFile, std::string_view section, ui::Window& window);
+// maximized now; then maximized exactly when "Maximize" is "Yes". True when
+// a place was stored.
+bool RestoreWindowPosition(std::string_view iniFile, std::string_view section, ui::Window& window);
 
 // The same on the innermost open window.
 void SaveWindowPosition(std::string_view iniFile, std::string_view section);

@@ -4,6 +4,7 @@
 #include "platform/ui/runtime.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
+#include "shell/reports/choose_printer.h"
 #include "shell/reports/print_preview.h"
 #include "shell/reports/print_status.h"
 #include "shell/reports/report_destination.h"
@@ -13,6 +14,7 @@ namespace tolve {
 namespace {
 // The title of the messages that say the report was not made or printed.
 constexpr const char* kNotPrintedTitle = "Report Not Printed";
+constexpr const char* kPrintDialogTitle = "Print";
 }  // namespace
 
 ListReport::ListReport(std::string name, data::RecordFile& file)
@@ -21,9 +23,15 @@ ListReport::ListReport(std::string name, data::RecordFile& file)
 }
 
 void ListReport::OpenProcedure() {
-  destination = ReportDestination();
-  if (destination == DestinationCancel) ExitProcedure();  // nothing is open yet
   report_ = report::LoadReport(name(), ReportBindings());
+  const Destination d = ReportDestination(printedReport());
+  destination = d.chosen;
+  printerChosen_ = d.printerChosen;
+  // Printed at once: the printer is asked before the pages are made.
+  if (destination == DestinationCancel || (destination == DestinationPrint && !choosePrinter())) {
+    report_.reset();
+    ExitProcedure();  // nothing is open yet
+  }
   pages_.clear();
   if (usesTags()) usesFile(TagFile_);
   usesFile(file());
@@ -32,6 +40,20 @@ void ListReport::OpenProcedure() {
   startCounting();
   openProgressWindow("Generating Report", "0% Completed", "");
   ProcedureSettings();
+}
+
+PrintedReport ListReport::printedReport() const {
+  return {name(), report_ && !report_->layout().title.empty() ? report_->layout().title : name()};
+}
+
+bool ListReport::choosePrinter() {
+  if (printerChosen_) return true;
+  std::optional<ui::PrinterChoice> chosen =
+      ChoosePrinter(kPrintDialogTitle, ui::PrinterRequest::Print, printedReport());
+  if (!chosen) return false;
+  UsePrinterChoice(*chosen);
+  printerChosen_ = true;
+  return true;
 }
 
 void ListReport::FirstRecordTaken() {
@@ -65,7 +87,7 @@ void ListReport::CloseDownProcedure() {
     bool printed = true;
     bool ok = report_->endPage();
     if (ok && destination == DestinationView) {
-      printed = PrintPreview(pages_, caption_) == PreviewPrint;
+      printed = PrintPreview(pages_, caption_) == PreviewPrint && choosePrinter();
     }
     if (ok && printed) {
       ok = report_->setProperty(report::PropFlushPreview, "1");

@@ -4,7 +4,11 @@
 // plain paper. The user first chooses view, print or cancel
 // (ReportDestination); the pages are then made under the progress window, a
 // slice of records on each timer tick, recorded as page files, and finally
-// shown in PrintPreview or printed at once. Cancel in the progress window
+// shown in PrintPreview or printed at once. The print dialog (the printer,
+// copies or a PDF file: choose_printer.h) is asked once, when the report is
+// to print and its Options did not ask it: before the pages are made when it
+// prints at once, after the preview's Print when viewed; cancelled, nothing
+// prints. Cancel in the progress window
 // stops without a question and prints nothing; so does a read that fails half
 // way (after its warning).
 //
@@ -30,6 +34,7 @@
 #include "platform/data/record_file.h"
 #include "platform/report/report.h"
 #include "platform/report/report_loader.h"
+#include "shell/reports/choose_printer.h"
 #include "shell/walk/walking_procedure.h"
 
 namespace tolve {
@@ -68,6 +73,10 @@ class ListReport : public WalkingProcedure {
 
  private:
   void finish(bool completed);
+  // The report as the print dialog names it: its title, else its name.
+  PrintedReport printedReport() const;
+  // Asks the print dialog unless the report's Options did; false when cancelled.
+  bool choosePrinter();
 
   std::string caption_;
   int detailBand_ = report::kDetailBand;
@@ -76,6 +85,7 @@ class ListReport : public WalkingProcedure {
   std::vector<std::string> pages_;
   bool reportOpened_ = false;
   bool completed_ = false;
+  bool printerChosen_ = false;
 };
 
 }  // namespace tolve

@@ -16,6 +16,7 @@
 #include "platform/values/text.h"
 #include "platform/values/variable.h"
 #include "shell/dictionary/globals.h"
+#include "shell/positions/window_position.h"
 #include "shell/reports/report_texts.h"
 #include "windows/JumpToPage.h"
 #include "windows/PrintPreview.h"
@@ -112,6 +113,8 @@ class Preview {
   }
 
   void measurePage();
+  // Sizes the window to show a whole page at the screen's height.
+  void fitToScreen();
   void showPage(int image, long page, int dpi);
   void refresh();
   void removeThumbnails();
@@ -177,6 +180,25 @@ void Preview::measurePage() {
     pageHeight_ = static_cast<long>(paperH * 96 / 1000 / 1.75);
   }
   ratio_ = static_cast<double>(pageHeight_) / static_cast<double>(std::max(1L, pageWidth_));
+}
+
+void Preview::fitToScreen() {
+  const long roomW = ui::GetPropertyInt(*w_, 0, ui::PropScreenWidth);
+  // A few units short of the screen's height: the window manager's frame may
+  // be a little larger than the backend can know before it is shown.
+  const long roomH = ui::GetPropertyInt(*w_, 0, ui::PropScreenHeight) - 6;
+  if (roomW <= 0 || roomH <= 0) return;  // no screen to fit
+  // The screen's height; as wide as a whole page at that height needs (the
+  // thumbnail's cell: the room below the toolbar, less the cells' gaps), and
+  // never narrower than the structure, whose toolbar holds every button.
+  const long design = ui::GetPropertyInt(*w_, 0, ui::PropWidth);
+  const long pageH = roomH - 18 - 2;  // as the thumbnails take it
+  const long width = std::min(roomW, std::max(design, static_cast<long>(static_cast<double>(pageH) / ratio_) + 2 + 1));
+  // The size first, then the place for it (the backend keeps a window whole on its screen).
+  ui::SetProperty(*w_, 0, ui::PropWidth, width);
+  ui::SetProperty(*w_, 0, ui::PropHeight, roomH);
+  ui::SetProperty(*w_, 0, ui::PropXPos, (roomW - width) / 2);
+  ui::SetProperty(*w_, 0, ui::PropYPos, 0L);
 }
 
 void Preview::removeThumbnails() {
@@ -609,10 +631,11 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
   const std::string_view shown = text::trimRight(caption);
   if (!keepCaption && !shown.empty()) ui::SetProperty(*w_, 0, ui::PropText, shown);
   ui::SetProperty(*w_, 0, ui::PropMinWidth, 315L);
+  measurePage();
+  if (!RestoreWindowPosition("tolve.INI", kPreview, *w_)) fitToScreen();
   for (int key : {ui::KeyPgUp, ui::KeyPgDn, ui::KeyUp, ui::KeyDown, ui::KeyLeft, ui::KeyRight})
     ui::AlertKey(*w_, 0, key);
   NumberPages(queue_);  // before any page is drawn, so every picture shows its number
-  measurePage();
   current_ = 1;
   zoom_ = zoomForPercent(startZoom);
   ui::SetMouseCursor(ui::CursorArrow);
@@ -639,6 +662,10 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
         break;
       case ui::Event::Sized:
         refresh();
+        break;
+      case ui::Event::CloseWindow:
+        // The size the user left it at is the one it opens at next.
+        SaveWindowPosition("tolve.INI", kPreview, *w_);
         break;
       case ui::Event::AlertKey:
         alertKey(control);

@@ -206,6 +206,9 @@ void SearchForm::CreateMatchGlyphs() {
     ui::SetProperty(w, glyph, ui::PropFontColor, 0xFF0000L);
     ui::SetProperty(w, glyph, ui::PropFontName, "Symbol");
     ui::SetProperty(w, glyph, ui::PropText, "");
+    // Out of sight until its field has a match type: an empty sign would
+    // still take room from the prompt before it and cover what it lies on.
+    ui::SetProperty(w, glyph, ui::PropHide, 1L);
     glyphs_[control] = glyph;
   }
 }
@@ -243,7 +246,9 @@ void SearchForm::ShowMatchGlyph(int control) {
   if (it == glyphs_.end()) return;
   const int type = matchType(control);
   ui::SetProperty(*window(), it->second, ui::PropFontName, MatchGlyphFont(type));
-  ui::SetProperty(*window(), it->second, ui::PropText, MatchTypeGlyph(type));
+  const std::string sign = MatchTypeGlyph(type);
+  ui::SetProperty(*window(), it->second, ui::PropText, sign);
+  ui::SetProperty(*window(), it->second, ui::PropHide, text::isBlank(sign) ? 1L : 0L);
 }
 
 void SearchForm::ChooseMatchType() {

@@ -61,6 +61,10 @@ void CheckStartingPlace() {
                         " MB, so it is not read: the program starts with its default settings and keeps none. "
                         "Move the file away or shorten it.",
                     "Tolve", ui::IconExclamation, ui::ButtonOk);
+  // The product file is never created: a folder without it ends the program
+  // (standard warning 4) before the user is asked anything.
+  AcquireFile(PLF);
+  ReleaseFile(PLF);
 }
 
 void DropRecordsEndedStationsLeft() {

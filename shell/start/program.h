@@ -16,7 +16,8 @@ void InitialiseProgram();
 
 // Checks where the program starts: a data folder on a network file system ends
 // the program with a message naming it; a settings file too large to read is
-// reported and the program goes on with the defaults.
+// reported and the program goes on with the defaults; a data folder without
+// the product file ends the program (standard warning 4) before any question.
 void CheckStartingPlace();
 
 // The records auto-numbered forms added as they opened and that stations no

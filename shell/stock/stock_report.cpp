@@ -126,13 +126,10 @@ void SpecialStockReport::OpenProcedure() {
   const int notedCopies = target.copies();
 
   const bool copiesBefore = PrinterSupports(report::PropCopies) == 1;
-  std::optional<ui::PrinterChoice> chosen = ChoosePrinter(texts.PrinterDlgTitle, ui::PrinterRequest::Print);
+  std::optional<ui::PrinterChoice> chosen =
+      ChoosePrinter(texts.PrinterDlgTitle, ui::PrinterRequest::Print, {name(), report_->layout().title});
   if (!chosen) ExitProcedure();
-  target.setPrinterName(chosen->printer);
-  target.setCopies(chosen->copies);
-  target.setCollate(chosen->collate);
-  target.setPrintToFile(chosen->toFile);
-  if (chosen->toFile) target.setPrintFileName(chosen->fileName);
+  UsePrinterChoice(*chosen);
   // Copies survive only on a printer that makes them before and after the choice.
   if (!copiesBefore || PrinterSupports(report::PropCopies) != 1) target.setCopies(notedCopies);
 

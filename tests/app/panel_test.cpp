@@ -275,11 +275,12 @@ TEST_F(PanelTest, MailAndWebButtonsOpenOnlyMailAndWebLinksAndSayWhatTheyCannotOp
   Script script;
   auto& s = script.on("AllInOne");
   s.press("EM").press("WP");  // Abe
-  // Zed: a file link refused, a blank address.
+  // Zed: a file link refused, no e-mail address said.
   s.scroll(panel::NamesList, Event::ScrollBottom)
       .press("WP")
       .answerMessage(ui::ButtonOk, "This is not a web address that can be opened.")
-      .press("EM");
+      .press("EM")
+      .answerMessage(ui::ButtonOk, "There is no e-mail address to write to.");
   // No program to open them: said.
   s.scroll(panel::NamesList, Event::ScrollTop)
       .check([&](ui::Window&) { launcher = false; })
@@ -289,11 +290,10 @@ TEST_F(PanelTest, MailAndWebButtonsOpenOnlyMailAndWebLinksAndSayWhatTheyCannotOp
       .answerMessage(ui::ButtonOk, "The link could not be opened.");
   run(script);
   os::setLinkOpenerForTesting({});
-  ASSERT_EQ(opened.size(), 5u);
+  ASSERT_EQ(opened.size(), 4u);
   EXPECT_EQ(opened[0].rfind("mailto:abe@example.com", 0), 0u);
   EXPECT_EQ(opened[0].find("?bcc"), std::string::npos);  // the address cannot add headers
   EXPECT_EQ(opened[1], "http://www.example.com");
-  EXPECT_EQ(opened[2], "mailto:");  // a blank address: a message with no recipient
   EXPECT_TRUE(calls().empty());
 }
 

@@ -144,9 +144,8 @@ class ReportPages : public StockTest {
   std::string printList(const std::string& report) {
     std::string pdf = path(report + ".pdf");
     Script script;
-    script.on("ReportDestination").press("Print Report").press("Options");
-    script.on("ReportDestination/PrintOptions").press("Print To FIle").type("Opt:OutputFile", pdf).press("OK");
-    script.on("ReportDestination").press("OK");
+    script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("").answerPrinter(pdfFile(pdf));
     call(script, report.c_str());
     return pdf;
   }

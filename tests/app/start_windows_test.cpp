@@ -33,6 +33,7 @@ TEST_F(StartTest, SplashHandsOverToTheMainWindowAfterThreeSeconds) {
   HandOver seen;
   script.on("Splash").check([&](ui::Window& w) {
     EXPECT_EQ(text::trimRight(w.control(win::Splash::PLF_ProductName)->shown), "Tolve");
+    EXPECT_EQ(w.property(0, ui::PropText), "Tolve") << "the splash window's title";
     EXPECT_EQ(w.property(0, ui::PropTimer), "300");
   });
   script.on("MainMenu")
@@ -270,8 +271,9 @@ TEST_F(StartTest, MainWindowHoldsItsFilesWhileItRuns) {
   EXPECT_TRUE(std::filesystem::exists(dataPath("MAIL.TPS")));
 }
 
+// As a new user starts it, with no settings file: the missing product file is
+// said before the business name is asked, and nothing is kept.
 TEST_F(StartTest, MissingProductFileEndsTheProgramWithWarning4) {
-  ASSERT_TRUE(ini::put("tolve.INI", "Settings", "BusinessName", "Acme Supplies"));
   Script script;
   script.on("")
       .answerMessage(ui::ButtonOk, "Error: (File Not Found (2)) creating PLF.  Press OK to end this application.")
@@ -282,7 +284,8 @@ TEST_F(StartTest, MissingProductFileEndsTheProgramWithWarning4) {
   EXPECT_NE(code, 0);
   ASSERT_EQ(script.messages().size(), 2u);
   EXPECT_EQ(script.messages()[0].request.caption, "File Creation Error");
-  EXPECT_TRUE(script.opened().empty());  // neither window opened
+  EXPECT_TRUE(script.opened().empty());  // no window opened, not even the business name's
+  EXPECT_FALSE(std::filesystem::exists(ini::resolve("tolve.INI")));
   EXPECT_FALSE(std::filesystem::exists(dataPath("PLF.TPS")));
   EXPECT_FALSE(PLF.isOpen());
 }

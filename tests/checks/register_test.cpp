@@ -227,7 +227,12 @@ TEST_F(Register, SearchTagsTheMatchesAndTheRegisterShowsThePrintedOnes) {
       })
       .press(reg::Close);
   script.on("SearchChecks")
-      .check([](ui::Window& w) { EXPECT_EQ(w.propertyInt(find::CheckNumberPrompt, ui::PropHide), 1); })
+      .check([](ui::Window& w) {
+        // Every entry keeps its prompt while searching.
+        for (int prompt :
+             {find::CheckNumberPrompt, find::AmountPrompt, find::MonthlyAmountPrompt, find::CheckMemoPrompt})
+          EXPECT_TRUE(w.isVisible(prompt)) << prompt;
+      })
       .type(find::CHE_FirstName, "an")
       .click(find::CHE_Amount, ui::KeyMouseRightClick)
       .type(find::CHE_Amount, "100.00")
@@ -383,6 +388,7 @@ TEST_F(Register, CheckRegisterListsTaggedPrintedChecksByDateUndatedFirst) {
   tag(PrintedChecksTagTable, {p[0], p[1], p[2], p[3]});
   Script script;
   script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("").answerPrinter(defaultPrinter());
   call(script, "PrintCheckRegister");
   EXPECT_EQ(response(), Response::Completed);
   ASSERT_EQ(printer->jobs.size(), 1u);
@@ -405,6 +411,7 @@ TEST_F(Register, DraftsRegisterGivesTwoLinesPerDraftWithDraftsLeft) {
   tag(DraftsTagTable, p);
   Script script;
   script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("").answerPrinter(defaultPrinter());
   call(script, "PrintDraftsRegister");
   ASSERT_EQ(printer->jobs.size(), 1u);
   EXPECT_EQ(column(2021), (Rows{"Pay Dee", "Name Dee", "Pay Bob", "Name Bob", "Pay Ann", "Name Ann"}));
@@ -426,9 +433,8 @@ TEST_F(Register, TheCheckRegisterToAPdfFileHoldsItsLinesInDateOrder) {
   tag(PrintedChecksTagTable, add(entries));
   const std::string pdf = path("register.pdf");
   Script script;
-  script.on("ReportDestination").press("Print Report").press("Options");
-  script.on("ReportDestination/PrintOptions").press("Print To FIle").type("Opt:OutputFile", pdf).press("OK");
-  script.on("ReportDestination").press("OK");
+  script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("").answerPrinter(pdfFile(pdf));
   call(script, "PrintCheckRegister");
   EXPECT_EQ(response(), Response::Completed);
   const std::string text = PdfText(pdf);
@@ -447,6 +453,7 @@ TEST_F(Register, NothingTaggedGivesNoReportAndNoMessage) {
     SCOPED_TRACE(report);
     Script script;
     script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("").answerPrinter(defaultPrinter());
     call(script, report);
     EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_TRUE(printer->jobs.empty());

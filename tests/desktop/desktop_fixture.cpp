@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
@@ -145,6 +146,17 @@ bool settled(QWidget* window) {
         return same >= 3;
       },
       std::chrono::seconds(3));
+}
+
+void keepScreen(QWidget* window, const std::string& name) {
+  if (!window || qEnvironmentVariable("TOLVE_KEEP_SCREENS") != QLatin1String("1")) return;
+  settled(window);
+  QDir().mkpath(QStringLiteral("screenshots/flows"));
+  const QImage screen = screenshot();
+  const qreal scale = window->devicePixelRatioF();
+  const QRect at = window->frameGeometry();
+  screen.copy(QRect(at.topLeft() * scale, at.size() * scale).intersected(screen.rect()))
+      .save(QStringLiteral("screenshots/flows/") + QString::fromStdString(name) + QStringLiteral(".png"));
 }
 
 QRect screenArea(QWidget* w) {

@@ -66,4 +66,8 @@ bool settled(QWidget* window);
 // The screen a widget shows on, without the window manager's panels.
 QRect screenArea(QWidget* w);
 
+// With TOLVE_KEEP_SCREENS=1, keeps the window as the screen shows it, frame
+// and all, as screenshots/flows/<name>.png (a picture to look at).
+void keepScreen(QWidget* window, const std::string& name);
+
 }  // namespace tolve::testing

@@ -6,12 +6,18 @@
 // posted and printed stay out of the checks to print.
 #include <cups/cups.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 
 #include "app/procedures.h"
@@ -271,6 +277,122 @@ TEST_F(PrintToPdf, ChecksAnInvoiceAndALabelSheetPrintToPdfWithNoPrintService) {
     const std::string again = path("labels-again.pdf");
     printToPdf("PrintLabelsByFirstName", kLabelSheet, pressPrint, again);
     EXPECT_EQ(PdfPageSizes(again), std::vector<PdfPageSize>{letter});
+  }
+}
+
+// A new user with no print service prints a list report and a check as the
+// windows offer: the default button everywhere, the one print dialog with the
+// PDF file the only choice and its file offered in the documents folder,
+// named after the report.
+class NewUserPrintsToPdf : public PrintToPdf {
+ protected:
+  void SetUp() override {
+    PrintToPdf::SetUp();
+    if (IsSkipped()) return;
+    // A home of the test's own, with the documents folder a desktop makes.
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
+      if (const char* value = std::getenv(name)) saved_[name] = value;
+    std::filesystem::create_directories(dir_ / "home" / "Documents");
+    ::setenv("HOME", (dir_ / "home").c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  void TearDown() override {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
+      if (auto it = saved_.find(name); it != saved_.end())
+        ::setenv(name, it->second.c_str(), 1);
+      else
+        ::unsetenv(name);
+    PrintToPdf::TearDown();
+  }
+  std::filesystem::path documents() const { return dir_ / "home" / "Documents"; }
+
+  // What the print dialog showed before the user pressed Enter on it.
+  struct Shown {
+    std::vector<std::string> choices;
+    std::string current, file, copies;
+  };
+  // Runs `steps` with every print dialog answered by its default button.
+  std::vector<Shown> printWithDefaults(std::vector<Step> steps, const std::function<void()>& start) {
+    std::vector<Shown> shown;
+    QTimer dialogWatch;
+    QObject::connect(&dialogWatch, &QTimer::timeout, [&] {
+      QWidget* d = QApplication::activeModalWidget();
+      if (!d || d->objectName() != QStringLiteral("printerDialog") || !d->isVisible() || !d->isActiveWindow()) return;
+      Shown seen;
+      auto* printers = d->findChild<QComboBox*>(QStringLiteral("printer"));
+      for (int i = 0; printers && i < printers->count(); ++i)
+        seen.choices.push_back(printers->itemText(i).toStdString());
+      if (printers) seen.current = printers->currentText().toStdString();
+      if (auto* file = d->findChild<QLineEdit*>(QStringLiteral("file"))) seen.file = file->text().toStdString();
+      if (auto* copies = d->findChild<QSpinBox*>(QStringLiteral("copies"))) seen.copies = copies->text().toStdString();
+      shown.push_back(seen);
+      dialogWatch.stop();
+      keepScreen(d, "print_dialog_" + std::to_string(++kept_));
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Return);
+      dialogWatch.start(50);
+    });
+    dialogWatch.start(50);
+    play(std::move(steps), start);
+    dialogWatch.stop();
+    return shown;
+  }
+  void expectOneDialogOffering(const std::vector<Shown>& shown, const std::string& file) {
+    ASSERT_EQ(shown.size(), 1u) << "the one print dialog";
+    EXPECT_EQ(shown[0].choices, std::vector<std::string>{"PDF file"});
+    EXPECT_EQ(shown[0].current, "PDF file");
+    EXPECT_EQ(shown[0].file, (documents() / file).string());
+    EXPECT_EQ(shown[0].copies, "1");
+  }
+
+ private:
+  std::map<std::string, std::string> saved_;  // the environment the test changed
+  int kept_ = 0;                              // print dialogs kept as pictures
+};
+
+TEST_F(NewUserPrintsToPdf, TheRegisterTheNamesReportAndACheckGoThroughTheOneDialog) {
+  auto enter = [&](ui::Window&) { key(Qt::Key_Return); };
+  // A list report viewed first, as the destination window proposes, and
+  // printed from its preview.
+  auto viewedThenPrinted = [&](const char* report) {
+    SCOPED_TRACE(report);
+    return printWithDefaults({{"ReportDestination", enter},
+                              {"PrintPreview", [&](ui::Window& w) { click(w, preview::PrintButton); }},
+                              {"PrintPreview/PrintWindow", enter}},
+                             [&] { CallProcedure(report); });
+  };
+  {
+    const int64_t check = addCheck("Anna", "Ames", "1001", "Y");
+    tag(PrintedChecksTagTable, {check});
+    expectOneDialogOffering(viewedThenPrinted("PrintCheckRegister"), "Check Register.pdf");
+    const std::vector<std::string> pages = pagesOf((documents() / "Check Register.pdf").string());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("1001"), std::string::npos) << pages[0];
+  }
+  {
+    tag(NamesTagTable, addNames({{"Dora", "Dunn", "", "Springfield", "IL", "62701"}}));
+    expectOneDialogOffering(viewedThenPrinted("PrintTaggedNames"), "Report By Search Selection.pdf");
+    const std::vector<std::string> pages = pagesOf((documents() / "Report By Search Selection.pdf").string());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("Dunn"), std::string::npos) << pages[0];
+  }
+  {
+    const int64_t check = addCheck("Bert", "Berg", "1002");
+    tag(ChecksToPrintTagTable, {check});
+    // The check stock the definitions window opens on, its Print; then Enter
+    // on the print dialog, Yes (the default) to the preview, its Print, and
+    // the default buttons after.
+    const std::vector<Shown> shown =
+        printWithDefaults({{"BrowseDynaLbls", [&](ui::Window& w) { click(w, definitions::Print); }},
+                           {"message", {}, "Yes"},
+                           {"PrintPreview", [&](ui::Window& w) { click(w, preview::PrintButton); }},
+                           {"PrintPreview/PrintWindow", enter},
+                           {"ReportPreviewKit", enter}},
+                          [] { CallProcedure("PrintTaggedChecks"); });
+    expectOneDialogOffering(shown, "Checks.pdf");
+    const std::vector<std::string> pages = pagesOf((documents() / "Checks.pdf").string());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("Bert Berg"), std::string::npos) << pages[0];
+    EXPECT_EQ(stationRows<ChecksFile>({"LastName", "Done"}), (Rows{"Ames|Y", "Berg|Y"})) << "marked printed";
   }
 }
 

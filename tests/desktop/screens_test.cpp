@@ -1,7 +1,8 @@
 // Every window the program has, on a real display with its window manager and
 // a few records in every file: each one reads cleanly. No control's text is
 // cut (a text may be drawn condensed, as fitted_text.h allows), no control
-// lies over another's text, and the window is whole on the screen; the
+// lies over another's text, the window has a title of its own and is whole
+// on the screen (search forms as they search); the
 // resizable ones also after being made larger and brought back. Each
 // procedure's window is opened through the procedure, the program's other
 // windows (pop-ups, progress windows, the preview kit) from their structures.
@@ -27,6 +28,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -72,6 +74,7 @@ class Reading {
     }
     overlaps();
     onScreen();
+    titled();
     return problems_;
   }
 
@@ -265,6 +268,23 @@ class Reading {
     }
   }
 
+  // A window without a title shows the program's file name in its title bar,
+  // and one too long for its title bar is cut by the window manager: the
+  // title in bold beside the bar's icon and three buttons, each about as
+  // wide as the bar is high, must fit the frame.
+  void titled() {
+    QWidget* f = b_.frame(w_);
+    const QString title = f->windowTitle().trimmed();
+    if (title.isEmpty()) return problems_.push_back("the window has no title of its own");
+    if (f->windowFlags() & Qt::FramelessWindowHint) return;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int bar = std::max(16, f->geometry().top() - f->frameGeometry().top());
+    const int need = QFontMetrics(bold).horizontalAdvance(title) + 4 * bar + 16;
+    if (f->frameGeometry().width() < need)
+      problems_.push_back("the title " + quoted(title) + " needs " + std::to_string(need) + " px, the window is " +
+                          std::to_string(f->frameGeometry().width()));
+  }
   void onScreen() {
     QWidget* f = b_.frame(w_);
     const QRect screen = screenArea(f);
@@ -296,11 +316,15 @@ class Screens : public DesktopTest {
     fillFiles();
   }
 
+  // The product file the program ships with: its texts as a user reads them.
   void writeProductFile() {
     if (PLF.isOpen()) PLF.close();
+    std::ifstream in(std::string(TOLVE_SOURCE_DIR) + "/resources/product/product.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
     mkplf::ProductSource source;
-    source.fields["PRODUCTNAME"] = "Tolve";
     std::string error;
+    ASSERT_TRUE(mkplf::parseProductSource(text.str(), source, error)) << error;
     std::filesystem::remove(dir_ / "data" / "PLF.TPS");
     ASSERT_TRUE(mkplf::writeProductFile(source, (dir_ / "data" / "PLF.TPS").string(), error)) << error;
   }
@@ -311,6 +335,19 @@ class Screens : public DesktopTest {
     addNames({{"Anna", "Smith", "Smith Bakery & Cafe", "Peoria", "IL", "61602"},
               {"Carl", "Ames", "Ames Tools", "Albuquerque", "NM", "87101"},
               {"Mary", "Jablonski-Meyer", "Northern Lights Distributing", "Springfield", "MA", "01101-2345"}});
+    // Contacts and appointments to list, the first row highlighted.
+    AcquireFile(MAIL);
+    MAIL.setRecordOrder();
+    while (MAIL.next() == 0) {
+      MAIL.ContDay = date::today();
+      MAIL.FollowUp = "Call Back";
+      MAIL.AppointmentDate = std::to_string(date::today());
+      MAIL.AppointmentTime = "10:30";
+      MAIL.AM = "AM";
+      MAIL.AppointmentSubject = "Spring order";
+      ASSERT_EQ(MAIL.put(), 0);
+    }
+    ReleaseFile(MAIL);
     struct Check {
       const char *first, *last, *company, *city, *state, *zip, *number, *amount, *left;
     };
@@ -496,8 +533,10 @@ class Screens : public DesktopTest {
     for (std::string_view p : ProcedureNames()) {
       const std::string procedure(p);
       if (!resources::read("windows/" + procedure + ".win")) continue;  // a report or a process
-      // Forms open to add a record, select browses to choose one.
-      globals().ProcedureRequest = procedure.rfind("Update", 0) == 0                             ? Request::Insert
+      // Forms open to add a record, select browses to choose one, search
+      // forms to search (their match-type signs beside their entries).
+      globals().ProcedureRequest = procedure.find("Search") != std::string::npos                 ? Request::Search
+                                   : procedure.rfind("Update", 0) == 0                           ? Request::Insert
                                    : procedure.rfind("Select", 0) == 0 || procedure == "Sponsor" ? Request::Select
                                                                                                  : Request::None;
       CallProcedure(procedure);
@@ -553,10 +592,6 @@ class Screens : public DesktopTest {
   };
   static bool kept(const std::string& window, const std::string& found) {
     static const Kept all[] = {
-        {"HelpBrowse", "?Sheet \"HEL:KeyHelp\" is covered by ?Hint",
-         "the hint is placed on the sheet's only tab, whose text is a key's name"},
-        {"Information", "?Sheet \"Information\" is covered by ?List", "the list is placed over the tab"},
-        {"UpdateHelp", "?Sheet \"General\" is covered by HEL:Help", "the topic entry is placed over the tab"},
         {"UpdateVEKForm", "?Sheet tab \"General (cont. 4 )\" is out of sight",
          "five tabs together wider than their sheet: the last is reached by the sheet's arrows"},
     };

@@ -73,8 +73,7 @@ class Walk : public DesktopTest {
   static void tool(const std::vector<std::string>& argv, std::string* out = nullptr) { runTool(argv, out); }
 
   // The program's windows on the screen titled `title`, oldest first (by the
-  // title Qt gives the window manager: a window without a caption of its own
-  // shows the program's name).
+  // title Qt gives the window manager).
   static std::vector<std::string> shownTitled(const std::string& title) {
     std::string out;
     runTool({"xdotool", "search", "--onlyvisible", "--class", "^tolve$"}, &out);
@@ -303,14 +302,13 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
       ASSERT_TRUE(windowGone("Enter Check Information")) << e.first;
       list = await("Post Checks To Print", "PostChecks");
     }
-    // The third: a client chosen from the list (its window has no caption of
-    // its own), then cancelled without saving.
+    // The third: a client chosen from the list, then cancelled without saving.
     press(list, "?Insert");
     Shown third = await("Enter Check Information", "UpdateChecks");
     press(third, "?SelectClient");
-    Shown clients = await("tolve", "SelectClient");
+    Shown clients = await("Client Names And Information", "SelectClient");
     press(clients, "?Select");
-    ASSERT_TRUE(windowGone("tolve"));
+    ASSERT_TRUE(windowGone("Client Names And Information"));
     third = await("Enter Check Information", "UpdateChecks");
     press(third, "?Cancel");
     answer("Update Cancelled", "alt+n");
@@ -363,7 +361,7 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
     keys("i");
     keys("i");
     keys("Return");
-    Shown panel = await("tolve", "ImportWindow");
+    Shown panel = await("Import/Export", "ImportWindow");
     press(panel, "?ExportClients");
     Shown chooser = await("Choose Fields for Export...", "Export");
     // Every field: the first row (under the list's heading), then Shift+End.
@@ -378,7 +376,7 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
     typeText(csv);
     keys("Return");
     answer("Export Finished", "Return");
-    panel = await("tolve", "ImportWindow");
+    panel = await("Import/Export", "ImportWindow");
     press(panel, "?ImportClients");
     const std::string open = windowTitled("Import File");
     ASSERT_FALSE(open.empty()) << "no file dialog";
@@ -389,7 +387,7 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
     press(assign, "?AutoButton");
     press(assign, "?OkButton");
     answer("Import Finished", "Return");
-    panel = await("tolve", "ImportWindow");
+    panel = await("Import/Export", "ImportWindow");
     press(panel, "?Close");
   }
   ASSERT_TRUE(exitProgram()) << "the program did not end cleanly";

@@ -88,7 +88,7 @@ TEST_F(CorvaneTest, TheThreeQuestionButtonsShowOneTextAndTheOtherHelpItsOwn) {
   const auto& shown = script.messages();
   ASSERT_EQ(shown.size(), 4u);
   for (const auto& m : shown) {
-    EXPECT_EQ(m.request.caption, "");
+    EXPECT_EQ(m.request.caption, "Corvane (TM)");  // the panel's title: the box has none of its own
     EXPECT_EQ(m.request.icon, ui::IconNone);
   }
   EXPECT_EQ(shown[1].request.text, shown[0].request.text);

@@ -84,6 +84,32 @@ TEST_F(ExportTest, FieldsChosenMovedAndRepicturedWithTheMarkingKeysThenWrittenWi
   EXPECT_FALSE(std::filesystem::exists(out + ".part"));
 }
 
+// As a new user meets the chooser: the first field is the one chosen as it
+// opens, the keys that move the highlight choose the field they reach, and
+// a range goes over at once.
+TEST_F(ExportTest, AddTakesTheHighlightedFieldFromTheOpeningOnAndSeveralAtOnce) {
+  Script script;
+  Rows opened, chosen;
+  script.on("Export")
+      .check([&](ui::Window& w) {
+        opened = listRows(w, exp::AllFields);
+        opened.resize(2);
+        EXPECT_EQ(w.propertyInt(exp::AllFields, ui::PropSelected), 1);
+      })
+      .press(exp::AddButton)             // MAI:FirstName, highlighted as it opened
+      .key(exp::AllFields, ui::KeyDown)  // MAI:LastName
+      .press(exp::AddButton)
+      .key(exp::AllFields, ui::KeyDown)  // MAI:CompanyName ...
+      .key(exp::AllFields, KeyShift | ui::KeyDown)
+      .key(exp::AllFields, KeyShift | ui::KeyDown)  // ... to MAI:City
+      .press(exp::AddButton)
+      .check([&](ui::Window& w) { chosen = listRows(w, exp::ExportFields); })
+      .press(exp::CancelButton);
+  call(script, "Export");
+  EXPECT_EQ(opened, (Rows{"*|MAI:FirstName", "|MAI:LastName"}));
+  EXPECT_EQ(chosen, (Rows{"*|MAI:FirstName", "*|MAI:LastName", "*|MAI:CompanyName", "*|MAI:Address", "*|MAI:City"}));
+}
+
 TEST_F(ExportTest, TheTaggedRecordsWhenTheSetHoldsAnyElseEveryOne) {
   struct Case {
     const char* procedure;

@@ -128,6 +128,24 @@ TEST_F(ImportTest, AutoMatchesAHeadingLineAndTurnsTheStripSwitchOn) {
   }
 }
 
+// A file an export wrote with its heading: the heading is struck off from
+// the opening on, so assigning by hand imports the records alone.
+TEST_F(ImportTest, AFileWithTheProgramsOwnHeadingOpensWithTheStripSwitchOn) {
+  const std::string file = writeFile("heading.csv",
+                                     "\"MAI:FirstName\",\"MAI:City\"\r\n"
+                                     "\"Ann\",\"Oslo\"\r\n");
+  Script script;
+  std::string strip;
+  auto& w = script.on("Import").check([&](ui::Window& win) { strip = win.isChecked(imp::LOC_Strip) ? "on" : "off"; });
+  assign(w, 1, kFirstName);
+  assign(w, 2, kCity);
+  w.press(imp::OkButton).answerMessage(ui::ButtonOk, "1 record was imported from " + file + " into MAIL.");
+  script.on("").answerFile(file);
+  call(script, "Import");
+  EXPECT_EQ(strip, "on");
+  EXPECT_EQ(names({"FirstName", "City"}), (Rows{"Ann|Oslo"}));
+}
+
 TEST_F(ImportTest, ARepeatedCheckIdStopsTheRunNamingTheLineAndKeepsNothing) {
   addRecords(CHECKS, std::vector<int>{5}, [](int id) {
     CHECKS.FirstName = "Old";

@@ -53,13 +53,16 @@ class AddressLabelsTest : public LabelsAreaTest {
 
 TEST_F(AddressLabelsTest, EachButtonPrintsTheTaggedNamesInItsOrderAndTheWindowCloses) {
   fourNames();
-  const std::vector<std::string> names = {"Anna Young", "Bob Xu", "Carl Zed", "Dora Ames"};
+  addNames({{"Abe", "Young", "", "5 Fir St", "Fresno", "CA", "95001"}});
+  const std::vector<std::string> names = {"Abe Young", "Anna Young", "Bob Xu", "Carl Zed", "Dora Ames"};
   struct Case {
     const char* button;
     std::vector<std::string> order;
   };
-  for (const Case& c : {Case{"Print Labels Sorted By Last Name", {"Anna Young", "Carl Zed", "Dora Ames"}},
-                        Case{"Print Labels Sorted By Zip Code", {"Dora Ames", "Anna Young", "Carl Zed"}}}) {
+  // By last name means by last name, then first name, as the button says.
+  for (const Case& c :
+       {Case{"Print Labels Sorted By Last Name", {"Dora Ames", "Abe Young", "Anna Young", "Carl Zed"}},
+        Case{"Print Labels Sorted By Zip Code", {"Dora Ames", "Anna Young", "Carl Zed", "Abe Young"}}}) {
     SCOPED_TRACE(c.button);
     printer->jobs.clear();
     Script script;
@@ -86,24 +89,25 @@ TEST_F(AddressLabelsTest, MailingLabelLinesLieInTheLabelRowsALabelApartAndMoveBy
   EXPECT_EQ(response(), Response::Completed);
   ASSERT_EQ(printedPages().size(), 1u);
   const auto rs = runs(printedPages()[0]);
-  // Left margin 0.125 in, labels 2.75 in across; the lines at 344 in the label.
-  const int left = 125 + 344 + 100, top = 500 + 50;
-  const report::TextRun* smith = find(rs, " Smith");
-  ASSERT_NE(smith, nullptr);  // first name blank: one leading blank
-  EXPECT_EQ(std::make_pair(smith->x, smith->y), std::make_pair(left, top + 302));
-  const report::TextRun* city = find(rs, "Abcdefghijklmnop,IL 12345-6789");
-  ASSERT_NE(city, nullptr);
-  EXPECT_EQ(std::make_pair(city->x, city->y), std::make_pair(left, top + 698));
-  // A blank company leaves line 1 empty; the name stays on line 2.
-  for (const auto& r : rs) EXPECT_FALSE(r.x == left && r.y == top + 115) << r.text;
+  // Left margin 0.125 in, labels 2.75 in across; the lines at 344 in the
+  // label. By last name: Bell, Cole, Dunn, then Smith starts the second row,
+  // a label (0.9 in) down.
+  const int left = 125 + 344 + 100, top = 500 + 50, row2 = top + 900;
   const report::TextRun* company = find(rs, "Bell & Co");
   ASSERT_NE(company, nullptr);
-  EXPECT_EQ(std::make_pair(company->x, company->y), std::make_pair(left + 2750, top + 115));
+  EXPECT_EQ(std::make_pair(company->x, company->y), std::make_pair(left, top + 115));
   EXPECT_NE(find(rs, "Springfield,   62701"), nullptr);
-  // The fourth label starts the second row, a label (0.9 in) down.
   const report::TextRun* cleo = find(rs, "Cleo Dunn");
   ASSERT_NE(cleo, nullptr);
-  EXPECT_EQ(std::make_pair(cleo->x, cleo->y), std::make_pair(left, top + 900 + 302));
+  EXPECT_EQ(std::make_pair(cleo->x, cleo->y), std::make_pair(left + 2 * 2750, top + 302));
+  const report::TextRun* smith = find(rs, " Smith");
+  ASSERT_NE(smith, nullptr);  // first name blank: one leading blank
+  EXPECT_EQ(std::make_pair(smith->x, smith->y), std::make_pair(left, row2 + 302));
+  const report::TextRun* city = find(rs, "Abcdefghijklmnop,IL 12345-6789");
+  ASSERT_NE(city, nullptr);
+  EXPECT_EQ(std::make_pair(city->x, city->y), std::make_pair(left, row2 + 698));
+  // A blank company leaves line 1 empty; the name stays on line 2.
+  for (const auto& r : rs) EXPECT_FALSE(r.x == left && r.y == row2 + 115) << r.text;
 }
 
 TEST_F(AddressLabelsTest, NoTagShowsTheNoteBeforeAskingAnythingAndACancelledDefinitionEndsSilently) {

@@ -78,6 +78,7 @@ class NamesReports : public NamesTest {
   // Runs a report straight to the printer (the script may add to it).
   void print(const char* procedure, Script& script) {
     script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("").answerPrinter(defaultPrinter());
     call(script, procedure);
   }
 
@@ -286,9 +287,8 @@ TEST_F(NamesReports, EachReportPrintedToAPdfFile) {
     SCOPED_TRACE(report);
     const std::string pdf = path(std::string(report) + ".pdf");
     Script script;
-    script.on("ReportDestination").press("Print Report").press("Options");
-    script.on("ReportDestination/PrintOptions").press("Print To FIle").type("Opt:OutputFile", pdf).press("OK");
-    script.on("ReportDestination").press("OK");
+    script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("").answerPrinter(pdfFile(pdf));
     call(script, report);
     EXPECT_EQ(response(), Response::Completed);
     const std::string text = pdfText(pdf);

@@ -55,6 +55,7 @@ class NetworkReports : public NamesTest {
   void print(const char* procedure) {
     Script script;
     script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("").answerPrinter(defaultPrinter());
     call(script, procedure);
     EXPECT_TRUE(script.messages().empty());
   }
@@ -141,6 +142,7 @@ TEST_F(NetworkReports, TheUplinePercentageStopsAtAHundredWithMoreThanFiveHundred
       .wait(20)
       .check([&](ui::Window& w) { late = w.property(kProgressWindowControls.progressText, ui::PropText); });
   script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("").answerPrinter(defaultPrinter());
   call(script, "PrintUplineReport");
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(early, "  5% Completed");
@@ -185,9 +187,8 @@ TEST_F(NetworkReports, BothReportsPrintedToPdfFilesWithTheirHeadingsOnEveryPage)
     SCOPED_TRACE(c.report);
     const std::string pdf = path(std::string(c.report) + ".pdf");
     Script script;
-    script.on("ReportDestination").press("Print Report").press("Options");
-    script.on("ReportDestination/PrintOptions").press("Print To FIle").type("Opt:OutputFile", pdf).press("OK");
-    script.on("ReportDestination").press("OK");
+    script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("").answerPrinter(pdfFile(pdf));
     call(script, c.report);
     EXPECT_EQ(response(), Response::Completed);
     const std::vector<std::string> pages = pdfPages(pdf);

@@ -12,7 +12,6 @@
 #include "platform/report/printer.h"
 #include "tests/support/gui_app.h"
 #include "tests/support/pdf_text.h"
-#include "windows/ReportDestination.h"
 
 namespace tolve::testing {
 namespace {
@@ -53,6 +52,7 @@ class InvoiceSummary : public OrdersTest {
   std::string print() {
     Script script;
     script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("").answerPrinter(defaultPrinter());
     call(script, "PrintInvoiceSummary");
     std::string text;
     for (const auto& job : printer->jobs)
@@ -146,12 +146,8 @@ TEST_F(InvoiceSummary, ThePdfShowsTheRowsAndTheSums) {
        {.number = 4418, .first = "Bo", .company = "Best", .tax = "1.75", .total = "2000.00"}});
   const std::string pdf = path("summary.pdf");
   Script script;
-  script.on("ReportDestination").press("Print Report").press("Options");
-  script.on("ReportDestination/PrintOptions")
-      .press("Print To FIle")
-      .type(win::ReportDestination::PrintOptions::Opt_OutputFile, pdf)
-      .press("OK");
-  script.on("ReportDestination").press("OK");
+  script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("").answerPrinter(pdfFile(pdf));
   call(script, "PrintInvoiceSummary");
   const std::string text = PdfText(pdf);
   ASSERT_FALSE(text.empty()) << "pdftotext read nothing from " << pdf;

@@ -261,6 +261,29 @@ TEST_F(PrintInvoicesTest, TheMemoStaysInItsBox) {
   EXPECT_FALSE(has(pages()[0], "Line 60"));
 }
 
+// An item's description as long as its field prints whole; the widest a
+// field can hold is cut at a word, never in the middle of one.
+TEST_F(PrintInvoicesTest, ADescriptionPrintsWholeWhereItsBoxHoldsIt) {
+  struct Case {
+    const char* disc;
+    const char* shown;
+  };
+  for (const Case& c :
+       {Case{"Deluxe Widget Assemb", "Deluxe Widget Assemb"}, Case{"WWWW MMMMM WWWW MMMM", "WWWW MMMMM"}}) {
+    SCOPED_TRACE(c.disc);
+    printer->jobs.clear();
+    AcquireFile(ORDERS);
+    ASSERT_EQ(ORDERS.empty(), 0);
+    ReleaseFile(ORDERS);
+    add({{.number = 101, .first = "Al", .last = "Ames", .total = "10.00", .item = "W-1", .disc = c.disc}});
+    Script script;
+    choose(script, false);
+    call(script, "PrintUnprintedInvoices");
+    ASSERT_EQ(printer->jobs.size(), 1u);
+    EXPECT_NE(placeOf(0, c.shown).first, -1) << pages()[0];
+  }
+}
+
 TEST_F(PrintInvoicesTest, CardNumbersAreMasked) {
   struct Case {
     const char* card;

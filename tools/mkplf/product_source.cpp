@@ -82,7 +82,20 @@ bool parseProductSource(std::string_view text, ProductSource& out, std::string& 
       continue;
     }
     if (!memo.empty()) {
-      if (!memoText.empty() || !line.empty()) memoText += std::string(raw) + "\n";
+      // A window wraps the memo at its own width: the lines of a paragraph
+      // join into one; a blank line, and a line that begins with a blank,
+      // start a line of their own.
+      std::string_view kept = raw;
+      while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\t')) kept.remove_suffix(1);
+      if (line.empty()) {
+        if (!memoText.empty()) memoText += "\n";
+      } else if (memoText.empty()) {
+        memoText = kept;
+      } else if (memoText.back() == '\n' || raw.front() == ' ' || raw.front() == '\t') {
+        memoText += "\n" + std::string(kept);
+      } else {
+        memoText += " " + line;
+      }
       continue;
     }
     if (line.empty() || line.front() == '#') continue;

@@ -8,6 +8,10 @@
 //   [Need]                       (a memo: every line up to the next [section])
 //   text...
 //
+// A memo is shown in windows that wrap it at their own width, so the lines of
+// a paragraph are joined into one line; a blank line between paragraphs is
+// kept, and a line that begins with a blank starts a new line as written.
+//
 // A key that is not a field of PLF, a section that is not a memo, a value too
 // long for its field or a memo too long are errors: nothing is cut to fit.
 #include <map>

@@ -365,9 +365,13 @@ int connect(Opening& o, bool readOnly, bool forBuild, bool& done) {
 
 }  // namespace tolve::data::sqlite
 
-// The indexes kept beside the keys (RecordFile::keepIndex), as SQLite makes them.
+// The indexes kept beside the keys (RecordFile::keepIndex, RecordFile::order),
+// as SQLite makes them.
 std::vector<std::string> tolve::data::keptIndexSql(RecordFile& file) {
   std::vector<std::string> out;
+  for (const auto& order : file.orders_)
+    out.push_back("CREATE INDEX IF NOT EXISTS " + detail::quoteName("O_", order->label()) + " ON rec(" +
+                  sqlite::keyColumns(file.impl(), *order) + ")");
   for (const RecordFile::KeptIndex& k : file.keptIndexes_)
     for (const Key* key : k.orders)
       out.push_back("CREATE INDEX IF NOT EXISTS " + detail::quoteName("X_", k.name + "_" + key->label()) + " ON rec(" +

@@ -14,6 +14,40 @@ QString windowText(std::string_view cp1252) {
   return s;
 }
 
+QString accessKeyText(const QString& text) {
+  QString out;
+  out.reserve(text.size() + 4);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) {
+      out += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
+      out += QStringLiteral("&&");
+      ++i;
+    } else if (i + 1 < text.size() && text[i + 1].isLetterOrNumber()) {
+      out += QLatin1Char('&');
+    } else {
+      out += QStringLiteral("&&");  // a lone "&" is the sign itself
+    }
+  }
+  return out;
+}
+
+QString withoutAccessKeys(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) {
+      out += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
+      out += QLatin1Char('&');
+      ++i;
+    }
+  }
+  return out;
+}
+
+QString titleText(std::string_view cp1252) { return withoutAccessKeys(accessKeyText(windowText(cp1252))); }
+
 QString symbolText(std::string_view codes) {
   // The signs the program shows in that face; other codes are the same there.
   static const struct {

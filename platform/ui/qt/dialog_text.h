@@ -18,6 +18,16 @@ std::string fromQt(const QString& s);
 // A window text: "%%" shows as one "%".
 QString windowText(std::string_view cp1252);
 
+// A control's text as Qt's access keys read it: "&&" and a lone "&" (before
+// a blank, a sign or the end) show as "&"; "&" before a letter or digit marks
+// the access key. accessKeyText("&Name & Address") is "&Name && Address".
+QString accessKeyText(const QString& text);
+// What such a text shows where no access key is drawn (a window's title, a
+// text with no control to reach): "&Name && Address" is "Name & Address".
+QString withoutAccessKeys(const QString& text);
+// A window's title: its text as shown, "&&" and a lone "&" as "&".
+QString titleText(std::string_view cp1252);
+
 // A window text in the "Symbol" face: its character codes stand for that
 // face's signs (0xB9 not equal, 0xB3 greater or equal, 0xAE an arrow...), shown
 // as the Unicode characters of those signs, since no such face is at hand here.

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,12 +100,23 @@ void PrinterDialog::chosen() {
 void PrinterDialog::browse() {
   const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save the Report As"), file_->text(),
                                                       fileFilter({{"PDF Files", "*.PDF"}, {"All Files", "*.*"}}));
-  if (!chosen.isEmpty()) file_->setText(chosen);
+  if (!chosen.isEmpty()) {
+    file_->setText(chosen);
+    replaceAsked_ = chosen;  // the file dialog asked before a file is replaced
+  }
 }
 
 void PrinterDialog::accept() {
   if (fileChosen() && file_->text().trimmed().isEmpty()) {
     QMessageBox::warning(this, windowTitle(), QStringLiteral("Enter the name of the PDF file to print to."));
+    file_->setFocus();
+    return;
+  }
+  // A file already there (the report's last print, as offered) is replaced only when the user says so.
+  const QString path = file_->text().trimmed();
+  if (fileChosen() && path != replaceAsked_ && QFileInfo::exists(path) &&
+      QMessageBox::question(this, windowTitle(), QStringLiteral("The file %1 already exists.\nReplace it?").arg(path),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
     file_->setFocus();
     return;
   }

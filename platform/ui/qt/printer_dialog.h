@@ -3,12 +3,15 @@
 // and, in a print dialog, a PDF file with its name, copies and collation. The
 // request's note (why no printer can be chosen) stands above the choice; with
 // no printer the PDF file is the choice made. OK with the PDF file chosen and
-// no name says so and waits for one. Its widgets carry object names ("note",
+// no name says so and waits for one; a PDF file already there is replaced
+// only when the user says so (asked once, by the dialog or the file dialog).
+// Its widgets carry object names ("note",
 // "printer", "file", "browse", "copies", "collate") for tests.
 //
 //   PrinterDialog d(request, parent);
 //   if (d.exec() == QDialog::Accepted) use(d.choice());
 #include <QDialog>
+#include <QString>
 
 #include "platform/ui/backend.h"
 
@@ -43,6 +46,7 @@ class PrinterDialog : public QDialog {
   QPushButton* browse_ = nullptr;
   QSpinBox* copies_ = nullptr;
   QCheckBox* collate_ = nullptr;
+  QString replaceAsked_;  // the file the file dialog confirmed
 };
 
 }  // namespace tolve::ui::qt

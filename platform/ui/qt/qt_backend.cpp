@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
@@ -403,7 +405,7 @@ void QtBackend::openWindow(Window& w) {
 void QtBackend::dressWindow(View& v) {
   Window& w = *v.window;
   Syncing guard(v);
-  v.frame->setWindowTitle(windowText(w.property(0, PropText)));
+  v.frame->setWindowTitle(titleText(w.property(0, PropText)));
   if (QImage icon = loadPicture(w.property(0, PropIcon)); !icon.isNull())
     v.frame->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
   if (long c = w.propertyInt(0, PropColor); w.hasProperty(0, PropColor) && c != ColorNone) {
@@ -476,10 +478,44 @@ void QtBackend::moveWindow(View& v, QPoint at) {
   v.frame->setGeometry(QRect(at, v.frame->size()));
 }
 
+void QtBackend::sizeClient(View& v) {
+  const Window& w = *v.window;
+  QSize size(v.du.toPixelsX(static_cast<int>(w.propertyInt(0, PropWidth))),
+             v.du.toPixelsY(static_cast<int>(w.propertyInt(0, PropHeight))));
+  // The frame follows at once (menu and status bars stay as they are), so a
+  // place set next counts from the new size.
+  const QSize extra = v.frame->size() - v.client->size();
+  if (!isSet(w, 0, PropResizable)) {
+    v.client->setFixedSize(size);
+    if (QLayout* layout = v.frame->layout()) layout->activate();
+  }
+  v.frame->resize(size + extra);
+  v.placeAgain = true;  // texts end inside the window
+}
+
+bool QtBackend::fitTitle(View& v) {
+  Window& w = *v.window;
+  const QString title = v.frame->windowTitle().trimmed();
+  if (title.isEmpty() || (v.frame->windowFlags() & Qt::FramelessWindowHint)) return false;
+  // The window manager shows the title in bold beside the bar's icon and its
+  // three buttons, each about as wide as the bar is high.
+  const QMargins margins = frameMargins(views_);
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const int need = QFontMetrics(bold).horizontalAdvance(title) + 4 * std::max(16, margins.top()) + 32 - margins.left() -
+                   margins.right();
+  const long width = w.propertyInt(0, PropWidth);
+  if (v.du.toPixelsX(static_cast<int>(width)) >= need) return false;
+  w.storeProperty(0, PropWidth, std::to_string(v.du.toUnitsX(need) + 1));
+  return true;
+}
+
 void QtBackend::placeWindow(View& v) {
   Window& w = *v.window;
   Syncing guard(v);
   dressWindow(v);
+  // A window narrower than its title is made as wide as the title needs.
+  fitTitle(v);
   const QSize size(v.du.toPixelsX(static_cast<int>(w.propertyInt(0, PropWidth))),
                    v.du.toPixelsY(static_cast<int>(w.propertyInt(0, PropHeight))));
   v.client->setMinimumSize(0, 0);
@@ -775,6 +811,7 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
       case PropIcon:
       case PropColor:
         dressWindow(*v);
+        if (p == PropText && fitTitle(*v)) sizeClient(*v);
         break;
       case PropXPos:
       case PropYPos:
@@ -782,20 +819,10 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
                               v->du.toPixelsY(static_cast<int>(w.propertyInt(0, PropYPos)))));
         break;
       case PropWidth:
-      case PropHeight: {
-        QSize size(v->du.toPixelsX(static_cast<int>(w.propertyInt(0, PropWidth))),
-                   v->du.toPixelsY(static_cast<int>(w.propertyInt(0, PropHeight))));
-        // The frame follows at once (menu and status bars stay as they are),
-        // so a place set next counts from the new size.
-        const QSize extra = v->frame->size() - v->client->size();
-        if (!isSet(w, 0, PropResizable)) {
-          v->client->setFixedSize(size);
-          if (QLayout* layout = v->frame->layout()) layout->activate();
-        }
-        v->frame->resize(size + extra);
-        v->placeAgain = true;  // texts end inside the window
+      case PropHeight:
+        fitTitle(*v);
+        sizeClient(*v);
         break;
-      }
       case PropStatusZoneText:
         if (index >= 1 && index <= static_cast<int>(v->zones.size()))
           v->zones[static_cast<size_t>(index - 1)]->setText(windowText(value));
@@ -877,6 +904,8 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
       break;
     case PropHide:
       syncVisibility(*v);
+      // The texts beside it take the room it leaves, or give it back.
+      if (v->placed) v->placeAgain = true;
       break;
     case PropProgress:
     case PropFrom:
@@ -905,6 +934,15 @@ void QtBackend::propertyChanged(Window& w, int n, Prop p, int index) {
 std::optional<std::string> QtBackend::readProperty(const Window& w, int n, Prop p, int /*index*/) {
   View* v = view(w);
   if (!v) return std::nullopt;
+  if (n == 0 && (p == PropScreenWidth || p == PropScreenHeight) && v->frame && v->client) {
+    QScreen* screen = screenFor(v->frame->frameGeometry().center(), v->frame);
+    if (!screen) return std::nullopt;
+    const QMargins margins = (v->frame->windowFlags() & Qt::FramelessWindowHint) ? QMargins() : frameMargins(views_);
+    // The frame's own bars (menu, status) take their room from the screen too.
+    const QSize bars = v->frame->size() - v->client->size();
+    const QSize room = screen->availableGeometry().marginsRemoved(margins).size() - bars;
+    return std::to_string(p == PropScreenWidth ? v->du.toUnitsX(room.width()) : v->du.toUnitsY(room.height()));
+  }
   auto it = v->widgets.find(n);
   QWidget* widget = it == v->widgets.end() ? nullptr : it->second;
   if (const Control* c = w.control(n))

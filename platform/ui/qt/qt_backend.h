@@ -111,6 +111,11 @@ class QtBackend : public ui::Backend {
   void syncVisibility(View& v);
   void placeWindow(View& v);
   void dressWindow(View& v);  // title, icon, colour
+  // Makes the window's width (PropWidth) what its title needs in the window
+  // manager's title bar, when it is narrower; true when it did.
+  bool fitTitle(View& v);
+  // Gives the window's own area the size its properties say.
+  void sizeClient(View& v);
   // Puts the window's own area (without the window manager's frame) at a
   // place in pixels, kept whole on its screen; the runtime learns the place.
   void moveWindow(View& v, QPoint at);

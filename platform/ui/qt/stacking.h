@@ -10,7 +10,9 @@
 //    see-through where they draw nothing (a region over a picture);
 //  - within each of these, a control whose place holds another's whole place
 //    frames it and lies beneath it (a sheet beneath the panel on it);
-//  - elsewhere the control declared first is on top.
+//  - elsewhere the control declared first is on top;
+//  - a picture that would cover a control on a sheet's page lies beneath
+//    the sheet (the sheet's controls lie on its pages, not beside it).
 // No sheet, group box or picture hides a control it frames or takes its
 // clicks. The toolbar stays over everything; a control made at run time goes
 // on top of what is there, in the order made. A text takes no click of its

@@ -32,7 +32,7 @@ bool inSymbolFace(const Window& w, int n) {
 }
 
 QString controlText(const Window& w, int n, std::string_view value) {
-  return inSymbolFace(w, n) ? symbolText(value) : windowText(value);
+  return inSymbolFace(w, n) ? symbolText(value) : accessKeyText(windowText(value));
 }
 
 bool takesText(ControlKind k) {
@@ -171,6 +171,7 @@ int textRoom(View& v, int n, const QRect& r, int lastWord) {
   for (const auto& [m, other] : v.widgets) {
     const Control* d = w.control(m);
     if (m == n || !d || other->parentWidget() != v.widgets.at(n)->parentWidget()) continue;
+    if (!w.isVisible(m)) continue;  // out of sight: it takes no room (shown, the texts are placed again)
     const QRect o = placeInPixels(v, m);
     // The frames it may lie in: a panel, box or group beside it in its
     // holder, and its holders themselves (a group, the sheet of its tab).

@@ -226,6 +226,48 @@ TEST_F(OpenTest, AFileGainsAKeptIndexThatServesItsFilter) {
   EXPECT_THROW(without.keptCondition("OWING"), std::logic_error);
 }
 
+// The fixture's file with an order of its own: by city, then name.
+class PeopleByCityName : public People {
+ public:
+  Key& ByCityName = order("BYCITYNAME", {City, Name});
+};
+
+// A file made before an order was kept gains its index at its next opening;
+// a view reads in the order, positions come back to their record, and a
+// version keeping none opens the file as before: the order is no key.
+TEST_F(OpenTest, AFileGainsAnOrderThatAViewReadsIn) {
+  {
+    People before;
+    createOpen(before);
+    for (auto [name, city] : {std::pair{"Cleo", "Rome"}, {"Abel", "Rome"}, {"Bert", "Oslo"}, {"Abel", "Oslo"}})
+      addPerson(before, name, city);
+    before.close();
+  }
+  PeopleByCityName f;
+  ASSERT_EQ(f.open(), 0) << errorText();
+  EXPECT_EQ(f.keys().size(), 4u);
+  const std::string plan =
+      planOf(f, "SELECT rec FROM rec WHERE (" + f.column(f.City) + "," + f.column(f.Name) +
+                    ",rec)>('','',0) ORDER BY " + f.column(f.City) + "," + f.column(f.Name) + ",rec LIMIT 8");
+  EXPECT_NE(plan.find("O_BYCITYNAME"), std::string::npos) << plan;
+  View v(f);
+  v.setOrder(&f.ByCityName);
+  ASSERT_EQ(v.open(), 0);
+  std::vector<std::string> read;
+  std::string second;
+  while (v.next() == 0) {
+    read.push_back(std::string(text::trimRight(f.City.text())) + " " + std::string(text::trimRight(f.Name.text())));
+    if (read.size() == 2) second = v.position();
+  }
+  EXPECT_EQ(read, (std::vector<std::string>{"Oslo Abel", "Oslo Bert", "Rome Abel", "Rome Cleo"}));
+  ASSERT_EQ(v.reset(second), 0);
+  ASSERT_EQ(v.next(), 0);
+  EXPECT_EQ(text::trimRight(f.Name.text()), "Bert");
+  f.close();
+  People without;
+  EXPECT_EQ(without.open(), 0) << errorText();
+}
+
 // A walk through the file reads through SQLite's small default cache; the
 // large one is back when it ends, and at the next opening of a file closed
 // during a walk. The records read are the same either way.

@@ -88,8 +88,6 @@ TEST_F(LinkTest, MailAddressCannotAddHeadersOrAttachments) {
       {"jane@example.com", "mailto:jane@example.com"},
       {"jane@example.com                                      ", "mailto:jane@example.com"},
       {"MailTo:jane@example.com", "mailto:jane@example.com"},
-      // Blank: a new message with no recipient.
-      {"        ", "mailto:"},
       {"jane@example.com?attach=/home/u/.ssh/id_rsa", "mailto:jane@example.com%3Fattach=/home/u/.ssh/id_rsa"},
       {"a@b.com&bcc=spy@evil.com", "mailto:a@b.com%26bcc=spy@evil.com"},
       {"a@b.com&cc=x@y.com?subject=x", "mailto:a@b.com%26cc=x@y.com%3Fsubject=x"},
@@ -110,6 +108,17 @@ TEST_F(LinkTest, MailAddressCannotAddHeadersOrAttachments) {
   EXPECT_EQ(opened[0], "mailto:jane@example.com%3Fsubject=x");
 
   EXPECT_FALSE(openMailLink("jane@example.com\r\nBcc: spy@evil.com"));
+}
+
+// No address is said, as no web address is, and nothing is handed to the desktop.
+TEST_F(LinkTest, BlankAddressesAreSaidNotOpened) {
+  for (const char* blank : {"", "        ", "mailto:", "MailTo:   "}) {
+    const OsResult r = openMailLink(blank);
+    EXPECT_FALSE(r) << blank;
+    EXPECT_EQ(r.message, "There is no e-mail address to write to.") << blank;
+  }
+  EXPECT_EQ(openWebLink("   ").message, "There is no web address to open.");
+  EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(LinkTest, DesktopRefusalIsReportedNotSuccess) {

@@ -3,6 +3,7 @@
 // sized by its text, kept on its label and its paper, and painted with no ink
 // outside the box the page gives it.
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 
 #include "fixture.h"
@@ -83,15 +84,48 @@ TEST_F(ReportTest, ATextIsCutToItsBoxAndItsNeighbourKeepsItsPlace) {
     const double drawnFrom = t->align == Align::Right ? t->x + t->width - textWidth(t->font, t->text) : t->x;
     EXPECT_LE(drawnFrom + textWidth(t->font, t->text), c.right + 0.5);
     EXPECT_GE(drawnFrom, left + 100 - 0.5);
-    // A character more would not have fitted (a left-aligned text keeps its
-    // leading blanks).
+    // Cut after the last whole word that fits: the next would not have (a
+    // left-aligned text keeps its leading blanks).
     const std::string full = t->text.starts_with(' ') ? "   " + address : address;
-    size_t more = t->text.size();
-    while (full[more] == ' ') ++more;
-    EXPECT_GT(textWidth(t->font, full.substr(0, more + 1)), c.right - drawnFrom) << t->text;
+    const size_t end = t->text.size();
+    ASSERT_LT(end, full.size());
+    EXPECT_EQ(full[end], ' ') << "cut inside a word: " << t->text;
+    const size_t next = std::min(full.find(' ', end + 1), full.size());
+    EXPECT_GT(textWidth(t->font, full.substr(0, next)), c.right - drawnFrom) << t->text;
     const TextRun* n = findRun(page, "NEXT");
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->x, left + 3000);
+  }
+}
+
+// Where a value must be cut it ends at a word; a first word too long for
+// the box alone is cut where its characters stop fitting.
+TEST_F(ReportTest, ACutTextEndsAtAWordWhereItCan) {
+  StringVariable v(40);
+  const Font font;
+  const int width = static_cast<int>(std::lround(textWidth(font, "Deluxe Widget Assem"))) + 1;
+  struct Case {
+    const char* value;
+    const char* shown;
+  };
+  for (const Case& c :
+       {Case{"Deluxe Widget Assembly", "Deluxe Widget"}, Case{"Deluxe Widget Assem", "Deluxe Widget Assem"},
+        Case{"Deluxe Widget  Assembly", "Deluxe Widget"}, Case{"DeluxeWidgetAssemblyKit", nullptr}}) {
+    SCOPED_TRACE(c.value);
+    ReportLayout layout;
+    layout.area = {500, 500, 7500, 10000};
+    layout.details.push_back(Band{BandKind::Detail, 1, "", 0, 0, 7500, 250, {field(100, 0, width, v)}});
+    const Page page = printed(layout, v, {c.value});
+    const TextRun* t = runAt(page, 600, 500);
+    ASSERT_NE(t, nullptr);
+    if (c.shown) {
+      EXPECT_EQ(t->text, c.shown);
+    } else {
+      // No blank to cut at: the characters that fit.
+      EXPECT_EQ(std::string(c.value).rfind(t->text, 0), 0u) << t->text;
+      EXPECT_LE(textWidth(font, t->text), width + 0.5);
+      EXPECT_GT(textWidth(font, std::string(c.value).substr(0, t->text.size() + 1)), width + 0.5);
+    }
   }
 }
 

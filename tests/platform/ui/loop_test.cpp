@@ -482,6 +482,23 @@ TEST(Script, RefusesWhatAUserCouldNotDo) {
   }
 }
 
+// A message without a caption of its own is titled as the window it stands over.
+TEST(Dialogs, AMessageWithoutACaptionTakesItsWindowsTitle) {
+  Script script;
+  Log log;
+  script.on("W").answerMessage(ButtonOk).answerMessage(ButtonOk).close();
+  expectOk(headless::run(script, [&] {
+    runWindow("W", "WINDOW \"Names & Information\"\n  BUTTON \"&OK\" USE(?Ok)\nEND\n", log, [&](Window&) {
+      if (CurrentEvent() != Event::OpenWindow) return;
+      ShowMessage("There are no matching records!", " ", IconExclamation);
+      ShowMessage("Saved.", "Names", IconInformation);
+    });
+  }));
+  ASSERT_EQ(script.messages().size(), 2u);
+  EXPECT_EQ(script.messages()[0].request.caption, "Names & Information");
+  EXPECT_EQ(script.messages()[1].request.caption, "Names");
+}
+
 TEST(Dialogs, AnswersComeFromTheScriptInOrder) {
   Script script;
   std::vector<int> results;

@@ -56,7 +56,7 @@ std::string storedSchema(const std::string& path) {
 
 TEST(LayoutFingerprint, EveryFileIsStoredAsBefore) {
   const std::map<std::string, uint64_t> recorded = {
-      {"MAIL", 0xa0c9d4a762875e28ull},    {"CHECKS", 0xb020ff00e6b9bff6ull},   {"BLANK", 0xfcc71f74a66b3c2aull},
+      {"MAIL", 0xa21a97b3712e3bd0ull},    {"CHECKS", 0xb020ff00e6b9bff6ull},   {"BLANK", 0xfcc71f74a66b3c2aull},
       {"PAYEE", 0x90d90c4e54904854ull},   {"ORDERS", 0x139b36a2968fca32ull},   {"INVENTOR", 0x3b47eb68c58798c4ull},
       {"COMPANY", 0x4946733bbe641fbaull}, {"CARDS", 0x06431214b060d2bcull},    {"DYNALBLS", 0x8285b0d891a08516ull},
       {"ZIP", 0xa95fe9438f556e71ull},     {"AREACODE", 0x13beac3308139d97ull}, {"INFORMAT", 0x20c7d56487481f5aull},

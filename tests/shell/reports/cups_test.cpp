@@ -134,6 +134,7 @@ TEST_F(CupsTest, AListReportOfThreePagesComesOutOfTheQueueWholeOnLetter) {
   addNames(27);
   Script script;
   script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("MainMenu").answerPrinter(defaultPrinter());
   expectOk(runReport(script));
   EXPECT_EQ(response(), Response::Completed);
   const Pdf pdf = printed();
@@ -160,12 +161,11 @@ TEST_F(CupsTest, CopiesCollationAndAPageRangeReachTheQueue) {
   };
   for (const Case& c : {Case{true, {2, 3, 2, 3}}, Case{false, {2, 2, 3, 3}}}) {
     SCOPED_TRACE(c.collate ? "collated" : "not collated");
+    ui::PrinterChoice two;
+    two.copies = 2;
+    two.collate = c.collate;
     Script script;
-    script.on("ReportDestination").press("Options");
-    auto& options = script.on("ReportDestination/PrintOptions").type(2, "2");
-    if (c.collate) options.press("Collate");
-    options.press("OK");
-    script.on("ReportDestination").press("OK");
+    script.on("ReportDestination").press("Options").answerPrinter(two).press("OK");
     script.on("PrintPreview").press("Print");
     script.on("PrintPreview/PrintWindow").press("Range of Pages").type(2, "2").type(1, "3").press("OK");
     expectOk(runReport(script));
@@ -185,8 +185,10 @@ TEST_F(CupsTest, ARefusedJobIsReportedAndNothingCountsAsPrinted) {
   auto& target = report::PrinterTarget::instance();
   ASSERT_TRUE(target.setPrinterName("Closed"));
   Script script;
+  ui::PrinterChoice closed;
+  closed.printer = "Closed";
   script.on("ReportDestination").press("Print Report").press("OK");
-  script.on("MainMenu").answerMessage(ui::ButtonOk, "not accepting jobs");
+  script.on("MainMenu").answerPrinter(closed).answerMessage(ui::ButtonOk, "not accepting jobs");
   expectOk(runReport(script));
   EXPECT_FALSE(target.lastJob());
   EXPECT_EQ(status, "");

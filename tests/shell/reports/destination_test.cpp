@@ -1,7 +1,10 @@
-// ReportDestination and its print options: each button and choice, and what
-// reaches the program's printer target.
+// ReportDestination: view, print or cancel, the printer it prints on shown,
+// and its Options the print dialog, whose choice reaches the program's
+// printer target only with OK.
 #include "fixture.h"
+#include "platform/os/folders.h"
 #include "platform/ui/window.h"
+#include "platform/values/ini.h"
 #include "platform/values/text.h"
 #include "shell/reports/report_destination.h"
 #include "windows/ReportDestination.h"
@@ -10,133 +13,121 @@ namespace tolve::testing {
 namespace {
 
 using report::PrinterTarget;
+namespace dest = win::ReportDestination;
 using ui::headless::Script;
 
-class DestinationTest : public ReportsTest {};
+class DestinationTest : public ReportsTest {
+ protected:
+  const PrintedReport report{"PrintCheckRegister", "Check Register"};
 
-TEST_F(DestinationTest, OkAppliesTheOptionsAndReturnsTheChosenDestination) {
+  static std::string shownPrinter(ui::Window& w) {
+    return std::string(text::trimRight(w.control(dest::Dest_PrinterName)->shown));
+  }
+};
+
+TEST_F(DestinationTest, OkAppliesTheDialogsChoiceAndReturnsTheChosenDestination) {
+  ui::PrinterChoice label;
+  label.printer = "Fake Label Writer";
+  label.copies = 3;
+  label.collate = true;
   Script script;
-  const std::string pdf = path("out.pdf");
-  script.on("ReportDestination").press("Print Report").press("Options");
-  script.on("ReportDestination/PrintOptions")
-      .type(win::ReportDestination::PrintOptions::Opt_Copies, "3")
-      .press("Collate")
-      .press("Print To FIle")
-      .press(win::ReportDestination::PrintOptions::SelectFile)
-      .answerFile(pdf)
-      .press("OK");
-  script.on("ReportDestination").press("OK");
-  int result = 0;
-  expectOk(ui::headless::run(script, [&] { result = ReportDestination(); }));
-  EXPECT_EQ(result, DestinationPrint);
+  script.on("ReportDestination")
+      .check([](ui::Window& w) { EXPECT_EQ(shownPrinter(w), "Fake Laser"); })
+      .press(dest::PrintReport)
+      .press(dest::OptionsButton)
+      .answerPrinter(label)
+      .check([](ui::Window& w) { EXPECT_EQ(shownPrinter(w), "Fake Label Writer"); })
+      .press(dest::OkButton);
+  Destination result;
+  expectOk(ui::headless::run(script, [&] { result = ReportDestination(report); }));
+  EXPECT_EQ(result.chosen, DestinationPrint);
+  EXPECT_TRUE(result.printerChosen);
   PrinterTarget& t = PrinterTarget::instance();
+  EXPECT_EQ(t.printerName(), "Fake Label Writer");
   EXPECT_EQ(t.copies(), 3);
   EXPECT_TRUE(t.collate());
-  EXPECT_TRUE(t.printToFile());
-  EXPECT_EQ(t.printFileName(), pdf);
+  EXPECT_FALSE(t.printToFile());
+  // The one print dialog, starting from the current printer, one copy and
+  // the report's PDF file in the documents folder.
+  ASSERT_EQ(script.printerDialogs().size(), 1u);
+  const ui::PrinterRequest& asked = script.printerDialogs()[0];
+  EXPECT_EQ(asked.kind, ui::PrinterRequest::Print);
+  EXPECT_EQ(asked.printers, (std::vector<std::string>{"Fake Laser", "Fake Label Writer"}));
+  EXPECT_EQ(asked.current.printer, "Fake Laser");
+  EXPECT_EQ(asked.current.copies, 1);
+  EXPECT_EQ(asked.current.fileName, (os::documentsFolder() / "Check Register.pdf").string());
 }
 
-TEST_F(DestinationTest, CancelInTheOptionsKeepsItsValuesForOk) {
+// A PDF file chosen is shown, applied with OK, and offered again next time.
+TEST_F(DestinationTest, APdfFileChosenIsOfferedAgainForTheReport) {
+  const std::string pdf = path("register.pdf");
+  ui::PrinterChoice file;
+  file.toFile = true;
+  file.fileName = pdf;
   Script script;
-  script.on("ReportDestination").press("Options");
-  script.on("ReportDestination/PrintOptions")
-      .type(win::ReportDestination::PrintOptions::Opt_Copies, "2")
-      .type(win::ReportDestination::PrintOptions::Opt_Copies, "16")  // above the range: said, kept
-      .answerMessage(ui::ButtonOk, "Copies takes at most 15.")
-      .check([](ui::Window& w) { EXPECT_EQ(w.control(win::ReportDestination::PrintOptions::Opt_Copies)->shown, "16"); })
-      .press("Cancel");
-  script.on("ReportDestination").press("OK");
-  int result = 0;
-  expectOk(ui::headless::run(script, [&] { result = ReportDestination(); }));
-  EXPECT_EQ(result, DestinationView);
-  EXPECT_EQ(PrinterTarget::instance().copies(), 2);
+  script.on("ReportDestination")
+      .press(dest::OptionsButton)
+      .answerPrinter(file)
+      .check([](ui::Window& w) { EXPECT_EQ(shownPrinter(w), "PDF file"); })
+      .press(dest::OkButton);
+  script.on("ReportDestination").press(dest::OptionsButton).answerPrinter(std::nullopt).press(dest::CancelButton);
+  expectOk(ui::headless::run(script, [&] {
+    EXPECT_EQ(ReportDestination(report).chosen, DestinationView);
+    EXPECT_EQ(ReportDestination(report).chosen, DestinationCancel);
+  }));
+  EXPECT_TRUE(PrinterTarget::instance().printToFile());
+  EXPECT_EQ(PrinterTarget::instance().printFileName(), pdf);
+  EXPECT_EQ(ini::get("tolve.INI", "PrintCheckRegister", "PdfFile"), pdf);
+  ASSERT_EQ(script.printerDialogs().size(), 2u);
+  EXPECT_EQ(script.printerDialogs()[1].current.fileName, pdf);
+  EXPECT_TRUE(script.printerDialogs()[1].current.toFile) << "the target prints to the file";
 }
 
-TEST_F(DestinationTest, CancelAndTheCloseBoxApplyNothing) {
+TEST_F(DestinationTest, CancelTheCloseBoxAndOkWithoutOptionsApplyNothing) {
   struct Case {
     const char* name;
-    bool closeBox;
+    int button;  // 0: the close box
+    bool options;
     int expected;
   };
-  for (const Case& c : {Case{"cancel", false, DestinationCancel}, Case{"close box", true, DestinationPrint}}) {
+  for (const Case& c :
+       {Case{"cancel", dest::CancelButton, true, DestinationCancel}, Case{"close box", 0, true, DestinationPrint},
+        Case{"no options", dest::OkButton, false, DestinationPrint}}) {
     SCOPED_TRACE(c.name);
     PrinterTarget::instance().reset();
+    ui::PrinterChoice label;
+    label.printer = "Fake Label Writer";
+    label.copies = 4;
     Script script;
-    script.on("ReportDestination").press("Print Report").press("Options");
-    script.on("ReportDestination/PrintOptions")
-        .type(win::ReportDestination::PrintOptions::Opt_Copies, "4")
-        .press("Collate")
-        .press("OK");
-    if (c.closeBox)
-      script.on("ReportDestination").close();
+    auto& s = script.on("ReportDestination").press(dest::PrintReport);
+    if (c.options) s.press(dest::OptionsButton).answerPrinter(label);
+    if (c.button)
+      s.press(c.button);
     else
-      script.on("ReportDestination").press("Cancel");
-    int result = 0;
-    expectOk(ui::headless::run(script, [&] { result = ReportDestination(); }));
-    EXPECT_EQ(result, c.expected);
+      s.close();
+    Destination result;
+    expectOk(ui::headless::run(script, [&] { result = ReportDestination(report); }));
+    EXPECT_EQ(result.chosen, c.expected);
+    EXPECT_FALSE(result.printerChosen);
+    EXPECT_EQ(PrinterTarget::instance().printerName(), "Fake Laser");
     EXPECT_EQ(PrinterTarget::instance().copies(), 1);
-    EXPECT_FALSE(PrinterTarget::instance().collate());
   }
 }
 
-TEST_F(DestinationTest, PrintToFileWithoutANameSetsAnEmptyName) {
-  PrinterTarget::instance().setPrintFileName("old.pdf");
-  Script script;
-  script.on("ReportDestination").press("Options");
-  script.on("ReportDestination/PrintOptions").press("Print To FIle").press("OK");
-  script.on("ReportDestination").press("OK");
-  expectOk(ui::headless::run(script, [&] { ReportDestination(); }));
-  EXPECT_TRUE(PrinterTarget::instance().printToFile());
-  EXPECT_EQ(PrinterTarget::instance().printFileName(), "");
-}
-
-TEST_F(DestinationTest, PrintToFileLeftOffSendsTheReportToThePrinter) {
-  // An earlier report printed to a file; this one leaves the box off.
-  PrinterTarget::instance().setPrintToFile(true);
-  PrinterTarget::instance().setPrintFileName(path("earlier.pdf"));
-  Script script;
-  script.on("ReportDestination").press("OK");
-  expectOk(ui::headless::run(script, [&] { ReportDestination(); }));
-  EXPECT_FALSE(PrinterTarget::instance().printToFile());
-}
-
-TEST_F(DestinationTest, ACancelledFileDialogKeepsTheTypedName) {
-  Script script;
-  script.on("ReportDestination").press("Options");
-  script.on("ReportDestination/PrintOptions")
-      .type(win::ReportDestination::PrintOptions::Opt_OutputFile, "keep.pdf")
-      .press(win::ReportDestination::PrintOptions::SelectFile)
-      .cancelFile()
-      .press("Print To FIle")
-      .press("OK");
-  script.on("ReportDestination").press("OK");
-  expectOk(ui::headless::run(script, [&] { ReportDestination(); }));
-  EXPECT_EQ(PrinterTarget::instance().printFileName(), "keep.pdf");
-}
-
-TEST_F(DestinationTest, TheChosenPrinterIsShownAtOnceAndStaysCurrent) {
-  Script script;
-  script.on("ReportDestination")
-      .check([](ui::Window& w) {
-        EXPECT_EQ(text::trimRight(w.control(win::ReportDestination::Dest_PrinterName)->shown), "Fake Laser");
-      })
-      .press("Options");
+TEST_F(DestinationTest, ACancelledDialogKeepsTheEarlierChoice) {
   ui::PrinterChoice label;
   label.printer = "Fake Label Writer";
-  script.on("ReportDestination/PrintOptions")
-      .press("Select")
-      .answerPrinter(label)
-      .check([](ui::Window& w) {
-        EXPECT_EQ(text::trimRight(w.control(win::ReportDestination::PrintOptions::Opt_PrinterName)->shown),
-                  "Fake Label Writer");
-      })
-      .press("OK");
+  Script script;
   script.on("ReportDestination")
-      .check([](ui::Window& w) {
-        EXPECT_EQ(text::trimRight(w.control(win::ReportDestination::Dest_PrinterName)->shown), "Fake Label Writer");
-      })
-      .press("OK");
-  expectOk(ui::headless::run(script, [&] { ReportDestination(); }));
+      .press(dest::OptionsButton)
+      .answerPrinter(label)
+      .press(dest::OptionsButton)
+      .answerPrinter(std::nullopt)
+      .check([](ui::Window& w) { EXPECT_EQ(shownPrinter(w), "Fake Label Writer"); })
+      .press(dest::OkButton);
+  Destination result;
+  expectOk(ui::headless::run(script, [&] { result = ReportDestination(report); }));
+  EXPECT_TRUE(result.printerChosen);
   EXPECT_EQ(PrinterTarget::instance().printerName(), "Fake Label Writer");
 }
 

@@ -73,12 +73,12 @@ class ListReportTest : public ReportsTest {
 TEST_F(ListReportTest, TaggedRecordsPrintInKeyOrderWithTheChosenCopies) {
   tag({20, 3, 11, 27});
   Script script;
-  script.on("ReportDestination").press("Print Report").press("Options");
-  script.on("ReportDestination/PrintOptions")
-      .type(win::ReportDestination::PrintOptions::Opt_Copies, "2")
-      .press("Collate")
-      .press("OK");
-  script.on("ReportDestination").press("OK");
+  ui::PrinterChoice two;
+  two.printer = "Fake Laser";
+  two.copies = 2;
+  two.collate = true;
+  script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("").answerPrinter(two);  // printed at once: asked before the pages are made
   expectOk(run(script, ListReport::RecordTest::Tagged));
   EXPECT_EQ(response(), Response::Completed);
   ASSERT_EQ(printer->jobs.size(), 1u);
@@ -93,9 +93,10 @@ TEST_F(ListReportTest, TaggedRecordsPrintInKeyOrderWithTheChosenCopies) {
 TEST_F(ListReportTest, EveryRecordOnPagesOfTenNumberedByThePreview) {
   // The preview's Print: what it leaves in the queue reaches the printer, in the copies chosen.
   Script script;
-  script.on("ReportDestination").press("Options");
-  script.on("ReportDestination/PrintOptions").type(win::ReportDestination::PrintOptions::Opt_Copies, "3").press("OK");
-  script.on("ReportDestination").press("OK");
+  ui::PrinterChoice three;
+  three.printer = "Fake Laser";
+  three.copies = 3;
+  script.on("ReportDestination").press("Options").answerPrinter(three).press("OK");
   script.on("PrintPreview")
       .check([](ui::Window& w) { EXPECT_EQ(w.property(0, ui::PropText), "Test Caption"); })
       .press("?NextPage")
@@ -112,6 +113,32 @@ TEST_F(ListReportTest, EveryRecordOnPagesOfTenNumberedByThePreview) {
   EXPECT_EQ(lastNames(printer->jobs[0]).front(), "Last01");
   EXPECT_EQ(lastNames(printer->jobs[0]).back(), "Last27");
   EXPECT_NE(report::pageText(pages[1]).find("Page 3 of 3"), std::string::npos);
+  EXPECT_EQ(script.printerDialogs().size(), 1u) << "chosen in the options, not asked again";
+}
+
+// Viewed first, the report asks the print dialog after the preview's Print,
+// naming the report; cancelled there, nothing prints.
+TEST_F(ListReportTest, AViewedReportAsksThePrinterWhenItPrints) {
+  for (bool answered : {false, true}) {
+    SCOPED_TRACE(answered);
+    printer->jobs.clear();
+    ui::PrinterChoice label;
+    label.printer = "Fake Label Writer";
+    Script script;
+    script.on("ReportDestination").press(win::ReportDestination::OkButton);
+    script.on("PrintPreview").press(win::PrintPreview::PrintButton);
+    script.on("PrintPreview/PrintWindow").press(win::PrintPreview::PrintWindow::PrintOk);
+    script.on("").answerPrinter(answered ? std::optional(label) : std::nullopt);
+    expectOk(run(script));
+    ASSERT_EQ(script.printerDialogs().size(), 1u);
+    EXPECT_EQ(script.printerDialogs()[0].kind, ui::PrinterRequest::Print);
+    EXPECT_EQ(std::filesystem::path(script.printerDialogs()[0].current.fileName).filename(), "Test List Report.pdf");
+    ASSERT_EQ(printer->jobs.size(), answered ? 1u : 0u);
+    if (answered) {
+      EXPECT_EQ(printer->jobs[0].settings.printerName, "Fake Label Writer");
+    }
+    EXPECT_TRUE(script.messages().empty());
+  }
 }
 
 TEST_F(ListReportTest, PreviewLeftWithoutPrintingPrintsNothingYetCompletes) {
@@ -135,6 +162,7 @@ TEST_F(ListReportTest, TagsOnlyWhenAnyOtherwiseEveryRecord) {
     if (c.tagged) tag({8, 9});
     Script script;
     script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("").answerPrinter(ui::PrinterChoice{});
     expectOk(run(script, ListReport::RecordTest::TaggedWhenAny));
     ASSERT_EQ(printer->jobs.size(), 1u);
     EXPECT_EQ(lastNames(printer->jobs[0]).size(), c.expected);
@@ -144,6 +172,7 @@ TEST_F(ListReportTest, TagsOnlyWhenAnyOtherwiseEveryRecord) {
 TEST_F(ListReportTest, NothingToPrintEndsQuietlyAndCancelled) {
   Script script;
   script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("").answerPrinter(ui::PrinterChoice{});
   expectOk(run(script, ListReport::RecordTest::Tagged));  // no tags at all
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(printer->jobs.empty());
@@ -163,6 +192,7 @@ TEST_F(ListReportTest, CancelInTheDestinationOpensNothing) {
 TEST_F(ListReportTest, CancelInTheProgressWindowStopsWithoutAQuestion) {
   Script script;
   script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("").answerPrinter(ui::PrinterChoice{});
   script.on("TestListReport").wait(1).press("Cancel");
   expectOk(run(script));
   EXPECT_EQ(response(), Response::Cancelled);
@@ -196,6 +226,7 @@ TEST_F(ListReportTest, ProgressShowsTheWholePercentageAndStopsAtAHundred) {
     SCOPED_TRACE(c.ticked);
     Script script;
     script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("").answerPrinter(ui::PrinterChoice{});
     script.on("TestListReport")
         .check([&](ui::Window& w) {
           EXPECT_EQ(w.property(0, ui::PropText), "Generating Report");
@@ -213,12 +244,11 @@ TEST_F(ListReportTest, ProgressShowsTheWholePercentageAndStopsAtAHundred) {
 TEST_F(ListReportTest, PrintToFileWritesAPdf) {
   const std::string pdf = path("names.pdf");
   Script script;
-  script.on("ReportDestination").press("Print Report").press("Options");
-  script.on("ReportDestination/PrintOptions")
-      .press("Print To FIle")
-      .type(win::ReportDestination::PrintOptions::Opt_OutputFile, pdf)
-      .press("OK");
-  script.on("ReportDestination").press("OK");
+  ui::PrinterChoice file;
+  file.toFile = true;
+  file.fileName = pdf;
+  script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("").answerPrinter(file);
   expectOk(run(script));
   ASSERT_EQ(printer->jobs.size(), 1u);
   EXPECT_TRUE(printer->jobs[0].settings.toFile);
@@ -233,20 +263,17 @@ TEST_F(ListReportTest, AFailedPrintIsReported) {
     SCOPED_TRACE(toFile);
     printer->failToStart = !toFile;
     Script script;
-    script.on("ReportDestination").press("Print Report");
-    if (toFile) {
-      script.on("ReportDestination").press("Options");
-      script.on("ReportDestination/PrintOptions").press("Print To FIle").press("OK");
-    }
-    script.on("ReportDestination").press("OK");
-    script.on("").answerMessage(ui::ButtonOk, "could not be printed");
+    ui::PrinterChoice choice;
+    choice.toFile = toFile;
+    script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("").answerPrinter(choice).answerMessage(ui::ButtonOk, "could not be printed");
     expectOk(run(script));
     EXPECT_EQ(script.messages().size(), 1u);
   }
 }
 
-// With no print service the preview's print says why it cannot, in a message
-// titled in words, and what to do instead; the printer choice says why too.
+// With no print service the print dialog says why and offers the PDF file
+// alone; a printer chosen all the same (the default) fails in words, titled.
 TEST_F(ListReportTest, WithNoPrintServiceThePrintSaysWhyAndOffersAFile) {
   cupsSetServer(path("no-print-service.sock").c_str());
   struct ServerBack {
@@ -254,19 +281,18 @@ TEST_F(ListReportTest, WithNoPrintServiceThePrintSaysWhyAndOffersAFile) {
   } serverBack;
   report::PrinterTarget::instance().setBackend(report::makeCupsPrintBackend());
   Script script;
-  script.on("ReportDestination").press("Options");
-  script.on("ReportDestination/PrintOptions").press("Select").answerPrinter(std::nullopt).press("OK");
   script.on("ReportDestination").press("OK");  // view the report
   script.on("PrintPreview").press(win::PrintPreview::PrintButton);
   script.on("PrintPreview/PrintWindow").press("OK");
-  script.on("").answerMessage(ui::ButtonOk, "Print to a PDF file instead.");
+  script.on("").answerPrinter(ui::PrinterChoice{}).answerMessage(ui::ButtonOk, "Print to a PDF file instead.");
   expectOk(run(script));
   ASSERT_EQ(script.messages().size(), 1u);
   const ui::MessageRequest& m = script.messages()[0].request;
   EXPECT_EQ(m.caption, "Report Not Printed");
   EXPECT_NE(m.text.find("no print service (CUPS) answers"), std::string::npos) << m.text;
   ASSERT_EQ(script.printerDialogs().size(), 1u);
-  EXPECT_EQ(script.printerDialogs()[0].kind, ui::PrinterRequest::Setup);
+  EXPECT_EQ(script.printerDialogs()[0].kind, ui::PrinterRequest::Print);
+  EXPECT_TRUE(script.printerDialogs()[0].printers.empty());
   EXPECT_NE(script.printerDialogs()[0].note.find("printed to a PDF file"), std::string::npos);
 }
 

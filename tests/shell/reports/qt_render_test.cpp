@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -87,27 +88,23 @@ TEST_F(QtRenderTest, TheDestinationsChoicesComeFromItsWidgets) {
       backend.frame(w)->grab().save(qEnvironmentVariable("TOLVE_KEEP_PNG_DIR") + "/" + name);
   };
   int step = 0;
+  QString shown;
   backend.setWaitHook([&](ui::Window& w) {
     if (step == 0 && w.name() == "ReportDestination") {
       ++step;
       keep(w, "destination.png");
-      click(w, win::ReportDestination::PrintReport);    // Print Report
-      click(w, win::ReportDestination::OptionsButton);  // Options
-    } else if (step == 1 && w.name() == "ReportDestination/PrintOptions") {
-      ++step;
-      keep(w, "print_options.png");
-      click(w, win::ReportDestination::PrintOptions::Opt_Collate);  // Collate
-      click(w, win::ReportDestination::PrintOptions::OptionsOk);    // OK
-    } else if (step == 2 && w.name() == "ReportDestination") {
-      ++step;
-      click(w, win::ReportDestination::OkButton);  // OK
+      if (auto* label = qobject_cast<QLabel*>(backend.widget(w, win::ReportDestination::Dest_PrinterName)))
+        shown = label->text();
+      click(w, win::ReportDestination::PrintReport);  // Print Report
+      click(w, win::ReportDestination::OkButton);     // OK
     }
   });
-  const int result = ReportDestination();
+  const Destination result = ReportDestination();
   ui::SetBackend(nullptr);
-  EXPECT_EQ(step, 3);
-  EXPECT_EQ(result, DestinationPrint);
-  EXPECT_TRUE(report::PrinterTarget::instance().collate());
+  EXPECT_EQ(step, 1);
+  EXPECT_EQ(result.chosen, DestinationPrint);
+  EXPECT_FALSE(result.printerChosen);
+  EXPECT_EQ(shown.trimmed(), QStringLiteral("Fake Laser")) << "the current printer shown";
 }
 
 }  // namespace

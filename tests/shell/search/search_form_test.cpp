@@ -24,13 +24,17 @@ class SearchForms : public SearchTest {
     return {{"Tom", "Quinn"}, {"Kyle", "Hill"},   {"Carton", "Ames"}, {"Kylie", "Moss"}, {"Kyle", "Fox"},
             {"Dana", "Cole"}, {"Skyler", "Dunn"}, {"Kyle", "Gray"},   {"Lena", "Evans"}, {"Ella", "Brown"}};
   }
-  // The glyph created left of a criteria control.
+  // The glyph created left of a criteria control; in sight only while it
+  // shows a match type, so that an empty one covers nothing.
   static std::string glyphOf(ui::Window& w, int control) {
     const ui::ControlPosition at = ui::GetControlPosition(w, control);
     for (const ui::Control& c : w.controls())
       if (!c.separator && c.number > win::TestSearch::Cancel && ui::GetControlPosition(w, c.number).x == at.x - 11 &&
-          ui::GetControlPosition(w, c.number).y == at.y)
-        return w.property(c.number, ui::PropText);
+          ui::GetControlPosition(w, c.number).y == at.y) {
+        std::string sign = w.property(c.number, ui::PropText);
+        EXPECT_EQ(w.isVisible(c.number), !sign.empty()) << "the glyph of control " << control;
+        return sign;
+      }
     return "<no glyph>";
   }
   static std::string shownName(ui::Window& w) {

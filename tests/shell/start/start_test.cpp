@@ -33,15 +33,22 @@ class HandsOver : public Probe {
   void CloseDownProcedure() override { CallProcedure("MainMenu"); }
 };
 
-// The start of a program whose business name is set.
-class Start : public ShellTest {
+// A data folder the program can start in: it holds the product file.
+class FirstStart : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
+    ASSERT_EQ(PLF.create(), 0);
+  }
+};
+// The start of a program whose business name is set.
+class Start : public FirstStart {
+ protected:
+  void SetUp() override {
+    FirstStart::SetUp();
     ASSERT_TRUE(tolve::ini::put("tolve.INI", "Settings", "BusinessName", "Acme Supplies"));
   }
 };
-using FirstStart = ShellTest;
 
 TEST_F(Start, TheFirstProcedureStartsOnBlankDataWithTheBusinessName) {
   MAIL.FirstName = "Anna";
@@ -156,7 +163,11 @@ TEST_F(Start, TheSessionEndsWhenTheMainWindowClosesInsideTheSplashCloseDown) {
 }
 
 TEST_F(Start, AFatalStopEndsTheRunWithANonZeroCode) {
-  registry.registerProcedure("Splash", [] {
+  registry.registerProcedure("Splash", [this] {
+    // The product file goes while the program runs: the next procedure that
+    // needs it cannot open it.
+    data::closeKeptConnections();
+    std::filesystem::remove(dataPath("PLF.TPS"));
     registerProbe(ui::procedures(), "NeedsPlf", kWindow, [](Probe& p) { p.usesFile(PLF); });
     CallProcedure("NeedsPlf");
     ADD_FAILURE() << "the program went on after a file that cannot be opened";

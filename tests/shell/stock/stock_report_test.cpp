@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 
+#include "platform/os/folders.h"
 #include "platform/report/printer.h"
 #include "platform/report/report_loader.h"
 #include "shell/stock/preview_kit.h"
@@ -268,10 +269,14 @@ TEST_F(StockTest, WithNoPrintServiceTheReportPrintsToAPdfOnTheDefinitionsPaper) 
     const char *paper, *width, *height;
     PdfPageSize size;
   };
+  std::string last;  // the file printed to last
   for (const Case& c : {Case{"1    8.5x11", "8.5", "11", {8.5, 11}}, Case{"5    8.5x14", "8.5", "14", {8.5, 14}},
                         Case{"9    A4", "8.25", "11.688", {210 / 25.4, 297 / 25.4}},
                         Case{"256  Custom", "9.5", "4.125", {9.5, 4.125}}}) {
     SCOPED_TRACE(c.paper);
+    // The PDF file offered: the one this report printed to last, else one
+    // named after it in the documents folder.
+    const std::string offered = last.empty() ? (os::documentsFolder() / "Test Stock Labels.pdf").string() : last;
     definition.paper = c.paper;
     definition.paperWidth = c.width;
     definition.paperHeight = c.height;
@@ -290,6 +295,8 @@ TEST_F(StockTest, WithNoPrintServiceTheReportPrintsToAPdfOnTheDefinitionsPaper) 
     EXPECT_TRUE(dialog.printers.empty());
     EXPECT_NE(dialog.note.find("no print service (CUPS) answers"), std::string::npos) << dialog.note;
     EXPECT_NE(dialog.note.find("PDF file"), std::string::npos) << dialog.note;
+    EXPECT_EQ(dialog.current.fileName, offered);
+    last = file;
     const std::vector<PdfPageSize> sizes = PdfPageSizes(file);
     ASSERT_EQ(sizes.size(), 1u);
     EXPECT_EQ(sizes[0], c.size);

@@ -64,6 +64,15 @@ class ShellTest : public ProgramTest {
 
 inline void expectOk(const ui::headless::Outcome& o) { EXPECT_TRUE(o.ok) << o.failure; }
 
+// The print dialog's answers: the default printer, or a PDF file.
+inline ui::PrinterChoice defaultPrinter() { return {}; }
+inline ui::PrinterChoice pdfFile(std::string path) {
+  ui::PrinterChoice c;
+  c.toFile = true;
+  c.fileName = std::move(path);
+  return c;
+}
+
 // A popup menu as the text handed to the runtime: "~" before a greyed item,
 // "-" a separator line ("&Insert|~&Change|-|&Select").
 inline std::string popupText(const ui::PopupRequest& r) {

@@ -32,13 +32,17 @@ TEST_F(StartTest, ShippedProductSourceMakesTheProductFile) {
   EXPECT_FALSE(text::trimRight(PLF.Web.value()).empty());
   EXPECT_NE(PLF.Info.value().find("version"), std::string::npos);
   EXPECT_FALSE(PLF.Need.value().empty());
+  // Its windows wrap the texts: no line breaks inside a sentence.
+  for (const std::string& memo : {PLF.Need.value(), PLF.Info.value()})
+    for (size_t at = memo.find('\n'); at != std::string::npos; at = memo.find('\n', at + 1))
+      EXPECT_TRUE(at == 0 || memo[at - 1] == '.' || memo[at - 1] == '\n') << memo;
   PLF.close();
 }
 
-TEST_F(StartTest, ProductSourceKeepsMemoLinesAndTextAsWritten) {
+TEST_F(StartTest, ProductSourceJoinsAParagraphsLinesAndKeepsTheRestAsWritten) {
   const std::string src =
       "# comment\r\nProductName = Tolvé Plus\r\nPrice=  $10  \r\n[Need]\r\n\r\nFirst line\r\n  indented\r\n\r\n"
-      "[Info]\r\nOne\r\n";
+      "[Info]\r\nOne paragraph\r\nover two lines.\r\n\r\nThe next.\r\n";
   mkplf::ProductSource source;
   std::string error;
   ASSERT_TRUE(mkplf::parseProductSource(src, source, error)) << error;
@@ -49,7 +53,7 @@ TEST_F(StartTest, ProductSourceKeepsMemoLinesAndTextAsWritten) {
   EXPECT_EQ(text::trimRight(PLF.ProductName.value()), "Tolv\xE9 Plus");  // Windows-1252 inside the program
   EXPECT_EQ(text::trimRight(PLF.Price.value()), "$10");
   EXPECT_EQ(PLF.Need.value(), "First line\n  indented");
-  EXPECT_EQ(PLF.Info.value(), "One");
+  EXPECT_EQ(PLF.Info.value(), "One paragraph over two lines.\n\nThe next.");
   PLF.close();
 }
 

@@ -1,6 +1,6 @@
 // STRING, VARIABLE STRING (a string showing a variable) and PROMPT: a label.
 // A prompt's access key selects the control after it; a string shows its text
-// as it stands ("Names & Information"); a variable string shows its variable.
+// without access keys ("Names & Information"); a variable string shows its variable.
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
@@ -126,7 +126,11 @@ class StringAdapter : public LabelAdapter {
  public:
   bool property(View& v, int n, Prop p, QWidget* widget) const override {
     if (p != PropText) return false;
-    if (auto* l = dynamic_cast<QLabel*>(widget)) l->setText(controlText(*v.window, n, v.window->property(n, PropText)));
+    // No control to reach: no access key, "&&" and a lone "&" as "&".
+    if (auto* l = dynamic_cast<QLabel*>(widget)) {
+      const QString shown = controlText(*v.window, n, v.window->property(n, PropText));
+      l->setText(inSymbolFace(*v.window, n) ? shown : withoutAccessKeys(shown));
+    }
     return false;
   }
 };
@@ -149,10 +153,7 @@ class PromptAdapter : public LabelAdapter {
       l->setText(shown);
       l->setBuddy(buddy);
     } else {
-      QString plain = shown;
-      plain.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
-      plain.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-      l->setText(plain);
+      l->setText(withoutAccessKeys(shown));
     }
     return false;
   }

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "platform/ui/qt/printer_dialog.h"
@@ -78,6 +80,38 @@ TEST(QtPrinterDialog, ChoosesAPrinterOrANamedPdfFileAndSaysWhyWhenThereIsNoPrint
     EXPECT_EQ(d.findChild<QLineEdit*>("file"), nullptr);
     EXPECT_FALSE(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
   }
+}
+
+// The file offered may be the report's last print: replaced only when the user says so.
+TEST(QtPrinterDialog, AFileThereIsReplacedOnlyWhenTheUserSaysSo) {
+  tolve::testing::ensureGuiApp();
+  QTemporaryDir dir;
+  const QString there = dir.filePath(QStringLiteral("Check Register.pdf"));
+  {
+    QFile f(there);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  PrinterRequest r;
+  r.current.toFile = true;
+  r.current.fileName = there.toStdString();
+  PrinterDialog d(r, nullptr);
+  for (auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+    QString asked;
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked = box->text();
+        box->button(answer)->click();
+      }
+    });
+    d.accept();
+    EXPECT_TRUE(asked.contains(there)) << asked.toStdString();
+    EXPECT_EQ(d.result(), answer == QMessageBox::Yes ? QDialog::Accepted : QDialog::Rejected);
+  }
+  // A new file is not asked about.
+  d.findChild<QLineEdit*>("file")->setText(dir.filePath(QStringLiteral("new.pdf")));
+  d.setResult(QDialog::Rejected);
+  d.accept();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 // "Symbol" face.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "platform/ui/qt/dialog_text.h"
 #include "platform/ui/qt/picture_loader.h"
 #include "platform/ui/qt/qt_backend.h"
 #include "platform/ui/runtime.h"
@@ -115,6 +119,50 @@ END
   SetProperty(*w, glyph, PropText, "\xB9");
   SetProperty(*w, glyph, PropFontName, "symbol");
   EXPECT_EQ(label->text(), QStringLiteral("\u2260"));
+}
+
+// "&&" and a lone "&" show as "&" in every text that has access keys, and in
+// titles and texts that have none; "&" before a letter marks the access key.
+TEST_F(QtShown, AmpersandsShowAsTheSignAndOnlyALetterTakesTheKey) {
+  const char* structure = R"(
+WINDOW "Save && Quit & Go" AT(,,200,120) SYSTEM
+  SHEET AT(4,4,190,60) USE(?Sheet)
+    TAB "&Name & Address File " USE(?NameTab)
+      PROMPT "&City:" AT(10,24) USE(?CityPrompt)
+      ENTRY AT(40,24,60,10) USE(City)
+      STRING "Names & Information" AT(10,40) USE(?Heading)
+    END
+  END
+  GROUP "Bank & Drafts" AT(4,66,190,30) USE(?Group)
+    BUTTON "Rock && Roll" AT(10,76,60,14) USE(?Rock)
+  END
+END
+)";
+  StringVariable city(20);
+  auto w = LoadWindowFromText(structure, "Amp", {.inOrder = {&city}});
+  OpenWindowStructure(*w);
+  DisplayControls(*w, 0, 0);
+  EXPECT_EQ(backend.frame(*w)->windowTitle(), QStringLiteral("Save & Quit & Go"));
+  auto* sheet = qobject_cast<QTabWidget*>(backend.widget(*w, w->find("?Sheet")));
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->tabText(0), QStringLiteral("&Name && Address File "));
+  EXPECT_EQ(QKeySequence::mnemonic(sheet->tabText(0)), QKeySequence(Qt::ALT | Qt::Key_N));
+  auto* group = qobject_cast<QGroupBox*>(backend.widget(*w, w->find("?Group")));
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->title(), QStringLiteral("Bank && Drafts"));
+  EXPECT_TRUE(QKeySequence::mnemonic(group->title()).isEmpty());
+  auto* rock = qobject_cast<QAbstractButton*>(backend.widget(*w, w->find("?Rock")));
+  ASSERT_TRUE(rock);
+  EXPECT_EQ(rock->text(), QStringLiteral("Rock && Roll"));
+  auto* heading = qobject_cast<QLabel*>(backend.widget(*w, w->find("?Heading")));
+  ASSERT_TRUE(heading);
+  EXPECT_EQ(heading->text(), QStringLiteral("Names & Information"));
+  auto* prompt = qobject_cast<QLabel*>(backend.widget(*w, w->find("?CityPrompt")));
+  ASSERT_TRUE(prompt);
+  EXPECT_EQ(QKeySequence::mnemonic(prompt->text()), QKeySequence(Qt::ALT | Qt::Key_C));
+
+  EXPECT_EQ(accessKeyText(QStringLiteral("Rock &")), QStringLiteral("Rock &&"));
+  EXPECT_EQ(withoutAccessKeys(QStringLiteral("&Name && Address")), QStringLiteral("Name & Address"));
 }
 
 }  // namespace

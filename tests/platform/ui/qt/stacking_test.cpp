@@ -53,6 +53,25 @@ struct QtStacking : ::testing::Test {
   Rows rows;
 };
 
+// A picture declared first and reaching over a sheet (a bookmark form's
+// globe) never covers the entries on the sheet's page.
+TEST_F(QtStacking, APictureOverASheetLiesBeneathTheEntriesOnIt) {
+  const char* structure = R"(
+WINDOW "Web" AT(,,200,80) SYSTEM
+  IMAGE "Wrld.gif" AT(60,1,80,78) USE(?World)
+  SHEET AT(4,9,190,42) USE(?Sheet)
+    TAB "" USE(?Tab1)
+      ENTRY AT(10,20,120,10) USE(NAME)
+    END
+  END
+END
+)";
+  auto w = LoadWindowFromText(structure, "Web", {.inOrder = {&name}});
+  OpenWindowStructure(*w);
+  const int entry = w->find("NAME");
+  EXPECT_EQ(topAt(*w, placeOf(*w, entry).center()), entry);
+}
+
 TEST_F(QtStacking, ControlsDeclaredBeforeTheirFrameLieAboveItAndTextsLetClicksThrough) {
   const char* structure = R"(
 WINDOW "Definitions" AT(,,240,160) SYSTEM
