@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/data/error.h"
@@ -132,5 +133,12 @@ std::vector<std::string> stationRows(std::initializer_list<const char*> fields) 
 // `count`) so that only a key sorts them; `more(n)` sets the other fields.
 // Returns the record pointers by number (index 0 unused).
 std::vector<int64_t> addNumberedNames(int count, int step, const std::function<void(int)>& more = {});
+
+// The text a window's control shows now, trimmed; "<no control>" where the
+// window has none of that use.
+inline std::string shown(ui::Window& w, std::string_view use) {
+  const ui::Control* c = w.control(w.find(use));
+  return c ? std::string(text::trim(c->shown)) : "<no control>";
+}
 
 }  // namespace tolve::testing
