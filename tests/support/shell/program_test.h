@@ -21,6 +21,7 @@
 #include "platform/data/record_file.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/registry.h"
+#include "platform/ui/window.h"
 #include "platform/values/ini.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
