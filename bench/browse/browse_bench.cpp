@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/collation/collation.h"
 #include "bench/support/bench_data.h"
 #include "bench/support/plain_tags.h"
 #include "platform/ui/headless/headless.h"
@@ -23,7 +24,6 @@
 #include "shell/files/open_data_file.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
-#include "platform/values/text.h"
 
 namespace {
 
@@ -300,11 +300,7 @@ void BM_TagAll_Plain(benchmark::State& state) {
     std::filesystem::remove(path);
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    sqlite3_create_collation(
-        db, "TOLVE", SQLITE_UTF8, nullptr, [](void*, int na, const void* a, int nb, const void* b) {
-          return text::compareNoCase(std::string_view(static_cast<const char*>(a), static_cast<size_t>(na)),
-                                     std::string_view(static_cast<const char*>(b), static_cast<size_t>(nb)));
-        });
+    sqlite3_create_collation(db, "TOLVE", SQLITE_UTF8, nullptr, data::collateStoredText);
     sqlite3_exec(db,
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                  "CREATE TABLE tags(rec INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL DEFAULT 1,"

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "platform/values/text.h"
+#include "platform/data/collation/collation.h"
 #include "shell/dictionary/dictionary.h"
 
 namespace tolve::bench {
@@ -20,10 +20,7 @@ sqlite3* openPlain(const std::string& path) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
     std::fprintf(stderr, "open %s: %s\n", path.c_str(), sqlite3_errmsg(db));
-  sqlite3_create_collation(db, "TOLVE", SQLITE_UTF8, nullptr, [](void*, int na, const void* a, int nb, const void* b) {
-    return text::compareNoCase(std::string_view(static_cast<const char*>(a), static_cast<size_t>(na)),
-                               std::string_view(static_cast<const char*>(b), static_cast<size_t>(nb)));
-  });
+  sqlite3_create_collation(db, "TOLVE", SQLITE_UTF8, nullptr, data::collateStoredText);
   return db;
 }
 

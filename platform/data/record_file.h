@@ -25,9 +25,12 @@
 // Storage (one table "rec"): the record pointer is `rec INTEGER PRIMARY KEY
 // AUTOINCREMENT` (never reused, also after empty()); one column per field,
 // memos and blobs in the row; `ver` counts the writes of the row (change
-// detection for watch()). Text is stored without trailing spaces in the
-// collation "TOLVE" (text::compareNoCase: case-insensitive, trailing spaces
-// ignored); DECIMAL as its scaled integer units; LONG/SHORT/BYTE as integers.
+// detection for watch()). Text and memos are stored as UTF-8 (the buffer's
+// Windows-1252 converted whole, text::appendStoredText), text without
+// trailing spaces in the collation "TOLVE" (text::compareStoredNoCase: the
+// program's key order, case-insensitive, trailing spaces ignored; also built
+// as an SQLite extension for other tools, collation/); DECIMAL as its scaled
+// integer units; LONG/SHORT/BYTE as integers; blobs as they are.
 // Each key is an index in key order ending in `rec` (duplicates in file order);
 // a unique key is a UNIQUE index (error 40, nothing written); an optional key is
 // a partial index without the records whose components are all blank or zero.
@@ -43,7 +46,10 @@
 // A table "meta" holds the format, the record layout and the keys' definition:
 // open() gives 47 for a file that is not a database, not ours, or of another
 // record layout (nothing is written to it), 46 when the keys differ from the
-// declaration or an index is missing; build() then remakes the indexes.
+// declaration or an index is missing; build() then remakes the indexes. A
+// file of the first format (its text at rest in Windows-1252) is converted at
+// its first opening, a copy of it kept beside ("MAIL.TPS.format1"); a
+// conversion that cannot be done leaves it as it was, and open() says why.
 //
 // Change detection: watch() arms the next read; put() and erase() of that record
 // then succeed only when its `ver` is unchanged (else 89, nothing written), and

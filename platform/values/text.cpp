@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace tolve::text {
 namespace {
@@ -90,12 +91,6 @@ int compareBytes(std::string_view a, std::string_view b, bool noCase) {
   return 0;
 }
 
-bool isAscii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 // The UTF-8 of Windows-1252 text added to `out`; the five undefined bytes
 // become "?" or (`whole`, text at rest) the control characters of their number.
 void appendUtf8Of(std::string& out, std::string_view cp1252, bool whole) {
@@ -180,6 +175,19 @@ std::string toUtf8(std::string_view cp1252) {
 }
 
 void appendAsUtf8(std::string& out, std::string_view cp1252) { appendUtf8Of(out, cp1252, false); }
+
+bool isAscii(std::string_view s) {
+  // Eight bytes at a time: every text cell read or written at rest asks.
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ULL) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  return true;
+}
 
 void appendStoredText(std::string& out, std::string_view cp1252) {
   // Most text is ASCII: copied as it is, without a look at each character.

@@ -44,6 +44,7 @@ bool isValidUtf8(std::string_view bytes);
 //   std::string back;
 //   assignFromStoredText(back, stored);     // "caf\xe9"
 void appendStoredText(std::string& out, std::string_view cp1252);
+bool isAscii(std::string_view s);  // the same text in both (no byte above 127)
 void assignFromStoredText(std::string& out, std::string_view stored);
 // Key comparison of two texts at rest: as compareNoCase() of their
 // Windows-1252 values, so keys keep the order the program has always given

@@ -16,6 +16,7 @@
 #include <thread>
 #include <variant>
 
+#include "platform/data/collation/collation.h"
 #include "platform/report/render.h"
 #include "shell/claims/claims.h"
 #include "print_fixture.h"
@@ -383,10 +384,7 @@ sqlite3* stationConnection(const std::string& file) {
     sqlite3_close(db);
     return nullptr;
   }
-  sqlite3_create_collation(db, "TOLVE", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
-    return text::compareNoCase({static_cast<const char*>(a), static_cast<size_t>(n1)},
-                               {static_cast<const char*>(b), static_cast<size_t>(n2)});
-  });
+  sqlite3_create_collation(db, "TOLVE", SQLITE_UTF8, nullptr, data::collateStoredText);
   return db;
 }
 

@@ -375,7 +375,10 @@ const sqlite3_module DelimitedFile::Text::kModule = [] {
       }
       std::string value = c.raw[field];
       delimited::toFieldText(value, text.scan_.utf8, text.widths_[field]);
-      sqlite3_result_text64(ctx, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      // The mirror holds text as every record file does at rest (UTF-8).
+      std::string stored;
+      text::appendStoredText(stored, value);
+      sqlite3_result_text64(ctx, stored.data(), stored.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     return SQLITE_OK;
   };

@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/data/collation/collation.h"
 #include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/values/text.h"
 
@@ -19,11 +20,6 @@ using detail::Step;
 namespace {
 
 constexpr size_t kMaxStatements = 200;
-
-int collate(void*, int n1, const void* p1, int n2, const void* p2) {
-  return text::compareNoCase(std::string_view(static_cast<const char*>(p1), static_cast<size_t>(n1)),
-                             std::string_view(static_cast<const char*>(p2), static_cast<size_t>(n2)));
-}
 
 // Waiting for another station's lock: the lock is tried every millisecond
 // until the wait is over. A station holding a file commits in short batches
@@ -60,7 +56,7 @@ constexpr int kScanCacheKiB = 256;
 void configure(sqlite3* db) {
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyMillis);
-  sqlite3_create_collation_v2(db, "TOLVE", SQLITE_UTF8, nullptr, collate, nullptr);
+  sqlite3_create_collation_v2(db, "TOLVE", SQLITE_UTF8, nullptr, collateStoredText, nullptr);
 }
 
 void setCache(sqlite3* db, bool small) {
@@ -84,19 +80,45 @@ Step SqliteStatement::step() {
   return Step::Failed;
 }
 
-void SqliteStatement::text(int column, std::string& out) {
-  const void* p = sqlite3_column_blob(s_, column);
-  out.assign(p ? static_cast<const char*>(p) : "", static_cast<size_t>(sqlite3_column_bytes(s_, column)));
+void SqliteStatement::bindText(int index, std::string_view text) {
+  if (text::isAscii(text)) {
+    sqlite3_bind_text64(s_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    return;
+  }
+  thread_local std::string stored;
+  stored.clear();
+  text::appendStoredText(stored, text);
+  sqlite3_bind_text64(s_, index, stored.data(), stored.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
+
+void SqliteStatement::bindKeptText(int index, std::string_view text) {
+  if (text::isAscii(text))
+    sqlite3_bind_text64(s_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+  else
+    bindText(index, text);
+}
+
+namespace {
+
+std::string_view bytesOf(sqlite3_stmt* s, int column) {
+  const void* p = sqlite3_column_blob(s, column);
+  return {p ? static_cast<const char*>(p) : "", static_cast<size_t>(sqlite3_column_bytes(s, column))};
+}
+
+}  // namespace
+
+void SqliteStatement::text(int column, std::string& out) { text::assignFromStoredText(out, bytesOf(s_, column)); }
 
 void SqliteStatement::row(detail::Row& out, const RecordFile::Impl& im, const detail::Projection& projection,
                           const detail::Projection& unopened) {
   sqlite3_stmt* s = s_;
   fillRow(
       out, im, projection, unopened, [s](int col) { return static_cast<int64_t>(sqlite3_column_int64(s, col)); },
-      [s](int col, size_t, std::string& to) {
-        const void* p = sqlite3_column_blob(s, col);
-        to.assign(p ? static_cast<const char*>(p) : "", static_cast<size_t>(sqlite3_column_bytes(s, col)));
+      [s, &im](int col, size_t field, std::string& to) {
+        if (im.types[field] == ValueType::Blob)
+          to.assign(bytesOf(s, col));
+        else
+          text::assignFromStoredText(to, bytesOf(s, col));
       });
 }
 
@@ -161,6 +183,11 @@ int SqliteConnection::error(int rc, const char* operation) {
                                   ? "The disk holding the data folder " + dataFolderPath() + " is full"
                               : db_ ? sqlite3_errmsg(db_)
                                     : sqlite3_errstr(rc);
+  if (rc == SQLITE_READONLY_DBMOVED)
+    return setError(kFileSystemError, im_.self->label(), operation, {},
+                    im_.self->storageName() +
+                        " was replaced by another file while it was open: this change is not in "
+                        "it. Open the file again.");
   int code = kFileSystemError;
   if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
     code = kDuplicateKey;
@@ -189,11 +216,24 @@ std::string SqliteConnection::orderColumn(const Field& field) const {
 // for the disk. The setting is the connection's and cannot change inside a
 // transaction: it is lowered for the one statement's own commit and raised
 // again right after.
+//
+// A write to a file replaced while it was open (a copy renamed over it) would
+// go to the old file, out of every station's sight: it is refused, and one
+// whose file was replaced while it committed is reported as not stored.
 Step SqliteConnection::write(detail::Statement& s) {
-  const bool lowered = im_.unsynced && sqlite3_get_autocommit(db_) && exec("PRAGMA synchronous=NORMAL") == SQLITE_OK;
-  const Step step = s.step();
+  const bool own = sqlite3_get_autocommit(db_) != 0;  // committed by itself
+  if (own && replaced()) {
+    lastCode_ = SQLITE_READONLY_DBMOVED;
+    return Step::Failed;
+  }
+  const bool lowered = im_.unsynced && own && exec("PRAGMA synchronous=NORMAL") == SQLITE_OK;
+  Step step = s.step();
   s.reset();
   if (lowered) exec("PRAGMA synchronous=FULL");
+  if (own && step != Step::Failed && replaced()) {
+    lastCode_ = SQLITE_READONLY_DBMOVED;
+    step = Step::Failed;
+  }
   return step;
 }
 
@@ -222,10 +262,21 @@ bool SqliteConnection::control(Control c, int waitMillis) {
       return false;
     }
   }
+  // A write transaction on a replaced file is not begun, and one whose file
+  // was replaced by its commit is reported as not stored (write() says why).
+  const bool writes = c == Control::Commit && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE;
+  if (c == Control::BeginImmediate && replaced()) {
+    lastCode_ = SQLITE_READONLY_DBMOVED;
+    return false;
+  }
   if (c == Control::BeginImmediate) busyMillis = waitMillis;
   const int rc = sqlite3_step(s);
   sqlite3_reset(s);
   busyMillis = kBusyMillis;
+  if ((rc == SQLITE_DONE || rc == SQLITE_ROW) && writes && replaced()) {
+    lastCode_ = SQLITE_READONLY_DBMOVED;
+    return false;
+  }
   if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
   lastCode_ = rc;
   return false;

@@ -4,10 +4,9 @@
 // `rec` (record_file.h says how they are stored). It promises what the seam
 // asks (storage.h) with SQLite's own means: WAL with synchronous FULL, BEGIN
 // IMMEDIATE with a busy handler that tries every millisecond, the collation
-// TOLVE for text, PRAGMA data_version and the WAL index for other stations'
-// writes, a closed file's connection kept for its next opening
-// (sqlite_kept.cpp). A backed file's mirror is a private in-memory database
-// on the same connection type.
+// TOLVE for text (collation/collation.h), its text at rest UTF-8, PRAGMA data_version and the WAL index for other
+// stations' writes, a closed file's connection kept for its next opening (sqlite_kept.cpp). A backed file's mirror is a
+// private in-memory database on the same connection type.
 //
 //   SqliteConnection& c = sqliteConnection(file.impl());
 //   Statement* s = c.statement("SELECT count(*) FROM rec");
@@ -18,10 +17,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/data/record_file_impl.h"
 #include "platform/data/storage.h"
+#include "platform/values/folder_lock.h"
 
 namespace tolve::data::sqlite {
 
@@ -37,15 +38,13 @@ class SqliteStatement final : public detail::Statement {
   SqliteStatement& operator=(const SqliteStatement&) = delete;
 
   void bindInt(int index, int64_t value) override { sqlite3_bind_int64(s_, index, value); }
-  void bindText(int index, std::string_view text) override {
-    sqlite3_bind_text64(s_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-  }
+  // Text at rest is UTF-8: bound and read converted (text::appendStoredText).
+  void bindText(int index, std::string_view text) override;
   void bindBlob(int index, std::string_view bytes) override {
     sqlite3_bind_blob64(s_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
   }
-  void bindKeptText(int index, std::string_view text) override {
-    sqlite3_bind_text64(s_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
-  }
+  // Without a copy where the text is stored as it is (ASCII); else converted, as bindText.
+  void bindKeptText(int index, std::string_view text) override;
   void bindKeptBlob(int index, std::string_view bytes) override {
     sqlite3_bind_blob64(s_, index, bytes.data(), bytes.size(), SQLITE_STATIC);
   }
@@ -76,6 +75,27 @@ struct Stamp {
 };
 bool stampOf(const std::string& path, Stamp& out);
 using WalHeader = std::array<unsigned char, 96>;
+
+// Which file a name leads to: device and inode (none: the name leads nowhere).
+struct FileId {
+  uint64_t device = 0, inode = 0;
+  bool operator==(const FileId&) const = default;
+  explicit operator bool() const { return inode != 0; }
+};
+FileId fileIdOf(const std::string& path);
+
+// A file put in place of a data file while stations use it (a backup copy
+// renamed over it: a restore) is a new file: the log and shared memory at
+// its name are still the old file's, which its stations keep using, and a
+// new connection must not take them as the new file's. Before a new
+// connection opens `path`: when the shared memory there is in use by
+// stations while no station has the file at `path` open, it and the log are
+// another file's and are set aside (removed by name; their stations keep
+// what they hold). Under the data folder's lock, which `lock` takes and the
+// caller holds until the new connection has read the file (and so holds it
+// open); false when another station kept the lock past the wait (nothing was
+// looked at: the file is not to be opened now). (sqlite_kept.cpp)
+bool setAsideForeignSides(const std::string& path, std::optional<FolderLock>& lock);
 
 class SqliteConnection final : public detail::Connection {
  public:
@@ -130,6 +150,21 @@ class SqliteConnection final : public detail::Connection {
   bool keptIndexesMade = false;  // the last opening made every index kept beside the keys
   int64_t checkedSchema = -1;    // the schema version the last opening checked
   std::string openPath;          // the file it was opened at
+  // The file, its log and its shared memory as the connection found them at
+  // its opening: a kept connection serves only that very file, with that log
+  // and that memory.
+  struct Sides {
+    FileId file, log, shm;
+    bool operator==(const Sides&) const = default;
+  } sides;
+  static Sides sidesAt(const std::string& path);
+  // The file this connection has open is no longer the one at its path
+  // (renamed over, removed): SQLite's own look.
+  bool replaced();
+  // Its file replaced: the log and shared memory at the path, still its own,
+  // removed, so that the file now there starts with its own (this connection
+  // keeps what it holds, and closes without writing to them by name).
+  void setAsideSides();
   // When it was kept (sqlite_kept.cpp): the path, the file's stamp, the data
   // version or the WAL index's header, and the process that kept it.
   struct Kept {
@@ -181,6 +216,13 @@ void dropKept(RecordFile::Impl& im);
 
 // The file's checks and its opening (sqlite_open.cpp).
 int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forBuild);
+// A value of the table "meta" (rc: SQLite's code, SQLITE_NOTFOUND when there
+// is none), and a value set.
+std::string metaValue(sqlite3* db, const char* name, int& rc);
+int setMeta(sqlite3* db, const char* name, const std::string& value);
+// A file of the first format (Windows-1252 text at rest) converted to the
+// present one (sqlite_convert.cpp): 0, else the failure reported, the file as it was.
+int convertFirstFormat(RecordFile& file, const std::string& path);
 // Seals the values of protected fields stored in the clear from before.
 void sealClearValues(RecordFile& file, RecordFile::Impl& im);
 

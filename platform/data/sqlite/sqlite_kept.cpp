@@ -8,7 +8,10 @@
 // times. Other stations' writes go through SQLite, which the kept connection
 // sees as any open one does; when there were any (its data version moved) the
 // file's checks run again. A file replaced, removed or written from outside
-// meanwhile is opened afresh, as it always was.
+// meanwhile is opened afresh, as it always was. A kept connection serves
+// only the very file it was kept with, with the log and shared memory it
+// had: a file put in place of the one it had open is a new file, and the
+// old file's log and shared memory, still at the name, are set aside.
 //
 // Whether anyone committed meanwhile is read without a statement where it
 // can be: every commit (and every restart of the log) rewrites the header of
@@ -25,8 +28,10 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/data/sqlite/sqlite_engine.h"
+#include "platform/os/file_locks.h"
 
 namespace tolve::data {
 
@@ -54,7 +59,8 @@ std::map<RecordFile::Impl*, std::unique_ptr<SqliteConnection>>& keptFiles() {
 
 // Closes a kept connection. One whose file is no longer the one it was
 // kept with closes without copying its log into the file or removing the
-// log by name: the name may be another file's now.
+// log by name: the name may be another file's now. One whose file was
+// replaced sets aside the log and memory it leaves at the name.
 void closeKept(std::unique_ptr<SqliteConnection> c) {
   if (!c) return;
   const SqliteConnection::Kept& k = c->kept;
@@ -65,8 +71,9 @@ void closeKept(std::unique_ptr<SqliteConnection> c) {
     return;
   }
   c->finalizeAll();  // the kept connection's statements
+  if (c->replaced()) c->setAsideSides();
   Stamp now;
-  if (!stampOf(k.path, now) || !(now == k.stamp)) {
+  if (!stampOf(k.path, now) || !(now == k.stamp) || !(SqliteConnection::sidesAt(k.path) == c->sides)) {
     sqlite3_db_config(c->db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     int persist = 1;
     sqlite3_file_control(c->db(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
@@ -102,6 +109,76 @@ bool stampOf(const std::string& path, Stamp& out) {
   return true;
 }
 
+FileId fileIdOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+SqliteConnection::Sides SqliteConnection::sidesAt(const std::string& path) {
+  return {fileIdOf(path), fileIdOf(path + "-wal"), fileIdOf(path + "-shm")};
+}
+
+bool SqliteConnection::replaced() {
+  int moved = 0;
+  return db_ && sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+// The data folder's lock, held while names beside a data file are looked at
+// and removed, and (setAsideForeignSides) until a new connection holds its file.
+void lockSides(std::optional<FolderLock>& lock) {
+  const std::string folder = dataFolderPath();
+  lock.emplace(folder.c_str(), std::chrono::milliseconds(kBusyMillis));
+}
+
+void SqliteConnection::setAsideSides() {
+  std::optional<FolderLock> lock;
+  lockSides(lock);
+  // Never a name that leads elsewhere by now: each is looked at right before.
+  if (sides.shm && fileIdOf(openPath + "-shm") == sides.shm) ::unlink((openPath + "-shm").c_str());
+  if (sides.log && fileIdOf(openPath + "-wal") == sides.log) ::unlink((openPath + "-wal").c_str());
+  sides.log = sides.shm = {};
+}
+
+// SQLite's locks, as its unix files take them: a connection that has read a
+// file in WAL mode holds a shared lock on these bytes of the file and of its
+// shared memory for as long as it is open.
+constexpr uint64_t kSharedFirst = 0x40000002, kSharedBytes = 510;  // the file's shared range
+constexpr uint64_t kShmDms = 128;                                  // the memory's "in use" byte
+
+bool setAsideForeignSides(const std::string& path, std::optional<FolderLock>& lock) {
+  // This process's own kept connections to a file no longer at the name set
+  // theirs aside first (each under the folder's lock of its own: before this
+  // opening takes it).
+  std::vector<std::unique_ptr<SqliteConnection>> replaced;
+  {
+    const std::lock_guard kept(keptMutex());
+    for (auto& [im, c] : keptFiles())
+      if (c && c->openPath == path && c->kept.process == ::getpid() && c->replaced()) replaced.push_back(std::move(c));
+    std::erase_if(keptFiles(), [](const auto& entry) { return !entry.second; });
+  }
+  for (auto& c : replaced) closeKept(std::move(c));
+  // Taken whatever is beside the file now: a station that found nothing there
+  // and opened unlocked would make the log and memory, and another station
+  // looking before its first read would find them in use and the file read by
+  // nobody, and set aside the very log its writes go to.
+  lockSides(lock);
+  if (lock->busy()) return false;
+  const FileId file = fileIdOf(path), shm = fileIdOf(path + "-shm");
+  if (!file || !shm) return true;
+  // Another process's stations use the memory, and no station the file at the
+  // name: they have another file open, put out of its place. (This process's
+  // own use of it is known to it, above; and a lock of this process can be
+  // lost to a descriptor of the file closed elsewhere in it.)
+  if (os::lockHeldOn(path + "-shm", shm.device, shm.inode, kShmDms, 1, os::Holders::OtherProcesses) !=
+          os::LockState::Held ||
+      os::lockHeldOn(path, file.device, file.inode, kSharedFirst, kSharedBytes) != os::LockState::Free)
+    return true;
+  if (fileIdOf(path + "-shm") == shm) ::unlink((path + "-shm").c_str());
+  ::unlink((path + "-wal").c_str());
+  return true;
+}
+
 void dropKept(RecordFile::Impl& im) { closeKept(unkeep(im)); }
 
 std::unique_ptr<SqliteConnection> takeKept(RecordFile::Impl& im, const std::string& path, bool readOnly,
@@ -110,8 +187,8 @@ std::unique_ptr<SqliteConnection> takeKept(RecordFile::Impl& im, const std::stri
   if (!c) return nullptr;
   const SqliteConnection::Kept& k = c->kept;
   Stamp now;
-  const bool same =
-      k.process == ::getpid() && k.path == path && k.readOnly == readOnly && stampOf(path, now) && now == k.stamp;
+  const bool same = k.process == ::getpid() && k.path == path && k.readOnly == readOnly && stampOf(path, now) &&
+                    now == k.stamp && SqliteConnection::sidesAt(path) == c->sides && !c->replaced();
   if (same && k.headerKept) {
     // Nobody committed since it was kept, and its schema was the one checked.
     WalHeader header;
@@ -131,6 +208,11 @@ std::unique_ptr<SqliteConnection> takeKept(RecordFile::Impl& im, const std::stri
 std::unique_ptr<SqliteConnection> keepConnection(RecordFile::Impl& im, std::unique_ptr<SqliteConnection> c) {
   const std::string& path = c->openPath;
   sqlite3* db = c->db();
+  // A file replaced while it was open: the connection closes, for good.
+  if (c->replaced()) {
+    c->setAsideSides();
+    return c;
+  }
   struct stat log {};
   if (!im.readOnly && ::stat((path + "-wal").c_str(), &log) == 0 && log.st_size > 0) {
     // The log emptied into the file, as the last close of a connection does,

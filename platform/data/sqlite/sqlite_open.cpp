@@ -21,9 +21,44 @@
 
 namespace tolve::data::sqlite {
 
+std::string metaValue(sqlite3* db, const char* name, int& rc) {
+  sqlite3_stmt* s = nullptr;
+  rc = sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE name=?1", -1, &s, nullptr);
+  std::string out;
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
+    rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      const unsigned char* t = sqlite3_column_text(s, 0);
+      out = t ? reinterpret_cast<const char*>(t) : "";
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+      rc = SQLITE_NOTFOUND;
+    }
+  }
+  sqlite3_finalize(s);
+  return out;
+}
+
+int setMeta(sqlite3* db, const char* name, const std::string& value) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO meta(name, value) VALUES(?1, ?2)", -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  sqlite3_finalize(s);
+  return rc;
+}
+
 namespace {
 
-constexpr int kFormatVersion = 1;
+// The format of the files this version makes and reads: 2, text at rest in
+// UTF-8; a file of format 1 (Windows-1252 text) is converted at its first
+// opening (sqlite_convert.cpp).
+constexpr int kFormatVersion = 2;
 
 int execSql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
@@ -98,38 +133,6 @@ Schema schemaOf(RecordFile& file, RecordFile::Impl& impl) {
   }
   s.kept = keptIndexSql(file);
   return s;
-}
-
-std::string metaValue(sqlite3* db, const char* name, int& rc) {
-  sqlite3_stmt* s = nullptr;
-  rc = sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE name=?1", -1, &s, nullptr);
-  std::string out;
-  if (rc == SQLITE_OK) {
-    sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
-    rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-      const unsigned char* t = sqlite3_column_text(s, 0);
-      out = t ? reinterpret_cast<const char*>(t) : "";
-      rc = SQLITE_OK;
-    } else if (rc == SQLITE_DONE) {
-      rc = SQLITE_NOTFOUND;
-    }
-  }
-  sqlite3_finalize(s);
-  return out;
-}
-
-int setMeta(sqlite3* db, const char* name, const std::string& value) {
-  sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO meta(name, value) VALUES(?1, ?2)", -1, &s, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
-    sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    rc = sqlite3_step(s);
-    if (rc == SQLITE_DONE) rc = SQLITE_OK;
-  }
-  sqlite3_finalize(s);
-  return rc;
 }
 
 int countIndexes(sqlite3* db, const std::vector<Key*>& keys) {
@@ -208,6 +211,9 @@ struct Opening {
   std::string path;
   std::unique_ptr<SqliteConnection> c;  // null until opened
   bool kept = false;                    // a kept connection taken back
+  // Held from the look beside a file about to be opened anew to its first
+  // read (setAsideForeignSides).
+  std::optional<FolderLock> sidesLock;
 
   sqlite3* db() const { return c ? c->db() : nullptr; }
   int failWith(int code, int sqliteCode, const std::string& message) {
@@ -231,8 +237,9 @@ struct Opening {
 };
 
 // A file of ours: the format, this layout. Nothing is written to a file
-// before it is known to be ours. 0, else the failure reported.
-int checkOurs(Opening& o, const Schema& schema) {
+// before it is known to be ours. 0, else the failure reported; `firstFormat`:
+// a file of ours in the first format, to be converted.
+int checkOurs(Opening& o, const Schema& schema, bool& firstFormat) {
   int rc = SQLITE_OK;
   const std::string name = o.file.storageName();
   const std::string format = metaValue(o.db(), "format", rc);
@@ -244,7 +251,8 @@ int checkOurs(Opening& o, const Schema& schema) {
     if (p == SQLITE_IOERR || p == SQLITE_CANTOPEN) return o.fail(kFileSystemError, rc);
     return o.failWith(kInvalidRecordDeclaration, rc == SQLITE_NOTFOUND ? 0 : rc, o.notOurs());
   }
-  if (format != std::to_string(kFormatVersion)) {
+  firstFormat = format == "1";
+  if (format != std::to_string(kFormatVersion) && !firstFormat) {
     const bool newer = !format.empty() && std::all_of(format.begin(), format.end(), ::isdigit) && format.size() < 10 &&
                        std::stoi(format) > kFormatVersion;
     return o.failWith(kInvalidRecordDeclaration, 0,
@@ -335,6 +343,10 @@ int connect(Opening& o, bool readOnly, bool forBuild, bool& done) {
     return setError(kAccessDenied, o.file.label(), "OPEN", {}, accessProblem(o.path, true));
   o.impl.readOnly = readOnly;
   if (o.c) return kNoError;
+  if (!setAsideForeignSides(o.path, o.sidesLock))
+    return setError(kFileLocked, o.file.label(), "OPEN", {},
+                    "The data folder " + dataFolderPath() + " is in use at another station; " + o.file.storageName() +
+                        " was not opened. Please try again in a moment.");
   // A connection serves its one record file and buffer, never two threads at
   // once: SQLite's own locking of each call is not needed.
   sqlite3* db = nullptr;
@@ -371,14 +383,26 @@ namespace tolve::data::sqlite {
 
 // Opens the connection and checks the file; keys are checked unless `forBuild`.
 int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forBuild) {
-  Opening o{file, impl, file.path(), nullptr};
+  Opening o{file, impl, file.path(), nullptr, false, std::nullopt};
   const bool readOnly = (mode & 0x0F) == 0;
   bool done = false;
   if (const int rc = connect(o, readOnly, forBuild, done); rc || done) return rc;
   o.c->openPath = o.path;
   const Schema schema = schemaOf(file, impl);
-  if (const int rc = checkOurs(o, schema)) return rc;
+  bool firstFormat = false;
+  if (const int rc = checkOurs(o, schema, firstFormat)) return rc;
+  if (firstFormat) {
+    o.c.reset();
+    o.sidesLock.reset();
+    if (const int rc = convertFirstFormat(file, o.path)) return rc;
+    return openConnection(file, impl, mode, forBuild);
+  }
   if (const int rc = setUp(o)) return rc;
+  if (!o.kept) {
+    o.c->sides = SqliteConnection::sidesAt(o.path);
+    if (o.c->replaced()) o.c->sides = {};  // replaced already: what is at the name is not its own
+  }
+  o.sidesLock.reset();
   if (!forBuild)
     if (const int rc = checkKeys(o, schema)) return rc;
   if (!o.kept) o.c->watchTransactions();
@@ -445,10 +469,14 @@ bool sealEach(RecordFile& file, SqliteConnection& c, const std::string& conditio
     for (size_t i = 0; ok && i < fields.size(); ++i) {
       const int column = static_cast<int>(i) + 1;
       const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(read, column));
-      std::string stored(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(read, column)));
+      const std::string stored(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(read, column)));
       SqlValue value = stored;
-      if (!os::isSealed(stored) && !text::isBlank(stored)) ok = detail::sealedValue(file, stored, keyId, value, why);
-      const std::string& text = std::get<std::string>(value);
+      if (!os::isSealed(stored) && !text::isBlank(stored)) {
+        std::string clear;  // the program's text, as a value is sealed
+        text::assignFromStoredText(clear, stored);
+        ok = detail::sealedValue(file, clear, keyId, value, why);
+      }
+      const std::string& text = std::get<std::string>(value);  // sealed or blank: the same at rest
       sqlite3_bind_text(write, column + 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
     ok = ok && sqlite3_step(write) == SQLITE_DONE;

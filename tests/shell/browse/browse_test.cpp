@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/collation/collation.h"
 #include "platform/values/text.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/writes/record_writes.h"
@@ -71,11 +72,7 @@ class BrowseSkeleton : public BrowseTest {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(dataPath(file).c_str(), &other), SQLITE_OK);
     // The other station's driver knows the keys' collation too.
-    sqlite3_create_collation(other, "TOLVE", SQLITE_UTF8, nullptr,
-                             [](void*, int na, const void* a, int nb, const void* b) {
-                               return text::compareNoCase(std::string_view(static_cast<const char*>(a), na),
-                                                          std::string_view(static_cast<const char*>(b), nb));
-                             });
+    sqlite3_create_collation(other, "TOLVE", SQLITE_UTF8, nullptr, data::collateStoredText);
     EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
     sqlite3_close(other);
   }

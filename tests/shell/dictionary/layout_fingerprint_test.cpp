@@ -56,12 +56,12 @@ std::string storedSchema(const std::string& path) {
 
 TEST(LayoutFingerprint, EveryFileIsStoredAsBefore) {
   const std::map<std::string, uint64_t> recorded = {
-      {"MAIL", 0x27f1243ec7dcdcfbull},    {"CHECKS", 0x286d6117895ea251ull},   {"BLANK", 0xcd7b460cb76a4161ull},
-      {"PAYEE", 0x7f6edbb8459d9441ull},   {"ORDERS", 0xec3967303bb95077ull},   {"INVENTOR", 0xc5c41a2ed9699b17ull},
-      {"COMPANY", 0xe8fe9f0e32ae961dull}, {"CARDS", 0x0a76fa5758ac96c1ull},    {"DYNALBLS", 0x3d5b4a631f2c9e5dull},
-      {"ZIP", 0x99bcbccce2448d92ull},     {"AREACODE", 0x2f29cc07282a5cf8ull}, {"INFORMAT", 0xece1ec0f97e223ddull},
-      {"HELP", 0xd26ebec623ec28fdull},    {"WEB", 0x93b934e85f502153ull},      {"PASSWORD", 0x294c31dd6473d94cull},
-      {"CONFIG", 0x0454641aa38a826full},  {"PLF", 0x24ce666ad8ff878dull},      {"TagFile_", 0x16da31bfc2b11638ull},
+      {"MAIL", 0xa21a97b3712e3bd0ull},    {"CHECKS", 0xb020ff00e6b9bff6ull},   {"BLANK", 0xfcc71f74a66b3c2aull},
+      {"PAYEE", 0x90d90c4e54904854ull},   {"ORDERS", 0x139b36a2968fca32ull},   {"INVENTOR", 0x3b47eb68c58798c4ull},
+      {"COMPANY", 0x4946733bbe641fbaull}, {"CARDS", 0x06431214b060d2bcull},    {"DYNALBLS", 0x8285b0d891a08516ull},
+      {"ZIP", 0xa95fe9438f556e71ull},     {"AREACODE", 0x13beac3308139d97ull}, {"INFORMAT", 0x20c7d56487481f5aull},
+      {"HELP", 0x8ffbb66f715a71acull},    {"WEB", 0xd0be5d38302ed16cull},      {"PASSWORD", 0xed2f9fa046d66d91ull},
+      {"CONFIG", 0xd3bd80a074240736ull},  {"PLF", 0xbc8c11b143a75d84ull},      {"TagFile_", 0x3ef146f4fb09538full},
   };
   std::optional<testing::DataFolder> folder;
   folder.emplace("layouts");

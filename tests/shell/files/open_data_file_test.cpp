@@ -103,11 +103,11 @@ TEST_F(StartTest, AForeignOrNewerFileEndsTheProgramSayingWhyAndIsLeftAlone) {
          ASSERT_EQ(MAIL.create(), 0);
          sqlite3* db = nullptr;
          ASSERT_EQ(sqlite3_open(dataPath("MAIL.TPS").c_str(), &db), SQLITE_OK);
-         EXPECT_EQ(sqlite3_exec(db, "UPDATE meta SET value='2' WHERE name='format'", nullptr, nullptr, nullptr),
+         EXPECT_EQ(sqlite3_exec(db, "UPDATE meta SET value='3' WHERE name='format'", nullptr, nullptr, nullptr),
                    SQLITE_OK);
          sqlite3_close(db);
        },
-       "MAIL.TPS was made by a newer version of this program (file format 2; this version reads format 1). It was "
+       "MAIL.TPS was made by a newer version of this program (file format 3; this version reads format 2). It was "
        "left as it was."},
   };
   for (const auto& c : cases) {
@@ -270,6 +270,43 @@ TEST_F(StartTest, InvalidKeysAreRebuiltOnlyWithTheUsersYes) {
   EXPECT_EQ(ZIP.records(), 1);
   ZIP.City = "Springfield";
   EXPECT_EQ(ZIP.get(ZIP.KeyCity), 0);
+}
+
+// A names file of the first format (text at rest in Windows-1252; one of
+// plain ASCII text reads the same in both) is converted at start without a
+// word, a copy kept beside; one that cannot be converted ends the program
+// saying why, and is left as it was.
+TEST_F(StartTest, AFileOfTheFirstFormatIsConvertedAtStartOrTheProgramEndsSayingWhy) {
+  const auto firstFormat = [&] {
+    std::filesystem::remove(dataPath("MAIL.TPS"));
+    ASSERT_EQ(MAIL.create(), 0);
+    data::closeKeptConnections();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dataPath("MAIL.TPS").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE meta SET value='1' WHERE name='format'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  };
+  firstFormat();
+  const std::filesystem::path part = dataPath("MAIL.TPS.format1.part");
+  std::filesystem::create_directory(part);
+  std::ofstream(part / "in the way") << "x";
+  const std::string before = readBytes(dataPath("MAIL.TPS"));
+  Script refused;
+  refused.on("").answerMessage(ui::ButtonOk).answerMessage(ui::ButtonOk);
+  EXPECT_TRUE(openEndsProgram(refused, MAIL, true));
+  EXPECT_EQ(texts(refused), (std::vector<std::string>{"File (MAIL) could not be opened.  Error: MAIL.TPS could not be "
+                                                      "converted to this version's format (its copy could not be "
+                                                      "kept: File exists); it was left as it was.",
+                                                      "Disk Error"}));
+  EXPECT_TRUE(readBytes(dataPath("MAIL.TPS")) == before) << "the file was changed";
+
+  std::filesystem::remove_all(part);
+  Script quiet;
+  EXPECT_FALSE(openEndsProgram(quiet, MAIL, true));
+  EXPECT_TRUE(quiet.messages().empty());
+  EXPECT_TRUE(MAIL.isOpen());
+  EXPECT_TRUE(std::filesystem::exists(dataPath("MAIL.TPS.format1")));
+  MAIL.close();
 }
 
 // Another station holding the file past the wait: one recovery attempt, one
