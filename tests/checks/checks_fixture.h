@@ -67,11 +67,6 @@ class ChecksTest : public ShellTest {
   static Rows rows(std::initializer_list<const char*> fields) { return stationRows<ChecksFile>(fields); }
 };
 
-// The trimmed text a control shows now.
-inline std::string shown(ui::Window& w, std::string_view use) {
-  const ui::Control* c = w.control(w.find(use));
-  return c ? std::string(text::trim(c->shown)) : "<no control>";
-}
 inline std::string cellText(ui::Window& w, int row, int column) {
   ui::ListSource* s = w.listSource(checksList::List);
   return s && row >= 1 && row <= s->rows() ? std::string(text::trim(s->cell(row, column))) : std::string();

@@ -13,6 +13,7 @@
 #include "platform/values/picture.h"
 #include "print_fixture.h"
 #include "tests/support/pdf_text.h"
+#include "windows/PrintPreview.h"
 
 namespace tolve::testing {
 namespace {
@@ -140,7 +141,7 @@ TEST_F(PrintChecks, NothingChangesWhenThePagesNeverReachThePrinter) {
     SCOPED_TRACE("preview closed unprinted");
     Script script;
     choose(script, true);
-    script.on("PrintPreview").press(2);
+    script.on("PrintPreview").press(win::PrintPreview::ExitButton);
     call(script, "PrintTaggedChecks");
   }
   {

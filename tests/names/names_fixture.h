@@ -103,10 +103,4 @@ inline Rows listed(ui::Window& w) {
   return out;
 }
 
-// The text a control shows now, trimmed.
-inline std::string shown(ui::Window& w, std::string_view use) {
-  const ui::Control* c = w.control(w.find(use));
-  return c ? std::string(text::trim(c->shown)) : "<no control>";
-}
-
 }  // namespace tolve::testing

@@ -173,11 +173,6 @@ class OrdersPrintTest : public OrdersTest {
   Definition definition;
 };
 
-// The text a control shows now, trimmed.
-inline std::string shown(ui::Window& w, std::string_view use) {
-  const ui::Control* c = w.control(w.find(use));
-  return c ? std::string(text::trim(c->shown)) : "<no control>";
-}
 inline std::string cellText(ui::Window& w, int list, int row, int column) {
   ui::ListSource* s = w.listSource(list);
   return s && row >= 1 && row <= s->rows() ? std::string(text::trim(s->cell(row, column))) : std::string();

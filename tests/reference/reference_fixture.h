@@ -58,11 +58,6 @@ inline std::string highlightedCell(ui::Window& w, int column) {
   const int row = static_cast<int>(w.propertyInt(w.find("?List"), ui::PropSelected));
   return s && row >= 1 && row <= s->rows() ? std::string(text::trim(s->cell(row, column))) : std::string();
 }
-// The text a control shows now, trimmed.
-inline std::string shown(ui::Window& w, std::string_view use) {
-  const ui::Control* c = w.control(w.find(use));
-  return c ? std::string(text::trim(c->shown)) : "<no control>";
-}
 inline bool disabled(ui::Window& w, std::string_view use) { return w.propertyInt(w.find(use), ui::PropDisabled) != 0; }
 
 }  // namespace tolve::testing

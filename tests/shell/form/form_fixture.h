@@ -90,13 +90,4 @@ class FormTest : public ShellTest {
   std::vector<data::RecordFile*> held_;
 };
 
-// The text a control shows now.
-inline std::string shown(ui::Window& w, const char* use) {
-  const ui::Control* c = w.control(w.find(use));
-  if (!c) return "<no control>";
-  std::string_view s = text::trimRight(c->shown);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return std::string(s);
-}
-
 }  // namespace tolve::testing

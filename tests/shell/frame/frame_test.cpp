@@ -163,19 +163,21 @@ TEST_F(Frame, ARightClickThatOpenedAProcedureIsNotItsOwn) {
 TEST_F(Frame, RejectedInputIsSaidAndKeptWithTheFocusOnTheControl) {
   LongVariable amount;
   int focusAfter = 0;
+  int amountControl = -1;
   std::string shownAfter;
   registerProbe(registry, "Entry", kWindow, [&](Probe& p) { p.bindings.byLabel = {{"Amount", &amount}}; });
   Script script;
   script.on("Entry")
-      .type(4, "12x")
+      .type("Amount", "12x")
       .answerMessage(ui::ButtonOk, "\"12x\" is not a number.\nAmount takes a number, at most 999.")
       .check([&](ui::Window& w) {
         focusAfter = w.focus();
-        shownAfter = w.control(4)->shown;
+        amountControl = w.find("Amount");
+        shownAfter = w.control(amountControl)->shown;
       })
       .close();
   expectOk(ui::headless::run(script, [] { CallProcedure("Entry"); }));
-  EXPECT_EQ(focusAfter, 4);
+  EXPECT_EQ(focusAfter, amountControl);
   EXPECT_EQ(amount.value(), 0);
   EXPECT_EQ(shownAfter, "12x");  // kept for correction, not replaced by the variable's 0
 }

@@ -13,9 +13,12 @@
 #include "shell/reports/print_preview.h"
 #include "shell/reports/print_status.h"
 #include "tests/support/cups/cups_server.h"
+#include "windows/PrintPreview.h"
 
 namespace tolve::testing {
 namespace {
+
+namespace printing = win::PrintPreview::PrintWindow;
 
 using ui::headless::Script;
 
@@ -167,7 +170,11 @@ TEST_F(CupsTest, CopiesCollationAndAPageRangeReachTheQueue) {
     Script script;
     script.on("ReportDestination").press("Options").answerPrinter(two).press("OK");
     script.on("PrintPreview").press("Print");
-    script.on("PrintPreview/PrintWindow").press("Range of Pages").type(2, "2").type(1, "3").press("OK");
+    script.on("PrintPreview/PrintWindow")
+        .press("Range of Pages")
+        .type(printing::Print_From, "2")
+        .type(printing::Print_To, "3")
+        .press("OK");
     expectOk(runReport(script));
     const Pdf pdf = printed();
     ASSERT_EQ(pdf.pages(), static_cast<int>(c.pages.size()));

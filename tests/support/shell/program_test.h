@@ -14,12 +14,14 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/data/error.h"
 #include "platform/data/record_file.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/registry.h"
+#include "platform/ui/window.h"
 #include "platform/values/ini.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
@@ -132,5 +134,12 @@ std::vector<std::string> stationRows(std::initializer_list<const char*> fields) 
 // `count`) so that only a key sorts them; `more(n)` sets the other fields.
 // Returns the record pointers by number (index 0 unused).
 std::vector<int64_t> addNumberedNames(int count, int step, const std::function<void(int)>& more = {});
+
+// The text a window's control shows now, trimmed; "<no control>" where the
+// window has none of that use.
+inline std::string shown(ui::Window& w, std::string_view use) {
+  const ui::Control* c = w.control(w.find(use));
+  return c ? std::string(text::trim(c->shown)) : "<no control>";
+}
 
 }  // namespace tolve::testing
