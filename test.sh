@@ -27,4 +27,16 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# A private PostgreSQL cluster for the server engine's runs (".server"),
+# stopped and removed at the end; where it cannot start they are skipped with
+# the reason.
+server_folder=$(mktemp -d /tmp/tolve-server.XXXXXX)
+trap './scripts/test-server.sh stop "$server_folder"' EXIT
+if connection=$(./scripts/test-server.sh start "$server_folder" 2>"$server_folder.err"); then
+  export TOLVE_TEST_SERVER="$connection"
+else
+  export TOLVE_TEST_SERVER_SKIP="the test server did not start: $(tail -n 3 "$server_folder.err" | tr '\n' ' ')"
+  echo "$TOLVE_TEST_SERVER_SKIP"
+fi
+rm -f "$server_folder.err"
 ctest --test-dir "$TOLVE_BUILD_DIR" --output-on-failure -j "$(nproc)" --label-regex 'whole|fuzz'

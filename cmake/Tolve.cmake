@@ -34,16 +34,19 @@ function(tolve_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# tolve_test(<name> [DEPS <targets>...] [TIMEOUT <seconds>])
+# tolve_test(<name> [SERVER] [DEPS <targets>...] [TIMEOUT <seconds>])
 # One test program of every .cpp under the calling folder (subfolders that hold
 # a CMakeLists.txt of their own are another program), each GoogleTest case a
 # CTest test run alone (at most 300 seconds unless TIMEOUT says otherwise),
 # and one more CTest test, <name>.whole, running the program whole
 # with its tests in a random order (label "whole"): a test that leans on what
 # another left behind, or leaves something behind, fails there. Every test
-# program holds the test resource set (tests/resources).
+# program holds the test resource set (tests/resources). SERVER: the program
+# runs whole once more with its record files on the test server
+# (<name>.server, labels "whole" and "server"; tests/support's DataFolder puts
+# them there, test.sh starts the server).
 function(tolve_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SERVER" "TIMEOUT" "DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -69,6 +72,14 @@ function(tolve_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOLVE_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/settings"
     TIMEOUT 1800
     LABELS whole)
+  if(ARG_SERVER)
+    add_test(NAME ${name}.server COMMAND ${name} --gtest_shuffle)
+    set_tests_properties(${name}.server PROPERTIES
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOLVE_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/settings-server;TOLVE_TEST_ENGINE=server"
+      TIMEOUT 1800
+      LABELS "whole;server")
+  endif()
 endfunction()
 
 # tolve_embed_files(<out> <name> <folder> <globs>...)

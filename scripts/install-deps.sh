@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev sqlite3 libjpeg-dev libsodium-dev
+  libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev python3
   fonts-liberation fonts-dejavu-core
   poppler-utils qpdf clang clang-format clang-tidy libclang-rt-14-dev

@@ -99,6 +99,25 @@ const std::string& dataFolder();
 // The data folder as an absolute path, for messages (the current directory when none is set).
 std::string dataFolderPath();
 
+// ---- The server ---------------------------------------------------------------
+
+// Where the data set's record files live: "" (the default) = the SQLite files
+// of the data folder; else a libpq connection string or "service=<name>"
+// naming a PostgreSQL server, each record file a table of `schema` (made when
+// missing). What is not a record file (settings, pictures, the web cart's
+// order form) stays in the data folder. 0 when the server answered and the
+// files are now there; else an error code (nothing changed), and
+// serverError() names the host and the reason. A password in `connection` is
+// refused (it belongs in the password file or the service file); a remote
+// host without sslmode is reached with sslmode=verify-full. useServer("")
+// goes back to the data folder's files.
+//
+//   if (data::useServer("service=tolve", "office") != 0) fail(data::serverError());
+int useServer(const std::string& connection, const std::string& schema = "tolve");
+const std::string& serverConnection();  // "" on SQLite files
+const std::string& serverSchema();
+std::string serverError();  // the last useServer()'s or lost connection's reason, "" when none
+
 // A closed file keeps its connection for its next opening; this closes every
 // such connection of the process, so the next opening makes a new one (for
 // code that changes how SQLite reaches the disk, such as a test's file layer).

@@ -1,6 +1,18 @@
 #pragma once
 // A fresh data folder for a test of the data layer: the record files and the
 // secret key file that seals protected fields live in it until the holder goes.
+//
+// Under TOLVE_TEST_ENGINE=server (a test program's ".server" run) the record
+// files live on the test server instead (TOLVE_TEST_SERVER, a libpq
+// connection string test.sh sets), in a fresh schema named after the test and
+// dropped at the end; the folder still holds the secret key and whatever is
+// not a record file. A process the test starts again (this_test.h) inherits
+// the schema and uses it too (its own DataFolder then takes it, and leaves it
+// to the test that made it). Where there is no server the test is reported
+// skipped with the reason (and runs on in the folder).
+//
+//   DataFolder folder;
+//   if (tolve::testing::onServer()) GTEST_SKIP() << "SQLite's own";  // WAL, file modes, kept connections ...
 #include <filesystem>
 #include <string>
 
@@ -16,9 +28,18 @@ class DataFolder {
   DataFolder& operator=(const DataFolder&) = delete;
 
   const std::filesystem::path& path() const { return dir_.path; }
+  // The schema the record files live in on the server ("" on SQLite files).
+  const std::string& schema() const { return schema_; }
 
  private:
   TempDir dir_;
+  std::string schema_;
+  bool ownSchema_ = false;
 };
+
+// The record files live on the test server (a ".server" run with a server).
+bool onServer();
+// The run asks for the server (TOLVE_TEST_ENGINE=server), with or without one.
+bool serverRun();
 
 }  // namespace tolve::testing

@@ -1,0 +1,85 @@
+#pragma once
+// The server engine: a data set's record files kept as tables of one schema
+// of a PostgreSQL server (data::useServer), reached through libpq. It
+// promises what the seam asks (storage.h) with the server's own means:
+//   - a file is the table "<schema>"."<storage name>": `rec bigint GENERATED
+//     ALWAYS AS IDENTITY` (never reused), `ver`, one column per field (text
+//     and memos as text, UTF-8, converted at the edge; numbers as bigint;
+//     blobs as bytea); its notes (format, layout, keys) in the schema's table
+//     "tolve$notes";
+//   - text orders and compares through the schema's function tolve_key(),
+//     which maps a text to its key (the program's upper-case table, trailing
+//     spaces ignored) in Windows-1252 byte order under the collation "C";
+//     each key is an index over those expressions ending in rec;
+//   - Begin is a REPEATABLE READ READ ONLY snapshot; BeginImmediate a write
+//     transaction holding the table (SHARE ROW EXCLUSIVE) within the lock wait;
+//   - every write statement bumps the table's count in "tolve$counts"
+//     (changeCount());
+//   - each file has a connection of its own (a transaction per file, as on
+//     SQLite); a closed file's connection waits in a pool for the next opening.
+//     A connection lost is made again at the next operation (its statements
+//     prepared again); the write under way when it went is reported failed.
+//
+//   PGconn* c = server::connect(why);   // nullptr: `why` names the host and the reason
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/data/record_file_impl.h"
+#include "platform/data/storage.h"
+
+namespace tolve::data::server {
+
+// ---- Settings and connections (server_setup.cpp) --------------------------------------
+
+// The setting as useServer() took it: the connection string as libpq gets it
+// (sslmode added where it was due) and the schema, quoted for SQL.
+struct Settings {
+  std::string connection;  // as given ("" on SQLite files)
+  std::string effective;   // as libpq gets it
+  std::string schema;
+  std::string quotedSchema;  // "\"tolve\""
+  std::string host;          // for messages
+  uint64_t generation = 0;   // moves at each useServer()
+};
+const Settings& settings();
+
+// An SQL identifier quoted ("a""b").
+std::string quoteIdent(std::string_view name);
+// A literal for SQL text (only for the schema's set-up statements, never a user's value).
+std::string quoteLiteral(std::string_view text);
+
+// A new connection to the server, ready (UTF-8, the lock wait); nullptr when
+// it cannot be had, with `why` naming the host and the reason.
+PGconn* connect(std::string& why);
+// A connection for a file: an idle one of this process when there is one, else a new one.
+PGconn* takeConnection(std::string& why);
+// Gives a connection back to the pool (none open in it), or ends it.
+void giveBack(PGconn* c);
+// Ends a connection made by this process; one inherited from a parent process is left alone.
+void finish(PGconn* c);
+// Runs a statement without parameters; true when it succeeded (else `why`).
+bool run(PGconn* c, const std::string& sql, std::string* why = nullptr);
+// Records the reason of the last failure to reach the server (serverError()).
+void setServerError(std::string why);
+// The server's message of a result or connection, on one line.
+std::string messageOf(PGconn* c, const PGresult* r = nullptr);
+
+// ---- This station (server_station.cpp) ------------------------------------------------
+
+// A name of this station that the server knows and whose end it tells (a
+// session lock held by a connection of the station's own), and whether the
+// station of a name is still connected.
+std::string stationName();
+bool stationAlive(std::string_view name);
+
+// ---- The engine (server_open.cpp, server_connection.cpp) ------------------------------
+
+detail::Engine& engine();
+
+}  // namespace tolve::data::server

@@ -1,0 +1,358 @@
+// The server engine's setting (useServer), its connections and the schema's
+// own objects: the notes, the change counts, the key function.
+#include <unistd.h>
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+#include "platform/data/server/server_engine.h"
+#include "platform/values/text.h"
+
+namespace tolve::data {
+
+namespace server {
+
+namespace {
+
+Settings& settingsHeld() {
+  static Settings s;
+  return s;
+}
+
+std::mutex& errorMutex() {
+  static std::mutex m;
+  return m;
+}
+std::string& lastError() {
+  static std::string e;
+  return e;
+}
+
+// The idle connections of this process, with the setting they were made for.
+struct Pool {
+  std::mutex mutex;
+  std::vector<PGconn*> idle;
+  uint64_t generation = 0;
+  pid_t owner = 0;
+};
+Pool& pool() {
+  static Pool p;
+  return p;
+}
+constexpr size_t kMaxIdle = 8;
+
+// Connections this process made (a forked child never ends its parent's:
+// that would end the parent's session).
+std::mutex& madeMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<PGconn*, pid_t>& made() {
+  static std::map<PGconn*, pid_t> m;
+  return m;
+}
+
+bool isLocalHost(const std::string& host) {
+  if (host.empty()) return true;
+  // Several hosts may be listed: each must be local.
+  size_t start = 0;
+  while (start <= host.size()) {
+    size_t comma = host.find(',', start);
+    if (comma == std::string::npos) comma = host.size();
+    const std::string one = host.substr(start, comma - start);
+    if (!(one.empty() || one[0] == '/' || one[0] == '@' || one == "localhost" || one == "127.0.0.1" || one == "::1"))
+      return false;
+    start = comma + 1;
+  }
+  return true;
+}
+
+void appendCodePoint(std::string& out, unsigned cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The key function: a text at rest mapped so that the collation "C" (code
+// point order) orders it as the program's keys do. Each Windows-1252
+// character becomes the code point of its upper-case byte (U+0000 ... U+00FF,
+// so code point order is the code page's byte order); a character outside
+// the code page keeps its code point and sorts after all of them.
+std::string keyFunctionSql(const std::string& schema) {
+  std::string from, to;
+  for (unsigned b = 1; b < 256; ++b) {
+    std::string stored;
+    text::appendStoredText(stored, std::string(1, static_cast<char>(b)));
+    const unsigned target = static_cast<unsigned char>(text::toUpper(static_cast<char>(b)));
+    std::string targetUtf8;
+    appendCodePoint(targetUtf8, target);
+    if (stored == targetUtf8) continue;
+    from += stored;
+    to += targetUtf8;
+  }
+  return "CREATE FUNCTION " + schema + ".tolve_key(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS " +
+         quoteLiteral("SELECT translate(rtrim($1, ' '), " + quoteLiteral(from) + ", " + quoteLiteral(to) + ")");
+}
+
+// The schema's own objects, made where missing (by one station at a time).
+bool prepareSchema(PGconn* c, const Settings& s, std::string& why) {
+  const std::string& q = s.quotedSchema;
+  if (!run(c, "BEGIN", &why)) return false;
+  auto fail = [&] {
+    run(c, "ROLLBACK");
+    return false;
+  };
+  // One station sets up a schema at a time (the key: the schema's name).
+  if (!run(c, "SELECT pg_advisory_xact_lock(hashtext(" + quoteLiteral("tolve schema " + s.schema) + "))", &why))
+    return fail();
+  const char* values[1] = {s.schema.c_str()};
+  PGresult* r = PQexecParams(c, "SELECT 1 FROM pg_namespace WHERE nspname=$1", 1, nullptr, values, nullptr, nullptr, 0);
+  const bool queried = PQresultStatus(r) == PGRES_TUPLES_OK;
+  const bool exists = queried && PQntuples(r) > 0;
+  if (!queried) why = messageOf(c, r);
+  PQclear(r);
+  if (!queried) return fail();
+  // Made only when missing: a role may have rights on its schema alone.
+  if (!exists && !run(c, "CREATE SCHEMA " + q, &why)) return fail();
+  r = PQexecParams(c, "SELECT 1 FROM pg_proc WHERE proname='tolve_key' AND pronamespace=$1::regnamespace", 1, nullptr,
+                   std::vector<const char*>{s.quotedSchema.c_str()}.data(), nullptr, nullptr, 0);
+  const bool keyQueried = PQresultStatus(r) == PGRES_TUPLES_OK;
+  const bool keyExists = keyQueried && PQntuples(r) > 0;
+  if (!keyQueried) why = messageOf(c, r);
+  PQclear(r);
+  if (!keyQueried) return fail();
+  if (!keyExists && !run(c, keyFunctionSql(q), &why)) return fail();
+  const std::string steps[] = {
+      "CREATE TABLE IF NOT EXISTS " + q +
+          ".\"tolve$notes\" (tbl text NOT NULL, name text NOT NULL, value text NOT NULL, "
+          "PRIMARY KEY (tbl, name))",
+      "CREATE TABLE IF NOT EXISTS " + q + ".\"tolve$counts\" (tbl text PRIMARY KEY, n bigint NOT NULL DEFAULT 0)",
+      "CREATE SEQUENCE IF NOT EXISTS " + q + ".\"tolve$stations\"",
+      "CREATE OR REPLACE FUNCTION " + q + ".\"tolve$bump\"() RETURNS trigger LANGUAGE plpgsql AS " +
+          quoteLiteral("BEGIN UPDATE " + q +
+                       ".\"tolve$counts\" SET n = n + 1 WHERE tbl = TG_TABLE_NAME; RETURN NULL; END"),
+  };
+  for (const std::string& sql : steps)
+    if (!run(c, sql, &why)) return fail();
+  return run(c, "COMMIT", &why);
+}
+
+void dropIdle() {
+  Pool& p = pool();
+  std::vector<PGconn*> idle;
+  {
+    std::lock_guard lock(p.mutex);
+    idle.swap(p.idle);
+  }
+  for (PGconn* c : idle) finish(c);
+}
+
+}  // namespace
+
+const Settings& settings() { return settingsHeld(); }
+
+std::string quoteIdent(std::string_view name) {
+  std::string out = "\"";
+  for (char ch : name) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  return out + "\"";
+}
+
+std::string quoteLiteral(std::string_view text) {
+  std::string out = "'";
+  for (char ch : text) {
+    if (ch == '\'') out += '\'';
+    out += ch;
+  }
+  return out + "'";
+}
+
+std::string messageOf(PGconn* c, const PGresult* r) {
+  std::string m = r && PQresultErrorMessage(r)[0] ? PQresultErrorMessage(r) : c ? PQerrorMessage(c) : "";
+  std::replace(m.begin(), m.end(), '\n', ' ');
+  while (!m.empty() && m.back() == ' ') m.pop_back();
+  if (m.rfind("ERROR:  ", 0) == 0) m.erase(0, 8);
+  if (m.rfind("FATAL:  ", 0) == 0) m.erase(0, 8);
+  return m.empty() ? "no answer from the server" : m;
+}
+
+void setServerError(std::string why) {
+  std::lock_guard lock(errorMutex());
+  lastError() = std::move(why);
+}
+
+bool run(PGconn* c, const std::string& sql, std::string* why) {
+  PGresult* r = PQexec(c, sql.c_str());
+  const ExecStatusType st = PQresultStatus(r);
+  const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+  if (!ok && why) *why = messageOf(c, r);
+  PQclear(r);
+  return ok;
+}
+
+PGconn* connect(std::string& why) {
+  const Settings& s = settings();
+  PGconn* c = PQconnectdb(s.effective.c_str());
+  if (!c || PQstatus(c) != CONNECTION_OK) {
+    why = "The data server " + s.host + " cannot be reached: " + messageOf(c);
+    if (c) PQfinish(c);
+    return nullptr;
+  }
+  std::string failed;
+  if (PQsetClientEncoding(c, "UTF8") != 0 ||
+      !run(c, "SET lock_timeout = " + std::to_string(detail::kLockWaitMillis), &failed)) {
+    why = "The data server " + s.host + " refused the connection's set-up: " + (failed.empty() ? messageOf(c) : failed);
+    PQfinish(c);
+    return nullptr;
+  }
+  std::lock_guard lock(madeMutex());
+  made()[c] = ::getpid();
+  return c;
+}
+
+void finish(PGconn* c) {
+  if (!c) return;
+  bool own = false;
+  {
+    std::lock_guard lock(madeMutex());
+    auto it = made().find(c);
+    if (it != made().end()) {
+      own = it->second == ::getpid();
+      made().erase(it);
+    }
+  }
+  if (own) PQfinish(c);
+}
+
+PGconn* takeConnection(std::string& why) {
+  Pool& p = pool();
+  {
+    std::lock_guard lock(p.mutex);
+    if (p.owner != ::getpid() || p.generation != settings().generation) {
+      // Another process's (a forked child's inheritance) or another setting's: not used.
+      if (p.owner == ::getpid())
+        for (PGconn* c : p.idle) PQfinish(c);
+      p.idle.clear();
+      p.owner = ::getpid();
+      p.generation = settings().generation;
+    }
+    while (!p.idle.empty()) {
+      PGconn* c = p.idle.back();
+      p.idle.pop_back();
+      if (PQstatus(c) == CONNECTION_OK) return c;
+      PQfinish(c);
+    }
+  }
+  return connect(why);
+}
+
+void giveBack(PGconn* c) {
+  if (!c) return;
+  Pool& p = pool();
+  if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_IDLE) {
+    std::lock_guard lock(p.mutex);
+    if (p.owner == ::getpid() && p.generation == settings().generation && p.idle.size() < kMaxIdle) {
+      p.idle.push_back(c);
+      return;
+    }
+  }
+  finish(c);
+}
+
+}  // namespace server
+
+int useServer(const std::string& connection, const std::string& schema) {
+  using server::Settings;
+  Settings next;
+  next.connection = connection;
+  next.schema = schema.empty() ? "tolve" : schema;
+  next.quotedSchema = server::quoteIdent(next.schema);
+  next.generation = server::settings().generation + 1;
+  auto refuse = [](int code, std::string why) {
+    server::setServerError(why);
+    return setError(code, {}, "SERVER", {}, why);
+  };
+  if (!connection.empty()) {
+    char* parseError = nullptr;
+    PQconninfoOption* options = PQconninfoParse(connection.c_str(), &parseError);
+    if (!options) {
+      std::string why = "The data server setting is not a connection string: ";
+      why += parseError ? parseError : "out of memory";
+      PQfreemem(parseError);
+      while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+      return refuse(kInvalidRecordDeclaration, why);
+    }
+    std::string host, hostaddr, sslmode, password, service;
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+      if (!o->val) continue;
+      const std::string key = o->keyword;
+      if (key == "host") host = o->val;
+      if (key == "hostaddr") hostaddr = o->val;
+      if (key == "sslmode") sslmode = o->val;
+      if (key == "password") password = o->val;
+      if (key == "service") service = o->val;
+    }
+    PQconninfoFree(options);
+    if (!password.empty())
+      return refuse(kAccessDenied,
+                    "The data server setting holds a password: it belongs in the password file (~/.pgpass) or the "
+                    "service file, never in tolve.INI");
+    next.host = !host.empty()       ? host
+                : !hostaddr.empty() ? hostaddr
+                : !service.empty()  ? "of service " + service
+                                    : "on this machine";
+    next.effective = connection;
+    // A server on another machine is reached over TLS with its certificate
+    // checked, unless the setting says otherwise.
+    const bool remote = !server::isLocalHost(host) || !hostaddr.empty();
+    const bool uri = connection.rfind("postgres", 0) == 0;
+    if (remote && sslmode.empty())
+      next.effective +=
+          uri ? (connection.find('?') == std::string::npos ? "?" : "&") + std::string("sslmode=verify-full")
+              : " sslmode=verify-full";
+    if (!uri && connection.find("connect_timeout") == std::string::npos) next.effective += " connect_timeout=10";
+    if (!uri && connection.find("application_name") == std::string::npos)
+      next.effective += " fallback_application_name=tolve";
+  }
+  // The previous setting's idle connections go.
+  server::dropIdle();
+  if (connection.empty()) {
+    server::settingsHeld() = std::move(next);
+    server::setServerError({});
+    return setError(kNoError);
+  }
+  const Settings previous = server::settings();
+  server::settingsHeld() = next;
+  std::string why;
+  PGconn* c = server::connect(why);
+  if (c && !server::prepareSchema(c, next, why))
+    why = "The data server " + next.host + " refused the schema " + next.schema + ": " + why;
+  if (!c || !why.empty()) {
+    if (c) server::finish(c);
+    server::settingsHeld() = previous;
+    server::settingsHeld().generation = next.generation + 1;
+    return refuse(kFileSystemError, why);
+  }
+  server::giveBack(c);
+  server::setServerError({});
+  return setError(kNoError);
+}
+
+const std::string& serverConnection() { return server::settings().connection; }
+const std::string& serverSchema() { return server::settings().schema; }
+std::string serverError() {
+  std::lock_guard lock(server::errorMutex());
+  return server::lastError();
+}
+
+}  // namespace tolve::data
