@@ -66,7 +66,45 @@ std::string quoteName(std::string_view prefix, std::string_view label) {
   return "\"" + std::string(prefix) + upperAscii(label) + "\"";
 }
 
-Engine& engineOf(const RecordFile& file) { return file.impl().backing ? mirrorEngine() : sqliteEngine(); }
+namespace {
+
+std::string typeCode(const Field& f) {
+  const Variable& v = *f.variable;
+  switch (v.type()) {
+    case ValueType::String:
+      return "S" + std::to_string(v.size());
+    case ValueType::Decimal:
+      return "D" + std::to_string(v.size()) + "." + std::to_string(v.places());
+    case ValueType::Long:
+      return "L";
+    case ValueType::Short:
+      return "H";
+    case ValueType::Byte:
+      return "B";
+    case ValueType::Memo:
+      return "M" + std::to_string(v.size());
+    case ValueType::Blob:
+      return "X";
+  }
+  return "?";
+}
+
+}  // namespace
+
+std::string layoutOf(const RecordFile& file) {
+  std::string layout;
+  for (const Field& f : file.fields()) layout += upperAscii(f.label) + ":" + typeCode(f) + ";";
+  return layout;
+}
+
+// An open file stays with the engine that opened it; a closed one goes to the
+// data set's: the server when one is set, else the data folder's files.
+Engine& engineOf(const RecordFile& file) {
+  const RecordFile::Impl& im = file.impl();
+  if (im.backing) return mirrorEngine();
+  if (im.conn) return im.conn->sqlite() ? sqliteEngine() : serverEngine();
+  return serverConnection().empty() ? sqliteEngine() : serverEngine();
+}
 
 }  // namespace detail
 

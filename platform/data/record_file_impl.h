@@ -217,6 +217,8 @@ std::string quoteName(std::string_view prefix, std::string_view label);
 bool isTextField(const Field& f);
 bool sameLabel(std::string_view a, std::string_view b);
 std::string upperAscii(std::string_view s);
+// The record layout's fingerprint ("NAME:S15;AMOUNT:D7.2;..."), kept in each file's notes.
+std::string layoutOf(const RecordFile& file);
 
 // The file leaves the thread's transaction (logout ... commit), as when it closes.
 void leaveTransaction(RecordFile& file);

@@ -197,5 +197,6 @@ class Engine {
 Engine& engineOf(const RecordFile& file);
 Engine& sqliteEngine();
 Engine& mirrorEngine();
+Engine& serverEngine();  // the data set's files on a server (useServer)
 
 }  // namespace tolve::data::detail

@@ -208,6 +208,8 @@ PGconn* connect(std::string& why) {
     if (c) PQfinish(c);
     return nullptr;
   }
+  // The server's notices are no messages of the program's.
+  PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
   std::string failed;
   if (PQsetClientEncoding(c, "UTF8") != 0 ||
       !run(c, "SET lock_timeout = " + std::to_string(detail::kLockWaitMillis), &failed)) {

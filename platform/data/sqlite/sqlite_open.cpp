@@ -64,27 +64,6 @@ constexpr int kFormatVersion = 2;
 
 int execSql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-std::string typeCode(const Field& f) {
-  const Variable& v = *f.variable;
-  switch (v.type()) {
-    case ValueType::String:
-      return "S" + std::to_string(v.size());
-    case ValueType::Decimal:
-      return "D" + std::to_string(v.size()) + "." + std::to_string(v.places());
-    case ValueType::Long:
-      return "L";
-    case ValueType::Short:
-      return "H";
-    case ValueType::Byte:
-      return "B";
-    case ValueType::Memo:
-      return "M" + std::to_string(v.size());
-    case ValueType::Blob:
-      return "X";
-  }
-  return "?";
-}
-
 std::string columnType(const Field& f) {
   switch (f.variable->type()) {
     case ValueType::String:
@@ -121,10 +100,8 @@ Schema schemaOf(RecordFile& file, RecordFile::Impl& impl) {
   impl.resolve();
   Schema s;
   s.table = "CREATE TABLE rec(rec INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL DEFAULT 1";
-  for (const Field& f : file.fields()) {
-    s.table += ", " + impl.columns[static_cast<size_t>(f.index)] + " " + columnType(f);
-    s.layout += detail::upperAscii(f.label) + ":" + typeCode(f) + ";";
-  }
+  for (const Field& f : file.fields()) s.table += ", " + impl.columns[static_cast<size_t>(f.index)] + " " + columnType(f);
+  s.layout = detail::layoutOf(file);
   s.table += ")";
   for (Key* key : file.keys()) {
     std::string sql = std::string("CREATE ") + (key->isUnique() ? "UNIQUE " : "") + "INDEX " +

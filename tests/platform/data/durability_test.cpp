@@ -16,6 +16,7 @@ constexpr const char* kLog = "PEOPLE.TPS-wal";
 class DurabilityTest : public DataTest {
  protected:
   void SetUp() override {
+    TOLVE_SQLITE_ONLY("disk syncs");
     DataTest::SetUp();
     createOpen(f);
     addPerson(f, "first");  // the log is begun (SQLite syncs a new log's header)

@@ -13,6 +13,11 @@
 #include "platform/os/secret.h"
 #include "tests/support/data_folder.h"
 
+// A test of what is SQLite's own (its files and their modes, its disk syncs,
+// its query plans, kept connections): skipped in a server run.
+#define TOLVE_SQLITE_ONLY(what) \
+  if (tolve::testing::serverRun()) GTEST_SKIP() << "SQLite's own: " what
+
 namespace tolve::data::testing {
 
 class People : public RecordFile {

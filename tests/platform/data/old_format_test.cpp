@@ -107,6 +107,7 @@ std::string integrityOf(RecordFile& f) {
 class OldFormatTest : public DataTest {
  protected:
   void SetUp() override {
+    TOLVE_SQLITE_ONLY("the first file format");
     DataTest::SetUp();
     const std::filesystem::path from = std::filesystem::path(TOLVE_SOURCE_DIR) / "tests/platform/data/old_format";
     std::filesystem::copy_file(from / "LEDGER.TPS", file());

@@ -18,6 +18,7 @@ constexpr std::array kNames = {"\xc9mile",    "zo\xeb", "J\xf6rg", "JORG", "j\xd
 class OtherToolsTest : public DataTest {
  protected:
   void SetUp() override {
+    TOLVE_SQLITE_ONLY("the sqlite3 program");
     DataTest::SetUp();
     createOpen(f);
     for (size_t i = 0; i < kNames.size(); ++i) {

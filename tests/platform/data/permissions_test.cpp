@@ -36,6 +36,7 @@ class PermissionsTest : public DataTest {
 };
 
 TEST_F(PermissionsTest, FilesAreTheOwnersAloneOrTheSharedFoldersGroups) {
+  TOLVE_SQLITE_ONLY("file modes");
   const struct {
     const char* what;
     mode_t umask;
@@ -59,6 +60,7 @@ TEST_F(PermissionsTest, FilesAreTheOwnersAloneOrTheSharedFoldersGroups) {
 }
 
 TEST_F(PermissionsTest, AFileReadableByOthersFromBeforeIsNarrowedWhenOpened) {
+  TOLVE_SQLITE_ONLY("file modes");
   People f;
   createOpen(f);
   addPerson(f, "Ann");

@@ -29,6 +29,7 @@ std::string planOf(sqlite3* db, const std::string& sql) {
 using PlanTest = DataTest;
 
 TEST_F(PlanTest, PagesAndLocatesUseTheKeysIndexes) {
+  TOLVE_SQLITE_ONLY("query plans");
   People f;
   createOpen(f);
   for (int i = 0; i < 30; ++i)

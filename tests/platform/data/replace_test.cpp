@@ -83,6 +83,7 @@ struct Write {
 };
 
 TEST_F(DataTest, AFileRenamedOverOneAStationKeepsIsReadAfreshAndNoWriteIsLost) {
+  TOLVE_SQLITE_ONLY("files renamed over");
   if (const char* asked = std::getenv(kRestorer)) {
     restore(asked);
     ::_exit(::testing::Test::HasFailure() ? 1 : 0);

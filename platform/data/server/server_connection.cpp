@@ -1,0 +1,568 @@
+// The server engine's connection: statements and their values, errors,
+// transactions, other stations' writes, notes, copying from another file.
+#include "platform/data/server/server_connection.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <utility>
+
+#include "platform/values/text.h"
+
+namespace tolve::data::server {
+
+using detail::Control;
+using detail::Step;
+
+namespace {
+
+constexpr size_t kMaxStatements = 200;
+constexpr Oid kByteaOid = 17;
+
+// The statements' names, never taken twice by this process.
+std::string nextStatementName() {
+  static std::atomic<uint64_t> counter = 0;
+  return "t" + std::to_string(++counter);
+}
+
+int64_t parseInteger(const char* s) {
+  bool negative = false;
+  if (*s == '-') {
+    negative = true;
+    ++s;
+  }
+  int64_t v = 0;
+  for (; *s >= '0' && *s <= '9'; ++s) v = v * 10 + (*s - '0');
+  return negative ? -v : v;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+// A bytea value in the server's text form ("\x4142").
+void decodeBytea(const char* s, size_t n, std::string& out) {
+  out.clear();
+  if (n >= 2 && s[0] == '\\' && s[1] == 'x') {
+    out.resize((n - 2) / 2);
+    for (size_t i = 0; i < out.size(); ++i)
+      out[i] = static_cast<char>((hexDigit(s[2 + 2 * i]) << 4) | hexDigit(s[3 + 2 * i]));
+    return;
+  }
+  size_t len = 0;
+  unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &len);
+  if (raw) out.assign(reinterpret_cast<const char*>(raw), len);
+  PQfreemem(raw);
+}
+
+// SQLSTATE classes of a lost session and of a lock not had in time.
+bool isConnectionState(const std::string& state) { return state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03"; }
+
+}  // namespace
+
+ServerConnection& serverConnection(const RecordFile::Impl& im) { return static_cast<ServerConnection&>(*im.conn); }
+
+std::string tableOf(const RecordFile& file) {
+  return settings().quotedSchema + "." + quoteIdent(file.storageName());
+}
+
+// ---- Statements ---------------------------------------------------------------------------
+
+ServerStatement::ServerStatement(ServerConnection& c, std::string sql, int params)
+    : c_(c), sql_(std::move(sql)), values_(static_cast<size_t>(params)), isNull_(static_cast<size_t>(params), 1),
+      binary_(static_cast<size_t>(params), 0) {}
+
+ServerStatement::~ServerStatement() { PQclear(result_); }
+
+void ServerStatement::clearBindings() {
+  std::fill(isNull_.begin(), isNull_.end(), 1);
+  std::fill(binary_.begin(), binary_.end(), 0);
+}
+
+void ServerStatement::bindInt(int index, int64_t value) {
+  const size_t i = static_cast<size_t>(index - 1);
+  if (i >= values_.size()) return;
+  values_[i] = std::to_string(value);
+  isNull_[i] = 0;
+  binary_[i] = 0;
+}
+
+void ServerStatement::bindText(int index, std::string_view text) {
+  const size_t i = static_cast<size_t>(index - 1);
+  if (i >= values_.size()) return;
+  values_[i].clear();
+  text::appendStoredText(values_[i], text);
+  // The server's text holds no NUL: the value ends there.
+  if (const size_t nul = values_[i].find('\0'); nul != std::string::npos) values_[i].resize(nul);
+  isNull_[i] = 0;
+  binary_[i] = 0;
+}
+
+void ServerStatement::bindBlob(int index, std::string_view bytes) {
+  const size_t i = static_cast<size_t>(index - 1);
+  if (i >= values_.size()) return;
+  values_[i].assign(bytes);
+  isNull_[i] = 0;
+  binary_[i] = 1;
+}
+
+void ServerStatement::bindNull(int index) {
+  const size_t i = static_cast<size_t>(index - 1);
+  if (i < values_.size()) isNull_[i] = 1;
+}
+
+bool ServerStatement::execute(bool retried) {
+  reset();
+  if (!c_.ensureSession()) return false;
+  if (prepared.empty() && !c_.prepare(*this)) return false;
+  const size_t n = values_.size();
+  std::vector<const char*> values(n);
+  std::vector<int> lengths(n), formats(n);
+  for (size_t i = 0; i < n; ++i) {
+    values[i] = isNull_[i] ? nullptr : values_[i].c_str();
+    lengths[i] = static_cast<int>(values_[i].size());
+    formats[i] = binary_[i];
+  }
+  result_ = PQexecPrepared(c_.session(), prepared.c_str(), static_cast<int>(n), values.data(), lengths.data(),
+                           formats.data(), 0);
+  const ExecStatusType st = PQresultStatus(result_);
+  if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+    rows_ = st == PGRES_TUPLES_OK ? PQntuples(result_) : 0;
+    row_ = -1;
+    return true;
+  }
+  c_.failed(result_);
+  PQclear(result_);
+  result_ = nullptr;
+  // A read outside a transaction whose session was lost is read again on a new one.
+  if (!retried && !c_.inTransaction() && PQstatus(c_.session()) != CONNECTION_OK && sql_.rfind("SELECT", 0) == 0) {
+    prepared.clear();
+    return execute(true);
+  }
+  return false;
+}
+
+Step ServerStatement::step() {
+  if (!result_ && !execute()) return Step::Failed;
+  if (row_ + 1 < rows_) {
+    ++row_;
+    return Step::Row;
+  }
+  row_ = rows_;
+  return Step::Done;
+}
+
+void ServerStatement::reset() {
+  PQclear(result_);
+  result_ = nullptr;
+  row_ = -1;
+  rows_ = 0;
+}
+
+bool ServerStatement::isNull(int column) {
+  return !result_ || row_ < 0 || row_ >= rows_ || PQgetisnull(result_, row_, column);
+}
+
+int64_t ServerStatement::integer(int column) {
+  if (isNull(column)) return 0;
+  return parseInteger(PQgetvalue(result_, row_, column));
+}
+
+void ServerStatement::bytes(int column, std::string& out) {
+  if (isNull(column)) {
+    out.clear();
+    return;
+  }
+  const char* v = PQgetvalue(result_, row_, column);
+  const size_t n = static_cast<size_t>(PQgetlength(result_, row_, column));
+  if (PQftype(result_, column) == kByteaOid)
+    decodeBytea(v, n, out);
+  else
+    out.assign(v, n);
+}
+
+void ServerStatement::text(int column, std::string& out) {
+  if (isNull(column)) {
+    out.clear();
+    return;
+  }
+  if (PQftype(result_, column) == kByteaOid) {
+    bytes(column, out);
+    return;
+  }
+  text::assignFromStoredText(out, std::string_view(PQgetvalue(result_, row_, column),
+                                                   static_cast<size_t>(PQgetlength(result_, row_, column))));
+}
+
+void ServerStatement::row(detail::Row& out, const RecordFile::Impl& im, const detail::Projection& projection,
+                          const detail::Projection& unopened) {
+  fillRow(
+      out, im, projection, unopened, [this](int col) { return integer(col); },
+      [this, &im](int col, size_t field, std::string& to) {
+        if (im.types[field] == ValueType::Blob)
+          bytes(col, to);
+        else
+          text(col, to);
+      });
+}
+
+// ---- The connection -----------------------------------------------------------------------
+
+ServerConnection::ServerConnection(RecordFile::Impl& im, PGconn* c)
+    : Connection(im), schema(settings().quotedSchema), c_(c), table_(tableOf(*im.self)) {}
+
+ServerConnection::~ServerConnection() {
+  statements_.clear();
+  if (!c_) return;
+  if (PQtransactionStatus(c_) != PQTRANS_IDLE) exec("ROLLBACK");
+  // The next file that takes the session prepares its own statements.
+  if (PQstatus(c_) == CONNECTION_OK) exec("DEALLOCATE ALL");
+  giveBack(c_);
+}
+
+bool ServerConnection::ensureSession() {
+  // Between transactions, a session the server ended (a restart, an
+  // administrator) has said so on its socket: it is read, so that the
+  // statement about to go is sent to a new session instead.
+  if (c_ && PQstatus(c_) == CONNECTION_OK && !transaction_ && PQtransactionStatus(c_) == PQTRANS_IDLE) {
+    pollfd p{PQsocket(c_), POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0) PQconsumeInput(c_);
+  }
+  if (c_ && PQstatus(c_) == CONNECTION_OK) return true;
+  // Lost: made again; the statements are prepared again at their next use.
+  if (c_) finish(c_);
+  c_ = nullptr;
+  for (auto& [sql, s] : statements_) s->prepared.clear();
+  std::string why;
+  c_ = connect(why);
+  if (!c_) {
+    setServerError(why);
+    failedWith("08006", why);
+    return false;
+  }
+  return true;
+}
+
+void ServerConnection::lost() {
+  // Whatever the transaction held is gone with it: it ends as a failure
+  // when the shared code ends it.
+  if (transaction_) {
+    transaction_ = false;
+    lostInTransaction_ = true;
+    im_.rolledBack();
+  }
+  setServerError("The connection to the data server " + settings().host + " was lost: " + message_);
+}
+
+bool ServerConnection::prepare(ServerStatement& s) {
+  const std::string name = nextStatementName();
+  PGresult* r = PQprepare(c_, name.c_str(), s.sql().c_str(), 0, nullptr);
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+  if (ok)
+    s.prepared = name;
+  else
+    failed(r);
+  PQclear(r);
+  return ok;
+}
+
+detail::Statement* ServerConnection::statement(const std::string& sql) {
+  auto it = statements_.find(sql);
+  if (it != statements_.end()) {
+    it->second->reset();
+    it->second->clearBindings();
+    return it->second.get();
+  }
+  if (statements_.size() >= kMaxStatements) {
+    if (c_ && PQstatus(c_) == CONNECTION_OK) exec("DEALLOCATE ALL");
+    statements_.clear();
+  }
+  int params = 0;
+  auto made = std::make_unique<ServerStatement>(*this, numberedSql(sql, params), params);
+  // Prepared now, so that a statement the server refuses is known at once.
+  if (!ensureSession() || !prepare(*made)) {
+    fail("PREPARE");
+    return nullptr;
+  }
+  detail::Statement* out = made.get();
+  statements_.emplace(sql, std::move(made));
+  return out;
+}
+
+void ServerConnection::resetStatements() {
+  for (auto& [sql, s] : statements_) s->reset();
+}
+
+bool ServerConnection::exec(const std::string& sql) {
+  if (!c_) return false;
+  PGresult* r = PQexec(c_, sql.c_str());
+  const ExecStatusType st = PQresultStatus(r);
+  const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+  if (!ok) failed(r);
+  PQclear(r);
+  return ok;
+}
+
+void ServerConnection::failed(const PGresult* r) {
+  const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  std::string s = state ? state : "";
+  if (s.empty() && (!c_ || PQstatus(c_) != CONNECTION_OK)) s = "08006";
+  failedWith(s, messageOf(c_, r));
+  if (isConnectionState(state_) || (c_ && PQstatus(c_) != CONNECTION_OK)) lost();
+}
+
+void ServerConnection::failedWith(std::string state, std::string message) {
+  state_ = std::move(state);
+  message_ = std::move(message);
+}
+
+int ServerConnection::fail(const char* operation) {
+  int code = kFileSystemError;
+  std::string message = message_;
+  if (state_ == "23505")
+    code = kDuplicateKey;
+  else if (state_ == "55P03" || state_ == "40P01" || state_ == "40001")
+    code = kFileLocked;
+  else if (state_ == "42501")
+    code = kAccessDenied;
+  else if (state_ == "42P01")
+    code = kFileNotFound;
+  else if (state_ == "53100")
+    message = "The data server " + settings().host + " has no room left on its disk: " + message_;
+  else if (isConnectionState(state_))
+    message = "The connection to the data server " + settings().host + " was lost: " + message_;
+  return setError(code, im_.self->label(), operation, state_, message);
+}
+
+void ServerConnection::noteWrite(const PGresult* r) {
+  const char* tuples = PQcmdTuples(const_cast<PGresult*>(r));
+  changes_ = tuples && *tuples ? parseInteger(tuples) : 0;
+  if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && PQnfields(r) > 0)
+    addedRec_ = parseInteger(PQgetvalue(r, 0, 0));
+}
+
+// A write inside a transaction is one step of it: a write that fails (a
+// duplicate key) undoes itself alone and leaves the transaction going, as
+// the shared code expects of every engine; outside one it commits by itself.
+Step ServerConnection::write(detail::Statement& statement) {
+  auto& s = static_cast<ServerStatement&>(statement);
+  changes_ = 0;
+  if (lostInTransaction_) {
+    // The transaction this write belongs to went with the lost session.
+    failedWith("08006", "the transaction was ended by the loss of the connection");
+    s.reset();
+    return Step::Failed;
+  }
+  const bool inside = inTransaction();
+  if (inside && !exec("SAVEPOINT tolve_write")) return Step::Failed;
+  const bool ok = s.execute();
+  if (ok) noteWrite(s.result());
+  Step step = ok ? Step::Done : Step::Failed;
+  if (inside) {
+    if (ok) {
+      if (!exec("RELEASE SAVEPOINT tolve_write")) step = Step::Failed;
+    } else if (c_ && PQstatus(c_) == CONNECTION_OK) {
+      const std::string state = state_, message = message_;
+      exec("ROLLBACK TO SAVEPOINT tolve_write");
+      exec("RELEASE SAVEPOINT tolve_write");
+      failedWith(state, message);
+    }
+  }
+  s.reset();
+  return step;
+}
+
+// ---- Dialect ------------------------------------------------------------------------------
+
+std::string ServerConnection::orderColumn(const Field& field) const {
+  return "(" + schema + ".tolve_key(" + im_.columns[static_cast<size_t>(field.index)] + ") COLLATE \"C\")";
+}
+
+std::string ServerConnection::orderParam(const Field&, const std::string& param) const {
+  return "(" + schema + ".tolve_key(" + param + ") COLLATE \"C\")";
+}
+
+// ---- Transactions -------------------------------------------------------------------------
+
+bool ServerConnection::inTransaction() {
+  if (lostInTransaction_) return true;
+  if (!c_) return false;
+  const PGTransactionStatusType t = PQtransactionStatus(c_);
+  return t == PQTRANS_INTRANS || t == PQTRANS_INERROR || t == PQTRANS_ACTIVE;
+}
+
+bool ServerConnection::control(Control c, int waitMillis) {
+  // The transaction lost with its session ends as a failure; the next begins on a new session.
+  if (lostInTransaction_) {
+    if (c == Control::Rollback || c == Control::Commit) {
+      lostInTransaction_ = false;
+      im_.rolledBack();
+      if (c == Control::Rollback) return true;
+      failedWith("08006", "the transaction was ended by the loss of the connection: nothing of it was stored");
+      return false;
+    }
+    if (c == Control::Begin || c == Control::BeginImmediate) lostInTransaction_ = false;
+    else {
+      failedWith("08006", "the transaction was ended by the loss of the connection");
+      return false;
+    }
+  }
+  if (!ensureSession()) return false;
+  switch (c) {
+    case Control::Begin:
+      return transaction_ = exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    case Control::BeginImmediate: {
+      // The file held against other stations' writes (theirs take ROW
+      // EXCLUSIVE, which this lock keeps out), waiting at most the wait.
+      const std::string wait = waitMillis > 0 ? "SET LOCAL lock_timeout = " + std::to_string(waitMillis) + "; " : "";
+      if (exec("BEGIN; " + wait + "LOCK TABLE " + table_ + " IN SHARE ROW EXCLUSIVE MODE" +
+               (waitMillis > 0 ? "" : " NOWAIT")))
+        return transaction_ = true;
+      const std::string state = state_, message = message_;
+      if (c_ && PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) != PQTRANS_IDLE) exec("ROLLBACK");
+      failedWith(state, state == "55P03" ? "another station holds " + im_.self->storageName() + " (" + message + ")"
+                                         : message);
+      return false;
+    }
+    case Control::Commit: {
+      transaction_ = false;
+      if (PQtransactionStatus(c_) == PQTRANS_INERROR) {
+        const std::string state = state_, message = message_;
+        exec("ROLLBACK");
+        im_.rolledBack();
+        failedWith(state.empty() ? "25P02" : state, "the transaction failed and was rolled back: " + message);
+        return false;
+      }
+      PGresult* r = PQexec(c_, "COMMIT");
+      const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && std::strcmp(PQcmdStatus(r), "COMMIT") == 0;
+      if (!ok) {
+        failed(r);
+        if (state_.empty()) failedWith("40000", "the transaction was rolled back by the server");
+      }
+      PQclear(r);
+      if (ok)
+        im_.committed();
+      else
+        im_.rolledBack();
+      return ok;
+    }
+    case Control::Rollback: {
+      transaction_ = false;
+      const bool ok = exec("ROLLBACK");
+      im_.rolledBack();
+      return ok;
+    }
+    case Control::Mark:
+      return exec("SAVEPOINT tolve_mark");
+    case Control::ReleaseMark:
+      return exec("RELEASE SAVEPOINT tolve_mark");
+    case Control::RollbackToMark:
+      return exec("ROLLBACK TO SAVEPOINT tolve_mark");
+    case Control::Count:
+      break;
+  }
+  return false;
+}
+
+// ---- Other stations' writes ---------------------------------------------------------------
+
+// Every write statement of the table raises its count (a statement trigger),
+// committed with the write: a count read before another station's commit
+// differs from one read after it.
+uint64_t ServerConnection::changeCount(uint64_t generation) {
+  detail::Statement* s = statement("SELECT n FROM " + schema + ".\"tolve$counts\" WHERE tbl=?1");
+  if (!s) return 0;
+  s->bindText(1, im_.self->storageName());
+  const bool got = s->step() == Step::Row;
+  const uint64_t n = got ? static_cast<uint64_t>(s->integer(0)) : 0;
+  s->reset();
+  if (!got) return 0;
+  return (n << 24) + generation + 1;
+}
+
+// ---- Notes --------------------------------------------------------------------------------
+
+std::string ServerConnection::meta(const char* name) {
+  detail::Statement* s = statement("SELECT value FROM " + schema + ".\"tolve$notes\" WHERE tbl=?1 AND name=?2");
+  std::string out;
+  if (!s) return out;
+  s->bindText(1, im_.self->storageName());
+  s->bindText(2, name);
+  if (s->step() == Step::Row) s->text(0, out);
+  s->reset();
+  return out;
+}
+
+void ServerConnection::addMeta(const char* name, const std::string& value) {
+  detail::Statement* s = statement("INSERT INTO " + schema +
+                                   ".\"tolve$notes\"(tbl, name, value) VALUES(?1, ?2, ?3) ON CONFLICT DO NOTHING");
+  if (!s) return;
+  s->bindText(1, im_.self->storageName());
+  s->bindText(2, name);
+  s->bindText(3, value);
+  write(*s);
+}
+
+// ---- Copying from another file ------------------------------------------------------------
+
+// Another file of the same data set is another table of the schema: read in
+// the same statements. A file on another engine cannot be attached (the
+// caller reads it the other way).
+int ServerConnection::attach(RecordFile& source) {
+  if (!source.isOpen() || source.handle() != nullptr) return setError(kUnsupported, im_.self->label(), "ATTACH");
+  attached_ = tableOf(source);
+  return kNoError;
+}
+
+void ServerConnection::detach() { attached_.clear(); }
+
+int ServerConnection::copyFrom(RecordFile& source, const RecordFile::CopyColumns& plan, int64_t after, int64_t upTo,
+                               int64_t& added) {
+  RecordFile& file = *im_.self;
+  if (attached_.empty()) return setError(kUnsupported, file.label(), "COPY");
+  // The source's text cut to the copied field's width in bytes (of its
+  // Windows-1252 form), without the trailing spaces, as a put of the cut text
+  // would store it.
+  const std::string value = "rtrim(left(" + source.column(*plan.from) + ", ?3::int), ' ')";
+  std::string match, columns, params;
+  for (size_t i = 0; i < plan.constants.size(); ++i) {
+    const std::string c = file.column(*plan.constants[i].first);
+    const std::string p = "?" + std::to_string(i + 4);
+    match += " AND t." + c + "=" + p;
+    columns += c + ",";
+    params += p + ",";
+  }
+  const std::string ptr = file.column(*plan.pointer), val = file.column(*plan.copied);
+  const std::string range = " FROM " + attached_ + " WHERE rec>?1 AND rec<=?2";
+  const std::string update = "UPDATE " + table_ + " AS t SET " + val + "=s.v, ver=t.ver+1 FROM (SELECT rec, " +
+                             value + " AS v" + range + ") AS s WHERE t." + ptr + "=s.rec" + match + " AND t." + val +
+                             " IS DISTINCT FROM s.v";
+  std::string insert = "INSERT INTO " + table_ + "(" + columns + ptr + "," + val + ") SELECT " + params + "src.rec," +
+                       value + " FROM " + attached_ + " AS src WHERE src.rec>?1 AND src.rec<=?2";
+  if (plan.updates) {
+    // Only where no record holds the pointer yet.
+    insert += " AND NOT EXISTS (SELECT 1 FROM " + table_ + " AS t WHERE t." + ptr + "=src.rec" + match + ")";
+  }
+  auto run = [&](const std::string& sql, const char* operation, int64_t* count) {
+    detail::Statement* s = statement(sql);
+    if (!s) return errorCode();
+    s->bindInt(1, after);
+    s->bindInt(2, upTo);
+    s->bindInt(3, plan.copied->size());
+    for (size_t i = 0; i < plan.constants.size(); ++i)
+      RecordFile::Impl::bindValue(*s, static_cast<int>(i) + 4, plan.constants[i].second);
+    if (write(*s) != Step::Done) return fail(operation);
+    if (count) *count = changes_;
+    return static_cast<int>(kNoError);
+  };
+  int rc = plan.updates ? run(update, "PUT", nullptr) : static_cast<int>(kNoError);
+  if (rc == kNoError) rc = run(insert, "ADD", &added);
+  return rc;
+}
+
+}  // namespace tolve::data::server

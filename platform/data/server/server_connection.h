@@ -1,0 +1,136 @@
+#pragma once
+// The server engine's connection of one open record file, and its statements
+// (server_engine.h says what the engine promises).
+//
+//   ServerConnection& c = serverConnection(file.impl());
+//   detail::Statement* s = c.statement("SELECT count(*) FROM " + c.table());
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/server/server_engine.h"
+
+namespace tolve::data::server {
+
+class ServerConnection;
+
+// The dialect's SQL as the server runs it: `?N` as `$N`, a bare `?` numbered
+// on from the largest before it; `count`: the parameters' number. Quoted
+// names and literals are left as they are.
+std::string numberedSql(const std::string& sql, int& count);
+
+class ServerStatement final : public detail::Statement {
+ public:
+  ServerStatement(ServerConnection& c, std::string sql, int params);
+  ~ServerStatement() override;
+  ServerStatement(const ServerStatement&) = delete;
+  ServerStatement& operator=(const ServerStatement&) = delete;
+
+  void bindInt(int index, int64_t value) override;
+  void bindText(int index, std::string_view text) override;
+  void bindBlob(int index, std::string_view bytes) override;
+  void bindKeptText(int index, std::string_view text) override { bindText(index, text); }
+  void bindKeptBlob(int index, std::string_view bytes) override { bindBlob(index, bytes); }
+  void bindNull(int index) override;
+  detail::Step step() override;
+  void reset() override;
+  bool isNull(int column) override;
+  int64_t integer(int column) override;
+  void text(int column, std::string& out) override;
+  void row(detail::Row& out, const RecordFile::Impl& im, const detail::Projection& projection,
+           const detail::Projection& unopened) override;
+
+  // Runs the statement: its rows are then taken by step(). False on failure
+  // (the connection keeps the reason).
+  bool execute(bool retried = false);
+  void clearBindings();
+  const std::string& sql() const { return sql_; }
+  const PGresult* result() const { return result_; }
+  // The statement is prepared on the connection's present session under this name ("" none).
+  std::string prepared;
+
+ private:
+  void bytes(int column, std::string& out);
+  ServerConnection& c_;
+  std::string sql_;
+  std::vector<std::string> values_;
+  std::vector<char> isNull_, binary_;
+  PGresult* result_ = nullptr;
+  int row_ = -1;
+  int rows_ = 0;
+};
+
+class ServerConnection final : public detail::Connection {
+ public:
+  ServerConnection(RecordFile::Impl& im, PGconn* c);
+  ~ServerConnection() override;  // gives its session back to the pool
+
+  detail::Statement* statement(const std::string& sql) override;
+  detail::Step write(detail::Statement& s) override;
+  int fail(const char* operation) override;
+  int64_t changes() override { return changes_; }
+  int64_t addedRec() override { return addedRec_; }
+  void resetStatements() override;
+
+  const std::string& table() const override { return table_; }
+  std::string orderColumn(const Field& field) const override;
+  std::string orderParam(const Field&, const std::string& param) const override;
+  std::string condition(const std::string& sql, bool exact) const override;
+  std::string returningRec() const override { return " RETURNING rec"; }
+  std::string sumOf(const std::string& column) const override { return "sum(" + column + ")::bigint"; }
+
+  bool inTransaction() override;
+  bool control(detail::Control c, int waitMillis) override;
+
+  uint64_t changeCount(uint64_t generation) override;
+
+  int attach(RecordFile& source) override;
+  void detach() override;
+  int copyFrom(RecordFile& source, const RecordFile::CopyColumns& plan, int64_t after, int64_t upTo,
+               int64_t& added) override;
+
+  std::string meta(const char* name) override;
+  void addMeta(const char* name, const std::string& value) override;
+
+  // -- The server's own --
+  PGconn* session() const { return c_; }
+  // The session usable, made again when it was lost (its transaction gone,
+  // its statements to be prepared again). False when the server cannot be
+  // reached (the failure kept).
+  bool ensureSession();
+  // Runs a statement without parameters; false on failure (kept).
+  bool exec(const std::string& sql);
+  // Keeps a failed result's reason (SQLSTATE and message) for fail().
+  void failed(const PGresult* r);
+  void failedWith(std::string state, std::string message);
+  // The statement's rows counted and a returned pointer kept (write()).
+  void noteWrite(const PGresult* r);
+  // Prepares a statement on the present session; false on failure.
+  bool prepare(ServerStatement& s);
+  // The session was lost: the transaction with it.
+  void lost();
+  // The quoted schema, for SQL.
+  std::string schema;
+
+ private:
+  PGconn* c_;
+  std::string table_;
+  std::map<std::string, std::unique_ptr<ServerStatement>> statements_;
+  std::string attached_;  // the attached source's table ("" none)
+  int64_t changes_ = 0;
+  int64_t addedRec_ = 0;
+  std::string state_, message_;  // the last failure
+  bool transaction_ = false;        // a transaction of ours is open
+  bool lostInTransaction_ = false;  // it went with a lost session and is not ended yet
+};
+
+ServerConnection& serverConnection(const RecordFile::Impl& im);
+
+// The quoted table of a file (schema and storage name).
+std::string tableOf(const RecordFile& file);
+
+}  // namespace tolve::data::server

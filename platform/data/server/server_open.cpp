@@ -1,0 +1,376 @@
+// The server engine's files: opening and checking, making, rebuilding the
+// keys, removing, and the data set's files for the key guard.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/data/key_guard.h"
+#include "platform/data/server/server_connection.h"
+#include "platform/os/secret.h"
+#include "platform/values/text.h"
+
+namespace tolve::data::server {
+
+using detail::Step;
+
+namespace {
+
+// The format of the tables this version makes and reads.
+constexpr const char* kFormat = "server1";
+
+std::string columnType(const Field& f) {
+  switch (f.variable->type()) {
+    case ValueType::String:
+    case ValueType::Memo:
+      return "text NOT NULL DEFAULT ''";
+    case ValueType::Blob:
+      return "bytea NOT NULL DEFAULT ''";
+    default:
+      return "bigint NOT NULL DEFAULT 0";
+  }
+}
+
+// An index's name: schema-wide on the server, so the table's name leads it;
+// a name too long for the server is shortened with a hash of the whole.
+std::string indexName(const RecordFile& file, std::string_view prefix, std::string_view label) {
+  std::string name = file.storageName() + "$" + std::string(prefix) + detail::upperAscii(label);
+  if (name.size() > 63) {
+    const std::string hash = std::to_string(std::hash<std::string>{}(name) % 1000000000ULL);
+    name = name.substr(0, 62 - hash.size()) + "~" + hash;
+  }
+  return name;
+}
+
+// A key's index columns: its components as keys compare them, then the record
+// pointer unless unique (duplicates in file order). `schema` names the key function.
+std::string keyColumns(const RecordFile::Impl& im, const Key& key, const std::string& schema) {
+  std::string sql;
+  const RecordFile& file = *im.self;
+  for (size_t i = 0; i < key.components().size(); ++i) {
+    if (i) sql += ",";
+    const size_t field = static_cast<size_t>(key.fieldIndexes()[i]);
+    const std::string& column = im.columns[field];
+    sql += detail::isTextField(file.fields()[field]) ? "(" + schema + ".tolve_key(" + column + ") COLLATE \"C\")"
+                                                     : column;
+    if (key.components()[i].descending) sql += " DESC";
+  }
+  if (!key.isUnique()) sql += ",rec";
+  return sql;
+}
+
+struct Schema {
+  std::string table;                 // CREATE TABLE
+  std::vector<std::string> indexes;  // CREATE INDEX, one per key
+  std::vector<std::string> names;    // the keys' index names
+  std::string keys;                  // the keys' fingerprint (schema left out)
+};
+
+Schema schemaOf(RecordFile& file, RecordFile::Impl& im) {
+  im.resolve();
+  Schema s;
+  const std::string table = tableOf(file);
+  s.table = "CREATE TABLE " + table +
+            " (rec bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, ver bigint NOT NULL DEFAULT 1";
+  for (const Field& f : file.fields()) s.table += ", " + im.columns[static_cast<size_t>(f.index)] + " " + columnType(f);
+  s.table += ")";
+  for (Key* key : file.keys()) {
+    auto make = [&](const std::string& schema, const std::string& on) {
+      std::string sql = std::string("CREATE ") + (key->isUnique() ? "UNIQUE " : "") + "INDEX " +
+                        quoteIdent(indexName(file, "K_", key->label())) + " ON " + on + " (" +
+                        keyColumns(im, *key, schema) + ")";
+      if (key->isOptional()) sql += " WHERE " + im.optionalCondition(*key);
+      return sql;
+    };
+    s.indexes.push_back(make(settings().quotedSchema, table));
+    s.names.push_back(indexName(file, "K_", key->label()));
+    s.keys += make("@", quoteIdent(file.storageName())) + ";";
+  }
+  return s;
+}
+
+// A statement's first row's text columns ("" for a NULL); false when it failed.
+bool query(ServerConnection& c, const std::string& sql, const std::vector<std::string>& params,
+           std::vector<std::string>& row) {
+  detail::Statement* s = c.statement(sql);
+  if (!s) return false;
+  for (size_t i = 0; i < params.size(); ++i) s->bindText(static_cast<int>(i) + 1, params[i]);
+  const Step step = s->step();
+  row.clear();
+  if (step == Step::Row) {
+    const int columns = PQnfields(static_cast<ServerStatement*>(s)->result());
+    for (int col = 0; col < columns; ++col) {
+      std::string v;
+      s->text(col, v);
+      row.push_back(v);
+    }
+  }
+  s->reset();
+  return step != Step::Failed;
+}
+
+// What the server says of a file: whether its table is there, its notes.
+struct Found {
+  bool table = false;
+  std::string format, layout, keys;
+  int indexes = 0;
+};
+
+bool look(ServerConnection& c, RecordFile& file, const Schema& schema, Found& out) {
+  std::vector<std::string> row;
+  std::string names = "{";
+  for (size_t i = 0; i < schema.names.size(); ++i) {
+    names += (i ? "," : "") + std::string("\"");
+    for (char ch : schema.names[i]) {
+      if (ch == '"' || ch == '\\') names += '\\';
+      names += ch;
+    }
+    names += "\"";
+  }
+  names += "}";
+  const std::string notes = c.schema + ".\"tolve$notes\"";
+  if (!query(c,
+             "SELECT (SELECT count(*) FROM pg_tables WHERE schemaname=?1 AND tablename=?2)::text,"
+             " (SELECT value FROM " + notes + " WHERE tbl=?2 AND name='format'),"
+             " (SELECT value FROM " + notes + " WHERE tbl=?2 AND name='layout'),"
+             " (SELECT value FROM " + notes + " WHERE tbl=?2 AND name='keys'),"
+             " (SELECT count(*) FROM pg_indexes WHERE schemaname=?1 AND tablename=?2 AND indexname = ANY(?3::text[]))::text",
+             {settings().schema, file.storageName(), names}, row) ||
+      row.size() < 5)
+    return false;
+  out.table = row[0] != "0";
+  out.format = row[1];
+  out.layout = row[2];
+  out.keys = row[3];
+  out.indexes = std::atoi(row[4].c_str());
+  return true;
+}
+
+int failed(ServerConnection& c, RecordFile&, const char* operation) { return c.fail(operation); }
+
+// The file's connection (none yet: a session of the pool), or the failure reported.
+std::unique_ptr<ServerConnection> connectFile(RecordFile& file, const char* operation) {
+  std::string why;
+  PGconn* session = takeConnection(why);
+  if (!session) {
+    setServerError(why);
+    setError(kFileSystemError, file.label(), operation, "08006", why);
+    return nullptr;
+  }
+  return std::make_unique<ServerConnection>(file.impl(), session);
+}
+
+// Opens the file's connection and checks the table; keys unless `forBuild`.
+int openFile(RecordFile& file, int mode, bool forBuild) {
+  RecordFile::Impl& im = file.impl();
+  const Schema schema = schemaOf(file, im);
+  std::unique_ptr<ServerConnection> c = connectFile(file, "OPEN");
+  if (!c) return errorCode();
+  Found found;
+  if (!look(*c, file, schema, found)) return failed(*c, file, "OPEN");
+  if (!found.table) return setError(kFileNotFound, file.label(), "OPEN");
+  const std::string name = file.storageName();
+  if (found.format != kFormat)
+    return setError(kInvalidRecordDeclaration, file.label(), "OPEN", {},
+                    name + " on the data server is not a record file of this program (format \"" + found.format +
+                        "\"). It was left as it was.");
+  if (found.layout != detail::layoutOf(file))
+    return setError(kInvalidRecordDeclaration, file.label(), "OPEN", {},
+                    name + " on the data server holds records of another layout than this version's " + file.label() +
+                        ". It was left as it was.");
+  if (!forBuild && (found.keys != schema.keys || found.indexes != static_cast<int>(schema.names.size())))
+    return setError(kKeyFileMustBeRebuilt, file.label(), "OPEN");
+  im.readOnly = (mode & 0x0F) == 0;
+  im.conn = std::move(c);
+  return setError(kNoError, file.label(), "OPEN");
+}
+
+// A file of the data set for the key guard: its notes and its text columns.
+class SchemaFile final : public detail::FileNotes {
+ public:
+  SchemaFile(ServerConnection& c, std::string table) : c_(c), table_(std::move(table)) {}
+  std::string meta(const char* name) override {
+    std::vector<std::string> row;
+    if (!query(c_, "SELECT value FROM " + c_.schema + ".\"tolve$notes\" WHERE tbl=?1 AND name=?2", {table_, name}, row) ||
+        row.empty())
+      return {};
+    return row[0];
+  }
+  bool holdsSealed() override {
+    if (!meta("keycheck").empty()) return true;
+    std::vector<std::string> columns;
+    if (detail::Statement* s = c_.statement(
+            "SELECT column_name FROM information_schema.columns WHERE table_schema=?1 AND table_name=?2 AND "
+            "data_type='text'")) {
+      s->bindText(1, settings().schema);
+      s->bindText(2, table_);
+      std::string name;
+      while (s->step() == Step::Row) {
+        s->text(0, name);
+        columns.push_back(quoteIdent(name));
+      }
+      s->reset();
+    }
+    if (columns.empty()) return false;
+    detail::Statement* s = c_.statement(detail::sealedValuesSql(c_.schema + "." + quoteIdent(table_), columns, 1));
+    if (!s) return false;
+    s->bindText(1, os::sealedMarker());
+    const bool found = s->step() == Step::Row && !s->isNull(0);
+    s->reset();
+    return found;
+  }
+
+ private:
+  ServerConnection& c_;
+  std::string table_;
+};
+
+// The file object the data set's listing runs its statements through.
+class Lister final : public RecordFile {
+ public:
+  Lister() : RecordFile("LISTER", "LST", "tolve$lister") {}
+};
+
+class ServerEngine final : public detail::Engine {
+ public:
+  int open(RecordFile& file, int mode) override { return openFile(file, mode, false); }
+
+  int create(RecordFile& file) override {
+    RecordFile::Impl& im = file.impl();
+    const Schema schema = schemaOf(file, im);
+    std::unique_ptr<ServerConnection> c = connectFile(file, "CREATE");
+    if (!c) return errorCode();
+    // Two stations may find the file missing at once: one makes it, whole,
+    // in one transaction; the other finds it made.
+    const std::string table = file.storageName();
+    if (table.size() > 63)
+      return setError(kInvalidRecordDeclaration, file.label(), "CREATE", {},
+                      table + ": the name is too long for a table of the data server");
+    if (!c->exec("BEGIN") ||
+        !c->exec("SELECT pg_advisory_xact_lock(hashtext(" + quoteLiteral(settings().schema + "." + table) + "))"))
+      return failed(*c, file, "CREATE");
+    Found found;
+    if (!look(*c, file, schema, found)) return failed(*c, file, "CREATE");
+    if (found.table) {
+      c->exec("ROLLBACK");
+      return setError(kNoError, file.label(), "CREATE");
+    }
+    const std::string notes = c->schema + ".\"tolve$notes\"";
+    std::vector<std::string> steps = {schema.table};
+    for (const std::string& index : schema.indexes) steps.push_back(index);
+    steps.push_back("CREATE TRIGGER " + quoteIdent(table + "$count") + " AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " +
+                    tableOf(file) + " FOR EACH STATEMENT EXECUTE FUNCTION " + c->schema + ".\"tolve$bump\"()");
+    steps.push_back("INSERT INTO " + c->schema + ".\"tolve$counts\"(tbl) VALUES(" + quoteLiteral(table) +
+                    ") ON CONFLICT (tbl) DO UPDATE SET n = " + c->schema + ".\"tolve$counts\".n + 1");
+    steps.push_back("DELETE FROM " + notes + " WHERE tbl=" + quoteLiteral(table));
+    for (const auto& [name, value] : {std::pair<const char*, std::string>{"format", kFormat},
+                                      {"layout", detail::layoutOf(file)},
+                                      {"keys", schema.keys}})
+      steps.push_back("INSERT INTO " + notes + "(tbl, name, value) VALUES(" + quoteLiteral(table) + ", " +
+                      quoteLiteral(name) + ", " + quoteLiteral(value) + ")");
+    for (const std::string& sql : steps)
+      if (!c->exec(sql)) {
+        const int code = failed(*c, file, "CREATE");
+        c->exec("ROLLBACK");
+        return code;
+      }
+    if (!c->exec("COMMIT")) return failed(*c, file, "CREATE");
+    return setError(kNoError, file.label(), "CREATE");
+  }
+
+  int build(RecordFile& file) override {
+    RecordFile::Impl& im = file.impl();
+    const bool wasOpen = im.conn != nullptr;
+    if (!wasOpen)
+      if (const int rc = openFile(file, kReadWriteDenyNone, true)) return rc;
+    im.endReadScope();
+    ServerConnection& c = serverConnection(im);
+    c.resetStatements();
+    const Schema schema = schemaOf(file, im);
+    auto finish = [&](int code) {
+      const std::string fc = code ? fileErrorCode() : "", ft = code ? fileErrorText() : "";
+      if (c.inTransaction()) c.exec("ROLLBACK");
+      if (!wasOpen) im.conn.reset();
+      return setError(code, file.label(), "BUILD", fc, ft);
+    };
+    if (!c.control(detail::Control::BeginImmediate, detail::kLockWaitMillis)) return finish(c.fail("BUILD"));
+    // Every index of ours goes (the record pointer's stays), the declared ones are made.
+    std::vector<std::string> existing;
+    if (detail::Statement* s = c.statement(
+            "SELECT i.relname FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid WHERE x.indrelid = ?1::regclass "
+            "AND NOT x.indisprimary")) {
+      s->bindText(1, c.table());
+      std::string name;
+      while (s->step() == Step::Row) {
+        s->text(0, name);
+        existing.push_back(name);
+      }
+      s->reset();
+    }
+    for (const std::string& name : existing)
+      if (!c.exec("DROP INDEX " + c.schema + "." + quoteIdent(name))) return finish(c.fail("BUILD"));
+    for (const std::string& index : schema.indexes)
+      if (!c.exec(index)) return finish(c.fail("BUILD"));
+    if (!c.exec("INSERT INTO " + c.schema + ".\"tolve$notes\"(tbl, name, value) VALUES(" +
+                quoteLiteral(file.storageName()) + ", 'keys', " + quoteLiteral(schema.keys) +
+                ") ON CONFLICT (tbl, name) DO UPDATE SET value = EXCLUDED.value"))
+      return finish(c.fail("BUILD"));
+    if (!c.control(detail::Control::Commit, 0)) return finish(c.fail("BUILD"));
+    return finish(kNoError);
+  }
+
+  int remove(RecordFile& file) override {
+    std::unique_ptr<ServerConnection> c = connectFile(file, "REMOVE");
+    if (!c) return errorCode();
+    const std::string table = quoteLiteral(file.storageName());
+    PGresult* r = PQexec(c->session(), ("SELECT 1 FROM pg_tables WHERE schemaname=" + quoteLiteral(settings().schema) +
+                                        " AND tablename=" + table)
+                                           .c_str());
+    const bool exists = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+    PQclear(r);
+    if (!exists) return setError(kFileNotFound, file.label(), "REMOVE");
+    if (!c->exec("BEGIN") || !c->exec("DROP TABLE " + tableOf(file)) ||
+        !c->exec("DELETE FROM " + c->schema + ".\"tolve$notes\" WHERE tbl=" + table) ||
+        !c->exec("COMMIT")) {
+      const int code = failed(*c, file, "REMOVE");
+      c->exec("ROLLBACK");
+      return code == kFileSystemError ? kAccessDenied : code;
+    }
+    return setError(kNoError, file.label(), "REMOVE");
+  }
+
+  void close(RecordFile& file, bool) override { file.impl().conn.reset(); }
+
+  void eachFile(const std::function<bool(const std::string& name, detail::FileNotes& notes)>& visit) override {
+    static thread_local Lister lister;
+    std::unique_ptr<ServerConnection> c = connectFile(lister, "OPEN");
+    if (!c) return;
+    std::vector<std::string> tables;
+    if (detail::Statement* s = c->statement(
+            "SELECT tablename FROM pg_tables WHERE schemaname=?1 AND tablename NOT LIKE 'tolve$%' ORDER BY tablename")) {
+      s->bindText(1, settings().schema);
+      std::string name;
+      while (s->step() == Step::Row) {
+        s->text(0, name);
+        tables.push_back(name);
+      }
+      s->reset();
+    }
+    for (const std::string& t : tables) {
+      SchemaFile notes(*c, t);
+      if (!visit(t, notes)) return;
+    }
+  }
+};
+
+}  // namespace
+
+detail::Engine& engine() {
+  static ServerEngine e;
+  return e;
+}
+
+}  // namespace tolve::data::server
+
+namespace tolve::data::detail {
+Engine& serverEngine() { return server::engine(); }
+}  // namespace tolve::data::detail
