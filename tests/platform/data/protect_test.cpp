@@ -282,6 +282,7 @@ TEST_F(DataTest, TwoStationsSealingANewFilesFirstValuesAtOnceEndWithOneKey) {
     setDataFolder(folder.string());
     {
       People made;
+      if (tolve::testing::onServer()) made.remove();  // the data set's table, new each round
       ASSERT_EQ(made.create(), 0);
     }
     const std::string keys[2] = {(folder / "a.key").string(), (folder / "b.key").string()};

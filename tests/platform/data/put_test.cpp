@@ -154,7 +154,7 @@ TEST_F(PutTest, ProtectedFieldsAreResealedOnlyWhenNeeded) {
   EXPECT_EQ(raw("F_CARD"), sealed);  // unchanged: not sealed afresh
 
   // Stored in the clear from before: sealed at the next put although unchanged.
-  ASSERT_EQ(sqlite3_exec(f.handle(), "UPDATE rec SET F_CARD='1234 5678'", nullptr, nullptr, nullptr), SQLITE_OK);
+  tolve::testing::storedRows(f, "UPDATE {table} SET \"F_CARD\"='1234 5678'");
   ASSERT_EQ(f.getByPointer(rec), 0);
   f.Name = "Ann";
   ASSERT_EQ(f.put(), 0);

@@ -223,7 +223,12 @@ TEST_F(WriteTest, ACrashInsideATransactionLeavesNoTraceOfIt) {
   if (!tolve::testing::onServer()) {
     EXPECT_EQ(tolve::testing::storedRows(f, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
   }
-  EXPECT_EQ(addPerson(f, "after"), 2);
+  // The server's pointers taken by the rolled-back adds are not given again
+  // either (its counter is outside transactions): a gap, never a reuse.
+  if (tolve::testing::onServer())
+    EXPECT_GT(addPerson(f, "after"), 1);
+  else
+    EXPECT_EQ(addPerson(f, "after"), 2);
 }
 
 // Stations starting together on a folder without the file each create it;
