@@ -118,6 +118,18 @@ const std::string& serverConnection();  // "" on SQLite files
 const std::string& serverSchema();
 std::string serverError();  // the last useServer()'s or lost connection's reason, "" when none
 
+// This station by a name no later station takes, and whether the station a
+// name stands for is still running: what a station holds for itself in a
+// record names it, so that what a dead station held holds nothing. On the
+// data folder's files a station is a process of this machine (os/station.h);
+// on a server it is a session of the server, ended with the station (killed,
+// its machine or cable gone) even where no other station can see its machine.
+//
+//   CLAIMS.Station = data::stationName();
+//   if (!data::stationAlive(text::trimRight(CLAIMS.Station.value()))) ...   // take it over
+std::string stationName();
+bool stationAlive(std::string_view name);
+
 // A closed file keeps its connection for its next opening; this closes every
 // such connection of the process, so the next opening makes a new one (for
 // code that changes how SQLite reaches the disk, such as a test's file layer).

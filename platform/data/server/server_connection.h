@@ -123,7 +123,7 @@ class ServerConnection final : public detail::Connection {
   std::string attached_;  // the attached source's table ("" none)
   int64_t changes_ = 0;
   int64_t addedRec_ = 0;
-  std::string state_, message_;  // the last failure
+  std::string state_, message_;     // the last failure
   bool transaction_ = false;        // a transaction of ours is open
   bool lostInTransaction_ = false;  // it went with a lost session and is not ended yet
 };
