@@ -485,6 +485,23 @@ class RecordFile {
   RecordFile* attached_ = nullptr;
 };
 
+// ---- Moving a data set ---------------------------------------------------------
+
+// Copies every record of `source` into `target`, of the same record layout
+// (the same declaration), as stored: record pointers, versions and protected
+// values sealed as they are (nothing opened or sealed again), and the file's
+// key check; the target gives no pointer the source ever gave. The files may
+// be kept by different engines: an open file stays with the engine that
+// opened it, so one is opened from the data folder, the other after
+// useServer(). `target` must be open for writing and empty; the copy is one
+// transaction of it, all or nothing. 0, or the error (47 another layout, 80
+// the target not empty, 32 another station holds it).
+//
+//   data::useServer("");        MailFile from;  from.open(kReadOnly);
+//   data::useServer(conn, "office");  MailFile to;  to.create();  to.open();
+//   if (data::copyRecords(from, to) == 0 && to.records() == from.records()) ...
+int copyRecords(RecordFile& source, RecordFile& target);
+
 // ---- Read transactions ------------------------------------------------------
 
 // The reads of a scope in one read transaction of each file: one snapshot,

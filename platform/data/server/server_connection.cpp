@@ -489,6 +489,31 @@ uint64_t ServerConnection::changeCount(uint64_t generation) {
   return (n << 24) + generation + 1;
 }
 
+// ---- Record pointers given ----------------------------------------------------------------
+
+// The identity's sequence keeps the highest pointer given (also by adds rolled back).
+int64_t ServerConnection::pointersGiven() {
+  detail::Statement* s =
+      statement("SELECT coalesce(pg_sequence_last_value(pg_get_serial_sequence(?1, 'rec')::regclass), 0)");
+  if (!s) return 0;
+  s->bindText(1, table_);
+  const int64_t n = s->step() == Step::Row ? s->integer(0) : 0;
+  s->reset();
+  return n;
+}
+
+bool ServerConnection::skipPointers(int64_t highest) {
+  if (highest <= pointersGiven()) return true;
+  detail::Statement* s = statement("SELECT setval(pg_get_serial_sequence(?1, 'rec'), ?2)");
+  if (!s) return false;
+  s->bindText(1, table_);
+  s->bindInt(2, highest);
+  const bool ok = s->step() == Step::Row;
+  s->reset();
+  if (!ok) fail("COPY");
+  return ok;
+}
+
 // ---- Notes --------------------------------------------------------------------------------
 
 std::string ServerConnection::meta(const char* name) {

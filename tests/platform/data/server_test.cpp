@@ -14,6 +14,7 @@
 
 #include "fixture.h"
 #include "platform/data/server/server_connection.h"
+#include "platform/os/secret.h"
 #include "platform/values/text.h"
 
 namespace tolve::data::testing {
@@ -239,6 +240,66 @@ TEST_F(ServerTest, AServerRestartIsSurvived) {
   useServer(previous, schema);
   std::system((script + " stop " + folder).c_str());
   std::filesystem::remove(folder + ".conn");
+  ASSERT_EQ(f.open(), 0);
+}
+
+}  // namespace
+}  // namespace tolve::data::testing
+
+namespace tolve::data::testing {
+namespace {
+
+// A file moved from the data folder onto the server and back: every record
+// with its pointer and version, its protected values as sealed, and no
+// pointer the folder's file ever gave given again; a target not empty is
+// refused, nothing copied.
+TEST_F(ServerTest, AFileMovesBetweenTheFolderAndTheServerAsStored) {
+  const std::string connection = serverConnection(), schema = serverSchema();
+  ASSERT_EQ(f.close(), 0);
+  ASSERT_EQ(useServer(""), 0);
+  People folder;
+  createOpen(folder);
+  for (const char* name : {"Ann", "Bob", "Cy", "Dee"}) addPerson(folder, name, "K\xf6ln", 3, "", "12.50");
+  ASSERT_EQ(folder.getByPointer(2), 0);
+  folder.Card = "4111 1111";
+  ASSERT_EQ(folder.put(), 0);
+  ASSERT_EQ(folder.getByPointer(4), 0);
+  ASSERT_EQ(folder.erase(), 0);  // the highest pointer given is gone
+  const std::string sealed = tolve::testing::storedRows(folder, "SELECT \"F_CARD\" FROM {table} WHERE rec=2")[0];
+  ASSERT_TRUE(os::isSealed(sealed));
+
+  ASSERT_EQ(useServer(connection, schema), 0);
+  People server;
+  createOpen(server);
+  ASSERT_EQ(copyRecords(folder, server), 0) << errorText() << " " << fileErrorText();
+  EXPECT_EQ(server.records(), 3);
+  EXPECT_EQ(tolve::testing::storedRows(server, "SELECT \"F_CARD\" FROM {table} WHERE rec=2"),
+            std::vector<std::string>{sealed});
+  ASSERT_EQ(server.getByPointer(2), 0);
+  EXPECT_EQ(server.Card.trimmed(), "4111 1111");
+  EXPECT_EQ(server.City.trimmed(), "K\xf6ln");
+  ASSERT_EQ(folder.getByPointer(2), 0);
+  EXPECT_EQ(server.recordVersion(), folder.recordVersion());
+  EXPECT_EQ(copyRecords(folder, server), kUnsupported);  // not empty: nothing copied
+  EXPECT_EQ(server.records(), 3);
+  EXPECT_EQ(addPerson(server, "Eve"), 5);
+
+  // And back into a folder of its own.
+  ASSERT_EQ(useServer(""), 0);
+  const std::filesystem::path back = dir_ / "back";
+  std::filesystem::create_directory(back);
+  setDataFolder(back.string());
+  People again;
+  createOpen(again);
+  ASSERT_EQ(copyRecords(server, again), 0) << errorText() << " " << fileErrorText();
+  EXPECT_EQ(again.records(), 4);
+  EXPECT_EQ(addPerson(again, "Fay"), 6);
+  ASSERT_EQ(again.getByPointer(2), 0);
+  EXPECT_EQ(again.Card.trimmed(), "4111 1111");
+  again.close();
+  server.close();
+  setDataFolder(dir_.string());
+  ASSERT_EQ(useServer(connection, schema), 0);
   ASSERT_EQ(f.open(), 0);
 }
 
