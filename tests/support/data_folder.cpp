@@ -110,9 +110,7 @@ bool serverRun() {
 
 bool onServer() { return serverRun() && !data::serverConnection().empty(); }
 
-DataFolder::DataFolder(const std::string& tag) : dir_(tag) {
-  data::setDataFolder(dir_.path.string());
-  os::setSecretKeyFileForTesting((dir_.path / "secret.key").string());
+TestServerSchema::TestServerSchema() {
   if (!serverRun()) return;
   const char* skip = std::getenv("TOLVE_TEST_SERVER_SKIP");
   const char* connection = std::getenv("TOLVE_TEST_SERVER");
@@ -122,13 +120,13 @@ DataFolder::DataFolder(const std::string& tag) : dir_(tag) {
   else if (!connection || !*connection)
     why = "no test server: TOLVE_TEST_SERVER is not set (test.sh starts one)";
   if (why.empty()) {
-    ownSchema_ = inheritedSchema().empty();
-    schema_ = ownSchema_ ? newSchemaName() : inheritedSchema();
+    own_ = inheritedSchema().empty();
+    schema_ = own_ ? newSchemaName() : inheritedSchema();
     if (data::useServer(connection, schema_) != 0) {
       why = "the test server cannot be used: " + data::serverError();
       schema_.clear();
-      ownSchema_ = false;
-    } else if (ownSchema_) {
+      own_ = false;
+    } else if (own_) {
       ::setenv("TOLVE_TEST_SCHEMA", schema_.c_str(), 1);
     }
   }
@@ -138,15 +136,22 @@ DataFolder::DataFolder(const std::string& tag) : dir_(tag) {
         ::testing::Message();
 }
 
-DataFolder::~DataFolder() {
-  if (!schema_.empty()) {
-    const std::string connection = data::serverConnection();
-    data::useServer("");
-    if (ownSchema_) {
-      ::unsetenv("TOLVE_TEST_SCHEMA");
-      dropSchema(connection, schema_);
-    }
+TestServerSchema::~TestServerSchema() {
+  if (schema_.empty()) return;
+  const std::string connection = data::serverConnection();
+  data::useServer("");
+  if (own_) {
+    ::unsetenv("TOLVE_TEST_SCHEMA");
+    dropSchema(connection, schema_);
   }
+}
+
+DataFolder::DataFolder(const std::string& tag) : dir_(tag) {
+  data::setDataFolder(dir_.path.string());
+  os::setSecretKeyFileForTesting((dir_.path / "secret.key").string());
+}
+
+DataFolder::~DataFolder() {
   os::setSecretKeyFileForTesting("");
   data::setDataFolder("");
 }

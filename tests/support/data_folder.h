@@ -25,6 +25,24 @@ class RecordFile;
 
 namespace tolve::testing {
 
+// In a ".server" run, the data set's record files on the test server for
+// the holder's life: a fresh schema named after the test (or the one a
+// parent process's test made, inherited), dropped at the end by the test
+// that made it. Nothing in another run. Where there is no server the test is
+// reported skipped with the reason (and runs on in the data folder).
+class TestServerSchema {
+ public:
+  TestServerSchema();
+  ~TestServerSchema();
+  TestServerSchema(const TestServerSchema&) = delete;
+  TestServerSchema& operator=(const TestServerSchema&) = delete;
+  const std::string& schema() const { return schema_; }  // "" on SQLite files
+
+ private:
+  std::string schema_;
+  bool own_ = false;
+};
+
 class DataFolder {
  public:
   explicit DataFolder(const std::string& tag = "data");
@@ -34,12 +52,11 @@ class DataFolder {
 
   const std::filesystem::path& path() const { return dir_.path; }
   // The schema the record files live in on the server ("" on SQLite files).
-  const std::string& schema() const { return schema_; }
+  const std::string& schema() const { return server_.schema(); }
 
  private:
   TempDir dir_;
-  std::string schema_;
-  bool ownSchema_ = false;
+  TestServerSchema server_;
 };
 
 // What a record file stores, read or changed outside the program, as another

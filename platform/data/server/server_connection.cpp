@@ -214,7 +214,8 @@ void ServerStatement::row(detail::Row& out, const RecordFile::Impl& im, const de
 // ---- The connection -----------------------------------------------------------------------
 
 ServerConnection::ServerConnection(RecordFile::Impl& im, PGconn* c)
-    : Connection(im), schema(settings().quotedSchema), c_(c), table_(tableOf(*im.self)) {}
+    : Connection(im), schema(settings().quotedSchema), c_(c), effective_(settings().effective),
+      table_(tableOf(*im.self)) {}
 
 ServerConnection::~ServerConnection() {
   statements_.clear();
@@ -239,7 +240,7 @@ bool ServerConnection::ensureSession() {
   c_ = nullptr;
   for (auto& [sql, s] : statements_) s->prepared.clear();
   std::string why;
-  c_ = connect(why);
+  c_ = connect(why, &effective_);
   if (!c_) {
     setServerError(why);
     failedWith("08006", why);

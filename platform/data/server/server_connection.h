@@ -122,6 +122,7 @@ class ServerConnection final : public detail::Connection {
 
  private:
   PGconn* c_;
+  std::string effective_;  // the setting it was opened under (a new session is made so)
   std::string table_;
   std::map<std::string, std::unique_ptr<ServerStatement>> statements_;
   std::string attached_;  // the attached source's table ("" none)

@@ -18,6 +18,7 @@ void ProgramTest::SetUp() {
   std::filesystem::create_directories(dir_ / "data");
   temporary_.emplace(dir_ / "tmp");
   data::setDataFolder((dir_ / "data").string());
+  server_.emplace();
   ClearGlobals();
   ClearAllRecordBuffers();
   ResetRunState();
@@ -28,6 +29,7 @@ void ProgramTest::SetUp() {
 void ProgramTest::TearDown() {
   for (data::RecordFile* f : dictionary().recordFiles())
     if (f->isOpen()) f->close();
+  server_.reset();
   data::setDataFolder({});
   date::resetClock();
   temporary_.reset();

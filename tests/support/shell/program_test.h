@@ -27,6 +27,7 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/files/open_data_file.h"
+#include "tests/support/data_folder.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/temp_dir.h"
 
@@ -46,6 +47,7 @@ class ProgramTest : public ::testing::Test {
  private:
   std::optional<SettingsFolder> folder_;
   std::optional<TemporaryFolderAt> temporary_;
+  std::optional<TestServerSchema> server_;  // a ".server" run's record files on the test server
 };
 
 // ProgramTest with `registry` installed as the procedures' registry.
