@@ -130,6 +130,7 @@ class ServerConnection final : public detail::Connection {
   int64_t addedRec_ = 0;
   std::string state_, message_;     // the last failure
   bool transaction_ = false;        // a transaction of ours is open
+  bool marked_ = false;             // it holds the mark (Control::Mark)
   bool lostInTransaction_ = false;  // it went with a lost session and is not ended yet
 };
 
