@@ -181,7 +181,7 @@ TestServerSchema::TestServerSchema() {
 
 TestServerSchema::~TestServerSchema() {
   if (schema_.empty()) return;
-  const std::string connection = data::serverConnection();
+  std::string connection = data::serverConnection();  // a copy: the setting goes below
   data::useServer("");
   if (own_) {
     ::unsetenv("TOLVE_TEST_SCHEMA");

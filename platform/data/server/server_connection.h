@@ -58,7 +58,7 @@ class ServerStatement final : public detail::Statement {
   ServerConnection& c_;
   std::string sql_;
   std::vector<std::string> values_;
-  std::vector<char> isNull_, binary_;
+  std::vector<uint8_t> isNull_, binary_;
   PGresult* result_ = nullptr;
   int row_ = -1;
   int rows_ = 0;

@@ -274,7 +274,7 @@ int useServer(const std::string& connection, const std::string& schema) {
   next.schema = schema.empty() ? "tolve" : schema;
   next.quotedSchema = server::quoteIdent(next.schema);
   next.generation = server::settings().generation + 1;
-  auto refuse = [](int code, std::string why) {
+  auto refuse = [](int code, const std::string& why) {
     server::setServerError(why);
     return setError(code, {}, "SERVER", {}, why);
   };
@@ -327,7 +327,7 @@ int useServer(const std::string& connection, const std::string& schema) {
     server::setServerError({});
     return setError(kNoError);
   }
-  const Settings previous = server::settings();
+  Settings previous = server::settings();  // a copy: the setting is replaced below
   server::settingsHeld() = next;
   std::string why;
   PGconn* c = server::connect(why);
@@ -335,7 +335,7 @@ int useServer(const std::string& connection, const std::string& schema) {
     why = "The data server " + next.host + " refused the schema " + next.schema + ": " + why;
   if (!c || !why.empty()) {
     if (c) server::finish(c);
-    server::settingsHeld() = previous;
+    server::settingsHeld() = std::move(previous);
     server::settingsHeld().generation = next.generation + 1;
     return refuse(kFileSystemError, why);
   }

@@ -35,6 +35,7 @@ Station& station() {
 // A statement's single value ("" on failure or none).
 std::string valueOf(PGconn* c, const char* sql, const std::vector<std::string>& params) {
   std::vector<const char*> values;
+  values.reserve(params.size());
   for (const std::string& p : params) values.push_back(p.c_str());
   PGresult* r = PQexecParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
   std::string out;
