@@ -269,7 +269,7 @@ void ListView::paintEvent(QPaintEvent*) {
     p.setPen(pal.color(QPalette::ButtonText));
     for (size_t i = 0; i < rects.size() && static_cast<qsizetype>(i) < headers_.size(); ++i) {
       drawFitted(p, headerTextRect(static_cast<int>(i) + 1),
-                 Qt::AlignVCenter | (columns_.empty() ? Qt::AlignLeft : columns_[i].align),
+                 static_cast<int>((Qt::AlignVCenter | (columns_.empty() ? Qt::AlignLeft : columns_[i].align)).toInt()),
                  headers_[static_cast<qsizetype>(i)]);
       p.setPen(pal.color(QPalette::Mid));
       p.drawLine(rects[i].topRight(), rects[i].bottomRight());
@@ -297,7 +297,8 @@ void ListView::paintEvent(QPaintEvent*) {
       // Kept inside its cell: condensed when it needs more room, never into the next.
       p.save();
       p.setClipRect(rects[c]);
-      drawFitted(p, text, Qt::AlignVCenter | align | Qt::TextSingleLine, row.cells[static_cast<qsizetype>(c)]);
+      drawFitted(p, text, static_cast<int>((Qt::AlignVCenter | align).toInt() | Qt::TextSingleLine),
+                 row.cells[static_cast<qsizetype>(c)]);
       p.restore();
     }
   }
