@@ -181,11 +181,11 @@ TestServerSchema::TestServerSchema() {
 
 TestServerSchema::~TestServerSchema() {
   if (schema_.empty()) return;
-  std::string connection = data::serverConnection();  // a copy: the setting goes below
   data::useServer("");
   if (own_) {
     ::unsetenv("TOLVE_TEST_SCHEMA");
-    dropSchema(connection, schema_);
+    const char* connection = std::getenv("TOLVE_TEST_SERVER");  // the one useServer() took
+    dropSchema(connection ? connection : "", schema_);
   }
 }
 
