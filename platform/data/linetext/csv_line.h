@@ -63,5 +63,10 @@ constexpr int kNoField = 0, kQuotedField = 1, kPlainField = 2;
 // becomes npos), else the field's kind. A quoted field without its closing
 // quote runs to the end of the line without trailing spaces.
 int takeField(std::string_view line, size_t& pos, std::string& out);
+// As takeField, copying only where it must: `out` is the field's text as a
+// part of `line` where the line holds it as it stands (a plain field, or a
+// quoted one without a doubled quote or a quote taken in its text), else
+// `scratch`, which then holds it.
+int takeFieldView(std::string_view line, size_t& pos, std::string& scratch, std::string_view& out);
 
 }  // namespace tolve::data::csv

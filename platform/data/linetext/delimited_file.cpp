@@ -170,7 +170,13 @@ struct DelimitedFile::Text::Cursor : sqlite3_vtab_cursor {
   int64_t splitRec = 0;  // the record whose first `taken` fields `raw` holds
   size_t taken = 0;
   size_t next = 0;  // where the next field of its line starts
-  std::vector<std::string> raw;
+  // A field taken: the place of its text in the line, or (at npos) its text
+  // in `scratch`, where the line does not hold it as it stands.
+  struct Taken {
+    size_t at = 0, size = 0;
+  };
+  std::vector<Taken> raw;
+  std::vector<std::string> scratch;
 
   const std::vector<delimited::Line>& lines() const { return text->scan_.lines; }
   // The record at `at` within the bounds, or the end.
@@ -378,12 +384,30 @@ const sqlite3_module DelimitedFile::Text::kModule = [] {
       const size_t field = static_cast<size_t>(column - 2);
       if (c.splitRec != c.rec) {
         c.raw.resize(text.widths_.size());
+        c.scratch.resize(text.widths_.size());
         c.splitRec = c.rec;
         c.taken = c.next = 0;
       }
       // The line is split only as far as the fields read: a list shows a few.
-      for (; c.taken <= field; ++c.taken) delimited::takeNextField(bytes, c.next, c.raw[c.taken]);
-      std::string value = c.raw[field];
+      for (; c.taken <= field; ++c.taken) {
+        std::string& scratch = c.scratch[c.taken];
+        const std::string_view f = delimited::nextFieldView(bytes, c.next, scratch);
+        c.raw[c.taken] = f.empty() ? Cursor::Taken{}
+                         : f.data() == scratch.data()
+                             ? Cursor::Taken{std::string_view::npos, 0}
+                             : Cursor::Taken{static_cast<size_t>(f.data() - bytes.data()), f.size()};
+      }
+      const Cursor::Taken& taken = c.raw[field];
+      const std::string_view raw =
+          taken.at == std::string_view::npos ? std::string_view(c.scratch[field]) : bytes.substr(taken.at, taken.size);
+      if (text::isAscii(raw)) {
+        // Plain ASCII (most text) is its own stored text: cut to the field's
+        // width, without trailing blanks.
+        const std::string_view value = text::trimRight(raw.substr(0, text.widths_[field]));
+        sqlite3_result_text64(ctx, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        return SQLITE_OK;
+      }
+      std::string value(raw);
       delimited::toFieldText(value, text.scan_.utf8, text.widths_[field]);
       // The mirror holds text as every record file does at rest (UTF-8).
       std::string stored;
