@@ -28,6 +28,16 @@ int takeField(std::string_view line, size_t& pos, std::string& out) {
 int takeFieldView(std::string_view line, size_t& pos, std::string& scratch, std::string_view& field) {
   field = {};
   if (pos == std::string_view::npos) return kNoField;
+  // Most fields are quoted and closed by a quote right before the comma:
+  // their text is the line's.
+  if (pos < line.size() && line[pos] == '"') {
+    const size_t q = line.find('"', pos + 1);
+    if (q != std::string_view::npos && q + 1 < line.size() && line[q + 1] == ',') {
+      field = line.substr(pos + 1, q - pos - 1);
+      pos = q + 2;
+      return kQuotedField;
+    }
+  }
   // The line without its trailing spaces (a line held in a record is padded).
   size_t end = line.find_last_not_of(' ');
   end = end == std::string_view::npos ? 0 : end + 1;
@@ -47,18 +57,6 @@ int takeFieldView(std::string_view line, size_t& pos, std::string& scratch, std:
     return kPlainField;
   }
   size_t i = pos + 1;
-  // Most quoted fields end at their first quote: their text is the line's.
-  if (const size_t q = line.find('"', i); q != std::string_view::npos && q < end) {
-    size_t j = q + 1;
-    if (j >= end || line[j] != '"') {
-      while (j < end && line[j] == ' ') ++j;
-      if (j >= end || line[j] == ',') {
-        field = line.substr(i, q - i);
-        pos = j >= end ? end : j + 1;
-        return kQuotedField;
-      }
-    }
-  }
   std::string& out = scratch;
   out.clear();
   const auto done = [&](int kind) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -147,6 +148,20 @@ class DelimitedFile::Text : public RecordFile::Backing {
   bool swept_ = false;             // an earlier version's copies were looked for
   std::string declaration_;        // the table's columns
   std::vector<size_t> widths_;     // each field's width
+  mutable size_t askedLine_ = 0;   // the line of the record recordBytes() was last asked for
+  // The versions of lines read lately (a list reads its page again and
+  // again), each by the line's start and good for one generation.
+  struct KnownVersion {
+    uint64_t generation = 0;
+    int64_t start = -1, version = 0;
+  };
+  mutable std::array<KnownVersion, 64> versions_{};
+  int64_t versionOf(const delimited::Line& line, std::string_view bytes) const {
+    KnownVersion& known = versions_[(static_cast<uint64_t>(line.start) * 0x9E3779B97F4A7C15ull) >> 58];
+    if (known.start != line.start || known.generation != generation_)
+      known = {generation_, line.start, lineVersion(bytes)};
+    return known.version;
+  }
   struct Counted {
     uint64_t generation = 0;
     int64_t at = 0, line = 1;
@@ -379,7 +394,7 @@ const sqlite3_module DelimitedFile::Text::kModule = [] {
     if (column == 0) {
       sqlite3_result_int64(ctx, c.rec);
     } else if (column == 1) {
-      sqlite3_result_int64(ctx, lineVersion(bytes));
+      sqlite3_result_int64(ctx, text.versionOf(line, bytes));
     } else {
       const size_t field = static_cast<size_t>(column - 2);
       if (c.splitRec != c.rec) {
@@ -591,9 +606,16 @@ int64_t DelimitedFile::Text::fileBytes(RecordFile& file) {
 
 int64_t DelimitedFile::Text::recordBytes(int64_t rec) const {
   const auto& lines = scan_.lines;
-  const auto it = std::lower_bound(lines.begin(), lines.end(), rec - 1,
-                                   [](const delimited::Line& l, int64_t start) { return l.start < start; });
-  return it != lines.end() && it->start == rec - 1 ? it->next - it->start : 0;
+  // A list asks in file order: most often the line after the one asked last.
+  size_t at = askedLine_ + 1;
+  if (at >= lines.size() || lines[at].start != rec - 1) {
+    const auto it = std::lower_bound(lines.begin(), lines.end(), rec - 1,
+                                     [](const delimited::Line& l, int64_t start) { return l.start < start; });
+    if (it == lines.end() || it->start != rec - 1) return 0;
+    at = static_cast<size_t>(it - lines.begin());
+  }
+  askedLine_ = at;
+  return lines[at].next - lines[at].start;
 }
 
 // ---- Writing -----------------------------------------------------------------------------
