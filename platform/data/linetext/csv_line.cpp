@@ -28,16 +28,7 @@ int takeField(std::string_view line, size_t& pos, std::string& out) {
 int takeFieldView(std::string_view line, size_t& pos, std::string& scratch, std::string_view& field) {
   field = {};
   if (pos == std::string_view::npos) return kNoField;
-  // Most fields are quoted and closed by a quote right before the comma:
-  // their text is the line's.
-  if (pos < line.size() && line[pos] == '"') {
-    const size_t q = line.find('"', pos + 1);
-    if (q != std::string_view::npos && q + 1 < line.size() && line[q + 1] == ',') {
-      field = line.substr(pos + 1, q - pos - 1);
-      pos = q + 2;
-      return kQuotedField;
-    }
-  }
+  if (takeClosedField(line, pos, field)) return kQuotedField;
   // The line without its trailing spaces (a line held in a record is padded).
   size_t end = line.find_last_not_of(' ');
   end = end == std::string_view::npos ? 0 : end + 1;

@@ -406,7 +406,8 @@ const sqlite3_module DelimitedFile::Text::kModule = [] {
       // The line is split only as far as the fields read: a list shows a few.
       for (; c.taken <= field; ++c.taken) {
         std::string& scratch = c.scratch[c.taken];
-        const std::string_view f = delimited::nextFieldView(bytes, c.next, scratch);
+        std::string_view f;
+        if (!csv::takeClosedField(bytes, c.next, f)) f = delimited::nextFieldView(bytes, c.next, scratch);
         c.raw[c.taken] = f.empty() ? Cursor::Taken{}
                          : f.data() == scratch.data()
                              ? Cursor::Taken{std::string_view::npos, 0}
