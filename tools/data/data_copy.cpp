@@ -538,6 +538,7 @@ bool copyDataSet(const Place& from, const Place& to, std::vector<std::string>& l
   data::setDataFolder(caller.folder);
   if (!done) {
     log.clear();
+    if (!error.empty() && error.back() == '.') error.pop_back();
     error += ". Nothing was copied: " + to.describe() + " is as it was.";
   }
   return done;
