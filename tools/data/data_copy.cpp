@@ -16,6 +16,7 @@
 #include "platform/data/storage.h"
 #include "platform/os/secret.h"
 #include "platform/values/text.h"
+#include "shell/claims/claims.h"
 #include "shell/dictionary/dictionary.h"
 
 namespace tolve::datatool {
@@ -421,11 +422,19 @@ class Copy {
       error = from_.describe() + " holds no data file";
       return false;
     }
-    for (RecordFile* f : copied_) {
+    for (RecordFile* f : copied_)
       if (f->open() != data::kNoError) {
         error = lastError(*f, "cannot open");
         return false;
       }
+    // The record a numbered form added as it opened, at a station that then
+    // ended, goes first, as at a station's start: its hold is not copied, so
+    // on the target nothing would ever take it away.
+    for (const std::string& label : FilesWithAbandonedNumberedRecords())
+      for (RecordFile* f : copied_)
+        if (upper(f->label()) == upper(label)) DropAbandonedNumberedRecords(*f);
+    CloseNumberedClaims();
+    for (RecordFile* f : copied_) {
       // Held for the whole copy: no station writes what is being copied.
       if (f->lock(kLockSeconds) != data::kNoError) {
         error = lastError(*f, "another station is writing") + "; stop every station first";

@@ -18,7 +18,8 @@
 // (a station writing meanwhile waits, then reports the file locked). The
 // web cart's order-form file is no data file of the set and stays where it
 // is; the claims of print runs (none while the stations are stopped) are not
-// copied.
+// copied, and a record a numbered form added as it opened at a station that
+// then ended (never saved) is taken away first, as a station's start would.
 //
 //   const auto folder = datatool::Place::inFolder("/srv/tolve/data");
 //   const auto server = datatool::Place::onServerAt("service=tolve", "tolve");

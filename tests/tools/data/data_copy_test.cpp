@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/os/secret.h"
+#include "shell/claims/claims.h"
 #include "tests/support/server_schema.h"
 #include "tests/support/shell/program_test.h"
 #include "tools/data/data_copy.h"
@@ -94,9 +95,20 @@ TEST_F(DataTool, AFolderGoesToTheServerAndBackWholeWithItsSecretsSealed) {
               SQLITE_OK);
     sqlite3_close(db);
   }
+  // A check a form numbered as it opened at a station that ended without saving it.
+  const std::vector<int64_t> unsaved = addRecords(CHECKS, std::vector<int>{1}, [](int) {});
+  ASSERT_TRUE(HoldNumberedRecord(CHECKS, unsaved[0]));
+  CloseNumberedClaims();
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dataPath("CLAIMS.TPS").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE rec SET F_STATION = '999999999:1'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
   std::string error;
   ASSERT_TRUE(copy(folder(dir_ / "data"), server(), error)) << error;
   EXPECT_NE(std::find(log_.begin(), log_.end(), "MAIL.TPS: 3 records"), log_.end());
+  EXPECT_NE(std::find(log_.begin(), log_.end(), "CHECKS.TPS: 1 records"), log_.end());
 
   // On the server: the same pointers, and no clear secret anywhere.
   EXPECT_EQ(schema_.query("SELECT rec FROM " + schema_.table("MAIL.TPS") + " ORDER BY rec"),
