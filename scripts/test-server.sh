@@ -3,6 +3,7 @@
 #
 #   scripts/test-server.sh start <folder>   # prints the libpq connection string
 #   scripts/test-server.sh stop <folder>    # stops it and removes the folder
+#   scripts/test-server.sh restart <folder> # stops it and starts it again (a server restart)
 #
 # The cluster lives in <folder> (made; it must not exist or be empty): made by
 # initdb as an unprivileged user (the postgres user when run as root), its
@@ -11,7 +12,7 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 start|stop <folder>" >&2
+  echo "usage: $0 start|stop|restart <folder>" >&2
   exit 2
 }
 [ $# -eq 2 ] || usage
@@ -53,6 +54,10 @@ case "$action" in
       { cat "$folder/server.log" >&2; exit 1; }
     as_owner "$bindir/createdb" -h "$folder" -U tolve tolve
     echo "host=$folder user=tolve dbname=tolve"
+    ;;
+  restart)
+    as_owner "$bindir/pg_ctl" -D "$folder/cluster" -l "$folder/server.log" -m fast -w -t 60 restart \
+      -o "-c listen_addresses='' -k $folder -c fsync=off -c max_connections=200" >/dev/null
     ;;
   stop)
     if [ -n "$bindir" ] && [ -d "$folder/cluster" ]; then

@@ -118,6 +118,18 @@ const std::string& serverConnection();  // "" on SQLite files
 const std::string& serverSchema();
 std::string serverError();  // the last useServer()'s or lost connection's reason, "" when none
 
+// This station by a name no later station takes, and whether the station a
+// name stands for is still running: what a station holds for itself in a
+// record names it, so that what a dead station held holds nothing. On the
+// data folder's files a station is a process of this machine (os/station.h);
+// on a server it is a session of the server, ended with the station (killed,
+// its machine or cable gone) even where no other station can see its machine.
+//
+//   CLAIMS.Station = data::stationName();
+//   if (!data::stationAlive(text::trimRight(CLAIMS.Station.value()))) ...   // take it over
+std::string stationName();
+bool stationAlive(std::string_view name);
+
 // A closed file keeps its connection for its next opening; this closes every
 // such connection of the process, so the next opening makes a new one (for
 // code that changes how SQLite reaches the disk, such as a test's file layer).
@@ -472,6 +484,23 @@ class RecordFile {
   int64_t lastRecordBytes_ = 0;
   RecordFile* attached_ = nullptr;
 };
+
+// ---- Moving a data set ---------------------------------------------------------
+
+// Copies every record of `source` into `target`, of the same record layout
+// (the same declaration), as stored: record pointers, versions and protected
+// values sealed as they are (nothing opened or sealed again), and the file's
+// key check; the target gives no pointer the source ever gave. The files may
+// be kept by different engines: an open file stays with the engine that
+// opened it, so one is opened from the data folder, the other after
+// useServer(). `target` must be open for writing and empty; the copy is one
+// transaction of it, all or nothing. 0, or the error (47 another layout, 80
+// the target not empty, 32 another station holds it).
+//
+//   data::useServer("");        MailFile from;  from.open(kReadOnly);
+//   data::useServer(conn, "office");  MailFile to;  to.create();  to.open();
+//   if (data::copyRecords(from, to) == 0 && to.records() == from.records()) ...
+int copyRecords(RecordFile& source, RecordFile& target);
 
 // ---- Read transactions ------------------------------------------------------
 

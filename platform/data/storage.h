@@ -155,6 +155,15 @@ class Connection {
   virtual int copyFrom(RecordFile& source, const RecordFile::CopyColumns& plan, int64_t after, int64_t upTo,
                        int64_t& added) = 0;
 
+  // -- Moving a data set between engines (copyRecords) --
+  // What an INSERT naming rec and ver (then every field's column) needs after
+  // its column list for the engine to take the given record pointer ("" for most).
+  virtual std::string givenPointer() const { return {}; }
+  // The highest record pointer ever given (0: none), and no pointer up to
+  // `highest` given anymore; false when that failed (the error is set).
+  virtual int64_t pointersGiven() = 0;
+  virtual bool skipPointers(int64_t highest) = 0;
+
   // -- The file's own notes (format, layout, keys, key check) --
   virtual std::string meta(const char* name) = 0;  // "" when none
   // Adds a note unless one of that name is there (inside the write's transaction, if any).

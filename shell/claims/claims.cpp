@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "platform/data/error.h"
-#include "platform/os/station.h"
 #include "platform/values/text.h"
 #include "shell/writes/record_writes.h"
 
@@ -78,7 +77,7 @@ bool RecordClaims::claim(int64_t pointer) {
   if (std::find(held_.begin(), held_.end(), pointer) != held_.end()) return true;
   File& f = *file_;
   if (!openFile()) return false;
-  const std::string me = os::StationName();
+  const std::string me = data::stationName();
   f.clear();
   f.Label = label_;
   f.Pointer = static_cast<int32_t>(pointer);
@@ -92,7 +91,7 @@ bool RecordClaims::claim(int64_t pointer) {
       error_ = data::errorText();
       return false;
     }
-    if (os::StationAlive(text::trimRight(f.Station.value()))) return false;
+    if (data::stationAlive(text::trimRight(f.Station.value()))) return false;
     f.Station = me;
     rc = f.put();  // another claimant taking it over at the same moment makes this fail
     if (rc != 0) return false;
@@ -112,7 +111,7 @@ void RecordClaims::releaseAll() {
     f.close();
     return;
   }
-  const std::string me = os::StationName();
+  const std::string me = data::stationName();
   auto release = [&] {
     for (int64_t pointer : held_) {
       f.clear();
@@ -211,7 +210,7 @@ bool HeldByAnotherRun(const data::RecordFile& file, int64_t pointer) {
   f.Pointer = static_cast<int32_t>(pointer);
   if (f.get(f.Claimed) != 0) return false;
   const std::string station(text::trimRight(f.Station.value()));
-  return station != os::StationName() && os::StationAlive(station);
+  return station != data::stationName() && data::stationAlive(station);
 }
 
 bool HoldNumberedRecord(const data::RecordFile& file, int64_t pointer) {
@@ -223,10 +222,10 @@ bool HoldNumberedRecord(const data::RecordFile& file, int64_t pointer) {
   f.clear();
   f.Label = numberedLabel(file.label());
   f.Pointer = static_cast<int32_t>(pointer);
-  f.Station = os::StationName();
+  f.Station = data::stationName();
   int rc = f.add();
   if (rc == data::kDuplicateKey && f.get(f.Claimed) == 0) {
-    f.Station = os::StationName();
+    f.Station = data::stationName();
     rc = f.put();
   }
   return rc == 0;
@@ -240,7 +239,7 @@ void ReleaseNumberedRecord(const data::RecordFile& file, int64_t pointer) {
   f.clear();
   f.Label = numberedLabel(file.label());
   f.Pointer = static_cast<int32_t>(pointer);
-  if (f.get(f.Claimed) == 0 && text::trimRight(f.Station.value()) == os::StationName()) f.erase();
+  if (f.get(f.Claimed) == 0 && text::trimRight(f.Station.value()) == data::stationName()) f.erase();
 }
 
 namespace {
@@ -252,7 +251,7 @@ std::vector<std::pair<std::string, int64_t>> abandoned(ClaimsFile& f) {
   while (f.next() == 0) {
     const std::string label(text::trimRight(f.Label.value()));
     if (label.empty() || label.front() != '+') continue;
-    if (os::StationAlive(text::trimRight(f.Station.value()))) continue;
+    if (data::stationAlive(text::trimRight(f.Station.value()))) continue;
     out.emplace_back(label.substr(1), f.Pointer.value());
   }
   return out;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -38,7 +39,7 @@ std::string newSchemaName() {
 void dropSchema(const std::string& connection, const std::string& schema) {
   PGconn* c = PQconnectdb(connection.c_str());
   if (PQstatus(c) == CONNECTION_OK) {
-    PQclear(PQexec(c, "SET lock_timeout = 5000"));
+    PQclear(PQexec(c, "SET lock_timeout = 5000; SET client_min_messages = warning"));
     std::string quoted = "\"";
     for (char ch : schema) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
     PQclear(PQexec(c, ("DROP SCHEMA IF EXISTS " + quoted + "\" CASCADE").c_str()));
@@ -47,6 +48,60 @@ void dropSchema(const std::string& connection, const std::string& schema) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string replaced(std::string sql, const std::string& name, const std::string& by) {
+  for (size_t at = sql.find(name); at != std::string::npos; at = sql.find(name, at + by.size()))
+    sql.replace(at, name.size(), by);
+  return sql;
+}
+
+std::string quoted(const std::string& name) {
+  std::string out = "\"";
+  for (char ch : name) out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+  return out + "\"";
+}
+
+}  // namespace
+
+std::vector<std::string> storedRows(data::RecordFile& file, const std::string& sql) {
+  std::vector<std::string> rows;
+  if (!data::serverConnection().empty()) {
+    const std::string schema = quoted(data::serverSchema());
+    const std::string query = replaced(
+        replaced(sql, "{table}", schema + "." + quoted(file.storageName())), "{notes}",
+        "(SELECT name, value FROM " + schema + ".\"tolve$notes\" WHERE tbl='" + file.storageName() + "') AS notes");
+    PGconn* c = PQconnectdb(std::getenv("TOLVE_TEST_SERVER"));
+    PGresult* r = PQexec(c, query.c_str());
+    const ExecStatusType st = PQresultStatus(r);
+    EXPECT_TRUE(st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) << query << ": " << PQerrorMessage(c);
+    if (st == PGRES_TUPLES_OK)
+      for (int i = 0; i < PQntuples(r); ++i) rows.emplace_back(PQgetvalue(r, i, 0));
+    PQclear(r);
+    PQfinish(c);
+    return rows;
+  }
+  const std::string query = replaced(replaced(sql, "{table}", "rec"), "{notes}", "meta");
+  sqlite3* own = nullptr;
+  sqlite3* db = file.handle();
+  if (!db) {
+    EXPECT_EQ(sqlite3_open_v2(file.path().c_str(), &own, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    db = own;
+  }
+  sqlite3_stmt* s = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, query.c_str(), -1, &s, nullptr), SQLITE_OK) << query << ": " << sqlite3_errmsg(db);
+  int rc = SQLITE_ROW;
+  while (s && (rc = sqlite3_step(s)) == SQLITE_ROW)
+    rows.emplace_back(sqlite3_column_type(s, 0) == SQLITE_NULL
+                          ? std::string()
+                          : std::string(static_cast<const char*>(sqlite3_column_blob(s, 0)),
+                                        static_cast<size_t>(sqlite3_column_bytes(s, 0))));
+  EXPECT_EQ(rc, SQLITE_DONE) << query;
+  sqlite3_finalize(s);
+  if (own) sqlite3_close(own);
+  return rows;
+}
 
 bool serverRun() {
   const char* engine = std::getenv("TOLVE_TEST_ENGINE");

@@ -15,8 +15,13 @@
 //   if (tolve::testing::onServer()) GTEST_SKIP() << "SQLite's own";  // WAL, file modes, kept connections ...
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
+
+namespace tolve::data {
+class RecordFile;
+}
 
 namespace tolve::testing {
 
@@ -36,6 +41,16 @@ class DataFolder {
   std::string schema_;
   bool ownSchema_ = false;
 };
+
+// What a record file stores, read or changed outside the program, as another
+// tool would: through SQLite on the file (its open connection, else the file
+// itself), or through a plain libpq session of its own on the server. `sql`
+// names the file's record table {table} and its notes (name, value) {notes};
+// the first column of each row comes back as the stored text (UTF-8). A
+// statement that fails fails the test.
+//
+//   storedRows(f, "SELECT F_CARD FROM {table} WHERE rec=1");   // {"\x01sealed..."}
+std::vector<std::string> storedRows(data::RecordFile& file, const std::string& sql);
 
 // The record files live on the test server (a ".server" run with a server).
 bool onServer();

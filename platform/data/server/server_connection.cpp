@@ -61,15 +61,15 @@ void decodeBytea(const char* s, size_t n, std::string& out) {
 }
 
 // SQLSTATE classes of a lost session and of a lock not had in time.
-bool isConnectionState(const std::string& state) { return state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03"; }
+bool isConnectionState(const std::string& state) {
+  return state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03";
+}
 
 }  // namespace
 
 ServerConnection& serverConnection(const RecordFile::Impl& im) { return static_cast<ServerConnection&>(*im.conn); }
 
-std::string tableOf(const RecordFile& file) {
-  return settings().quotedSchema + "." + quoteIdent(file.storageName());
-}
+std::string tableOf(const RecordFile& file) { return settings().quotedSchema + "." + quoteIdent(file.storageName()); }
 
 // ---- Statements ---------------------------------------------------------------------------
 
@@ -284,8 +284,11 @@ detail::Statement* ServerConnection::statement(const std::string& sql) {
   }
   int params = 0;
   auto made = std::make_unique<ServerStatement>(*this, numberedSql(sql, params), params);
-  // Prepared now, so that a statement the server refuses is known at once.
-  if (!ensureSession() || !prepare(*made)) {
+  // Prepared now, so that a statement the server refuses is known at once;
+  // outside a transaction, again on a new session when the session was lost.
+  bool ready = ensureSession() && prepare(*made);
+  if (!ready && c_ && PQstatus(c_) != CONNECTION_OK && !inTransaction()) ready = ensureSession() && prepare(*made);
+  if (!ready) {
     fail("PREPARE");
     return nullptr;
   }
@@ -406,7 +409,8 @@ bool ServerConnection::control(Control c, int waitMillis) {
       failedWith("08006", "the transaction was ended by the loss of the connection: nothing of it was stored");
       return false;
     }
-    if (c == Control::Begin || c == Control::BeginImmediate) lostInTransaction_ = false;
+    if (c == Control::Begin || c == Control::BeginImmediate)
+      lostInTransaction_ = false;
     else {
       failedWith("08006", "the transaction was ended by the loss of the connection");
       return false;
@@ -485,6 +489,31 @@ uint64_t ServerConnection::changeCount(uint64_t generation) {
   return (n << 24) + generation + 1;
 }
 
+// ---- Record pointers given ----------------------------------------------------------------
+
+// The identity's sequence keeps the highest pointer given (also by adds rolled back).
+int64_t ServerConnection::pointersGiven() {
+  detail::Statement* s =
+      statement("SELECT coalesce(pg_sequence_last_value(pg_get_serial_sequence(?1, 'rec')::regclass), 0)");
+  if (!s) return 0;
+  s->bindText(1, table_);
+  const int64_t n = s->step() == Step::Row ? s->integer(0) : 0;
+  s->reset();
+  return n;
+}
+
+bool ServerConnection::skipPointers(int64_t highest) {
+  if (highest <= pointersGiven()) return true;
+  detail::Statement* s = statement("SELECT setval(pg_get_serial_sequence(?1, 'rec'), ?2)");
+  if (!s) return false;
+  s->bindText(1, table_);
+  s->bindInt(2, highest);
+  const bool ok = s->step() == Step::Row;
+  s->reset();
+  if (!ok) fail("COPY");
+  return ok;
+}
+
 // ---- Notes --------------------------------------------------------------------------------
 
 std::string ServerConnection::meta(const char* name) {
@@ -539,8 +568,8 @@ int ServerConnection::copyFrom(RecordFile& source, const RecordFile::CopyColumns
   }
   const std::string ptr = file.column(*plan.pointer), val = file.column(*plan.copied);
   const std::string range = " FROM " + attached_ + " WHERE rec>?1 AND rec<=?2";
-  const std::string update = "UPDATE " + table_ + " AS t SET " + val + "=s.v, ver=t.ver+1 FROM (SELECT rec, " +
-                             value + " AS v" + range + ") AS s WHERE t." + ptr + "=s.rec" + match + " AND t." + val +
+  const std::string update = "UPDATE " + table_ + " AS t SET " + val + "=s.v, ver=t.ver+1 FROM (SELECT rec, " + value +
+                             " AS v" + range + ") AS s WHERE t." + ptr + "=s.rec" + match + " AND t." + val +
                              " IS DISTINCT FROM s.v";
   std::string insert = "INSERT INTO " + table_ + "(" + columns + ptr + "," + val + ") SELECT " + params + "src.rec," +
                        value + " FROM " + attached_ + " AS src WHERE src.rec>?1 AND src.rec<=?2";

@@ -93,6 +93,10 @@ class ServerConnection final : public detail::Connection {
   int copyFrom(RecordFile& source, const RecordFile::CopyColumns& plan, int64_t after, int64_t upTo,
                int64_t& added) override;
 
+  std::string givenPointer() const override { return " OVERRIDING SYSTEM VALUE"; }
+  int64_t pointersGiven() override;
+  bool skipPointers(int64_t highest) override;
+
   std::string meta(const char* name) override;
   void addMeta(const char* name, const std::string& value) override;
 
@@ -123,7 +127,7 @@ class ServerConnection final : public detail::Connection {
   std::string attached_;  // the attached source's table ("" none)
   int64_t changes_ = 0;
   int64_t addedRec_ = 0;
-  std::string state_, message_;  // the last failure
+  std::string state_, message_;     // the last failure
   bool transaction_ = false;        // a transaction of ours is open
   bool lostInTransaction_ = false;  // it went with a lost session and is not ended yet
 };

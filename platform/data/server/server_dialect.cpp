@@ -192,7 +192,8 @@ std::string ServerConnection::condition(const std::string& sql, bool) const {
         if (tokens[after].kind == Kind::Close && --depth == 0) break;
       }
     }
-    const bool exact = after + 2 < tokens.size() && isWord(tokens[after + 1], "COLLATE") && isWord(tokens[after + 2], "BINARY");
+    const bool exact =
+        after + 2 < tokens.size() && isWord(tokens[after + 1], "COLLATE") && isWord(tokens[after + 2], "BINARY");
     if (exact) {
       binary[after + 2] = true;
       continue;
@@ -225,8 +226,9 @@ std::string ServerConnection::condition(const std::string& sql, bool) const {
     auto joins = [&](size_t k) {
       return isWord(tokens[k], "AND") || isWord(tokens[k], "OR") || isWord(tokens[k], "NOT");
     };
-    const bool opens = i == 0 || joins(i - 1) ||
-                       (tokens[i - 1].kind == Kind::Open && (i == 1 || tokens[i - 2].kind == Kind::Open || joins(i - 2)));
+    const bool opens =
+        i == 0 || joins(i - 1) ||
+        (tokens[i - 1].kind == Kind::Open && (i == 1 || tokens[i - 2].kind == Kind::Open || joins(i - 2)));
     if (t.kind == Kind::Number && opens &&
         (i + 1 == tokens.size() || tokens[i + 1].kind == Kind::Close || isWord(tokens[i + 1], "AND") ||
          isWord(tokens[i + 1], "OR")))

@@ -50,8 +50,8 @@ std::string keyColumns(const RecordFile::Impl& im, const Key& key, const std::st
     if (i) sql += ",";
     const size_t field = static_cast<size_t>(key.fieldIndexes()[i]);
     const std::string& column = im.columns[field];
-    sql += detail::isTextField(file.fields()[field]) ? "(" + schema + ".tolve_key(" + column + ") COLLATE \"C\")"
-                                                     : column;
+    sql +=
+        detail::isTextField(file.fields()[field]) ? "(" + schema + ".tolve_key(" + column + ") COLLATE \"C\")" : column;
     if (key.components()[i].descending) sql += " DESC";
   }
   if (!key.isUnique()) sql += ",rec";
@@ -69,8 +69,8 @@ Schema schemaOf(RecordFile& file, RecordFile::Impl& im) {
   im.resolve();
   Schema s;
   const std::string table = tableOf(file);
-  s.table = "CREATE TABLE " + table +
-            " (rec bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, ver bigint NOT NULL DEFAULT 1";
+  s.table =
+      "CREATE TABLE " + table + " (rec bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, ver bigint NOT NULL DEFAULT 1";
   for (const Field& f : file.fields()) s.table += ", " + im.columns[static_cast<size_t>(f.index)] + " " + columnType(f);
   s.table += ")";
   for (Key* key : file.keys()) {
@@ -130,10 +130,17 @@ bool look(ServerConnection& c, RecordFile& file, const Schema& schema, Found& ou
   const std::string notes = c.schema + ".\"tolve$notes\"";
   if (!query(c,
              "SELECT (SELECT count(*) FROM pg_tables WHERE schemaname=?1 AND tablename=?2)::text,"
-             " (SELECT value FROM " + notes + " WHERE tbl=?2 AND name='format'),"
-             " (SELECT value FROM " + notes + " WHERE tbl=?2 AND name='layout'),"
-             " (SELECT value FROM " + notes + " WHERE tbl=?2 AND name='keys'),"
-             " (SELECT count(*) FROM pg_indexes WHERE schemaname=?1 AND tablename=?2 AND indexname = ANY(?3::text[]))::text",
+             " (SELECT value FROM " +
+                 notes +
+                 " WHERE tbl=?2 AND name='format'),"
+                 " (SELECT value FROM " +
+                 notes +
+                 " WHERE tbl=?2 AND name='layout'),"
+                 " (SELECT value FROM " +
+                 notes +
+                 " WHERE tbl=?2 AND name='keys'),"
+                 " (SELECT count(*) FROM pg_indexes WHERE schemaname=?1 AND tablename=?2 AND indexname = "
+                 "ANY(?3::text[]))::text",
              {settings().schema, file.storageName(), names}, row) ||
       row.size() < 5)
     return false;
@@ -190,7 +197,8 @@ class SchemaFile final : public detail::FileNotes {
   SchemaFile(ServerConnection& c, std::string table) : c_(c), table_(std::move(table)) {}
   std::string meta(const char* name) override {
     std::vector<std::string> row;
-    if (!query(c_, "SELECT value FROM " + c_.schema + ".\"tolve$notes\" WHERE tbl=?1 AND name=?2", {table_, name}, row) ||
+    if (!query(c_, "SELECT value FROM " + c_.schema + ".\"tolve$notes\" WHERE tbl=?1 AND name=?2", {table_, name},
+               row) ||
         row.empty())
       return {};
     return row[0];
@@ -257,8 +265,9 @@ class ServerEngine final : public detail::Engine {
     const std::string notes = c->schema + ".\"tolve$notes\"";
     std::vector<std::string> steps = {schema.table};
     for (const std::string& index : schema.indexes) steps.push_back(index);
-    steps.push_back("CREATE TRIGGER " + quoteIdent(table + "$count") + " AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " +
-                    tableOf(file) + " FOR EACH STATEMENT EXECUTE FUNCTION " + c->schema + ".\"tolve$bump\"()");
+    steps.push_back("CREATE TRIGGER " + quoteIdent(table + "$count") +
+                    " AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + tableOf(file) +
+                    " FOR EACH STATEMENT EXECUTE FUNCTION " + c->schema + ".\"tolve$bump\"()");
     steps.push_back("INSERT INTO " + c->schema + ".\"tolve$counts\"(tbl) VALUES(" + quoteLiteral(table) +
                     ") ON CONFLICT (tbl) DO UPDATE SET n = " + c->schema + ".\"tolve$counts\".n + 1");
     steps.push_back("DELETE FROM " + notes + " WHERE tbl=" + quoteLiteral(table));
@@ -329,8 +338,7 @@ class ServerEngine final : public detail::Engine {
     PQclear(r);
     if (!exists) return setError(kFileNotFound, file.label(), "REMOVE");
     if (!c->exec("BEGIN") || !c->exec("DROP TABLE " + tableOf(file)) ||
-        !c->exec("DELETE FROM " + c->schema + ".\"tolve$notes\" WHERE tbl=" + table) ||
-        !c->exec("COMMIT")) {
+        !c->exec("DELETE FROM " + c->schema + ".\"tolve$notes\" WHERE tbl=" + table) || !c->exec("COMMIT")) {
       const int code = failed(*c, file, "REMOVE");
       c->exec("ROLLBACK");
       return code == kFileSystemError ? kAccessDenied : code;
@@ -345,8 +353,8 @@ class ServerEngine final : public detail::Engine {
     std::unique_ptr<ServerConnection> c = connectFile(lister, "OPEN");
     if (!c) return;
     std::vector<std::string> tables;
-    if (detail::Statement* s = c->statement(
-            "SELECT tablename FROM pg_tables WHERE schemaname=?1 AND tablename NOT LIKE 'tolve$%' ORDER BY tablename")) {
+    if (detail::Statement* s = c->statement("SELECT tablename FROM pg_tables WHERE schemaname=?1 AND tablename NOT "
+                                            "LIKE 'tolve$%' ORDER BY tablename")) {
       s->bindText(1, settings().schema);
       std::string name;
       while (s->step() == Step::Row) {

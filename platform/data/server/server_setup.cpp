@@ -209,7 +209,8 @@ PGconn* connect(std::string& why) {
     return nullptr;
   }
   // The server's notices are no messages of the program's.
-  PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      c, [](void*, const char*) {}, nullptr);
   std::string failed;
   if (PQsetClientEncoding(c, "UTF8") != 0 ||
       !run(c, "SET lock_timeout = " + std::to_string(detail::kLockWaitMillis), &failed)) {

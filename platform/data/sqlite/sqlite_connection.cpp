@@ -366,6 +366,26 @@ void SqliteConnection::setFullScan(bool on) {
   if (!im_.backing) setCache(db_, on);
 }
 
+// ---- Record pointers given ------------------------------------------------------------------
+
+// AUTOINCREMENT keeps the highest pointer ever given in sqlite_sequence.
+int64_t SqliteConnection::pointersGiven() {
+  const int64_t n = pragmaNumber("SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name='rec'), 0)");
+  return n < 0 ? 0 : n;
+}
+
+bool SqliteConnection::skipPointers(int64_t highest) {
+  for (const char* sql : {"UPDATE sqlite_sequence SET seq=?1 WHERE name='rec' AND seq<?1",
+                          "INSERT INTO sqlite_sequence(name, seq) SELECT 'rec', ?1 WHERE NOT EXISTS "
+                          "(SELECT 1 FROM sqlite_sequence WHERE name='rec')"}) {
+    detail::Statement* s = statement(sql);
+    if (!s) return false;
+    s->bindInt(1, highest);
+    if (write(*s) != Step::Done) return fail("COPY"), false;
+  }
+  return true;
+}
+
 // ---- Notes ---------------------------------------------------------------------------------
 
 std::string SqliteConnection::meta(const char* name) {

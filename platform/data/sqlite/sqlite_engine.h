@@ -125,6 +125,9 @@ class SqliteConnection final : public detail::Connection {
   int copyFrom(RecordFile& source, const RecordFile::CopyColumns& plan, int64_t after, int64_t upTo,
                int64_t& added) override;
 
+  int64_t pointersGiven() override;
+  bool skipPointers(int64_t highest) override;
+
   std::string meta(const char* name) override;
   void addMeta(const char* name, const std::string& value) override;
   ::sqlite3* sqlite() override { return db_; }

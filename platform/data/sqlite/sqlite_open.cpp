@@ -100,7 +100,8 @@ Schema schemaOf(RecordFile& file, RecordFile::Impl& impl) {
   impl.resolve();
   Schema s;
   s.table = "CREATE TABLE rec(rec INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL DEFAULT 1";
-  for (const Field& f : file.fields()) s.table += ", " + impl.columns[static_cast<size_t>(f.index)] + " " + columnType(f);
+  for (const Field& f : file.fields())
+    s.table += ", " + impl.columns[static_cast<size_t>(f.index)] + " " + columnType(f);
   s.layout = detail::layoutOf(file);
   s.table += ")";
   for (Key* key : file.keys()) {

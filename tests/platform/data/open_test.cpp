@@ -54,6 +54,7 @@ std::string contents(const std::filesystem::path& p) {
 }
 
 TEST_F(OpenTest, ErrorCodesOfOpeningFollowTheRuntime) {
+  TOLVE_SQLITE_ONLY("files and folders");
   People f;
   EXPECT_EQ(f.open(), kFileNotFound);
   EXPECT_EQ(errorText(), "File Not Found");
@@ -86,6 +87,7 @@ TEST_F(OpenTest, ErrorCodesOfOpeningFollowTheRuntime) {
 }
 
 TEST_F(OpenTest, ForeignOrDamagedFilesAreReportedNeverCrash) {
+  TOLVE_SQLITE_ONLY("files of other kinds");
   struct Case {
     const char* what;
     std::function<void(const std::filesystem::path&)> make;
@@ -153,6 +155,7 @@ void makeThreeAfresh(People& f, const std::filesystem::path& path) {
 }
 
 TEST_F(OpenTest, AnotherLayoutIsInvalidOtherKeysMustBeRebuilt) {
+  TOLVE_SQLITE_ONLY("files changed through SQLite");
   {
     People f;
     makeThree(f);
@@ -199,6 +202,7 @@ TEST_F(OpenTest, DeclarationLookupByLabel) {
 // A file made before an index was kept gains it at its next opening, reads
 // of its filter go through it, and a version keeping none opens it as before.
 TEST_F(OpenTest, AFileGainsAKeptIndexThatServesItsFilter) {
+  TOLVE_SQLITE_ONLY("query plans");
   {
     People before;
     createOpen(before);
@@ -230,6 +234,7 @@ TEST_F(OpenTest, AFileGainsAKeptIndexThatServesItsFilter) {
 // anew over the current one at the next writable opening: read through the
 // old one, a list would take every row the old condition took.
 TEST_F(OpenTest, AKeptIndexOfAnotherConditionIsMadeAnew) {
+  TOLVE_SQLITE_ONLY("kept indexes");
   {
     PeopleKeptIndex before;  // every amount but zero
     createOpen(before);
@@ -279,6 +284,7 @@ class PeopleByCityName : public People {
 // a view reads in the order, positions come back to their record, and a
 // version keeping none opens the file as before: the order is no key.
 TEST_F(OpenTest, AFileGainsAnOrderThatAViewReadsIn) {
+  TOLVE_SQLITE_ONLY("query plans");
   {
     People before;
     createOpen(before);
@@ -315,6 +321,7 @@ TEST_F(OpenTest, AFileGainsAnOrderThatAViewReadsIn) {
 // large one is back when it ends, and at the next opening of a file closed
 // during a walk. The records read are the same either way.
 TEST_F(OpenTest, AWalkReadsThroughASmallCacheAndGivesTheLargeOneBack) {
+  TOLVE_SQLITE_ONLY("the page cache");
   People f;
   createOpen(f);
   for (int i = 0; i < 50; ++i) addPerson(f, "P" + std::to_string(i));
@@ -348,6 +355,7 @@ TEST_F(OpenTest, AWalkReadsThroughASmallCacheAndGivesTheLargeOneBack) {
 // A closed file's connection is kept for its next opening; whatever happened
 // to the file meanwhile is seen then, as by a fresh connection.
 TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {
+  TOLVE_SQLITE_ONLY("kept connections");
   const auto path = dir_ / "PEOPLE.TPS";
   auto withSql = [&](const char* sql) {
     sqlite3* db = nullptr;
@@ -426,6 +434,7 @@ TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {
 // for the file it reached: the next opening, in the new folder, reads the new
 // folder's file, and going back reads the first one again.
 TEST_F(OpenTest, AConnectionClosedAfterTheDataFolderChangedIsKeptForItsOwnFile) {
+  TOLVE_SQLITE_ONLY("kept connections");
   const std::string first = dataFolderPath();  // a copy: the setting changes below
   const auto second = dir_ / "second";
   std::filesystem::create_directory(second);
@@ -457,6 +466,7 @@ TEST_F(OpenTest, AConnectionClosedAfterTheDataFolderChangedIsKeptForItsOwnFile) 
 constexpr const char* kOtherStation = "TOLVE_TEST_OTHER_STATION";
 
 TEST_F(OpenTest, AChangeByAnotherProcessIsSeenAtTheKeptConnectionsNextOpening) {
+  TOLVE_SQLITE_ONLY("kept connections");
   if (const char* asked = std::getenv(kOtherStation)) {
     // The other process: "add <folder>", "add-and-end <folder>" (it ends with
     // the file open: its commit stays in the log), "drop <file>" or "none <file>".

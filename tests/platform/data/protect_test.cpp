@@ -19,9 +19,14 @@ class ProtectTest : public DataTest {
     DataTest::SetUp();
     createOpen(f);
   }
-  // Every byte of the file, its journal and its WAL.
+  // Every byte of the file, its journal and its WAL; on the server, every
+  // row of the table as a plain session of the server reads it.
   std::string storedBytes() {
     std::string all;
+    if (tolve::testing::onServer()) {
+      for (const std::string& row : tolve::testing::storedRows(f, "SELECT t::text FROM {table} AS t")) all += row;
+      return all;
+    }
     for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
       if (entry.path().filename().string().rfind("PEOPLE.TPS", 0) != 0) continue;
       std::ifstream in(entry.path(), std::ios::binary);
@@ -30,13 +35,8 @@ class ProtectTest : public DataTest {
     return all;
   }
   std::string rawCard(int64_t rec) {
-    sqlite3_stmt* s = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(f.handle(), "SELECT F_CARD FROM rec WHERE rec=?1", -1, &s, nullptr), SQLITE_OK);
-    sqlite3_bind_int64(s, 1, rec);
-    std::string out;
-    if (sqlite3_step(s) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    sqlite3_finalize(s);
-    return out;
+    const auto rows = tolve::testing::storedRows(f, "SELECT \"F_CARD\" FROM {table} WHERE rec=" + std::to_string(rec));
+    return rows.empty() ? std::string() : rows[0];
   }
   People f;
 };
@@ -159,8 +159,7 @@ TEST_F(ProtectTest, UnderAnotherKeyTheFieldIsAnErrorNeverGarbage) {
 
 TEST_F(ProtectTest, ClearValuesFromBeforeAreReadAndProtectedAtTheNextWrite) {
   const int64_t rec = addPerson(f, "Old");
-  ASSERT_EQ(sqlite3_exec(f.handle(), "UPDATE rec SET F_CARD='1234 5678' WHERE rec=1", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  tolve::testing::storedRows(f, "UPDATE {table} SET \"F_CARD\"='1234 5678' WHERE rec=1");
   ASSERT_EQ(f.getByPointer(rec), 0);
   EXPECT_EQ(f.Card.trimmed(), "1234 5678");
   ASSERT_EQ(f.put(), 0);
@@ -283,6 +282,7 @@ TEST_F(DataTest, TwoStationsSealingANewFilesFirstValuesAtOnceEndWithOneKey) {
     setDataFolder(folder.string());
     {
       People made;
+      if (tolve::testing::onServer()) made.remove();  // the data set's table, new each round
       ASSERT_EQ(made.create(), 0);
     }
     const std::string keys[2] = {(folder / "a.key").string(), (folder / "b.key").string()};
@@ -328,16 +328,9 @@ TEST_F(DataTest, TwoStationsSealingANewFilesFirstValuesAtOnceEndWithOneKey) {
     for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
 
     // The stored values, the file's key check last, and the key each opens under (-1: neither).
-    std::vector<std::string> stored;
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((folder / "PEOPLE.TPS").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT F_CARD FROM rec UNION ALL SELECT value FROM meta WHERE name='keycheck'",
-                                 -1, &s, nullptr),
-              SQLITE_OK);
-    while (sqlite3_step(s) == SQLITE_ROW) stored.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-    sqlite3_finalize(s);
-    sqlite3_close(db);
+    People file;
+    std::vector<std::string> stored = tolve::testing::storedRows(
+        file, "SELECT \"F_CARD\" FROM {table} UNION ALL SELECT value FROM {notes} WHERE name='keycheck'");
     ASSERT_FALSE(stored.empty()) << "no key check";
     std::vector<int> opensUnder;
     for (const std::string& value : stored) {

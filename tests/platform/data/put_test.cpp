@@ -18,15 +18,9 @@ class PutTest : public DataTest {
   }
   // One stored column of the record, as text.
   std::string raw(const char* column) {
-    sqlite3_stmt* s = nullptr;
-    const std::string sql = std::string("SELECT ") + column + " FROM rec WHERE rec=?1";
-    EXPECT_EQ(sqlite3_prepare_v2(f.handle(), sql.c_str(), -1, &s, nullptr), SQLITE_OK);
-    sqlite3_bind_int64(s, 1, rec);
-    std::string out;
-    if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL)
-      out.assign(static_cast<const char*>(sqlite3_column_blob(s, 0)), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
-    sqlite3_finalize(s);
-    return out;
+    const auto rows = tolve::testing::storedRows(
+        f, std::string("SELECT \"") + column + "\" FROM {table} WHERE rec=" + std::to_string(rec));
+    return rows.empty() ? std::string() : rows[0];
   }
   // The whole record as another station reads it.
   std::vector<std::string> onDisk() {
@@ -160,7 +154,7 @@ TEST_F(PutTest, ProtectedFieldsAreResealedOnlyWhenNeeded) {
   EXPECT_EQ(raw("F_CARD"), sealed);  // unchanged: not sealed afresh
 
   // Stored in the clear from before: sealed at the next put although unchanged.
-  ASSERT_EQ(sqlite3_exec(f.handle(), "UPDATE rec SET F_CARD='1234 5678'", nullptr, nullptr, nullptr), SQLITE_OK);
+  tolve::testing::storedRows(f, "UPDATE {table} SET \"F_CARD\"='1234 5678'");
   ASSERT_EQ(f.getByPointer(rec), 0);
   f.Name = "Ann";
   ASSERT_EQ(f.put(), 0);

@@ -220,12 +220,15 @@ TEST_F(WriteTest, ACrashInsideATransactionLeavesNoTraceOfIt) {
   ASSERT_EQ(f.setRecordOrder(), 0);
   ASSERT_EQ(f.next(), 0);
   EXPECT_EQ(f.Name.trimmed(), "before");
-  sqlite3_stmt* s = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(f.handle(), "PRAGMA integrity_check", -1, &s, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
-  sqlite3_finalize(s);
-  EXPECT_EQ(addPerson(f, "after"), 2);
+  if (!tolve::testing::onServer()) {
+    EXPECT_EQ(tolve::testing::storedRows(f, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  }
+  // The server's pointers taken by the rolled-back adds are not given again
+  // either (its counter is outside transactions): a gap, never a reuse.
+  if (tolve::testing::onServer())
+    EXPECT_GT(addPerson(f, "after"), 1);
+  else
+    EXPECT_EQ(addPerson(f, "after"), 2);
 }
 
 // Stations starting together on a folder without the file each create it;

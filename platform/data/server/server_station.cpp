@@ -1,0 +1,117 @@
+// This station as the server knows it: a number of the schema's own, held as
+// a session lock by a connection the station keeps for it. The server ends
+// the lock with the session, when the station ends, is killed, or its
+// machine or cable goes, so another station asking finds it gone.
+#include <unistd.h>
+
+#include <mutex>
+
+#include "platform/data/server/server_engine.h"
+#include "platform/os/station.h"
+
+namespace tolve::data {
+
+namespace server {
+
+namespace {
+
+constexpr std::string_view kPrefix = "server:";
+
+struct Station {
+  std::mutex mutex;
+  PGconn* session = nullptr;
+  pid_t owner = 0;
+  uint64_t generation = 0;
+  std::string number;   // "" until had
+  std::string lockKey;  // the schema's first lock key, for pg_locks
+};
+
+Station& station() {
+  static Station s;
+  return s;
+}
+
+// A statement's single value ("" on failure or none).
+std::string valueOf(PGconn* c, const char* sql, const std::vector<std::string>& params) {
+  std::vector<const char*> values;
+  for (const std::string& p : params) values.push_back(p.c_str());
+  PGresult* r = PQexecParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+  std::string out;
+  if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0)) out = PQgetvalue(r, 0, 0);
+  PQclear(r);
+  return out;
+}
+
+// The station's session, with its number locked; false when the server
+// cannot be reached. Under the station's mutex.
+bool holdNumber(Station& s) {
+  const Settings& set = settings();
+  if (s.owner != ::getpid() || s.generation != set.generation) {
+    // A forked child is a station of its own; another setting, another number.
+    if (s.owner == ::getpid()) finish(s.session);
+    s.session = nullptr;
+    s.number.clear();
+    s.owner = ::getpid();
+    s.generation = set.generation;
+  }
+  if (s.session && PQstatus(s.session) == CONNECTION_OK) return true;
+  if (s.session) finish(s.session);
+  std::string why;
+  s.session = connect(why);
+  if (!s.session) {
+    setServerError(why);
+    return false;
+  }
+  s.lockKey = valueOf(s.session, "SELECT hashtext('tolve station ' || $1::text) & 2147483647", {set.schema});
+  // The number held before the session was lost is taken again where nobody took it.
+  if (!s.number.empty() &&
+      valueOf(s.session, "SELECT pg_try_advisory_lock($1::int, $2::int)", {s.lockKey, s.number}) == "t")
+    return true;
+  const std::string number =
+      valueOf(s.session, ("SELECT nextval('" + set.quotedSchema + ".\"tolve$stations\"')").c_str(), {});
+  if (number.empty() ||
+      valueOf(s.session, "SELECT pg_try_advisory_lock($1::int, $2::int)", {s.lockKey, number}) != "t") {
+    finish(s.session);
+    s.session = nullptr;
+    return false;
+  }
+  s.number = number;
+  return true;
+}
+
+}  // namespace
+
+std::string stationName() {
+  Station& s = station();
+  std::lock_guard lock(s.mutex);
+  holdNumber(s);
+  // Without the server the number had stands (its claims then hold nothing for others).
+  return std::string(kPrefix) + (s.number.empty() ? "0" : s.number);
+}
+
+bool stationAlive(std::string_view name) {
+  if (!name.starts_with(kPrefix)) return os::StationAlive(name);
+  const std::string number(name.substr(kPrefix.size()));
+  if (number.empty() || number == "0" || number.find_first_not_of("0123456789") != std::string::npos) return false;
+  Station& s = station();
+  std::lock_guard lock(s.mutex);
+  // Not known while the server cannot be asked: taken as running (nothing is taken over from it).
+  if (!holdNumber(s)) return true;
+  if (number == s.number) return true;
+  const std::string held = valueOf(s.session,
+                                   "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND objsubid=2 AND granted "
+                                   "AND database=(SELECT oid FROM pg_database WHERE datname=current_database()) "
+                                   "AND classid=$1::bigint::oid AND objid=$2::bigint::oid",
+                                   {s.lockKey, number});
+  return held != "0";
+}
+
+}  // namespace server
+
+std::string stationName() { return serverConnection().empty() ? os::StationName() : server::stationName(); }
+
+bool stationAlive(std::string_view name) {
+  return serverConnection().empty() ? os::StationAlive(name) : server::stationAlive(name);
+}
+
+}  // namespace tolve::data

@@ -1,0 +1,307 @@
+// What is the server's own: stations as separate sessions, locks and their
+// wait, keys through the key function, a connection killed or a server
+// restarted under a session, stations on other machines ending, the setting.
+// Run in the ".server" run only (the others skip them).
+#include <libpq-fe.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+#include "fixture.h"
+#include "platform/data/server/server_connection.h"
+#include "platform/os/secret.h"
+#include "platform/values/text.h"
+
+namespace tolve::data::testing {
+namespace {
+
+class ServerTest : public DataTest {
+ protected:
+  void SetUp() override {
+    if (!tolve::testing::serverRun()) GTEST_SKIP() << "the server's own (its .server run)";
+    DataTest::SetUp();
+    if (!tolve::testing::onServer()) GTEST_SKIP() << "no test server";
+    createOpen(f);
+  }
+  // Runs SQL in a plain session of the server (an administrator's).
+  static std::string admin(const std::string& sql) {
+    PGconn* c = PQconnectdb(serverConnection().c_str());
+    PGresult* r = PQexec(c, sql.c_str());
+    std::string out = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+    EXPECT_TRUE(PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK) << PQerrorMessage(c);
+    PQclear(r);
+    PQfinish(c);
+    return out;
+  }
+  static int backendOf(RecordFile& file) { return PQbackendPID(server::serverConnection(file.impl()).session()); }
+  People f;
+};
+
+double secondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A station holding the file keeps the other's lock and its writes out for
+// the lock wait, and they are reported as on the data folder's files.
+TEST_F(ServerTest, AnotherStationsLockIsReportedAfterTheWait) {
+  addPerson(f, "Ann");
+  People other;
+  ASSERT_EQ(other.open(), 0);
+  ASSERT_EQ(f.lock(2), 0);
+  int rc = 0;
+  double waited = secondsOf([&] { rc = other.lock(2); });
+  EXPECT_EQ(rc, kFileLocked);
+  EXPECT_GT(waited, 1.5);
+  EXPECT_LT(waited, 6.0);
+  other.clear();
+  other.Name = "Bob";
+  waited = secondsOf([&] { rc = other.add(); });
+  EXPECT_EQ(rc, kFileLocked) << errorText() << " " << fileErrorText();
+  EXPECT_GT(waited, 1.5);
+  EXPECT_LT(waited, 6.0);
+  ASSERT_EQ(f.unlock(), 0);
+  EXPECT_EQ(other.add(), 0);
+  EXPECT_EQ(other.lock(2), 0);
+  EXPECT_EQ(other.unlock(), 0);
+}
+
+// Change detection between two sessions; a unique key refuses a value
+// equal as keys compare (case, trailing spaces); nothing is written.
+TEST_F(ServerTest, ChangesAreDetectedAndUniqueKeysHoldAcrossSessions) {
+  const int64_t rec = addPerson(f, "Ann", "", 0, "ab1");
+  People other;
+  ASSERT_EQ(other.open(), 0);
+  f.watch();
+  ASSERT_EQ(f.getByPointer(rec), 0);
+  ASSERT_EQ(other.getByPointer(rec), 0);
+  other.City = "Oslo";
+  ASSERT_EQ(other.put(), 0);
+  f.City = "Rome";
+  EXPECT_EQ(f.put(), kRecordChanged);
+  ASSERT_EQ(f.getByPointer(rec), 0);
+  EXPECT_EQ(f.City.trimmed(), "Oslo");
+
+  other.clear();
+  other.Name = "Copy";
+  other.Code = "AB1  ";
+  EXPECT_EQ(other.add(), kDuplicateKey);
+  EXPECT_EQ(f.records(), 1);
+}
+
+// Keys order as the program's: case-insensitive through its upper-case
+// table, accented letters in the code page's order, trailing spaces ignored,
+// duplicates in file order; a key read and a keyset page find the same.
+TEST_F(ServerTest, KeysOrderAsTheProgramsKeys) {
+  const std::vector<std::string> names = {"b", "\xe9t\xe9", "A ", "a", "\xc9T\xc9", "Zed", "\x80uro", "ab", "B", "a"};
+  std::vector<std::pair<std::string, int64_t>> added;
+  for (const std::string& n : names) added.emplace_back(n, addPerson(f, n));
+  std::stable_sort(added.begin(), added.end(),
+                   [](const auto& a, const auto& b) { return text::compareNoCase(a.first, b.first) < 0; });
+  std::vector<int64_t> expected;
+  for (const auto& a : added) expected.push_back(a.second);
+  View v(f);
+  v.setOrder(&f.ByName);
+  ASSERT_EQ(v.open(), 0);
+  EXPECT_EQ(readAll(v), expected);
+  std::reverse(expected.begin(), expected.end());
+  View back(f);
+  back.setOrder(&f.ByName);
+  ASSERT_EQ(back.open(), 0);
+  EXPECT_EQ(readAll(back, false), expected);
+
+  f.clear();
+  f.Name = "\xc9T\xc9  ";
+  ASSERT_EQ(f.get(f.ByName), 0);
+  // The first of the equal names in file order.
+  const auto first = std::find_if(added.begin(), added.end(), [](const auto& a) { return a.first == "\xe9t\xe9"; });
+  ASSERT_NE(first, added.end());
+  EXPECT_EQ(f.recordPointer(), first->second);
+}
+
+// A session the server ends in the middle of a write: the write is reported
+// failed, nothing of its transaction is stored, and the next write is done
+// on a new session.
+TEST_F(ServerTest, ASessionKilledMidWriteReportsItAndTheNextWriteIsDone) {
+  addPerson(f, "before");
+  ASSERT_EQ(f.lock(2), 0);
+  f.clear();
+  f.Name = "half";
+  ASSERT_EQ(f.add(), 0);
+  admin("SELECT pg_terminate_backend(" + std::to_string(backendOf(f)) + ")");
+  f.clear();
+  f.Name = "lost";
+  EXPECT_NE(f.add(), 0);
+  EXPECT_NE(f.unlock(), 0);
+  EXPECT_NE(fileErrorText().find("lost"), std::string::npos) << fileErrorText();
+  f.clear();
+  f.Name = "after";
+  ASSERT_EQ(f.add(), 0) << errorText() << " " << fileErrorText();
+  EXPECT_EQ(f.records(), 2);
+  People other;
+  ASSERT_EQ(other.open(), 0);
+  EXPECT_EQ(other.records(), 2);
+  // Outside a transaction: a session ended between two reads is not noticed.
+  admin("SELECT pg_terminate_backend(" + std::to_string(backendOf(f)) + ")");
+  EXPECT_EQ(f.records(), 2);
+  EXPECT_EQ(addPerson(f, "next") > 0, true);
+}
+
+// A station's name holds while its process runs and ends with it, also
+// killed: the server tells, without a look at the station's machine.
+TEST_F(ServerTest, AStationsNameEndsWithItsSession) {
+  const std::string me = stationName();
+  EXPECT_EQ(me.rfind("server:", 0), 0u) << me;
+  EXPECT_TRUE(stationAlive(me));
+  int names[2], hold[2];
+  ASSERT_EQ(::pipe(names), 0);
+  ASSERT_EQ(::pipe(hold), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string name = stationName();
+    (void)!::write(names[1], name.data(), name.size());
+    ::close(names[1]);
+    char c;
+    (void)!::read(hold[0], &c, 1);
+    ::kill(::getpid(), SIGKILL);
+  }
+  ::close(names[1]);
+  std::string other;
+  char buffer[64];
+  for (ssize_t n; (n = ::read(names[0], buffer, sizeof buffer)) > 0;) other.append(buffer, static_cast<size_t>(n));
+  ASSERT_EQ(other.rfind("server:", 0), 0u) << other;
+  EXPECT_NE(other, me);
+  EXPECT_TRUE(stationAlive(other));
+  ASSERT_EQ(::write(hold[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    gone = !stationAlive(other);
+    if (!gone) ::usleep(50000);
+  }
+  EXPECT_TRUE(gone);
+  EXPECT_TRUE(stationAlive(me));
+  for (int fd : {names[0], hold[0], hold[1]}) ::close(fd);
+}
+
+// A server that cannot be reached is named with the reason; nothing changes.
+// A password is never taken from the setting.
+TEST_F(ServerTest, TheSettingIsCheckedAndAServerNotReachedIsNamed) {
+  const std::string connection = serverConnection(), schema = serverSchema();
+  EXPECT_NE(useServer("host=/nonexistent/tolve-socket user=tolve dbname=tolve", "other"), 0);
+  EXPECT_NE(serverError().find("/nonexistent/tolve-socket"), std::string::npos) << serverError();
+  EXPECT_EQ(serverConnection(), connection);
+  EXPECT_EQ(useServer(connection + " password=secret", schema), kAccessDenied);
+  EXPECT_NE(serverError().find("password file"), std::string::npos) << serverError();
+  EXPECT_EQ(serverConnection(), connection);
+  EXPECT_EQ(f.records(), 0);
+  f.close();
+  EXPECT_EQ(f.open(), 0);
+}
+
+// A restart of the server in the middle of a session: the files open go on
+// reading and writing on new sessions. (A private server of the test's own:
+// the shared one serves other test programs at the same time.)
+TEST_F(ServerTest, AServerRestartIsSurvived) {
+  const std::string script = std::string(TOLVE_SOURCE_DIR) + "/scripts/test-server.sh";
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / ("tolve-restart-" + std::to_string(::getpid()))).string();
+  ASSERT_EQ(std::system((script + " start " + folder + " > " + folder + ".conn").c_str()), 0);
+  std::string connection;
+  {
+    std::ifstream in(folder + ".conn");
+    std::getline(in, connection);
+  }
+  const std::string previous = serverConnection(), schema = serverSchema();
+  ASSERT_EQ(f.close(), 0);
+  ASSERT_EQ(useServer(connection, "restart"), 0) << serverError();
+  {
+    People g;
+    createOpen(g);
+    addPerson(g, "before");
+    ASSERT_EQ(std::system((script + " restart " + folder).c_str()), 0);
+    EXPECT_EQ(g.records(), 1) << errorText() << " " << fileErrorText();
+    EXPECT_GT(addPerson(g, "after"), 0);
+    ASSERT_EQ(g.lock(2), 0);
+    EXPECT_EQ(g.unlock(), 0);
+    View v(g);
+    v.setOrder(&g.ByName);
+    ASSERT_EQ(v.open(), 0);
+    EXPECT_EQ(readAll(v).size(), 2u);
+  }
+  useServer(previous, schema);
+  std::system((script + " stop " + folder).c_str());
+  std::filesystem::remove(folder + ".conn");
+  ASSERT_EQ(f.open(), 0);
+}
+
+}  // namespace
+}  // namespace tolve::data::testing
+
+namespace tolve::data::testing {
+namespace {
+
+// A file moved from the data folder onto the server and back: every record
+// with its pointer and version, its protected values as sealed, and no
+// pointer the folder's file ever gave given again; a target not empty is
+// refused, nothing copied.
+TEST_F(ServerTest, AFileMovesBetweenTheFolderAndTheServerAsStored) {
+  const std::string connection = serverConnection(), schema = serverSchema();
+  ASSERT_EQ(f.close(), 0);
+  ASSERT_EQ(useServer(""), 0);
+  People folder;
+  createOpen(folder);
+  for (const char* name : {"Ann", "Bob", "Cy", "Dee"}) addPerson(folder, name, "K\xf6ln", 3, "", "12.50");
+  ASSERT_EQ(folder.getByPointer(2), 0);
+  folder.Card = "4111 1111";
+  ASSERT_EQ(folder.put(), 0);
+  ASSERT_EQ(folder.getByPointer(4), 0);
+  ASSERT_EQ(folder.erase(), 0);  // the highest pointer given is gone
+  const std::string sealed = tolve::testing::storedRows(folder, "SELECT \"F_CARD\" FROM {table} WHERE rec=2")[0];
+  ASSERT_TRUE(os::isSealed(sealed));
+
+  ASSERT_EQ(useServer(connection, schema), 0);
+  People server;
+  createOpen(server);
+  ASSERT_EQ(copyRecords(folder, server), 0) << errorText() << " " << fileErrorText();
+  EXPECT_EQ(server.records(), 3);
+  EXPECT_EQ(tolve::testing::storedRows(server, "SELECT \"F_CARD\" FROM {table} WHERE rec=2"),
+            std::vector<std::string>{sealed});
+  ASSERT_EQ(server.getByPointer(2), 0);
+  EXPECT_EQ(server.Card.trimmed(), "4111 1111");
+  EXPECT_EQ(server.City.trimmed(), "K\xf6ln");
+  ASSERT_EQ(folder.getByPointer(2), 0);
+  EXPECT_EQ(server.recordVersion(), folder.recordVersion());
+  EXPECT_EQ(copyRecords(folder, server), kUnsupported);  // not empty: nothing copied
+  EXPECT_EQ(server.records(), 3);
+  EXPECT_EQ(addPerson(server, "Eve"), 5);
+
+  // And back into a folder of its own.
+  ASSERT_EQ(useServer(""), 0);
+  const std::filesystem::path back = dir_ / "back";
+  std::filesystem::create_directory(back);
+  setDataFolder(back.string());
+  People again;
+  createOpen(again);
+  ASSERT_EQ(copyRecords(server, again), 0) << errorText() << " " << fileErrorText();
+  EXPECT_EQ(again.records(), 4);
+  EXPECT_EQ(addPerson(again, "Fay"), 6);
+  ASSERT_EQ(again.getByPointer(2), 0);
+  EXPECT_EQ(again.Card.trimmed(), "4111 1111");
+  again.close();
+  server.close();
+  setDataFolder(dir_.string());
+  ASSERT_EQ(useServer(connection, schema), 0);
+  ASSERT_EQ(f.open(), 0);
+}
+
+}  // namespace
+}  // namespace tolve::data::testing
