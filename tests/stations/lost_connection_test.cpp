@@ -62,13 +62,15 @@ TEST_F(LostConnection, AWriteCutOffIsReportedFailedAndTheNextOneIsDone) {
       PQfinish(c);
     });
     while (!holding) std::this_thread::sleep_for(10ms);
-    std::thread cutter([] {
-      for (int i = 0; i < 150 && cutConnections(true) == 0; ++i) std::this_thread::sleep_for(10ms);
+    int cut = 0;
+    std::thread cutter([&cut] {
+      for (int i = 0; i < 150 && (cut = cutConnections(true)) == 0; ++i) std::this_thread::sleep_for(10ms);
     });
     ASSERT_EQ(MAIL.getByPointer(1), 0);
     MAIL.LastName = "Changed";
     EXPECT_NE(MAIL.put(), 0) << "a change on a cut connection reported done";
     cutter.join();
+    EXPECT_EQ(cut, 1) << "no write waited on the file";
     release = true;
     other.join();
     ASSERT_EQ(MAIL.getByPointer(1), 0) << data::errorText();

@@ -6,12 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <map>
-#include <memory>
-#include <optional>
 #include <system_error>
 
-#include "platform/data/key_guard.h"
 #include "platform/data/record_file_impl.h"
 #include "platform/data/storage.h"
 #include "platform/os/secret.h"
@@ -69,59 +65,6 @@ std::string lastError(const RecordFile& file, const std::string& what) {
   return out;
 }
 
-// ---- What the seam does not give: a record added with its own pointer, and
-// the pointers' high-water mark (the engine's own SQL, through the file's
-// connection).
-
-bool onSqlite(RecordFile& file) { return file.impl().conn->sqlite() != nullptr; }
-
-// The highest pointer the file ever gave (0 when none).
-std::optional<int64_t> highWater(RecordFile& file) {
-  data::detail::Connection& c = *file.impl().conn;
-  Statement* s =
-      onSqlite(file)
-          ? c.statement("SELECT seq FROM sqlite_sequence WHERE name='rec'")
-          : c.statement("SELECT coalesce(pg_sequence_last_value(pg_get_serial_sequence(?1, 'rec')::regclass), 0)");
-  if (!s) return std::nullopt;
-  if (!onSqlite(file)) s->bindText(1, c.table());
-  const Step step = s->step();
-  const int64_t n = step == Step::Row && !s->isNull(0) ? s->integer(0) : 0;
-  s->reset();
-  if (step == Step::Failed) return std::nullopt;
-  return n;
-}
-
-// Makes the next pointer the file gives follow `mark`.
-bool raiseHighWater(RecordFile& file, int64_t mark) {
-  if (mark <= 0) return true;
-  data::detail::Connection& c = *file.impl().conn;
-  const std::vector<std::string> steps =
-      onSqlite(file) ? std::vector<std::string>{"UPDATE sqlite_sequence SET seq=?1 WHERE name='rec' AND seq<?1",
-                                                "INSERT INTO sqlite_sequence(name, seq) SELECT 'rec', ?1 WHERE NOT "
-                                                "EXISTS (SELECT 1 FROM sqlite_sequence WHERE name='rec')"}
-                     : std::vector<std::string>{"SELECT setval(pg_get_serial_sequence(?2, 'rec'), ?1)"};
-  for (const std::string& sql : steps) {
-    Statement* s = c.statement(sql);
-    if (!s) return false;
-    s->bindInt(1, mark);
-    if (!onSqlite(file)) s->bindText(2, c.table());
-    const Step step = onSqlite(file) ? c.write(*s) : s->step();
-    s->reset();
-    if (step == Step::Failed) return false;
-  }
-  return true;
-}
-
-// The statement adding a record with its pointer and version as they are.
-std::string insertAsIs(RecordFile& file) {
-  const RecordFile::Impl& im = file.impl();
-  std::string sql = "INSERT INTO " + im.table() + " (rec, ver";
-  for (const std::string& column : im.columns) sql += ", " + column;
-  sql += onSqlite(file) ? ") VALUES (?1, ?2" : ") OVERRIDING SYSTEM VALUE VALUES (?1, ?2";
-  for (size_t i = 0; i < im.columns.size(); ++i) sql += ", ?" + std::to_string(i + 3);
-  return sql + ")";
-}
-
 // ---- One file --------------------------------------------------------------
 
 // Rows of a file in pointer order, a batch at a time.
@@ -170,35 +113,59 @@ class Rows {
 // or clear from before the field was protected.
 bool isBlank(const Cell& cell) { return cell.s.find_first_not_of(' ') == std::string::npos; }
 
+// A protected value opens with this station's key; else `error` says so.
+bool opens(const RecordFile& file, const std::string& sealed, int64_t rec, const data::Field& field,
+           std::string& error) {
+  os::SecretError failed;
+  if (os::openSecret(sealed, &failed)) return true;
+  error = "the protected field " + field.label + " of the record " + std::to_string(rec) + " of " + file.storageName() +
+          " does not open with this station's key (" + os::secretKeyFile() + "): " + failed.message +
+          " Copy the data's key to this station first.";
+  return false;
+}
+
+// Every protected value of the file sealed, each sealed one opening with
+// this station's key (else nothing can be checked: the copy stops).
+bool sealClearValues(RecordFile& file, std::string& error) {
+  const std::deque<data::Field>& fields = file.fields();
+  std::vector<int64_t> clear;
+  {
+    Rows rows(file);
+    Row row;
+    os::OneKeyCheck once;
+    while (rows.next(row))
+      for (size_t i = 0; i < fields.size(); ++i) {
+        const Cell& cell = row.cells[i];
+        if (!fields[i].isProtected || isBlank(cell)) continue;
+        if (!os::isSealed(cell.s)) {
+          clear.push_back(row.rec);
+          break;
+        }
+        if (!opens(file, cell.s, row.rec, fields[i], error)) return false;
+      }
+    if (rows.failed()) {
+      error = lastError(file, "cannot read");
+      return false;
+    }
+  }
+  // Written back through the record file, which seals them.
+  for (int64_t rec : clear)
+    if (file.getByPointer(rec) != data::kNoError || file.put() != data::kNoError) {
+      error = lastError(file, "cannot seal the protected values of the record " + std::to_string(rec) + " of");
+      return false;
+    }
+  return true;
+}
+
 class FileCopy {
  public:
   FileCopy(RecordFile& source, RecordFile& target) : source_(source), target_(target) {}
 
-  // Copies every record into the (open, empty) target, in one transaction.
+  // Copies every record into the (open, empty) target as stored, in one
+  // transaction of it.
   bool copy(std::string& error) {
-    RecordFile::Impl& from = source_.impl();
-    from.resolve();
-    target_.impl().resolve();
-    if (const std::string check = from.conn->meta("keycheck"); !check.empty())
-      target_.impl().conn->addMeta("keycheck", check);
-    const std::optional<int64_t> mark = highWater(source_);
-    if (!mark) {
-      error = lastError(source_, "cannot read the last record pointer of");
-      return false;
-    }
-    if (target_.lock(kLockSeconds) != data::kNoError) {
-      error = lastError(target_, "cannot hold");
-      return false;
-    }
-    const bool done = copyRows(error) && raiseHighWater(target_, std::max(*mark, last_));
-    if (!done && error.empty()) error = lastError(target_, "cannot write");
-    if (!done) {
-      target_.impl().conn->control(data::detail::Control::Rollback);
-      target_.impl().holds.clear();
-      return false;
-    }
-    if (target_.unlock() != data::kNoError) {
-      error = lastError(target_, "cannot commit");
+    if (data::copyRecords(source_, target_) != data::kNoError) {
+      error = lastError(target_, "cannot copy into");
       return false;
     }
     return true;
@@ -225,13 +192,8 @@ class FileCopy {
       }
       for (size_t i = 0; i < fields.size(); ++i) {
         const Cell &was = ra.cells[i], &is = rb.cells[i];
-        if (fields[i].isProtected && !isBlank(was) && !os::isSealed(was.s)) {
-          // Sealed on the way: it must open to the clear value it was.
-          if (!os::isSealed(is.s) || os::openSecret(is.s) != was.s) return unlike(ra.rec, fields[i], error);
-          continue;
-        }
         if (was.isText != is.isText || was.i != is.i || was.s != is.s) return unlike(ra.rec, fields[i], error);
-        if (fields[i].isProtected && !isBlank(is) && !opens(is.s, ra.rec, fields[i], error)) return false;
+        if (fields[i].isProtected && !isBlank(is) && !opens(source_, is.s, ra.rec, fields[i], error)) return false;
       }
       ++n;
     }
@@ -239,8 +201,8 @@ class FileCopy {
       error = lastError(a.failed() ? source_ : target_, "cannot read back");
       return false;
     }
-    const std::optional<int64_t> was = highWater(source_), is = highWater(target_);
-    if (!was || !is || *is < *was) {
+    const int64_t was = source_.impl().conn->pointersGiven(), is = target_.impl().conn->pointersGiven();
+    if (is < was) {
       error = target_.storageName() + " would give again a record pointer the source gave";
       return false;
     }
@@ -251,73 +213,6 @@ class FileCopy {
   int64_t records() const { return records_; }
 
  private:
-  bool copyRows(std::string& error) {
-    RecordFile::Impl& im = target_.impl();
-    Statement* insert = im.conn->statement(insertAsIs(target_));
-    if (!insert) return false;
-    const std::deque<data::Field>& fields = source_.fields();
-    std::optional<std::string> keyId;
-    Rows rows(source_);
-    Row row;
-    std::string sealed;
-    os::OneKeyCheck once;
-    while (rows.next(row)) {
-      insert->bindInt(1, row.rec);
-      insert->bindInt(2, row.ver);
-      for (size_t i = 0; i < fields.size(); ++i) {
-        const int at = static_cast<int>(i) + 3;
-        Cell& cell = row.cells[i];
-        if (fields[i].isProtected && !isBlank(cell)) {
-          if (os::isSealed(cell.s)) {
-            if (!opens(cell.s, row.rec, fields[i], error)) return false;
-          } else {
-            // Stored before the field was protected: sealed before it leaves.
-            if (!keyId) {
-              std::string why;
-              keyId = data::detail::sealingKey(target_, why);
-              if (!keyId) {
-                error = why;
-                return false;
-              }
-            }
-            os::SecretError failed;
-            auto value = os::sealSecret(cell.s, &failed, *keyId);
-            if (!value) {
-              error = "cannot seal a protected value of " + source_.storageName() + ": " + failed.message;
-              return false;
-            }
-            cell.s = std::move(*value);
-          }
-        }
-        if (im.numeric[i])
-          insert->bindInt(at, cell.i);
-        else if (fields[i].kind == data::FieldKind::Blob)
-          insert->bindBlob(at, cell.s);
-        else
-          insert->bindText(at, cell.s);
-      }
-      if (im.conn->write(*insert) == Step::Failed) {
-        im.conn->fail("ADD");
-        error = lastError(target_, "cannot add the record " + std::to_string(row.rec) + " to");
-        return false;
-      }
-      last_ = row.rec;
-    }
-    if (rows.failed()) {
-      error = lastError(source_, "cannot read");
-      return false;
-    }
-    return true;
-  }
-
-  bool opens(const std::string& sealed, int64_t rec, const data::Field& field, std::string& error) const {
-    os::SecretError failed;
-    if (os::openSecret(sealed, &failed)) return true;
-    error = "the protected field " + field.label + " of the record " + std::to_string(rec) + " of " +
-            source_.storageName() + " does not open with this station's key (" + os::secretKeyFile() +
-            "): " + failed.message + " Copy the data's key to this station first.";
-    return false;
-  }
   bool unlike(int64_t rec, const data::Field& field, std::string& error) const {
     error = "the field " + field.label + " of the record " + std::to_string(rec) + " of " + target_.storageName() +
             " did not arrive as it was";
@@ -326,7 +221,6 @@ class FileCopy {
 
   RecordFile& source_;
   RecordFile& target_;
-  int64_t last_ = 0;
   int64_t records_ = 0;
 };
 
@@ -440,6 +334,10 @@ class Copy {
         error = lastError(*f, "another station is writing") + "; stop every station first";
         return false;
       }
+      // Protected values stored in the clear from before their field was
+      // protected are sealed first, as the file's next write would seal
+      // them: none leaves the station in clear for a server.
+      if (to_.onServer() && !sealClearValues(*f, error)) return false;
     }
     return true;
   }

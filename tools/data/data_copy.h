@@ -5,9 +5,10 @@
 // its pointer and its version, and the pointers' high-water mark, so that a
 // pointer is never given again, a tag still finds its record and a form open
 // at another station still sees its record as changed (89). Protected values
-// travel sealed, as they are; one stored in the clear from before its field
-// was protected is sealed on the way, so the target never holds a clear
-// bank or card number. Then every file is checked: the same number of
+// travel sealed, as they are (data::copyRecords); for a server, one stored in
+// the clear from before its field was protected is sealed in the source
+// first, as the file's next write would seal it, so that the server never
+// holds a clear bank or card number. Then every file is checked: the same number of
 // records, each record the same, each protected value sealed and opening with
 // this station's key (the copy fails without it).
 //
