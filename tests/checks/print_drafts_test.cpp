@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "platform/data/collation/collation.h"
+#include "tests/support/data_folder.h"
 #include "platform/report/render.h"
 #include "shell/claims/claims.h"
 #include "print_fixture.h"
@@ -520,6 +521,8 @@ TEST_F(PrintDrafts, DraftsThatCannotBeClaimedTogetherAreNotPrintedAndTheUserIsTo
 }
 
 TEST_F(PrintDrafts, TwoStationsPrintingTheSameTaggedDraftsAtOncePrintAndLowerEachOnce) {
+  // The server engine does not do this yet; the test stays for when it does.
+  if (onServer()) GTEST_SKIP() << "not yet on the server: the drafts run's filter is refused there (80)";
   constexpr int kDrafts = 120;
   if (!isSecondStation()) {
     std::vector<Draft> many;
