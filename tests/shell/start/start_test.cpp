@@ -235,6 +235,7 @@ TEST_F(Start, AServerThatCannotBeUsedEndsTheStartSayingWhereAndWhy) {
       {"postgresql://tolve:Sesame42@localhost/tolve", {"password", "~/.pgpass"}, "Sesame42"},
       {"host='unclosed", {"not a connection string"}, ""},
   };
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the value before the runs, which may change it
   const std::string before = data::serverConnection();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
