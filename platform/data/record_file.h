@@ -60,6 +60,14 @@
 // canonical bytes (order, key values, record pointer), at most 512 bytes; it may
 // be kept in a STRING(512) (trailing space padding is ignored).
 //
+// On a server (useServer below) each record file is instead a table of the
+// data set's schema (server/server_engine.h): all of the above holds there
+// too, through the same calls and codes, but for what is SQLite's own (the
+// file on disk and its modes, WAL and syncs, the first format, connections
+// kept after closing, indexes kept beside the keys). A record pointer that a
+// transaction rolled back took is not given again there: pointers may leave
+// gaps, never come back.
+//
 // A file kept in another format (the comma-delimited driver, delimited_file.h)
 // is a subclass with a Backing: its records are mirrored in a private
 // in-memory table of the same layout, so everything above works on it too.

@@ -23,9 +23,11 @@
 //
 // The turns are shared and exclusive locks (flock) on a file beside the data
 // file, named after it ("TagFile_.TPS-turns"), empty, with the data file's
-// permissions. Where it cannot be made or locked, a turn holds nothing and a
-// walk does not wait.
+// permissions; on a server, session locks of each station's own session,
+// named after the table. Where it cannot be made or locked, a turn holds
+// nothing and a walk does not wait.
 #include <chrono>
+#include <string>
 
 #include "platform/data/record_file.h"
 
@@ -44,6 +46,7 @@ class WriteTurn {
  private:
   int fd_;
   bool busy_ = false;
+  std::string serverTurn_;  // the file whose turn the station's server session holds ("" none)
 };
 
 void LetWaitingStationsIn(const RecordFile& file, std::chrono::milliseconds most);

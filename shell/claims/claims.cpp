@@ -163,6 +163,7 @@ struct NumberedClaims {
   ClaimsFile* get(bool create) {
     forsakeInherited();
     ClaimsFile& f = *file;
+    if (!data::serverConnection().empty()) return onServer(create);
     const std::string now = f.path();
     struct stat st {};
     const bool exists = ::stat(now.c_str(), &st) == 0;
@@ -182,6 +183,24 @@ struct NumberedClaims {
     path = now;
     device = st.st_dev;
     inode = st.st_ino;
+    return &f;
+  }
+
+  // On a server the file is a table of the data set: the open one serves
+  // while the data set stays the same.
+  ClaimsFile* onServer(bool create) {
+    ClaimsFile& f = *file;
+    const std::string now = data::serverConnection() + "\n" + data::serverSchema();
+    if (f.isOpen() && now == path) return &f;
+    if (f.isOpen()) f.close();
+    int rc = f.open();
+    if (rc == data::kFileNotFound && create) rc = f.create() == 0 ? f.open() : data::errorCode();
+    if (rc != 0) {
+      if (f.isOpen()) f.close();
+      return nullptr;
+    }
+    process = ::getpid();
+    path = now;
     return &f;
   }
 

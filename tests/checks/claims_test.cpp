@@ -3,8 +3,6 @@
 // claims framed together hold once committed.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <cstdlib>
 
 #include "checks_fixture.h"
@@ -32,33 +30,16 @@ TEST_F(Claims, ARecordIsHeldByOneRunUntilItEndsAndADeadStationHoldsNothing) {
   RecordClaims dead(CHECKS);
   ASSERT_TRUE(dead.claim(9));
   // Rewrite the claim as held by an ended station, then claim it anew.
-  sqlite3* db = nullptr;
-  char* err = nullptr;
-  ASSERT_EQ(sqlite3_open(dataPath("CLAIMS.TPS").c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, "UPDATE rec SET F_STATION = '999999999:1'", nullptr, nullptr, &err), SQLITE_OK)
-      << (err ? err : "");
-  sqlite3_close(db);
+  storedRows("CLAIMS.TPS", "UPDATE {table} SET \"F_STATION\" = '999999999:1'");
   RecordClaims next(CHECKS);
   EXPECT_TRUE(next.claim(9));
 }
 
-// The claims rows another station sees now.
-int claimsSeen(const std::string& file) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return -1;
-  int n = -1;
-  char* err = nullptr;
-  sqlite3_exec(
-      db, "SELECT count(*) FROM rec NOT INDEXED",
-      [](void* out, int, char** v, char**) {
-        *static_cast<int*>(out) = std::atoi(v[0]);
-        return 0;
-      },
-      &n, &err);
-  if (err) ADD_FAILURE() << err;
-  sqlite3_free(err);
-  sqlite3_close(db);
-  return n;
+// The claims rows another station sees now (on SQLite, read from the table itself).
+int claimsSeen() {
+  const auto rows =
+      storedRows("CLAIMS.TPS", std::string("SELECT count(*) FROM {table}") + (onServer() ? "" : " NOT INDEXED"));
+  return rows.empty() ? -1 : std::atoi(rows[0].c_str());
 }
 
 TEST_F(Claims, ClaimsFramedTogetherHoldOnlyOnceCommittedAndAnOpenFrameIsDropped) {
@@ -67,13 +48,13 @@ TEST_F(Claims, ClaimsFramedTogetherHoldOnlyOnceCommittedAndAnOpenFrameIsDropped)
   run.begin();
   EXPECT_TRUE(run.claim(7));
   EXPECT_TRUE(run.claim(8));
-  EXPECT_EQ(claimsSeen(dataPath("CLAIMS.TPS")), 1);
+  EXPECT_EQ(claimsSeen(), 1);
   EXPECT_TRUE(run.commit());
-  EXPECT_EQ(claimsSeen(dataPath("CLAIMS.TPS")), 3);
+  EXPECT_EQ(claimsSeen(), 3);
   run.begin();
   EXPECT_TRUE(run.claim(9));
   run.releaseAll();  // the run ends with the frame open: nothing of it holds
-  EXPECT_EQ(claimsSeen(dataPath("CLAIMS.TPS")), 0);
+  EXPECT_EQ(claimsSeen(), 0);
   RecordClaims next(CHECKS);
   EXPECT_TRUE(next.claim(9));
 }

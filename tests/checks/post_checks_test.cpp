@@ -134,6 +134,7 @@ TEST_F(PostChecksList, TheHighlightedCheckHoldsItsOwnBankNumbersAfterPaging) {
 // shows blank when its row is highlighted, never as its sealed text, and a
 // save of the check keeps it as it is stored.
 TEST_F(PostChecksList, ABankNumberThatDoesNotOpenShowsBlankAndIsKept) {
+  if (onServer()) GTEST_SKIP() << "another station through SQLite's own connection";
   const auto pointers = addChecks({{.first = "Ann", .id = 1}, {.first = "Bob", .id = 2, .account = "4455667788"}});
   const std::string damaged =
       std::string(os::sealedMarker()) + "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";

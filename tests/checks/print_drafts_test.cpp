@@ -393,6 +393,7 @@ sqlite3* stationConnection(const std::string& file) {
 // lowered their counts and ended while this run was still going: this run
 // must not take them up again.
 TEST_F(PrintDrafts, DraftsAnotherRunHeldAtTheStartAreNotPrintedAgainOnceThatRunEnds) {
+  if (onServer()) GTEST_SKIP() << "another station through SQLite's own connection";
   std::vector<Draft> many;
   for (int i = 1; i <= 60; ++i) {
     char last[16];
@@ -427,6 +428,7 @@ TEST_F(PrintDrafts, DraftsAnotherRunHeldAtTheStartAreNotPrintedAgainOnceThatRunE
 // only the first half. Claimed one by one, this run would take the rest up
 // once they were let go and print them a second time.
 TEST_F(PrintDrafts, ARunThatEndsWhileThisOneClaimsKeepsItsDraftsFromBeingPrintedAgain) {
+  if (onServer()) GTEST_SKIP() << "another station through SQLite's own connection";
   constexpr size_t kDrafts = 80, kTheirs = 40;
   std::vector<Draft> many;
   Rows ours;
@@ -502,15 +504,13 @@ TEST_F(PrintDrafts, DraftsThatCannotBeClaimedTogetherAreNotPrintedAndTheUserIsTo
     RecordClaims made(CHECKS);
     ASSERT_TRUE(made.claim(p[0]));
   }  // the claims file exists, and holds nothing
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(dataPath("CLAIMS.TPS").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   Script script;
-  choose(script, false);
-  script.on("").answerMessage(ui::ButtonOk, "The drafts could not be reserved for printing.");
-  print(script, "1001");
-  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+  {
+    StoredHold held("CLAIMS.TPS");
+    choose(script, false);
+    script.on("").answerMessage(ui::ButtonOk, "The drafts could not be reserved for printing.");
+    print(script, "1001");
+  }
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(pageTexts().empty());
   ASSERT_EQ(script.messages().size(), 2u);  // the preview question, then why nothing printed

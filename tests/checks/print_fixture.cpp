@@ -63,6 +63,14 @@ void PrintOnStockTest::tag(int table, const std::vector<int64_t>& pointers) {
 }
 
 void PrintOnStockTest::refuseWritesOf(const std::string& lastName) {
+  if (onServer()) {
+    storedRows("CHECKS.TPS",
+               "CREATE FUNCTION {schema}.refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW." +
+                   CHECKS.column(CHECKS.LastName) + " = '" + lastName +
+                   "' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$; "
+                   "CREATE TRIGGER refuse BEFORE UPDATE ON {table} FOR EACH ROW EXECUTE FUNCTION {schema}.refuse()");
+    return;
+  }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(dataPath("CHECKS.TPS").c_str(), &db), SQLITE_OK);
   const std::string refuse = "CREATE TRIGGER refuse BEFORE UPDATE ON rec WHEN NEW." + CHECKS.column(CHECKS.LastName) +

@@ -117,8 +117,8 @@ TEST_F(RoundTrip, EveryExportableFieldGoesOutAndComesBackFieldForField) {
     w.selectRow(imp::ColumnList, column).press("&Picture");
     answerPicture(in, "@D1");
   }
-  w.press("&OK").answerMessage(ui::ButtonOk,
-                               std::to_string(kNames) + " records were imported from " + file + " into MAIL.");
+  w.press("&OK").answerMessage(
+      ui::ButtonOk, std::to_string(kNames) + " records were imported from " + file + " into the names list.");
   in.on("").answerFile(file);
   call(in, "Import");
   EXPECT_EQ(in.messages().size(), 1u);

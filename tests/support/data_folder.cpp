@@ -65,13 +65,16 @@ std::string quoted(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> storedRows(data::RecordFile& file, const std::string& sql) {
+namespace {
+
+std::vector<std::string> storedRowsOf(const std::string& storageName, const std::string& path, sqlite3* handle,
+                                      const std::string& sql) {
   std::vector<std::string> rows;
   if (!data::serverConnection().empty()) {
     const std::string schema = quoted(data::serverSchema());
-    const std::string query = replaced(
-        replaced(sql, "{table}", schema + "." + quoted(file.storageName())), "{notes}",
-        "(SELECT name, value FROM " + schema + ".\"tolve$notes\" WHERE tbl='" + file.storageName() + "') AS notes");
+    const std::string query =
+        replaced(replaced(replaced(sql, "{table}", schema + "." + quoted(storageName)), "{schema}", schema), "{notes}",
+                 "(SELECT name, value FROM " + schema + ".\"tolve$notes\" WHERE tbl='" + storageName + "') AS notes");
     PGconn* c = PQconnectdb(std::getenv("TOLVE_TEST_SERVER"));
     PGresult* r = PQexec(c, query.c_str());
     const ExecStatusType st = PQresultStatus(r);
@@ -84,9 +87,9 @@ std::vector<std::string> storedRows(data::RecordFile& file, const std::string& s
   }
   const std::string query = replaced(replaced(sql, "{table}", "rec"), "{notes}", "meta");
   sqlite3* own = nullptr;
-  sqlite3* db = file.handle();
+  sqlite3* db = handle;
   if (!db) {
-    EXPECT_EQ(sqlite3_open_v2(file.path().c_str(), &own, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &own, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     db = own;
   }
   sqlite3_stmt* s = nullptr;
@@ -103,6 +106,46 @@ std::vector<std::string> storedRows(data::RecordFile& file, const std::string& s
   return rows;
 }
 
+}  // namespace
+
+std::vector<std::string> storedRows(data::RecordFile& file, const std::string& sql) {
+  return storedRowsOf(file.storageName(), file.path(), file.handle(), sql);
+}
+
+std::vector<std::string> storedRows(const std::string& storageName, const std::string& sql) {
+  const std::string& folder = data::dataFolder();
+  return storedRowsOf(storageName, folder.empty() ? storageName : folder + "/" + storageName, nullptr, sql);
+}
+
+StoredHold::StoredHold(const std::string& storageName) {
+  if (!data::serverConnection().empty()) {
+    PGconn* c = PQconnectdb(std::getenv("TOLVE_TEST_SERVER"));
+    const std::string sql = "BEGIN; LOCK TABLE " + quoted(data::serverSchema()) + "." + quoted(storageName) +
+                            " IN SHARE ROW EXCLUSIVE MODE";
+    PGresult* r = PQexec(c, sql.c_str());
+    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
+    PQclear(r);
+    server_ = c;
+    return;
+  }
+  const std::string& folder = data::dataFolder();
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open((folder.empty() ? storageName : folder + "/" + storageName).c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite_ = db;
+}
+
+StoredHold::~StoredHold() {
+  if (auto* c = static_cast<PGconn*>(server_)) {
+    PQclear(PQexec(c, "ROLLBACK"));
+    PQfinish(c);
+  }
+  if (auto* db = static_cast<sqlite3*>(sqlite_)) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+}
+
 bool serverRun() {
   const char* engine = std::getenv("TOLVE_TEST_ENGINE");
   return engine && std::string(engine) == "server";
@@ -110,9 +153,7 @@ bool serverRun() {
 
 bool onServer() { return serverRun() && !data::serverConnection().empty(); }
 
-DataFolder::DataFolder(const std::string& tag) : dir_(tag) {
-  data::setDataFolder(dir_.path.string());
-  os::setSecretKeyFileForTesting((dir_.path / "secret.key").string());
+TestServerSchema::TestServerSchema() {
   if (!serverRun()) return;
   const char* skip = std::getenv("TOLVE_TEST_SERVER_SKIP");
   const char* connection = std::getenv("TOLVE_TEST_SERVER");
@@ -122,13 +163,13 @@ DataFolder::DataFolder(const std::string& tag) : dir_(tag) {
   else if (!connection || !*connection)
     why = "no test server: TOLVE_TEST_SERVER is not set (test.sh starts one)";
   if (why.empty()) {
-    ownSchema_ = inheritedSchema().empty();
-    schema_ = ownSchema_ ? newSchemaName() : inheritedSchema();
+    own_ = inheritedSchema().empty();
+    schema_ = own_ ? newSchemaName() : inheritedSchema();
     if (data::useServer(connection, schema_) != 0) {
       why = "the test server cannot be used: " + data::serverError();
       schema_.clear();
-      ownSchema_ = false;
-    } else if (ownSchema_) {
+      own_ = false;
+    } else if (own_) {
       ::setenv("TOLVE_TEST_SCHEMA", schema_.c_str(), 1);
     }
   }
@@ -138,15 +179,22 @@ DataFolder::DataFolder(const std::string& tag) : dir_(tag) {
         ::testing::Message();
 }
 
-DataFolder::~DataFolder() {
-  if (!schema_.empty()) {
-    const std::string connection = data::serverConnection();
-    data::useServer("");
-    if (ownSchema_) {
-      ::unsetenv("TOLVE_TEST_SCHEMA");
-      dropSchema(connection, schema_);
-    }
+TestServerSchema::~TestServerSchema() {
+  if (schema_.empty()) return;
+  std::string connection = data::serverConnection();  // a copy: the setting goes below
+  data::useServer("");
+  if (own_) {
+    ::unsetenv("TOLVE_TEST_SCHEMA");
+    dropSchema(connection, schema_);
   }
+}
+
+DataFolder::DataFolder(const std::string& tag) : dir_(tag) {
+  data::setDataFolder(dir_.path.string());
+  os::setSecretKeyFileForTesting((dir_.path / "secret.key").string());
+}
+
+DataFolder::~DataFolder() {
   os::setSecretKeyFileForTesting("");
   data::setDataFolder("");
 }

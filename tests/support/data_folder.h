@@ -25,6 +25,24 @@ class RecordFile;
 
 namespace tolve::testing {
 
+// In a ".server" run, the data set's record files on the test server for
+// the holder's life: a fresh schema named after the test (or the one a
+// parent process's test made, inherited), dropped at the end by the test
+// that made it. Nothing in another run. Where there is no server the test is
+// reported skipped with the reason (and runs on in the data folder).
+class TestServerSchema {
+ public:
+  TestServerSchema();
+  ~TestServerSchema();
+  TestServerSchema(const TestServerSchema&) = delete;
+  TestServerSchema& operator=(const TestServerSchema&) = delete;
+  const std::string& schema() const { return schema_; }  // "" on SQLite files
+
+ private:
+  std::string schema_;
+  bool own_ = false;
+};
+
 class DataFolder {
  public:
   explicit DataFolder(const std::string& tag = "data");
@@ -34,23 +52,40 @@ class DataFolder {
 
   const std::filesystem::path& path() const { return dir_.path; }
   // The schema the record files live in on the server ("" on SQLite files).
-  const std::string& schema() const { return schema_; }
+  const std::string& schema() const { return server_.schema(); }
 
  private:
   TempDir dir_;
-  std::string schema_;
-  bool ownSchema_ = false;
+  TestServerSchema server_;
 };
 
 // What a record file stores, read or changed outside the program, as another
 // tool would: through SQLite on the file (its open connection, else the file
 // itself), or through a plain libpq session of its own on the server. `sql`
-// names the file's record table {table} and its notes (name, value) {notes};
+// names the file's record table {table} and its notes (name, value) {notes}
+// (and on the server the data set's schema {schema});
 // the first column of each row comes back as the stored text (UTF-8). A
 // statement that fails fails the test.
 //
 //   storedRows(f, "SELECT F_CARD FROM {table} WHERE rec=1");   // {"\x01sealed..."}
 std::vector<std::string> storedRows(data::RecordFile& file, const std::string& sql);
+// The same for the data file of that storage name ("CLAIMS.TPS"), not open here.
+std::vector<std::string> storedRows(const std::string& storageName, const std::string& sql);
+
+// Another station holding a data file against writes, as another tool
+// would, until the holder goes: SQLite's BEGIN IMMEDIATE on the file, or the
+// table locked in a plain session of its own on the server.
+class StoredHold {
+ public:
+  explicit StoredHold(const std::string& storageName);
+  ~StoredHold();
+  StoredHold(const StoredHold&) = delete;
+  StoredHold& operator=(const StoredHold&) = delete;
+
+ private:
+  void* sqlite_ = nullptr;  // sqlite3*
+  void* server_ = nullptr;  // PGconn*
+};
 
 // The record files live on the test server (a ".server" run with a server).
 bool onServer();

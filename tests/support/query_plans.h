@@ -2,7 +2,8 @@
 // The query plans of the reads a record file's connection runs while a body
 // runs: for tests that a list reads only the rows it shows, through an index,
 // and never scans the file. The caller holds the file open around the body,
-// so that the windows the body opens read on the same connection.
+// so that the windows the body opens read on the same connection. A file on
+// a server has none: the body runs, and no plan is read.
 //
 //   AcquireFile(MAIL);
 //   const auto plans = readPlansWhile(MAIL, [&] { call(script, "BrowseLevels"); });
@@ -22,6 +23,11 @@ namespace tolve::testing {
 inline std::map<std::string, std::string> readPlansWhile(data::RecordFile& file, const std::function<void()>& body) {
   std::map<std::string, std::string> plans;
   sqlite3* db = file.handle();
+  if (!db) {
+    // A file on a server: no SQLite plans to read (the body still runs).
+    body();
+    return plans;
+  }
   sqlite3_trace_v2(
       db, SQLITE_TRACE_STMT,
       [](unsigned, void* context, void* statement, void*) {

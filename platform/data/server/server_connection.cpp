@@ -214,7 +214,8 @@ void ServerStatement::row(detail::Row& out, const RecordFile::Impl& im, const de
 // ---- The connection -----------------------------------------------------------------------
 
 ServerConnection::ServerConnection(RecordFile::Impl& im, PGconn* c)
-    : Connection(im), schema(settings().quotedSchema), c_(c), table_(tableOf(*im.self)) {}
+    : Connection(im), schema(settings().quotedSchema), c_(c), effective_(settings().effective),
+      table_(tableOf(*im.self)) {}
 
 ServerConnection::~ServerConnection() {
   statements_.clear();
@@ -239,7 +240,7 @@ bool ServerConnection::ensureSession() {
   c_ = nullptr;
   for (auto& [sql, s] : statements_) s->prepared.clear();
   std::string why;
-  c_ = connect(why);
+  c_ = connect(why, &effective_);
   if (!c_) {
     setServerError(why);
     failedWith("08006", why);
@@ -252,7 +253,7 @@ void ServerConnection::lost() {
   // Whatever the transaction held is gone with it: it ends as a failure
   // when the shared code ends it.
   if (transaction_) {
-    transaction_ = false;
+    transaction_ = marked_ = false;
     lostInTransaction_ = true;
     im_.rolledBack();
   }
@@ -434,7 +435,7 @@ bool ServerConnection::control(Control c, int waitMillis) {
       return false;
     }
     case Control::Commit: {
-      transaction_ = false;
+      transaction_ = marked_ = false;
       if (PQtransactionStatus(c_) == PQTRANS_INERROR) {
         const std::string state = state_, message = message_;
         exec("ROLLBACK");
@@ -456,17 +457,21 @@ bool ServerConnection::control(Control c, int waitMillis) {
       return ok;
     }
     case Control::Rollback: {
-      transaction_ = false;
+      transaction_ = marked_ = false;
       const bool ok = exec("ROLLBACK");
       im_.rolledBack();
       return ok;
     }
+    // One mark at a time; a release or rollback without one is refused here
+    // (the server would end the whole transaction for it).
     case Control::Mark:
-      return exec("SAVEPOINT tolve_mark");
+      return marked_ = exec("SAVEPOINT tolve_mark");
     case Control::ReleaseMark:
+      if (!marked_) return false;
+      marked_ = false;
       return exec("RELEASE SAVEPOINT tolve_mark");
     case Control::RollbackToMark:
-      return exec("ROLLBACK TO SAVEPOINT tolve_mark");
+      return marked_ && exec("ROLLBACK TO SAVEPOINT tolve_mark");
     case Control::Count:
       break;
   }

@@ -58,7 +58,7 @@ class ServerStatement final : public detail::Statement {
   ServerConnection& c_;
   std::string sql_;
   std::vector<std::string> values_;
-  std::vector<char> isNull_, binary_;
+  std::vector<uint8_t> isNull_, binary_;
   PGresult* result_ = nullptr;
   int row_ = -1;
   int rows_ = 0;
@@ -122,6 +122,7 @@ class ServerConnection final : public detail::Connection {
 
  private:
   PGconn* c_;
+  std::string effective_;  // the setting it was opened under (a new session is made so)
   std::string table_;
   std::map<std::string, std::unique_ptr<ServerStatement>> statements_;
   std::string attached_;  // the attached source's table ("" none)
@@ -129,6 +130,7 @@ class ServerConnection final : public detail::Connection {
   int64_t addedRec_ = 0;
   std::string state_, message_;     // the last failure
   bool transaction_ = false;        // a transaction of ours is open
+  bool marked_ = false;             // it holds the mark (Control::Mark)
   bool lostInTransaction_ = false;  // it went with a lost session and is not ended yet
 };
 

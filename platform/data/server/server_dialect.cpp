@@ -2,7 +2,9 @@
 // parameters, and a filter's condition with its text comparisons made
 // through the key function (case-insensitive, trailing spaces ignored, in
 // the program's order).
+#include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,35 @@ std::string upper(std::string s) {
 
 bool isWord(const Token& t, const char* w) { return t.kind == Kind::Word && upper(t.text) == w; }
 
+// A GLOB pattern (a literal) as a POSIX regular expression literal: "*" any
+// run, "?" one character, "[...]" a set, the rest as it is. "" when it is not
+// a plain literal.
+std::string globRegex(const std::string& literal) {
+  if (literal.size() < 2 || literal.front() != '\'' || literal.back() != '\'') return {};
+  const std::string pattern = literal.substr(1, literal.size() - 2);
+  std::string out = "'^";
+  bool inSet = false;
+  for (char c : pattern) {
+    if (inSet) {
+      out += c;
+      if (c == ']') inSet = false;
+    } else if (c == '*') {
+      out += ".*";
+    } else if (c == '?') {
+      out += '.';
+    } else if (c == '[') {
+      out += c;
+      inSet = true;
+    } else if (std::string_view("\\.^$+(){}|").find(c) != std::string_view::npos) {
+      out += '\\';
+      out += c;
+    } else {
+      out += c;
+    }
+  }
+  return out + "$'";
+}
+
 }  // namespace
 
 std::string numberedSql(const std::string& sql, int& count) {
@@ -127,21 +158,59 @@ std::string numberedSql(const std::string& sql, int& count) {
 std::string ServerConnection::condition(const std::string& sql, bool) const {
   std::vector<Token> tokens;
   if (!tokenize(sql, tokens)) return {};
-  std::vector<bool> isTextColumn(tokens.size(), false);
+  std::vector<bool> isTextColumn(tokens.size(), false), isNumberColumn(tokens.size(), false);
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
-    if (t.kind == Kind::Word && (isWord(t, "GLOB") || isWord(t, "REGEXP") || isWord(t, "LIKE"))) return {};
+    if (t.kind == Kind::Word && (isWord(t, "REGEXP") || isWord(t, "LIKE"))) return {};
     if (t.kind == Kind::Name)
       for (const Field& f : im_.self->fields())
-        if (detail::isTextField(f) && im_.columns[static_cast<size_t>(f.index)] == t.text) isTextColumn[i] = true;
+        if (im_.columns[static_cast<size_t>(f.index)] == t.text) {
+          if (detail::isTextField(f))
+            isTextColumn[i] = true;
+          else if (im_.numeric[static_cast<size_t>(f.index)])
+            isNumberColumn[i] = true;
+        }
+    if (isWord(t, "rec")) isNumberColumn[i] = true;
   }
-  // CAST(<text column> AS INTEGER|REAL): SQLite takes the leading number, the server refuses the rest.
-  for (size_t i = 0; i + 4 < tokens.size(); ++i)
-    if (isWord(tokens[i], "CAST") && tokens[i + 1].kind == Kind::Open && isTextColumn[i + 2]) return {};
+  // SQLite's own, as the server says it: CAST(<text column> AS INTEGER) takes
+  // the text's leading number (0 where there is none); GLOB '<pattern>' is
+  // a match of the whole text.
+  {
+    std::vector<Token> rewritten;
+    std::vector<bool> text, number;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      if (isWord(tokens[i], "CAST") && i + 5 < tokens.size() && tokens[i + 1].kind == Kind::Open &&
+          isTextColumn[i + 2] && isWord(tokens[i + 3], "AS") && tokens[i + 5].kind == Kind::Close) {
+        if (!isWord(tokens[i + 4], "INTEGER")) return {};
+        rewritten.push_back({Kind::Other, "coalesce(substring(ltrim(" + tokens[i + 2].text +
+                                              ", ' ') from '^[-+]?[0-9]+')::numeric, 0)"});
+        text.push_back(false);
+        number.push_back(false);
+        i += 5;
+        continue;
+      }
+      if (isWord(tokens[i], "GLOB")) {
+        const std::string regex = i + 1 < tokens.size() ? globRegex(tokens[i + 1].text) : std::string();
+        if (regex.empty()) return {};
+        rewritten.push_back({Kind::Other, "~ " + regex});
+        text.push_back(false);
+        number.push_back(false);
+        ++i;
+        continue;
+      }
+      if (isWord(tokens[i], "CAST") && i + 2 < tokens.size() && isTextColumn[i + 2]) return {};
+      rewritten.push_back(tokens[i]);
+      text.push_back(isTextColumn[i]);
+      number.push_back(isNumberColumn[i]);
+    }
+    tokens.swap(rewritten);
+    isTextColumn.swap(text);
+    isNumberColumn.swap(number);
+  }
 
   // The operands of each comparison: a single token, or a parenthesised list.
   std::vector<std::string> wrapped(tokens.size());
-  std::vector<bool> wrap(tokens.size(), false), binary(tokens.size(), false);
+  std::vector<bool> wrap(tokens.size(), false), binary(tokens.size(), false), integer(tokens.size(), false);
   auto operand = [&](size_t at, bool backward, std::vector<size_t>& items) {
     items.clear();
     if (at >= tokens.size()) return;
@@ -182,6 +251,7 @@ std::string ServerConnection::condition(const std::string& sql, bool) const {
     if (tokens[i].kind != Kind::Operator && !in) continue;
     if (i == 0 || i + 1 >= tokens.size()) continue;
     operand(i - 1, true, left);
+    std::reverse(left.begin(), left.end());  // found from its end
     operand(i + 1, false, right);
     // An exact comparison: "... = ? COLLATE BINARY".
     size_t after = i + 1;
@@ -214,6 +284,9 @@ std::string ServerConnection::condition(const std::string& sql, bool) const {
         wrap[a] = true;
         wrap[b] = true;
       }
+      // A parameter compared with a number column is one (a row value's is taken for text otherwise).
+      if (isNumberColumn[a] && tokens[b].kind == Kind::Param) integer[b] = true;
+      if (isNumberColumn[b] && tokens[a].kind == Kind::Param) integer[a] = true;
     }
   }
   std::string out;
@@ -222,6 +295,7 @@ std::string ServerConnection::condition(const std::string& sql, bool) const {
     std::string piece = t.text;
     if (binary[i]) piece = "\"C\"";
     if (wrap[i]) piece = "(" + schema + ".tolve_key(" + piece + ") COLLATE \"C\")";
+    if (integer[i]) piece += "::bigint";
     // A bare number standing for a truth value (SQLite's "0", "1").
     auto joins = [&](size_t k) {
       return isWord(tokens[k], "AND") || isWord(tokens[k], "OR") || isWord(tokens[k], "NOT");

@@ -23,6 +23,7 @@
 //   PGconn* c = server::connect(why);   // nullptr: `why` names the host and the reason
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -56,7 +57,8 @@ std::string quoteLiteral(std::string_view text);
 
 // A new connection to the server, ready (UTF-8, the lock wait); nullptr when
 // it cannot be had, with `why` naming the host and the reason.
-PGconn* connect(std::string& why);
+// `effective`: another setting's connection string (a file opened under it).
+PGconn* connect(std::string& why, const std::string* effective = nullptr);
 // A connection for a file: an idle one of this process when there is one, else a new one.
 PGconn* takeConnection(std::string& why);
 // Gives a connection back to the pool (none open in it), or ends it.
@@ -77,6 +79,14 @@ std::string messageOf(PGconn* c, const PGresult* r = nullptr);
 // station of a name is still connected.
 std::string stationName();
 bool stationAlive(std::string_view name);
+// Turns between a walk's batches (write_turn.h) as session locks of the
+// station's session, named after the table: a turn taken (true; `busy`
+// when another station kept the file past the lock wait, false and nothing
+// held also when the server cannot be asked), given back, and a walk
+// letting the stations waiting their turn in (at most `most`).
+bool takeTurn(const std::string& table, bool& busy);
+void giveTurn(const std::string& table);
+void letWaitingIn(const std::string& table, std::chrono::milliseconds most);
 
 // ---- The engine (server_open.cpp, server_connection.cpp) ------------------------------
 

@@ -1,5 +1,6 @@
 // The server engine's files: opening and checking, making, rebuilding the
 // keys, removing, and the data set's files for the key guard.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -86,6 +87,72 @@ Schema schemaOf(RecordFile& file, RecordFile::Impl& im) {
     s.keys += make("@", quoteIdent(file.storageName())) + ";";
   }
   return s;
+}
+
+// The indexes kept beside the keys (RecordFile::keepIndex, RecordFile::order)
+// as the server makes them, from SQLite's statements ("CREATE INDEX IF NOT
+// EXISTS <name> ON rec(<columns>)[ WHERE <condition>]"): each text column
+// through the key function, the condition as a filter's. One whose
+// condition the server cannot run is left out (its lists read through the
+// key's index and the filter).
+struct KeptIndex {
+  std::string name, sql;
+};
+
+std::vector<KeptIndex> keptIndexesOf(RecordFile& file, ServerConnection& c) {
+  static constexpr std::string_view kHead = "CREATE INDEX IF NOT EXISTS ", kOn = " ON rec(", kWhere = ") WHERE ";
+  RecordFile::Impl& im = file.impl();
+  std::vector<KeptIndex> out;
+  for (const std::string& sqlite : keptIndexSql(file)) {
+    const size_t on = sqlite.find(kOn);
+    const size_t close = sqlite.find(')', on == std::string::npos ? 0 : on);
+    if (!sqlite.starts_with(kHead) || on == std::string::npos || close == std::string::npos) continue;
+    std::string name = sqlite.substr(kHead.size(), on - kHead.size());
+    if (name.size() > 2 && name.front() == '"') name = name.substr(1, name.size() - 2);
+    std::string columns;
+    size_t start = on + kOn.size();
+    while (start < close) {
+      size_t comma = sqlite.find(',', start);
+      if (comma == std::string::npos || comma > close) comma = close;
+      std::string item = sqlite.substr(start, comma - start);
+      const bool desc = item.ends_with(" DESC");
+      if (desc) item.resize(item.size() - 5);
+      for (const Field& f : file.fields())
+        if (detail::isTextField(f) && im.columns[static_cast<size_t>(f.index)] == item)
+          item = "(" + c.schema + ".tolve_key(" + item + ") COLLATE \"C\")";
+      columns += (columns.empty() ? "" : ",") + item + (desc ? " DESC" : "");
+      start = comma + 1;
+    }
+    KeptIndex k{indexName(file, "", name), {}};
+    k.sql = "CREATE INDEX IF NOT EXISTS " + quoteIdent(k.name) + " ON " + c.table() + " (" + columns + ")";
+    if (sqlite.compare(close, kWhere.size(), kWhere) == 0) {
+      const std::string condition = c.condition(sqlite.substr(close + kWhere.size()), false);
+      if (condition.empty()) continue;
+      k.sql += " WHERE " + condition;
+    }
+    out.push_back(std::move(k));
+  }
+  return out;
+}
+
+// Makes the kept indexes the table lacks. They only speed reads: one that
+// cannot be made now (another station holds the table) is made at a later opening.
+void makeKeptIndexes(RecordFile& file, ServerConnection& c) {
+  const std::vector<KeptIndex> kept = keptIndexesOf(file, c);
+  if (kept.empty()) return;
+  std::vector<std::string> present;
+  if (detail::Statement* s = c.statement("SELECT indexname FROM pg_indexes WHERE schemaname=?1 AND tablename=?2")) {
+    s->bindText(1, settings().schema);
+    s->bindText(2, file.storageName());
+    std::string name;
+    while (s->step() == Step::Row) {
+      s->text(0, name);
+      present.push_back(name);
+    }
+    s->reset();
+  }
+  for (const KeptIndex& k : kept)
+    if (std::find(present.begin(), present.end(), k.name) == present.end()) c.exec(k.sql);
 }
 
 // A statement's first row's text columns ("" for a NULL); false when it failed.
@@ -187,6 +254,7 @@ int openFile(RecordFile& file, int mode, bool forBuild) {
   if (!forBuild && (found.keys != schema.keys || found.indexes != static_cast<int>(schema.names.size())))
     return setError(kKeyFileMustBeRebuilt, file.label(), "OPEN");
   im.readOnly = (mode & 0x0F) == 0;
+  if (!im.readOnly && !forBuild) makeKeptIndexes(file, *c);
   im.conn = std::move(c);
   return setError(kNoError, file.label(), "OPEN");
 }
@@ -319,6 +387,8 @@ class ServerEngine final : public detail::Engine {
       if (!c.exec("DROP INDEX " + c.schema + "." + quoteIdent(name))) return finish(c.fail("BUILD"));
     for (const std::string& index : schema.indexes)
       if (!c.exec(index)) return finish(c.fail("BUILD"));
+    for (const KeptIndex& k : keptIndexesOf(file, c))
+      if (!c.exec(k.sql)) return finish(c.fail("BUILD"));
     if (!c.exec("INSERT INTO " + c.schema + ".\"tolve$notes\"(tbl, name, value) VALUES(" +
                 quoteLiteral(file.storageName()) + ", 'keys', " + quoteLiteral(schema.keys) +
                 ") ON CONFLICT (tbl, name) DO UPDATE SET value = EXCLUDED.value"))

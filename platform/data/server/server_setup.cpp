@@ -68,17 +68,10 @@ bool isLocalHost(const std::string& host) {
   return true;
 }
 
-void appendCodePoint(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+// The UTF-8 of a code point below U+0100.
+void appendLatin(std::string& out, unsigned cp) {
+  if (cp >= 0x80) out += static_cast<char>(0xC0 | (cp >> 6));
+  out += static_cast<char>(cp < 0x80 ? cp : 0x80 | (cp & 0x3F));
 }
 
 // The key function: a text at rest mapped so that the collation "C" (code
@@ -93,7 +86,7 @@ std::string keyFunctionSql(const std::string& schema) {
     text::appendStoredText(stored, std::string(1, static_cast<char>(b)));
     const unsigned target = static_cast<unsigned char>(text::toUpper(static_cast<char>(b)));
     std::string targetUtf8;
-    appendCodePoint(targetUtf8, target);
+    appendLatin(targetUtf8, target);
     if (stored == targetUtf8) continue;
     from += stored;
     to += targetUtf8;
@@ -200,9 +193,9 @@ bool run(PGconn* c, const std::string& sql, std::string* why) {
   return ok;
 }
 
-PGconn* connect(std::string& why) {
+PGconn* connect(std::string& why, const std::string* effective) {
   const Settings& s = settings();
-  PGconn* c = PQconnectdb(s.effective.c_str());
+  PGconn* c = PQconnectdb((effective ? *effective : s.effective).c_str());
   if (!c || PQstatus(c) != CONNECTION_OK) {
     why = "The data server " + s.host + " cannot be reached: " + messageOf(c);
     if (c) PQfinish(c);
@@ -281,7 +274,7 @@ int useServer(const std::string& connection, const std::string& schema) {
   next.schema = schema.empty() ? "tolve" : schema;
   next.quotedSchema = server::quoteIdent(next.schema);
   next.generation = server::settings().generation + 1;
-  auto refuse = [](int code, std::string why) {
+  auto refuse = [](int code, const std::string& why) {
     server::setServerError(why);
     return setError(code, {}, "SERVER", {}, why);
   };
@@ -334,7 +327,7 @@ int useServer(const std::string& connection, const std::string& schema) {
     server::setServerError({});
     return setError(kNoError);
   }
-  const Settings previous = server::settings();
+  Settings previous = server::settings();  // a copy: the setting is replaced below
   server::settingsHeld() = next;
   std::string why;
   PGconn* c = server::connect(why);
@@ -342,7 +335,7 @@ int useServer(const std::string& connection, const std::string& schema) {
     why = "The data server " + next.host + " refused the schema " + next.schema + ": " + why;
   if (!c || !why.empty()) {
     if (c) server::finish(c);
-    server::settingsHeld() = previous;
+    server::settingsHeld() = std::move(previous);
     server::settingsHeld().generation = next.generation + 1;
     return refuse(kFileSystemError, why);
   }

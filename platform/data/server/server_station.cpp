@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <thread>
 
 #include "platform/data/server/server_engine.h"
 #include "platform/os/station.h"
@@ -34,6 +35,7 @@ Station& station() {
 // A statement's single value ("" on failure or none).
 std::string valueOf(PGconn* c, const char* sql, const std::vector<std::string>& params) {
   std::vector<const char*> values;
+  values.reserve(params.size());
   for (const std::string& p : params) values.push_back(p.c_str());
   PGresult* r = PQexecParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
   std::string out;
@@ -104,6 +106,59 @@ bool stationAlive(std::string_view name) {
                                    "AND classid=$1::bigint::oid AND objid=$2::bigint::oid",
                                    {s.lockKey, number});
   return held != "0";
+}
+
+namespace {
+
+// The turn lock's keys of a table: the schema's, the table's.
+std::vector<std::string> turnKeys(const std::string& table) {
+  return {"hashtext('tolve turn ' || " + quoteLiteral(settings().schema) + ")",
+          "hashtext(" + quoteLiteral(table) + ")"};
+}
+
+// Tries a lock statement on the station's session until it answers "t" or `most` is over.
+bool tryWithin(const std::string& sql, std::chrono::milliseconds most, bool& asked) {
+  const auto until = std::chrono::steady_clock::now() + most;
+  for (;;) {
+    {
+      Station& s = station();
+      std::lock_guard lock(s.mutex);
+      asked = holdNumber(s);
+      if (!asked) return false;
+      if (valueOf(s.session, sql.c_str(), {}) == "t") return true;
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+}  // namespace
+
+bool takeTurn(const std::string& table, bool& busy) {
+  const auto keys = turnKeys(table);
+  bool asked = false;
+  const bool had = tryWithin("SELECT pg_try_advisory_lock_shared(" + keys[0] + ", " + keys[1] + ")",
+                             std::chrono::milliseconds(detail::kLockWaitMillis), asked);
+  busy = asked && !had;
+  return had;
+}
+
+void giveTurn(const std::string& table) {
+  const auto keys = turnKeys(table);
+  Station& s = station();
+  std::lock_guard lock(s.mutex);
+  if (s.session && s.owner == ::getpid() && PQstatus(s.session) == CONNECTION_OK)
+    valueOf(s.session, ("SELECT pg_advisory_unlock_shared(" + keys[0] + ", " + keys[1] + ")").c_str(), {});
+}
+
+void letWaitingIn(const std::string& table, std::chrono::milliseconds most) {
+  const auto keys = turnKeys(table);
+  bool asked = false;
+  if (tryWithin("SELECT pg_try_advisory_lock(" + keys[0] + ", " + keys[1] + ")", most, asked)) {
+    Station& s = station();
+    std::lock_guard lock(s.mutex);
+    valueOf(s.session, ("SELECT pg_advisory_unlock(" + keys[0] + ", " + keys[1] + ")").c_str(), {});
+  }
 }
 
 }  // namespace server

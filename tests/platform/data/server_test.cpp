@@ -305,3 +305,44 @@ TEST_F(ServerTest, AFileMovesBetweenTheFolderAndTheServerAsStored) {
 
 }  // namespace
 }  // namespace tolve::data::testing
+
+namespace tolve::data::testing {
+namespace {
+
+// A filter's SQL as the program writes it for SQLite runs on the server:
+// text compared as keys compare it, SQLite's leading number of a text and
+// its GLOB, a bare truth value; bound values stay bound.
+TEST_F(ServerTest, FiltersWrittenForSqliteRunAsTheProgramMeansThem) {
+  struct Case {
+    std::string sql;
+    std::vector<SqlValue> params;
+    size_t count;
+  };
+  addPerson(f, "Ann", "Oslo", 1, "12");
+  addPerson(f, "Bob", "oslo  ", 2, " 3x");
+  addPerson(f, "Cy", "Rome", 3, "abc");
+  addPerson(f, "Dee", "OSLO", 4, "0");
+  addPerson(f, "Eve", "Bonn", 5, "");
+  const std::string code = f.column(f.Code), city = f.column(f.City), day = f.column(f.Day);
+  const std::vector<Case> cases = {
+      {"(CAST(" + code + " AS INTEGER) > 0 AND ltrim(" + code + ", ' ') GLOB '[0-9]*')", {}, 2},
+      {city + " = ?", {std::string("Oslo")}, 3},
+      {city + " = ? COLLATE BINARY", {std::string("Oslo")}, 1},
+      {"(" + city + ", " + day + ") >= (?, ?)", {std::string("OSLO"), int64_t{2}}, 3},
+      {city + " IN (?, ?)", {std::string("rome"), std::string("BONN")}, 2},
+      {"(" + city + " <> 'oslo') AND 0", {}, 0},
+      {city + " <> 'oslo'", {}, 2},
+  };
+  for (const Case& c : cases) {
+    View v(f);
+    Filter filter;
+    filter.sql = c.sql;
+    filter.params = c.params;
+    v.setFilter(filter);
+    ASSERT_EQ(v.open(), 0) << c.sql;
+    EXPECT_EQ(readAll(v).size(), c.count) << c.sql << ": " << errorText() << " " << fileErrorText();
+  }
+}
+
+}  // namespace
+}  // namespace tolve::data::testing

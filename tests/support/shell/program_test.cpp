@@ -4,9 +4,7 @@
 #include <numeric>
 
 #include "platform/ui/runtime.h"
-#include "tests/support/data_folder.h"
 #include "platform/values/date.h"
-#include "shell/claims/claims.h"
 #include "shell/dictionary/run_state.h"
 #include "shell/registry/procedure_registry.h"
 
@@ -20,12 +18,7 @@ void ProgramTest::SetUp() {
   std::filesystem::create_directories(dir_ / "data");
   temporary_.emplace(dir_ / "tmp");
   data::setDataFolder((dir_ / "data").string());
-  if (serverRun()) {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    server_.emplace(test ? test->name() : "program");
-    if (!server_->unavailable().empty()) GTEST_SKIP() << server_->unavailable();
-    ASSERT_EQ(data::useServer(server_->connection(), server_->name()), 0) << data::serverError();
-  }
+  server_.emplace();
   ClearGlobals();
   ClearAllRecordBuffers();
   ResetRunState();
@@ -36,11 +29,7 @@ void ProgramTest::SetUp() {
 void ProgramTest::TearDown() {
   for (data::RecordFile* f : dictionary().recordFiles())
     if (f->isOpen()) f->close();
-  if (server_) {
-    CloseNumberedClaims();  // its connection is of the schema that goes
-    data::useServer("");
-    server_.reset();
-  }
+  server_.reset();
   data::setDataFolder({});
   date::resetClock();
   temporary_.reset();

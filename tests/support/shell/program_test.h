@@ -6,11 +6,6 @@
 // set, the clock the system's again after the test, the temporary folder
 // (TMPDIR) one of the test's own; and, for ShellTest, a
 // registry of the test's own. Helpers to fill a data file and read it from another station.
-// In a test program's ".server" run (TOLVE_TEST_ENGINE=server) the data
-// files live in a fresh schema of the test server, dropped after the test
-// (skipped, with the reason, where there is no server); the data folder still
-// holds what is not a data file. onServer() (data_folder.h) tells a test of
-// SQLite's own to skip there.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -32,7 +27,7 @@
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/files/open_data_file.h"
-#include "tests/support/server_schema.h"
+#include "tests/support/data_folder.h"
 #include "tests/support/settings_folder.h"
 #include "tests/support/temp_dir.h"
 
@@ -52,7 +47,7 @@ class ProgramTest : public ::testing::Test {
  private:
   std::optional<SettingsFolder> folder_;
   std::optional<TemporaryFolderAt> temporary_;
-  std::optional<ServerSchema> server_;
+  std::optional<TestServerSchema> server_;  // a ".server" run's record files on the test server
 };
 
 // ProgramTest with `registry` installed as the procedures' registry.
