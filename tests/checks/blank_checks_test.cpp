@@ -6,7 +6,6 @@
 #include <fstream>
 
 #include "app/start_windows.h"
-#include "tests/support/data_folder.h"
 #include "checks_fixture.h"
 #include "platform/ui/keys.h"
 #include "tests/support/picture_files.h"
@@ -270,8 +269,6 @@ TEST_F(BlankNumbers, ChecksAreNumberedInTheKeysTextOrderFromTheLastNumberUsed) {
 }
 
 TEST_F(BlankNumbers, EveryCheckIsNumberedOnceAcrossSlicesAndRuns) {
-  // The server engine does not do this yet; the test stays for when it does.
-  if (onServer()) GTEST_SKIP() << "not yet on the server: a numbering slice's transaction is left aborted there";
   std::vector<Blank> many;
   many.reserve(60);
   for (int i = 0; i < 60; ++i) many.push_back({"N" + std::to_string(i), "0"});

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "print_fixture.h"
-#include "tests/support/data_folder.h"
 #include "shell/claims/claims.h"
 #include "shell/writes/record_writes.h"
 #include "tests/support/pdf_text.h"
@@ -189,8 +188,6 @@ INSTANTIATE_TEST_SUITE_P(Faces, PostedAsPrinted, ::testing::Values(kTagged, kDra
 using HeldChecks = PrintOnStockTest;
 
 TEST_F(HeldChecks, ACheckAnotherStationsRunHoldsCannotBeSavedOrDeletedUntilItIsLetGo) {
-  // The server engine does not do this yet; the test stays for when it does.
-  if (onServer()) GTEST_SKIP() << "not yet on the server: the checks list's filter is refused there (80)";
   if (!isSecondStation()) addChecks({{.first = "Al", .last = "Ames", .amount = "10.00", .number = "101", .id = 1}});
   onTwoStations(
       dir_,

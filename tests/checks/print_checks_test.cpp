@@ -10,7 +10,6 @@
 #include <set>
 
 #include "platform/report/render.h"
-#include "tests/support/data_folder.h"
 #include "platform/values/picture.h"
 #include "print_fixture.h"
 #include "tests/support/pdf_text.h"
@@ -43,8 +42,6 @@ class PrintChecks : public PrintOnStockTest {
 };
 
 TEST_F(PrintChecks, TaggedUnprintedChecksPrintInLastNameOrderAndArePostedOnceAfterTheJob) {
-  // The server engine does not do this yet; the test stays for when it does.
-  if (onServer()) GTEST_SKIP() << "not yet on the server: the print run's filter is refused there (80)";
   auto p = addFive();
   // Drafts left: 3 goes to 2, 1 to 0, a blank stays.
   {

@@ -521,8 +521,6 @@ TEST_F(PrintDrafts, DraftsThatCannotBeClaimedTogetherAreNotPrintedAndTheUserIsTo
 }
 
 TEST_F(PrintDrafts, TwoStationsPrintingTheSameTaggedDraftsAtOncePrintAndLowerEachOnce) {
-  // The server engine does not do this yet; the test stays for when it does.
-  if (onServer()) GTEST_SKIP() << "not yet on the server: the drafts run's filter is refused there (80)";
   constexpr int kDrafts = 120;
   if (!isSecondStation()) {
     std::vector<Draft> many;

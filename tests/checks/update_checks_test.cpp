@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "checks_fixture.h"
-#include "tests/support/data_folder.h"
 #include "platform/ui/keys.h"
 
 namespace tolve::testing {
@@ -203,8 +202,6 @@ TEST_F(CheckForm, DeletingAsksFirstAndRemovesTheCheck) {
 }
 
 TEST_F(CheckForm, AnotherStationsChangeIsToldAndNeitherChangeIsLost) {
-  // The server engine does not do this yet; the test stays for when it does.
-  if (onServer()) GTEST_SKIP() << "not yet on the server: the checks list's filter is refused there (80)";
   addChecks({{.first = "Anna", .amount = "10.00", .id = 1}});
   Script script;
   script.on("PostChecks").press(checksList::Change).press(checksList::Close);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "names_fixture.h"
-#include "tests/support/data_folder.h"
 #include "platform/values/picture.h"
 #include "shell/dictionary/globals.h"
 
@@ -414,9 +413,6 @@ TEST_F(Contacts, ThePayeeListOpensOnlyForAnUnknownPayTo) {
 }
 
 TEST_F(Contacts, ARecordAnotherStationChangedIsMergedAndNothingIsLost) {
-  // The server engine does not do this yet; the test stays for when it does.
-  if (onServer())
-    GTEST_SKIP() << "not yet on the server: the contacts list compares a number with text there (bigint >= text)";
   addDated({{"Ann", kToday + 1}});
   Script script;
   script.on("CheckContacts").press("&Change").press("?Close");

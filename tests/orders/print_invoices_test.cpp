@@ -7,7 +7,6 @@
 #include <sqlite3.h>
 
 #include "orders/print_invoices.h"
-#include "tests/support/data_folder.h"
 #include "orders_fixture.h"
 #include "tests/support/pdf_text.h"
 #include "windows/PrintPreview.h"
@@ -99,9 +98,6 @@ class PrintInvoicesTest : public OrdersPrintTest {
 };
 
 TEST_F(PrintInvoicesTest, UnprintedOrdersPrintAPageEachInFirstNameOrderAndAreMarkedOnceAfterTheJob) {
-  // The server engine does not do this yet; the test stays for when it does.
-  if (onServer())
-    GTEST_SKIP() << "not yet on the server: the printed marks' write-back fails there (File System Error)";
   add({{.number = 102, .first = "Cy", .last = "Cole", .total = "30.00"},
        {.number = 101,
         .first = "Al",
