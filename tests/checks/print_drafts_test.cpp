@@ -17,7 +17,6 @@
 #include <variant>
 
 #include "platform/data/collation/collation.h"
-#include "tests/support/data_folder.h"
 #include "platform/report/render.h"
 #include "shell/claims/claims.h"
 #include "print_fixture.h"
