@@ -26,5 +26,7 @@ int main(int argc, char** argv) {
   tolve::report::registerMicrFaces();      // the MICR line is drawn by our own glyphs
   tolve::report::installMicrScreenFont();  // and shown on screen in the same shapes
   tolve::RegisterProgramProcedures(tolve::ui::procedures());
-  return tolve::RunProgram(backend);
+  const int code = tolve::RunProgram(backend);
+  tolve::data::useServer("");  // the data server's connections end with the run
+  return code;
 }

@@ -48,12 +48,28 @@ void InitialiseProgram() {
   CsvModuleInit();     // the comma-separated line engine's buffer
 }
 
+void SelectDataSet() {
+  const ini::Section data = ini::section("tolve.INI", "Data");
+  const std::string server = data.get("Server");
+  if (server.empty()) return;  // the data folder's own files
+  if (data::useServer(server, data.get("Schema", "tolve")) != data::kNoError) {
+    std::string why = data::serverError();
+    if (!why.empty() && why.back() != '.') why += '.';
+    FatalStop(why + " The server is set as \"Server=\" in the section [Data] of " + ini::resolve("tolve.INI").string() +
+              ".");
+  }
+}
+
 void CheckStartingPlace() {
+  SelectDataSet();
   const std::string folder = data::dataFolderPath();
-  if (const auto network = os::networkFileSystem(folder))
+  // The refusal is for the data files, whose locks a network file system does
+  // not keep; on a server none of them is in the folder.
+  if (const auto network = data::serverConnection().empty() ? os::networkFileSystem(folder) : std::nullopt)
     FatalStop("The data folder " + folder + " is on a network file system (" + *network +
               "). Stations cannot share data files safely there: its locks do not hold, and two stations could "
-              "damage a file. Keep the data folder on this computer's own disk; stations share it there.");
+              "damage a file. Keep the data folder on this computer's own disk, where its stations share it, or "
+              "keep the data on a database server for stations on several computers.");
   const std::filesystem::path settings = ini::resolve("tolve.INI");
   if (ini::problem(settings) == ini::Problem::TooLarge)
     ui::ShowMessage("The settings file " + settings.string() + " is larger than " +

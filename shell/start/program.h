@@ -14,8 +14,16 @@ namespace tolve {
 // state (shell/dictionary/run_state.h) blank.
 void InitialiseProgram();
 
-// Checks where the program starts: a data folder on a network file system ends
-// the program with a message naming it; a settings file too large to read is
+// Where the data set lives: the data folder's files, or the PostgreSQL server
+// tolve.INI names ([Data] Server=, a libpq connection string or
+// "service=<name>"; [Data] Schema=, "tolve" when unset). A server that cannot
+// be reached, or a setting that holds a password, ends the program with a
+// message naming the host and the reason, before any file opens.
+void SelectDataSet();
+
+// Checks where the program starts: the data set chosen (SelectDataSet); a data folder on a network file system ends
+// the program with a message naming it (unless the data lives on a server:
+// the folder then holds no data file); a settings file too large to read is
 // reported and the program goes on with the defaults; a data folder without
 // the product file ends the program (standard warning 4) before any question.
 void CheckStartingPlace();

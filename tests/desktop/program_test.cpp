@@ -3,7 +3,8 @@
 // would: the main window comes back where it was left, run after run; Esc
 // does not end it; what is typed into the names form lands where it is meant,
 // whatever Alt with a letter is pressed between; a crash
-// leaves no core file.
+// leaves no core file; the data on the server the settings name, and a
+// server that cannot be reached told before anything starts.
 #include <csignal>
 #include <filesystem>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/program_process.h"
+#include "tests/support/server_schema.h"
 
 namespace tolve::testing {
 namespace {
@@ -124,6 +126,45 @@ TEST_F(Program, TheMainWindowComesBackWhereItWasLeftRunAfterRun) {
   for (size_t i = 1; i < places.size(); ++i) EXPECT_EQ(places[i], places[0]) << "run " << i + 1;
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_TRUE(screen.contains(places.back())) << "off the screen";
+}
+
+// The data on a server: the program comes up on the files of the schema the
+// settings name (none in the folder); a server that cannot be reached is
+// named in a message, and after it the program ends, having opened nothing.
+TEST_F(Program, StartsOnTheDataServerAndEndsSayingWhyWhenItCannotBeReached) {
+  ServerSchema schema("program");
+  if (!schema.unavailable().empty()) GTEST_SKIP() << schema.unavailable();
+  ASSERT_EQ(data::useServer(schema.connection(), schema.name()), 0) << data::serverError();
+  {
+    SCOPED_TRACE("the product file on the server, as the data-folder tool puts it there");
+    if (PLF.isOpen()) PLF.close();
+    data::closeKeptConnections();
+    std::filesystem::remove(dir_ / "data" / "PLF.TPS");
+    ASSERT_EQ(PLF.create(), 0) << data::errorText();
+  }
+  ASSERT_EQ(data::useServer(""), 0);
+  ASSERT_TRUE(ini::put("tolve.INI", "Data", {{"Server", schema.connection()}, {"Schema", schema.name()}}));
+  ASSERT_TRUE(start());
+  const std::string id = window("Version 6.5");
+  ASSERT_FALSE(id.empty()) << "the main window did not come up on the server";
+  ASSERT_TRUE(closeAndWait(id));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "PLF.TPS"));
+  EXPECT_EQ(schema.query("SELECT count(*) FROM pg_tables WHERE schemaname = '" + schema.name() +
+                         "' AND tablename = 'PLF.TPS'"),
+            std::vector<std::string>{"1"});
+
+  const std::string nowhere = (dir_ / "no-server").string();
+  ASSERT_TRUE(ini::put("tolve.INI", "Data", "Server", "host=" + nowhere));
+  ASSERT_TRUE(start());
+  const std::string message = window("Tolve");
+  ASSERT_FALSE(message.empty()) << "no message";
+  press(message, {"Return"});
+  int status = 0;
+  ASSERT_TRUE(waitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) << "the program went on";
+  pid_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+  for (const auto& e : std::filesystem::directory_iterator(dir_ / "data"))
+    EXPECT_NE(e.path().extension(), ".TPS") << e.path();
 }
 
 // Esc left over from closing pop-ups reaches the main window: it stays, and

@@ -3,7 +3,6 @@
 // without "@D1", a repeated check ID (its error told once), nothing assigned,
 // an empty file, rejected lines, Cancel, and each record starting cleared.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "exchange_fixture.h"
 #include "platform/values/date.h"
@@ -295,13 +294,13 @@ TEST_F(ImportTest, AFileAnotherStationHoldsIsToldAndNothingIsImported) {
   ReleaseFile(MAIL);
   MailFile station;
   ASSERT_EQ(station.open(), 0);
-  ASSERT_EQ(sqlite3_exec(station.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(station.lock(1), 0);
   Script script;
   assign(script.on("Import"), 1, kFirstName).press("&OK");
   script.on("Import/Progress").wait(1).answerMessage(ui::ButtonOk);
   script.on("").answerFile(file);
   call(script, "Import");
-  sqlite3_exec(station.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  station.unlock();
   station.close();
   Rows captions;
   for (const auto& m : script.messages()) captions.push_back(m.request.caption);

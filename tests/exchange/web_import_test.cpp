@@ -4,6 +4,8 @@
 
 #include "exchange_fixture.h"
 #include "platform/values/date.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/server_schema.h"
 #include "windows/ImportWindow.h"
 
 namespace tolve::testing {
@@ -119,7 +121,15 @@ TEST_F(WebImportTest, AnImportedCardNumberIsSealedAtRest) {
   script.on("").answerFile(file);
   call(script, "CorvaneInvoice");
   EXPECT_EQ(stationRows<OrdersFile>({"FirstName", "CardNumber"}), (Rows{"Ann|4111222233334444"}));
-  const std::string stored = readFile(dataPath("ORDERS.TPS").string()) + readFile(dataPath("ORDERS.TPS-wal").string());
+  // What the file holds at rest: on the server, as an administrator reads it there.
+  std::string stored;
+  if (onServer()) {
+    for (const std::string& value :
+         queryTestServer("SELECT \"F_CARDNUMBER\" FROM \"" + data::serverSchema() + "\".\"ORDERS.TPS\""))
+      stored += value;
+  } else {
+    stored = readFile(dataPath("ORDERS.TPS").string()) + readFile(dataPath("ORDERS.TPS-wal").string());
+  }
   ASSERT_FALSE(stored.empty());
   EXPECT_EQ(stored.find("4111222233334444"), std::string::npos);
 }

@@ -389,16 +389,9 @@ TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
   }
 
   AcquireFile(TagFile_);
-  sqlite3_stmt* s = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(TagFile_.handle(),
-                               ("SELECT count(*) FROM rec WHERE " + TagFile_.column(TagFile_.Tbl) + "=?1").c_str(), -1,
-                               &s, nullptr),
-            SQLITE_OK);
   auto count = [&](int table) {
-    sqlite3_bind_int(s, 1, table);
-    sqlite3_step(s);
-    const int64_t n = sqlite3_column_int64(s, 0);
-    sqlite3_reset(s);
+    int64_t n = -1;
+    EXPECT_EQ(TagFile_.countRecords({{&TagFile_.Tbl, int64_t{table}}}, n), 0) << data::errorText();
     return n;
   };
   // A walk stopped with its message keeps what it tagged before it stopped.
@@ -412,7 +405,6 @@ TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
   EXPECT_EQ(count(kSinglesA), kSingles + 1 - refusedA);
   EXPECT_LE(timesB[2], kSingles / 2) << "a walk kept the other station's single writes out";
   EXPECT_LE(refusedA, kSingles / 2) << "a walk kept the other station's single writes out";
-  sqlite3_finalize(s);
   ReleaseFile(TagFile_);
 }
 

@@ -1,8 +1,10 @@
 // Program start and close-down: the first procedure starts on blank data with
 // the business name loaded; the session unwinds through the splash window's
-// close-down; a fatal stop ends the run with a non-zero code.
+// close-down; a fatal stop ends the run with a non-zero code; the data server
+// the settings name is chosen before anything opens, or the start ends saying why.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "shell/files/open_data_file.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/start/program.h"
+#include "tests/support/server_schema.h"
 #include "tests/support/shell/probe.h"
 
 namespace tolve::testing {
@@ -203,6 +206,96 @@ TEST_F(Start, ADataFolderOnANetworkFileSystemIsRefused) {
   EXPECT_FALSE(ran);
   ASSERT_EQ(script.messages().size(), 1u);
   EXPECT_NE(script.messages()[0].request.text.find("network file system (NFS)"), std::string::npos);
+}
+
+// What the data folder holds now, by name.
+std::vector<std::string> entries(const std::filesystem::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The data on a server is chosen before anything opens. A server that cannot
+// be reached, or a setting that is no connection string or holds a password,
+// ends the start with a message naming the host and the reason (never the
+// password) and where the setting is; nothing of the program starts, nothing
+// opens, and the data stays where it was.
+TEST_F(Start, AServerThatCannotBeUsedEndsTheStartSayingWhereAndWhy) {
+  const std::string nowhere = (dir_ / "no-server").string();
+  struct Case {
+    std::string setting;
+    std::vector<std::string> said;
+    std::string never;
+  };
+  const Case cases[] = {
+      {"host=" + nowhere, {"The data server " + nowhere + " cannot be reached", "No such file"}, ""},
+      {"host=127.0.0.1 port=1 sslmode=disable", {"The data server 127.0.0.1 cannot be reached", "refused"}, ""},
+      {"host=" + nowhere + " user=tolve password=Sesame42", {"password", "~/.pgpass", "service file"}, "Sesame42"},
+      {"postgresql://tolve:Sesame42@localhost/tolve", {"password", "~/.pgpass"}, "Sesame42"},
+      {"host='unclosed", {"not a connection string"}, ""},
+  };
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the value before the runs, which may change it
+  const std::string before = data::serverConnection();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    ASSERT_TRUE(ini::put("tolve.INI", "Data", "Server", c.setting));
+    bool ran = false;
+    registry.registerProcedure("Splash", [&] { ran = true; });
+    const std::vector<std::string> held = entries(dir_ / "data");
+    Script script;
+    script.on("").answerMessage(ui::ButtonOk, c.said[0]);
+    ui::headless::Backend backend(script);
+    EXPECT_NE(RunProgram(backend), 0);
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(script.messages().size(), 1u);
+    const std::string& said = script.messages()[0].request.text;
+    for (const std::string& part : c.said) EXPECT_NE(said.find(part), std::string::npos) << said;
+    EXPECT_NE(said.find("[Data] of " + (ini::settingsFolder() / "tolve.INI").string()), std::string::npos) << said;
+    EXPECT_TRUE(c.never.empty() || said.find(c.never) == std::string::npos) << said;
+    EXPECT_EQ(data::serverConnection(), before);
+    EXPECT_EQ(entries(dir_ / "data"), held);
+  }
+}
+
+// A server that answers holds the data from the start: the data folder gives
+// none of it, and a folder on a network file system is no hindrance (no data
+// file is there).
+TEST_F(Start, TheProgramStartsOnTheServerTheSettingNames) {
+  ServerSchema schema("start");
+  if (!schema.unavailable().empty()) GTEST_SKIP() << schema.unavailable();
+  struct Back {
+    ~Back() { data::useServer(""); }
+  } back;
+  // The product file on the server, as the data-folder tool puts it there;
+  // none in the folder.
+  ASSERT_EQ(data::useServer(schema.connection(), schema.name()), 0) << data::serverError();
+  ASSERT_EQ(PLF.create(), 0) << data::errorText();
+  ASSERT_EQ(data::useServer(""), 0);
+  data::closeKeptConnections();
+  ASSERT_TRUE(std::filesystem::remove(dataPath("PLF.TPS")));
+  ASSERT_TRUE(ini::put("tolve.INI", "Data", {{"Server", schema.connection()}, {"Schema", schema.name()}}));
+  os::setFileSystemProbeForTesting([](const std::string&) { return os::FileSystemProbe{0x6969, ""}; });
+  bool ran = false;
+  registry.registerProcedure("Splash", [&] {
+    ran = true;
+    EXPECT_EQ(data::serverConnection(), schema.connection());
+    EXPECT_EQ(data::serverSchema(), schema.name());
+    AcquireFile(MAIL);
+    MAIL.clear();
+    MAIL.LastName = "Okafor";
+    EXPECT_EQ(MAIL.add(), 0) << data::errorText();
+    ReleaseFile(MAIL);
+  });
+  Script script;
+  ui::headless::Backend backend(script);
+  const int code = RunProgram(backend);
+  os::setFileSystemProbeForTesting({});
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(script.messages().empty());
+  EXPECT_EQ(schema.query("SELECT \"F_LASTNAME\" FROM " + schema.table("MAIL.TPS")), std::vector<std::string>{"Okafor"});
+  for (const std::string& name : entries(dir_ / "data")) EXPECT_EQ(name.find(".TPS"), std::string::npos) << name;
 }
 
 TEST_F(Start, ASettingsFileTooLargeToReadIsReportedAndTheProgramGoesOn) {
