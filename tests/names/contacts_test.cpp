@@ -6,12 +6,26 @@
 #include "names_fixture.h"
 #include "platform/values/picture.h"
 #include "shell/dictionary/globals.h"
+#include "windows/AddAppointments.h"
+#include "windows/AddContacts.h"
+#include "windows/Calendar.h"
+#include "windows/CheckAppointments.h"
+#include "windows/CheckContacts.h"
+#include "windows/UpdateAppointments.h"
+#include "windows/UpdateContacts.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
 using ui::headless::WindowScript;
+
+namespace add_appointments = win::AddAppointments;
+namespace add_contacts = win::AddContacts;
+namespace check_appointments = win::CheckAppointments;
+namespace check_contacts = win::CheckContacts;
+namespace update_appointments = win::UpdateAppointments;
+namespace update_contacts = win::UpdateContacts;
 
 constexpr int32_t kToday = 80000;
 
@@ -98,23 +112,24 @@ TEST_F(Contacts, ContactsGivenThroughTheAddListAreMarkedAgainstTodayEverywhere) 
   Script script;
   // The empty list: Change greyed, and the add list closes the list.
   script.on("CheckContacts")
-      .check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(w.find("?Change"))); })
-      .press("Add New Contacts");
+      .check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(check_contacts::Change)); })
+      .press(check_contacts::AddNew);
   // Bob tomorrow, Ann yesterday, Cy today; each through the form's calendar.
   auto give = [&](int row, int key) {
-    script.on("AddContacts").doubleClickRow("?List", row);
+    script.on("AddContacts").doubleClickRow(add_contacts::List, row);
     WindowScript& form = script.on("UpdateContacts");
-    form.press("?ContactCalendar");
+    form.press(update_contacts::ContactCalendar);
     if (key)
       script.on("Calendar").key(0, key).key(0, ui::KeyEnter);
     else
       script.on("Calendar").key(0, ui::KeyEnter);
-    form.check([](ui::Window& w) { EXPECT_FALSE(shown(w, "MAI:ContDay").empty()); }).press("OK");
+    form.check([](ui::Window& w) { EXPECT_FALSE(shown(w, update_contacts::MAI_ContDay).empty()); })
+        .press(update_contacts::OK);
   };
   give(2, ui::KeyRight);
   give(1, ui::KeyLeft);
   give(3, 0);
-  script.on("AddContacts").press("Close");
+  script.on("AddContacts").press(add_contacts::Close);
   call(script, "CheckContacts");
   EXPECT_TRUE(script.finished()) << script.leftOver();
   EXPECT_EQ(response(), Response::Cancelled);
@@ -127,11 +142,11 @@ TEST_F(Contacts, ContactsGivenThroughTheAddListAreMarkedAgainstTodayEverywhere) 
   list.on("CheckContacts")
       .check([](ui::Window& w) {
         EXPECT_EQ(listRows(w, 2), (Rows{day(kToday - 1) + "[3]|", day(kToday) + "[1]|", day(kToday + 1) + "[2]|"}));
-        EXPECT_EQ(shown(w, "MAI:FirstName"), "Ann");
+        EXPECT_EQ(shown(w, check_contacts::MAI_FirstName), "Ann");
       })
-      .selectRow("?List", 3)
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:FirstName"), "Bob"); })
-      .press("?Close");
+      .selectRow(check_contacts::List, 3)
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, check_contacts::MAI_FirstName), "Bob"); })
+      .press(check_contacts::Close);
   call(list, "CheckContacts");
 
   // The names list's first-name icons follow the same days.
@@ -149,7 +164,7 @@ TEST_F(Contacts, ContactsGivenThroughTheAddListAreMarkedAgainstTodayEverywhere) 
 
   // Clearing the old contacts closes the list; only Ann's went.
   Script clear;
-  clear.on("CheckContacts").press("Clear Old Contacts");
+  clear.on("CheckContacts").press(check_contacts::ClearOld);
   call(clear, "CheckContacts");
   EXPECT_TRUE(clear.finished()) << clear.leftOver();
   EXPECT_EQ(rows({"FirstName", "ContDay"}),
@@ -160,28 +175,28 @@ TEST_F(Contacts, DeleteThroughThePopupRemovesTheWholeNameAndAnEmptyListStillAdds
   addDated({{"Ann", kToday}, {"Bob", kToday + 2}});
   Script script;
   script.on("CheckContacts")
-      .selectRow("?List", 2)
-      .rightClickRow("?List", 2)
+      .selectRow(check_contacts::List, 2)
+      .rightClickRow(check_contacts::List, 2)
       .answerPopup("&Delete")
       .answerMessage(ui::ButtonOk)  // warning 32
-      .key("?List", ui::KeyDelete)
+      .key(check_contacts::List, ui::KeyDelete)
       .answerMessage(ui::ButtonOk)
       .check([](ui::Window& w) {
         EXPECT_TRUE(listRows(w, 2).empty());
-        EXPECT_EQ(w.propertyInt(w.find("?Change"), ui::PropDisabled), 1);
-        EXPECT_EQ(w.propertyInt(w.find("?Delete"), ui::PropDisabled), 1);
+        EXPECT_EQ(w.propertyInt(check_contacts::Change, ui::PropDisabled), 1);
+        EXPECT_EQ(w.propertyInt(check_contacts::Delete, ui::PropDisabled), 1);
       })
-      .key("?List", ui::KeyInsert);
+      .key(check_contacts::List, ui::KeyInsert);
   script.on("UpdateContacts")
-      .selectTab("?Sheet", tab("UpdateContacts", kNameTab))
-      .type("MAI:FirstName", "Dee")
-      .selectTab("?Sheet", tab("UpdateContacts", kContactTab))
-      .press("?ContactCalendar")
-      .press("OK");
+      .selectTab(update_contacts::Sheet, tab("UpdateContacts", kNameTab))
+      .type(update_contacts::MAI_FirstName, "Dee")
+      .selectTab(update_contacts::Sheet, tab("UpdateContacts", kContactTab))
+      .press(update_contacts::ContactCalendar)
+      .press(update_contacts::OK);
   script.on("Calendar").key(0, ui::KeyEnter);
   script.on("CheckContacts")
       .check([](ui::Window& w) { EXPECT_EQ(listRows(w, 2), Rows{day(kToday) + "[1]|"}); })
-      .press("?Close");
+      .press(check_contacts::Close);
   call(script, "CheckContacts");
   EXPECT_TRUE(script.finished()) << script.leftOver();
   ASSERT_EQ(script.popups().size(), 1u);
@@ -206,7 +221,7 @@ TEST_F(Contacts, ContactsListedInContactKeyOrderWhateverTheirFirstKeyPart) {
       .check([](ui::Window& w) {
         EXPECT_EQ(listRows(w, 1), (Rows{day(kToday + 1) + "[2]", day(kToday + 3) + "[2]", day(kToday - 5) + "[3]"}));
       })
-      .press("?Close");
+      .press(check_contacts::Close);
   call(script, "CheckContacts");
   EXPECT_TRUE(script.finished()) << script.leftOver();
 }
@@ -228,7 +243,7 @@ TEST_F(Contacts, EmailAndWebGoThroughTheCheckedOpeners) {
     links.clear();
     Script script;
     WindowScript& s = script.on("CheckContacts");
-    s.press("?Email").press("?WebSite");
+    s.press(check_contacts::Email).press(check_contacts::WebSite);
     s.check([&c](ui::Window&) {
       MailFile station;
       ASSERT_EQ(station.open(), 0);
@@ -237,9 +252,9 @@ TEST_F(Contacts, EmailAndWebGoThroughTheCheckedOpeners) {
       station.WebSite = c.web;
       ASSERT_EQ(station.put(), 0);
     });
-    s.press("?WebSite");
+    s.press(check_contacts::WebSite);
     if (c.refused) s.answerMessage(ui::ButtonOk);
-    s.press("?Close");
+    s.press(check_contacts::Close);
     call(script, "CheckContacts");
     EXPECT_TRUE(script.finished()) << script.leftOver();
     Rows expected{"mailto:ann@example.com", "http://example.com"};
@@ -274,17 +289,17 @@ TEST_F(Contacts, AppointmentsListOnlyRealDatesInDateAndTimeOrderWithTheirMarks) 
                                         day(kToday) + "[1]|09:15|1[5]|1", day(kToday) + "[1]|15:30|[4]|1",
                                         day(kToday + 9) + "[2]|||"}));
       })
-      .selectRow("?List", 2)
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:FirstName"), "Early"); })
+      .selectRow(check_appointments::List, 2)
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, check_appointments::MAI_FirstName), "Early"); })
       // A digit steps through the dates beginning with it, a letter shows the last page.
-      .key("?List", '8', '8')
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:FirstName"), "Both"); })
-      .key("?List", 'Q', 'Q')
+      .key(check_appointments::List, '8', '8')
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, check_appointments::MAI_FirstName), "Both"); })
+      .key(check_appointments::List, 'Q', 'Q')
       .check([](ui::Window& w) {
-        EXPECT_EQ(w.propertyInt(w.find("?List"), ui::PropSelected), 5);
-        EXPECT_EQ(shown(w, "MAI:FirstName"), "Next");
+        EXPECT_EQ(w.propertyInt(check_appointments::List, ui::PropSelected), 5);
+        EXPECT_EQ(shown(w, check_appointments::MAI_FirstName), "Next");
       })
-      .press("?Close");
+      .press(check_appointments::Close);
   call(script, "CheckAppointments");
   EXPECT_TRUE(script.finished()) << script.leftOver();
 }
@@ -292,17 +307,17 @@ TEST_F(Contacts, AppointmentsListOnlyRealDatesInDateAndTimeOrderWithTheirMarks) 
 TEST_F(Contacts, AnAppointmentDateIsStoredAsItsDayNumberAndACancelledCalendarKeepsIt) {
   addDated({{"Ann", kToday + 7, ""}});
   Script script;
-  script.on("AddAppointments").doubleClickRow("?List", 1).press("Close");
+  script.on("AddAppointments").doubleClickRow(add_appointments::List, 1).press(add_appointments::Close);
   script.on("UpdateAppointments")
-      .type("MAI:AppointmentDate", day(kToday + 2))
-      .type("MAI:AppointmentTime", "930")
-      .press("MAI:PM")
-      .press("?AppointmentCalendar")
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:AppointmentDate"), day(kToday + 2)); })
-      .selectTab("?Sheet", tab("UpdateAppointments", kContactTab))
-      .press("?ContactCalendar")
-      .press("OK");
-  script.on("Calendar").key(0, ui::KeyRight).press("&Cancel");
+      .type(update_appointments::MAI_AppointmentDate, day(kToday + 2))
+      .type(update_appointments::MAI_AppointmentTime, "930")
+      .press(update_appointments::MAI_PM)
+      .press(update_appointments::AppointmentCalendar)
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, update_appointments::MAI_AppointmentDate), day(kToday + 2)); })
+      .selectTab(update_appointments::Sheet, tab("UpdateAppointments", kContactTab))
+      .press(update_appointments::ContactCalendar)
+      .press(update_appointments::OK);
+  script.on("Calendar").key(0, ui::KeyRight).press(win::Calendar::CancelButton);
   script.on("Calendar").key(0, ui::KeyRight).key(0, ui::KeyEsc);
   call(script, "AddAppointments");
   EXPECT_TRUE(script.finished()) << script.leftOver();
@@ -359,11 +374,11 @@ TEST_F(Contacts, BothFormsSaveTheSameFields) {
         .press("OK");
   };
   Script script;
-  script.on("AddContacts").doubleClickRow("?List", 1).press("Close");
+  script.on("AddContacts").doubleClickRow(add_contacts::List, 1).press(add_contacts::Close);
   fill(script.on("UpdateContacts"), "UpdateContacts");
   call(script, "AddContacts");
   Script other;
-  other.on("AddAppointments").doubleClickRow("?List", 2).press("Close");
+  other.on("AddAppointments").doubleClickRow(add_appointments::List, 2).press(add_appointments::Close);
   fill(other.on("UpdateAppointments"), "UpdateAppointments");
   call(other, "AddAppointments");
   EXPECT_TRUE(script.finished() && other.finished()) << script.leftOver() << other.leftOver();
@@ -395,11 +410,11 @@ TEST_F(Contacts, ThePayeeListOpensOnlyForAnUnknownPayTo) {
     // Tabbing into the field looks the name up; tabbing in again with a
     // payee's name does nothing more, with a name still unknown it asks again.
     script.on("UpdateContacts")
-        .selectTab("?Sheet", tab("UpdateContacts", kNameTab))
-        .focus("MAI:PayTo")
-        .check([&c](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:PayTo"), c.stored); })
-        .focus("MAI:FirstName")
-        .focus("MAI:PayTo")
+        .selectTab(update_contacts::Sheet, tab("UpdateContacts", kNameTab))
+        .focus(update_contacts::MAI_PayTo)
+        .check([&c](ui::Window& w) { EXPECT_EQ(shown(w, update_contacts::MAI_PayTo), c.stored); })
+        .focus(update_contacts::MAI_FirstName)
+        .focus(update_contacts::MAI_PayTo)
         .close()
         .answerMessage(ui::ButtonYes, "Are you sure you want to cancel?");
     MAIL.clear();
@@ -415,9 +430,9 @@ TEST_F(Contacts, ThePayeeListOpensOnlyForAnUnknownPayTo) {
 TEST_F(Contacts, ARecordAnotherStationChangedIsMergedAndNothingIsLost) {
   addDated({{"Ann", kToday + 1}});
   Script script;
-  script.on("CheckContacts").press("&Change").press("?Close");
+  script.on("CheckContacts").press(check_contacts::Change).press(check_contacts::Close);
   script.on("UpdateContacts")
-      .type("MAI:ContactNotes", "left a message")
+      .type(update_contacts::MAI_ContactNotes, "left a message")
       .check([](ui::Window&) {
         MailFile station;
         ASSERT_EQ(station.open(), 0);
@@ -426,13 +441,13 @@ TEST_F(Contacts, ARecordAnotherStationChangedIsMergedAndNothingIsLost) {
         station.City = "Peoria";
         ASSERT_EQ(station.put(), 0);
       })
-      .press("OK")
+      .press(update_contacts::OK)
       .answerMessage(ui::ButtonOk, "changed by another station")
       .check([](ui::Window& w) {
-        EXPECT_EQ(shown(w, "MAI:City"), "Peoria");
-        EXPECT_EQ(shown(w, "MAI:ContactNotes"), "left a message");
+        EXPECT_EQ(shown(w, update_contacts::MAI_City), "Peoria");
+        EXPECT_EQ(shown(w, update_contacts::MAI_ContactNotes), "left a message");
       })
-      .press("OK");
+      .press(update_contacts::OK);
   call(script, "CheckContacts");
   EXPECT_TRUE(script.finished()) << script.leftOver();
   EXPECT_EQ(rows({"City", "ContactNotes"}), Rows{"Peoria|left a message"});
@@ -448,39 +463,39 @@ TEST_F(Contacts, AddListsLocateKeepThePersonAcrossTabsAndKeepTheirSize) {
   Script script;
   script.on("AddContacts")
       .check([](ui::Window& w) {
-        EXPECT_EQ(cellText(w, w.find("?List"), 1, 1), "Amy");
+        EXPECT_EQ(cellText(w, add_contacts::List, 1, 1), "Amy");
         EXPECT_EQ(w.propertyInt(0, ui::PropMinWidth), w.propertyInt(0, ui::PropWidth));
       })
-      .selectTab("?Sheet", 2)
-      .typeKeys("?List", "SM")
+      .selectTab(add_contacts::Sheet, 2)
+      .typeKeys(add_contacts::List, "SM")
       .check([&](ui::Window& w) {
-        const int list = w.find("?List");
+        const int list = add_contacts::List;
         EXPECT_EQ(cellText(w, list, static_cast<int>(w.propertyInt(list, ui::PropSelected)), 2), "Smith");
       })
-      .type("MAI:LastName", "Smy")
+      .type(add_contacts::MAI_LastName, "Smy")
       .check([&](ui::Window& w) {
-        const int list = w.find("?List");
+        const int list = add_contacts::List;
         EXPECT_EQ(cellText(w, list, static_cast<int>(w.propertyInt(list, ui::PropSelected)), 2), "Smythe");
       })
-      .selectTab("?Sheet", 3)
+      .selectTab(add_contacts::Sheet, 3)
       .check([&](ui::Window& w) {
-        const int list = w.find("?List");
+        const int list = add_contacts::List;
         EXPECT_EQ(cellText(w, list, static_cast<int>(w.propertyInt(list, ui::PropSelected)), 3), "Alpha LLC");
         EXPECT_EQ(cellText(w, list, 1, 3), "Alpha LLC");
       })
-      .dragThumb("?List", 100)
+      .dragThumb(add_contacts::List, 100)
       .check([&](ui::Window& w) {
-        const int list = w.find("?List");
+        const int list = add_contacts::List;
         EXPECT_EQ(cellText(w, list, static_cast<int>(w.propertyInt(list, ui::PropSelected)), 3), "Zeta Corp");
       })
-      .dragThumb("?List", 1)
-      .check([&](ui::Window& w) { EXPECT_EQ(cellText(w, w.find("?List"), 1, 3), "Alpha LLC"); })
+      .dragThumb(add_contacts::List, 1)
+      .check([&](ui::Window& w) { EXPECT_EQ(cellText(w, add_contacts::List, 1, 3), "Alpha LLC"); })
       .resize(100, 100)
       .check([](ui::Window& w) {
         EXPECT_GE(w.propertyInt(0, ui::PropWidth), 239);
         EXPECT_GE(w.propertyInt(0, ui::PropHeight), 195);
       })
-      .press("Close");
+      .press(add_contacts::Close);
   call(script, "AddContacts");
   EXPECT_TRUE(script.finished()) << script.leftOver();
   EXPECT_EQ(response(), Response::Cancelled);

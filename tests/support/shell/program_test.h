@@ -136,10 +136,11 @@ std::vector<std::string> stationRows(std::initializer_list<const char*> fields) 
 std::vector<int64_t> addNumberedNames(int count, int step, const std::function<void(int)>& more = {});
 
 // The text a window's control shows now, trimmed; "<no control>" where the
-// window has none of that use.
-inline std::string shown(ui::Window& w, std::string_view use) {
-  const ui::Control* c = w.control(w.find(use));
+// window has no such control.
+inline std::string shown(ui::Window& w, int control) {
+  const ui::Control* c = w.control(control);
   return c ? std::string(text::trim(c->shown)) : "<no control>";
 }
+inline std::string shown(ui::Window& w, std::string_view use) { return shown(w, w.find(use)); }
 
 }  // namespace tolve::testing
