@@ -29,6 +29,60 @@ namespace update_contacts = win::UpdateContacts;
 
 constexpr int32_t kToday = 80000;
 
+// The two forms of a whole names record show the same fields under numbers
+// of their own: the contact form shows the contact tab first, the appointment
+// form the appointment.
+struct DatedForm {
+  const char* window;
+  int contactTab, nameTab, appointmentTab;
+  int sheet, ok, firstName, phone1, phone4, date, followLetter, contDay, email1, contactNotes, companyName, payTo,
+      monthlyAmount, transit, appointmentType, appointmentDate, am, appointmentNotes;
+};
+constexpr DatedForm kContactForm{.window = "UpdateContacts",
+                                 .contactTab = 1,
+                                 .nameTab = 2,
+                                 .appointmentTab = 3,
+                                 .sheet = update_contacts::Sheet,
+                                 .ok = update_contacts::OK,
+                                 .firstName = update_contacts::MAI_FirstName,
+                                 .phone1 = update_contacts::MAI_Phone1,
+                                 .phone4 = update_contacts::MAI_Phone4,
+                                 .date = update_contacts::MAI_Date,
+                                 .followLetter = update_contacts::FollowLetter,
+                                 .contDay = update_contacts::MAI_ContDay,
+                                 .email1 = update_contacts::MAI_EMail1,
+                                 .contactNotes = update_contacts::MAI_ContactNotes,
+                                 .companyName = update_contacts::MAI_CompanyName,
+                                 .payTo = update_contacts::MAI_PayTo,
+                                 .monthlyAmount = update_contacts::MAI_MonthlyAmount,
+                                 .transit = update_contacts::MAI_Transit,
+                                 .appointmentType = update_contacts::MAI_AppoitmentType,
+                                 .appointmentDate = update_contacts::MAI_AppointmentDate,
+                                 .am = update_contacts::MAI_AM,
+                                 .appointmentNotes = update_contacts::MAI_AppointmentNotes};
+constexpr DatedForm kAppointmentForm{.window = "UpdateAppointments",
+                                     .contactTab = 3,
+                                     .nameTab = 2,
+                                     .appointmentTab = 1,
+                                     .sheet = update_appointments::Sheet,
+                                     .ok = update_appointments::OK,
+                                     .firstName = update_appointments::MAI_FirstName,
+                                     .phone1 = update_appointments::MAI_Phone1,
+                                     .phone4 = update_appointments::MAI_Phone4,
+                                     .date = update_appointments::MAI_Date,
+                                     .followLetter = update_appointments::FollowLetter,
+                                     .contDay = update_appointments::MAI_ContDay,
+                                     .email1 = update_appointments::MAI_EMail1,
+                                     .contactNotes = update_appointments::MAI_ContactNotes,
+                                     .companyName = update_appointments::MAI_CompanyName,
+                                     .payTo = update_appointments::MAI_PayTo,
+                                     .monthlyAmount = update_appointments::MAI_MonthlyAmount,
+                                     .transit = update_appointments::MAI_Transit,
+                                     .appointmentType = update_appointments::MAI_AppoitmentType,
+                                     .appointmentDate = update_appointments::MAI_AppointmentDate,
+                                     .am = update_appointments::MAI_AM,
+                                     .appointmentNotes = update_appointments::MAI_AppointmentNotes};
+
 enum Mark : int { kNone = 0, kTodayMark = 1, kComing = 2, kPast = 3, kAfternoon = 4, kMorning = 5 };
 
 class Contacts : public NamesTest {
@@ -74,23 +128,14 @@ class Contacts : public NamesTest {
     ReleaseFile(PAYEE);
   }
 
-  // The form's tabs: the contact form shows the contact first, the
-  // appointment form the appointment.
-  enum Tab { kContactTab, kNameTab, kAppointmentTab };
-  static int tab(const std::string& form, Tab t) {
-    if (t == kNameTab) return 2;
-    return (t == kContactTab) == (form == "UpdateContacts") ? 1 : 3;
-  }
-
   int payeeCalls = 0;
   bool payeeChooses = true;
 };
 
 // A dated list's rows: "cell of column 1 [icon] | cell 2 ..." with the
 // person's first name from the details panel of each row as it is selected.
-Rows listRows(ui::Window& w, int columns) {
+Rows listRows(ui::Window& w, int list, int columns) {
   Rows out;
-  const int list = w.find("?List");
   ui::ListSource* s = w.listSource(list);
   for (int r = 1; s && r <= s->rows(); ++r) {
     std::string row;
@@ -141,7 +186,8 @@ TEST_F(Contacts, ContactsGivenThroughTheAddListAreMarkedAgainstTodayEverywhere) 
   Script list;
   list.on("CheckContacts")
       .check([](ui::Window& w) {
-        EXPECT_EQ(listRows(w, 2), (Rows{day(kToday - 1) + "[3]|", day(kToday) + "[1]|", day(kToday + 1) + "[2]|"}));
+        EXPECT_EQ(listRows(w, check_contacts::List, 2),
+                  (Rows{day(kToday - 1) + "[3]|", day(kToday) + "[1]|", day(kToday + 1) + "[2]|"}));
         EXPECT_EQ(shown(w, check_contacts::MAI_FirstName), "Ann");
       })
       .selectRow(check_contacts::List, 3)
@@ -182,20 +228,20 @@ TEST_F(Contacts, DeleteThroughThePopupRemovesTheWholeNameAndAnEmptyListStillAdds
       .key(check_contacts::List, ui::KeyDelete)
       .answerMessage(ui::ButtonOk)
       .check([](ui::Window& w) {
-        EXPECT_TRUE(listRows(w, 2).empty());
+        EXPECT_TRUE(listRows(w, check_contacts::List, 2).empty());
         EXPECT_EQ(w.propertyInt(check_contacts::Change, ui::PropDisabled), 1);
         EXPECT_EQ(w.propertyInt(check_contacts::Delete, ui::PropDisabled), 1);
       })
       .key(check_contacts::List, ui::KeyInsert);
   script.on("UpdateContacts")
-      .selectTab(update_contacts::Sheet, tab("UpdateContacts", kNameTab))
+      .selectTab(update_contacts::Sheet, kContactForm.nameTab)
       .type(update_contacts::MAI_FirstName, "Dee")
-      .selectTab(update_contacts::Sheet, tab("UpdateContacts", kContactTab))
+      .selectTab(update_contacts::Sheet, kContactForm.contactTab)
       .press(update_contacts::ContactCalendar)
       .press(update_contacts::OK);
   script.on("Calendar").key(0, ui::KeyEnter);
   script.on("CheckContacts")
-      .check([](ui::Window& w) { EXPECT_EQ(listRows(w, 2), Rows{day(kToday) + "[1]|"}); })
+      .check([](ui::Window& w) { EXPECT_EQ(listRows(w, check_contacts::List, 2), Rows{day(kToday) + "[1]|"}); })
       .press(check_contacts::Close);
   call(script, "CheckContacts");
   EXPECT_TRUE(script.finished()) << script.leftOver();
@@ -219,7 +265,8 @@ TEST_F(Contacts, ContactsListedInContactKeyOrderWhateverTheirFirstKeyPart) {
   Script script;
   script.on("CheckContacts")
       .check([](ui::Window& w) {
-        EXPECT_EQ(listRows(w, 1), (Rows{day(kToday + 1) + "[2]", day(kToday + 3) + "[2]", day(kToday - 5) + "[3]"}));
+        EXPECT_EQ(listRows(w, check_contacts::List, 1),
+                  (Rows{day(kToday + 1) + "[2]", day(kToday + 3) + "[2]", day(kToday - 5) + "[3]"}));
       })
       .press(check_contacts::Close);
   call(script, "CheckContacts");
@@ -285,9 +332,10 @@ TEST_F(Contacts, AppointmentsListOnlyRealDatesInDateAndTimeOrderWithTheirMarks) 
   Script script;
   script.on("CheckAppointments")
       .check([&](ui::Window& w) {
-        EXPECT_EQ(listRows(w, 4), (Rows{day(kToday - 3) + "[3]|10:00||", day(kToday) + "[1]|09:15|1[5]|",
-                                        day(kToday) + "[1]|09:15|1[5]|1", day(kToday) + "[1]|15:30|[4]|1",
-                                        day(kToday + 9) + "[2]|||"}));
+        EXPECT_EQ(
+            listRows(w, check_appointments::List, 4),
+            (Rows{day(kToday - 3) + "[3]|10:00||", day(kToday) + "[1]|09:15|1[5]|", day(kToday) + "[1]|09:15|1[5]|1",
+                  day(kToday) + "[1]|15:30|[4]|1", day(kToday + 9) + "[2]|||"}));
       })
       .selectRow(check_appointments::List, 2)
       .check([](ui::Window& w) { EXPECT_EQ(shown(w, check_appointments::MAI_FirstName), "Early"); })
@@ -314,7 +362,7 @@ TEST_F(Contacts, AnAppointmentDateIsStoredAsItsDayNumberAndACancelledCalendarKee
       .press(update_appointments::MAI_PM)
       .press(update_appointments::AppointmentCalendar)
       .check([](ui::Window& w) { EXPECT_EQ(shown(w, update_appointments::MAI_AppointmentDate), day(kToday + 2)); })
-      .selectTab(update_appointments::Sheet, tab("UpdateAppointments", kContactTab))
+      .selectTab(update_appointments::Sheet, kAppointmentForm.contactTab)
       .press(update_appointments::ContactCalendar)
       .press(update_appointments::OK);
   script.on("Calendar").key(0, ui::KeyRight).press(win::Calendar::CancelButton);
@@ -328,23 +376,23 @@ TEST_F(Contacts, AnAppointmentDateIsStoredAsItsDayNumberAndACancelledCalendarKee
 // ---- The form -------------------------------------------------------------------------
 
 TEST_F(Contacts, ANewRecordStartsWithDefaultsAsksOnAnUntouchedCloseAndIsStampedWhenSaved) {
-  for (const char* form : {"UpdateContacts", "UpdateAppointments"}) {
-    SCOPED_TRACE(form);
+  for (const DatedForm& form : {kContactForm, kAppointmentForm}) {
+    SCOPED_TRACE(form.window);
     Script script;
-    script.on(form)
-        .check([](ui::Window& w) {
-          EXPECT_EQ(shown(w, "MAI:Phone1"), "Home Phone");
-          EXPECT_EQ(shown(w, "MAI:Phone4"), "Cell Phone");
-          EXPECT_EQ(shown(w, "MAI:Date"), day(kToday));
+    script.on(form.window)
+        .check([&form](ui::Window& w) {
+          EXPECT_EQ(shown(w, form.phone1), "Home Phone");
+          EXPECT_EQ(shown(w, form.phone4), "Cell Phone");
+          EXPECT_EQ(shown(w, form.date), day(kToday));
           EXPECT_EQ(w.property(0, ui::PropStatusZoneText, 1), "Adding a MAIL Record");
         })
         .close()
         .answerMessage(ui::ButtonNo, "Are you sure you want to cancel?")
-        .selectTab("?Sheet", tab(form, kNameTab))
-        .type("MAI:FirstName", form + 6)  // "Contacts", "Appointments"
-        .press("OK");
+        .selectTab(form.sheet, form.nameTab)
+        .type(form.firstName, form.window + 6)  // "Contacts", "Appointments"
+        .press(form.ok);
     MAIL.clear();
-    call(script, form, Request::Insert);
+    call(script, form.window, Request::Insert);
     EXPECT_TRUE(script.finished()) << script.leftOver();
     EXPECT_EQ(response(), Response::Completed);
   }
@@ -355,31 +403,31 @@ TEST_F(Contacts, ANewRecordStartsWithDefaultsAsksOnAnUntouchedCloseAndIsStampedW
 TEST_F(Contacts, BothFormsSaveTheSameFields) {
   addDated({{"Ann", 0, ""}, {"Bob", 0, ""}});
   addPayee("Acme Supply");
-  auto fill = [](WindowScript& s, const std::string& form) {
-    s.selectTab("?Sheet", tab(form, kContactTab))
-        .press("?FollowLetter")
-        .type("MAI:ContDay", day(kToday + 4))
-        .type("MAI:EMail1", "a@b.c")
-        .type("MAI:ContactNotes", "called twice")
-        .selectTab("?Sheet", tab(form, kNameTab))
-        .type("MAI:CompanyName", "Lee Co")
-        .type("MAI:PayTo", "Acme Supply")
-        .type("MAI:MonthlyAmount", "25.50")
-        .type("MAI:Transit", "071000013")
-        .selectTab("?Sheet", tab(form, kAppointmentTab))
-        .type("MAI:AppoitmentType", "Business")
-        .type("MAI:AppointmentDate", day(kToday + 1))
-        .press("MAI:AM")
-        .type("MAI:AppointmentNotes", "bring samples")
-        .press("OK");
+  auto fill = [](WindowScript& s, const DatedForm& form) {
+    s.selectTab(form.sheet, form.contactTab)
+        .press(form.followLetter)
+        .type(form.contDay, day(kToday + 4))
+        .type(form.email1, "a@b.c")
+        .type(form.contactNotes, "called twice")
+        .selectTab(form.sheet, form.nameTab)
+        .type(form.companyName, "Lee Co")
+        .type(form.payTo, "Acme Supply")
+        .type(form.monthlyAmount, "25.50")
+        .type(form.transit, "071000013")
+        .selectTab(form.sheet, form.appointmentTab)
+        .type(form.appointmentType, "Business")
+        .type(form.appointmentDate, day(kToday + 1))
+        .press(form.am)
+        .type(form.appointmentNotes, "bring samples")
+        .press(form.ok);
   };
   Script script;
   script.on("AddContacts").doubleClickRow(add_contacts::List, 1).press(add_contacts::Close);
-  fill(script.on("UpdateContacts"), "UpdateContacts");
+  fill(script.on(kContactForm.window), kContactForm);
   call(script, "AddContacts");
   Script other;
   other.on("AddAppointments").doubleClickRow(add_appointments::List, 2).press(add_appointments::Close);
-  fill(other.on("UpdateAppointments"), "UpdateAppointments");
+  fill(other.on(kAppointmentForm.window), kAppointmentForm);
   call(other, "AddAppointments");
   EXPECT_TRUE(script.finished() && other.finished()) << script.leftOver() << other.leftOver();
   const Rows saved =
@@ -410,7 +458,7 @@ TEST_F(Contacts, ThePayeeListOpensOnlyForAnUnknownPayTo) {
     // Tabbing into the field looks the name up; tabbing in again with a
     // payee's name does nothing more, with a name still unknown it asks again.
     script.on("UpdateContacts")
-        .selectTab(update_contacts::Sheet, tab("UpdateContacts", kNameTab))
+        .selectTab(update_contacts::Sheet, kContactForm.nameTab)
         .focus(update_contacts::MAI_PayTo)
         .check([&c](ui::Window& w) { EXPECT_EQ(shown(w, update_contacts::MAI_PayTo), c.stored); })
         .focus(update_contacts::MAI_FirstName)
