@@ -388,15 +388,16 @@ TEST_F(BrowseSkeleton, ARecordDeletedByAnotherStationIsNeverChangedOrDeletedInIt
     globals().ProcedureResponse = rc == WriteResult::Done ? Response::Completed : Response::Cancelled;
   });
   struct Case {
-    const char* button;
+    int button;
     const char* victim;     // the Kyle highlighted and deleted by the other station
     int scrolls;            // rows down from the first Kyle (Hill, Fox, Gray in file order)
     const char* neighbour;  // highlighted afterwards
   };
-  const Case cases[] = {{"&Open", "Fox", 1, "Kyle Gray"}, {"&Delete", "Gray", 1, "Lena Irwin"}};
+  const Case cases[] = {{.button = ctl::Change, .victim = "Fox", .scrolls = 1, .neighbour = "Kyle Gray"},
+                        {.button = ctl::Delete, .victim = "Gray", .scrolls = 1, .neighbour = "Lena Irwin"}};
   size_t gone = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
+    SCOPED_TRACE(c.victim);
     std::string highlighted;
     Script script;
     auto& steps = script.on("TestBrowse").key(ctl::List, ui::keyCodeOf('K'), 'K');

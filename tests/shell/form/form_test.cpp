@@ -174,23 +174,55 @@ TEST_F(Forms, ClosingAChangedFormAsksAndDoesWhatTheAnswerSays) {
   struct Case {
     const char* name;
     V variant;
-    bool edit;
-    int answer;  // 0: no question expected
-    const char* question;
-    bool staysOpen;  // the answer keeps the form open (it is then left with Cancel)
+    bool edit = false;
+    int answer = 0;  // 0: no question expected
+    const char* question = nullptr;
+    bool staysOpen = false;  // the answer keeps the form open (it is then left with Cancel)
     const char* stored;
     Response response;
   };
   const char* k23 = "Are you sure you want to cancel?";
   const char* k33 = "Do you want to save the changes to this record?";
   const Case cases[] = {
-      {"confirming, untouched", V::Confirming, false, 0, nullptr, false, "First", Response::Cancelled},
-      {"confirming, Yes", V::Confirming, true, ui::ButtonYes, k23, false, "First", Response::Cancelled},
-      {"confirming, No", V::Confirming, true, ui::ButtonNo, k23, true, "First", Response::Cancelled},
-      {"saving, Yes", V::Saving, true, ui::ButtonYes, k33, false, "Edited", Response::Completed},
-      {"saving, No", V::Saving, true, ui::ButtonNo, k33, false, "First", Response::Cancelled},
-      {"saving, Cancel", V::Saving, true, ui::ButtonCancel, k33, true, "First", Response::Cancelled},
-      {"silent", V::Silent, true, 0, nullptr, false, "First", Response::Cancelled},
+      {.name = "confirming, untouched", .variant = V::Confirming, .stored = "First", .response = Response::Cancelled},
+      {.name = "confirming, Yes",
+       .variant = V::Confirming,
+       .edit = true,
+       .answer = ui::ButtonYes,
+       .question = k23,
+       .stored = "First",
+       .response = Response::Cancelled},
+      {.name = "confirming, No",
+       .variant = V::Confirming,
+       .edit = true,
+       .answer = ui::ButtonNo,
+       .question = k23,
+       .staysOpen = true,
+       .stored = "First",
+       .response = Response::Cancelled},
+      {.name = "saving, Yes",
+       .variant = V::Saving,
+       .edit = true,
+       .answer = ui::ButtonYes,
+       .question = k33,
+       .stored = "Edited",
+       .response = Response::Completed},
+      {.name = "saving, No",
+       .variant = V::Saving,
+       .edit = true,
+       .answer = ui::ButtonNo,
+       .question = k33,
+       .stored = "First",
+       .response = Response::Cancelled},
+      {.name = "saving, Cancel",
+       .variant = V::Saving,
+       .edit = true,
+       .answer = ui::ButtonCancel,
+       .question = k33,
+       .staysOpen = true,
+       .stored = "First",
+       .response = Response::Cancelled},
+      {.name = "silent", .variant = V::Silent, .edit = true, .stored = "First", .response = Response::Cancelled},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
