@@ -300,49 +300,55 @@ TEST_F(OrderFormWindows, ARowWhoseRecordTheCartMovedIsFoundAgainAndOneItRemovedI
   struct Case {
     const char* name;
     std::string cart;  // the file as the cart rewrote it
-    const char* button;
+    int button;
     Request request;
     std::string after;  // the file afterwards
     Rows listed;        // the list afterwards
     Response response;
   };
   const Case cases[] = {
-      {"a line before it removed, Delete",
-       bo + cy,
-       "&Delete",
-       Request::None,
-       boDeleted + cy,
-       {"Cy||||||||"},
-       Response::Cancelled},
-      {"a line put before it, Delete",
-       zed + al + bo + cy,
-       "&Delete",
-       Request::None,
-       zed + al + boDeleted + cy,
-       {"Zed||||||||", "Al||||||||", "Cy||||||||"},
-       Response::Cancelled},
-      {"a line before it removed, Change",
-       bo + cy,
-       "&Change",
-       Request::None,
-       bo + cy,
-       {"Bo||||||||", "Cy||||||||"},
-       Response::Cancelled},
-      {"a line before it removed, Select", bo + cy, "&Select", Request::Select, bo + cy, {}, Response::Completed},
-      {"removed, Delete",
-       al + cy,
-       "&Delete",
-       Request::None,
-       al + cy,
-       {"Al||||||||", "Cy||||||||"},
-       Response::Cancelled},
-      {"removed, Select",
-       zed + cy,
-       "&Select",
-       Request::Select,
-       zed + cy,
-       {"Zed||||||||", "Cy||||||||"},
-       Response::Cancelled},
+      {.name = "a line before it removed, Delete",
+       .cart = bo + cy,
+       .button = listing::Delete,
+       .request = Request::None,
+       .after = boDeleted + cy,
+       .listed = {"Cy||||||||"},
+       .response = Response::Cancelled},
+      {.name = "a line put before it, Delete",
+       .cart = zed + al + bo + cy,
+       .button = listing::Delete,
+       .request = Request::None,
+       .after = zed + al + boDeleted + cy,
+       .listed = {"Zed||||||||", "Al||||||||", "Cy||||||||"},
+       .response = Response::Cancelled},
+      {.name = "a line before it removed, Change",
+       .cart = bo + cy,
+       .button = listing::Change,
+       .request = Request::None,
+       .after = bo + cy,
+       .listed = {"Bo||||||||", "Cy||||||||"},
+       .response = Response::Cancelled},
+      {.name = "a line before it removed, Select",
+       .cart = bo + cy,
+       .button = listing::Select,
+       .request = Request::Select,
+       .after = bo + cy,
+       .listed = {},
+       .response = Response::Completed},
+      {.name = "removed, Delete",
+       .cart = al + cy,
+       .button = listing::Delete,
+       .request = Request::None,
+       .after = al + cy,
+       .listed = {"Al||||||||", "Cy||||||||"},
+       .response = Response::Cancelled},
+      {.name = "removed, Select",
+       .cart = zed + cy,
+       .button = listing::Select,
+       .request = Request::Select,
+       .after = zed + cy,
+       .listed = {"Zed||||||||", "Cy||||||||"},
+       .response = Response::Cancelled},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -357,7 +363,7 @@ TEST_F(OrderFormWindows, ARowWhoseRecordTheCartMovedIsFoundAgainAndOneItRemovedI
                      .press(c.button);
     if (gone)
       list.answerMessage(ui::ButtonOk, "The highlighted record is no longer in the file");
-    else if (std::string(c.button) == "&Delete")
+    else if (c.button == listing::Delete)
       list.answerMessage(ui::ButtonOk, "Press OK to confirm deletion");
     if (gone || c.request != Request::Select)
       list.check([&](ui::Window& w) {
@@ -365,7 +371,7 @@ TEST_F(OrderFormWindows, ARowWhoseRecordTheCartMovedIsFoundAgainAndOneItRemovedI
             highlighted = cell(w, listing::List, static_cast<int>(w.propertyInt(listing::List, ui::PropSelected)), 1);
           })
           .press(listing::Close);
-    if (std::string(c.button) == "&Change")
+    if (c.button == listing::Change)
       script.on("UpdateVEKForm")
           .check([&](ui::Window& w) { formFirst = shownText(w, form::VEK_FirstName); })
           .press(form::Cancel);
@@ -373,7 +379,7 @@ TEST_F(OrderFormWindows, ARowWhoseRecordTheCartMovedIsFoundAgainAndOneItRemovedI
     EXPECT_EQ(response(), c.response);
     EXPECT_EQ(orders(), c.after);
     EXPECT_EQ(rows, c.listed);
-    if (std::string(c.button) == "&Change") {
+    if (c.button == listing::Change) {
       EXPECT_EQ(formFirst, "Bo");
       EXPECT_EQ(highlighted, "Bo");  // the highlight stays on it
     }
