@@ -300,13 +300,14 @@ TEST_F(NamesForm, TwoStationsChangeOneNameAndNeitherChangeIsLost) {
 }
 
 TEST_F(NamesForm, BothNotesButtonsCloseAndKeepTheNotes) {
-  for (const char* button : {"Close", "&Ok"}) {
+  for (const int button : {addl_notes::Close, addl_notes::Ok}) {
+    const std::string typed = "typed then " + std::to_string(button);
     MAIL.clear();
     MAIL.Notes3 = "old";
     Script script;
-    script.on("AddlNotes").type(addl_notes::MAI_Notes3, std::string("typed then ") + button).press(button);
+    script.on("AddlNotes").type(addl_notes::MAI_Notes3, typed).press(button);
     call(script, "AddlNotes");
-    EXPECT_EQ(MAIL.Notes3.text(), std::string("typed then ") + button);
+    EXPECT_EQ(MAIL.Notes3.text(), typed);
     EXPECT_EQ(response(), Response::Cancelled);
   }
   // Notes are never added or deleted on their own.
