@@ -116,7 +116,7 @@ TEST_F(Levels, AGenealogySearchIgnoringCaseShowsTheTaggedAndEditsInPlace) {
         tagged = firstNames(w);
         button = w.property(browse_levels::ShowTagged, ui::PropText);
       })
-      .press("Sho&w All")
+      .press(browse_levels::ShowTagged)
       .check([&](ui::Window& w) { all = firstNames(w); })
       .press(browse_levels::Search)
       .check([&](ui::Window& w) { after = firstNames(w); })
@@ -127,7 +127,7 @@ TEST_F(Levels, AGenealogySearchIgnoringCaseShowsTheTaggedAndEditsInPlace) {
   script.on("GenealogySearch")
       .type(genealogy_search::MAI_Tab4, "oth")
       .press(genealogy_search::BeginSearch)
-      .press("&Edit This");
+      .press(genealogy_search::SearchType);
   script.on(kAction).press(qbe_action::Edit);
   script.on("GenealogySearch")
       .check([](ui::Window& w) {
@@ -156,7 +156,7 @@ TEST_F(Levels, CtrlQuoteInTheFormRecallsTheCompanyItLastSaved) {
   script.on("GenealogySearch")
       .type(genealogy_search::MAI_Tab4, "oth")
       .press(genealogy_search::BeginSearch)
-      .press("&Edit This");
+      .press(genealogy_search::SearchType);
   script.on(kAction).press(qbe_action::Edit);
   // Before the form's first save there is nothing to recall.
   script.on("GenealogySearch")
@@ -168,7 +168,7 @@ TEST_F(Levels, CtrlQuoteInTheFormRecallsTheCompanyItLastSaved) {
   script.on("GenealogySearch")
       .type(genealogy_search::MAI_Tab4, "acm")
       .press(genealogy_search::BeginSearch)
-      .press("&Edit This");
+      .press(genealogy_search::SearchType);
   script.on(kAction).press(qbe_action::Edit);
   // On Ann's record: Ctrl+' brings back the company saved on Bob's.
   script.on("GenealogySearch")

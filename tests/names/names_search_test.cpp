@@ -73,7 +73,7 @@ TEST_F(NamesSearch, EditThisOpensTheNamesFormAndReturnsToTheList) {
   script.on(kSearch)
       .type(update_mail_search::MAI_FirstName, "Bea")
       .press(update_mail_search::BeginSearch)
-      .press("&Edit This");
+      .press(update_mail_search::SearchType);
   script.on(kAction).press(qbe_action::Edit);
   script.on("UpdateMAIL").type(form::MAI_CompanyName, "Small Fry").press(form::OK);
   call(script, "BrowseMAIL");

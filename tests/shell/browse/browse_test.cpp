@@ -435,7 +435,7 @@ TEST_F(BrowseSkeleton, ShowTaggedListsOnlyTaggedRecords) {
       .selectRow(ctl::List, 2)
       .press(ctl::Untag)  // untagged: gone from the list at the refresh that follows
       .check([&](ui::Window& w) { afterUntag = shownNames(w); })
-      .press("Sho&w All")
+      .press(ctl::ShowTagged)
       .scroll(ctl::List, Event::ScrollTop)
       .check([&](ui::Window& w) { all = shownNames(w); });
   run(script);
