@@ -12,7 +12,7 @@ namespace {
 
 using ui::headless::Script;
 
-namespace s_qbe_rsc = win::S_QBE_RSC;
+namespace match_type = win::S_QBE_RSC;
 namespace qbe_action = win::S_QBE_RSC::P14_WINDOW;
 namespace qbe_limits = win::S_QBE_RSC::P21_WINDOW;
 
@@ -241,19 +241,19 @@ TEST(QbeWindows, MatchTypeWindowOffersTheKindsTypesWithoutGaps) {
   script.on(kMatchTypeWindow)
       .check([](ui::Window& w) {
         EXPECT_EQ(w.property(0, ui::PropText), "Match Type for DATE Field");
-        for (int t = 9; t <= 12; ++t) EXPECT_FALSE(w.isVisible(s_qbe_rsc::MatchType0 + t)) << t;
-        EXPECT_TRUE(w.isVisible(s_qbe_rsc::MatchType15));
+        for (int t = 9; t <= 12; ++t) EXPECT_FALSE(w.isVisible(match_type::MatchType0 + t)) << t;
+        EXPECT_TRUE(w.isVisible(match_type::MatchType15));
         // The first date type sits where the first hidden radio was.
-        EXPECT_EQ(w.propertyInt(s_qbe_rsc::MatchType13, ui::PropYPos), 14 + 10 * 9);
-        EXPECT_TRUE(w.isChecked(s_qbe_rsc::MatchType6));  // the current type is chosen
+        EXPECT_EQ(w.propertyInt(match_type::MatchType13, ui::PropYPos), 14 + 10 * 9);
+        EXPECT_TRUE(w.isChecked(match_type::MatchType6));  // the current type is chosen
       })
-      .press(s_qbe_rsc::MatchType15)
-      .press(s_qbe_rsc::OK);
+      .press(match_type::MatchType15)
+      .press(match_type::OK);
   expectOk(ui::headless::run(script, [&] { result = AskMatchType(SearchFieldKind::Date, MatchLessOrEqual); }));
   EXPECT_EQ(result, MatchSameYear);
 
   Script cancelled;
-  cancelled.on(kMatchTypeWindow).press(s_qbe_rsc::MatchType1).press(s_qbe_rsc::Cancel);
+  cancelled.on(kMatchTypeWindow).press(match_type::MatchType1).press(match_type::Cancel);
   expectOk(ui::headless::run(cancelled, [&] { result = AskMatchType(SearchFieldKind::Check, 0); }));
   EXPECT_EQ(result, -1);
 }

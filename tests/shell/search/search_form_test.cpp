@@ -18,7 +18,7 @@ namespace {
 using ui::headless::Script;
 using Names = std::vector<std::string>;
 
-namespace s_qbe_rsc = win::S_QBE_RSC;
+namespace match_type = win::S_QBE_RSC;
 namespace qbe_action = win::S_QBE_RSC::P14_WINDOW;
 namespace qbe_limits = win::S_QBE_RSC::P21_WINDOW;
 
@@ -221,7 +221,7 @@ TEST_F(SearchForms, CriteriaNeedAValueAndDatesTheirMatchTypeFirst) {
       .type(win::TestSearch::MAI_Date, "05/06/2023")
       .check([](ui::Window& w) { EXPECT_EQ(shownText(w, win::TestSearch::MAI_Date), "05/06/23"); })
       .press(win::TestSearch::BeginSearch);
-  script.on(kMatchTypeWindow).press(s_qbe_rsc::MatchType15).press(s_qbe_rsc::OK);
+  script.on(kMatchTypeWindow).press(match_type::MatchType15).press(match_type::OK);
   script.on(kActionWindow).press(qbe_action::Select);
   EXPECT_EQ(search(script), TaggedResponse(2));
   EXPECT_EQ(taggedNames(), (Names{"B Two", "C Three"}));
@@ -237,7 +237,7 @@ TEST_F(SearchForms, BeginsWithOnANumberUsesTheValueTypedWhenTheSearchBegins) {
       .click(win::TestSearch::MAI_Level, ui::KeyMouseRightClick)
       .type(win::TestSearch::MAI_Level, "1200")
       .press(win::TestSearch::BeginSearch);
-  script.on(kMatchTypeWindow).press(s_qbe_rsc::MatchType9).press(s_qbe_rsc::OK);
+  script.on(kMatchTypeWindow).press(match_type::MatchType9).press(match_type::OK);
   script.on(kActionWindow).press(qbe_action::Select);
   EXPECT_EQ(search(script), TaggedResponse(3));
   EXPECT_EQ(taggedNames(), (Names{"L1200 X", "L1250 X", "L1299 X"}));
@@ -255,10 +255,10 @@ TEST_F(SearchForms, RangeTakesItsUpperLimitAndCancellingKeepsTheType) {
       .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, win::TestSearch::MAI_LastName), "\xAB"); })
       .press(win::TestSearch::BeginSearch);
   script.on(kMatchTypeWindow)
-      .press(s_qbe_rsc::MatchType8)
-      .press(s_qbe_rsc::OK)
-      .press(s_qbe_rsc::MatchType7)
-      .press(s_qbe_rsc::OK);
+      .press(match_type::MatchType8)
+      .press(match_type::OK)
+      .press(match_type::MatchType7)
+      .press(match_type::OK);
   // The limit typed in lower case counts as upper case.
   script.on(kUpperLimitWindow).press(qbe_limits::Cancel).type(qbe_limits::QBE_Upper, "d").press(qbe_limits::OK);
   script.on(kActionWindow).press(qbe_action::Select);
