@@ -15,8 +15,8 @@ namespace tolve {
 
 namespace ctl = win::Export;
 
-const ExportSettings kNamesExport{"Export", &MAIL, NamesTagTable, kNamesExportFields};
-const ExportSettings kChecksExport{"ExportCheck", &CHECKS, PrintedChecksTagTable, kChecksExportFields};
+const ExportSettings kNamesExport{"Export", &MAIL, NamesTagTable, kNamesExportFields, "Names.csv"};
+const ExportSettings kChecksExport{"ExportCheck", &CHECKS, PrintedChecksTagTable, kChecksExportFields, "Checks.csv"};
 
 namespace {
 
@@ -68,7 +68,8 @@ char pictureKind(std::string_view picture) {
 class ExportRun : public Process {
  public:
   ExportRun(const ExportSettings& s, const std::vector<Export::Entry>& columns, bool heading)
-      : Process(std::string(s.name) + "/Progress", *s.file), columns_(columns), heading_(heading) {
+      : Process(std::string(s.name) + "/Progress", *s.file), columns_(columns), heading_(heading),
+        offeredFile_(s.offeredFile) {
     setTitle("Exporting Records");
     setRecordTest(RecordTest::TaggedWhenAny, s.tagTable);
     setMeasure(Measure::Bytes, Total::FileBytes, kBytesPerCycle);
@@ -92,7 +93,7 @@ class ExportRun : public Process {
  protected:
   void PrepareProcedure() override {
     ownResponse = Response::Cancelled;
-    if (!CsvCreateExportFile("")) ExitProcedure();
+    if (!CsvCreateExportFile("", offeredFile_)) ExitProcedure();
     if (heading_) {
       StringVariable label(50);
       CsvClearLine();
@@ -156,6 +157,7 @@ class ExportRun : public Process {
   const std::vector<Export::Entry>& columns_;
   std::vector<const Variable*> fields_;
   bool heading_;
+  const char* offeredFile_;
   bool started_ = false;
   bool closed_ = false;
   bool gaveUp_ = false;

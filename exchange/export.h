@@ -33,6 +33,7 @@ struct ExportSettings {
   data::RecordFile* file;                  // the file written out
   int tagTable;                            // its tag set
   std::span<const ExportField> catalogue;  // the fields offered
+  const char* offeredFile;                 // the file the save dialog offers ("Names.csv")
 };
 
 extern const ExportSettings kNamesExport;   // Export

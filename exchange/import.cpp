@@ -18,11 +18,16 @@ namespace tolve {
 
 namespace ctl = win::Import;
 
-const ImportSettings kNamesImport{"Import", &MAIL, kNamesImportTargets, "Cannot ADD to MAIL!", true, true};
-const ImportSettings kChecksImport{"ImportCheck", &CHECKS, kChecksImportTargets, "Cannot ADD to Checks!", false, true};
-const ImportSettings kWebNamesImport{"CorvaneName", &MAIL, kWebNamesTargets, "Cannot ADD to MAIL!", true, false};
-const ImportSettings kWebChecksImport{"CorvaneCheck", &CHECKS, kWebChecksTargets, "Cannot ADD to Checks!", true, false};
-const ImportSettings kWebOrdersImport{"CorvaneInvoice",        &ORDERS, kWebOrdersTargets,
+constexpr const char* kNamesShown = "the names list";
+constexpr const char* kChecksShown = "the checks";
+const ImportSettings kNamesImport{"Import", &MAIL, kNamesShown, kNamesImportTargets, "Cannot ADD to MAIL!", true, true};
+const ImportSettings kChecksImport{"ImportCheck",           &CHECKS, kChecksShown, kChecksImportTargets,
+                                   "Cannot ADD to Checks!", false,   true};
+const ImportSettings kWebNamesImport{"CorvaneName",         &MAIL, kNamesShown, kWebNamesTargets,
+                                     "Cannot ADD to MAIL!", true,  false};
+const ImportSettings kWebChecksImport{"CorvaneCheck",          &CHECKS, kChecksShown, kWebChecksTargets,
+                                      "Cannot ADD to Checks!", true,    false};
+const ImportSettings kWebOrdersImport{"CorvaneInvoice",        &ORDERS, "the invoices", kWebOrdersTargets,
                                       "Cannot ADD to ORDERS!", true,    false};
 
 namespace {
@@ -125,9 +130,8 @@ class ImportRun : public Process {
     }
     if (rejected_.empty()) {
       if (ownResponse == Response::Completed)
-        ui::ShowMessage(
-            RecordsCounted(added_, "imported from " + CsvFilePath() + " into " + settings_.file->label()) + ".",
-            "Import Finished", ui::IconInformation);
+        ui::ShowMessage(RecordsCounted(added_, "imported from " + CsvFilePath() + " into " + settings_.fileShown) + ".",
+                        "Import Finished", ui::IconInformation);
       return;
     }
     ui::ShowMessage(ListedLines(rejected_.size() == 1 ? "Nothing was imported: one line was rejected."

@@ -35,6 +35,7 @@ namespace tolve {
 struct ImportSettings {
   const char* name;                           // the procedure, its INI section
   data::RecordFile* file;                     // the file added to
+  const char* fileShown;                      // the file as the user knows it ("the names list")
   std::span<const std::string_view> targets;  // the fields offered, in order
   const char* failedAddCaption;               // "Cannot ADD to MAIL!"
   bool showsLineNumber;                       // "Rec#" and the number of the line shown

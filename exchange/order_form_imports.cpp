@@ -133,6 +133,7 @@ constexpr Copy kNameCopies[] = {
 struct OrderFormImport {
   const char* name;
   std::span<const Copy> copies;
+  const char* fileShown;    // the file added to, as the user knows it ("the checks")
   bool onlyWithAccount;     // the records whose account number is filled in
   const char* text;         // the progress window's own line
   int64_t constantDivisor;  // of the percentage; 0: the file's size in bytes
@@ -140,10 +141,13 @@ struct OrderFormImport {
   bool asksBeforeDoubling = false;  // about the checks already in the file, unprinted
 };
 
-constexpr OrderFormImport kChecks{"ImportVEKFormChecks",   kCheckCopies, true, "Records Are Being Imported", 500,
-                                  "Cannot ADD to Checks!", true};
-constexpr OrderFormImport kOrders{"ImportVEKFormOrders", kOrderCopies, false, "", 0, "Cannot ADD to ORDERS!"};
-constexpr OrderFormImport kNames{"ImportVEKFormNames", kNameCopies, false, "", 0, "Cannot ADD to MAIL!"};
+constexpr OrderFormImport kChecks{
+    "ImportVEKFormChecks",   kCheckCopies, "the checks", true, "Records Are Being Imported", 500,
+    "Cannot ADD to Checks!", true};
+constexpr OrderFormImport kOrders{"ImportVEKFormOrders",  kOrderCopies, "the invoices", false, "", 0,
+                                  "Cannot ADD to ORDERS!"};
+constexpr OrderFormImport kNames{"ImportVEKFormNames", kNameCopies, "the names list", false, "", 0,
+                                 "Cannot ADD to MAIL!"};
 
 // A check as the doubling question compares it: its name, amount and account.
 std::string checkIdentity() {
@@ -187,7 +191,7 @@ class OrderFormImportRun : public Process {
     if (status == TakeRecord && settings_.onlyWithAccount && text::isBlank(VEKFORM.AccountNumber.text()))
       return SkipRecord;
     if (status == TakeRecord && doubles_.count(VEKFORM.recordPointer())) {
-      leaveOut("already in " + target_.label() + " and not yet printed");
+      leaveOut("already in " + std::string(settings_.fileShown) + " and not yet printed");
       return SkipRecord;
     }
     return status;
@@ -214,13 +218,14 @@ class OrderFormImportRun : public Process {
   // lines left out, once the run has ended with its records kept.
   void CloseDownProcedure() override {
     if (cancelled_) {
-      ui::ShowMessage("The import was cancelled: nothing was added to " + target_.label() + ".", "Import Cancelled",
-                      ui::IconInformation);
+      ui::ShowMessage("The import was cancelled: nothing was added to " + std::string(settings_.fileShown) + ".",
+                      "Import Cancelled", ui::IconInformation);
       return;
     }
     if (readFailed() || (ownResponse != Response::Completed && !nothing_)) return;
-    const std::string told =
-        RecordsCounted(added_, "added to " + target_.label() + " from the order-form file " + VEKFORM.path()) + ".";
+    const std::string told = RecordsCounted(added_, "added to " + std::string(settings_.fileShown) +
+                                                        " from the order-form file " + VEKFORM.path()) +
+                             ".";
     if (leftOut_.empty()) {
       ui::ShowMessage(told, "Import Finished", ui::IconInformation);
       return;
@@ -268,7 +273,7 @@ class OrderFormImportRun : public Process {
     const std::string many = doubles_.size() == 1
                                  ? std::string("One of the checks in the order-form file is")
                                  : std::to_string(doubles_.size()) + " of the checks in the order-form file are";
-    switch (ui::ShowMessage(many + " already in " + target_.label() +
+    switch (ui::ShowMessage(many + " already in " + std::string(settings_.fileShown) +
                                 " and not yet printed, with the same name, amount and account: adding them again "
                                 "would draw the money twice.|Yes adds them all the same, No adds only the others.",
                             "Checks Already Imported", ui::IconExclamation,

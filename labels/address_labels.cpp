@@ -66,7 +66,6 @@ struct AddressReportKind {
   const char* name;
   const data::Key* (*order)();
   Variant variant;
-  int previewZoom;
   bool returnAddress;  // reads COMPANY beside the names
   LineRule nameLine;   // nullptr: the label prints the fields themselves
   CityRule cityLine;
@@ -77,12 +76,12 @@ const data::Key* byFirstName() { return &MAIL.KeyFirstName; }
 const data::Key* byLastName() { return &MAIL.OrderLastFirst; }
 const data::Key* byZip() { return &MAIL.KeyZip; }
 
-constexpr AddressReportKind kLabelsByFirstName{"PrintLabelsByFirstName", byLastName,     Variant::B, 100, false,
+constexpr AddressReportKind kLabelsByFirstName{"PrintLabelsByFirstName", byLastName,     Variant::B, false,
                                                MailingNameLine,          MailingCityLine};
-constexpr AddressReportKind kLabelsByZip{"PrintLabelsByZip", byZip,          Variant::B, 100, false,
+constexpr AddressReportKind kLabelsByZip{"PrintLabelsByZip", byZip,          Variant::B, false,
                                          MailingNameLine,    MailingCityLine};
-constexpr AddressReportKind kShippingLabel{"PrintShippingLabel", byFirstName, Variant::A, 100, true, nullptr, nullptr};
-constexpr AddressReportKind kEnvelopes{"PrintEnvelopes", byFirstName,     Variant::B, 50, false,
+constexpr AddressReportKind kShippingLabel{"PrintShippingLabel", byFirstName, Variant::A, true, nullptr, nullptr};
+constexpr AddressReportKind kEnvelopes{"PrintEnvelopes", byFirstName,     Variant::B, false,
                                        EnvelopeNameLine, EnvelopeCityLine};
 
 class AddressReport : public SpecialStockReport {
@@ -91,7 +90,6 @@ class AddressReport : public SpecialStockReport {
       : SpecialStockReport(kind.name, MAIL, kind.variant), kind_(kind) {
     setOrder(kind.order());
     setRecordTest(RecordTest::Tagged, NamesTagTable);
-    setPreviewZoom(kind.previewZoom);
     if (kind.returnAddress) readsFile(COMPANY);
     readsOnlyFields({&MAIL.FirstName, &MAIL.LastName, &MAIL.City, &MAIL.State, &MAIL.Zip});
   }

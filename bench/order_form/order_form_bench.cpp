@@ -256,6 +256,7 @@ using Clock = std::chrono::steady_clock;
 double openFirstPage(VekformFile& file) {
   const Clock::time_point start = Clock::now();
   if (file.open() != 0) throw std::runtime_error("the order-form file did not open");
+  file.send("QUICKSCAN=on");  // as the list reads: the page in one batch
   {
     data::ReadTransaction reading({&file});
     data::View view(file);

@@ -139,6 +139,14 @@ void SelectBrowse::OpenProcedure() {
   const int select = list().buttons.select;
   if (select && requestAtEntry != Request::Select && hideOutsideSelect_)
     ui::SetProperty(*window(), select, ui::PropHide, 1L);
+  // Where the structure names no default button, Enter does what a double
+  // click on the list does: chooses in select mode, else opens the record.
+  const ui::Window& w = *window();
+  const int enter = requestAtEntry == Request::Select && select ? select : list().buttons.change;
+  const std::vector<int> order = w.order();
+  if (enter > 0 &&
+      std::none_of(order.begin(), order.end(), [&w](int n) { return w.propertyInt(n, ui::PropDefault) != 0; }))
+    ui::SetProperty(*window(), enter, ui::PropDefault, 1L);
 }
 
 void SelectBrowse::insertsKeepingChoice(int insertButton) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/data/error.h"
@@ -108,11 +109,13 @@ const std::string& CsvCurrentLine() { return engine().line; }
 
 // ---- Writing ----
 
-bool CsvCreateExportFile(std::string_view name) {
+bool CsvCreateExportFile(std::string_view name, std::string_view offered) {
   Engine& e = engine();
   closeQuietly();
   if (text::isBlank(name)) {
-    std::string chosen;
+    // The file offered, in the data folder (the current directory).
+    std::error_code ec;
+    std::string chosen = text::isBlank(offered) ? std::string() : std::filesystem::absolute(offered, ec).string();
     if (!ui::FileDialog("Export File", chosen, kExportFilters, ui::FileDialogSave) || text::isBlank(chosen))
       return false;
     setFileName(chosen);

@@ -35,12 +35,12 @@ extern LongVariable CsvLinePosition;
 // clears the converted mark and CsvLinePosition.
 void CsvModuleInit();
 
-// Writing. An empty name asks for it ("Export File"); a given name is used as
-// it is. The lines go to a file beside it (the name + ".part"), readable by
-// its owner alone, that CsvCloseExport puts in the named file's place: until
-// then a file of that name stays as it was. False when cancelled or failed
-// (after the message; a created file that cannot be opened is removed).
-bool CsvCreateExportFile(std::string_view name);
+// Writing. An empty name asks for it ("Export File"), offering `offered` (a
+// file's name in the data folder); a given name is used as it is. The lines go to a file beside it (the name +
+// ".part"), readable by its owner alone, that CsvCloseExport puts in the named file's place: until then a file of that
+// name stays as it was. False when cancelled or failed (after the message; a created file that cannot be opened is
+// removed).
+bool CsvCreateExportFile(std::string_view name, std::string_view offered = {});
 void CsvClearLine();
 // Appends one field; the picture's second character gives its kind: "S"/"s"
 // text, "N"/"n" number, else formatted through the picture. `heading` marks

@@ -9,7 +9,7 @@
 // no printer to choose the dialog says why. A printer setup (a definition's
 // printer) offers the printers alone.
 //
-//   if (auto c = ChoosePrinter("Print", ui::PrinterRequest::Print, {"PrintCheckRegister", "Check Register"}))
+//   if (auto c = ChoosePrinter(kPrintDialogTitle, ui::PrinterRequest::Print, {"PrintCheckRegister", "Check Register"}))
 //     UsePrinterChoice(*c);
 //   if (auto c = ChoosePrinter("Select A Printer", ui::PrinterRequest::Setup))
 //     report::PrinterTarget::instance().setPrinterName(c->printer);
@@ -38,6 +38,9 @@ std::optional<ui::PrinterChoice> ChoosePrinter(std::string_view title, ui::Print
 // Sets the printer target to a choice of the print dialog: printer, copies,
 // collation and the PDF file.
 void UsePrinterChoice(const ui::PrinterChoice& choice);
+
+// The print dialog's title, for every report alike.
+inline constexpr const char* kPrintDialogTitle = "Print";
 
 // The print dialog's name for printing to a PDF file.
 inline constexpr const char* kPdfFileChoice = "PDF file";

@@ -14,7 +14,6 @@ namespace tolve {
 namespace {
 // The title of the messages that say the report was not made or printed.
 constexpr const char* kNotPrintedTitle = "Report Not Printed";
-constexpr const char* kPrintDialogTitle = "Print";
 }  // namespace
 
 ListReport::ListReport(std::string name, data::RecordFile& file)

@@ -94,7 +94,7 @@ class Preview {
  public:
   Preview(std::vector<std::string>& pages) : queue_(pages), marks_(pages.size(), false) {}
 
-  int run(std::string_view caption, bool keepCaption, int startZoom);
+  int run(std::string_view caption, bool keepCaption);
 
  private:
   std::string file(long page) const { return std::string(text::trimRight(queue_[static_cast<size_t>(page - 1)])); }
@@ -493,24 +493,6 @@ void Preview::clampSpin(int control) {
   ui::DisplayControls(*w_, control, control);
 }
 
-// The zoom mode a starting percent asks for; thumbnails for any other value.
-Zoom zoomForPercent(int percent) {
-  switch (percent) {
-    case 50:
-      return Zoom::Z50;
-    case 75:
-      return Zoom::Z75;
-    case 100:
-      return Zoom::Z100;
-    case 200:
-      return Zoom::Z200;
-    case 300:
-      return Zoom::Z300;
-    default:
-      return Zoom::None;
-  }
-}
-
 void Preview::accepted(ui::ModalWindow& preview, int control) {
   switch (control) {
     case ctl::PrintButton:
@@ -617,7 +599,7 @@ void Preview::alertKey(int control) {
   }
 }
 
-int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
+int Preview::run(std::string_view caption, bool keepCaption) {
   count_ = static_cast<long>(queue_.size());
   if (count_ == 0) return PreviewNoPrint;
   across_ = 1;
@@ -637,7 +619,7 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
     ui::AlertKey(*w_, 0, key);
   NumberPages(queue_);  // before any page is drawn, so every picture shows its number
   current_ = 1;
-  zoom_ = zoomForPercent(startZoom);
+  zoom_ = Zoom::None;  // one whole page in its window
   ui::SetMouseCursor(ui::CursorArrow);
   ui::DisplayControls(*w_, 0, 0);
   refresh();
@@ -682,9 +664,9 @@ int Preview::run(std::string_view caption, bool keepCaption, int startZoom) {
 
 }  // namespace
 
-int PrintPreview(std::vector<std::string>& pages, std::string_view caption, bool keepCaption, int startZoom) {
+int PrintPreview(std::vector<std::string>& pages, std::string_view caption, bool keepCaption) {
   Preview preview(pages);
-  const int result = preview.run(caption, keepCaption, startZoom);
+  const int result = preview.run(caption, keepCaption);
   globals().ProcedureResponse = ResponseOf(result);
   return result;
 }

@@ -20,11 +20,10 @@ enum PrintPreviewResult : int {
 // caption that is not blank, the window's caption becomes `caption`. Returns
 // PreviewPrint or PreviewNoPrint and leaves it in ProcedureResponse too. An
 // empty queue shows nothing and returns PreviewNoPrint. A confirmed print
-// always leaves at least one page in the queue. `startZoom` is the percent the
-// preview starts at (50, 75, 100, 200 or 300: one page at that zoom); 0, or a
-// percent the zoom menu does not offer, starts on the thumbnails.
-int PrintPreview(std::vector<std::string>& pages, std::string_view caption, bool keepCaption = false,
-                 int startZoom = 0);
+// always leaves at least one page in the queue. It opens on a whole page at
+// the screen's height (or at the size the user last left it), every report
+// alike; the zoom menu then shows a page at a zoom.
+int PrintPreview(std::vector<std::string>& pages, std::string_view caption, bool keepCaption = false);
 
 // Controls the preview makes at run time beside its structure's own: the
 // page shown at a zoom in its box, and thumbnail k (0, 1, ...) as image

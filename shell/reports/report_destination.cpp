@@ -13,8 +13,6 @@ namespace tolve {
 namespace {
 
 constexpr const char* kResource = "ReportDestination";
-// The print dialog's title, as the special stock's is by default.
-constexpr const char* kDialogTitle = "Print";
 
 namespace ctl = win::ReportDestination;
 
@@ -44,7 +42,7 @@ Destination ReportDestination(const PrintedReport& report) {
         break;
       case ctl::OptionsButton:
         // A cancelled dialog keeps what was chosen before.
-        if (auto c = ChoosePrinter(kDialogTitle, ui::PrinterRequest::Print, report)) {
+        if (auto c = ChoosePrinter(kPrintDialogTitle, ui::PrinterRequest::Print, report)) {
           chosen = c;
           printerName = c->toFile ? std::string(kPdfFileChoice) : c->printer;
           ui::DisplayControls(*w, ctl::Dest_PrinterName, ctl::Dest_PrinterName);

@@ -5,6 +5,7 @@
 #include "platform/values/ini.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/run_state.h"
+#include "shell/reports/choose_printer.h"
 
 namespace tolve {
 
@@ -18,7 +19,7 @@ ReportDisplayStrings defaults() {
   s.ProgWinTitlePrnt = "Printing Report";
   s.ProgWinPctText = "% Completed";
   s.ProgWinRecText = "Records Read";
-  s.PrinterDlgTitle = "Report Destination";
+  s.PrinterDlgTitle = kPrintDialogTitle;  // as every report's print dialog
   s.CancelAreYouSureTitle = "Question";
   s.CancelAreYouSureText = "Are you sure you want to CANCEL this Report?";
   s.CancelPrvwPartialTitle = "Question";

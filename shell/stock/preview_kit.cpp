@@ -1,7 +1,6 @@
 #include "shell/stock/preview_kit.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -29,19 +28,18 @@ constexpr int kToPrinter = 1, kToTextFile = 2;
 // Asks where the chosen pages go: kToPrinter, kToTextFile (the text file was
 // written by `writeText`, which is asked again until it succeeds or the user
 // gives up) or 0 (cancelled).
-int AskOutput(bool textOffered, LongVariable& copies, const std::function<bool()>& writeText) {
+int AskOutput(const std::function<bool()>& writeText) {
   LongVariable output;
   output = kToPrinter;
-  ui::ModalWindow w(kKitWindow, {.inOrder = {&output, &copies}});
+  ui::ModalWindow w(kKitWindow, {.inOrder = {&output}});
   w.open();
-  if (!textOffered) ui::SetProperty(*w, ctl::ToTextFile, ui::PropHide, 1L);
   ui::DisplayControls(*w, 0, 0);
   int answer = 0;
   w.run([&] {
     if (ui::CurrentEvent() != ui::Event::Accepted) return;
     if (ui::CurrentEventControl() == ctl::KitOk) {
       ui::UpdateFromControls(0, 0);
-      if (output.value() == kToTextFile && textOffered) {
+      if (output.value() == kToTextFile) {
         if (writeText()) {
           answer = kToTextFile;
           w.close();
@@ -133,14 +131,14 @@ bool WritePagesText(const std::vector<std::string>& pages, const std::string& pa
   return true;
 }
 
-int ShowReportPreview(std::vector<std::string>& pages, report::Report& report, const ReportPreviewOptions& options) {
+int ShowReportPreview(std::vector<std::string>& pages, const ReportPreviewOptions& options) {
   const bool textOffered = !text::trim(options.textOutputFile).empty();
   const ReportDisplayStrings& texts = reportDisplayStrings();
   for (;;) {
     if (pages.empty()) return ReportPreviewNoPrint;
-    if (PrintPreview(pages, options.caption, false, options.initialZoom) != PreviewPrint) return ReportPreviewNoPrint;
-    LongVariable copies;
-    copies = std::max(1, std::atoi(report.property(report::PropCopies).c_str()));
+    if (PrintPreview(pages, options.caption) != PreviewPrint) return ReportPreviewNoPrint;
+    // The copies are the print dialog's, asked once before the report ran.
+    if (!textOffered) return ReportPreviewPrint;
     auto writeText = [&]() {
       std::string path = proposedName(options.textOutputFile);
       if (!ui::FileDialog(texts.AsciiOutTitle, path, texts.AsciiOutMasks, ui::FileDialogSave)) return false;
@@ -149,11 +147,8 @@ int ShowReportPreview(std::vector<std::string>& pages, report::Report& report, c
       ui::ShowMessage(error, "Text Output", ui::IconHand, ui::ButtonOk);
       return false;
     };
-    const int output = AskOutput(textOffered, copies, writeText);
-    if (output == kToPrinter) {
-      report.setProperty(report::PropCopies, std::to_string(std::max<long>(1, copies.value())));
-      return ReportPreviewPrint;
-    }
+    const int output = AskOutput(writeText);
+    if (output == kToPrinter) return ReportPreviewPrint;
     if (output == kToTextFile) return ReportPreviewNoPrint;
     // Cancelled: back to the pages.
   }

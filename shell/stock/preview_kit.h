@@ -1,18 +1,14 @@
 #pragma once
 // The report-preview kit of the reports on special stock: the recorded pages
 // shown in the print preview's viewer (zoom, page moves, marks, page ranges),
-// then where the chosen pages go: the printer with its copies, or a text file
-// of the pages' texts. Also the printer questions these reports ask and the
+// then where the chosen pages go: the printer, or a text file of the pages'
+// texts. Also the printer questions these reports ask and the
 // repetition of pages for copies the printer cannot make.
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tolve {
-
-namespace report {
-class Report;
-}
 
 // The current printer's name for a paper code; empty when it has no such paper.
 std::string PrinterPaperNames(int paperCode);
@@ -29,8 +25,7 @@ int PrinterSupports(int property);
 void RepeatPagesForCopies(std::vector<std::string>& pages, int copies, bool collate);
 
 struct ReportPreviewOptions {
-  std::string caption;    // the preview's caption (empty: its own)
-  int initialZoom = 100;  // percent the report asks for
+  std::string caption;  // the preview's caption (empty: its own)
   // The text output offered: a leading "~" and the file name the save dialog
   // proposes ("~REPORT.TXT" proposes "REPORT.TXT"); empty: no text output.
   std::string textOutputFile;
@@ -42,9 +37,10 @@ enum ReportPreviewResult : int {
 };
 
 // Shows the recorded pages. On ReportPreviewPrint the queue holds the pages
-// chosen and the report's copies (PropCopies) are the copies chosen. Pages
-// written to a text file count as not printed.
-int ShowReportPreview(std::vector<std::string>& pages, report::Report& report, const ReportPreviewOptions& options);
+// chosen, to print with the copies the print dialog took (no copies are asked
+// here). With a text output offered, the pages may go to a text file instead:
+// those count as not printed.
+int ShowReportPreview(std::vector<std::string>& pages, const ReportPreviewOptions& options);
 
 // Writes the texts of the pages in the queue to a text file (UTF-8), each
 // page top to bottom and left to right, pages parted by a form feed. False

@@ -123,15 +123,13 @@ void SpecialStockReport::OpenProcedure() {
   savedPrinter_ = {target.printerName(), target.printToFile(), target.printFileName(), target.copies()};
   printerSaved_ = true;
   target.setCopies(1);
-  const int notedCopies = target.copies();
 
-  const bool copiesBefore = PrinterSupports(report::PropCopies) == 1;
+  // The copies are asked here alone: a printer that cannot make them gets
+  // the pages repeated (RepeatPagesForCopies).
   std::optional<ui::PrinterChoice> chosen =
       ChoosePrinter(texts.PrinterDlgTitle, ui::PrinterRequest::Print, {name(), report_->layout().title});
   if (!chosen) ExitProcedure();
   UsePrinterChoice(*chosen);
-  // Copies survive only on a printer that makes them before and after the choice.
-  if (!copiesBefore || PrinterSupports(report::PropCopies) != 1) target.setCopies(notedCopies);
 
   ui::SetMouseCursor(ui::CursorArrow);
   switch (ui::ShowMessage(texts.AskPrvwDialogText, texts.AskPrvwDialogTitle, ui::IconQuestion,
@@ -488,9 +486,8 @@ void SpecialStockReport::endPreviewing() {
   if ((response_ == Response::Completed && completed_) || partialPreview) {
     if (!finishRecordedPages(true)) return;
     ReportPreviewOptions options;
-    options.initialZoom = zoom_;
     if (variant_ == Variant::A) options.textOutputFile = kTextOutputFile;
-    const int result = ShowReportPreview(pages_, *report_, options);
+    const int result = ShowReportPreview(pages_, options);
     globals().ProcedureResponse = result == ReportPreviewPrint ? Response::Completed : Response::Cancelled;
     response_ = result == ReportPreviewPrint && flushPages() ? Response::Completed : Response::Cancelled;
   } else if (!reportOpened) {

@@ -91,7 +91,6 @@ class SpecialStockReport : public WalkingProcedure {
   // ---- Declarations ----
   void setDetailBand(int number) { detailBand_ = number; }
   int detailBand() const { return detailBand_; }
-  void setPreviewZoom(int percent) { zoom_ = percent; }
   // Prints the structure of another procedure's report (a face it changes).
   void setReportResource(std::string procedure) { reportResource_ = std::move(procedure); }
   // A further file the report reads (opened after the main file).
@@ -202,7 +201,6 @@ class SpecialStockReport : public WalkingProcedure {
 
   Variant variant_;
   int detailBand_ = report::kDetailBand;
-  int zoom_ = 100;
   StockFace face_;
   bool writesBack_ = false;
   std::vector<data::RecordFile*> extraFiles_;

@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <chrono>
 
+#include "shell/reports/print_preview.h"
+#include "windows/PrintPreview.h"
+
 namespace tolve::testing {
 namespace {
 
@@ -34,6 +37,32 @@ void DesktopTest::TearDown() {
   ui::SetBackend(nullptr);
   backend.reset();
   NamesTest::TearDown();
+}
+
+void DesktopTest::expectWholePageAtScreensHeight(ui::Window& w) {
+  namespace preview = win::PrintPreview;
+  QWidget* f = frame(w);
+  const QRect screen = screenArea(f);
+  EXPECT_GE(f->frameGeometry().height(), screen.height() * 95 / 100) << "the screen's height";
+  EXPECT_TRUE(screen.contains(f->frameGeometry())) << "the window " << ::testing::PrintToString(f->frameGeometry())
+                                                   << " on the screen " << ::testing::PrintToString(screen);
+  QWidget* client = backend->client(w);
+  // The whole page, in the first thumbnail, alone.
+  QWidget* page = widget(w, PreviewThumbImage);
+  ASSERT_NE(page, nullptr) << "no whole page shown";
+  EXPECT_EQ(widget(w, PreviewThumbImage + 1), nullptr) << "more than one page";
+  EXPECT_EQ(widget(w, PreviewPageImage), nullptr) << "a page at a zoom";
+  const QRect shown(page->mapTo(client, QPoint(0, 0)), page->size());
+  EXPECT_TRUE(client->rect().contains(shown)) << "the page is cut";
+  EXPECT_GE(shown.height(), client->height() * 9 / 10) << "a page at the window's height";
+  for (int b : {preview::PrintButton, preview::ExitButton, preview::ZoomButton, preview::JumpButton, preview::FirstPage,
+                preview::PreviousPage, preview::NextPage, preview::LastPage, preview::LayoutButton, preview::DeletePage,
+                preview::MarkPage}) {
+    QWidget* button = widget(w, b);
+    ASSERT_NE(button, nullptr);
+    const QRect at(button->mapTo(client, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(client->rect().contains(at) && button->isVisible()) << "button " << b << " is clipped";
+  }
 }
 
 void DesktopTest::play(std::vector<Step> steps, const std::function<void()>& start) {

@@ -55,6 +55,10 @@ class DesktopTest : public NamesTest {
   QWidget* widget(ui::Window& w, int control) { return backend->widget(w, control); }
   QWidget* frame(ui::Window& w) { return backend->frame(w); }
 
+  // The print preview `w` as it opens: as high as the screen, whole on it, one
+  // whole page at the window's height, every button of its toolbar in view.
+  void expectWholePageAtScreensHeight(ui::Window& w);
+
   std::optional<ui::qt::QtBackend> backend;
   std::vector<std::string> messages;  // the texts of the message boxes shown
 };

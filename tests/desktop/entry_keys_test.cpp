@@ -11,10 +11,13 @@
 #include <map>
 
 #include "app/procedures.h"
+#include "platform/values/text.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "windows/BrowseDynaLbls.h"
 #include "windows/EnterCheckNumber.h"
 #include "windows/PostChecks.h"
 #include "windows/UpdateChecks.h"
+#include "windows/UpdateDynaLbls.h"
 
 namespace tolve::testing {
 namespace {
@@ -162,6 +165,35 @@ TEST_F(EntryKeys, ATooLargeAmountIsSaidAndKeptAsTyped) {
     EXPECT_NE(messages[i].find("999999.99"), std::string::npos) << messages[i];
     EXPECT_NE(messages[i].find("Pay Exactly takes at most $99,999.99."), std::string::npos) << messages[i];
   }
+}
+
+// Enter presses the default button in the label definitions: in the list
+// it opens the highlighted definition, in its form it saves from any field
+// (a spin box's included), as a new user with a fresh definitions file meets
+// them.
+TEST_F(EntryKeys, EnterPressesTheDefaultButtonInTheLabelDefinitions) {
+  namespace definitions = win::BrowseDynaLbls;
+  namespace definition = win::UpdateDynaLbls;
+  std::string opened;
+  play({{"BrowseDynaLbls", [&](ui::Window&) { key(Qt::Key_Return); }},
+        {"UpdateDynaLbls",
+         [&](ui::Window& w) {
+           opened = text::trim(w.property(definition::DYN_LabelName, ui::PropScreenText));
+           click(w, definition::DYN_LabelWidth);
+           key(Qt::Key_A, Qt::ControlModifier);
+           type(QStringLiteral("2.75"));
+           key(Qt::Key_Return);
+         }},
+        {"BrowseDynaLbls", [&](ui::Window& w) { click(w, definitions::Close); }}},
+       [] { CallProcedure("BrowseDynaLbls"); });
+  ASSERT_FALSE(opened.empty()) << "Enter opened no definition";
+  AcquireFile(DYNALBLS);
+  DYNALBLS.LabelName = opened;
+  ASSERT_EQ(DYNALBLS.get(DYNALBLS.LabelNameKey), 0);
+  DecimalVariable typed{5, 3};
+  typed.setText("2.75");
+  EXPECT_EQ(DYNALBLS.LabelWidth.text(), typed.text()) << "saved by Enter";
+  ReleaseFile(DYNALBLS);
 }
 
 }  // namespace

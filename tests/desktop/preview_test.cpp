@@ -35,29 +35,9 @@ TEST_F(Preview, OpensAtTheScreensHeightWithAWholePageAndEveryButtonThenAsItWasLe
          [&](ui::Window& w) {
            QWidget* f = frame(w);
            keepScreen(f, "print_preview");
-           const QRect screen = screenArea(f);
-           EXPECT_GE(f->frameGeometry().height(), screen.height() * 95 / 100) << "the screen's height";
-           EXPECT_TRUE(screen.contains(f->frameGeometry()))
-               << "the window " << ::testing::PrintToString(f->frameGeometry()) << " on the screen "
-               << ::testing::PrintToString(screen);
+           expectWholePageAtScreensHeight(w);
+           EXPECT_TRUE(widget(w, ctl::PreviewToolbar)->isVisible());
            QWidget* client = backend->client(w);
-           // The whole page, in the first thumbnail.
-           QWidget* page = widget(w, PreviewThumbImage);
-           ASSERT_NE(page, nullptr);
-           const QRect shown(page->mapTo(client, QPoint(0, 0)), page->size());
-           EXPECT_TRUE(client->rect().contains(shown)) << "the page is cut";
-           EXPECT_GE(shown.height(), client->height() * 9 / 10) << "a page at the window's height";
-           // Every button in view on the toolbar.
-           QWidget* bar = widget(w, ctl::PreviewToolbar);
-           for (int b :
-                {ctl::PrintButton, ctl::ExitButton, ctl::ZoomButton, ctl::JumpButton, ctl::FirstPage, ctl::PreviousPage,
-                 ctl::NextPage, ctl::LastPage, ctl::LayoutButton, ctl::DeletePage, ctl::MarkPage}) {
-             QWidget* button = widget(w, b);
-             ASSERT_NE(button, nullptr);
-             const QRect at(button->mapTo(client, QPoint(0, 0)), button->size());
-             EXPECT_TRUE(client->rect().contains(at) && button->isVisible()) << "button " << b << " is clipped";
-             EXPECT_TRUE(bar->isVisible());
-           }
            // The user makes it smaller and leaves.
            const QSize smaller(client->width(), client->height() * 3 / 4);
            f->resize(f->size() - client->size() + smaller);

@@ -123,37 +123,52 @@ class PrintToPdf : public DesktopTest {
     SCOPED_TRACE(report);
     std::string highlighted;
     PrinterDialogAnswer answer(*this, pdf);
-    play(printSteps(choose, &highlighted), [&] { CallProcedure(report); });
+    play(printSteps(choose, &highlighted, offersTextOutput(report)), [&] { CallProcedure(report); });
     EXPECT_EQ(highlighted, opensOn) << "the definition highlighted on opening";
     expectOneDialogOfferingThePdfFile();
   }
 
+  // Whether the report offers its pages as a text file beside the printer
+  // (the reports that record every page): a window after the preview asks.
+  static bool offersTextOutput(const std::string& report) {
+    return report != "PrintLabelsByFirstName" && report != "PrintOrderShippingLabels";
+  }
+
   // The user's steps from the definitions window on: `choose` there (its
-  // highlighted definition kept in `highlighted`), the preview asked for,
-  // printed from the preview, the kit's OK.
-  std::vector<Step> printSteps(const std::function<void(ui::Window&)>& choose, std::string* highlighted) {
-    return {{"BrowseDynaLbls",
-             [this, choose, highlighted](ui::Window& w) {
-               auto* list = dynamic_cast<ui::qt::ListView*>(widget(w, definitions::List));
-               ASSERT_NE(list, nullptr);
-               const int row = list->selected();
-               if (highlighted && row >= 1 && row <= static_cast<int>(list->rows().size()))
-                 *highlighted = list->rows()[static_cast<size_t>(row) - 1].cells.value(0).trimmed().toStdString();
-               choose(w);
-             }},
-            {"message", {}, "Yes"},  // preview
-            {"PrintPreview", [this](ui::Window& w) { click(w, preview::PrintButton); }},
-            {"PrintPreview/PrintWindow", [this](ui::Window& w) { click(w, preview::PrintWindow::PrintOk); }},
-            {"ReportPreviewKit", [this](ui::Window& w) { click(w, kit::KitOk); }}};
+  // highlighted definition kept in `highlighted`), the preview asked for (it
+  // opens on a whole page), printed from the preview, the kit's OK where the
+  // report offers a text file.
+  std::vector<Step> printSteps(const std::function<void(ui::Window&)>& choose, std::string* highlighted,
+                               bool textOutput) {
+    std::vector<Step> steps{
+        {"BrowseDynaLbls",
+         [this, choose, highlighted](ui::Window& w) {
+           auto* list = dynamic_cast<ui::qt::ListView*>(widget(w, definitions::List));
+           ASSERT_NE(list, nullptr);
+           const int row = list->selected();
+           if (highlighted && row >= 1 && row <= static_cast<int>(list->rows().size()))
+             *highlighted = list->rows()[static_cast<size_t>(row) - 1].cells.value(0).trimmed().toStdString();
+           choose(w);
+         }},
+        {"message", {}, "Yes"},  // preview
+        {"PrintPreview",
+         [this](ui::Window& w) {
+           expectWholePageAtScreensHeight(w);
+           click(w, preview::PrintButton);
+         }},
+        {"PrintPreview/PrintWindow", [this](ui::Window& w) { click(w, preview::PrintWindow::PrintOk); }}};
+    if (textOutput) steps.push_back({"ReportPreviewKit", [this](ui::Window& w) { click(w, kit::KitOk); }});
+    return steps;
   }
 
   // The printer dialog runs its own loop: while this lives, each one shown
-  // gets the file's name typed in and is accepted, and what it offered is kept.
+  // gets the file's name typed in (and `copies`, when more than one) and is
+  // accepted, and what it offered is kept.
   class PrinterDialogAnswer {
    public:
-    PrinterDialogAnswer(PrintToPdf& test, const std::string& pdf) {
+    PrinterDialogAnswer(PrintToPdf& test, const std::string& pdf, int copies = 1) {
       test.dialogs.clear();
-      QObject::connect(&watch_, &QTimer::timeout, [this, &test, pdf] {
+      QObject::connect(&watch_, &QTimer::timeout, [this, &test, pdf, copies] {
         QWidget* d = QApplication::activeModalWidget();
         if (!d || d->objectName() != QStringLiteral("printerDialog") || !d->isVisible() || d == answered_) return;
         answered_ = d;
@@ -173,6 +188,11 @@ class PrintToPdf : public DesktopTest {
         QTest::mouseClick(file, Qt::LeftButton);
         file->selectAll();
         QTest::keyClicks(file, QString::fromStdString(pdf));
+        if (auto* spin = d->findChild<QSpinBox*>(QStringLiteral("copies")); spin && copies > 1) {
+          spin->setFocus();
+          spin->selectAll();
+          QTest::keyClicks(spin, QString::number(copies));
+        }
         QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
       });
       watch_.start(50);
@@ -309,7 +329,7 @@ class NewUserPrintsToPdf : public PrintToPdf {
   // What the print dialog showed before the user pressed Enter on it.
   struct Shown {
     std::vector<std::string> choices;
-    std::string current, file, copies;
+    std::string title, current, file, copies;
   };
   // Runs `steps` with every print dialog answered by its default button.
   std::vector<Shown> printWithDefaults(std::vector<Step> steps, const std::function<void()>& start) {
@@ -319,6 +339,7 @@ class NewUserPrintsToPdf : public PrintToPdf {
       QWidget* d = QApplication::activeModalWidget();
       if (!d || d->objectName() != QStringLiteral("printerDialog") || !d->isVisible() || !d->isActiveWindow()) return;
       Shown seen;
+      seen.title = d->windowTitle().toStdString();
       auto* printers = d->findChild<QComboBox*>(QStringLiteral("printer"));
       for (int i = 0; printers && i < printers->count(); ++i)
         seen.choices.push_back(printers->itemText(i).toStdString());
@@ -338,6 +359,7 @@ class NewUserPrintsToPdf : public PrintToPdf {
   }
   void expectOneDialogOffering(const std::vector<Shown>& shown, const std::string& file) {
     ASSERT_EQ(shown.size(), 1u) << "the one print dialog";
+    EXPECT_EQ(shown[0].title, "Print") << "the one title of the print dialog";
     EXPECT_EQ(shown[0].choices, std::vector<std::string>{"PDF file"});
     EXPECT_EQ(shown[0].current, "PDF file");
     EXPECT_EQ(shown[0].file, (documents() / file).string());
@@ -378,22 +400,56 @@ TEST_F(NewUserPrintsToPdf, TheRegisterTheNamesReportAndACheckGoThroughTheOneDial
   {
     const int64_t check = addCheck("Bert", "Berg", "1002");
     tag(ChecksToPrintTagTable, {check});
-    // The check stock the definitions window opens on, its Print; then Enter
-    // on the print dialog, Yes (the default) to the preview, its Print, and
-    // the default buttons after.
-    const std::vector<Shown> shown =
-        printWithDefaults({{"BrowseDynaLbls", [&](ui::Window& w) { click(w, definitions::Print); }},
-                           {"message", {}, "Yes"},
-                           {"PrintPreview", [&](ui::Window& w) { click(w, preview::PrintButton); }},
-                           {"PrintPreview/PrintWindow", enter},
-                           {"ReportPreviewKit", enter}},
-                          [] { CallProcedure("PrintTaggedChecks"); });
+    // The check stock the definitions window opens on, chosen by Enter; then
+    // Enter on the print dialog, Yes (the default) to the preview, its Print,
+    // and the default buttons after.
+    const std::vector<Shown> shown = printWithDefaults({{"BrowseDynaLbls", enter},
+                                                        {"message", {}, "Yes"},
+                                                        {"PrintPreview",
+                                                         [&](ui::Window& w) {
+                                                           keepScreen(frame(w), "check_preview");
+                                                           expectWholePageAtScreensHeight(w);
+                                                           click(w, preview::PrintButton);
+                                                         }},
+                                                        {"PrintPreview/PrintWindow", enter},
+                                                        {"ReportPreviewKit", enter}},
+                                                       [] { CallProcedure("PrintTaggedChecks"); });
     expectOneDialogOffering(shown, "Checks.pdf");
     const std::vector<std::string> pages = pagesOf((documents() / "Checks.pdf").string());
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(pages[0].find("Bert Berg"), std::string::npos) << pages[0];
     EXPECT_EQ(stationRows<ChecksFile>({"LastName", "Done"}), (Rows{"Ames|Y", "Berg|Y"})) << "marked printed";
   }
+}
+
+// Copies are asked once, in the print dialog: two copies of two checks on
+// the PDF file (which makes no copies itself) are each page twice, not
+// collated, and no window after the preview asks again.
+TEST_F(PrintToPdf, CopiesChosenInTheDialogAreThePrintedCopies) {
+  addFullPage();
+  tag(ChecksToPrintTagTable, {addCheck("Anna", "Ames", "1001"), addCheck("Bert", "Berg", "1002")});
+  const std::string pdf = path("two-copies.pdf");
+  PrinterDialogAnswer answer(*this, pdf, 2);
+  std::vector<Step> steps = printSteps(
+      [&](ui::Window& w) {
+        type(QStringLiteral("Full"));
+        click(w, definitions::Print);
+      },
+      nullptr, true);
+  // The window after the preview asks where the pages go, not how many.
+  steps.back().act = [this](ui::Window& w) {
+    keepScreen(frame(w), "report_preview_kit");
+    for (int n : w.order())
+      EXPECT_EQ(qobject_cast<QSpinBox*>(widget(w, n)), nullptr) << "copies asked again: " << w.control(n)->use;
+    click(w, kit::KitOk);
+  };
+  play(steps, [] { CallProcedure("PrintTaggedChecks"); });
+  expectOneDialogOfferingThePdfFile();
+  const std::vector<std::string> pages = pagesOf(pdf);
+  ASSERT_EQ(pages.size(), 4u) << "two copies of two checks";
+  for (size_t i = 0; i < pages.size(); ++i)
+    EXPECT_NE(pages[i].find(i < 2 ? "Anna Ames" : "Bert Berg"), std::string::npos) << "page " << i + 1;
+  EXPECT_EQ(stationRows<ChecksFile>({"LastName", "Done"}), (Rows{"Ames|Y", "Berg|Y"})) << "marked printed once";
 }
 
 // A new user prints a check style, a reprint and the order shipping labels
@@ -538,7 +594,7 @@ TEST_F(PrintToPdf, PostedAndPrintedDraftsAreNeitherListedNorTotalledNorPrintedWi
                                type(QStringLiteral("7001"));
                                click(w, startNumber::Continue);
                              }}};
-    for (Step& s : printSteps([this](ui::Window& w) { click(w, definitions::Print); }, nullptr))
+    for (Step& s : printSteps([this](ui::Window& w) { click(w, definitions::Print); }, nullptr, true))
       steps.push_back(std::move(s));
     steps.push_back({"MonthlyDrafts", [this](ui::Window& w) { click(w, drafts::Close); }});
     play(steps, [] { CallProcedure("MonthlyDrafts"); });
@@ -559,7 +615,7 @@ TEST_F(PrintToPdf, PostedAndPrintedDraftsAreNeitherListedNorTotalledNorPrintedWi
                                click(w, checks::PrintAll);
                              }},
                             {"PrintChecksAllsForm", [this](ui::Window& w) { click(w, styles::Style1); }}};
-    for (Step& s : printSteps([this](ui::Window& w) { click(w, definitions::Print); }, nullptr))
+    for (Step& s : printSteps([this](ui::Window& w) { click(w, definitions::Print); }, nullptr, true))
       steps.push_back(std::move(s));
     steps.push_back({"PostChecks", [&](ui::Window& w) {
                        expectChecksListed(w, {}, "$0.00");

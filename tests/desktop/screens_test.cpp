@@ -21,6 +21,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -56,6 +58,13 @@ QString withoutMnemonic(QString text) {
 }
 
 std::string quoted(const QString& text) { return "\"" + text.simplified().toStdString() + "\""; }
+
+// A text that is a field's name as the program knows it ("HEL:KeyHelp"), not
+// a caption a user reads.
+bool fieldName(const QString& text) {
+  static const QRegularExpression name(QStringLiteral("^[A-Z][A-Za-z]{2}:[A-Z][A-Za-z0-9]*$"));
+  return name.match(text.trimmed()).hasMatch();
+}
 
 // What one window shows, and what does not read cleanly in it: a text cut
 // by its control's edges (beyond the condensing fitted_text.h allows), a
@@ -110,6 +119,7 @@ class Reading {
   }
 
   void look(int n, QWidget* c) {
+    rawNames(n, c);
     const QFontMetrics fm(c->font());
     const ui::Control* control = w_.control(n);
     const bool trn = control && std::any_of(control->attributes.begin(), control->attributes.end(),
@@ -215,6 +225,7 @@ class Reading {
         const int need = fittedWidth(fm, h, room.width());
         if (need > room.width()) cut(n, h, need, room.width());
       }
+      acrossColumns(n, list);
       // A value is meant to show whole when its column is as wide as its
       // characters at their widest (digits and capitals: 3.5 dialog units
       // each); a longer one (a long name in a narrow column) may be cut.
@@ -247,6 +258,38 @@ class Reading {
     }
   }
 
+  // A caption, tab, heading or title that shows a field's name.
+  void rawNames(int n, QWidget* c) {
+    QStringList shown;
+    if (auto* l = qobject_cast<QLabel*>(c)) shown << l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(c)) shown << withoutMnemonic(b->text());
+    if (auto* g = qobject_cast<QGroupBox*>(c)) shown << withoutMnemonic(g->title());
+    if (auto* sheet = dynamic_cast<ui::qt::SheetWidget*>(c))
+      for (int i = 0; i < sheet->count(); ++i) shown << withoutMnemonic(sheet->tabText(i));
+    if (auto* list = dynamic_cast<ListView*>(c)) shown << list->headers();
+    for (const QString& s : shown)
+      if (fieldName(s)) problems_.push_back(name(n) + " shows the field's name " + quoted(s));
+  }
+  // Columns together wider than their list scroll across, and its last
+  // column comes whole into view at the end.
+  void acrossColumns(int n, ListView* list) {
+    const int columns = list->columnCount();
+    if (columns == 0) return;
+    QScrollBar* across = list->horizontalScrollBar();
+    const int was = across->value();
+    across->setValue(0);
+    const int edge = list->viewport()->width();
+    if (list->headerTextRect(columns).right() < edge) return;  // they fit
+    if (!across->isVisible()) {
+      problems_.push_back(name(n) + " has columns past its right edge and no horizontal scroll bar");
+      return;
+    }
+    across->setValue(across->maximum());
+    if (list->headerTextRect(columns).right() >= edge)
+      problems_.push_back(name(n) + " keeps its last column out of sight when scrolled to the end");
+    across->setValue(was);
+  }
+
   // Texts under a control that paints over them, and texts drawn over each other.
   void overlaps() {
     std::set<std::pair<int, int>> told;
@@ -276,6 +319,7 @@ class Reading {
     QWidget* f = b_.frame(w_);
     const QString title = f->windowTitle().trimmed();
     if (title.isEmpty()) return problems_.push_back("the window has no title of its own");
+    if (fieldName(title)) problems_.push_back("the title shows the field's name " + quoted(title));
     if (f->windowFlags() & Qt::FramelessWindowHint) return;
     QFont bold = QApplication::font();
     bold.setBold(true);

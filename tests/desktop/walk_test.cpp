@@ -320,7 +320,8 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
     // holds a check.
     Shown definitions = await("Available Label Definitions...", "BrowseDynaLbls");
     press(definitions, "?Print");
-    const std::string destination = windowTitled("Report Destination");
+    // The print dialog, titled as every report's is.
+    const std::string destination = windowTitled("Print");
     ASSERT_FALSE(destination.empty()) << "no printer dialog";
     tool({"xdotool", "windowactivate", "--sync", destination});
     typeText(pdf);
@@ -373,7 +374,8 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
     const std::string save = windowTitled("Export File");
     ASSERT_FALSE(save.empty()) << "no file dialog";
     tool({"xdotool", "windowactivate", "--sync", save});
-    typeText(csv);
+    // Typed over the name offered, without its extension: saved as .csv.
+    typeText(csv.substr(0, csv.size() - std::string(".csv").size()));
     keys("Return");
     answer("Export Finished", "Return");
     panel = await("Import/Export", "ImportWindow");

@@ -74,7 +74,7 @@ TEST_F(ImportTest, ColumnsByHandNumbersAndDatesWithAndWithoutTheirPicture) {
         .press(imp::NextButton)  // past the last line
         .check([&](ui::Window& win) { nextOff = win.propertyInt(imp::NextButton, ui::PropDisabled) != 0; })
         .press(imp::OkButton)
-        .answerMessage(ui::ButtonOk, "3 records were imported from " + file + " into MAIL.");
+        .answerMessage(ui::ButtonOk, "3 records were imported from " + file + " into the names list.");
     if (c.datePicture) answerPicture(script, "@D1");
     script.on("").answerFile(file);
     call(script, "Import");
@@ -121,7 +121,7 @@ TEST_F(ImportTest, AutoMatchesAHeadingLineAndTurnsTheStripSwitchOn) {
     w.check([&](ui::Window& win) { strip = win.isChecked(imp::LOC_Strip) ? "on" : "off"; })
         .press(imp::OkButton)
         .answerMessage(ui::ButtonOk, (c.autoAssign ? "1 record was" : "2 records were") +
-                                         std::string(" imported from ") + file + " into MAIL.");
+                                         std::string(" imported from ") + file + " into the names list.");
     script.on("").answerFile(file);
     call(script, "Import");
     EXPECT_EQ(strip, c.autoAssign ? "on" : "off");
@@ -140,7 +140,7 @@ TEST_F(ImportTest, AFileWithTheProgramsOwnHeadingOpensWithTheStripSwitchOn) {
   auto& w = script.on("Import").check([&](ui::Window& win) { strip = win.isChecked(imp::LOC_Strip) ? "on" : "off"; });
   assign(w, 1, kFirstName);
   assign(w, 2, kCity);
-  w.press(imp::OkButton).answerMessage(ui::ButtonOk, "1 record was imported from " + file + " into MAIL.");
+  w.press(imp::OkButton).answerMessage(ui::ButtonOk, "1 record was imported from " + file + " into the names list.");
   script.on("").answerFile(file);
   call(script, "Import");
   EXPECT_EQ(strip, "on");
@@ -185,7 +185,7 @@ TEST_F(ImportTest, EachLineStartsFromAClearedRecord) {
   Script script;
   assign(script.on("ImportCheck"), 1, kCheckFirstName)
       .press(imp::OkButton)
-      .answerMessage(ui::ButtonOk, "2 records were imported from " + file + " into CHECKS.");
+      .answerMessage(ui::ButtonOk, "2 records were imported from " + file + " into the checks.");
   script.on("").answerFile(file);
   call(script, "ImportCheck");
   EXPECT_EQ(response(), Response::Completed);

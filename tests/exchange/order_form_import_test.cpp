@@ -132,7 +132,8 @@ TEST_F(OrderFormImportTest, EachImportCopiesItsTableIntoClearedRecords) {
   progress("ImportVEKFormOrders", "", first * 100 / all);
   dirty();
   runImport("ImportVEKFormNames", 1);
-  EXPECT_EQ(shown, Rows{"Import Finished: 2 records were added to MAIL from the order-form file " + vekform() + "."});
+  EXPECT_EQ(shown, Rows{"Import Finished: 2 records were added to the names list from the order-form file " +
+                        vekform() + "."});
 
   // Only Ann paid by check. Bob's "$5.00" and "$125.50" are amounts all the
   // same; his paid text stays as the cart wrote it.
@@ -198,15 +199,15 @@ TEST_F(OrderFormImportTest, ChecksImportedAgainWhileUnprintedAreAddedOnlyWhenThe
   } cases[] = {
       {ui::ButtonCancel,
        {"Ann", "Cy", "Di", "Ed"},
-       "Import Cancelled: The import was cancelled: nothing was added to CHECKS."},
+       "Import Cancelled: The import was cancelled: nothing was added to the checks."},
       {ui::ButtonNo,
        {"Ann", "Cy", "Di", "Ed", "Cy", "Di", "Ed"},
-       "Cannot ADD to Checks!: 3 records were added to CHECKS from the order-form file " + vekform() +
-           ".\n2 lines were left out:\nLine 1 (Ann Abernathy-Smithson): already in CHECKS and not yet printed\n"
-           "Line 3 (Ann Abernathy-Smithson): already in CHECKS and not yet printed"},
+       "Cannot ADD to Checks!: 3 records were added to the checks from the order-form file " + vekform() +
+           ".\n2 lines were left out:\nLine 1 (Ann Abernathy-Smithson): already in the checks and not yet printed\n"
+           "Line 3 (Ann Abernathy-Smithson): already in the checks and not yet printed"},
       {ui::ButtonYes,
        {"Ann", "Cy", "Di", "Ed", "Ann", "Cy", "Ann", "Di", "Ed"},
-       "Import Finished: 5 records were added to CHECKS from the order-form file " + vekform() + "."},
+       "Import Finished: 5 records were added to the checks from the order-form file " + vekform() + "."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -222,7 +223,7 @@ TEST_F(OrderFormImportTest, ChecksImportedAgainWhileUnprintedAreAddedOnlyWhenThe
     Script script;
     script.on("")
         .answerMessage(c.answer,
-                       "2 of the checks in the order-form file are already in CHECKS and not yet printed, with the "
+                       "2 of the checks in the order-form file are already in the checks and not yet printed, with the "
                        "same name, amount and account")
         .answerMessage(ui::ButtonOk);
     call(script, "ImportVEKFormChecks");
@@ -241,7 +242,7 @@ TEST_F(OrderFormImportTest, ChecksAndAnEmptyFileAddNothingWhenNoRecordQualifies)
     EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_EQ(stationRows<ChecksFile>({"FirstName"}), Rows{});
     EXPECT_EQ(shown,
-              Rows{"Import Finished: No records were added to CHECKS from the order-form file " + vekform() + "."});
+              Rows{"Import Finished: No records were added to the checks from the order-form file " + vekform() + "."});
   }
 }
 
@@ -262,14 +263,14 @@ TEST_F(OrderFormImportTest, LinesLeftOutAreListedAndTheRunGoesOn) {
   EXPECT_EQ(stationRows<OrdersFile>({"FirstName"}), (Rows{"Ann", "Bob", "Di"}));
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0],
-            "Cannot ADD to ORDERS!: 3 records were added to ORDERS from the order-form file " + vekform() +
+            "Cannot ADD to ORDERS!: 3 records were added to the invoices from the order-form file " + vekform() +
                 ".\n2 lines were left out:\nLine 2 (Cy): 300 does not fit ORD:Q2 (0 to 255)\n"
                 "Line 5 (Ed Abernathy-Smithson): 123456789 does not fit ORD:Total (5 digits before the point)");
 
   runImport("ImportVEKFormNames", 1);
   EXPECT_EQ(stationRows<MailFile>({"FirstName"}), (Rows{"Ann", "Cy", "Bob", "Ed"}));
-  EXPECT_EQ(shown, Rows{"Cannot ADD to MAIL!: 4 records were added to MAIL from the order-form file " + vekform() +
-                        ".\nOne line was left out:\nLine 4 (Di): 13/45/2000 is not a date (MAI:Date)"});
+  EXPECT_EQ(shown, Rows{"Cannot ADD to MAIL!: 4 records were added to the names list from the order-form file " +
+                        vekform() + ".\nOne line was left out:\nLine 4 (Di): 13/45/2000 is not a date (MAI:Date)"});
 
   // Without the key that sealed the card and bank numbers already stored, a
   // record with a card or bank number cannot be added; the others can.
@@ -281,7 +282,7 @@ TEST_F(OrderFormImportTest, LinesLeftOutAreListedAndTheRunGoesOn) {
   std::filesystem::rename(path("kept.key"), key);
   EXPECT_EQ(stationRows<MailFile>({"FirstName"}), (Rows{"Ann", "Cy", "Bob", "Ed", "Flo"}));
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].find("1 record was added to MAIL"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("1 record was added to the names list"), std::string::npos) << shown[0];
   EXPECT_NE(shown[0].find("2 lines were left out:\nLine 1 (Ann Abernathy-Smithson): Error #92 - "), std::string::npos)
       << shown[0];
   EXPECT_NE(shown[0].find("Line 2 (Cy): Error #92 - "), std::string::npos) << shown[0];
@@ -301,8 +302,8 @@ TEST_F(OrderFormImportTest, BlankLinesAreNoOrders) {
   EXPECT_EQ(stationRows<MailFile>({"FirstName"}), (Rows{"Ann", "Bob", "Cy"}));
   runImport("ImportVEKFormOrders", 1);
   EXPECT_EQ(stationRows<OrdersFile>({"FirstName"}), (Rows{"Ann", "Bob"}));
-  EXPECT_EQ(shown, Rows{"Cannot ADD to ORDERS!: 2 records were added to ORDERS from the order-form file " + vekform() +
-                        ".\nOne line was left out:\nLine 6 (Cy): 300 does not fit ORD:Q2 (0 to 255)"});
+  EXPECT_EQ(shown, Rows{"Cannot ADD to ORDERS!: 2 records were added to the invoices from the order-form file " +
+                        vekform() + ".\nOne line was left out:\nLine 6 (Cy): 300 does not fit ORD:Q2 (0 to 255)"});
 }
 
 // Cancel between ticks adds nothing; the progress shows no card number.
@@ -317,7 +318,7 @@ TEST_F(OrderFormImportTest, CancelAddsNothing) {
         for (int n : w.order()) texts += w.property(n, ui::PropText) + "|";
       })
       .press(ctl::Progress_Cancel);
-  script.on("").answerMessage(ui::ButtonOk, "The import was cancelled: nothing was added to MAIL.");
+  script.on("").answerMessage(ui::ButtonOk, "The import was cancelled: nothing was added to the names list.");
   call(script, "ImportVEKFormNames");
   EXPECT_NE(texts.find("% Completed"), std::string::npos) << texts;
   EXPECT_EQ(texts.find("4111"), std::string::npos) << texts;

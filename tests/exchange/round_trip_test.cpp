@@ -118,7 +118,8 @@ TEST_F(RoundTrip, EveryExportableFieldGoesOutAndComesBackFieldForField) {
     answerPicture(in, "@D1");
   }
   w.press(imp::OkButton)
-      .answerMessage(ui::ButtonOk, std::to_string(kNames) + " records were imported from " + file + " into MAIL.");
+      .answerMessage(ui::ButtonOk,
+                     std::to_string(kNames) + " records were imported from " + file + " into the names list.");
   in.on("").answerFile(file);
   call(in, "Import");
   EXPECT_EQ(in.messages().size(), 1u);

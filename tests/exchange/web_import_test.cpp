@@ -53,7 +53,8 @@ TEST_F(WebImportTest, OrdersFromAHeadingLineWithQuantitiesPricesDatesAndMemos) {
     if (c.caption == "Cannot ADD to ORDERS!")
       script.on("CorvaneInvoice/Progress").wait(1).answerMessage(ui::ButtonOk);
     else if (c.caption == "Import Finished")
-      script.on("CorvaneInvoice").answerMessage(ui::ButtonOk, "2 records were imported from " + file + " into ORDERS.");
+      script.on("CorvaneInvoice")
+          .answerMessage(ui::ButtonOk, "2 records were imported from " + file + " into the invoices.");
     else
       script.on("CorvaneInvoice").answerMessage(ui::ButtonOk);
     answerPicture(script, "@D1");

@@ -138,26 +138,22 @@ TEST_F(AddressLabelsTest, NoTagShowsTheNoteBeforeAskingAnythingAndACancelledDefi
   }
 }
 
-TEST_F(AddressLabelsTest, ThePreviewOpensAtHalfSizeForEnvelopesOnlyAndPrintsFromThere) {
+TEST_F(AddressLabelsTest, ThePreviewOpensOnAWholePageForEveryFaceAndPrintsFromThere) {
   fourNames();
   definition.labelWidth = "8.25";  // a sheet each of the three faces fits
   definition.labelHeight = "4.5";
-  struct Case {
-    const char* report;
-    const char* zone;
-  };
-  for (const Case& c : {Case{"PrintEnvelopes", "Zoom (50%)"}, Case{"PrintLabelsByZip", "Zoom (100%)"},
-                        Case{"PrintShippingLabel", "Zoom (100%)"}}) {
-    SCOPED_TRACE(c.report);
+  for (const char* report : {"PrintEnvelopes", "PrintLabelsByZip", "PrintShippingLabel"}) {
+    SCOPED_TRACE(report);
     printer->jobs.clear();
     Script script;
     choose(script, "", true);
     script.on("PrintPreview")
-        .check([&](ui::Window& w) { EXPECT_EQ(w.property(0, ui::PropStatusZoneText, 2), c.zone); })
+        .check([&](ui::Window& w) { EXPECT_EQ(w.property(0, ui::PropStatusZoneText, 2), "No Zoom"); })
         .press(win::PrintPreview::PrintButton);
     script.on("PrintPreview/PrintWindow").press("OK");
-    script.on("ReportPreviewKit").press("OK");
-    call(script, c.report);
+    // Only the shipping labels, which record every page, offer a text file.
+    if (report == std::string("PrintShippingLabel")) script.on("ReportPreviewKit").press("OK");
+    call(script, report);
     EXPECT_EQ(response(), Response::Completed);
     EXPECT_FALSE(printedPages().empty());
   }

@@ -19,8 +19,16 @@ bool needsQuotes(std::string_view value) {
 }
 
 int takeField(std::string_view line, size_t& pos, std::string& out) {
-  out.clear();
+  std::string_view field;
+  const int kind = takeFieldView(line, pos, out, field);
+  if (field.data() != out.data()) out.assign(field);
+  return kind;
+}
+
+int takeFieldView(std::string_view line, size_t& pos, std::string& scratch, std::string_view& field) {
+  field = {};
   if (pos == std::string_view::npos) return kNoField;
+  if (takeClosedField(line, pos, field)) return kQuotedField;
   // The line without its trailing spaces (a line held in a record is padded).
   size_t end = line.find_last_not_of(' ');
   end = end == std::string_view::npos ? 0 : end + 1;
@@ -31,22 +39,28 @@ int takeField(std::string_view line, size_t& pos, std::string& out) {
   if (line[pos] != '"') {
     const size_t comma = line.find(',', pos);
     if (comma != std::string_view::npos && comma < end) {
-      out.assign(line.substr(pos, comma - pos));
+      field = line.substr(pos, comma - pos);
       pos = comma + 1;
     } else {
-      out.assign(line.substr(pos, end - pos));
+      field = line.substr(pos, end - pos);
       pos = std::string_view::npos;
     }
     return kPlainField;
   }
   size_t i = pos + 1;
+  std::string& out = scratch;
+  out.clear();
+  const auto done = [&](int kind) {
+    field = out;
+    return kind;
+  };
   for (;;) {
     const size_t q = line.find('"', i);
     if (q == std::string_view::npos || q >= end) {
       // No closing quote: the field runs to the end of the line.
       out.append(line.substr(i, end > i ? end - i : 0));
       pos = std::string_view::npos;
-      return kQuotedField;
+      return done(kQuotedField);
     }
     out.append(line.substr(i, q - i));
     if (q + 1 < end && line[q + 1] == '"') {  // a doubled quote
@@ -58,11 +72,11 @@ int takeField(std::string_view line, size_t& pos, std::string& out) {
     while (j < end && line[j] == ' ') ++j;
     if (j >= end) {
       pos = end;
-      return kQuotedField;
+      return done(kQuotedField);
     }
     if (line[j] == ',') {
       pos = j + 1;
-      return kQuotedField;
+      return done(kQuotedField);
     }
     out.append(line.substr(q, j - q));  // a quote inside the text, taken as it is
     i = j;

@@ -63,5 +63,21 @@ constexpr int kNoField = 0, kQuotedField = 1, kPlainField = 2;
 // becomes npos), else the field's kind. A quoted field without its closing
 // quote runs to the end of the line without trailing spaces.
 int takeField(std::string_view line, size_t& pos, std::string& out);
+// The quoted field at `pos` when a quote right before a comma closes it (as
+// most fields are written): its text, a part of `line`, and `pos` past the
+// comma. False, with nothing moved, for any other field.
+inline bool takeClosedField(std::string_view line, size_t& pos, std::string_view& field) {
+  if (pos >= line.size() || line[pos] != '"') return false;
+  const size_t q = line.find('"', pos + 1);
+  if (q == std::string_view::npos || q + 1 >= line.size() || line[q + 1] != ',') return false;
+  field = line.substr(pos + 1, q - pos - 1);
+  pos = q + 2;
+  return true;
+}
+// As takeField, copying only where it must: `out` is the field's text as a
+// part of `line` where the line holds it as it stands (a plain field, or a
+// quoted one without a doubled quote or a quote taken in its text), else
+// `scratch`, which then holds it.
+int takeFieldView(std::string_view line, size_t& pos, std::string& scratch, std::string_view& out);
 
 }  // namespace tolve::data::csv

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -147,6 +148,20 @@ class DelimitedFile::Text : public RecordFile::Backing {
   bool swept_ = false;             // an earlier version's copies were looked for
   std::string declaration_;        // the table's columns
   std::vector<size_t> widths_;     // each field's width
+  mutable size_t askedLine_ = 0;   // the line of the record recordBytes() was last asked for
+  // The versions of lines read lately (a list reads its page again and
+  // again), each by the line's start and good for one generation.
+  struct KnownVersion {
+    uint64_t generation = 0;
+    int64_t start = -1, version = 0;
+  };
+  mutable std::array<KnownVersion, 64> versions_{};
+  int64_t versionOf(const delimited::Line& line, std::string_view bytes) const {
+    KnownVersion& known = versions_[(static_cast<uint64_t>(line.start) * 0x9E3779B97F4A7C15ull) >> 58];
+    if (known.start != line.start || known.generation != generation_)
+      known = {generation_, line.start, lineVersion(bytes)};
+    return known.version;
+  }
   struct Counted {
     uint64_t generation = 0;
     int64_t at = 0, line = 1;
@@ -170,7 +185,13 @@ struct DelimitedFile::Text::Cursor : sqlite3_vtab_cursor {
   int64_t splitRec = 0;  // the record whose first `taken` fields `raw` holds
   size_t taken = 0;
   size_t next = 0;  // where the next field of its line starts
-  std::vector<std::string> raw;
+  // A field taken: the place of its text in the line, or (at npos) its text
+  // in `scratch`, where the line does not hold it as it stands.
+  struct Taken {
+    size_t at = 0, size = 0;
+  };
+  std::vector<Taken> raw;
+  std::vector<std::string> scratch;
 
   const std::vector<delimited::Line>& lines() const { return text->scan_.lines; }
   // The record at `at` within the bounds, or the end.
@@ -373,17 +394,36 @@ const sqlite3_module DelimitedFile::Text::kModule = [] {
     if (column == 0) {
       sqlite3_result_int64(ctx, c.rec);
     } else if (column == 1) {
-      sqlite3_result_int64(ctx, lineVersion(bytes));
+      sqlite3_result_int64(ctx, text.versionOf(line, bytes));
     } else {
       const size_t field = static_cast<size_t>(column - 2);
       if (c.splitRec != c.rec) {
         c.raw.resize(text.widths_.size());
+        c.scratch.resize(text.widths_.size());
         c.splitRec = c.rec;
         c.taken = c.next = 0;
       }
       // The line is split only as far as the fields read: a list shows a few.
-      for (; c.taken <= field; ++c.taken) delimited::takeNextField(bytes, c.next, c.raw[c.taken]);
-      std::string value = c.raw[field];
+      for (; c.taken <= field; ++c.taken) {
+        std::string& scratch = c.scratch[c.taken];
+        std::string_view f;
+        if (!csv::takeClosedField(bytes, c.next, f)) f = delimited::nextFieldView(bytes, c.next, scratch);
+        c.raw[c.taken] = f.empty() ? Cursor::Taken{}
+                         : f.data() == scratch.data()
+                             ? Cursor::Taken{std::string_view::npos, 0}
+                             : Cursor::Taken{static_cast<size_t>(f.data() - bytes.data()), f.size()};
+      }
+      const Cursor::Taken& taken = c.raw[field];
+      const std::string_view raw =
+          taken.at == std::string_view::npos ? std::string_view(c.scratch[field]) : bytes.substr(taken.at, taken.size);
+      if (text::isAscii(raw)) {
+        // Plain ASCII (most text) is its own stored text: cut to the field's
+        // width, without trailing blanks.
+        const std::string_view value = text::trimRight(raw.substr(0, text.widths_[field]));
+        sqlite3_result_text64(ctx, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        return SQLITE_OK;
+      }
+      std::string value(raw);
       delimited::toFieldText(value, text.scan_.utf8, text.widths_[field]);
       // The mirror holds text as every record file does at rest (UTF-8).
       std::string stored;
@@ -567,9 +607,16 @@ int64_t DelimitedFile::Text::fileBytes(RecordFile& file) {
 
 int64_t DelimitedFile::Text::recordBytes(int64_t rec) const {
   const auto& lines = scan_.lines;
-  const auto it = std::lower_bound(lines.begin(), lines.end(), rec - 1,
-                                   [](const delimited::Line& l, int64_t start) { return l.start < start; });
-  return it != lines.end() && it->start == rec - 1 ? it->next - it->start : 0;
+  // A list asks in file order: most often the line after the one asked last.
+  size_t at = askedLine_ + 1;
+  if (at >= lines.size() || lines[at].start != rec - 1) {
+    const auto it = std::lower_bound(lines.begin(), lines.end(), rec - 1,
+                                     [](const delimited::Line& l, int64_t start) { return l.start < start; });
+    if (it == lines.end() || it->start != rec - 1) return 0;
+    at = static_cast<size_t>(it - lines.begin());
+  }
+  askedLine_ = at;
+  return lines[at].next - lines[at].start;
 }
 
 // ---- Writing -----------------------------------------------------------------------------

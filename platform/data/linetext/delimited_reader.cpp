@@ -214,8 +214,18 @@ void split(std::string_view line, size_t count, std::vector<std::string>& fields
 }
 
 void takeNextField(std::string_view line, size_t& pos, std::string& field) {
-  if (pos != std::string_view::npos) pos = line.find_first_not_of(" \t\r", pos);
-  csv::takeField(line, pos, field);
+  const std::string_view text = nextFieldView(line, pos, field);
+  if (text.data() != field.data()) field.assign(text);
+}
+
+std::string_view nextFieldView(std::string_view line, size_t& pos, std::string& scratch) {
+  if (pos != std::string_view::npos) {
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r')) ++pos;
+    if (pos == line.size()) pos = std::string_view::npos;
+  }
+  std::string_view field;
+  csv::takeFieldView(line, pos, scratch, field);
+  return field;
 }
 
 void toFieldText(std::string& field, bool utf8, size_t width) {

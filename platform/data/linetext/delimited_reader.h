@@ -76,6 +76,9 @@ void split(std::string_view line, size_t count, std::vector<std::string>& fields
 // The field of a line that starts at `pos` (0 for the first), as split()
 // takes it; `pos` moves on to the next one.
 void takeNextField(std::string_view line, size_t& pos, std::string& field);
+// The same field without a copy where the line holds its text as it stands
+// (csv::takeFieldView): a part of `line`, else of `scratch`.
+std::string_view nextFieldView(std::string_view line, size_t& pos, std::string& scratch);
 
 // A field's text as the program holds it, made of its text in the file: in
 // Windows-1252, cut to `width`, without trailing blanks.

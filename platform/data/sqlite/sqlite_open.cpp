@@ -801,9 +801,7 @@ class MirrorEngine final : public detail::Engine {
  public:
   int open(RecordFile& file, int mode) override {
     RecordFile::Impl& impl = file.impl();
-    struct stat st {};
-    if (::stat(file.path().c_str(), &st) != 0)
-      return setError(errno == ENOENT ? kFileNotFound : kAccessDenied, file.label(), "OPEN");
+    // Whether the file is there is the backing's first look at it (below).
     impl.resolve();
     std::unique_ptr<detail::Connection> c = unkeep(impl);
     if (!c) {

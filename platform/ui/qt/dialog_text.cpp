@@ -99,4 +99,13 @@ QString fileFilter(const std::vector<FileFilter>& list) {
   return filters.join(QStringLiteral(";;"));
 }
 
+QString defaultSuffix(const std::vector<FileFilter>& filters) {
+  if (filters.empty()) return {};
+  const QString pattern = toQt(filters.front().patterns).trimmed();
+  if (!pattern.startsWith(QStringLiteral("*.")) || pattern.contains(QLatin1Char(';'))) return {};
+  const QString suffix = pattern.mid(2).toLower();
+  return suffix.isEmpty() || suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')) ? QString()
+                                                                                                    : suffix;
+}
+
 }  // namespace tolve::ui::qt

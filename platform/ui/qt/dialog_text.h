@@ -39,4 +39,9 @@ bool isSymbolFace(std::string_view face);
 // without regard to case, as the program has always expected.
 QString fileFilter(const std::vector<FileFilter>& filters);
 
+// The extension a file saved under `filters` takes when its name has none:
+// the first filter's, in lower case ("*.CSV" gives "csv"); empty when that
+// filter names no single extension ("*.*", "*.txt;*.csv").
+QString defaultSuffix(const std::vector<FileFilter>& filters);
+
 }  // namespace tolve::ui::qt

@@ -29,6 +29,8 @@ ListView::ListView(QWidget* parent) : QAbstractScrollArea(parent) {
     verticalScrollBar()->setValue(pos);
     if (onThumbDrag) onThumbDrag(pos);
   });
+  // Across, the list scrolls by itself: the columns move, the rows stay.
+  QObject::connect(horizontalScrollBar(), &QScrollBar::valueChanged, viewport(), [this] { viewport()->update(); });
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
 }
@@ -71,7 +73,33 @@ void ListView::emitScroll(ListScroll s) {
 
 void ListView::setColumns(std::vector<ListColumn> columns) {
   columns_ = std::move(columns);
+  fitHorizontalBar();
   viewport()->update();
+}
+
+int ListView::columnsWidth() const {
+  int width = 0;
+  for (const ListColumn& c : columns_) width += std::max(0, c.width);
+  return width;
+}
+
+void ListView::fitHorizontalBar() {
+  // Before the list is shown, from the frame's inside (as visibleRows): the
+  // viewport is laid out late.
+  const int room = isVisible()
+                       ? viewport()->width()
+                       : contentsRect().width() - (scrollBarShown_ ? verticalScrollBar()->sizeHint().width() : 0);
+  const int over = columnsWidth() - room;
+  QScrollBar* bar = horizontalScrollBar();
+  if (over > 0) {
+    bar->setRange(0, over);
+    bar->setPageStep(std::max(1, room));
+    bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth() * 4));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  } else {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bar->setRange(0, 0);
+  }
 }
 
 void ListView::setHeaders(QStringList headers) {
@@ -104,6 +132,7 @@ int ListView::visibleRows() const {
   // From the frame's inside rather than the viewport, which is laid out only
   // once the list is shown: the program asks as soon as the window opens.
   int h = contentsRect().height() - headerHeight();
+  if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn) h -= horizontalScrollBar()->sizeHint().height();
   return std::max(1, h / rowHeight());
 }
 
@@ -128,6 +157,7 @@ int ListView::thumb() const { return verticalScrollBar()->value(); }
 void ListView::setScrollBarShown(bool shown) {
   scrollBarShown_ = shown;
   setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  fitHorizontalBar();
 }
 
 std::vector<QRect> ListView::cellRects(int top, int height) const {
@@ -195,7 +225,7 @@ std::vector<QRect> ListView::cellRects(int top, int height) const {
       widths = grown;
     }
   }
-  int x = 0;
+  int x = -horizontalScrollBar()->value();
   for (size_t i = 0; i < columns_.size(); ++i) {
     rects.emplace_back(x, top, widths[i], height);
     x += widths[i];
@@ -239,7 +269,7 @@ void ListView::paintEvent(QPaintEvent*) {
     p.setPen(pal.color(QPalette::ButtonText));
     for (size_t i = 0; i < rects.size() && static_cast<qsizetype>(i) < headers_.size(); ++i) {
       drawFitted(p, headerTextRect(static_cast<int>(i) + 1),
-                 Qt::AlignVCenter | (columns_.empty() ? Qt::AlignLeft : columns_[i].align),
+                 static_cast<int>((Qt::AlignVCenter | (columns_.empty() ? Qt::AlignLeft : columns_[i].align)).toInt()),
                  headers_[static_cast<qsizetype>(i)]);
       p.setPen(pal.color(QPalette::Mid));
       p.drawLine(rects[i].topRight(), rects[i].bottomRight());
@@ -267,7 +297,8 @@ void ListView::paintEvent(QPaintEvent*) {
       // Kept inside its cell: condensed when it needs more room, never into the next.
       p.save();
       p.setClipRect(rects[c]);
-      drawFitted(p, text, Qt::AlignVCenter | align | Qt::TextSingleLine, row.cells[static_cast<qsizetype>(c)]);
+      drawFitted(p, text, static_cast<int>((Qt::AlignVCenter | align).toInt() | Qt::TextSingleLine),
+                 row.cells[static_cast<qsizetype>(c)]);
       p.restore();
     }
   }
@@ -326,6 +357,14 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ListView::wheelEvent(QWheelEvent* event) {
+  // A wheel turned across (or with Shift) moves the columns across.
+  const QPoint delta = event->angleDelta();
+  if (delta.x() != 0 || (delta.y() != 0 && (event->modifiers() & Qt::ShiftModifier))) {
+    QScrollBar* across = horizontalScrollBar();
+    across->setValue(across->value() - (delta.x() != 0 ? delta.x() : delta.y()) * across->singleStep() / 40);
+    event->accept();
+    return;
+  }
   // One row per 40 units, as three rows per notch.
   wheelRemainder_ += event->angleDelta().y();
   while (wheelRemainder_ >= 40) {
@@ -341,6 +380,7 @@ void ListView::wheelEvent(QWheelEvent* event) {
 
 void ListView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  fitHorizontalBar();
   viewport()->update();
 }
 

@@ -9,6 +9,8 @@
 //    releasing a dragged thumb -> a drag request with its position,
 //  - a click selects the row under the mouse and reports it; a double click and
 //    a right click are reported as such.
+// Columns together wider than the list scroll across under a horizontal scroll
+// bar of the list's own (the rows stay as they are); narrower, no bar shows.
 #include <QAbstractScrollArea>
 #include <QIcon>
 #include <QString>
@@ -50,6 +52,7 @@ class ListView : public QAbstractScrollArea {
   void setColumnsRunOn(bool on) { columnsRunOn_ = on; }
   bool columnsRunOn() const { return columnsRunOn_; }
   const QStringList& headers() const { return headers_; }
+  int columnCount() const { return static_cast<int>(columns_.size()); }
   // Where a column's header text is drawn (column 1-based), in the viewport.
   QRect headerTextRect(int column) const;
   // Where a cell's text is drawn (row and column 1-based, after its icon), in
@@ -87,6 +90,9 @@ class ListView : public QAbstractScrollArea {
   static constexpr int kCellMargin = 2;    // pixels between a cell's text and its edges
   static constexpr int kHeaderMargin = 2;  // the same for a heading
   int headerHeight() const;
+  // The columns' widths together, and the horizontal bar shown or hidden for them.
+  int columnsWidth() const;
+  void fitHorizontalBar();
   std::vector<QRect> cellRects(int top, int height) const;
   // Where a cell's text goes in `cell` (its column's place on the row); empty
   // when it is not shown (no room beside the cell's icon).

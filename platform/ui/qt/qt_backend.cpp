@@ -1106,8 +1106,15 @@ std::optional<std::string> QtBackend::fileDialog(const FileRequest& r) {
   if (r.flags & FileDialogDirectory) {
     chosen = QFileDialog::getExistingDirectory(parent, title, start);
   } else if (r.flags & FileDialogSave) {
-    // Asks before replacing an existing file.
-    chosen = QFileDialog::getSaveFileName(parent, title, start, fileFilter(r.filters));
+    // Asks before replacing an existing file; a name typed without an
+    // extension takes its type's, so that the open dialog's filter shows it.
+    QFileDialog dialog(parent, title, start, fileFilter(r.filters));
+    dialog.setObjectName(QStringLiteral("saveFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix(r.filters));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      chosen = dialog.selectedFiles().front();
   } else {
     chosen = QFileDialog::getOpenFileName(parent, title, start, fileFilter(r.filters));
   }

@@ -118,6 +118,7 @@ TEST_F(DelimitedTest, ReadsTheCartsLinesInFileOrderBothWaysBlankLinesAreNoRecord
       ",\n"                                               // a comma: a record of blanks
       "\"Fay\",\"\",\"two\r\n\"\"quoted\"\" lines\"\r\n"  // a next line that begins with a doubled quote
       "\"Gus\",\"\",\"a break last\r\n\",\"3\"\r\n"       // ... or with the quote that ends the field
+      "\"Hal   \",\"Salt Lake City\",\"x\",\"7\"\r\n"     // trailing blanks; a cut that ends in a blank
       "\"Zed\"");                                         // the last line without its end
   Form f;
   open(f);
@@ -130,12 +131,13 @@ TEST_F(DelimitedTest, ReadsTheCartsLinesInFileOrderBothWaysBlankLinesAreNoRecord
       {"", "", "", ""},
       {"Fay", "", "two\r\n\"quoted\" lines", ""},
       {"Gus", "", "a break last\r\n", "3"},
+      {"Hal", "Salt Lake", "x", "7"},
       {"Zed", "", "", ""},
   };
   EXPECT_EQ(readAll(f), expected);
   std::vector<Record> backwards(expected.rbegin(), expected.rend());
   EXPECT_EQ(readAll(f, false), backwards);
-  EXPECT_EQ(f.records(), 9);
+  EXPECT_EQ(f.records(), 10);
   EXPECT_EQ(f.fileSizeBytes(), static_cast<int64_t>(fileBytes().size()));
 }
 

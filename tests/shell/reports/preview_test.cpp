@@ -267,31 +267,23 @@ TEST_F(PreviewTest, ZoomMenuShowsOnePageAndAClickGoesBack) {
   EXPECT_TRUE(script.popups()[2].items[6].checked);
 }
 
-TEST_F(PreviewTest, StartsAtTheZoomAsked) {
-  struct Case {
-    int zoom;
-    const char* zone2;
-    int checkedItem;  // the zoom menu's item marked as current
-  };
-  for (const Case& c : {Case{0, "No Zoom", 0}, Case{50, "Zoom (50%)", 3}, Case{100, "Zoom (100%)", 5},
-                        Case{300, "Zoom (300%)", 7}, Case{37, "No Zoom", 0}}) {
-    SCOPED_TRACE(c.zoom);
-    const bool single = c.zoom != 0 && c.zoom != 37;
-    Script script;
-    script.on("PrintPreview")
-        .check(zone(2, c.zone2))
-        .check([single](ui::Window& w) {
-          EXPECT_EQ(w.control(PreviewPageImage) != nullptr, single);
-          EXPECT_EQ(w.control(PreviewThumbImage) != nullptr, !single);
-        })
-        .press(print_preview::ZoomButton)
-        .answerPopup("")
-        .press(print_preview::ExitButton);
-    std::vector<std::string> pages = makePages(2);
-    expectOk(ui::headless::run(script, [&] { PrintPreview(pages, "", false, c.zoom); }));
-    ASSERT_EQ(script.popups().size(), 1u);
-    EXPECT_TRUE(script.popups()[0].items[static_cast<size_t>(c.checkedItem)].checked);
-  }
+// It opens on one whole page, the zoom menu marking "No Zoom".
+TEST_F(PreviewTest, OpensOnAWholePage) {
+  Script script;
+  script.on("PrintPreview")
+      .check(zone(2, "No Zoom"))
+      .check([](ui::Window& w) {
+        EXPECT_EQ(w.control(PreviewPageImage), nullptr);
+        EXPECT_NE(w.control(PreviewThumbImage), nullptr);
+        EXPECT_EQ(w.control(PreviewThumbImage + 1), nullptr);
+      })
+      .press(print_preview::ZoomButton)
+      .answerPopup("")
+      .press(print_preview::ExitButton);
+  std::vector<std::string> pages = makePages(2);
+  expectOk(ui::headless::run(script, [&] { PrintPreview(pages, ""); }));
+  ASSERT_EQ(script.popups().size(), 1u);
+  EXPECT_TRUE(script.popups()[0].items[0].checked);
 }
 
 TEST_F(PreviewTest, JumpAndLayoutWindows) {

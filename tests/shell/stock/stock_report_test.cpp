@@ -215,8 +215,7 @@ TEST_F(StockTest, PrintingFromThePreviewWritesBackOncePerPrintedRecord) {
     choose(script, true, laser(2));
     script.on("PrintPreview").press(win::PrintPreview::PrintButton);
     script.on("PrintPreview/PrintWindow").press(printing::PrintOk);
-    script.on("ReportPreviewKit").press(report_preview_kit::KitOk);
-    TestStockLabels r(Variant::B);
+    TestStockLabels r(Variant::B);  // no text output: nothing is asked after the preview
     expectOk(run(script, r));
     EXPECT_EQ(response(), Response::Completed);
     ASSERT_EQ(printer->jobs.size(), 1u);
@@ -312,21 +311,26 @@ TEST_F(StockTest, WithNoPrintServiceTheReportPrintsToAPdfOnTheDefinitionsPaper) 
 TEST_F(StockTest, CopiesThePrinterCannotMakeRepeatThePages) {
   addNames(35);
   printer->makesCopies = false;
-  Script script;
-  // The printer makes no copies: the dialog's copies are not kept...
-  choose(script, false, laser(3));
-  TestStockLabels r(Variant::A);
-  expectOk(run(script, r));
-  ASSERT_EQ(printer->jobs.size(), 1u);
-  EXPECT_EQ(printer->jobs[0].pages.size(), 2u);
+  // The copies the dialog took are the only ones asked: printed at once...
+  for (Variant v : {Variant::A, Variant::B}) {
+    SCOPED_TRACE(v == Variant::A ? "A" : "B");
+    printer->jobs.clear();
+    Script script;
+    choose(script, false, laser(3));
+    TestStockLabels r(v);
+    expectOk(run(script, r));
+    ASSERT_EQ(printer->jobs.size(), 1u);
+    EXPECT_EQ(printer->jobs[0].pages.size(), 6u);
+    EXPECT_EQ(printer->jobs[0].settings.copies, 1);
+  }
 
-  // ...and copies asked in the preview are printed by repeating the pages.
+  // ...and from the preview, which asks no copies again.
   printer->jobs.clear();
   Script again;
-  choose(again, true);
+  choose(again, true, laser(2));
   again.on("PrintPreview").press(win::PrintPreview::PrintButton);
   again.on("PrintPreview/PrintWindow").press(printing::PrintOk);
-  again.on("ReportPreviewKit").type(report_preview_kit::Kit_Copies, "2").press(report_preview_kit::KitOk);
+  again.on("ReportPreviewKit").press(report_preview_kit::KitOk);
   TestStockLabels r2(Variant::A);
   expectOk(run(again, r2));
   ASSERT_EQ(printer->jobs.size(), 1u);
