@@ -9,7 +9,10 @@
 #include "checks_fixture.h"
 #include "platform/ui/keys.h"
 #include "tests/support/picture_files.h"
+#include "windows/MainMenu.h"
+#include "windows/ProgressWindow.h"
 #include "windows/PrintBlankCkeckBrowse.h"
+#include "windows/SelectClient.h"
 #include "windows/StartingCheckNumber.h"
 #include "windows/UpdateChecks1.h"
 
@@ -19,6 +22,8 @@ namespace {
 using ui::headless::Script;
 namespace blankList = win::PrintBlankCkeckBrowse;
 namespace blankForm = win::UpdateChecks1;
+
+namespace select_client = win::SelectClient;
 
 struct Blank {
   std::string first, number = {};
@@ -102,11 +107,11 @@ TEST_F(BlankChecks, AddedFromAClientWithAPictureOfEachKind) {
           // Fitted into 100 x 100 dialog units, its proportions kept on the
           // screen (a dialog unit is a quarter of 6 pixels across, an eighth of 13 down).
           EXPECT_EQ(pictureSize(w), std::make_pair(22L, 100L));
-          EXPECT_EQ(shown(w, "CHE1:City"), "Rancho Santa Ma");
+          EXPECT_EQ(shown(w, blankForm::CHE1_City), "Rancho Santa Ma");
           EXPECT_EQ(shown(w, "ImageFile"), file);  // the whole path, however long
         })
         .press(blankForm::OK);
-    script.on("SelectClient").press("&Select");
+    script.on("SelectClient").press(select_client::Select);
     call(script, "PrintBlankCkeckBrowse");
   }
   EXPECT_EQ(pictures(), files);  // the files' own bytes
@@ -156,7 +161,7 @@ TEST_F(BlankChecks, AnEmptyClientListSelectsNothing) {
   Script script;
   script.on("PrintBlankCkeckBrowse").press(blankList::Change).press(blankList::Close);
   script.on("UpdateChecks1").press(blankForm::SelectClient).press(blankForm::OK);
-  script.on("SelectClient").key(0, ui::KeyEnter).press("Close");
+  script.on("SelectClient").key(0, ui::KeyEnter).press(select_client::Close);
   call(script, "PrintBlankCkeckBrowse");
   EXPECT_EQ(blanks({"CheckID", "FirstName", "LastName", "CheckNumber", "Transit"}), Rows{"1|Anna|Lee|77|071000013"});
 }
@@ -292,7 +297,7 @@ TEST_F(BlankNumbers, TheToolbarClearsTheNumbersFirstAndTheDraftsNumberCarriesOve
   RegisterStartWindows(registry);
   addBlanks({{"A", "12"}, {"B", "9"}, {"C", ""}});
   Script script;
-  script.on("MainMenu").press("?ToolBlankChecks").close();
+  script.on("MainMenu").press(win::MainMenu::ToolBlankChecks).close();
   script.on("PrintBlankCkeckBrowse")
       .check([](ui::Window& w) {
         EXPECT_EQ(blankCell(w, 1, 4), "0");
@@ -334,7 +339,7 @@ TEST_F(BlankNumbers, CancelKeepsTheNumbersWrittenAndTheLastOneGiven) {
   many.reserve(2000);
   for (int i = 0; i < 2000; ++i) many.push_back({"N", "0"});
   addBlanks(many);
-  numberFrom("0", [](ui::headless::WindowScript& w) { w.wait(3).press("Cancel"); });
+  numberFrom("0", [](ui::headless::WindowScript& w) { w.wait(3).press(win::ProgressWindow::Progress_Cancel); });
   const Rows got = numbers();
   const int written =
       static_cast<int>(std::count_if(got.begin(), got.end(), [](const std::string& n) { return n != "0"; }));
