@@ -52,15 +52,12 @@ inline Rows column(ui::Window& w, int list, int column) {
   for (int r = 1; s && r <= s->rows(); ++r) out.push_back(std::string(text::trim(s->cell(r, column))));
   return out;
 }
-inline Rows column(ui::Window& w, int col) { return column(w, w.find("?List"), col); }
 // The highlighted row's text in a list's column.
 inline std::string highlightedCell(ui::Window& w, int list, int column) {
   ui::ListSource* s = w.listSource(list);
   const int row = static_cast<int>(w.propertyInt(list, ui::PropSelected));
   return s && row >= 1 && row <= s->rows() ? std::string(text::trim(s->cell(row, column))) : std::string();
 }
-inline std::string highlightedCell(ui::Window& w, int column) { return highlightedCell(w, w.find("?List"), column); }
 inline bool disabled(ui::Window& w, int control) { return w.propertyInt(control, ui::PropDisabled) != 0; }
-inline bool disabled(ui::Window& w, std::string_view use) { return disabled(w, w.find(use)); }
 
 }  // namespace tolve::testing
