@@ -25,6 +25,8 @@ namespace blankForm = win::UpdateChecks1;
 
 namespace select_client = win::SelectClient;
 
+namespace starting_check_number = win::StartingCheckNumber;
+
 struct Blank {
   std::string first, number = {};
   std::string picture = {};
@@ -108,7 +110,7 @@ TEST_F(BlankChecks, AddedFromAClientWithAPictureOfEachKind) {
           // screen (a dialog unit is a quarter of 6 pixels across, an eighth of 13 down).
           EXPECT_EQ(pictureSize(w), std::make_pair(22L, 100L));
           EXPECT_EQ(shown(w, blankForm::CHE1_City), "Rancho Santa Ma");
-          EXPECT_EQ(shown(w, "ImageFile"), file);  // the whole path, however long
+          EXPECT_EQ(shown(w, blankForm::ImageFile), file);  // the whole path, however long
         })
         .press(blankForm::OK);
     script.on("SelectClient").press(select_client::Select);
@@ -255,8 +257,8 @@ class BlankNumbers : public BlankChecks {
     Script script;
     script.on("PrintBlankCkeckBrowse").press(blankList::SetCheckNumbers).press(blankList::Close);
     script.on("StartingCheckNumber")
-        .type(win::StartingCheckNumber::Glo_LastCheckNumber, last)
-        .press(win::StartingCheckNumber::OK);
+        .type(starting_check_number::Glo_LastCheckNumber, last)
+        .press(starting_check_number::OK);
     if (more) more(script.on("NumberBlankChecks"));
     call(script, "PrintBlankCkeckBrowse");
   }
@@ -287,8 +289,8 @@ TEST_F(BlankNumbers, EveryCheckIsNumberedOnceAcrossSlicesAndRuns) {
   Script script;
   script.on("PrintBlankCkeckBrowse").press(blankList::SetCheckNumbers).press(blankList::Close);
   script.on("StartingCheckNumber")
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "Glo:LastCheckNumber"), "1060"); })
-      .press(win::StartingCheckNumber::OK);
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, starting_check_number::Glo_LastCheckNumber), "1060"); })
+      .press(starting_check_number::OK);
   call(script, "PrintBlankCkeckBrowse");
   EXPECT_EQ(numbers().front(), "1120");  // the highest text first: "1060" < "1061"... read first
 }
@@ -308,7 +310,7 @@ TEST_F(BlankNumbers, TheToolbarClearsTheNumbersFirstAndTheDraftsNumberCarriesOve
       .press(blankList::Close);
   // What the drafts printed before left as the last number used.
   globals().LastCheckNumber = "2050";
-  script.on("StartingCheckNumber").press(win::StartingCheckNumber::OK);
+  script.on("StartingCheckNumber").press(starting_check_number::OK);
   call(script, "MainMenu");
   EXPECT_EQ(numbers(), (Rows{"2052", "2053", "2051"}));  // the one without a number first
 }
@@ -326,8 +328,8 @@ TEST_F(BlankNumbers, ANumberBeyondTenDigitsStopsTheRunAndCancelKeepsWhatWasWritt
   Script script;
   script.on("PrintBlankCkeckBrowse").press(blankList::SetCheckNumbers).press(blankList::Close);
   script.on("StartingCheckNumber")
-      .type(win::StartingCheckNumber::Glo_LastCheckNumber, "12a")
-      .press(win::StartingCheckNumber::OK)
+      .type(starting_check_number::Glo_LastCheckNumber, "12a")
+      .press(starting_check_number::OK)
       .answerMessage(ui::ButtonOk, "in digits")
       .close();
   call(script, "PrintBlankCkeckBrowse");

@@ -245,7 +245,7 @@ TEST_F(Drafts, ContinueRefusesAStartingNumberThatCannotNumberADraft) {
   globals().LastCheckNumber = "77";
   Script script;
   script.on("EnterCheckNumber")
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "Glo:LastCheckNumber"), "77"); })
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, startNumber::Glo_LastCheckNumber), "77"); })
       .type(startNumber::Glo_LastCheckNumber, "0099")
       .press(startNumber::Continue);
   call(script, "EnterCheckNumber");

@@ -27,7 +27,7 @@ TEST_F(PostChecksList, OneExactTotalOfEveryUnprintedCheckInEveryOrder) {
   auto& list = script.on("PostChecks");
   for (int tab = 1; tab <= 6; ++tab)
     list.selectTab(checksList::Sheet, tab).check([tab](ui::Window& w) {
-      EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$105,000.16") << "tab " << tab;
+      EXPECT_EQ(shown(w, checksList::Loc_ChecksToPrintTotal), "$105,000.16") << "tab " << tab;
     });
   list.selectTab(checksList::Sheet, 1).check([](ui::Window& w) {
     EXPECT_EQ(listed(w), (Rows{"Anna Cole", "Bob Ames", "Cy Berg"}));
@@ -41,7 +41,7 @@ TEST_F(PostChecksList, AnEmptyListTotalsZeroAndOffersOnlyAdding) {
   Script script;
   script.on("PostChecks")
       .check([](ui::Window& w) {
-        EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$0.00");
+        EXPECT_EQ(shown(w, checksList::Loc_ChecksToPrintTotal), "$0.00");
         for (int c : {checksList::Change, checksList::Delete, checksList::Tag, checksList::Untag, checksList::TagAll,
                       checksList::UntagAll})
           EXPECT_NE(w.propertyInt(c, ui::PropDisabled), 0) << c;
@@ -58,7 +58,7 @@ TEST_F(PostChecksList, TheTotalFollowsTheFormAndTagsAreGoneOnReopening) {
         .press(checksList::Tag)
         .check([](ui::Window& w) { EXPECT_EQ(cellText(w, 1, 1), "X"); })
         .press(checksList::Insert)
-        .check([](ui::Window& w) { EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$35.50"); })
+        .check([](ui::Window& w) { EXPECT_EQ(shown(w, checksList::Loc_ChecksToPrintTotal), "$35.50"); })
         .press(checksList::Close);
     script.on("UpdateChecks")
         .type(checkForm::CHE_FirstName, "Cy")

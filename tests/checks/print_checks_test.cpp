@@ -121,7 +121,7 @@ TEST_F(PrintChecks, ACheckMarkedNIsListedCountedAndPrintedWithTheTaggedChecks) {
   script.on("PostChecks")
       .check([](ui::Window& w) {
         EXPECT_EQ(listed(w), (Rows{"Al Ames", "Bo Berg"}));
-        EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$30.00");
+        EXPECT_EQ(shown(w, checksList::Loc_ChecksToPrintTotal), "$30.00");
       })
       .press(checksList::TagAll)
       .press(checksList::PrintTagged);
@@ -129,7 +129,7 @@ TEST_F(PrintChecks, ACheckMarkedNIsListedCountedAndPrintedWithTheTaggedChecks) {
   script.on("PostChecks")
       .check([](ui::Window& w) {
         EXPECT_EQ(listed(w), Rows{});
-        EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$0.00");
+        EXPECT_EQ(shown(w, checksList::Loc_ChecksToPrintTotal), "$0.00");
       })
       .press(checksList::Close);
   call(script, "PostChecks");

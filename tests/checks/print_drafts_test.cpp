@@ -29,6 +29,7 @@
 #include "windows/SelectClient.h"
 #include "windows/ReportPreviewKit.h"
 #include "windows/StockProgress.h"
+#include "windows/PostChecks.h"
 
 namespace tolve::testing {
 namespace {
@@ -125,7 +126,7 @@ TEST_F(PrintDrafts, TaggedDraftsPrintNumberedFromTheStartTypedAndArePostedOnceAf
     // The next opening offers the number after the last draft printed.
     Script again;
     again.on("EnterCheckNumber")
-        .check([&c](ui::Window& w) { EXPECT_EQ(shown(w, "Glo:LastCheckNumber"), c.next); })
+        .check([&c](ui::Window& w) { EXPECT_EQ(shown(w, startNumber::Glo_LastCheckNumber), c.next); })
         .press(startNumber::Cancel);
     call(again, "EnterCheckNumber");
   }
@@ -148,7 +149,7 @@ TEST_F(PrintDrafts, ADraftPrintsOnlyFromTheDraftsListAndItsClientsCheckPrintsAsA
     script.on("PostChecks")
         .check([](ui::Window& w) {
           EXPECT_EQ(listed(w), Rows{"Nina Smith"});
-          EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$40.00");
+          EXPECT_EQ(shown(w, checksList::Loc_ChecksToPrintTotal), "$40.00");
         })
         .press(checksList::Close);
     call(script, "PostChecks");

@@ -145,6 +145,5 @@ inline std::string shown(ui::Window& w, int control) {
   const ui::Control* c = w.control(control);
   return c ? std::string(text::trim(c->shown)) : "<no control>";
 }
-inline std::string shown(ui::Window& w, std::string_view use) { return shown(w, w.find(use)); }
 
 }  // namespace tolve::testing
