@@ -52,7 +52,7 @@ TEST_F(PanelTest, ThreeListsScrollLocateAndTagEachOnItsOwn) {
   s.typeKeys(panel::NamesList, "be");
   s.check([](ui::Window& w) { EXPECT_EQ(highlighted(w, panel::NamesList, 2), "Ben"); });
   // Tagging marks the name and moves on to the next one.
-  s.press("T");
+  s.press(panel::Tag);
   s.check([](ui::Window& w) {
     EXPECT_EQ(highlighted(w, panel::NamesList, 2), "Cara");
     EXPECT_EQ(highlighted(w, panel::NamesList, 1), "");
@@ -64,15 +64,15 @@ TEST_F(PanelTest, ThreeListsScrollLocateAndTagEachOnItsOwn) {
     EXPECT_EQ(highlighted(w, panel::NamesList, 2), "Ben");
     EXPECT_EQ(highlighted(w, panel::NamesList, 1), "X");
   });
-  s.press("?ShowTagged");
+  s.press(panel::ShowTagged);
   s.check([](ui::Window& w) {
     EXPECT_EQ(shown(w, panel::NamesList, 2), (Names{"Ben"}));
     EXPECT_EQ(w.property(panel::ShowTagged, ui::PropText), "Sho&w All");
     EXPECT_EQ(shown(w, panel::ChecksList, 1).size(), 5u);
     EXPECT_EQ(shown(w, panel::InvoicesList, 1).size(), 3u);
   });
-  s.press("?ShowTagged").check([](ui::Window& w) { EXPECT_EQ(highlighted(w, panel::NamesList, 2), "Ben"); });
-  s.press("?NextTagged").answerMessage(ui::ButtonOk, "There are no more tagged records!");
+  s.press(panel::ShowTagged).check([](ui::Window& w) { EXPECT_EQ(highlighted(w, panel::NamesList, 2), "Ben"); });
+  s.press(panel::NextTagged).answerMessage(ui::ButtonOk, "There are no more tagged records!");
   s.check([](ui::Window& w) { EXPECT_EQ(highlighted(w, panel::NamesList, 2), "Ben"); });
   run(script);
   EXPECT_EQ(CountTags(NamesTagTable), 1);
@@ -274,19 +274,19 @@ TEST_F(PanelTest, MailAndWebButtonsOpenOnlyMailAndWebLinksAndSayWhatTheyCannotOp
   });
   Script script;
   auto& s = script.on("AllInOne");
-  s.press("EM").press("WP");  // Abe
+  s.press(panel::SendEMail).press(panel::WebPage);  // Abe
   // Zed: a file link refused, no e-mail address said.
   s.scroll(panel::NamesList, Event::ScrollBottom)
-      .press("WP")
+      .press(panel::WebPage)
       .answerMessage(ui::ButtonOk, "This is not a web address that can be opened.")
-      .press("EM")
+      .press(panel::SendEMail)
       .answerMessage(ui::ButtonOk, "There is no e-mail address to write to.");
   // No program to open them: said.
   s.scroll(panel::NamesList, Event::ScrollTop)
       .check([&](ui::Window&) { launcher = false; })
-      .press("EM")
+      .press(panel::SendEMail)
       .answerMessage(ui::ButtonOk, "The link could not be opened.")
-      .press("WP")
+      .press(panel::WebPage)
       .answerMessage(ui::ButtonOk, "The link could not be opened.");
   run(script);
   os::setLinkOpenerForTesting({});
@@ -307,7 +307,7 @@ TEST_F(PanelTest, CloseButtonsCloseThePanelCancelledAndItReopensOnItsFirstTabs) 
           EXPECT_EQ(w.property(panel::ShowTagged, ui::PropText), "Sho&w Tagged");
         })
         .selectTab(panel::NamesSheet, 2)
-        .press("?ShowTagged")
+        .press(panel::ShowTagged)
         .press(close);
     auto outcome = ui::headless::run(script, [] { CallProcedure("AllInOne"); });
     EXPECT_TRUE(outcome.ok) << outcome.failure;

@@ -28,11 +28,14 @@
 #include "tests/support/pdf_text.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/shell/stock_fixture.h"
+#include "windows/ReportDestination.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace ctl = win::ReportDestination;
 
 // ---- Full-width values ----
 
@@ -144,7 +147,7 @@ class ReportPages : public StockTest {
   std::string printList(const std::string& report) {
     std::string pdf = path(report + ".pdf");
     Script script;
-    script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("ReportDestination").press(ctl::PrintReport).press(ctl::OkButton);
     script.on("").answerPrinter(pdfFile(pdf));
     call(script, report.c_str());
     return pdf;

@@ -14,10 +14,16 @@
 #include "shell/start/program.h"
 #include "tests/support/shell/start_fixture.h"
 #include "windows/MainMenu.h"
+#include "windows/MonthlyDrafts.h"
+#include "windows/PostChecks.h"
+#include "windows/PrintBlankCkeckBrowse.h"
+#include "windows/PrintedChecks.h"
 #include "windows/Splash.h"
 
 namespace tolve::testing {
 namespace {
+
+namespace ctl = win::MainMenu;
 
 using ui::headless::Script;
 using ui::headless::WindowScript;
@@ -39,7 +45,7 @@ TEST_F(StartTest, SplashHandsOverToTheMainWindowAfterThreeSeconds) {
   script.on("MainMenu")
       .check([&](ui::Window& w) {
         seen.mainMenuAt = script.clock();
-        EXPECT_EQ(text::trimRight(w.control(win::MainMenu::PLF_ProductName)->shown), "Tolve");
+        EXPECT_EQ(text::trimRight(w.control(ctl::PLF_ProductName)->shown), "Tolve");
         EXPECT_EQ(w.property(0, ui::PropText), "Version 6.5");
         EXPECT_EQ(w.property(0, ui::PropIcon), "Computer.ico");
         EXPECT_EQ(ui::GetSystemProperty(ui::PropIcon), "PC04.ICO");  // for the windows opened from here
@@ -96,6 +102,12 @@ TEST_F(StartTest, SplashPlaysTheShippedChime) {
   EXPECT_EQ(started[0].args, (std::vector<std::string>{std::filesystem::absolute(file).string()}));
 }
 
+// The lists the main window opens that are built here, with their Close.
+const std::pair<const char*, int> kBuiltLists[] = {{"PostChecks", win::PostChecks::Close},
+                                                   {"MonthlyDrafts", win::MonthlyDrafts::Close},
+                                                   {"PrintedChecks", win::PrintedChecks::Close},
+                                                   {"PrintBlankCkeckBrowse", win::PrintBlankCkeckBrowse::Close}};
+
 struct Route {
   int control;
   const char* kind;  // "press" (menu item, button) or "click" (region)
@@ -104,47 +116,47 @@ struct Route {
 };
 
 // Every menu item, toolbar button, panel button and picture tile reaches its
-// procedure, with Request::Select for the three invoice entries; toolbar button
-// 22 clears the blank check numbers first.
+// procedure, with Request::Select for the three invoice entries; the blank
+// checks' toolbar button clears the blank check numbers first.
 TEST_F(StartTest, EveryControlOfTheMainWindowReachesItsProcedure) {
   const Route routes[] = {
-      {5, "press", {"BrowseMAIL"}, Request::None},
-      {6, "press", {"PostChecks"}, Request::None},
-      {7, "press", {"PrintedChecks"}, Request::None},
-      {8, "press", {"MonthlyDrafts"}, Request::None},
-      {9, "press", {"PrintBlankCkeckBrowse"}, Request::None},
-      {10, "press", {"SelectCompany"}, Request::Select},
-      {11, "press", {"BrowsePrintBusinessCards"}, Request::None},
-      {12, "press", {"ZipCode"}, Request::None},
-      {13, "press", {"AreaCodes"}, Request::None},
-      {14, "press", {"WebBookMarks"}, Request::None},
-      {15, "press", {"ImportWindow"}, Request::None},
-      {17, "press", {"Information"}, Request::None},
-      {18, "press", {"SellingZUN"}, Request::None},
-      {20, "press", {"HotFax"}, Request::None},
-      {35, "press", {"BrowseMAIL"}, Request::None},
-      {25, "press", {"PostChecks"}, Request::None},
-      {24, "press", {"PrintedChecks"}, Request::None},
-      {23, "press", {"MonthlyDrafts"}, Request::None},
-      {22, "press", {"ClearBlankCheckNumbers", "PrintBlankCkeckBrowse"}, Request::None},
-      {28, "press", {"SelectCompany"}, Request::Select},
-      {34, "press", {"ZipCode"}, Request::None},
-      {33, "press", {"AreaCodes"}, Request::None},
-      {21, "press", {"ImportWindow"}, Request::None},
-      {26, "press", {"CheckAppointments"}, Request::None},
-      {27, "press", {"CheckContacts"}, Request::None},
-      {29, "press", {"BrowsePrintBusinessCards"}, Request::None},
-      {32, "press", {"WebBookMarks"}, Request::None},
-      {31, "press", {"HelpBrowse"}, Request::None},
-      {83, "press", {"Password"}, Request::None},
-      {48, "press", {"AllInOne"}, Request::None},
-      {81, "press", {"Corvane"}, Request::None},
-      {76, "press", {"SelectCompany"}, Request::Select},
-      {55, "click", {"BrowseMAIL"}, Request::None},
-      {57, "click", {"PostChecks"}, Request::None},
-      {67, "click", {"PrintedChecks"}, Request::None},
-      {60, "click", {"MonthlyDrafts"}, Request::None},
-      {78, "click", {"PrintBlankCkeckBrowse"}, Request::None},
+      {ctl::BrowseNames, "press", {"BrowseMAIL"}, Request::None},
+      {ctl::BrowsePostChecks, "press", {"PostChecks"}, Request::None},
+      {ctl::BrowseRegister, "press", {"PrintedChecks"}, Request::None},
+      {ctl::BrowseDrafts, "press", {"MonthlyDrafts"}, Request::None},
+      {ctl::BrowseBlankChecks, "press", {"PrintBlankCkeckBrowse"}, Request::None},
+      {ctl::BrowseInvoice, "press", {"SelectCompany"}, Request::Select},
+      {ctl::BrowseCards, "press", {"BrowsePrintBusinessCards"}, Request::None},
+      {ctl::BrowseZipCodes, "press", {"ZipCode"}, Request::None},
+      {ctl::BrowseAreaCodes, "press", {"AreaCodes"}, Request::None},
+      {ctl::BrowseWebBookMarks, "press", {"WebBookMarks"}, Request::None},
+      {ctl::BrowseImportExport, "press", {"ImportWindow"}, Request::None},
+      {ctl::InformationTopics, "press", {"Information"}, Request::None},
+      {ctl::About, "press", {"SellingZUN"}, Request::None},
+      {ctl::HotSend, "press", {"HotFax"}, Request::None},
+      {ctl::ToolNames, "press", {"BrowseMAIL"}, Request::None},
+      {ctl::ToolPostChecks, "press", {"PostChecks"}, Request::None},
+      {ctl::ToolRegister, "press", {"PrintedChecks"}, Request::None},
+      {ctl::ToolDrafts, "press", {"MonthlyDrafts"}, Request::None},
+      {ctl::ToolBlankChecks, "press", {"ClearBlankCheckNumbers", "PrintBlankCkeckBrowse"}, Request::None},
+      {ctl::ToolInvoice, "press", {"SelectCompany"}, Request::Select},
+      {ctl::ToolZipCodes, "press", {"ZipCode"}, Request::None},
+      {ctl::ToolAreaCodes, "press", {"AreaCodes"}, Request::None},
+      {ctl::ToolImportExport, "press", {"ImportWindow"}, Request::None},
+      {ctl::ToolAppointments, "press", {"CheckAppointments"}, Request::None},
+      {ctl::ToolContacts, "press", {"CheckContacts"}, Request::None},
+      {ctl::ToolCards, "press", {"BrowsePrintBusinessCards"}, Request::None},
+      {ctl::ToolBookMarks, "press", {"WebBookMarks"}, Request::None},
+      {ctl::ToolHelp, "press", {"HelpBrowse"}, Request::None},
+      {ctl::PasswordData, "press", {"Password"}, Request::None},
+      {ctl::ControlPanel, "press", {"AllInOne"}, Request::None},
+      {ctl::CorvaneOpt, "press", {"Corvane"}, Request::None},
+      {ctl::InvoiceButton, "press", {"SelectCompany"}, Request::Select},
+      {ctl::NamesRegion, "click", {"BrowseMAIL"}, Request::None},
+      {ctl::ChecksRegion, "click", {"PostChecks"}, Request::None},
+      {ctl::ReprintRegion, "click", {"PrintedChecks"}, Request::None},
+      {ctl::DraftsRegion, "click", {"MonthlyDrafts"}, Request::None},
+      {ctl::BlankChecksRegion, "click", {"PrintBlankCkeckBrowse"}, Request::None},
   };
   writeProductFile();
   for (const Route& r : routes) {
@@ -161,8 +173,8 @@ TEST_F(StartTest, EveryControlOfTheMainWindowReachesItsProcedure) {
       menu.press(r.control);
     menu.close();
     // The built procedures open their windows; they are closed at once.
-    for (const char* list : {"PostChecks", "MonthlyDrafts", "PrintedChecks", "PrintBlankCkeckBrowse"})
-      if (std::find(r.calls.begin(), r.calls.end(), list) != r.calls.end()) script.on(list).press("Close");
+    for (const auto& [list, close] : kBuiltLists)
+      if (std::find(r.calls.begin(), r.calls.end(), list) != r.calls.end()) script.on(list).press(close);
     expectOk(ui::headless::run(script, [] { CallProcedure("MainMenu"); }));
     std::vector<std::string> names;
     for (const auto& c : recording.calls())
@@ -229,9 +241,7 @@ TEST_F(StartTest, RefreshAfterCallsButNotAfterRegions) {
       menu.press(control);
     else
       menu.click(control);
-    menu.check([&](ui::Window& w) {
-          shown = std::string(text::trimRight(w.control(win::MainMenu::PLF_ProductName)->shown));
-        })
+    menu.check([&](ui::Window& w) { shown = std::string(text::trimRight(w.control(ctl::PLF_ProductName)->shown)); })
         .close();
     expectOk(ui::headless::run(script, [] { CallProcedure("MainMenu"); }));
     EXPECT_EQ(shown, refreshed ? "Renamed" : "Tolve");
@@ -260,7 +270,7 @@ TEST_F(StartTest, MainWindowHoldsItsFilesWhileItRuns) {
     expectOpen(false);
     EXPECT_TRUE(PLF.isOpen());
   });
-  script.on("MainMenu").press(win::MainMenu::ToolNames).press(win::MainMenu::Close);  // then its Close button
+  script.on("MainMenu").press(ctl::ToolNames).press(ctl::Close);  // then its Close button
   expectOk(ui::headless::run(script, [] { CallProcedure("Splash"); }));
   EXPECT_TRUE(calleeRan);
   expectOpen(false);
@@ -319,7 +329,7 @@ TEST_F(StartTest, WordProcessorButtonStartsTheCommandOfTheSettings) {
   writeProductFile();
   ASSERT_TRUE(ini::put("tolve.INI", "Settings", "WordProcessor", "cat --show-all"));
   Script script;
-  script.on("MainMenu").press(win::MainMenu::ToolWordProcessor).close();
+  script.on("MainMenu").press(ctl::ToolWordProcessor).close();
   expectOk(ui::headless::run(script, [] { CallProcedure("MainMenu"); }));
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(std::filesystem::path(started[0].program).filename(), "cat");
@@ -327,7 +337,7 @@ TEST_F(StartTest, WordProcessorButtonStartsTheCommandOfTheSettings) {
   // A command that cannot start is reported, with the setting to change.
   ASSERT_TRUE(ini::put("tolve.INI", "Settings", "WordProcessor", "no-such-word-processor-here"));
   Script again;
-  again.on("MainMenu").press(win::MainMenu::ToolWordProcessor).answerMessage(ui::ButtonOk, "\"WordProcessor\"").close();
+  again.on("MainMenu").press(ctl::ToolWordProcessor).answerMessage(ui::ButtonOk, "\"WordProcessor\"").close();
   expectOk(ui::headless::run(again, [] { CallProcedure("MainMenu"); }));
   ASSERT_EQ(again.messages().size(), 1u);
 }
@@ -339,11 +349,11 @@ TEST_F(StartTest, ExitItemCloseButtonAndCloseBoxEndTheMainWindowEscDoesNot) {
     SCOPED_TRACE(end);
     Script script;
     WindowScript& main = script.on("MainMenu");
-    main.key(0, ui::KeyEsc).key(win::MainMenu::Close, ui::KeyEsc).check([](ui::Window& w) { EXPECT_TRUE(w.isOpen()); });
+    main.key(0, ui::KeyEsc).key(ctl::Close, ui::KeyEsc).check([](ui::Window& w) { EXPECT_TRUE(w.isOpen()); });
     if (std::string(end) == "close box")
       main.close();
     else
-      main.press(std::string(end) == "Exit" ? win::MainMenu::Exit : win::MainMenu::Close);
+      main.press(std::string(end) == "Exit" ? ctl::Exit : ctl::Close);
     expectOk(ui::headless::run(script, [] { CallProcedure("MainMenu"); }));
     EXPECT_EQ(globals().ProcedureResponse.value(), Response::Cancelled);
     EXPECT_FALSE(MAIL.isOpen());

@@ -21,6 +21,8 @@ namespace {
 
 using ui::headless::Script;
 
+namespace ctl = win::BrowseDynaLbls;
+
 class StockPaper : public ShellTest {
  protected:
   void SetUp() override {
@@ -170,10 +172,10 @@ TEST_F(StockPaper, EveryReportOpensOnTheDefinitionThatFitsItsFaceAndPrintsOnItsP
     Script script;
     script.on("BrowseDynaLbls")
         .check([&](ui::Window& w) {
-          const int row = static_cast<int>(ui::GetPropertyInt(w, win::BrowseDynaLbls::List, ui::PropSelected));
-          EXPECT_EQ(text::trimRight(w.listSource(win::BrowseDynaLbls::List)->cell(row, 1)), c.opensOn);
+          const int row = static_cast<int>(ui::GetPropertyInt(w, ctl::List, ui::PropSelected));
+          EXPECT_EQ(text::trimRight(w.listSource(ctl::List)->cell(row, 1)), c.opensOn);
         })
-        .press("&Print");
+        .press(ctl::Print);
     script.on("").answerPrinter(toFile).answerMessage(ui::ButtonNo, "PREVIEW");
     call(script, c.report);
     const std::vector<PdfPageSize> sizes = PdfPageSizes(pdf);

@@ -13,6 +13,7 @@
 
 #include "print_fixture.h"
 #include "windows/BankInformation.h"
+#include "windows/SelectClient.h"
 #include "windows/UpdateChecks1.h"
 #include "windows/UpdateChecks2.h"
 #include "windows/UpdateContacts.h"
@@ -21,6 +22,8 @@ namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace update_checks1 = win::UpdateChecks1;
 
 // A check of the table: its last name, number, transit and holder's name,
 // and why it is refused ("" when it prints).
@@ -187,17 +190,30 @@ TEST_F(BankNumbers, EveryFormThatTakesATransitNumberSaysAFaultyOneAndKeepsItForC
   struct Form {
     const char* procedure;
     Request request;
-    std::string transit;
-    int ok;
+    int transit, ok;
     int tab = 0;  // the tab sheet and tab the entry is on
     int sheet = 0;
   };
   const Form forms[] = {
-      {"UpdateChecks", Request::Insert, "CHE:Transit", checkForm::OK},
-      {"UpdateChecks1", Request::Insert, "CHE1:Transit", win::UpdateChecks1::OK},
-      {"UpdateChecks2", Request::Change, "CHE:Transit", win::UpdateChecks2::OK},
-      {"BankInformation", Request::None, "MAI:Transit", win::BankInformation::OK},
-      {"UpdateContacts", Request::Change, "MAI:Transit", win::UpdateContacts::OK, 2, win::UpdateContacts::Sheet},
+      {.procedure = "UpdateChecks", .request = Request::Insert, .transit = checkForm::CHE_Transit, .ok = checkForm::OK},
+      {.procedure = "UpdateChecks1",
+       .request = Request::Insert,
+       .transit = update_checks1::CHE1_Transit,
+       .ok = update_checks1::OK},
+      {.procedure = "UpdateChecks2",
+       .request = Request::Change,
+       .transit = win::UpdateChecks2::CHE_Transit,
+       .ok = win::UpdateChecks2::OK},
+      {.procedure = "BankInformation",
+       .request = Request::None,
+       .transit = win::BankInformation::MAI_Transit,
+       .ok = win::BankInformation::OK},
+      {.procedure = "UpdateContacts",
+       .request = Request::Change,
+       .transit = win::UpdateContacts::MAI_Transit,
+       .ok = win::UpdateContacts::OK,
+       .tab = 2,
+       .sheet = win::UpdateContacts::Sheet},
   };
   for (const Form& f : forms) {
     SCOPED_TRACE(f.procedure);
@@ -248,7 +264,7 @@ TEST_F(BankNumbers, SelectClientNamesTheAccountHolderByTheClientsNameWhenTheClie
   Script script;
   script.on("PostChecks").press(checksList::Insert).press(checksList::Close);
   script.on("UpdateChecks").press(checkForm::SelectClient).press(checkForm::OK);
-  script.on("SelectClient").press("&Select");
+  script.on("SelectClient").press(win::SelectClient::Select);
   call(script, "PostChecks");
   EXPECT_EQ(rows({"CheckName"}), Rows{"Nina Smith"});
 }

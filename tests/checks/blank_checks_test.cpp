@@ -9,7 +9,10 @@
 #include "checks_fixture.h"
 #include "platform/ui/keys.h"
 #include "tests/support/picture_files.h"
+#include "windows/MainMenu.h"
+#include "windows/ProgressWindow.h"
 #include "windows/PrintBlankCkeckBrowse.h"
+#include "windows/SelectClient.h"
 #include "windows/StartingCheckNumber.h"
 #include "windows/UpdateChecks1.h"
 
@@ -19,6 +22,10 @@ namespace {
 using ui::headless::Script;
 namespace blankList = win::PrintBlankCkeckBrowse;
 namespace blankForm = win::UpdateChecks1;
+
+namespace select_client = win::SelectClient;
+
+namespace starting_check_number = win::StartingCheckNumber;
 
 struct Blank {
   std::string first, number = {};
@@ -102,11 +109,11 @@ TEST_F(BlankChecks, AddedFromAClientWithAPictureOfEachKind) {
           // Fitted into 100 x 100 dialog units, its proportions kept on the
           // screen (a dialog unit is a quarter of 6 pixels across, an eighth of 13 down).
           EXPECT_EQ(pictureSize(w), std::make_pair(22L, 100L));
-          EXPECT_EQ(shown(w, "CHE1:City"), "Rancho Santa Ma");
-          EXPECT_EQ(shown(w, "ImageFile"), file);  // the whole path, however long
+          EXPECT_EQ(shown(w, blankForm::CHE1_City), "Rancho Santa Ma");
+          EXPECT_EQ(shown(w, blankForm::ImageFile), file);  // the whole path, however long
         })
         .press(blankForm::OK);
-    script.on("SelectClient").press("&Select");
+    script.on("SelectClient").press(select_client::Select);
     call(script, "PrintBlankCkeckBrowse");
   }
   EXPECT_EQ(pictures(), files);  // the files' own bytes
@@ -156,7 +163,7 @@ TEST_F(BlankChecks, AnEmptyClientListSelectsNothing) {
   Script script;
   script.on("PrintBlankCkeckBrowse").press(blankList::Change).press(blankList::Close);
   script.on("UpdateChecks1").press(blankForm::SelectClient).press(blankForm::OK);
-  script.on("SelectClient").key(0, ui::KeyEnter).press("Close");
+  script.on("SelectClient").key(0, ui::KeyEnter).press(select_client::Close);
   call(script, "PrintBlankCkeckBrowse");
   EXPECT_EQ(blanks({"CheckID", "FirstName", "LastName", "CheckNumber", "Transit"}), Rows{"1|Anna|Lee|77|071000013"});
 }
@@ -250,8 +257,8 @@ class BlankNumbers : public BlankChecks {
     Script script;
     script.on("PrintBlankCkeckBrowse").press(blankList::SetCheckNumbers).press(blankList::Close);
     script.on("StartingCheckNumber")
-        .type(win::StartingCheckNumber::Glo_LastCheckNumber, last)
-        .press(win::StartingCheckNumber::OK);
+        .type(starting_check_number::Glo_LastCheckNumber, last)
+        .press(starting_check_number::OK);
     if (more) more(script.on("NumberBlankChecks"));
     call(script, "PrintBlankCkeckBrowse");
   }
@@ -282,8 +289,8 @@ TEST_F(BlankNumbers, EveryCheckIsNumberedOnceAcrossSlicesAndRuns) {
   Script script;
   script.on("PrintBlankCkeckBrowse").press(blankList::SetCheckNumbers).press(blankList::Close);
   script.on("StartingCheckNumber")
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "Glo:LastCheckNumber"), "1060"); })
-      .press(win::StartingCheckNumber::OK);
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, starting_check_number::Glo_LastCheckNumber), "1060"); })
+      .press(starting_check_number::OK);
   call(script, "PrintBlankCkeckBrowse");
   EXPECT_EQ(numbers().front(), "1120");  // the highest text first: "1060" < "1061"... read first
 }
@@ -292,7 +299,7 @@ TEST_F(BlankNumbers, TheToolbarClearsTheNumbersFirstAndTheDraftsNumberCarriesOve
   RegisterStartWindows(registry);
   addBlanks({{"A", "12"}, {"B", "9"}, {"C", ""}});
   Script script;
-  script.on("MainMenu").press("?ToolBlankChecks").close();
+  script.on("MainMenu").press(win::MainMenu::ToolBlankChecks).close();
   script.on("PrintBlankCkeckBrowse")
       .check([](ui::Window& w) {
         EXPECT_EQ(blankCell(w, 1, 4), "0");
@@ -303,7 +310,7 @@ TEST_F(BlankNumbers, TheToolbarClearsTheNumbersFirstAndTheDraftsNumberCarriesOve
       .press(blankList::Close);
   // What the drafts printed before left as the last number used.
   globals().LastCheckNumber = "2050";
-  script.on("StartingCheckNumber").press(win::StartingCheckNumber::OK);
+  script.on("StartingCheckNumber").press(starting_check_number::OK);
   call(script, "MainMenu");
   EXPECT_EQ(numbers(), (Rows{"2052", "2053", "2051"}));  // the one without a number first
 }
@@ -321,8 +328,8 @@ TEST_F(BlankNumbers, ANumberBeyondTenDigitsStopsTheRunAndCancelKeepsWhatWasWritt
   Script script;
   script.on("PrintBlankCkeckBrowse").press(blankList::SetCheckNumbers).press(blankList::Close);
   script.on("StartingCheckNumber")
-      .type(win::StartingCheckNumber::Glo_LastCheckNumber, "12a")
-      .press(win::StartingCheckNumber::OK)
+      .type(starting_check_number::Glo_LastCheckNumber, "12a")
+      .press(starting_check_number::OK)
       .answerMessage(ui::ButtonOk, "in digits")
       .close();
   call(script, "PrintBlankCkeckBrowse");
@@ -334,7 +341,7 @@ TEST_F(BlankNumbers, CancelKeepsTheNumbersWrittenAndTheLastOneGiven) {
   many.reserve(2000);
   for (int i = 0; i < 2000; ++i) many.push_back({"N", "0"});
   addBlanks(many);
-  numberFrom("0", [](ui::headless::WindowScript& w) { w.wait(3).press("Cancel"); });
+  numberFrom("0", [](ui::headless::WindowScript& w) { w.wait(3).press(win::ProgressWindow::Progress_Cancel); });
   const Rows got = numbers();
   const int written =
       static_cast<int>(std::count_if(got.begin(), got.end(), [](const std::string& n) { return n != "0"; }));

@@ -17,6 +17,8 @@ using ui::headless::Script;
 namespace bank = win::BankInformation;
 namespace draftClients = win::PostMonthlyDrafts;
 
+namespace update_mail = win::UpdateMAIL;
+
 class DraftClients : public ChecksTest {
  protected:
   struct Client {
@@ -57,18 +59,18 @@ TEST_F(DraftClients, TheBankWindowEditsTheNamesRecordAndTheAmountFollowsTheMonth
     MAIL.clear();
     Script script;
     script.on("UpdateMAIL")
-        .type("MAI:FirstName", closeBox ? "Omar" : "Nina")
-        .press(win::UpdateMAIL::BankInformation)
+        .type(update_mail::MAI_FirstName, closeBox ? "Omar" : "Nina")
+        .press(update_mail::BankInformation)
         .check([](ui::Window&) { EXPECT_EQ(text::trimRight(MAIL.Tab5.text()), "24"); })
-        .press(win::UpdateMAIL::OK);
+        .press(update_mail::OK);
     auto& b = script.on("BankInformation");
     b.check([](ui::Window&) { EXPECT_EQ(ui::FocusedControl(), bank::MAI_CkeckName); })
-        .type("MAI:BankName", "First Bank")
+        .type(bank::MAI_BankName, "First Bank")
         .key(bank::MAI_BankName, ui::KeyEnter)
         .check([](ui::Window&) { EXPECT_EQ(ui::FocusedControl(), bank::MAI_BankAddress); })
-        .type("MAI:DraftDay", "15")
-        .type("MAI:Tab5", "24")
-        .type("MAI:MonthlyAmount", "125.50")
+        .type(bank::MAI_DraftDay, "15")
+        .type(bank::MAI_Tab5, "24")
+        .type(bank::MAI_MonthlyAmount, "125.50")
         .check([](ui::Window&) {
           EXPECT_EQ(MAIL.Amount.text(), "125.50");
           EXPECT_TRUE(MAIL.Amount.value() == Decimal::parse("125.50").value());
@@ -86,11 +88,8 @@ TEST_F(DraftClients, TheBankWindowEditsTheNamesRecordAndTheAmountFollowsTheMonth
 TEST_F(DraftClients, TheBankWindowWritesNothingOfItsOwn) {
   addClients({{"Nina", "Smith", "Austin", 5, "10.00"}});
   Script script;
-  script.on("UpdateMAIL")
-      .press(win::UpdateMAIL::BankInformation)
-      .press(win::UpdateMAIL::Cancel)
-      .answerMessage(ui::ButtonYes);
-  script.on("BankInformation").type("MAI:DraftDay", "20").press(bank::OK);
+  script.on("UpdateMAIL").press(update_mail::BankInformation).press(update_mail::Cancel).answerMessage(ui::ButtonYes);
+  script.on("BankInformation").type(bank::MAI_DraftDay, "20").press(bank::OK);
   script.on("BrowseMAIL").press(win::BrowseMAIL::Change).press(win::BrowseMAIL::Close);
   call(script, "BrowseMAIL");
   EXPECT_EQ(stationRows<MailFile>({"FirstName", "DraftDay"}), Rows{"Nina|5"});
@@ -127,7 +126,7 @@ TEST_F(DraftClients, PostMonthlyDraftFillsTheCheckFromTheClientChosen) {
       .check([](ui::Window& w) {
         EXPECT_EQ(clientsListed(w), (Rows{"Bea Ross", "Nina Smith", "Ada Lind"}));
       })
-      .type("MAI:City", "Au")
+      .type(draftClients::MAI_City, "Au")
       .check([](ui::Window& w) { EXPECT_EQ(highlighted(w), "Nina"); })
       .selectTab(draftClients::Sheet, 1)
       .typeKeys(draftClients::List, "15")
@@ -147,13 +146,13 @@ TEST_F(DraftClients, InsertAddsAClientThroughTheNamesFormAndKeepsTheChoiceWhenCa
         EXPECT_EQ(clientsListed(w), (Rows{"Ada Lind", "Cy Park"}));
       })
       .press(draftClients::Close);
-  script.on("UpdateMAIL").press(win::UpdateMAIL::Cancel).answerMessage(ui::ButtonYes);
+  script.on("UpdateMAIL").press(update_mail::Cancel).answerMessage(ui::ButtonYes);
   script.on("UpdateMAIL")
-      .type("MAI:FirstName", "Cy")
-      .type("MAI:LastName", "Park")
-      .press(win::UpdateMAIL::BankInformation)
-      .press(win::UpdateMAIL::OK);
-  script.on("BankInformation").type("MAI:DraftDay", "9").press(bank::OK);
+      .type(update_mail::MAI_FirstName, "Cy")
+      .type(update_mail::MAI_LastName, "Park")
+      .press(update_mail::BankInformation)
+      .press(update_mail::OK);
+  script.on("BankInformation").type(bank::MAI_DraftDay, "9").press(bank::OK);
   call(script, "PostMonthlyDrafts", Request::Select);
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(stationRows<MailFile>({"FirstName", "DraftDay"}), (Rows{"Ada|5", "Cy|9"}));

@@ -113,10 +113,13 @@ TEST_F(Drafts, TheDraftFormChangesAndDeletes) {
       .check([](ui::Window& w) { EXPECT_EQ(draftsListed(w), Rows{"Bob"}); })
       .press(draftsList::Close);
   script.on("UpdateChecks2")
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "CHE:X2"), "3"); })
-      .type("CHE:X2", "0")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, draftForm::CHE_X2), "3"); })
+      .type(draftForm::CHE_X2, "0")
       .press(draftForm::OK);
-  script.on("UpdateChecks2").type("CHE:MonthlyAmount", "50").type("CHE:Amount", "45.25").press(draftForm::OK);
+  script.on("UpdateChecks2")
+      .type(draftForm::CHE_MonthlyAmount, "50")
+      .type(draftForm::CHE_Amount, "45.25")
+      .press(draftForm::OK);
   call(script, "MonthlyDrafts");
   EXPECT_EQ(rows({"FirstName", "X2", "Amount", "MonthlyAmount"}), (Rows{"Ann|0|10.00|0.00", "Bob|2|45.25|50.00"}));
 }
@@ -135,7 +138,7 @@ TEST_F(Drafts, KeysOpenAndDeleteAndTheCheckDateTabLocatesByDate) {
       // Typed on the list, the date is its day number.
       .typeKeys(draftsList::List, std::to_string(date::fromMDY(1, 2, 2024)))
       .check([&](ui::Window& w) { byKeys = highlighted(w); })
-      .type("CHE:CheckDate", "1/3/24")
+      .type(draftsList::CHE_CheckDate, "1/3/24")
       .check([&](ui::Window& w) { byEntry = highlighted(w); })
       // Digits typed on after it (into "81455") soon run past what a date
       // can hold: those are not taken, the list stays at the last draft.
@@ -150,8 +153,8 @@ TEST_F(Drafts, KeysOpenAndDeleteAndTheCheckDateTabLocatesByDate) {
       })
       .press(draftsList::Close);
   script.on("UpdateChecks2")
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "CHE:FirstName"), "Dan"); })
-      .type("CHE:X2", "1")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, draftForm::CHE_FirstName), "Dan"); })
+      .type(draftForm::CHE_X2, "1")
       .press(draftForm::OK);
   call(script, "MonthlyDrafts");
   EXPECT_EQ(byEntry, "Cat");
@@ -165,8 +168,9 @@ TEST_F(Drafts, TheDraftFormKeepsItsDesignSizeWhenResized) {
   std::vector<ui::ControlPosition> design, resized;
   auto places = [](ui::Window& w) {
     std::vector<ui::ControlPosition> out;
-    for (const char* use : {"CHE:FirstName", "CHE:Amount", "CHE:AccountNumber", "?OK"})
-      out.push_back(ui::GetControlPosition(w, w.find(use)));
+    for (const int control :
+         {draftForm::CHE_FirstName, draftForm::CHE_Amount, draftForm::CHE_AccountNumber, draftForm::OK})
+      out.push_back(ui::GetControlPosition(w, control));
     return out;
   };
   Script script;
@@ -191,7 +195,7 @@ TEST_F(Drafts, OkOnAnUntouchedDraftWritesNothingAndAChangeToTheCountDoes) {
     Script script;
     script.on("MonthlyDrafts").press(draftsList::Change).press(draftsList::Close);
     auto& form = script.on("UpdateChecks2");
-    if (*left) form.type("CHE:X2", left);
+    if (*left) form.type(draftForm::CHE_X2, left);
     form.press(draftForm::OK);
     call(script, "MonthlyDrafts");
   }
@@ -206,7 +210,7 @@ TEST_F(Drafts, CancelAsksNothingAndTheCloseBoxAsksWhetherToSave) {
     SCOPED_TRACE(closeBox ? "close box" : "Cancel");
     Script script;
     script.on("MonthlyDrafts").press(draftsList::Change).press(draftsList::Close);
-    auto& form = script.on("UpdateChecks2").type("CHE:X2", "9");
+    auto& form = script.on("UpdateChecks2").type(draftForm::CHE_X2, "9");
     if (closeBox)
       form.close().answerMessage(ui::ButtonNo, "Do you want to save the changes to this record?");
     else
@@ -223,7 +227,7 @@ TEST_F(Drafts, ContinueRefusesAStartingNumberThatCannotNumberADraft) {
     globals().LastCheckNumber = "77";
     Script script;
     script.on("EnterCheckNumber")
-        .type("Glo:LastCheckNumber", typed)
+        .type(startNumber::Glo_LastCheckNumber, typed)
         .press(startNumber::Continue)
         .answerMessage(ui::ButtonOk, "starting check number")
         .press(startNumber::Cancel);
@@ -242,8 +246,8 @@ TEST_F(Drafts, ContinueRefusesAStartingNumberThatCannotNumberADraft) {
   globals().LastCheckNumber = "77";
   Script script;
   script.on("EnterCheckNumber")
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "Glo:LastCheckNumber"), "77"); })
-      .type("Glo:LastCheckNumber", "0099")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, startNumber::Glo_LastCheckNumber), "77"); })
+      .type(startNumber::Glo_LastCheckNumber, "0099")
       .press(startNumber::Continue);
   call(script, "EnterCheckNumber");
   EXPECT_EQ(printedFrom, "0099");

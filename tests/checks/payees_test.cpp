@@ -100,7 +100,7 @@ TEST_F(Payees, ThePayToEntryTakesAtMostTheThirtyCharactersStored) {
   script.on("Payee").press(payeeList::Insert).press(payeeList::Close);
   script.on("UpdatePayee")
       .type(payeeForm::PAY_PayTo, longer)
-      .check([&](ui::Window& w) { EXPECT_EQ(shown(w, "PAY:PayTo"), thirty); })
+      .check([&](ui::Window& w) { EXPECT_EQ(shown(w, payeeForm::PAY_PayTo), thirty); })
       .press(payeeForm::OK);
   call(script, "Payee");
   EXPECT_EQ(payees(), Rows{thirty});

@@ -27,7 +27,7 @@ TEST_F(PostChecksList, OneExactTotalOfEveryUnprintedCheckInEveryOrder) {
   auto& list = script.on("PostChecks");
   for (int tab = 1; tab <= 6; ++tab)
     list.selectTab(checksList::Sheet, tab).check([tab](ui::Window& w) {
-      EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$105,000.16") << "tab " << tab;
+      EXPECT_EQ(shown(w, checksList::Loc_ChecksToPrintTotal), "$105,000.16") << "tab " << tab;
     });
   list.selectTab(checksList::Sheet, 1).check([](ui::Window& w) {
     EXPECT_EQ(listed(w), (Rows{"Anna Cole", "Bob Ames", "Cy Berg"}));
@@ -41,7 +41,7 @@ TEST_F(PostChecksList, AnEmptyListTotalsZeroAndOffersOnlyAdding) {
   Script script;
   script.on("PostChecks")
       .check([](ui::Window& w) {
-        EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$0.00");
+        EXPECT_EQ(shown(w, checksList::Loc_ChecksToPrintTotal), "$0.00");
         for (int c : {checksList::Change, checksList::Delete, checksList::Tag, checksList::Untag, checksList::TagAll,
                       checksList::UntagAll})
           EXPECT_NE(w.propertyInt(c, ui::PropDisabled), 0) << c;
@@ -58,9 +58,12 @@ TEST_F(PostChecksList, TheTotalFollowsTheFormAndTagsAreGoneOnReopening) {
         .press(checksList::Tag)
         .check([](ui::Window& w) { EXPECT_EQ(cellText(w, 1, 1), "X"); })
         .press(checksList::Insert)
-        .check([](ui::Window& w) { EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$35.50"); })
+        .check([](ui::Window& w) { EXPECT_EQ(shown(w, checksList::Loc_ChecksToPrintTotal), "$35.50"); })
         .press(checksList::Close);
-    script.on("UpdateChecks").type("CHE:FirstName", "Cy").type("CHE:Amount", "5.50").press(checkForm::OK);
+    script.on("UpdateChecks")
+        .type(checkForm::CHE_FirstName, "Cy")
+        .type(checkForm::CHE_Amount, "5.50")
+        .press(checkForm::OK);
     call(script, "PostChecks");
     EXPECT_EQ(CountTags(ChecksToPrintTagTable), 1);
   }
@@ -95,8 +98,8 @@ TEST_F(PostChecksList, TheHighlightedCheckHoldsItsOwnBankNumbersAfterPaging) {
       const std::string first = cellText(w, row, 2);
       ASSERT_EQ(first.size(), 4u) << when;
       chosen = std::stoi(first.substr(1)) - 100;
-      EXPECT_EQ(shown(w, "CHE:Transit"), transit(chosen)) << when;
-      EXPECT_EQ(shown(w, "CHE:AccountNumber"), account(chosen)) << when;
+      EXPECT_EQ(shown(w, checksList::CHE_Transit), transit(chosen)) << when;
+      EXPECT_EQ(shown(w, checksList::CHE_AccountNumber), account(chosen)) << when;
       EXPECT_EQ(CHECKS.Transit.trimmed(), transit(chosen)) << when;
       EXPECT_EQ(CHECKS.AccountNumber.trimmed(), account(chosen)) << when;
     };
@@ -117,10 +120,10 @@ TEST_F(PostChecksList, TheHighlightedCheckHoldsItsOwnBankNumbersAfterPaging) {
   std::string formTransit, formAccount;
   script.on("UpdateChecks")
       .check([&](ui::Window& w) {
-        formTransit = shown(w, "CHE:Transit");
-        formAccount = shown(w, "CHE:AccountNumber");
+        formTransit = shown(w, checkForm::CHE_Transit);
+        formAccount = shown(w, checkForm::CHE_AccountNumber);
       })
-      .type("CHE:CheckMemo", "paged to")
+      .type(checkForm::CHE_CheckMemo, "paged to")
       .press(checkForm::OK);
   call(script, "PostChecks");
   ASSERT_GE(chosen, 0);
@@ -149,12 +152,15 @@ TEST_F(PostChecksList, ABankNumberThatDoesNotOpenShowsBlankAndIsKept) {
       .scroll(checksList::List, ui::Event::ScrollDown)
       .check([&](ui::Window& w) {
         ASSERT_EQ(cellText(w, static_cast<int>(w.propertyInt(checksList::List, ui::PropSelected)), 2), "Bob");
-        panel = shown(w, "CHE:Transit");
-        EXPECT_EQ(shown(w, "CHE:AccountNumber"), "4455667788");
+        panel = shown(w, checksList::CHE_Transit);
+        EXPECT_EQ(shown(w, checksList::CHE_AccountNumber), "4455667788");
       })
       .press(checksList::Change)
       .press(checksList::Close);
-  script.on("UpdateChecks").type("CHE:CheckMemo", "kept").answerMessageIfAsked(ui::ButtonOk).press(checkForm::OK);
+  script.on("UpdateChecks")
+      .type(checkForm::CHE_CheckMemo, "kept")
+      .answerMessageIfAsked(ui::ButtonOk)
+      .press(checkForm::OK);
   call(script, "PostChecks");
   EXPECT_EQ(panel, "");
   AcquireFile(CHECKS);

@@ -15,11 +15,15 @@
 #include "shell/writes/record_writes.h"
 #include "tests/support/pdf_text.h"
 #include "windows/PrintPreview.h"
+#include "windows/ReportPreviewKit.h"
+#include "windows/UpdateChecks.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace update_checks = win::UpdateChecks;
 
 // Each report printing checks or drafts from the tags, with what marks one posted.
 struct Face {
@@ -76,8 +80,8 @@ TEST_P(PostedAsPrinted, ARecordChangedAfterItsPageIsNotPostedAndIsNamed) {
         station.close();
       })
       .press(win::PrintPreview::PrintButton);
-  script.on("PrintPreview/PrintWindow").press("OK");
-  script.on("ReportPreviewKit").press("OK");
+  script.on("PrintPreview/PrintWindow").press(win::PrintPreview::PrintWindow::PrintOk);
+  script.on("ReportPreviewKit").press(win::ReportPreviewKit::KitOk);
   script.on("").answerMessage(ui::ButtonOk, "changed at another station while printing");
   call(script, GetParam().report);
   EXPECT_EQ(firstOnEachPage("\\$\\**[0-9.]+"), (Rows{"$****10.00", "$****10.00"}));
@@ -201,11 +205,11 @@ TEST_F(HeldChecks, ACheckAnotherStationsRunHoldsCannotBeSavedOrDeletedUntilItIsL
             .press(checksList::Change)
             .press(checksList::Close);
         script.on("UpdateChecks")
-            .type("CHE:CheckMemo", "Rent for May")
+            .type(update_checks::CHE_CheckMemo, "Rent for May")
             .press(checkForm::OK)
             .answerMessage(ui::ButtonOk, "cannot be changed until that printing has ended")
             .check([this](ui::Window& w) {
-              EXPECT_EQ(shown(w, "CHE:CheckMemo"), "Rent for May");
+              EXPECT_EQ(shown(w, update_checks::CHE_CheckMemo), "Rent for May");
               EXPECT_EQ(rows({"LastName", "CheckMemo"}), Rows{"Ames|"});
               tellOtherStation(dir_, "tried");
               EXPECT_TRUE(heardFromOtherStation(dir_, "let go"));

@@ -14,11 +14,14 @@
 #include "print_fixture.h"
 #include "tests/support/pdf_text.h"
 #include "windows/PrintPreview.h"
+#include "windows/StockProgress.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace progress = win::StockProgress;
 
 class PrintChecks : public PrintOnStockTest {
  protected:
@@ -118,7 +121,7 @@ TEST_F(PrintChecks, ACheckMarkedNIsListedCountedAndPrintedWithTheTaggedChecks) {
   script.on("PostChecks")
       .check([](ui::Window& w) {
         EXPECT_EQ(listed(w), (Rows{"Al Ames", "Bo Berg"}));
-        EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$30.00");
+        EXPECT_EQ(shown(w, checksList::Loc_ChecksToPrintTotal), "$30.00");
       })
       .press(checksList::TagAll)
       .press(checksList::PrintTagged);
@@ -126,7 +129,7 @@ TEST_F(PrintChecks, ACheckMarkedNIsListedCountedAndPrintedWithTheTaggedChecks) {
   script.on("PostChecks")
       .check([](ui::Window& w) {
         EXPECT_EQ(listed(w), Rows{});
-        EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$0.00");
+        EXPECT_EQ(shown(w, checksList::Loc_ChecksToPrintTotal), "$0.00");
       })
       .press(checksList::Close);
   call(script, "PostChecks");
@@ -260,7 +263,7 @@ TEST_F(PrintChecks, ACancelledDirectPrintPrintsAndMarksThePagesMadeSoFarAndOnlyT
   // Cancelled once the first slice of 25 checks is made.
   script.on("PrintTaggedChecks")
       .wait(2)
-      .press("Cancel")
+      .press(progress::Progress_Cancel)
       .answerMessage(ui::ButtonYes, "Are you sure you want to CANCEL this Report?");
   call(script, "PrintTaggedChecks");
   // Whether the pages made so far go out is the report skeleton's choice;

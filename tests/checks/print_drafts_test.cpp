@@ -27,6 +27,9 @@
 #include "windows/PrintChecksAllsForm.h"
 #include "windows/PrintPreview.h"
 #include "windows/SelectClient.h"
+#include "windows/ReportPreviewKit.h"
+#include "windows/StockProgress.h"
+#include "windows/PostChecks.h"
 
 namespace tolve::testing {
 namespace {
@@ -34,6 +37,10 @@ namespace {
 using ui::headless::Script;
 namespace draftsList = win::MonthlyDrafts;
 namespace startNumber = win::EnterCheckNumber;
+
+namespace printing = win::PrintPreview::PrintWindow;
+
+namespace progress = win::StockProgress;
 
 struct Draft {
   std::string first, last, left;
@@ -103,7 +110,7 @@ TEST_F(PrintDrafts, TaggedDraftsPrintNumberedFromTheStartTypedAndArePostedOnceAf
     // Tagged in the drafts list, printed in two copies from the number typed.
     Script script;
     script.on("MonthlyDrafts").press(draftsList::TagAll).press(draftsList::PrintTagged).press(draftsList::Close);
-    script.on("EnterCheckNumber").type("Glo:LastCheckNumber", c.typed).press(startNumber::Continue);
+    script.on("EnterCheckNumber").type(startNumber::Glo_LastCheckNumber, c.typed).press(startNumber::Continue);
     choose(script, false, 2, {}, "EnterCheckNumber");
     call(script, "MonthlyDrafts");
     ASSERT_EQ(printer->jobs.size(), 1u);
@@ -119,7 +126,7 @@ TEST_F(PrintDrafts, TaggedDraftsPrintNumberedFromTheStartTypedAndArePostedOnceAf
     // The next opening offers the number after the last draft printed.
     Script again;
     again.on("EnterCheckNumber")
-        .check([&c](ui::Window& w) { EXPECT_EQ(shown(w, "Glo:LastCheckNumber"), c.next); })
+        .check([&c](ui::Window& w) { EXPECT_EQ(shown(w, startNumber::Glo_LastCheckNumber), c.next); })
         .press(startNumber::Cancel);
     call(again, "EnterCheckNumber");
   }
@@ -131,18 +138,7 @@ TEST_F(PrintDrafts, TaggedDraftsPrintNumberedFromTheStartTypedAndArePostedOnceAf
 // style nor "Print Taged Checks" prints it, before or after its own printing;
 // the check prints as a check.
 TEST_F(PrintDrafts, ADraftPrintsOnlyFromTheDraftsListAndItsClientsCheckPrintsAsACheck) {
-  addRecords(MAIL, std::vector<int>{1}, [](int) {
-    MAIL.FirstName = "Nina";
-    MAIL.LastName = "Smith";
-    MAIL.CkeckName = "Nina Smith";
-    MAIL.Transit = "071000013";
-    MAIL.AccountNumber = "98765";
-    MAIL.CheckNumber = "1001";
-    MAIL.Amount.setText("40.00");
-    MAIL.MonthlyAmount.setText("40.00");
-    MAIL.DraftDay.setText("5");
-    MAIL.Tab5 = "12";
-  });
+  addDraftClient();
   {
     Script script;
     script.on("PostChecks").press(checksList::Insert).press(checksList::Insert);
@@ -153,7 +149,7 @@ TEST_F(PrintDrafts, ADraftPrintsOnlyFromTheDraftsListAndItsClientsCheckPrintsAsA
     script.on("PostChecks")
         .check([](ui::Window& w) {
           EXPECT_EQ(listed(w), Rows{"Nina Smith"});
-          EXPECT_EQ(shown(w, "Loc:ChecksToPrintTotal"), "$40.00");
+          EXPECT_EQ(shown(w, checksList::Loc_ChecksToPrintTotal), "$40.00");
         })
         .press(checksList::Close);
     call(script, "PostChecks");
@@ -163,7 +159,7 @@ TEST_F(PrintDrafts, ADraftPrintsOnlyFromTheDraftsListAndItsClientsCheckPrintsAsA
   {
     Script script;
     script.on("MonthlyDrafts").press(draftsList::TagAll).press(draftsList::PrintTagged).press(draftsList::Close);
-    script.on("EnterCheckNumber").type("Glo:LastCheckNumber", "7001").press(startNumber::Continue);
+    script.on("EnterCheckNumber").type(startNumber::Glo_LastCheckNumber, "7001").press(startNumber::Continue);
     choose(script, false, 1, {}, "EnterCheckNumber");
     call(script, "MonthlyDrafts");
   }
@@ -230,7 +226,7 @@ TEST_F(PrintDrafts, NothingIsWrittenAndTheNumberTypedIsKeptWhenThePagesNeverReac
     Script script;
     choose(script, false);
     script.on("PrintTaggedDrafts")
-        .press("Cancel")
+        .press(progress::Progress_Cancel)
         .answerMessage(ui::ButtonYes, "Are you sure you want to CANCEL this Report?");
     print(script, "1001");
   }
@@ -254,11 +250,11 @@ TEST_F(PrintDrafts, OnlyThePagesPrintedFromThePreviewArePostedAndTheNextNumberFo
   choose(script, true);
   script.on("PrintPreview").press(win::PrintPreview::PrintButton);
   script.on("PrintPreview/PrintWindow")
-      .press("Range of Pages")
-      .type("?Print:From", "2")
-      .type("?Print:To", "2")
-      .press("OK");
-  script.on("ReportPreviewKit").press("OK");
+      .press(printing::RangePages)
+      .type(printing::Print_From, "2")
+      .type(printing::Print_To, "2")
+      .press(printing::PrintOk);
+  script.on("ReportPreviewKit").press(win::ReportPreviewKit::KitOk);
   print(script, "1001");
   EXPECT_EQ(printed(), Rows{"Berg 1002"});
   EXPECT_EQ(rows({"LastName", "CheckNumber", "X2"}), (Rows{"Cole|900|3", "Ames|900|1", "Berg|1002|2"}));

@@ -20,6 +20,8 @@
 #include "windows/S_QBE_RSC.h"
 #include "windows/SearchChecks.h"
 #include "windows/SearchChecks1.h"
+#include "windows/MonthlyDrafts.h"
+#include "windows/ReportDestination.h"
 
 namespace tolve::testing {
 namespace {
@@ -28,6 +30,11 @@ using ui::headless::Script;
 namespace reg = win::PrintedChecks;
 namespace find = win::SearchChecks;
 namespace day = win::SearchChecks1;
+
+namespace monthly_drafts = win::MonthlyDrafts;
+namespace report_destination = win::ReportDestination;
+namespace s_qbe_rsc = win::S_QBE_RSC;
+namespace qbe_action = win::S_QBE_RSC::P14_WINDOW;
 
 const std::string kMatchType = "S_QBE_RSC/P1$WINDOW";
 const std::string kAction = "S_QBE_RSC/P14$WINDOW";
@@ -205,7 +212,7 @@ TEST_F(Register, ACheckSavedUnprintedLeavesAndADeletedOneIsGone) {
         EXPECT_TRUE(w.propertyInt(reg::Tag, ui::PropDisabled) != 0);
       })
       .press(reg::Close);
-  script.on("UpdateChecks").press("CHE:Done").press(checkForm::OK);
+  script.on("UpdateChecks").press(checkForm::CHE_Done).press(checkForm::OK);
   call(script, "PrintedChecks");
   EXPECT_EQ(rows({"FirstName", "Done"}), Rows{"Al|"});
 }
@@ -237,8 +244,8 @@ TEST_F(Register, SearchTagsTheMatchesAndTheRegisterShowsThePrintedOnes) {
       .click(find::CHE_Amount, ui::KeyMouseRightClick)
       .type(find::CHE_Amount, "100.00")
       .press(find::BeginSearch);
-  script.on(kMatchType).press("&More than this").press("OK");
-  script.on(kAction).press("&Select");
+  script.on(kMatchType).press(s_qbe_rsc::MatchType3).press(s_qbe_rsc::OK);
+  script.on(kAction).press(qbe_action::Select);
   call(script, "PrintedChecks");
   EXPECT_EQ(tagged(PrintedChecksTagTable), (Rows{"Anita", "Ann"}));
 }
@@ -250,19 +257,19 @@ TEST_F(Register, OneAtATimeStepsThroughTheMatchesToTheEnd) {
       .type(find::CHE_FirstName, "an")
       .press(find::BeginSearch)
       .check([](ui::Window& w) {
-        EXPECT_EQ(shown(w, "CHE:FirstName"), "Andy");
+        EXPECT_EQ(shown(w, find::CHE_FirstName), "Andy");
         EXPECT_EQ(ui::GetProperty(w, find::SearchType, ui::PropText), "&Edit This");
       })
       .press(find::BeginSearch)
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "CHE:FirstName"), "Ann"); })
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, find::CHE_FirstName), "Ann"); })
       .press(find::BeginSearch)
       .answerMessage(ui::ButtonOk, "There are no more matching records!")
       .check([](ui::Window& w) {
-        EXPECT_EQ(shown(w, "CHE:FirstName"), "AN");
+        EXPECT_EQ(shown(w, find::CHE_FirstName), "AN");
         EXPECT_EQ(ui::GetProperty(w, find::BeginSearch, ui::PropText), "&Begin Search");
       })
       .press(find::Cancel);
-  script.on(kAction).press("&Edit");
+  script.on(kAction).press(qbe_action::Edit);
   call(script, "SearchChecks", Request::Search);
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(CountTags(PrintedChecksTagTable), 0);
@@ -296,10 +303,10 @@ TEST_F(Register, CriteriaFindWhatTheyShould) {
     auto& w = script.on("SearchChecks");
     if (c.type) {
       w.click(c.control, ui::KeyMouseRightClick);
-      script.on(kMatchType).press(c.type).press("OK");
+      script.on(kMatchType).press(c.type).press(s_qbe_rsc::OK);
     }
     w.type(c.control, c.typed).press(find::BeginSearch);
-    script.on(kAction).press("&Select");
+    script.on(kAction).press(qbe_action::Select);
     call(script, "SearchChecks", Request::Search);
     Rows expected = c.found;
     // "Akron" stands for Cy, whose city it is.
@@ -337,9 +344,9 @@ TEST_F(Register, DraftDayRangeTagsTheDraftsInsideIt) {
       .press(day::SearchType)
       .type(day::CHE_X1, "1")
       .press(day::BeginSearch);
-  script.on(kMatchType).press("Inside &range starting with this").press("OK");
+  script.on(kMatchType).press(s_qbe_rsc::MatchType7).press(s_qbe_rsc::OK);
   script.on(kUpperLimit).type(win::S_QBE_RSC::P21_WINDOW::QBE_Upper, "15").press(win::S_QBE_RSC::P21_WINDOW::OK);
-  script.on(kAction).press("&Select");
+  script.on(kAction).press(qbe_action::Select);
   call(script, "SearchChecks1", Request::Search);
   EXPECT_EQ(response(), TaggedResponse(3));
   EXPECT_EQ(tagged(DraftsTagTable), (Rows{"Ann", "Bob", "Dee"}));
@@ -352,7 +359,7 @@ TEST_F(Register, EditThisReopensAsAFormWhereTheSearchStood) {
   for (const char* typed : {"", "7"}) {
     SCOPED_TRACE(typed);
     Script script;
-    script.on("MonthlyDrafts").press("?Search").press("?Close");
+    script.on("MonthlyDrafts").press(monthly_drafts::Search).press(monthly_drafts::Close);
     script.on("SearchChecks1")
         .focus(day::CHE_X1)
         .press(day::SearchType)
@@ -360,8 +367,8 @@ TEST_F(Register, EditThisReopensAsAFormWhereTheSearchStood) {
         .press(day::BeginSearch)
         .move(40, 30)
         .press(day::SearchType);
-    script.on(kMatchType).press("&Equals this").press("OK");
-    script.on(kAction).press("&Edit");
+    script.on(kMatchType).press(s_qbe_rsc::MatchType1).press(s_qbe_rsc::OK);
+    script.on(kAction).press(qbe_action::Edit);
     auto& form = script.on("SearchChecks1");
     form.check([](ui::Window& w) {
       EXPECT_EQ(w.propertyInt(0, ui::PropXPos), 40);
@@ -387,7 +394,7 @@ TEST_F(Register, CheckRegisterListsTaggedPrintedChecksByDateUndatedFirst) {
            {.first = "Untagged", .id = 5, .date = date::fromMDY(2, 1, 2024)}});
   tag(PrintedChecksTagTable, {p[0], p[1], p[2], p[3]});
   Script script;
-  script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("ReportDestination").press(report_destination::PrintReport).press(report_destination::OkButton);
   script.on("").answerPrinter(defaultPrinter());
   call(script, "PrintCheckRegister");
   EXPECT_EQ(response(), Response::Completed);
@@ -410,7 +417,7 @@ TEST_F(Register, DraftsRegisterGivesTwoLinesPerDraftWithDraftsLeft) {
                       {.first = "Dee", .id = 4, .date = 0, .draftDay = "1", .left = "2"}});
   tag(DraftsTagTable, p);
   Script script;
-  script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("ReportDestination").press(report_destination::PrintReport).press(report_destination::OkButton);
   script.on("").answerPrinter(defaultPrinter());
   call(script, "PrintDraftsRegister");
   ASSERT_EQ(printer->jobs.size(), 1u);
@@ -433,7 +440,7 @@ TEST_F(Register, TheCheckRegisterToAPdfFileHoldsItsLinesInDateOrder) {
   tag(PrintedChecksTagTable, add(entries));
   const std::string pdf = path("register.pdf");
   Script script;
-  script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("ReportDestination").press(report_destination::PrintReport).press(report_destination::OkButton);
   script.on("").answerPrinter(pdfFile(pdf));
   call(script, "PrintCheckRegister");
   EXPECT_EQ(response(), Response::Completed);
@@ -452,7 +459,7 @@ TEST_F(Register, NothingTaggedGivesNoReportAndNoMessage) {
   for (const char* report : {"PrintCheckRegister", "PrintDraftsRegister"}) {
     SCOPED_TRACE(report);
     Script script;
-    script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("ReportDestination").press(report_destination::PrintReport).press(report_destination::OkButton);
     script.on("").answerPrinter(defaultPrinter());
     call(script, report);
     EXPECT_EQ(response(), Response::Cancelled);

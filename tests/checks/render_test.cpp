@@ -27,6 +27,8 @@
 namespace tolve::testing {
 namespace {
 
+namespace bank_information = win::BankInformation;
+
 // The dark pixels' bounding box within `area`.
 QRect inkBox(const QImage& img, QRect area) {
   QRect box;
@@ -56,9 +58,9 @@ class ChecksRender : public RenderTest<ChecksTest> {
                {.first = "Mia", .last = "Lopez", .amount = "10.25", .done = "Y", .id = 3}});
   }
   // A MICR control shows `text` in the E-13B glyphs at the printed proportions.
-  void expectGlyphs(ui::Window& w, const char* use, const std::string& text) {
-    SCOPED_TRACE(use);
-    QWidget* widget = backend.widget(w, w.find(use));
+  void expectGlyphs(ui::Window& w, int control, const std::string& text) {
+    SCOPED_TRACE(control);
+    QWidget* widget = backend.widget(w, control);
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(QFontInfo(widget->font()).family(), report::kMicrScreenFamily);
     const QImage shot = widget->grab().toImage();
@@ -80,8 +82,8 @@ TEST_F(ChecksRender, TheListShowsTheUnprintedChecksTheirTotalAndTheMicrLine) {
     auto* total = qobject_cast<QLineEdit*>(backend.widget(w, checksList::Loc_ChecksToPrintTotal));
     ASSERT_NE(total, nullptr);
     EXPECT_EQ(total->text().trimmed().toStdString(), "$100,250.00");
-    expectGlyphs(w, "CHE:Transit", "071000013");
-    expectGlyphs(w, "CHE:AccountNumber", "123456");
+    expectGlyphs(w, checksList::CHE_Transit, "071000013");
+    expectGlyphs(w, checksList::CHE_AccountNumber, "123456");
   });
 }
 
@@ -94,9 +96,9 @@ TEST_F(ChecksRender, TheFormShowsTheCheckWithItsMicrEntriesInTheGlyphs) {
     auto* first = qobject_cast<QLineEdit*>(backend.widget(w, checkForm::CHE_FirstName));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->text().trimmed().toStdString(), "Anna");
-    expectGlyphs(w, "CHE:Transit", "071000013");
-    expectGlyphs(w, "CHE:AccountNumber", "123456");
-    expectGlyphs(w, "CHE:CkSign", "C");
+    expectGlyphs(w, checkForm::CHE_Transit, "071000013");
+    expectGlyphs(w, checkForm::CHE_AccountNumber, "123456");
+    expectGlyphs(w, checkForm::CHE_CkSign, "C");
   });
 }
 
@@ -182,14 +184,14 @@ TEST_F(ChecksRender, TheBankWindowShowsTheClientsBankDataWithTheMicrEntriesInThe
   MAIL.AccountNumber = "98765";
   MAIL.MonthlyAmount.setText("125.50");
   render("BankInformation", Request::None, [&](ui::Window& w) {
-    auto* name = qobject_cast<QLineEdit*>(backend.widget(w, win::BankInformation::MAI_CkeckName));
+    auto* name = qobject_cast<QLineEdit*>(backend.widget(w, bank_information::MAI_CkeckName));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text().trimmed().toStdString(), "Nina Smith");
-    auto* amount = qobject_cast<QLineEdit*>(backend.widget(w, win::BankInformation::MAI_MonthlyAmount));
+    auto* amount = qobject_cast<QLineEdit*>(backend.widget(w, bank_information::MAI_MonthlyAmount));
     ASSERT_NE(amount, nullptr);
     EXPECT_EQ(amount->text().trimmed().toStdString(), "$125.50");
-    expectGlyphs(w, "MAI:Transit", "071000013");
-    expectGlyphs(w, "MAI:AccountNumber", "98765");
+    expectGlyphs(w, bank_information::MAI_Transit, "071000013");
+    expectGlyphs(w, bank_information::MAI_AccountNumber, "98765");
   });
 }
 

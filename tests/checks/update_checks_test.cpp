@@ -5,11 +5,18 @@
 
 #include "checks_fixture.h"
 #include "platform/ui/keys.h"
+#include "windows/PostMonthlyDrafts.h"
+#include "windows/S_QBE_RSC.h"
+#include "windows/SearchChecks.h"
+#include "windows/SelectClient.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace search_checks = win::SearchChecks;
+namespace select_client = win::SelectClient;
 
 class CheckForm : public ChecksTest {
  protected:
@@ -18,7 +25,7 @@ class CheckForm : public ChecksTest {
   void addThroughList(const std::string& first, bool ok = true) {
     Script script;
     script.on("PostChecks").press(checksList::Insert).press(checksList::Close);
-    auto& form = script.on("UpdateChecks").type("CHE:FirstName", first);
+    auto& form = script.on("UpdateChecks").type(checkForm::CHE_FirstName, first);
     form.press(ok ? checkForm::OK : checkForm::Cancel);
     if (!ok) form.answerMessage(ui::ButtonNo, "save the changes");
     call(script, "PostChecks");
@@ -62,9 +69,10 @@ TEST_F(CheckForm, EveryWayOfLeavingANewCheckUnsavedLeavesNoCheck) {
   addClient();
   using Leave = std::function<void(ui::headless::WindowScript&)>;
   const std::pair<const char*, Leave> ways[] = {
-      {"Cancel", [](auto& f) { f.type("CHE:FirstName", "X").press(checkForm::Cancel).answerMessage(ui::ButtonNo); }},
-      {"close box", [](auto& f) { f.type("CHE:FirstName", "X").close().answerMessage(ui::ButtonNo); }},
-      {"Esc", [](auto& f) { f.type("CHE:FirstName", "X").key(0, ui::KeyEsc).answerMessage(ui::ButtonNo); }},
+      {"Cancel",
+       [](auto& f) { f.type(checkForm::CHE_FirstName, "X").press(checkForm::Cancel).answerMessage(ui::ButtonNo); }},
+      {"close box", [](auto& f) { f.type(checkForm::CHE_FirstName, "X").close().answerMessage(ui::ButtonNo); }},
+      {"Esc", [](auto& f) { f.type(checkForm::CHE_FirstName, "X").key(0, ui::KeyEsc).answerMessage(ui::ButtonNo); }},
       {"a client chosen first",
        [](auto& f) { f.press(checkForm::SelectClient).press(checkForm::Cancel).answerMessage(ui::ButtonNo); }},
       {"a list closed first", [](auto& f) { f.press(checkForm::PostMonthlyDraft).press(checkForm::Cancel); }},
@@ -74,8 +82,8 @@ TEST_F(CheckForm, EveryWayOfLeavingANewCheckUnsavedLeavesNoCheck) {
     Script script;
     script.on("PostChecks").press(checksList::Insert).press(checksList::Close);
     leave(script.on("UpdateChecks"));
-    if (std::string(name) == "a client chosen first") script.on("SelectClient").press("&Select");
-    if (std::string(name) == "a list closed first") script.on("PostMonthlyDrafts").press("Close");
+    if (std::string(name) == "a client chosen first") script.on("SelectClient").press(select_client::Select);
+    if (std::string(name) == "a list closed first") script.on("PostMonthlyDrafts").press(win::PostMonthlyDrafts::Close);
     call(script, "PostChecks");
     EXPECT_EQ(rows({"FirstName", "CheckID"}), Rows{});
   }
@@ -91,7 +99,7 @@ TEST_F(CheckForm, TheClientChosenFillsTheCheckAndAListClosedWithoutAChoiceChange
     Script script;
     script.on("PostChecks").press(checksList::Change).press(checksList::Close);
     script.on("UpdateChecks").press(checkForm::SelectClient).press(checkForm::OK);
-    script.on("SelectClient").press("Close");
+    script.on("SelectClient").press(select_client::Close);
     call(script, "PostChecks");
     EXPECT_EQ(rows({"FirstName", "Amount", "Transit"}), Rows{"Kept|10.00|071000013"});
   }
@@ -102,11 +110,11 @@ TEST_F(CheckForm, TheClientChosenFillsTheCheckAndAListClosedWithoutAChoiceChange
     script.on("UpdateChecks")
         .press(checkForm::SelectClient)
         .check([](ui::Window& w) {
-          EXPECT_EQ(shown(w, "CHE:FirstName"), "Nina");
-          EXPECT_EQ(shown(w, "CHE:City"), "Rancho Santa Ma");
+          EXPECT_EQ(shown(w, checkForm::CHE_FirstName), "Nina");
+          EXPECT_EQ(shown(w, checkForm::CHE_City), "Rancho Santa Ma");
         })
         .press(checkForm::OK);
-    script.on("SelectClient").press("&Select");
+    script.on("SelectClient").press(select_client::Select);
     call(script, "PostChecks");
     EXPECT_EQ(rows({"FirstName", "LastName", "CheckName", "City", "Zip", "CompanyName", "Phone", "Transit",
                     "AccountNumber", "CheckNumber", "Amount", "MonthlyAmount", "X1", "X2", "PayTo"}),
@@ -121,12 +129,15 @@ TEST_F(CheckForm, ACheckFoundByTheSearchShowsItsBankNumbers) {
   addChecks({{.first = "Ann", .id = 1}, {.first = "Bob", .id = 2, .transit = "122000661", .account = "4455667788"}});
   std::string transit, account;
   Script script;
-  script.on("SearchChecks").type("CHE:FirstName", "Bob").press("&Begin Search").press("&Edit This");
-  script.on("S_QBE_RSC/P14$WINDOW").press("&Edit");
+  script.on("SearchChecks")
+      .type(search_checks::CHE_FirstName, "Bob")
+      .press(search_checks::BeginSearch)
+      .press(search_checks::SearchType);
+  script.on("S_QBE_RSC/P14$WINDOW").press(win::S_QBE_RSC::P14_WINDOW::Edit);
   script.on("UpdateChecks")
       .check([&](ui::Window& w) {
-        transit = shown(w, "CHE:Transit");
-        account = shown(w, "CHE:AccountNumber");
+        transit = shown(w, checkForm::CHE_Transit);
+        account = shown(w, checkForm::CHE_AccountNumber);
       })
       .press(checkForm::Cancel);
   call(script, "SearchChecks", Request::Search);
@@ -140,12 +151,22 @@ TEST_F(CheckForm, AnEmptyClientListSelectsNothingAndTheCheckKeepsItsValues) {
   addChecks({{.first = "Kept", .amount = "10.00", .id = 1}});
   struct Case {
     const char* list;
-    int button;
-    bool nameWithoutDraft;  // names on file, none a draft client
+    int button, select, close;
+    bool nameWithoutDraft = false;  // names on file, none a draft client
   };
-  const Case cases[] = {{"SelectClient", checkForm::SelectClient, false},
-                        {"PostMonthlyDrafts", checkForm::PostMonthlyDraft, false},
-                        {"PostMonthlyDrafts", checkForm::PostMonthlyDraft, true}};
+  const Case cases[] = {{.list = "SelectClient",
+                         .button = checkForm::SelectClient,
+                         .select = win::SelectClient::Select,
+                         .close = win::SelectClient::Close},
+                        {.list = "PostMonthlyDrafts",
+                         .button = checkForm::PostMonthlyDraft,
+                         .select = win::PostMonthlyDrafts::Select,
+                         .close = win::PostMonthlyDrafts::Close},
+                        {.list = "PostMonthlyDrafts",
+                         .button = checkForm::PostMonthlyDraft,
+                         .select = win::PostMonthlyDrafts::Select,
+                         .close = win::PostMonthlyDrafts::Close,
+                         .nameWithoutDraft = true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.list) + (c.nameWithoutDraft ? " with names" : ""));
     if (c.nameWithoutDraft) addRecords(MAIL, std::vector<int>{1}, [](int) { MAIL.FirstName = "Otto"; });
@@ -154,9 +175,9 @@ TEST_F(CheckForm, AnEmptyClientListSelectsNothingAndTheCheckKeepsItsValues) {
     script.on("PostChecks").press(checksList::Change).press(checksList::Close);
     script.on("UpdateChecks").press(c.button).press(checkForm::OK);
     script.on(c.list)
-        .check([&](ui::Window& w) { selectOff = w.propertyInt(w.find("?Select"), ui::PropDisabled) != 0; })
+        .check([&](ui::Window& w) { selectOff = w.propertyInt(c.select, ui::PropDisabled) != 0; })
         .key(0, ui::KeyEnter)
-        .press("Close");
+        .press(c.close);
     call(script, "PostChecks");
     EXPECT_TRUE(selectOff);
     EXPECT_EQ(rows({"FirstName", "Amount", "Transit"}), Rows{"Kept|10.00|071000013"});
@@ -179,9 +200,9 @@ TEST_F(CheckForm, TheAmountEntryFillsPayExactlyOnlyWhenTheUserAcceptsIt) {
   Script script;
   script.on("PostChecks").press(checksList::Change).press(checksList::Close);
   script.on("UpdateChecks")
-      .type("CHE:MonthlyAmount", "50")
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "CHE:Amount"), "$****50.00"); })
-      .type("CHE:Amount", "45.25")
+      .type(checkForm::CHE_MonthlyAmount, "50")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, checkForm::CHE_Amount), "$****50.00"); })
+      .type(checkForm::CHE_Amount, "45.25")
       .press(checkForm::OK);
   call(script, "PostChecks");
   EXPECT_EQ(rows({"Amount", "MonthlyAmount", "CkSign", "ANSign"}), Rows{"45.25|50.00|C|A"});
@@ -206,7 +227,7 @@ TEST_F(CheckForm, AnotherStationsChangeIsToldAndNeitherChangeIsLost) {
   Script script;
   script.on("PostChecks").press(checksList::Change).press(checksList::Close);
   script.on("UpdateChecks")
-      .type("CHE:CheckMemo", "March order")
+      .type(checkForm::CHE_CheckMemo, "March order")
       .check([](ui::Window&) {
         ChecksFile station;
         ASSERT_EQ(station.open(), 0);
@@ -218,8 +239,8 @@ TEST_F(CheckForm, AnotherStationsChangeIsToldAndNeitherChangeIsLost) {
       .press(checkForm::OK)
       .answerMessage(ui::ButtonOk, "changed by another station")
       .check([](ui::Window& w) {
-        EXPECT_EQ(shown(w, "CHE:Amount"), "$****12.00");
-        EXPECT_EQ(shown(w, "CHE:CheckMemo"), "March order");
+        EXPECT_EQ(shown(w, checkForm::CHE_Amount), "$****12.00");
+        EXPECT_EQ(shown(w, checkForm::CHE_CheckMemo), "March order");
       })
       .press(checkForm::OK);
   call(script, "PostChecks");

@@ -536,18 +536,7 @@ TEST_F(PrintToPdf, ANewUsersDefinitionHoldsEachFaceAndACardDefinitionIsRefused) 
 // alone, as a new user meets the windows (the default definition, the
 // default buttons).
 TEST_F(PrintToPdf, PostedAndPrintedDraftsAreNeitherListedNorTotalledNorPrintedWithTheChecks) {
-  addRecords(MAIL, std::vector<int>{1}, [](int) {
-    MAIL.FirstName = "Nina";
-    MAIL.LastName = "Smith";
-    MAIL.CkeckName = "Nina Smith";
-    MAIL.Transit = "071000013";
-    MAIL.AccountNumber = "98765";
-    MAIL.CheckNumber = "1001";
-    MAIL.Amount.setText("40.00");
-    MAIL.MonthlyAmount.setText("40.00");
-    MAIL.DraftDay.setText("5");
-    MAIL.Tab5 = "12";
-  });
+  addDraftClient();
   addRecords(CHECKS, std::vector<int>{1}, [](int) {
     CHECKS.FirstName = "Bert";
     CHECKS.LastName = "Berg";

@@ -25,11 +25,33 @@
 #include "platform/ui/window.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/program_process.h"
+#include "windows/BrowseDynaLbls.h"
+#include "windows/BrowseMAIL.h"
+#include "windows/Export.h"
+#include "windows/Import.h"
+#include "windows/ImportWindow.h"
+#include "windows/InvoiceBrowse.h"
+#include "windows/PostChecks.h"
+#include "windows/SelectClient.h"
+#include "windows/SelectCompany.h"
+#include "windows/UpdateChecks.h"
+#include "windows/UpdateMAIL.h"
+#include "windows/UpdateOrders.h"
 
 namespace tolve::testing {
 namespace {
 
 using namespace std::chrono_literals;
+
+namespace browse_mail = win::BrowseMAIL;
+namespace exporting = win::Export;
+namespace importing = win::Import;
+namespace import_window = win::ImportWindow;
+namespace invoice_browse = win::InvoiceBrowse;
+namespace order_form = win::UpdateOrders;
+namespace post_checks = win::PostChecks;
+namespace update_checks = win::UpdateChecks;
+namespace update_mail = win::UpdateMAIL;
 
 class Walk : public DesktopTest {
  protected:
@@ -147,12 +169,11 @@ class Walk : public DesktopTest {
   // A left click into a control, a little inside its top left corner (where
   // an entry takes the caret and a button or box the click), or at `offset`
   // from its corner.
-  void press(const Shown& s, std::string_view use, std::optional<QPoint> offset = {}) {
+  void press(const Shown& s, int n, std::optional<QPoint> offset = {}) {
     if (HasFailure()) return;
-    ASSERT_TRUE(s.structure) << use;
+    ASSERT_TRUE(s.structure) << n;
     const ui::Window& w = *s.structure;
-    const int n = w.find(use);
-    ASSERT_NE(n, 0) << "no control " << use;
+    ASSERT_TRUE(w.control(n)) << "no control " << n;
     const long width = w.hasProperty(n, ui::PropWidth) ? w.propertyInt(n, ui::PropWidth) : 0;
     const long height = w.hasProperty(n, ui::PropHeight) ? w.propertyInt(n, ui::PropHeight) : 0;
     const QRect r = s.du.toPixels(static_cast<int>(w.propertyInt(n, ui::PropXPos)),
@@ -164,8 +185,8 @@ class Walk : public DesktopTest {
     std::this_thread::sleep_for(150ms);
   }
   // Clicks into an entry and types over what it holds.
-  void fill(const Shown& s, std::string_view use, const std::string& text) {
-    press(s, use);
+  void fill(const Shown& s, int control, const std::string& text) {
+    press(s, control);
     keys("ctrl+a");
     typeText(text);
   }
@@ -245,34 +266,38 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
     keys("n");
     Shown list = await("Names And Information", "BrowseMAIL");
     // One with every field at its full width, each entry clicked into.
-    press(list, "?Insert");
+    press(list, browse_mail::Insert);
     Shown form = await("Names & Information", "UpdateMAIL");
-    for (const auto& [field, value] : full) fill(form, "MAI:" + field, value);
-    press(form, "?OK");
+    for (const auto& [field, value] : full) {
+      SCOPED_TRACE(field);
+      fill(form, form.structure->find("MAI:" + field), value);
+    }
+    press(form, update_mail::OK);
     ASSERT_TRUE(windowGone("Names & Information"));
     // One whose last name is typed too long, going on with Tab as a user does.
     list = await("Names And Information", "BrowseMAIL");
-    press(list, "?Insert");
+    press(list, browse_mail::Insert);
     form = await("Names & Information", "UpdateMAIL");
-    press(form, "MAI:FirstName");
+    press(form, update_mail::MAI_FirstName);
     for (const char* typed : {"Jan", "Jablonski-Meyers", "Tulsa Tiles", "55 Pine Road", "Tulsa", "OK", "74103"}) {
       typeText(typed);
       keys("Tab");
     }
-    press(form, "?OK");
+    press(form, update_mail::OK);
     ASSERT_TRUE(windowGone("Names & Information"));
     // A client for the checks.
     list = await("Names And Information", "BrowseMAIL");
-    press(list, "?Insert");
+    press(list, browse_mail::Insert);
     form = await("Names & Information", "UpdateMAIL");
-    const std::pair<const char*, const char*> mia[] = {{"FirstName", "Mia"}, {"LastName", "Lopez"},
-                                                       {"City", "Peoria"},   {"State", "IL"},
-                                                       {"Zip", "61602"},     {"CompanyName", "Lopez Bakery"}};
-    for (const auto& [field, value] : mia) fill(form, std::string("MAI:") + field, value);
-    press(form, "?OK");
+    const std::pair<int, const char*> mia[] = {
+        {update_mail::MAI_FirstName, "Mia"}, {update_mail::MAI_LastName, "Lopez"},
+        {update_mail::MAI_City, "Peoria"},   {update_mail::MAI_State, "IL"},
+        {update_mail::MAI_Zip, "61602"},     {update_mail::MAI_CompanyName, "Lopez Bakery"}};
+    for (const auto& [field, value] : mia) fill(form, field, value);
+    press(form, update_mail::OK);
     ASSERT_TRUE(windowGone("Names & Information"));
     list = await("Names And Information", "BrowseMAIL");
-    press(list, "?Close");
+    press(list, browse_mail::Close);
     ASSERT_TRUE(windowGone("Names And Information"));
   }
 
@@ -289,37 +314,38 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
       const char* number;
     };
     for (const Entered& e : {Entered{"Mia", "Lopez", "12.50", "1001"}, Entered{"Bo", "Reed", "7.25", "1002"}}) {
-      press(list, "?Insert");
+      press(list, post_checks::Insert);
       Shown check = await("Enter Check Information", "UpdateChecks");
-      fill(check, "CHE:FirstName", e.first);
-      fill(check, "CHE:LastName", e.last);
-      fill(check, "CHE:CheckName", std::string(e.first) + " " + e.last);  // the account holder, printed on it
-      fill(check, "CHE:Amount", e.amount);
-      fill(check, "CHE:Transit", "071000013");
-      fill(check, "CHE:AccountNumber", "123456");
-      fill(check, "CHE:CheckNumber", e.number);
-      press(check, "?OK");
+      fill(check, update_checks::CHE_FirstName, e.first);
+      fill(check, update_checks::CHE_LastName, e.last);
+      fill(check, update_checks::CHE_CheckName,
+           std::string(e.first) + " " + e.last);  // the account holder, printed on it
+      fill(check, update_checks::CHE_Amount, e.amount);
+      fill(check, update_checks::CHE_Transit, "071000013");
+      fill(check, update_checks::CHE_AccountNumber, "123456");
+      fill(check, update_checks::CHE_CheckNumber, e.number);
+      press(check, update_checks::OK);
       ASSERT_TRUE(windowGone("Enter Check Information")) << e.first;
       list = await("Post Checks To Print", "PostChecks");
     }
     // The third: a client chosen from the list, then cancelled without saving.
-    press(list, "?Insert");
+    press(list, post_checks::Insert);
     Shown third = await("Enter Check Information", "UpdateChecks");
-    press(third, "?SelectClient");
+    press(third, update_checks::SelectClient);
     Shown clients = await("Client Names And Information", "SelectClient");
-    press(clients, "?Select");
+    press(clients, win::SelectClient::Select);
     ASSERT_TRUE(windowGone("Client Names And Information"));
     third = await("Enter Check Information", "UpdateChecks");
-    press(third, "?Cancel");
+    press(third, update_checks::Cancel);
     answer("Update Cancelled", "alt+n");
     ASSERT_TRUE(windowGone("Enter Check Information"));
     list = await("Post Checks To Print", "PostChecks");
-    press(list, "?TagAll");
-    press(list, "?PrintTagged");
+    press(list, post_checks::TagAll);
+    press(list, post_checks::PrintTagged);
     // A new user's first print: the definition the window opens on, which
     // holds a check.
     Shown definitions = await("Available Label Definitions...", "BrowseDynaLbls");
-    press(definitions, "?Print");
+    press(definitions, win::BrowseDynaLbls::Print);
     // The print dialog, titled as every report's is.
     const std::string destination = windowTitled("Print");
     ASSERT_FALSE(destination.empty()) << "no printer dialog";
@@ -328,7 +354,7 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
     keys("Return");
     answer("Preview", "alt+n");
     list = await("Post Checks To Print", "PostChecks");
-    press(list, "?Close");
+    press(list, post_checks::Close);
     ASSERT_TRUE(windowGone("Post Checks To Print"));
   }
 
@@ -339,19 +365,20 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
     keys("i");
     keys("Return");
     Shown sender = await("Select Company Name For Return Address", "SelectCompany");
-    press(sender, "?Select");  // no company yet: invoices without a sender
+    press(sender, win::SelectCompany::Select);  // no company yet: invoices without a sender
     Shown invoices = await("Browse Invoice Records", "InvoiceBrowse");
-    press(invoices, "?Insert");
+    press(invoices, invoice_browse::Insert);
     Shown order = await("Invoice", "UpdateOrders");
-    const std::pair<const char*, const char*> typed[] = {
-        {"ORD:FirstName", "Mia"}, {"ORD:LastName", "Lopez"}, {"ORD:ItemNo1", "W-1"}, {"ORD:Disc1", "Widget"},
-        {"ORD:Q1", "2"},          {"ORD:P1", "10.00"},       {"ORD:ItemNo2", "G-2"}, {"ORD:Disc2", "Gadget"},
-        {"ORD:Q2", "1"},          {"ORD:P2", "4.50"}};
+    const std::pair<int, const char*> typed[] = {
+        {order_form::ORD_FirstName, "Mia"}, {order_form::ORD_LastName, "Lopez"}, {order_form::ORD_ItemNo1, "W-1"},
+        {order_form::ORD_Disc1, "Widget"},  {order_form::ORD_Q1, "2"},           {order_form::ORD_P1, "10.00"},
+        {order_form::ORD_ItemNo2, "G-2"},   {order_form::ORD_Disc2, "Gadget"},   {order_form::ORD_Q2, "1"},
+        {order_form::ORD_P2, "4.50"}};
     for (const auto& [use, value] : typed) fill(order, use, value);
-    press(order, "?OK");
+    press(order, order_form::OK);
     ASSERT_TRUE(windowGone("Invoice"));
     invoices = await("Browse Invoice Records", "InvoiceBrowse");
-    press(invoices, "?Close");
+    press(invoices, invoice_browse::Close);
     ASSERT_TRUE(windowGone("Browse Invoice Records"));
   }
 
@@ -363,14 +390,14 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
     keys("i");
     keys("Return");
     Shown panel = await("Import/Export", "ImportWindow");
-    press(panel, "?ExportClients");
+    press(panel, import_window::ExportClients);
     Shown chooser = await("Choose Fields for Export...", "Export");
     // Every field: the first row (under the list's heading), then Shift+End.
-    press(chooser, "?AllFields", QPoint(8, chooser.du.charHeight() * 3 / 2));
+    press(chooser, exporting::AllFields, QPoint(8, chooser.du.charHeight() * 3 / 2));
     keys("shift+End");
-    press(chooser, "?AddButton");
-    press(chooser, "LOC:Heading");
-    press(chooser, "?OkButton");
+    press(chooser, exporting::AddButton);
+    press(chooser, exporting::LOC_Heading);
+    press(chooser, exporting::OkButton);
     const std::string save = windowTitled("Export File");
     ASSERT_FALSE(save.empty()) << "no file dialog";
     tool({"xdotool", "windowactivate", "--sync", save});
@@ -379,18 +406,18 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
     keys("Return");
     answer("Export Finished", "Return");
     panel = await("Import/Export", "ImportWindow");
-    press(panel, "?ImportClients");
+    press(panel, import_window::ImportClients);
     const std::string open = windowTitled("Import File");
     ASSERT_FALSE(open.empty()) << "no file dialog";
     tool({"xdotool", "windowactivate", "--sync", open});
     typeText(csv);
     keys("Return");
     Shown assign = await("Assign fields for Import...", "Import");
-    press(assign, "?AutoButton");
-    press(assign, "?OkButton");
+    press(assign, importing::AutoButton);
+    press(assign, importing::OkButton);
     answer("Import Finished", "Return");
     panel = await("Import/Export", "ImportWindow");
-    press(panel, "?Close");
+    press(panel, import_window::Close);
   }
   ASSERT_TRUE(exitProgram()) << "the program did not end cleanly";
 

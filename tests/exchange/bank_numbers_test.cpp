@@ -78,7 +78,10 @@ TEST_F(BankNumbers, NoneIsStoredInClearThroughImportsWritesAndDeletes) {
                                   std::string(kOtherRouting) + "\",\"" + kOtherAccount + "\"\r\n");
   {
     Script script;
-    script.on("ImportCheck").press("Au&to").press("&OK").answerMessage(ui::ButtonOk, "1 record was imported");
+    script.on("ImportCheck")
+        .press(imp::AutoButton)
+        .press(imp::OkButton)
+        .answerMessage(ui::ButtonOk, "1 record was imported");
     script.on("").answerFile(checks);
     call(script, "ImportCheck");
   }
@@ -112,13 +115,13 @@ TEST_F(BankNumbers, TheExportWritesThemInClearAndTheImportSealsThem) {
     Script script;
     script.on("Export")
         .selectRow(exp::AllFields, 1)
-        .press("&Add ->")  // MAI:FirstName
+        .press(exp::AddButton)  // MAI:FirstName
         .selectRow(exp::AllFields, 25)
-        .press("&Add ->")  // MAI:Transit
+        .press(exp::AddButton)  // MAI:Transit
         .selectRow(exp::AllFields, 26)
-        .press("&Add ->")  // MAI:AccountNumber
+        .press(exp::AddButton)  // MAI:AccountNumber
         .press(exp::LOC_Heading)
-        .press("&OK")
+        .press(exp::OkButton)
         .answerFile(out)
         .answerMessage(ui::ButtonOk, "1 record was exported");
     call(script, "Export");
@@ -127,7 +130,10 @@ TEST_F(BankNumbers, TheExportWritesThemInClearAndTheImportSealsThem) {
                                kRouting + "\",\"" + kAccount + "\"\r\n");
   {
     Script script;
-    script.on("Import").press("Au&to").press("&OK").answerMessage(ui::ButtonOk, "1 record was imported");
+    script.on("Import")
+        .press(imp::AutoButton)
+        .press(imp::OkButton)
+        .answerMessage(ui::ButtonOk, "1 record was imported");
     script.on("").answerFile(out);
     call(script, "Import");
   }

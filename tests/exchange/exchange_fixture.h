@@ -86,7 +86,7 @@ inline std::string shownText(ui::Window& w, int control) {
 
 // The picture window's answer.
 inline void answerPicture(Script& script, const std::string& picture) {
-  script.on(kPictureWindow).type(win::S_IMPEXP_RSC::LOC_Picture, picture).press("&OK");
+  script.on(kPictureWindow).type(win::S_IMPEXP_RSC::LOC_Picture, picture).press(win::S_IMPEXP_RSC::OkButton);
 }
 
 }  // namespace tolve::testing

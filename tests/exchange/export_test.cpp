@@ -6,6 +6,7 @@
 #include "exchange_fixture.h"
 #include "platform/ui/keys.h"
 #include "platform/values/date.h"
+#include "windows/ProgressWindow.h"
 
 namespace tolve::testing {
 namespace {
@@ -39,9 +40,9 @@ TEST_F(ExportTest, FieldsChosenMovedAndRepicturedWithTheMarkingKeysThenWrittenWi
   std::string kindOfText, kindOfDate;
   script.on("Export")
       .selectRow(exp::AllFields, 2)
-      .press("&Add ->")  // MAI:LastName
+      .press(exp::AddButton)  // MAI:LastName
       .selectRow(exp::AllFields, 1)
-      .press("&Add ->")               // MAI:FirstName alone (a click marks one)
+      .press(exp::AddButton)          // MAI:FirstName alone (a click marks one)
       .selectRow(exp::AllFields, 19)  // MAI:CheckDate ...
       .key(exp::AllFields, KeyShift | ui::KeyDown)
       .key(exp::AllFields, KeyShift | ui::KeyDown)  // ... to MAI:MonthlyDraft
@@ -50,14 +51,14 @@ TEST_F(ExportTest, FieldsChosenMovedAndRepicturedWithTheMarkingKeysThenWrittenWi
         for (const std::string& r : listRows(w, exp::AllFields))
           if (r[0] == '*') allMarks.push_back(r);
       })
-      .press("&Add ->")
-      .press("&Add ->")  // the same fields again: no second entry
+      .press(exp::AddButton)
+      .press(exp::AddButton)  // the same fields again: no second entry
       .check([&](ui::Window& w) { chosen = listRows(w, exp::ExportFields); })
       .selectRow(exp::ExportFields, 2)
-      .press("Shift &Up")
-      .press("Shift &Up")  // first already: nothing
+      .press(exp::ShiftUp)
+      .press(exp::ShiftUp)  // first already: nothing
       .selectRow(exp::ExportFields, 4)
-      .press("&Picture")
+      .press(exp::PictureButton)
       .check([&](ui::Window& w) { kindOfText = shownText(w, exp::LOC_PictureKind); })
       .selectRow(exp::ExportFields, 3)
       .check([&](ui::Window& w) {
@@ -65,7 +66,7 @@ TEST_F(ExportTest, FieldsChosenMovedAndRepicturedWithTheMarkingKeysThenWrittenWi
         chosenAfter = listRows(w, exp::ExportFields);
       })
       .press(exp::LOC_Heading)
-      .press("&OK")
+      .press(exp::OkButton)
       .answerFile(out)
       .answerMessage(ui::ButtonOk, "2 records were exported to " + out + ".");  // the heading not counted
   answerPicture(script, "@s20");                                                // the amount written as text
@@ -137,8 +138,8 @@ TEST_F(ExportTest, TheTaggedRecordsWhenTheSetHoldsAnyElseEveryOne) {
     Script script;
     script.on(c.procedure)
         .selectRow(exp::AllFields, 1)
-        .press("&Add ->")
-        .press("&OK")
+        .press(exp::AddButton)
+        .press(exp::OkButton)
         .answerFile(out)
         .answerMessage(ui::ButtonOk, std::string(c.told) + " exported to " + out + ".");
     call(script, c.procedure);
@@ -152,22 +153,22 @@ TEST_F(ExportTest, NoFieldChosenIsToldAndRemoveTakesTheMarkedOnes) {
   Script script;
   Rows left;
   script.on("Export")
-      .press("&OK")
+      .press(exp::OkButton)
       .answerMessage(ui::ButtonOk, "You must select one or more fields to export.")
-      .press("&Picture")  // nothing highlighted: nothing asked
+      .press(exp::PictureButton)  // nothing highlighted: nothing asked
       .selectRow(exp::AllFields, 1)
-      .press("&Add ->")
+      .press(exp::AddButton)
       .selectRow(exp::AllFields, 3)
-      .press("&Add ->")
+      .press(exp::AddButton)
       .selectRow(exp::AllFields, 5)
-      .press("&Add ->")
+      .press(exp::AddButton)
       .selectRow(exp::ExportFields, 1)  // the first alone
       .key(exp::ExportFields, KeyShift | ui::KeyDown)
       .key(exp::ExportFields, KeyShift | ui::KeyDown)               // the first to the third
       .key(exp::ExportFields, ui::KeyCtrl | ui::KeyMouseLeftClick)  // but the third
-      .press("&Remove")
+      .press(exp::RemoveButton)
       .check([&](ui::Window& w) { left = listRows(w, exp::ExportFields); })
-      .press("&Cancel");
+      .press(exp::CancelButton);
   call(script, "Export");
   EXPECT_EQ(response(), Response::Cancelled);
   ASSERT_GE(script.messages().size(), 1u);
@@ -192,8 +193,8 @@ TEST_F(ExportTest, CancelKeepsTheLinesWrittenAndAFailedWriteKeepsTheEarlierFile)
     script.on("Export")
         .selectRow(exp::AllFields, 1)
         .key(exp::AllFields, ui::KeyCtrl | KeyShift | ui::KeyEnd)
-        .press("&Add ->")
-        .press("&OK")
+        .press(exp::AddButton)
+        .press(exp::OkButton)
         .answerFile(earlier)
         .answerMessage(ui::ButtonOk, "The lines could not be written, so nothing was exported.");
     script.on("Export/Progress").wait(1).answerMessage(ui::ButtonAbort, "Error #47 - Invalid Record Declaration");
@@ -207,11 +208,11 @@ TEST_F(ExportTest, CancelKeepsTheLinesWrittenAndAFailedWriteKeepsTheEarlierFile)
     Script script;
     script.on("Export")
         .selectRow(exp::AllFields, 1)
-        .press("&Add ->")
-        .press("&OK")
+        .press(exp::AddButton)
+        .press(exp::OkButton)
         .answerFile(earlier)
         .answerMessage(ui::ButtonOk, "The export was cancelled: ");
-    script.on("Export/Progress").wait(20).press("Cancel");
+    script.on("Export/Progress").wait(20).press(win::ProgressWindow::Progress_Cancel);
     call(script, "Export");
     EXPECT_EQ(response(), Response::Completed);
     const std::string lines = readFile(earlier);

@@ -7,13 +7,14 @@
 #include "exchange_fixture.h"
 #include "platform/values/date.h"
 #include "tests/support/disk_syncs.h"
+#include "windows/ProgressWindow.h"
 
 namespace tolve::testing {
 namespace {
 
 // Assigns column `column` to target `target` (rows of the two lists).
 WindowScript& assign(WindowScript& w, int column, int target) {
-  return w.selectRow(imp::ColumnList, column).selectRow(imp::TargetList, target).press("&Assign");
+  return w.selectRow(imp::ColumnList, column).selectRow(imp::TargetList, target).press(imp::AssignButton);
 }
 
 // Targets of the names import by their place in its list.
@@ -57,21 +58,21 @@ TEST_F(ImportTest, ColumnsByHandNumbersAndDatesWithAndWithoutTheirPicture) {
     assign(w, 4, kDate);
     assign(w, 5, kMonthlyAmount);
     assign(w, 5, kX1);  // one column, two fields
-    if (c.datePicture) w.selectRow(imp::ColumnList, 4).press("&Picture");
+    if (c.datePicture) w.selectRow(imp::ColumnList, 4).press(imp::PictureButton);
     w.check([&](ui::Window& win) {
        targets = {cell(win, imp::TargetList, kFirstName, 3),
                   cell(win, imp::TargetList, kDate, 2) + cell(win, imp::TargetList, kDate, 3)};
      })
-        .press("&Next")
+        .press(imp::NextButton)
         .check([&](ui::Window& win) {
           second = listRows(win, imp::ColumnList);
           lineShown = shownText(win, imp::LOC_LineShown);
           autoOff = win.propertyInt(imp::AutoButton, ui::PropDisabled) != 0;
         })
-        .press("&Next")
-        .press("&Next")  // past the last line
+        .press(imp::NextButton)
+        .press(imp::NextButton)  // past the last line
         .check([&](ui::Window& win) { nextOff = win.propertyInt(imp::NextButton, ui::PropDisabled) != 0; })
-        .press("&OK")
+        .press(imp::OkButton)
         .answerMessage(ui::ButtonOk, "3 records were imported from " + file + " into the names list.");
     if (c.datePicture) answerPicture(script, "@D1");
     script.on("").answerFile(file);
@@ -111,13 +112,13 @@ TEST_F(ImportTest, AutoMatchesAHeadingLineAndTurnsTheStripSwitchOn) {
     std::string strip;
     auto& w = script.on("Import");
     if (c.autoAssign) {
-      w.press("Au&to");
+      w.press(imp::AutoButton);
     } else {
       assign(w, 1, kFirstName);
       assign(w, 3, kCity);
     }
     w.check([&](ui::Window& win) { strip = win.isChecked(imp::LOC_Strip) ? "on" : "off"; })
-        .press("&OK")
+        .press(imp::OkButton)
         .answerMessage(ui::ButtonOk, (c.autoAssign ? "1 record was" : "2 records were") +
                                          std::string(" imported from ") + file + " into the names list.");
     script.on("").answerFile(file);
@@ -155,7 +156,7 @@ TEST_F(ImportTest, ARepeatedCheckIdStopsTheRunNamingTheLineAndKeepsNothing) {
   auto& w = script.on("ImportCheck");
   assign(w, 1, kCheckFirstName);
   assign(w, 2, kCheckID);
-  w.press("&OK");
+  w.press(imp::OkButton);
   script.on("ImportCheck/Progress").wait(1).answerMessage(ui::ButtonOk);
   script.on("").answerFile(file);
   call(script, "ImportCheck");
@@ -182,7 +183,7 @@ TEST_F(ImportTest, EachLineStartsFromAClearedRecord) {
   CHECKS.CheckID = Decimal(12);
   Script script;
   assign(script.on("ImportCheck"), 1, kCheckFirstName)
-      .press("&OK")
+      .press(imp::OkButton)
       .answerMessage(ui::ButtonOk, "2 records were imported from " + file + " into the checks.");
   script.on("").answerFile(file);
   call(script, "ImportCheck");
@@ -209,9 +210,9 @@ TEST_F(ImportTest, NothingAssignedAnEmptyOrBinaryFileAndACancelledDialog) {
   {
     Script script;
     script.on("Import")
-        .press("&OK")
+        .press(imp::OkButton)
         .answerMessage(ui::ButtonOk, "You must select one or more fields to import.")
-        .press("&Cancel");
+        .press(imp::CancelButton);
     script.on("").answerFile(file);
     call(script, "Import");
     EXPECT_EQ(response(), Response::Cancelled);
@@ -253,7 +254,7 @@ TEST_F(ImportTest, RejectedLinesAreListedAndNothingIsImported) {
     assign(w, 3, kCheckDate);
     assign(w, 4, kAmount);
     assign(w, 5, kDate);
-    w.selectRow(imp::ColumnList, 5).press("&Picture").press("&OK").answerMessage(ui::ButtonOk);
+    w.selectRow(imp::ColumnList, 5).press(imp::PictureButton).press(imp::OkButton).answerMessage(ui::ButtonOk);
     answerPicture(script, "@D1");
     script.on("").answerFile(file);
     call(script, "Import");
@@ -275,7 +276,10 @@ TEST_F(ImportTest, ABankNumberThatWouldBeCutOrATransitNumberThatFailsRejectsItsL
                                      "\"Di\",\"1002\",\"07100001\"\r\n"
                                      "\"Ed\",\"1003\",\"\"\r\n");
   Script script;
-  script.on("ImportCheck").press("Au&to").press("&OK").answerMessage(ui::ButtonOk, "lines were rejected");
+  script.on("ImportCheck")
+      .press(imp::AutoButton)
+      .press(imp::OkButton)
+      .answerMessage(ui::ButtonOk, "lines were rejected");
   script.on("").answerFile(file);
   call(script, "ImportCheck");
   ASSERT_EQ(script.messages().size(), 1u);
@@ -296,7 +300,7 @@ TEST_F(ImportTest, AFileAnotherStationHoldsIsToldAndNothingIsImported) {
   ASSERT_EQ(station.open(), 0);
   ASSERT_EQ(station.lock(1), 0);
   Script script;
-  assign(script.on("Import"), 1, kFirstName).press("&OK");
+  assign(script.on("Import"), 1, kFirstName).press(imp::OkButton);
   script.on("Import/Progress").wait(1).answerMessage(ui::ButtonOk);
   script.on("").answerFile(file);
   call(script, "Import");
@@ -317,7 +321,7 @@ TEST_F(ImportTest, AFullDiskKeepsNothingAndNamesTheNamesFile) {
   FullDisk disk;
   disk.fill("MAIL.TPS");
   Script script;
-  assign(script.on("Import"), 1, kFirstName).press("&OK");
+  assign(script.on("Import"), 1, kFirstName).press(imp::OkButton);
   script.on("Import/Progress").wait(1).answerMessage(ui::ButtonOk);
   script.on("").answerFile(file);
   call(script, "Import");
@@ -337,9 +341,9 @@ TEST_F(ImportTest, CancelKeepsNothing) {
   const std::string file = writeFile("in.csv", bytes);
   Script script;
   assign(script.on("Import"), 1, kFirstName)
-      .press("&OK")
+      .press(imp::OkButton)
       .answerMessage(ui::ButtonOk, "The import was cancelled: nothing was imported from " + file + ".");
-  script.on("Import/Progress").wait(5).press("Cancel");
+  script.on("Import/Progress").wait(5).press(win::ProgressWindow::Progress_Cancel);
   script.on("").answerFile(file);
   call(script, "Import");
   EXPECT_TRUE(names({"FirstName"}).empty());

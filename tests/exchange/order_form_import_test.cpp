@@ -17,6 +17,8 @@ namespace {
 
 using Fields = std::map<std::string, std::string>;
 
+namespace ctl = win::ProgressWindow;
+
 class OrderFormImportTest : public ExchangeTest {
  protected:
   // One record as the cart writes it: the 50 fields in order, each quoted
@@ -117,9 +119,8 @@ TEST_F(OrderFormImportTest, EachImportCopiesItsTableIntoClearedRecords) {
     Script script;
     script.on(name).check([&](ui::Window& w) {
       EXPECT_EQ(w.property(0, ui::PropText), "Processing Records");
-      EXPECT_EQ(w.property(win::ProgressWindow::Progress_UserString, ui::PropText), text);
-      EXPECT_EQ(text::trim(w.property(win::ProgressWindow::Progress_PctText, ui::PropText)),
-                std::to_string(percent) + "% Completed");
+      EXPECT_EQ(w.property(ctl::Progress_UserString, ui::PropText), text);
+      EXPECT_EQ(text::trim(w.property(ctl::Progress_PctText, ui::PropText)), std::to_string(percent) + "% Completed");
     });
     script.on("").answerMessage(ui::ButtonOk);
     call(script, name);
@@ -316,7 +317,7 @@ TEST_F(OrderFormImportTest, CancelAddsNothing) {
       .check([&](ui::Window& w) {
         for (int n : w.order()) texts += w.property(n, ui::PropText) + "|";
       })
-      .press("Cancel");
+      .press(ctl::Progress_Cancel);
   script.on("").answerMessage(ui::ButtonOk, "The import was cancelled: nothing was added to the names list.");
   call(script, "ImportVEKFormNames");
   EXPECT_NE(texts.find("% Completed"), std::string::npos) << texts;

@@ -59,17 +59,17 @@ TEST_F(OrderFormWindows, TheListShowsEveryLineInFileOrderAndOffersNoSelectWithou
         selectHidden = !w.isVisible(listing::Select);
         selectOff = w.propertyInt(listing::Select, ui::PropDisabled) != 0;
       })
-      .rightClickRow("?List", 1)
+      .rightClickRow(listing::List, 1)
       .answerPopup(0)
-      .doubleClickRow("?List", 2)  // presses "&Change"
-      .press("Help")
-      .press("Close");
+      .doubleClickRow(listing::List, 2)  // presses "&Change"
+      .press(listing::Help)
+      .press(listing::Close);
   script.on("UpdateVEKForm")
       .check([&](ui::Window& w) {
         title = w.property(0, ui::PropText);
         city = shownText(w, form::VEK_City);
       })
-      .press("Cancel");
+      .press(form::Cancel);
   call(script, "CheckASCII");
   EXPECT_EQ(rows, (Rows{"Zed|Young|1 Elm|Peoria|IL|61602|||", "Ann|Baker, Jr.||\"Old\" Salem|||||",
                         "Carl|Dunn|2 Oak|Boston|||||USA"}));
@@ -89,7 +89,7 @@ TEST_F(OrderFormWindows, TheBrandedPanelOpensTheListByName) {
   Rows rows;
   Script script;
   script.on("Corvane").press(win::Corvane::OrderForms).press(win::Corvane::Close);
-  script.on("CheckASCII").check([&](ui::Window& w) { rows = listRows(w, listing::List); }).press("Close");
+  script.on("CheckASCII").check([&](ui::Window& w) { rows = listRows(w, listing::List); }).press(listing::Close);
   call(script, "Corvane");
   EXPECT_EQ(rows.size(), 3u);
 }
@@ -102,12 +102,12 @@ TEST_F(OrderFormWindows, InSelectModeTheChosenRecordIsLeftInTheBufferWhileCtrlEn
       .check([&](ui::Window& w) {
         selectShown = w.isVisible(listing::Select) && w.propertyInt(listing::Select, ui::PropDisabled) == 0;
       })
-      .rightClickRow("?List", 1)
+      .rightClickRow(listing::List, 1)
       .answerPopup(0)
-      .selectRow("?List", 3)
-      .key("?List", ui::KeyCtrlEnter)
-      .doubleClickRow("?List", 2);  // presses "&Select"
-  script.on("UpdateVEKForm").press("Cancel");
+      .selectRow(listing::List, 3)
+      .key(listing::List, ui::KeyCtrlEnter)
+      .doubleClickRow(listing::List, 2);  // presses "&Select"
+  script.on("UpdateVEKForm").press(form::Cancel);
   call(script, "CheckASCII", Request::Select);
   EXPECT_TRUE(selectShown);
   EXPECT_EQ(popupText(script.popups()[0]), "&Insert|&Change|&Delete|-|&Select");
@@ -126,14 +126,14 @@ TEST_F(OrderFormWindows, AMissingFileOpensEmptyAndAnInsertAppendsOneFullLine) {
         changeOff = w.propertyInt(listing::Change, ui::PropDisabled) != 0;
         deleteOff = w.propertyInt(listing::Delete, ui::PropDisabled) != 0;
       })
-      .key("?List", ui::KeyInsert)
+      .key(listing::List, ui::KeyInsert)
       .check([&](ui::Window& w) { after = listRows(w, listing::List); })
-      .press("Close");
+      .press(listing::Close);
   script.on("UpdateVEKForm")
       .check([&](ui::Window& w) { title = w.property(0, ui::PropText); })
-      .type("VEK:FirstName", "Ann")
-      .type("VEK:City", "Salem")
-      .press("OK");
+      .type(form::VEK_FirstName, "Ann")
+      .type(form::VEK_City, "Salem")
+      .press(form::OK);
   call(script, "CheckASCII");
   EXPECT_TRUE(changeOff);
   EXPECT_TRUE(deleteOff);
@@ -151,25 +151,25 @@ TEST_F(OrderFormWindows, InsertChangeAndDeleteEachTouchOnlyTheirOwnLine) {
   Rows rows;
   Script script;
   script.on("CheckASCII")
-      .press("&Change")  // the first line, longer now and every field quoted
+      .press(listing::Change)  // the first line, longer now and every field quoted
       .check([&](ui::Window&) { afterChange = orders(); })
-      .press("&Insert")
+      .press(listing::Insert)
       .check([&](ui::Window&) { afterInsert = orders(); })
-      .selectRow("?List", 2)
-      .press("&Change")  // nothing changed: nothing written
-      .selectRow("?List", 2)
-      .key("?List", ui::KeyDelete)
+      .selectRow(listing::List, 2)
+      .press(listing::Change)  // nothing changed: nothing written
+      .selectRow(listing::List, 2)
+      .key(listing::List, ui::KeyDelete)
       .answerMessage(ui::ButtonOk, "Press OK to confirm")
       .check([&](ui::Window& w) { rows = listRows(w, listing::List); })
-      .press("Close");
-  script.on("UpdateVEKForm").type("VEK:City", "12\" Pine, Upper Peoria").press("OK");
+      .press(listing::Close);
+  script.on("UpdateVEKForm").type(form::VEK_City, "12\" Pine, Upper Peoria").press(form::OK);
   script.on("UpdateVEKForm")
-      .type("VEK:FirstName", "Dora")
+      .type(form::VEK_FirstName, "Dora")
       .selectTab(form::Sheet, 3)
-      .type("VEK:ProdChosen1", "Widget")
-      .type("VEK:Qty1", "2")
-      .press("OK");
-  script.on("UpdateVEKForm").press("OK");
+      .type(form::VEK_ProdChosen1, "Widget")
+      .type(form::VEK_Qty1, "2")
+      .press(form::OK);
+  script.on("UpdateVEKForm").press(form::OK);
   call(script, "CheckASCII");
   EXPECT_EQ(afterChange, changed + kQuoted + kBroken);
   EXPECT_EQ(afterInsert, changed + kQuoted + kBroken + added);
@@ -184,25 +184,25 @@ TEST_F(OrderFormWindows, CtrlQuoteRecallsTheLastCompletedRecordIntoTheFocusedEnt
   const std::string comment(60, 'c');
   std::string recalled;
   Script script;
-  script.on("CheckASCII").press("&Insert").press("&Insert").press("Close");
+  script.on("CheckASCII").press(listing::Insert).press(listing::Insert).press(listing::Close);
   script.on("UpdateVEKForm")
-      .type("VEK:FirstName", "Ann")
-      .type("VEK:LastName", "Baker")
+      .type(form::VEK_FirstName, "Ann")
+      .type(form::VEK_LastName, "Baker")
       .selectTab(form::Sheet, 3)
-      .type("VEK:Qty3", "4")
+      .type(form::VEK_Qty3, "4")
       .selectTab(form::Sheet, 5)
-      .type("VEK:Comment", comment)
-      .press("OK");
+      .type(form::VEK_Comment, comment)
+      .press(form::OK);
   script.on("UpdateVEKForm")
-      .type("VEK:FirstName", "Bob")
+      .type(form::VEK_FirstName, "Bob")
       .selectTab(form::Sheet, 3)
-      .focus("VEK:Qty3")
-      .key("VEK:Qty3", ui::KeyCtrlQuote)
+      .focus(form::VEK_Qty3)
+      .key(form::VEK_Qty3, ui::KeyCtrlQuote)
       .selectTab(form::Sheet, 5)
-      .focus("VEK:Comment")
-      .key("VEK:Comment", ui::KeyCtrlQuote)
+      .focus(form::VEK_Comment)
+      .key(form::VEK_Comment, ui::KeyCtrlQuote)
       .check([&](ui::Window& w) { recalled = shownText(w, form::VEK_Qty3) + "|" + shownText(w, form::VEK_Comment); })
-      .press("OK");
+      .press(form::OK);
   call(script, "CheckASCII");
   EXPECT_EQ(recalled, "4|" + comment);
   EXPECT_EQ(orders(), orderLine({{1, "Ann"}, {2, "Baker"}, {35, "4"}, {50, comment}}) +
@@ -220,18 +220,18 @@ TEST_F(OrderFormWindows, TheThumbGoesToEitherEndOnlyAndTheListPagesBackFromTheEn
   };
   Script script;
   script.on("CheckASCII")
-      .dragThumb("?List", 100)
+      .dragThumb(listing::List, 100)
       .check(highlighted)
-      .dragThumb("?List", 50)  // no stops: a middle position does nothing
+      .dragThumb(listing::List, 50)  // no stops: a middle position does nothing
       .check(highlighted)
-      .scroll("?List", ui::Event::PageUp)
-      .scroll("?List", ui::Event::PageUp)
-      .scroll("?List", ui::Event::ScrollUp)
+      .scroll(listing::List, ui::Event::PageUp)
+      .scroll(listing::List, ui::Event::PageUp)
+      .scroll(listing::List, ui::Event::ScrollUp)
       .check(highlighted)
       .check([&](ui::Window& w) { page = listRows(w, listing::List); })
-      .dragThumb("?List", 0)
+      .dragThumb(listing::List, 0)
       .check(highlighted)
-      .press("Close");
+      .press(listing::Close);
   call(script, "CheckASCII");
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[0], "Buyer40");
@@ -249,9 +249,9 @@ TEST_F(OrderFormWindows, TheThumbGoesToEitherEndOnlyAndTheListPagesBackFromTheEn
 TEST_F(OrderFormWindows, TheCloseBoxAsksNothingAndSavesNothing) {
   writeCart();
   Script script;
-  script.on("CheckASCII").press("&Change").press("&Insert").press("Close");
-  script.on("UpdateVEKForm").type("VEK:City", "Elsewhere").press("Help").close();
-  script.on("UpdateVEKForm").type("VEK:FirstName", "Nobody").close();
+  script.on("CheckASCII").press(listing::Change).press(listing::Insert).press(listing::Close);
+  script.on("UpdateVEKForm").type(form::VEK_City, "Elsewhere").press(form::Help).close();
+  script.on("UpdateVEKForm").type(form::VEK_FirstName, "Nobody").close();
   call(script, "CheckASCII");
   EXPECT_TRUE(script.messages().empty());
   EXPECT_EQ(helpCalls, 1);
@@ -275,13 +275,13 @@ TEST_F(OrderFormWindows, ARecordTheCartChangedMeanwhileIsWarnedAndNothingIsOverw
     SCOPED_TRACE(c.what);
     writeCart();
     Script script;
-    script.on("CheckASCII").selectRow("?List", 2).press("&Change").press("Close");
+    script.on("CheckASCII").selectRow(listing::List, 2).press(listing::Change).press(listing::Close);
     script.on("UpdateVEKForm")
-        .type("VEK:City", "Mine")
+        .type(form::VEK_City, "Mine")
         .check([&](ui::Window&) { writeOrders(c.file); })
-        .press("OK")
+        .press(form::OK)
         .answerMessage(ui::ButtonOk, "changed by another station")
-        .press("Cancel");
+        .press(form::Cancel);
     call(script, "CheckASCII");
     EXPECT_EQ(orders(), c.file);
   }
@@ -300,49 +300,55 @@ TEST_F(OrderFormWindows, ARowWhoseRecordTheCartMovedIsFoundAgainAndOneItRemovedI
   struct Case {
     const char* name;
     std::string cart;  // the file as the cart rewrote it
-    const char* button;
+    int button;
     Request request;
     std::string after;  // the file afterwards
     Rows listed;        // the list afterwards
     Response response;
   };
   const Case cases[] = {
-      {"a line before it removed, Delete",
-       bo + cy,
-       "&Delete",
-       Request::None,
-       boDeleted + cy,
-       {"Cy||||||||"},
-       Response::Cancelled},
-      {"a line put before it, Delete",
-       zed + al + bo + cy,
-       "&Delete",
-       Request::None,
-       zed + al + boDeleted + cy,
-       {"Zed||||||||", "Al||||||||", "Cy||||||||"},
-       Response::Cancelled},
-      {"a line before it removed, Change",
-       bo + cy,
-       "&Change",
-       Request::None,
-       bo + cy,
-       {"Bo||||||||", "Cy||||||||"},
-       Response::Cancelled},
-      {"a line before it removed, Select", bo + cy, "&Select", Request::Select, bo + cy, {}, Response::Completed},
-      {"removed, Delete",
-       al + cy,
-       "&Delete",
-       Request::None,
-       al + cy,
-       {"Al||||||||", "Cy||||||||"},
-       Response::Cancelled},
-      {"removed, Select",
-       zed + cy,
-       "&Select",
-       Request::Select,
-       zed + cy,
-       {"Zed||||||||", "Cy||||||||"},
-       Response::Cancelled},
+      {.name = "a line before it removed, Delete",
+       .cart = bo + cy,
+       .button = listing::Delete,
+       .request = Request::None,
+       .after = boDeleted + cy,
+       .listed = {"Cy||||||||"},
+       .response = Response::Cancelled},
+      {.name = "a line put before it, Delete",
+       .cart = zed + al + bo + cy,
+       .button = listing::Delete,
+       .request = Request::None,
+       .after = zed + al + boDeleted + cy,
+       .listed = {"Zed||||||||", "Al||||||||", "Cy||||||||"},
+       .response = Response::Cancelled},
+      {.name = "a line before it removed, Change",
+       .cart = bo + cy,
+       .button = listing::Change,
+       .request = Request::None,
+       .after = bo + cy,
+       .listed = {"Bo||||||||", "Cy||||||||"},
+       .response = Response::Cancelled},
+      {.name = "a line before it removed, Select",
+       .cart = bo + cy,
+       .button = listing::Select,
+       .request = Request::Select,
+       .after = bo + cy,
+       .listed = {},
+       .response = Response::Completed},
+      {.name = "removed, Delete",
+       .cart = al + cy,
+       .button = listing::Delete,
+       .request = Request::None,
+       .after = al + cy,
+       .listed = {"Al||||||||", "Cy||||||||"},
+       .response = Response::Cancelled},
+      {.name = "removed, Select",
+       .cart = zed + cy,
+       .button = listing::Select,
+       .request = Request::Select,
+       .after = zed + cy,
+       .listed = {"Zed||||||||", "Cy||||||||"},
+       .response = Response::Cancelled},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -351,27 +357,29 @@ TEST_F(OrderFormWindows, ARowWhoseRecordTheCartMovedIsFoundAgainAndOneItRemovedI
     Rows rows;
     std::string formFirst, highlighted;
     Script script;
-    auto& list =
-        script.on("CheckASCII").selectRow("?List", 2).check([&](ui::Window&) { writeOrders(c.cart); }).press(c.button);
+    auto& list = script.on("CheckASCII")
+                     .selectRow(listing::List, 2)
+                     .check([&](ui::Window&) { writeOrders(c.cart); })
+                     .press(c.button);
     if (gone)
       list.answerMessage(ui::ButtonOk, "The highlighted record is no longer in the file");
-    else if (std::string(c.button) == "&Delete")
+    else if (c.button == listing::Delete)
       list.answerMessage(ui::ButtonOk, "Press OK to confirm deletion");
     if (gone || c.request != Request::Select)
       list.check([&](ui::Window& w) {
             rows = listRows(w, listing::List);
             highlighted = cell(w, listing::List, static_cast<int>(w.propertyInt(listing::List, ui::PropSelected)), 1);
           })
-          .press("Close");
-    if (std::string(c.button) == "&Change")
+          .press(listing::Close);
+    if (c.button == listing::Change)
       script.on("UpdateVEKForm")
           .check([&](ui::Window& w) { formFirst = shownText(w, form::VEK_FirstName); })
-          .press("Cancel");
+          .press(form::Cancel);
     call(script, "CheckASCII", c.request);
     EXPECT_EQ(response(), c.response);
     EXPECT_EQ(orders(), c.after);
     EXPECT_EQ(rows, c.listed);
-    if (std::string(c.button) == "&Change") {
+    if (c.button == listing::Change) {
       EXPECT_EQ(formFirst, "Bo");
       EXPECT_EQ(highlighted, "Bo");  // the highlight stays on it
     }
@@ -391,12 +399,12 @@ TEST_F(OrderFormWindows, AnOrderThatOnlyLooksLikeTheHighlightedOneIsNotActedOn) 
   Rows rows;
   Script script;
   script.on("CheckASCII")
-      .selectRow("?List", 2)
+      .selectRow(listing::List, 2)
       .check([&](ui::Window&) { writeOrders(mine + repeat); })  // the repeat order now begins at the row's place
-      .press("&Delete")
+      .press(listing::Delete)
       .answerMessage(ui::ButtonOk, "Press OK to confirm deletion")
       .check([&](ui::Window& w) { rows = listRows(w, listing::List); })
-      .press("Close");
+      .press(listing::Close);
   call(script, "CheckASCII");
   EXPECT_EQ(orders(), std::string(mine.size() - 2, ' ') + "\r\n" + repeat);
   EXPECT_EQ(rows, Rows{"Bo||||||||"});
@@ -429,15 +437,15 @@ TEST_F(OrderFormWindows, AnAddThatFailsIsReportedAndTheFormStaysOpenWithWhatWasT
   std::string kept;
   Script script;
   script.on("CheckASCII")
-      .press("&Insert")
+      .press(listing::Insert)
       .answerMessage(ui::ButtonOk, "attempting to access a record from the VEKForm file.");
   script.on("UpdateVEKForm")
-      .type("VEK:FirstName", "Dora")
+      .type(form::VEK_FirstName, "Dora")
       .check([&](ui::Window&) { writeOrders(unreadable); })
-      .press("OK")
+      .press(form::OK)
       .answerMessage(ui::ButtonOk, "An error was experienced during the update of record.")
       .check([&](ui::Window& w) { kept = shownText(w, form::VEK_FirstName); })
-      .press("Cancel");
+      .press(form::Cancel);
   call(script, "CheckASCII");
   EXPECT_EQ(kept, "Dora");
   EXPECT_EQ(orders(), unreadable);

@@ -99,9 +99,9 @@ TEST_F(RoundTrip, EveryExportableFieldGoesOutAndComesBackFieldForField) {
   out.on("Export")
       .selectRow(exp::AllFields, 1)
       .key(exp::AllFields, ui::KeyCtrl | ui::KeyShift | ui::KeyEnd)
-      .press("&Add ->")
+      .press(exp::AddButton)
       .press(exp::LOC_Heading)
-      .press("&OK")
+      .press(exp::OkButton)
       .answerFile(file)
       .answerMessage(ui::ButtonOk, std::to_string(kNames) + " records were exported to " + file + ".");
   call(out, "Export");
@@ -112,13 +112,14 @@ TEST_F(RoundTrip, EveryExportableFieldGoesOutAndComesBackFieldForField) {
   ReleaseFile(MAIL);
   Script in;
   auto& w = in.on("Import");
-  w.press("Au&to");
+  w.press(imp::AutoButton);
   for (int column : kDateColumns) {
-    w.selectRow(imp::ColumnList, column).press("&Picture");
+    w.selectRow(imp::ColumnList, column).press(imp::PictureButton);
     answerPicture(in, "@D1");
   }
-  w.press("&OK").answerMessage(
-      ui::ButtonOk, std::to_string(kNames) + " records were imported from " + file + " into the names list.");
+  w.press(imp::OkButton)
+      .answerMessage(ui::ButtonOk,
+                     std::to_string(kNames) + " records were imported from " + file + " into the names list.");
   in.on("").answerFile(file);
   call(in, "Import");
   EXPECT_EQ(in.messages().size(), 1u);

@@ -43,15 +43,15 @@ TEST_F(WebImportTest, OrdersFromAHeadingLineWithQuantitiesPricesDatesAndMemos) {
     Script script;
     Rows assigned;
     script.on("CorvaneInvoice")
-        .press("Au&to")
+        .press(imp::AutoButton)
         .check([&](ui::Window& w) {
           for (const std::string& r : listRows(w, imp::TargetList))
             if (r.find('=') != std::string::npos) assigned.push_back(r);
         })
         .selectRow(imp::ColumnList, 4)
-        .press("&Picture")
-        .press("Help")  // does nothing
-        .press("&OK");
+        .press(imp::PictureButton)
+        .press(imp::HelpButton)  // does nothing
+        .press(imp::OkButton);
     if (c.caption == "Cannot ADD to ORDERS!")
       script.on("CorvaneInvoice/Progress").wait(1).answerMessage(ui::ButtonOk);
     else if (c.caption == "Import Finished")
@@ -95,14 +95,14 @@ TEST_F(WebImportTest, NamesAndChecksTakeOnlyTheirOwnTargets) {
     Rows assigned;
     int targets = 0;
     script.on(c.procedure)
-        .press("Au&to")
+        .press(imp::AutoButton)
         .check([&](ui::Window& w) {
           const Rows all = listRows(w, imp::TargetList);
           targets = static_cast<int>(all.size());
           for (const std::string& r : all)
             if (r.find('=') != std::string::npos) assigned.push_back(r);
         })
-        .press("&OK")
+        .press(imp::OkButton)
         .answerMessage(ui::ButtonOk, "1 record was imported from " + c.file);
     script.on("").answerFile(c.file);
     call(script, c.procedure);
@@ -117,7 +117,10 @@ TEST_F(WebImportTest, AnImportedCardNumberIsSealedAtRest) {
   const std::string file =
       writeFile("orders.csv", "\"ORD:FirstName\",\"ORD:CardNumber\"\r\n\"Ann\",\"4111222233334444\"\r\n");
   Script script;
-  script.on("CorvaneInvoice").press("Au&to").press("&OK").answerMessage(ui::ButtonOk, "1 record was imported");
+  script.on("CorvaneInvoice")
+      .press(imp::AutoButton)
+      .press(imp::OkButton)
+      .answerMessage(ui::ButtonOk, "1 record was imported");
   script.on("").answerFile(file);
   call(script, "CorvaneInvoice");
   EXPECT_EQ(stationRows<OrdersFile>({"FirstName", "CardNumber"}), (Rows{"Ann|4111222233334444"}));
@@ -149,8 +152,10 @@ TEST_F(WebImportTest, ThePanelCallsEachTransferAfresh) {
       .cancelFile()
       .press(pnl::Help)
       .press(pnl::Close);
-  script.on("Export").selectRow(exp::AllFields, 1).press("&Add ->").press("&Cancel");
-  script.on("Export").check([&](ui::Window& w) { secondTime = listRows(w, exp::ExportFields); }).press("&Cancel");
+  script.on("Export").selectRow(exp::AllFields, 1).press(exp::AddButton).press(exp::CancelButton);
+  script.on("Export")
+      .check([&](ui::Window& w) { secondTime = listRows(w, exp::ExportFields); })
+      .press(exp::CancelButton);
   script.on("ExportCheck")
       .check([](ui::Window& w) { EXPECT_EQ(cell(w, exp::AllFields, 1, 2), "CHE:FirstName"); })
       .close();

@@ -7,11 +7,14 @@
 #include <algorithm>
 
 #include "names_fixture.h"
+#include "windows/ProgressWindow.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace ctl = win::ProgressWindow;
 
 constexpr int32_t kToday = 80000;
 
@@ -159,7 +162,7 @@ TEST_F(Clearing, CancelHalfWayKeepsExactlyTheFinishedSlices) {
       return static_cast<size_t>(std::count(all.begin(), all.end(), ""));
     };
     Script script;
-    script.on(c.process).wait(2).check([&](ui::Window&) { atCheck = cleared(); }).press("Cancel");
+    script.on(c.process).wait(2).check([&](ui::Window&) { atCheck = cleared(); }).press(ctl::Progress_Cancel);
     call(script, c.process);
     EXPECT_EQ(response(), Response::Cancelled);
     // The slices finished by the Cancel are kept (committed then), whole ones only.

@@ -6,6 +6,13 @@
 #include "names_fixture.h"
 #include "platform/values/picture.h"
 #include "shell/dictionary/globals.h"
+#include "windows/AddAppointments.h"
+#include "windows/AddContacts.h"
+#include "windows/Calendar.h"
+#include "windows/CheckAppointments.h"
+#include "windows/CheckContacts.h"
+#include "windows/UpdateAppointments.h"
+#include "windows/UpdateContacts.h"
 
 namespace tolve::testing {
 namespace {
@@ -13,7 +20,68 @@ namespace {
 using ui::headless::Script;
 using ui::headless::WindowScript;
 
+namespace add_appointments = win::AddAppointments;
+namespace add_contacts = win::AddContacts;
+namespace check_appointments = win::CheckAppointments;
+namespace check_contacts = win::CheckContacts;
+namespace update_appointments = win::UpdateAppointments;
+namespace update_contacts = win::UpdateContacts;
+
 constexpr int32_t kToday = 80000;
+
+// The two forms of a whole names record show the same fields under numbers
+// of their own: the contact form shows the contact tab first, the appointment
+// form the appointment.
+struct DatedForm {
+  const char* window;
+  int contactTab, nameTab, appointmentTab;
+  int sheet, ok, firstName, phone1, phone4, date, followLetter, contDay, email1, contactNotes, companyName, payTo,
+      monthlyAmount, transit, appointmentType, appointmentDate, am, appointmentNotes;
+};
+constexpr DatedForm kContactForm{.window = "UpdateContacts",
+                                 .contactTab = 1,
+                                 .nameTab = 2,
+                                 .appointmentTab = 3,
+                                 .sheet = update_contacts::Sheet,
+                                 .ok = update_contacts::OK,
+                                 .firstName = update_contacts::MAI_FirstName,
+                                 .phone1 = update_contacts::MAI_Phone1,
+                                 .phone4 = update_contacts::MAI_Phone4,
+                                 .date = update_contacts::MAI_Date,
+                                 .followLetter = update_contacts::FollowLetter,
+                                 .contDay = update_contacts::MAI_ContDay,
+                                 .email1 = update_contacts::MAI_EMail1,
+                                 .contactNotes = update_contacts::MAI_ContactNotes,
+                                 .companyName = update_contacts::MAI_CompanyName,
+                                 .payTo = update_contacts::MAI_PayTo,
+                                 .monthlyAmount = update_contacts::MAI_MonthlyAmount,
+                                 .transit = update_contacts::MAI_Transit,
+                                 .appointmentType = update_contacts::MAI_AppoitmentType,
+                                 .appointmentDate = update_contacts::MAI_AppointmentDate,
+                                 .am = update_contacts::MAI_AM,
+                                 .appointmentNotes = update_contacts::MAI_AppointmentNotes};
+constexpr DatedForm kAppointmentForm{.window = "UpdateAppointments",
+                                     .contactTab = 3,
+                                     .nameTab = 2,
+                                     .appointmentTab = 1,
+                                     .sheet = update_appointments::Sheet,
+                                     .ok = update_appointments::OK,
+                                     .firstName = update_appointments::MAI_FirstName,
+                                     .phone1 = update_appointments::MAI_Phone1,
+                                     .phone4 = update_appointments::MAI_Phone4,
+                                     .date = update_appointments::MAI_Date,
+                                     .followLetter = update_appointments::FollowLetter,
+                                     .contDay = update_appointments::MAI_ContDay,
+                                     .email1 = update_appointments::MAI_EMail1,
+                                     .contactNotes = update_appointments::MAI_ContactNotes,
+                                     .companyName = update_appointments::MAI_CompanyName,
+                                     .payTo = update_appointments::MAI_PayTo,
+                                     .monthlyAmount = update_appointments::MAI_MonthlyAmount,
+                                     .transit = update_appointments::MAI_Transit,
+                                     .appointmentType = update_appointments::MAI_AppoitmentType,
+                                     .appointmentDate = update_appointments::MAI_AppointmentDate,
+                                     .am = update_appointments::MAI_AM,
+                                     .appointmentNotes = update_appointments::MAI_AppointmentNotes};
 
 enum Mark : int { kNone = 0, kTodayMark = 1, kComing = 2, kPast = 3, kAfternoon = 4, kMorning = 5 };
 
@@ -60,23 +128,14 @@ class Contacts : public NamesTest {
     ReleaseFile(PAYEE);
   }
 
-  // The form's tabs: the contact form shows the contact first, the
-  // appointment form the appointment.
-  enum Tab { kContactTab, kNameTab, kAppointmentTab };
-  static int tab(const std::string& form, Tab t) {
-    if (t == kNameTab) return 2;
-    return (t == kContactTab) == (form == "UpdateContacts") ? 1 : 3;
-  }
-
   int payeeCalls = 0;
   bool payeeChooses = true;
 };
 
 // A dated list's rows: "cell of column 1 [icon] | cell 2 ..." with the
 // person's first name from the details panel of each row as it is selected.
-Rows listRows(ui::Window& w, int columns) {
+Rows listRows(ui::Window& w, int list, int columns) {
   Rows out;
-  const int list = w.find("?List");
   ui::ListSource* s = w.listSource(list);
   for (int r = 1; s && r <= s->rows(); ++r) {
     std::string row;
@@ -98,23 +157,24 @@ TEST_F(Contacts, ContactsGivenThroughTheAddListAreMarkedAgainstTodayEverywhere) 
   Script script;
   // The empty list: Change greyed, and the add list closes the list.
   script.on("CheckContacts")
-      .check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(w.find("?Change"))); })
-      .press("Add New Contacts");
+      .check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(check_contacts::Change)); })
+      .press(check_contacts::AddNew);
   // Bob tomorrow, Ann yesterday, Cy today; each through the form's calendar.
   auto give = [&](int row, int key) {
-    script.on("AddContacts").doubleClickRow("?List", row);
+    script.on("AddContacts").doubleClickRow(add_contacts::List, row);
     WindowScript& form = script.on("UpdateContacts");
-    form.press("?ContactCalendar");
+    form.press(update_contacts::ContactCalendar);
     if (key)
       script.on("Calendar").key(0, key).key(0, ui::KeyEnter);
     else
       script.on("Calendar").key(0, ui::KeyEnter);
-    form.check([](ui::Window& w) { EXPECT_FALSE(shown(w, "MAI:ContDay").empty()); }).press("OK");
+    form.check([](ui::Window& w) { EXPECT_FALSE(shown(w, update_contacts::MAI_ContDay).empty()); })
+        .press(update_contacts::OK);
   };
   give(2, ui::KeyRight);
   give(1, ui::KeyLeft);
   give(3, 0);
-  script.on("AddContacts").press("Close");
+  script.on("AddContacts").press(add_contacts::Close);
   call(script, "CheckContacts");
   EXPECT_TRUE(script.finished()) << script.leftOver();
   EXPECT_EQ(response(), Response::Cancelled);
@@ -126,12 +186,13 @@ TEST_F(Contacts, ContactsGivenThroughTheAddListAreMarkedAgainstTodayEverywhere) 
   Script list;
   list.on("CheckContacts")
       .check([](ui::Window& w) {
-        EXPECT_EQ(listRows(w, 2), (Rows{day(kToday - 1) + "[3]|", day(kToday) + "[1]|", day(kToday + 1) + "[2]|"}));
-        EXPECT_EQ(shown(w, "MAI:FirstName"), "Ann");
+        EXPECT_EQ(listRows(w, check_contacts::List, 2),
+                  (Rows{day(kToday - 1) + "[3]|", day(kToday) + "[1]|", day(kToday + 1) + "[2]|"}));
+        EXPECT_EQ(shown(w, check_contacts::MAI_FirstName), "Ann");
       })
-      .selectRow("?List", 3)
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:FirstName"), "Bob"); })
-      .press("?Close");
+      .selectRow(check_contacts::List, 3)
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, check_contacts::MAI_FirstName), "Bob"); })
+      .press(check_contacts::Close);
   call(list, "CheckContacts");
 
   // The names list's first-name icons follow the same days.
@@ -149,7 +210,7 @@ TEST_F(Contacts, ContactsGivenThroughTheAddListAreMarkedAgainstTodayEverywhere) 
 
   // Clearing the old contacts closes the list; only Ann's went.
   Script clear;
-  clear.on("CheckContacts").press("Clear Old Contacts");
+  clear.on("CheckContacts").press(check_contacts::ClearOld);
   call(clear, "CheckContacts");
   EXPECT_TRUE(clear.finished()) << clear.leftOver();
   EXPECT_EQ(rows({"FirstName", "ContDay"}),
@@ -160,28 +221,28 @@ TEST_F(Contacts, DeleteThroughThePopupRemovesTheWholeNameAndAnEmptyListStillAdds
   addDated({{"Ann", kToday}, {"Bob", kToday + 2}});
   Script script;
   script.on("CheckContacts")
-      .selectRow("?List", 2)
-      .rightClickRow("?List", 2)
+      .selectRow(check_contacts::List, 2)
+      .rightClickRow(check_contacts::List, 2)
       .answerPopup("&Delete")
       .answerMessage(ui::ButtonOk)  // warning 32
-      .key("?List", ui::KeyDelete)
+      .key(check_contacts::List, ui::KeyDelete)
       .answerMessage(ui::ButtonOk)
       .check([](ui::Window& w) {
-        EXPECT_TRUE(listRows(w, 2).empty());
-        EXPECT_EQ(w.propertyInt(w.find("?Change"), ui::PropDisabled), 1);
-        EXPECT_EQ(w.propertyInt(w.find("?Delete"), ui::PropDisabled), 1);
+        EXPECT_TRUE(listRows(w, check_contacts::List, 2).empty());
+        EXPECT_EQ(w.propertyInt(check_contacts::Change, ui::PropDisabled), 1);
+        EXPECT_EQ(w.propertyInt(check_contacts::Delete, ui::PropDisabled), 1);
       })
-      .key("?List", ui::KeyInsert);
+      .key(check_contacts::List, ui::KeyInsert);
   script.on("UpdateContacts")
-      .selectTab("?Sheet", tab("UpdateContacts", kNameTab))
-      .type("MAI:FirstName", "Dee")
-      .selectTab("?Sheet", tab("UpdateContacts", kContactTab))
-      .press("?ContactCalendar")
-      .press("OK");
+      .selectTab(update_contacts::Sheet, kContactForm.nameTab)
+      .type(update_contacts::MAI_FirstName, "Dee")
+      .selectTab(update_contacts::Sheet, kContactForm.contactTab)
+      .press(update_contacts::ContactCalendar)
+      .press(update_contacts::OK);
   script.on("Calendar").key(0, ui::KeyEnter);
   script.on("CheckContacts")
-      .check([](ui::Window& w) { EXPECT_EQ(listRows(w, 2), Rows{day(kToday) + "[1]|"}); })
-      .press("?Close");
+      .check([](ui::Window& w) { EXPECT_EQ(listRows(w, check_contacts::List, 2), Rows{day(kToday) + "[1]|"}); })
+      .press(check_contacts::Close);
   call(script, "CheckContacts");
   EXPECT_TRUE(script.finished()) << script.leftOver();
   ASSERT_EQ(script.popups().size(), 1u);
@@ -204,9 +265,10 @@ TEST_F(Contacts, ContactsListedInContactKeyOrderWhateverTheirFirstKeyPart) {
   Script script;
   script.on("CheckContacts")
       .check([](ui::Window& w) {
-        EXPECT_EQ(listRows(w, 1), (Rows{day(kToday + 1) + "[2]", day(kToday + 3) + "[2]", day(kToday - 5) + "[3]"}));
+        EXPECT_EQ(listRows(w, check_contacts::List, 1),
+                  (Rows{day(kToday + 1) + "[2]", day(kToday + 3) + "[2]", day(kToday - 5) + "[3]"}));
       })
-      .press("?Close");
+      .press(check_contacts::Close);
   call(script, "CheckContacts");
   EXPECT_TRUE(script.finished()) << script.leftOver();
 }
@@ -228,7 +290,7 @@ TEST_F(Contacts, EmailAndWebGoThroughTheCheckedOpeners) {
     links.clear();
     Script script;
     WindowScript& s = script.on("CheckContacts");
-    s.press("?Email").press("?WebSite");
+    s.press(check_contacts::Email).press(check_contacts::WebSite);
     s.check([&c](ui::Window&) {
       MailFile station;
       ASSERT_EQ(station.open(), 0);
@@ -237,9 +299,9 @@ TEST_F(Contacts, EmailAndWebGoThroughTheCheckedOpeners) {
       station.WebSite = c.web;
       ASSERT_EQ(station.put(), 0);
     });
-    s.press("?WebSite");
+    s.press(check_contacts::WebSite);
     if (c.refused) s.answerMessage(ui::ButtonOk);
-    s.press("?Close");
+    s.press(check_contacts::Close);
     call(script, "CheckContacts");
     EXPECT_TRUE(script.finished()) << script.leftOver();
     Rows expected{"mailto:ann@example.com", "http://example.com"};
@@ -270,21 +332,22 @@ TEST_F(Contacts, AppointmentsListOnlyRealDatesInDateAndTimeOrderWithTheirMarks) 
   Script script;
   script.on("CheckAppointments")
       .check([&](ui::Window& w) {
-        EXPECT_EQ(listRows(w, 4), (Rows{day(kToday - 3) + "[3]|10:00||", day(kToday) + "[1]|09:15|1[5]|",
-                                        day(kToday) + "[1]|09:15|1[5]|1", day(kToday) + "[1]|15:30|[4]|1",
-                                        day(kToday + 9) + "[2]|||"}));
+        EXPECT_EQ(
+            listRows(w, check_appointments::List, 4),
+            (Rows{day(kToday - 3) + "[3]|10:00||", day(kToday) + "[1]|09:15|1[5]|", day(kToday) + "[1]|09:15|1[5]|1",
+                  day(kToday) + "[1]|15:30|[4]|1", day(kToday + 9) + "[2]|||"}));
       })
-      .selectRow("?List", 2)
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:FirstName"), "Early"); })
+      .selectRow(check_appointments::List, 2)
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, check_appointments::MAI_FirstName), "Early"); })
       // A digit steps through the dates beginning with it, a letter shows the last page.
-      .key("?List", '8', '8')
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:FirstName"), "Both"); })
-      .key("?List", 'Q', 'Q')
+      .key(check_appointments::List, '8', '8')
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, check_appointments::MAI_FirstName), "Both"); })
+      .key(check_appointments::List, 'Q', 'Q')
       .check([](ui::Window& w) {
-        EXPECT_EQ(w.propertyInt(w.find("?List"), ui::PropSelected), 5);
-        EXPECT_EQ(shown(w, "MAI:FirstName"), "Next");
+        EXPECT_EQ(w.propertyInt(check_appointments::List, ui::PropSelected), 5);
+        EXPECT_EQ(shown(w, check_appointments::MAI_FirstName), "Next");
       })
-      .press("?Close");
+      .press(check_appointments::Close);
   call(script, "CheckAppointments");
   EXPECT_TRUE(script.finished()) << script.leftOver();
 }
@@ -292,17 +355,17 @@ TEST_F(Contacts, AppointmentsListOnlyRealDatesInDateAndTimeOrderWithTheirMarks) 
 TEST_F(Contacts, AnAppointmentDateIsStoredAsItsDayNumberAndACancelledCalendarKeepsIt) {
   addDated({{"Ann", kToday + 7, ""}});
   Script script;
-  script.on("AddAppointments").doubleClickRow("?List", 1).press("Close");
+  script.on("AddAppointments").doubleClickRow(add_appointments::List, 1).press(add_appointments::Close);
   script.on("UpdateAppointments")
-      .type("MAI:AppointmentDate", day(kToday + 2))
-      .type("MAI:AppointmentTime", "930")
-      .press("MAI:PM")
-      .press("?AppointmentCalendar")
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:AppointmentDate"), day(kToday + 2)); })
-      .selectTab("?Sheet", tab("UpdateAppointments", kContactTab))
-      .press("?ContactCalendar")
-      .press("OK");
-  script.on("Calendar").key(0, ui::KeyRight).press("&Cancel");
+      .type(update_appointments::MAI_AppointmentDate, day(kToday + 2))
+      .type(update_appointments::MAI_AppointmentTime, "930")
+      .press(update_appointments::MAI_PM)
+      .press(update_appointments::AppointmentCalendar)
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, update_appointments::MAI_AppointmentDate), day(kToday + 2)); })
+      .selectTab(update_appointments::Sheet, kAppointmentForm.contactTab)
+      .press(update_appointments::ContactCalendar)
+      .press(update_appointments::OK);
+  script.on("Calendar").key(0, ui::KeyRight).press(win::Calendar::CancelButton);
   script.on("Calendar").key(0, ui::KeyRight).key(0, ui::KeyEsc);
   call(script, "AddAppointments");
   EXPECT_TRUE(script.finished()) << script.leftOver();
@@ -313,23 +376,23 @@ TEST_F(Contacts, AnAppointmentDateIsStoredAsItsDayNumberAndACancelledCalendarKee
 // ---- The form -------------------------------------------------------------------------
 
 TEST_F(Contacts, ANewRecordStartsWithDefaultsAsksOnAnUntouchedCloseAndIsStampedWhenSaved) {
-  for (const char* form : {"UpdateContacts", "UpdateAppointments"}) {
-    SCOPED_TRACE(form);
+  for (const DatedForm& form : {kContactForm, kAppointmentForm}) {
+    SCOPED_TRACE(form.window);
     Script script;
-    script.on(form)
-        .check([](ui::Window& w) {
-          EXPECT_EQ(shown(w, "MAI:Phone1"), "Home Phone");
-          EXPECT_EQ(shown(w, "MAI:Phone4"), "Cell Phone");
-          EXPECT_EQ(shown(w, "MAI:Date"), day(kToday));
+    script.on(form.window)
+        .check([&form](ui::Window& w) {
+          EXPECT_EQ(shown(w, form.phone1), "Home Phone");
+          EXPECT_EQ(shown(w, form.phone4), "Cell Phone");
+          EXPECT_EQ(shown(w, form.date), day(kToday));
           EXPECT_EQ(w.property(0, ui::PropStatusZoneText, 1), "Adding a MAIL Record");
         })
         .close()
         .answerMessage(ui::ButtonNo, "Are you sure you want to cancel?")
-        .selectTab("?Sheet", tab(form, kNameTab))
-        .type("MAI:FirstName", form + 6)  // "Contacts", "Appointments"
-        .press("OK");
+        .selectTab(form.sheet, form.nameTab)
+        .type(form.firstName, form.window + 6)  // "Contacts", "Appointments"
+        .press(form.ok);
     MAIL.clear();
-    call(script, form, Request::Insert);
+    call(script, form.window, Request::Insert);
     EXPECT_TRUE(script.finished()) << script.leftOver();
     EXPECT_EQ(response(), Response::Completed);
   }
@@ -340,31 +403,31 @@ TEST_F(Contacts, ANewRecordStartsWithDefaultsAsksOnAnUntouchedCloseAndIsStampedW
 TEST_F(Contacts, BothFormsSaveTheSameFields) {
   addDated({{"Ann", 0, ""}, {"Bob", 0, ""}});
   addPayee("Acme Supply");
-  auto fill = [](WindowScript& s, const std::string& form) {
-    s.selectTab("?Sheet", tab(form, kContactTab))
-        .press("?FollowLetter")
-        .type("MAI:ContDay", day(kToday + 4))
-        .type("MAI:EMail1", "a@b.c")
-        .type("MAI:ContactNotes", "called twice")
-        .selectTab("?Sheet", tab(form, kNameTab))
-        .type("MAI:CompanyName", "Lee Co")
-        .type("MAI:PayTo", "Acme Supply")
-        .type("MAI:MonthlyAmount", "25.50")
-        .type("MAI:Transit", "071000013")
-        .selectTab("?Sheet", tab(form, kAppointmentTab))
-        .type("MAI:AppoitmentType", "Business")
-        .type("MAI:AppointmentDate", day(kToday + 1))
-        .press("MAI:AM")
-        .type("MAI:AppointmentNotes", "bring samples")
-        .press("OK");
+  auto fill = [](WindowScript& s, const DatedForm& form) {
+    s.selectTab(form.sheet, form.contactTab)
+        .press(form.followLetter)
+        .type(form.contDay, day(kToday + 4))
+        .type(form.email1, "a@b.c")
+        .type(form.contactNotes, "called twice")
+        .selectTab(form.sheet, form.nameTab)
+        .type(form.companyName, "Lee Co")
+        .type(form.payTo, "Acme Supply")
+        .type(form.monthlyAmount, "25.50")
+        .type(form.transit, "071000013")
+        .selectTab(form.sheet, form.appointmentTab)
+        .type(form.appointmentType, "Business")
+        .type(form.appointmentDate, day(kToday + 1))
+        .press(form.am)
+        .type(form.appointmentNotes, "bring samples")
+        .press(form.ok);
   };
   Script script;
-  script.on("AddContacts").doubleClickRow("?List", 1).press("Close");
-  fill(script.on("UpdateContacts"), "UpdateContacts");
+  script.on("AddContacts").doubleClickRow(add_contacts::List, 1).press(add_contacts::Close);
+  fill(script.on(kContactForm.window), kContactForm);
   call(script, "AddContacts");
   Script other;
-  other.on("AddAppointments").doubleClickRow("?List", 2).press("Close");
-  fill(other.on("UpdateAppointments"), "UpdateAppointments");
+  other.on("AddAppointments").doubleClickRow(add_appointments::List, 2).press(add_appointments::Close);
+  fill(other.on(kAppointmentForm.window), kAppointmentForm);
   call(other, "AddAppointments");
   EXPECT_TRUE(script.finished() && other.finished()) << script.leftOver() << other.leftOver();
   const Rows saved =
@@ -395,11 +458,11 @@ TEST_F(Contacts, ThePayeeListOpensOnlyForAnUnknownPayTo) {
     // Tabbing into the field looks the name up; tabbing in again with a
     // payee's name does nothing more, with a name still unknown it asks again.
     script.on("UpdateContacts")
-        .selectTab("?Sheet", tab("UpdateContacts", kNameTab))
-        .focus("MAI:PayTo")
-        .check([&c](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:PayTo"), c.stored); })
-        .focus("MAI:FirstName")
-        .focus("MAI:PayTo")
+        .selectTab(update_contacts::Sheet, kContactForm.nameTab)
+        .focus(update_contacts::MAI_PayTo)
+        .check([&c](ui::Window& w) { EXPECT_EQ(shown(w, update_contacts::MAI_PayTo), c.stored); })
+        .focus(update_contacts::MAI_FirstName)
+        .focus(update_contacts::MAI_PayTo)
         .close()
         .answerMessage(ui::ButtonYes, "Are you sure you want to cancel?");
     MAIL.clear();
@@ -415,9 +478,9 @@ TEST_F(Contacts, ThePayeeListOpensOnlyForAnUnknownPayTo) {
 TEST_F(Contacts, ARecordAnotherStationChangedIsMergedAndNothingIsLost) {
   addDated({{"Ann", kToday + 1}});
   Script script;
-  script.on("CheckContacts").press("&Change").press("?Close");
+  script.on("CheckContacts").press(check_contacts::Change).press(check_contacts::Close);
   script.on("UpdateContacts")
-      .type("MAI:ContactNotes", "left a message")
+      .type(update_contacts::MAI_ContactNotes, "left a message")
       .check([](ui::Window&) {
         MailFile station;
         ASSERT_EQ(station.open(), 0);
@@ -426,13 +489,13 @@ TEST_F(Contacts, ARecordAnotherStationChangedIsMergedAndNothingIsLost) {
         station.City = "Peoria";
         ASSERT_EQ(station.put(), 0);
       })
-      .press("OK")
+      .press(update_contacts::OK)
       .answerMessage(ui::ButtonOk, "changed by another station")
       .check([](ui::Window& w) {
-        EXPECT_EQ(shown(w, "MAI:City"), "Peoria");
-        EXPECT_EQ(shown(w, "MAI:ContactNotes"), "left a message");
+        EXPECT_EQ(shown(w, update_contacts::MAI_City), "Peoria");
+        EXPECT_EQ(shown(w, update_contacts::MAI_ContactNotes), "left a message");
       })
-      .press("OK");
+      .press(update_contacts::OK);
   call(script, "CheckContacts");
   EXPECT_TRUE(script.finished()) << script.leftOver();
   EXPECT_EQ(rows({"City", "ContactNotes"}), Rows{"Peoria|left a message"});
@@ -448,39 +511,39 @@ TEST_F(Contacts, AddListsLocateKeepThePersonAcrossTabsAndKeepTheirSize) {
   Script script;
   script.on("AddContacts")
       .check([](ui::Window& w) {
-        EXPECT_EQ(cellText(w, w.find("?List"), 1, 1), "Amy");
+        EXPECT_EQ(cellText(w, add_contacts::List, 1, 1), "Amy");
         EXPECT_EQ(w.propertyInt(0, ui::PropMinWidth), w.propertyInt(0, ui::PropWidth));
       })
-      .selectTab("?Sheet", 2)
-      .typeKeys("?List", "SM")
+      .selectTab(add_contacts::Sheet, 2)
+      .typeKeys(add_contacts::List, "SM")
       .check([&](ui::Window& w) {
-        const int list = w.find("?List");
+        const int list = add_contacts::List;
         EXPECT_EQ(cellText(w, list, static_cast<int>(w.propertyInt(list, ui::PropSelected)), 2), "Smith");
       })
-      .type("MAI:LastName", "Smy")
+      .type(add_contacts::MAI_LastName, "Smy")
       .check([&](ui::Window& w) {
-        const int list = w.find("?List");
+        const int list = add_contacts::List;
         EXPECT_EQ(cellText(w, list, static_cast<int>(w.propertyInt(list, ui::PropSelected)), 2), "Smythe");
       })
-      .selectTab("?Sheet", 3)
+      .selectTab(add_contacts::Sheet, 3)
       .check([&](ui::Window& w) {
-        const int list = w.find("?List");
+        const int list = add_contacts::List;
         EXPECT_EQ(cellText(w, list, static_cast<int>(w.propertyInt(list, ui::PropSelected)), 3), "Alpha LLC");
         EXPECT_EQ(cellText(w, list, 1, 3), "Alpha LLC");
       })
-      .dragThumb("?List", 100)
+      .dragThumb(add_contacts::List, 100)
       .check([&](ui::Window& w) {
-        const int list = w.find("?List");
+        const int list = add_contacts::List;
         EXPECT_EQ(cellText(w, list, static_cast<int>(w.propertyInt(list, ui::PropSelected)), 3), "Zeta Corp");
       })
-      .dragThumb("?List", 1)
-      .check([&](ui::Window& w) { EXPECT_EQ(cellText(w, w.find("?List"), 1, 3), "Alpha LLC"); })
+      .dragThumb(add_contacts::List, 1)
+      .check([&](ui::Window& w) { EXPECT_EQ(cellText(w, add_contacts::List, 1, 3), "Alpha LLC"); })
       .resize(100, 100)
       .check([](ui::Window& w) {
         EXPECT_GE(w.propertyInt(0, ui::PropWidth), 239);
         EXPECT_GE(w.propertyInt(0, ui::PropHeight), 195);
       })
-      .press("Close");
+      .press(add_contacts::Close);
   call(script, "AddContacts");
   EXPECT_TRUE(script.finished()) << script.leftOver();
   EXPECT_EQ(response(), Response::Cancelled);

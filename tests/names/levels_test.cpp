@@ -7,11 +7,18 @@
 #include "names_fixture.h"
 #include "tests/support/query_plans.h"
 #include "platform/ui/keys.h"
+#include "windows/BrowseLevels.h"
+#include "windows/GenealogySearch.h"
+#include "windows/S_QBE_RSC.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace browse_levels = win::BrowseLevels;
+namespace genealogy_search = win::GenealogySearch;
+namespace qbe_action = win::S_QBE_RSC::P14_WINDOW;
 
 const std::string kAction = "S_QBE_RSC/P14$WINDOW";
 
@@ -37,12 +44,12 @@ class Levels : public NamesTest {
   }
   static Rows firstNames(ui::Window& w) {
     Rows out;
-    ui::ListSource* s = w.listSource(w.find("?List"));
-    for (int r = 1; s && r <= s->rows(); ++r) out.push_back(cellText(w, w.find("?List"), r, 2));
+    ui::ListSource* s = w.listSource(browse_levels::List);
+    for (int r = 1; s && r <= s->rows(); ++r) out.push_back(cellText(w, browse_levels::List, r, 2));
     return out;
   }
   static std::string highlightedFirst(ui::Window& w) {
-    return cellText(w, w.find("?List"), static_cast<int>(w.propertyInt(w.find("?List"), ui::PropSelected)), 2);
+    return cellText(w, browse_levels::List, static_cast<int>(w.propertyInt(browse_levels::List, ui::PropSelected)), 2);
   }
 };
 
@@ -54,23 +61,25 @@ TEST_F(Levels, OnlyDistributorsWithALevelLocatedByLevelWithTheirCounts) {
   script.on("BrowseLevels")
       .check([&](ui::Window& w) {
         names = firstNames(w);
-        ui::ListSource* s = w.listSource(w.find("?List"));
+        ui::ListSource* s = w.listSource(browse_levels::List);
         for (int r = 1; r <= s->rows(); ++r) levels.push_back(s->cell(r, 1));
-        phone = cellText(w, w.find("?List"), 1, 9);
+        phone = cellText(w, browse_levels::List, 1, 9);
       })
-      .selectRow("?List", 2)
-      .check(
-          [&](ui::Window& w) { counts = shown(w, "MAI:Tab4") + "|" + shown(w, "MAI:L3") + "|" + shown(w, "MAI:L1"); })
+      .selectRow(browse_levels::List, 2)
+      .check([&](ui::Window& w) {
+        counts = shown(w, browse_levels::MAI_Tab4) + "|" + shown(w, browse_levels::MAI_L3) + "|" +
+                 shown(w, browse_levels::MAI_L1);
+      })
       // No update form: these open nothing (an unscripted window would fail the run).
-      .key("?List", ui::KeyInsert)
-      .key("?List", ui::KeyDelete)
-      .key("?List", ui::KeyCtrlEnter)
-      .doubleClickRow("?List", 2)
-      .typeKeys("?List", "4")
+      .key(browse_levels::List, ui::KeyInsert)
+      .key(browse_levels::List, ui::KeyDelete)
+      .key(browse_levels::List, ui::KeyCtrlEnter)
+      .doubleClickRow(browse_levels::List, 2)
+      .typeKeys(browse_levels::List, "4")
       .check([&](ui::Window& w) { byKey = highlightedFirst(w); })
-      .type("MAI:Level", "3")
+      .type(browse_levels::MAI_Level, "3")
       .check([&](ui::Window& w) { byEntry = highlightedFirst(w); })
-      .press("Close");
+      .press(browse_levels::Close);
   AcquireFile(MAIL);
   const auto plans = readPlansWhile(MAIL, [&] { call(script, "BrowseLevels"); });
   ReleaseFile(MAIL);
@@ -102,28 +111,31 @@ TEST_F(Levels, AGenealogySearchIgnoringCaseShowsTheTaggedAndEditsInPlace) {
   std::string button;
   Script script;
   script.on("BrowseLevels")
-      .press("&Search")
+      .press(browse_levels::Search)
       .check([&](ui::Window& w) {
         tagged = firstNames(w);
-        button = w.property(w.find("?ShowTagged"), ui::PropText);
+        button = w.property(browse_levels::ShowTagged, ui::PropText);
       })
-      .press("Sho&w All")
+      .press(browse_levels::ShowTagged)
       .check([&](ui::Window& w) { all = firstNames(w); })
-      .press("&Search")
+      .press(browse_levels::Search)
       .check([&](ui::Window& w) { after = firstNames(w); })
-      .press("Close");
-  script.on("GenealogySearch").type("MAI:Tab4", "acme").press("&Begin Search");
-  script.on(kAction).press("&Select");
+      .press(browse_levels::Close);
+  script.on("GenealogySearch").type(genealogy_search::MAI_Tab4, "acme").press(genealogy_search::BeginSearch);
+  script.on(kAction).press(qbe_action::Select);
   // "&Edit This" on Bob: the same window comes back as a form on his record.
-  script.on("GenealogySearch").type("MAI:Tab4", "oth").press("&Begin Search").press("&Edit This");
-  script.on(kAction).press("&Edit");
+  script.on("GenealogySearch")
+      .type(genealogy_search::MAI_Tab4, "oth")
+      .press(genealogy_search::BeginSearch)
+      .press(genealogy_search::SearchType);
+  script.on(kAction).press(qbe_action::Edit);
   script.on("GenealogySearch")
       .check([](ui::Window& w) {
-        EXPECT_EQ(shown(w, "MAI:Tab4"), "Other");
-        EXPECT_EQ(w.propertyInt(w.find("?BeginSearch"), ui::PropHide), 1);
+        EXPECT_EQ(shown(w, genealogy_search::MAI_Tab4), "Other");
+        EXPECT_EQ(w.propertyInt(genealogy_search::BeginSearch, ui::PropHide), 1);
       })
-      .type("MAI:Tab4", "Omega")
-      .press("OK");
+      .type(genealogy_search::MAI_Tab4, "Omega")
+      .press(genealogy_search::OK);
   call(script, "BrowseLevels");
   EXPECT_EQ(tagged, (Rows{"Cleo", "Ann"}));
   EXPECT_EQ(button, "Sho&w All");
@@ -140,24 +152,30 @@ TEST_F(Levels, CtrlQuoteInTheFormRecallsTheCompanyItLastSaved) {
   add({{"Ann", 2, "ACME"}, {"Bob", 1, "Other"}});
   std::string before, recalled;
   Script script;
-  script.on("BrowseLevels").press("&Search").press("&Search").press("Close");
-  script.on("GenealogySearch").type("MAI:Tab4", "oth").press("&Begin Search").press("&Edit This");
-  script.on(kAction).press("&Edit");
+  script.on("BrowseLevels").press(browse_levels::Search).press(browse_levels::Search).press(browse_levels::Close);
+  script.on("GenealogySearch")
+      .type(genealogy_search::MAI_Tab4, "oth")
+      .press(genealogy_search::BeginSearch)
+      .press(genealogy_search::SearchType);
+  script.on(kAction).press(qbe_action::Edit);
   // Before the form's first save there is nothing to recall.
   script.on("GenealogySearch")
-      .focus("MAI:Tab4")
-      .key("MAI:Tab4", ui::KeyCtrlQuote)
-      .check([&](ui::Window& w) { before = shown(w, "MAI:Tab4"); })
-      .type("MAI:Tab4", "Omega")
-      .press("OK");
-  script.on("GenealogySearch").type("MAI:Tab4", "acm").press("&Begin Search").press("&Edit This");
-  script.on(kAction).press("&Edit");
+      .focus(genealogy_search::MAI_Tab4)
+      .key(genealogy_search::MAI_Tab4, ui::KeyCtrlQuote)
+      .check([&](ui::Window& w) { before = shown(w, genealogy_search::MAI_Tab4); })
+      .type(genealogy_search::MAI_Tab4, "Omega")
+      .press(genealogy_search::OK);
+  script.on("GenealogySearch")
+      .type(genealogy_search::MAI_Tab4, "acm")
+      .press(genealogy_search::BeginSearch)
+      .press(genealogy_search::SearchType);
+  script.on(kAction).press(qbe_action::Edit);
   // On Ann's record: Ctrl+' brings back the company saved on Bob's.
   script.on("GenealogySearch")
-      .focus("MAI:Tab4")
-      .key("MAI:Tab4", ui::KeyCtrlQuote)
-      .check([&](ui::Window& w) { recalled = shown(w, "MAI:Tab4"); })
-      .press("OK");
+      .focus(genealogy_search::MAI_Tab4)
+      .key(genealogy_search::MAI_Tab4, ui::KeyCtrlQuote)
+      .check([&](ui::Window& w) { recalled = shown(w, genealogy_search::MAI_Tab4); })
+      .press(genealogy_search::OK);
   call(script, "BrowseLevels");
   EXPECT_EQ(before, "");
   EXPECT_EQ(recalled, "Omega");

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "names_fixture.h"
+#include "windows/AddlNotes.h"
 #include "windows/Phones.h"
 #include "windows/SelectClient.h"
 
@@ -13,6 +14,10 @@ namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace addl_notes = win::AddlNotes;
+namespace phones = win::Phones;
+namespace select_client = win::SelectClient;
 
 class NamesForm : public NamesTest {
  protected:
@@ -36,7 +41,10 @@ class NamesForm : public NamesTest {
                       const std::string& expectMessage = {}) {
     Script script;
     auto& s = script.on("UpdateMAIL");
-    s.type("MAI:FirstName", first).type("MAI:IDNumber", id).type("MAI:SponsorID", sponsorId).press(form::OK);
+    s.type(form::MAI_FirstName, first)
+        .type(form::MAI_IDNumber, id)
+        .type(form::MAI_SponsorID, sponsorId)
+        .press(form::OK);
     if (!expectMessage.empty()) s.answerMessage(ui::ButtonOk, expectMessage);
     MAIL.clear();
     call(script, "UpdateMAIL", Request::Insert);
@@ -65,7 +73,7 @@ TEST_F(NamesForm, AddingADistributorRaisesTheUplineOnce) {
   // Changing a distributor and visiting the contacts raise nothing more.
   Script script;
   script.on("BrowseMAIL").type(browse::MAI_FirstName, "New").press(browse::ContactsIcon).press(browse::Change);
-  script.on("UpdateMAIL").type("MAI:Note1", "met at the fair").press(form::OK);
+  script.on("UpdateMAIL").type(form::MAI_Note1, "met at the fair").press(form::OK);
   script.on("BrowseMAIL").press(browse::Close);
   registry.registerProcedure("CheckContacts", [] { globals().ProcedureResponse = Response::Cancelled; });
   call(script, "BrowseMAIL");
@@ -94,13 +102,13 @@ TEST_F(NamesForm, TheUplinesCountersFollowANameGivenAnotherSponsorOrDeleted) {
     EXPECT_EQ(response(), Response::Completed);
   };
   // Mid and the one below it go over to Other.
-  onName("Mid", Request::Change, [](Script& s) { s.on("UpdateMAIL").type("MAI:SponsorID", "o1").press(form::OK); });
+  onName("Mid", Request::Change, [](Script& s) { s.on("UpdateMAIL").type(form::MAI_SponsorID, "o1").press(form::OK); });
   EXPECT_EQ(levels("Top"), "0.00|0.00|0.00|0.00");
   EXPECT_EQ(levels("Other"), "1.00|1.00|0.00|0.00");
   EXPECT_EQ(levels("Mid"), "1.00|0.00|0.00|0.00");
   // A copy of Mid: a new name under Other, with no downline.
   onName("Mid", Request::Insert, [](Script& s) {
-    s.on("UpdateMAIL").type("MAI:FirstName", "Twin").type("MAI:IDNumber", "W1").press(form::OK);
+    s.on("UpdateMAIL").type(form::MAI_FirstName, "Twin").type(form::MAI_IDNumber, "W1").press(form::OK);
   });
   EXPECT_EQ(levels("Twin"), "0.00|0.00|0.00|0.00");
   EXPECT_EQ(levels("Other"), "2.00|1.00|0.00|0.00");
@@ -144,9 +152,9 @@ TEST_F(NamesForm, ANameIsNeverSavedWithoutItsUplinesCounters) {
   ASSERT_EQ(sqlite3_exec(MAIL.handle(), block, nullptr, nullptr, nullptr), SQLITE_OK);
   Script script;
   script.on("UpdateMAIL")
-      .type("MAI:FirstName", "New")
-      .type("MAI:IDNumber", "N1")
-      .type("MAI:SponsorID", "L1")
+      .type(form::MAI_FirstName, "New")
+      .type(form::MAI_IDNumber, "N1")
+      .type(form::MAI_SponsorID, "L1")
       .press(form::OK)
       .answerMessage(ui::ButtonOk, "Error")
       .check([](ui::Window&) {
@@ -169,13 +177,13 @@ TEST_F(NamesForm, AnIdentityAnotherNameHoldsIsRefused) {
   Script script;
   script.on("BrowseMAIL").press(browse::Copy);
   script.on("UpdateMAIL")
-      .type("MAI:FirstName", "Annie")
+      .type(form::MAI_FirstName, "Annie")
       .press(form::OK)
       .answerMessage(ui::ButtonOk, "The ID Number A1 is already held by Ann.")
-      .type("MAI:IDNumber", "a1")  // without regard to case
+      .type(form::MAI_IDNumber, "a1")  // without regard to case
       .press(form::OK)
       .answerMessage(ui::ButtonOk, "already held by Ann")
-      .type("MAI:IDNumber", "A2")
+      .type(form::MAI_IDNumber, "A2")
       .press(form::OK);
   script.on("BrowseMAIL").press(browse::Close);
   call(script, "BrowseMAIL");
@@ -185,9 +193,9 @@ TEST_F(NamesForm, AnIdentityAnotherNameHoldsIsRefused) {
   addDistributor("Cy", "", "");
   Script change;
   change.on("BrowseMAIL").type(browse::MAI_FirstName, "Ann").press(browse::Change);
-  change.on("UpdateMAIL").type("MAI:Note1", "kept").press(form::OK);
+  change.on("UpdateMAIL").type(form::MAI_Note1, "kept").press(form::OK);
   change.on("BrowseMAIL").type(browse::MAI_FirstName, "Bo").press(browse::Change);
-  change.on("UpdateMAIL").type("MAI:Note1", "kept").press(form::OK);
+  change.on("UpdateMAIL").type(form::MAI_Note1, "kept").press(form::OK);
   change.on("BrowseMAIL").press(browse::Close);
   call(change, "BrowseMAIL");
   EXPECT_EQ(rows({"FirstName", "Note1"}), (Rows{"Ann|kept", "Annie|", "Bo|kept", "Cy|"}));
@@ -196,11 +204,11 @@ TEST_F(NamesForm, AnIdentityAnotherNameHoldsIsRefused) {
 TEST_F(NamesForm, AnIdentityLongerThanASponsorIdentityIsRefused) {
   Script script;
   script.on("UpdateMAIL")
-      .type("MAI:FirstName", "Long")
-      .type("MAI:IDNumber", "1234567890123")
+      .type(form::MAI_FirstName, "Long")
+      .type(form::MAI_IDNumber, "1234567890123")
       .press(form::OK)
       .answerMessage(ui::ButtonOk, "at most 12 characters")
-      .type("MAI:IDNumber", "123456789012")
+      .type(form::MAI_IDNumber, "123456789012")
       .press(form::OK);
   MAIL.clear();
   call(script, "UpdateMAIL", Request::Insert);
@@ -270,7 +278,7 @@ TEST_F(NamesForm, TwoStationsChangeOneNameAndNeitherChangeIsLost) {
   Script script;
   script.on("BrowseMAIL").press(browse::Change).press(browse::Close);
   script.on("UpdateMAIL")
-      .type("MAI:City", "Chicago")
+      .type(form::MAI_City, "Chicago")
       .check([](ui::Window&) {
         MailFile station;
         ASSERT_EQ(station.open(), 0);
@@ -283,8 +291,8 @@ TEST_F(NamesForm, TwoStationsChangeOneNameAndNeitherChangeIsLost) {
       .answerMessage(ui::ButtonOk, "changed by another station")
       .check([](ui::Window& w) {
         // The other station's change and this user's, together on screen.
-        EXPECT_EQ(shown(w, "MAI:CompanyName"), "Smith Bakery & Cafe");
-        EXPECT_EQ(shown(w, "MAI:City"), "Chicago");
+        EXPECT_EQ(shown(w, form::MAI_CompanyName), "Smith Bakery & Cafe");
+        EXPECT_EQ(shown(w, form::MAI_City), "Chicago");
       })
       .press(form::OK);
   call(script, "BrowseMAIL");
@@ -292,13 +300,14 @@ TEST_F(NamesForm, TwoStationsChangeOneNameAndNeitherChangeIsLost) {
 }
 
 TEST_F(NamesForm, BothNotesButtonsCloseAndKeepTheNotes) {
-  for (const char* button : {"Close", "&Ok"}) {
+  for (const int button : {addl_notes::Close, addl_notes::Ok}) {
+    const std::string typed = "typed then " + std::to_string(button);
     MAIL.clear();
     MAIL.Notes3 = "old";
     Script script;
-    script.on("AddlNotes").type("MAI:Notes3", std::string("typed then ") + button).press(button);
+    script.on("AddlNotes").type(addl_notes::MAI_Notes3, typed).press(button);
     call(script, "AddlNotes");
-    EXPECT_EQ(MAIL.Notes3.text(), std::string("typed then ") + button);
+    EXPECT_EQ(MAIL.Notes3.text(), typed);
     EXPECT_EQ(response(), Response::Cancelled);
   }
   // Notes are never added or deleted on their own.
@@ -316,7 +325,7 @@ TEST_F(NamesForm, CancellingTheFormDiscardsTheNotesWithTheRest) {
   Script script;
   script.on("BrowseMAIL").press(browse::Change).press(browse::Close);
   script.on("UpdateMAIL").press(form::AddlNotes).press(form::Cancel).answerMessage(ui::ButtonYes);
-  script.on("AddlNotes").type("MAI:Notes3", "not kept").press("Close");
+  script.on("AddlNotes").type(addl_notes::MAI_Notes3, "not kept").press(addl_notes::Close);
   call(script, "BrowseMAIL");
   EXPECT_EQ(rows({"Notes3", "Check1"}), Rows{"|"});
 }
@@ -324,19 +333,19 @@ TEST_F(NamesForm, CancellingTheFormDiscardsTheNotesWithTheRest) {
 TEST_F(NamesForm, DialWebAndEmailUseTheFieldsAsTheyAreWhenPressed) {
   Script script;
   script.on("UpdateMAIL")
-      .type("MAI:FirstName", "Nina")
-      .type("MAI:LastName", "Smith")
-      .type("MAI:HomePhone", "(309) 555-0101")
+      .type(form::MAI_FirstName, "Nina")
+      .type(form::MAI_LastName, "Smith")
+      .type(form::MAI_HomePhone, "(309) 555-0101")
       .press(form::DialHome)
-      .type("MAI:CellPhone", "555-0199; rm")
+      .type(form::MAI_CellPhone, "555-0199; rm")
       .press(form::DialCell)
       .answerMessage(ui::ButtonOk)  // a number with other characters is refused
-      .type("MAI:WebSite", "  example.com/shop  ")
+      .type(form::MAI_WebSite, "  example.com/shop  ")
       .press(form::WebSite)
-      .type("MAI:WebSite", "javascript:alert(1)")
+      .type(form::MAI_WebSite, "javascript:alert(1)")
       .press(form::WebSite)
       .answerMessage(ui::ButtonOk)
-      .type("MAI:EMail", "nina@example.com")
+      .type(form::MAI_EMail, "nina@example.com")
       .focus(form::SendEmail)  // tabbing onto the button opens nothing
       .check([&](ui::Window&) { EXPECT_EQ(links.size(), 2u); })
       .press(form::SendEmail)
@@ -371,7 +380,7 @@ TEST_F(NamesForm, TheSponsorCopyTakesTheLastChosenSponsor) {
     script.on("UpdateMAIL")
         .press(form::SponsorCopy)
         .check([&got](ui::Window& w) {
-          got = shown(w, "MAI:SponsorID") + "|" + shown(w, "MAI:Level") + "|" + shown(w, "MAI:Sponsor");
+          got = shown(w, form::MAI_SponsorID) + "|" + shown(w, form::MAI_Level) + "|" + shown(w, form::MAI_Sponsor);
         })
         .press(form::Cancel)
         .answerMessage(ui::ButtonYes);
@@ -390,9 +399,9 @@ TEST_F(NamesForm, PhonesShowsTheNumbersReadOnlyAndDials) {
   Script script;
   script.on("Phones")
       .check([](ui::Window& w) {
-        EXPECT_EQ(shown(w, "MAI:WorkPhone"), "555-0102");
-        EXPECT_EQ(shown(w, "MAI:Phone2"), "Work Phone");
-        EXPECT_TRUE(w.hasProperty(w.find("MAI:WorkPhone"), ui::PropReadOnly));
+        EXPECT_EQ(shown(w, phones::MAI_WorkPhone), "555-0102");
+        EXPECT_EQ(shown(w, phones::MAI_Phone2), "Work Phone");
+        EXPECT_TRUE(w.hasProperty(phones::MAI_WorkPhone, ui::PropReadOnly));
       })
       .press(win::Phones::DialWork)
       .press(win::Phones::Close);
@@ -418,11 +427,11 @@ TEST_F(NamesForm, SelectClientReturnsTheChosenClientAndAddsThroughTheForm) {
                            static_cast<int>(w.propertyInt(win::SelectClient::List, ui::PropSelected)), 1),
                   "Mia");
       })
-      .press("&Insert")
+      .press(select_client::Insert)
       .check([](ui::Window&) { EXPECT_EQ(std::string(MAIL.LastName.trimmed()), "Lopez"); })  // nothing added
-      .press("&Insert");
+      .press(select_client::Insert);
   script.on("UpdateMAIL").press(form::Cancel).answerMessage(ui::ButtonYes);
-  script.on("UpdateMAIL").type("MAI:FirstName", "Bea").type("MAI:LastName", "Nash").press(form::OK);
+  script.on("UpdateMAIL").type(form::MAI_FirstName, "Bea").type(form::MAI_LastName, "Nash").press(form::OK);
   script.on("SelectClient")
       .check([](ui::Window& w) {
         EXPECT_EQ(cellText(w, win::SelectClient::List,
@@ -443,7 +452,7 @@ TEST_F(NamesForm, SelectClientOutsideSelectModeChoosesNothing) {
   script.on("SelectClient")
       .check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(win::SelectClient::Select)); })
       .doubleClickRow(win::SelectClient::List, 1)
-      .press("Close");
+      .press(select_client::Close);
   call(script, "SelectClient");
   EXPECT_EQ(response(), Response::Cancelled);
 }

@@ -6,11 +6,16 @@
 #include <climits>
 
 #include "names_fixture.h"
+#include "windows/AddlNotes.h"
+#include "windows/Phones.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace addl_notes = win::AddlNotes;
+namespace phones = win::Phones;
 
 class NamesList : public NamesTest {
  protected:
@@ -30,24 +35,24 @@ TEST_F(NamesList, ANameAddedChangedCopiedAndDeletedThroughTheWindows) {
   script.on("UpdateMAIL")
       .check([](ui::Window& w) {
         // A new record: the phone types preset, the date today.
-        EXPECT_EQ(shown(w, "MAI:Phone1"), "Home Phone");
-        EXPECT_EQ(shown(w, "MAI:Phone5"), "Voice Mail");
+        EXPECT_EQ(shown(w, form::MAI_Phone1), "Home Phone");
+        EXPECT_EQ(shown(w, form::MAI_Phone5), "Voice Mail");
         EXPECT_EQ(w.property(0, ui::PropStatusZoneText, 1), "Adding a MAIL Record");
       })
-      .type("MAI:FirstName", "Nina")
-      .type("MAI:LastName", "Smith")
-      .type("MAI:CompanyName", "Smith Bakery")
-      .type("MAI:City", "Peoria")
-      .type("MAI:State", "IL")
-      .type("MAI:Zip", "61602")
-      .type("MAI:HomePhone", "(309) 555-0101")
-      .type("MAI:CellPhone", "309 555 0199")
-      .type("MAI:X10", "4111111111111111")
+      .type(form::MAI_FirstName, "Nina")
+      .type(form::MAI_LastName, "Smith")
+      .type(form::MAI_CompanyName, "Smith Bakery")
+      .type(form::MAI_City, "Peoria")
+      .type(form::MAI_State, "IL")
+      .type(form::MAI_Zip, "61602")
+      .type(form::MAI_HomePhone, "(309) 555-0101")
+      .type(form::MAI_CellPhone, "309 555 0199")
+      .type(form::MAI_X10, "4111111111111111")
       .press(form::AddlNotes)
       .check([](ui::Window& w) { EXPECT_TRUE(w.isChecked(form::MAI_Check1)); })
       .press(form::BankInformation)
       .press(form::OK);
-  script.on("AddlNotes").type("MAI:Notes3", "Prefers calls after six").press("&Ok");
+  script.on("AddlNotes").type(addl_notes::MAI_Notes3, "Prefers calls after six").press(addl_notes::Ok);
   // Found in each of the six orders through its locator.
   const std::pair<int, std::pair<int, const char*>> orders[] = {{1, {browse::MAI_FirstName, "Nina"}},
                                                                 {2, {browse::MAI_LastName, "Smith"}},
@@ -64,13 +69,13 @@ TEST_F(NamesList, ANameAddedChangedCopiedAndDeletedThroughTheWindows) {
   list.selectTab(browse::Sheet, 1).type(browse::MAI_FirstName, "Nina").press(browse::Change);
   script.on("UpdateMAIL")
       .check([](ui::Window& w) {
-        EXPECT_EQ(shown(w, "MAI:X10"), "4111111111111111");  // shown in clear in the form
+        EXPECT_EQ(shown(w, form::MAI_X10), "4111111111111111");  // shown in clear in the form
         EXPECT_EQ(w.property(0, ui::PropStatusZoneText, 1), "Changing a MAIL Record");
       })
-      .type("MAI:CompanyName", "Smith Bakery & Cafe")
+      .type(form::MAI_CompanyName, "Smith Bakery & Cafe")
       .press(form::OK);
   list.press(browse::Copy);
-  script.on("UpdateMAIL").type("MAI:FirstName", "Nora").press(form::OK);
+  script.on("UpdateMAIL").type(form::MAI_FirstName, "Nora").press(form::OK);
   list.check([](ui::Window& w) { EXPECT_EQ(highlightedName(w), "Nora Smith"); })
       .press(browse::Delete)
       .answerMessage(ui::ButtonOk)
@@ -183,7 +188,7 @@ TEST_F(NamesList, WebEmailAndPhonesUseTheHighlightedName) {
       .press(browse::WebIcon)
       .answerMessage(ui::ButtonOk)  // no web site to open
       .press(browse::Close);
-  script.on("Phones").check([&](ui::Window& w) { phonesShown = shown(w, "MAI:HomePhone"); }).press("Close");
+  script.on("Phones").check([&](ui::Window& w) { phonesShown = shown(w, phones::MAI_HomePhone); }).press(phones::Close);
   call(script, "BrowseMAIL");
   EXPECT_EQ(links, (Rows{"http://lopez.example.com", "mailto:mia@lopez.example.com"}));
   EXPECT_EQ(phonesShown, "555-0142");
@@ -193,7 +198,7 @@ TEST_F(NamesList, PopupOffersCopyOnlyWithARecord) {
   Script script;
   script.on("BrowseMAIL").rightClickRow(browse::List, 1).answerPopup("Cop&y");
   script.on("UpdateMAIL")
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "MAI:FirstName"), "Carl"); })
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, form::MAI_FirstName), "Carl"); })
       .press(form::Cancel);
   script.on("UpdateMAIL").answerMessage(ui::ButtonYes);  // leaving the copy unsaved
   script.on("BrowseMAIL").press(browse::Close);
@@ -209,7 +214,7 @@ TEST_F(NamesList, ThePopupOfAnEmptyListOffersOnlyAddAndAddOpensTheForm) {
   ReleaseFile(MAIL);
   Script script;
   script.on("BrowseMAIL").rightClickList(browse::List).answerPopup("&Add");
-  script.on("UpdateMAIL").type("MAI:FirstName", "Nora").press(form::OK);
+  script.on("UpdateMAIL").type(form::MAI_FirstName, "Nora").press(form::OK);
   script.on("BrowseMAIL").press(browse::Close);
   call(script, "BrowseMAIL");
   ASSERT_EQ(script.popups().size(), 1u);

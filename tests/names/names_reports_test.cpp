@@ -15,11 +15,14 @@
 #include "platform/values/picture.h"
 #include "shell/walk/walking_procedure.h"
 #include "tests/support/gui_app.h"
+#include "windows/ReportDestination.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace ctl = win::ReportDestination;
 
 // The report's paper offset: details flow from (500, 1000).
 constexpr int kLeft = 500;
@@ -77,7 +80,7 @@ class NamesReports : public NamesTest {
 
   // Runs a report straight to the printer (the script may add to it).
   void print(const char* procedure, Script& script) {
-    script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("ReportDestination").press(ctl::PrintReport).press(ctl::OkButton);
     script.on("").answerPrinter(defaultPrinter());
     call(script, procedure);
   }
@@ -287,7 +290,7 @@ TEST_F(NamesReports, EachReportPrintedToAPdfFile) {
     SCOPED_TRACE(report);
     const std::string pdf = path(std::string(report) + ".pdf");
     Script script;
-    script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("ReportDestination").press(ctl::PrintReport).press(ctl::OkButton);
     script.on("").answerPrinter(pdfFile(pdf));
     call(script, report);
     EXPECT_EQ(response(), Response::Completed);

@@ -5,11 +5,16 @@
 #include <algorithm>
 
 #include "names_fixture.h"
+#include "windows/S_QBE_RSC.h"
+#include "windows/UpdateMAILSearch.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace qbe_action = win::S_QBE_RSC::P14_WINDOW;
+namespace update_mail_search = win::UpdateMAILSearch;
 
 const std::string kSearch = "UpdateMAILSearch";
 const std::string kAction = "S_QBE_RSC/P14$WINDOW";
@@ -45,14 +50,14 @@ TEST_F(NamesSearch, TaggingEverySmLastNameLeavesTheListShowingExactlyThem) {
       .press(browse::Close);
   script.on(kSearch)
       .check([](ui::Window& w) { EXPECT_EQ(w.property(0, ui::PropText), "Enter Search Criteria"); })
-      .type("MAI:LastName", "Sm")
-      .press("&Begin Search");
-  script.on(kAction).press("&Select");
+      .type(update_mail_search::MAI_LastName, "Sm")
+      .press(update_mail_search::BeginSearch);
+  script.on(kAction).press(qbe_action::Select);
   script.on(kSearch)
-      .type("MAI:FirstName", "Finn")
-      .press("&Begin Search")
+      .type(update_mail_search::MAI_FirstName, "Finn")
+      .press(update_mail_search::BeginSearch)
       .answerMessage(ui::ButtonNo, "Clear old selections");
-  script.on(kAction).press("&Select");
+  script.on(kAction).press(qbe_action::Select);
   call(script, "BrowseMAIL");
   EXPECT_EQ(onlySm, (Rows{"Anna Smith", "Bea Small", "Eve smythe"}));
   EXPECT_EQ(button, (Rows{"Sho&w All", "Sho&w All"}));
@@ -65,9 +70,12 @@ TEST_F(NamesSearch, EditThisOpensTheNamesFormAndReturnsToTheList) {
       .press(browse::Search)
       .check([](ui::Window& w) { EXPECT_EQ(w.property(browse::ShowTagged, ui::PropText), "Sho&w Tagged"); })
       .press(browse::Close);
-  script.on(kSearch).type("MAI:FirstName", "Bea").press("&Begin Search").press("&Edit This");
-  script.on(kAction).press("&Edit");
-  script.on("UpdateMAIL").type("MAI:CompanyName", "Small Fry").press(form::OK);
+  script.on(kSearch)
+      .type(update_mail_search::MAI_FirstName, "Bea")
+      .press(update_mail_search::BeginSearch)
+      .press(update_mail_search::SearchType);
+  script.on(kAction).press(qbe_action::Edit);
+  script.on("UpdateMAIL").type(form::MAI_CompanyName, "Small Fry").press(form::OK);
   call(script, "BrowseMAIL");
   const Rows all = rows({"FirstName", "CompanyName"});
   EXPECT_NE(std::find(all.begin(), all.end(), "Bea|Small Fry"), all.end());

@@ -14,11 +14,14 @@
 #include "platform/values/picture.h"
 #include "shell/walk/walking_procedure.h"
 #include "tests/support/gui_app.h"
+#include "windows/ReportDestination.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace ctl = win::ReportDestination;
 
 struct Distributor {
   std::string first{};
@@ -54,7 +57,7 @@ class NetworkReports : public NamesTest {
   }
   void print(const char* procedure) {
     Script script;
-    script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("ReportDestination").press(ctl::PrintReport).press(ctl::OkButton);
     script.on("").answerPrinter(defaultPrinter());
     call(script, procedure);
     EXPECT_TRUE(script.messages().empty());
@@ -141,7 +144,7 @@ TEST_F(NetworkReports, TheUplinePercentageStopsAtAHundredWithMoreThanFiveHundred
       .check([&](ui::Window& w) { early = w.property(kProgressWindowControls.progressText, ui::PropText); })
       .wait(20)
       .check([&](ui::Window& w) { late = w.property(kProgressWindowControls.progressText, ui::PropText); });
-  script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("ReportDestination").press(ctl::PrintReport).press(ctl::OkButton);
   script.on("").answerPrinter(defaultPrinter());
   call(script, "PrintUplineReport");
   EXPECT_EQ(response(), Response::Completed);
@@ -187,7 +190,7 @@ TEST_F(NetworkReports, BothReportsPrintedToPdfFilesWithTheirHeadingsOnEveryPage)
     SCOPED_TRACE(c.report);
     const std::string pdf = path(std::string(c.report) + ".pdf");
     Script script;
-    script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("ReportDestination").press(ctl::PrintReport).press(ctl::OkButton);
     script.on("").answerPrinter(pdfFile(pdf));
     call(script, c.report);
     EXPECT_EQ(response(), Response::Completed);

@@ -7,11 +7,18 @@
 #include "names/network.h"
 #include "names_fixture.h"
 #include "tests/support/query_plans.h"
+#include "windows/MLMPanel.h"
+#include "windows/Sponsor.h"
+#include "windows/ViewP2Upline.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace mlm_panel = win::MLMPanel;
+namespace sponsor = win::Sponsor;
+namespace upline = win::ViewP2Upline;
 
 struct Distributor {
   std::string first{}, id{}, sponsorId{};
@@ -57,11 +64,11 @@ class Network : public NamesTest {
       if (r.size() > 2 && r.substr(r.size() - 2) == "|X") out.push_back(r.substr(0, r.size() - 2));
     return out;
   }
-  // What a list shows in one column, every row.
+  // What the upline's list shows in one column, every row.
   static Rows column(ui::Window& w, int column) {
     Rows out;
-    ui::ListSource* s = w.listSource(w.find("?List"));
-    for (int r = 1; s && r <= s->rows(); ++r) out.push_back(cellText(w, w.find("?List"), r, column));
+    ui::ListSource* s = w.listSource(upline::List);
+    for (int r = 1; s && r <= s->rows(); ++r) out.push_back(cellText(w, upline::List, r, column));
     return out;
   }
 };
@@ -69,19 +76,19 @@ class Network : public NamesTest {
 TEST_F(Network, TheChosenSponsorReachesEveryNewDistributorThroughTheNamesForm) {
   add({{"Bob", "B1", "", 1}, {"Cleo", "C1", "B1", 3}, {"Ann", "A1", "", 2}});
   Script script;
-  script.on("BrowseMAIL").press("MLM Panel").press("&Add").press("&Add").close();
-  script.on("MLMPanel").press("Sponsor").press("Close");
+  script.on("BrowseMAIL").press(browse::MLMPanel).press(browse::Insert).press(browse::Insert).close();
+  script.on("MLMPanel").press(mlm_panel::Sponsor).press(mlm_panel::Close);
   // First-name order: Ann, Bob, Cleo; the select tab keeps the highlighted record.
   script.on("Sponsor")
-      .selectRow("?List", 3)
-      .selectTab("?Sheet", 4)
+      .selectRow(sponsor::List, 3)
+      .selectTab(sponsor::Sheet, 4)
       .check([](ui::Window& w) {
-        EXPECT_EQ(cellText(w, w.find("?List"), static_cast<int>(w.propertyInt(w.find("?List"), ui::PropSelected)), 1),
+        EXPECT_EQ(cellText(w, sponsor::List, static_cast<int>(w.propertyInt(sponsor::List, ui::PropSelected)), 1),
                   "Cleo");
       })
-      .press("Select");
+      .press(sponsor::Select);
   for (const char* name : {"Dan", "Eve"})
-    script.on("UpdateMAIL").type("MAI:FirstName", name).press("?SponsorCopy").press("OK");
+    script.on("UpdateMAIL").type(form::MAI_FirstName, name).press(form::SponsorCopy).press(form::OK);
   call(script, "BrowseMAIL");
   EXPECT_EQ(globals().SponsorLevel.text().substr(0, 2), "3 ");
   EXPECT_EQ(globals().SponsorName.text(), "Cleo Smith          ");
@@ -95,7 +102,7 @@ TEST_F(Network, ClosingTheSponsorListWithoutSelectKeepsTheEarlierChoice) {
   globals().SponsorIDNumber = "Z9";
   globals().SponsorName = "Zed Top";
   Script script;
-  script.on("Sponsor").selectRow("?List", 1).close();
+  script.on("Sponsor").selectRow(sponsor::List, 1).close();
   call(script, "Sponsor");
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(std::string(text::trim(globals().SponsorLevel.text())) + "|" +
@@ -106,7 +113,7 @@ TEST_F(Network, ClosingTheSponsorListWithoutSelectKeepsTheEarlierChoice) {
   // An empty names list: Select leaves level 0 and no identity or name.
   emptyMail();
   Script empty;
-  empty.on("Sponsor").selectTab("?Sheet", 4).press("Select");
+  empty.on("Sponsor").selectTab(sponsor::Sheet, 4).press(sponsor::Select);
   call(empty, "Sponsor");
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(std::string(text::trim(globals().SponsorLevel.text())) + "|" +
@@ -122,13 +129,13 @@ TEST_F(Network, ASponsorIdentityTooLongToFollowIsRefusedByTheNamesForm) {
   std::string got;
   Script script;
   script.on("UpdateMAIL")
-      .type("MAI:FirstName", "Dan")
-      .press("?SponsorCopy")
+      .type(form::MAI_FirstName, "Dan")
+      .press(form::SponsorCopy)
       .answerMessage(ui::ButtonOk, "longer than 12 characters")
       .check([&got](ui::Window& w) {
-        got = shown(w, "MAI:SponsorID") + "|" + shown(w, "MAI:Level") + "|" + shown(w, "MAI:Sponsor");
+        got = shown(w, form::MAI_SponsorID) + "|" + shown(w, form::MAI_Level) + "|" + shown(w, form::MAI_Sponsor);
       })
-      .press("OK");
+      .press(form::OK);
   MAIL.clear();
   call(script, "UpdateMAIL", Request::Insert);
   EXPECT_EQ(got, "|0|");
@@ -167,7 +174,7 @@ TEST_F(Network, SearchUplineMarksExactlyTheSponsorsAbove) {
     const std::vector<int64_t> p = add(c.people);
     highlight(p[0]);
     Script script;
-    script.on("MLMPanel").press("Search Upline").press("Close");
+    script.on("MLMPanel").press(mlm_panel::SearchUpline).press(mlm_panel::Close);
     call(script, "MLMPanel");
     EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_TRUE(script.messages().empty());
@@ -191,22 +198,27 @@ TEST_F(Network, TheViewListsTheUnionOfSearchesByLevelUntilCleared) {
   std::string blankColumn, located;
   Script script;
   auto& panel = script.on("MLMPanel");
-  panel.press("Search Upline").press("View");
+  panel.press(mlm_panel::SearchUpline).press(mlm_panel::View);
   // Fay chosen in the sponsor list: the next search walks up from her.
-  panel.press("Sponsor").press("Search Upline").press("View").press("Clear View Above").press("View").press("Close");
+  panel.press(mlm_panel::Sponsor)
+      .press(mlm_panel::SearchUpline)
+      .press(mlm_panel::View)
+      .press(mlm_panel::ClearViewAbove)
+      .press(mlm_panel::View)
+      .press(mlm_panel::Close);
   auto& view = script.on("ViewP2Upline");
   view.check([&](ui::Window& w) { first = column(w, 3); }).close();
   view.check([&](ui::Window& w) {
         union_ = column(w, 3);
         blankColumn = column(w, 2)[0] + column(w, 2)[1];
       })
-      .typeKeys("?List", "2")
+      .typeKeys(upline::List, "2")
       .check([&](ui::Window& w) {
-        located = cellText(w, w.find("?List"), static_cast<int>(w.propertyInt(w.find("?List"), ui::PropSelected)), 3);
+        located = cellText(w, upline::List, static_cast<int>(w.propertyInt(upline::List, ui::PropSelected)), 3);
       })
       .close();
   view.check([&](ui::Window& w) { cleared = column(w, 3); }).close();
-  script.on("Sponsor").selectRow("?List", 5).selectTab("?Sheet", 4).press("Select");  // Fay
+  script.on("Sponsor").selectRow(sponsor::List, 5).selectTab(sponsor::Sheet, 4).press(sponsor::Select);  // Fay
   call(script, "MLMPanel");
   EXPECT_EQ(first, (Rows{"Ann", "Cleo"}));
   EXPECT_EQ(union_, (Rows{"Ann", "Cleo", "Eli"}));
@@ -249,7 +261,10 @@ TEST_F(Network, AWriteRefusedDuringTheMarkingIsReportedAndEndsTheWalk) {
   ASSERT_EQ(station.open(), 0);
   ASSERT_EQ(sqlite3_exec(station.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   Script script;
-  script.on("MLMPanel").press("Search Upline").answerMessage(ui::ButtonOk, "update a record").press("Close");
+  script.on("MLMPanel")
+      .press(mlm_panel::SearchUpline)
+      .answerMessage(ui::ButtonOk, "update a record")
+      .press(mlm_panel::Close);
   call(script, "MLMPanel");
   sqlite3_exec(station.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
   station.close();

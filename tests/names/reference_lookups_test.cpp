@@ -6,12 +6,18 @@
 
 #include "names_fixture.h"
 #include "reference/reference.h"
+#include "windows/AreaCodes.h"
+#include "windows/HelpBrowse.h"
 #include "windows/ZipCode.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace area_codes = win::AreaCodes;
+namespace help_browse = win::HelpBrowse;
+namespace zip_code = win::ZipCode;
 
 class ReferenceLookups : public NamesTest {
  protected:
@@ -31,9 +37,7 @@ TEST_F(ReferenceLookups, TheFormsZipButtonFillsCityStateAndZipAndTheOtherLookups
   addNames({{"Ann", "Lee", "", "Chicago", "IL", "60601"}});
   std::string shownAfterZip, shownAfterArea;
   auto place = [](ui::Window& w) {
-    return std::string(text::trim(w.control(w.find("MAI:City"))->shown)) + "|" +
-           std::string(text::trim(w.control(w.find("MAI:State"))->shown)) + "|" +
-           std::string(text::trim(w.control(w.find("MAI:Zip"))->shown));
+    return shown(w, form::MAI_City) + "|" + shown(w, form::MAI_State) + "|" + shown(w, form::MAI_Zip);
   };
   Script script;
   script.on("BrowseMAIL")
@@ -43,9 +47,9 @@ TEST_F(ReferenceLookups, TheFormsZipButtonFillsCityStateAndZipAndTheOtherLookups
       .press(browse::Change)
       .press(browse::Close);
   // From the list: a lookup with no way to select.
-  script.on("ZipCode").check([](ui::Window& w) { EXPECT_FALSE(w.isVisible(w.find("?Select"))); }).press("Close");
-  script.on("AreaCodes").press("Close");
-  script.on("HelpBrowse").press("Close");
+  script.on("ZipCode").check([](ui::Window& w) { EXPECT_FALSE(w.isVisible(zip_code::Select)); }).press(zip_code::Close);
+  script.on("AreaCodes").press(area_codes::Close);
+  script.on("HelpBrowse").press(help_browse::Close);
   script.on("UpdateMAIL")
       .press(form::ZipLookup)
       .check([&](ui::Window& w) { shownAfterZip = place(w); })
@@ -53,9 +57,9 @@ TEST_F(ReferenceLookups, TheFormsZipButtonFillsCityStateAndZipAndTheOtherLookups
       .check([&](ui::Window& w) { shownAfterArea = place(w); })
       .press(form::Help)
       .press(form::OK);
-  script.on("ZipCode").selectTab(win::ZipCode::Sheet, 3).type("ZIP:Zip", "6").press("&Select");
-  script.on("AreaCodes").press("Close");
-  script.on("HelpBrowse").press("Close");
+  script.on("ZipCode").selectTab(zip_code::Sheet, 3).type(zip_code::ZIP_Zip, "6").press(zip_code::Select);
+  script.on("AreaCodes").press(area_codes::Close);
+  script.on("HelpBrowse").press(help_browse::Close);
   call(script, "BrowseMAIL");
   EXPECT_EQ(shownAfterZip, "Peoria|IL|61602");
   EXPECT_EQ(shownAfterArea, "Peoria|IL|61602");
@@ -91,19 +95,17 @@ TEST_F(ReferenceLookups, TheZipLookupOpensOnTheTypedZipElseOnTheTypedCity) {
         .type(form::MAI_Zip, c.zip)
         .press(form::ZipLookup)
         .check([&](ui::Window& w) {
-          takes = std::string(text::trim(w.control(form::MAI_City)->shown)) + "|" +
-                  std::string(text::trim(w.control(form::MAI_State)->shown)) + "|" +
-                  std::string(text::trim(w.control(form::MAI_Zip)->shown));
+          takes = shown(w, form::MAI_City) + "|" + shown(w, form::MAI_State) + "|" + shown(w, form::MAI_Zip);
         })
         .press(form::Cancel)
         .answerMessage(ui::ButtonYes);
     script.on("ZipCode")
         .check([&](ui::Window& w) {
-          tab = w.propertyInt(win::ZipCode::Sheet, ui::PropSelected);
-          const int row = static_cast<int>(w.propertyInt(win::ZipCode::List, ui::PropSelected));
-          opensOn = row > 0 ? std::string(text::trim(w.listSource(win::ZipCode::List)->cell(row, 3))) : "";
+          tab = w.propertyInt(zip_code::Sheet, ui::PropSelected);
+          const int row = static_cast<int>(w.propertyInt(zip_code::List, ui::PropSelected));
+          opensOn = row > 0 ? std::string(text::trim(w.listSource(zip_code::List)->cell(row, 3))) : "";
         })
-        .press(win::ZipCode::Select);
+        .press(zip_code::Select);
     MAIL.clear();
     call(script, "UpdateMAIL", Request::Insert);
     EXPECT_EQ(tab, c.tab);

@@ -11,9 +11,17 @@
 #include "platform/report/micr/micr_font.h"
 #include "platform/ui/qt/qt_backend.h"
 #include "tests/support/qt_render.h"
+#include "windows/BrowseLevels.h"
+#include "windows/CheckAppointments.h"
+#include "windows/MLMPanel.h"
+#include "windows/UpdateContacts.h"
 
 namespace tolve::testing {
 namespace {
+
+namespace browse_levels = win::BrowseLevels;
+namespace mlm_panel = win::MLMPanel;
+namespace update_contacts = win::UpdateContacts;
 
 class NamesRender : public RenderTest<NamesTest> {
  protected:
@@ -52,15 +60,15 @@ TEST_F(NamesRender, TheNamesFormShowsItsFields) {
   ASSERT_EQ(MAIL.put(), 0);
   ReleaseFile(MAIL);
   render("UpdateMAIL", Request::Change, [&](ui::Window& w) {
-    const std::pair<const char*, const char*> fields[] = {{"MAI:FirstName", "Mia"},
-                                                          {"MAI:LastName", "Lopez"},
-                                                          {"MAI:CompanyName", "Lopez & Co"},
-                                                          {"MAI:City", "Denver"},
-                                                          {"MAI:HomePhone", "(303) 555-0123"}};
+    const std::pair<int, const char*> fields[] = {{form::MAI_FirstName, "Mia"},
+                                                  {form::MAI_LastName, "Lopez"},
+                                                  {form::MAI_CompanyName, "Lopez & Co"},
+                                                  {form::MAI_City, "Denver"},
+                                                  {form::MAI_HomePhone, "(303) 555-0123"}};
     const QImage shot = shoot(w, "UpdateMAIL.png");
     ASSERT_FALSE(shot.isNull());
     for (const auto& [use, value] : fields) {
-      auto* edit = qobject_cast<QLineEdit*>(backend.widget(w, w.find(use)));
+      auto* edit = qobject_cast<QLineEdit*>(backend.widget(w, use));
       ASSERT_NE(edit, nullptr) << use;
       EXPECT_EQ(edit->text().trimmed().toStdString(), value);
       const QRect area(edit->mapTo(backend.frame(w), QPoint(0, 0)), edit->size());
@@ -88,16 +96,16 @@ TEST_F(NamesRender, TheContactFormShowsEachTabFilled) {
   ReleaseFile(MAIL);
   render("UpdateContacts", Request::Change, [&](ui::Window& w) {
     // One field of each tab, in the sheet's order, with what it shows.
-    const std::tuple<int, const char*, const char*> fields[] = {{1, "MAI:EMail1", "mia@example.com"},
-                                                                {2, "MAI:CompanyName", "Lopez & Co"},
-                                                                {2, "MAI:Transit", "071000013"},
-                                                                {3, "MAI:AppoitmentType", "Business"},
-                                                                {3, "MAI:AppointmentDate", "01/10/20"}};
+    const std::tuple<int, int, const char*> fields[] = {{1, update_contacts::MAI_EMail1, "mia@example.com"},
+                                                        {2, update_contacts::MAI_CompanyName, "Lopez & Co"},
+                                                        {2, update_contacts::MAI_Transit, "071000013"},
+                                                        {3, update_contacts::MAI_AppoitmentType, "Business"},
+                                                        {3, update_contacts::MAI_AppointmentDate, "01/10/20"}};
     for (const auto& [tab, use, value] : fields) {
-      ui::SetProperty(w, w.find("?Sheet"), ui::PropSelected, static_cast<long>(tab));
+      ui::SetProperty(w, update_contacts::Sheet, ui::PropSelected, static_cast<long>(tab));
       const QImage shot = shoot(w, ("UpdateContacts" + std::to_string(tab) + ".png").c_str());
       ASSERT_FALSE(shot.isNull());
-      auto* edit = qobject_cast<QLineEdit*>(backend.widget(w, w.find(use)));
+      auto* edit = qobject_cast<QLineEdit*>(backend.widget(w, use));
       ASSERT_NE(edit, nullptr) << use;
       EXPECT_TRUE(edit->isVisibleTo(backend.frame(w))) << use;
       EXPECT_EQ(edit->text().trimmed().toStdString(), value);
@@ -105,8 +113,8 @@ TEST_F(NamesRender, TheContactFormShowsEachTabFilled) {
       EXPECT_GT(ink(shot, area.adjusted(2, 2, -2, -2)), 20) << use;
     }
     // The bank's numbers show in the MICR outlines, one pitch per character.
-    for (const char* use : {"MAI:Transit", "MAI:AccountNumber"}) {
-      auto* edit = qobject_cast<QLineEdit*>(backend.widget(w, w.find(use)));
+    for (const int use : {update_contacts::MAI_Transit, update_contacts::MAI_AccountNumber}) {
+      auto* edit = qobject_cast<QLineEdit*>(backend.widget(w, use));
       ASSERT_NE(edit, nullptr);
       EXPECT_EQ(QFontInfo(edit->font()).family(), report::kMicrScreenFamily) << use;
       const QFontMetricsF m(edit->font());
@@ -131,7 +139,7 @@ TEST_F(NamesRender, TheAppointmentsListShowsItsRowsWithTheirMarks) {
   }
   ReleaseFile(MAIL);
   render("CheckAppointments", Request::None, [&](ui::Window& w) {
-    auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, w.find("?List")));
+    auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, win::CheckAppointments::List));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->rows().size(), 3u);
     EXPECT_EQ(list->rows()[0].cells[0].trimmed().toStdString(), "12/30/19");
@@ -174,14 +182,14 @@ TEST_F(NamesRender, TheLevelsBrowseShowsItsRowsAndCounts) {
     MAIL.LevelCount2.setText("12.00");
   });
   render("BrowseLevels", Request::None, [&](ui::Window& w) {
-    auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, w.find("?List")));
+    auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, browse_levels::List));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->rows().size(), 2u);
     EXPECT_EQ(list->rows()[0].cells[1].trimmed().toStdString(), "Lena");
     EXPECT_EQ(list->rows()[1].cells[1].trimmed().toStdString(), "Omar");
     const QImage shot = shoot(w, "BrowseLevels.png");
     ASSERT_FALSE(shot.isNull());
-    QWidget* count = backend.widget(w, w.find("MAI:L2"));
+    QWidget* count = backend.widget(w, browse_levels::MAI_L2);
     ASSERT_NE(count, nullptr);
     const QRect place(count->mapTo(backend.frame(w), QPoint(0, 0)), count->size());
     EXPECT_GT(ink(shot, place), 10) << "the count of level 2";
@@ -195,8 +203,9 @@ TEST_F(NamesRender, TheNetworkPanelShowsItsButtonsOnTheWallpaper) {
   render("MLMPanel", Request::None, [&](ui::Window& w) {
     const QImage shot = shoot(w, "MLMPanel.png");
     ASSERT_FALSE(shot.isNull());
-    for (const char* use : {"?Sponsor", "?DownlineOnScreen", "?SearchUpline", "?View", "?ClearViewAbove", "?Close"}) {
-      QWidget* b = backend.widget(w, w.find(use));
+    for (const int use : {mlm_panel::Sponsor, mlm_panel::DownlineOnScreen, mlm_panel::SearchUpline, mlm_panel::View,
+                          mlm_panel::ClearViewAbove, mlm_panel::Close}) {
+      QWidget* b = backend.widget(w, use);
       ASSERT_NE(b, nullptr) << use;
       EXPECT_TRUE(b->isVisible()) << use;
     }

@@ -15,6 +15,8 @@ namespace {
 using ui::headless::Script;
 namespace list = win::CompanyName;
 
+namespace update_company = win::UpdateCompany;
+
 class Companies : public OrdersTest {
  protected:
   static Rows companies() {
@@ -34,24 +36,24 @@ class Companies : public OrdersTest {
 TEST_F(Companies, TwoCompaniesOfOneNameAreAddedAndListedWithTheirNumbersAsDigits) {
   Script script;
   for (const char* city : {"Peoria IL 61602", "Chicago IL 60601"}) {
-    script.on("CompanyName").press("Add");
+    script.on("CompanyName").press(list::Insert);
     script.on("UpdateCompany")
-        .type("COM:CompanyName", "Acme Supply")
-        .type("COM:Address", "1 Main St")
-        .type("COM:CityStateZip", city)
-        .type("COM:Phone", "309-555-1234")
-        .type("COM:SalesTax", "0.065")
+        .type(update_company::COM_CompanyName, "Acme Supply")
+        .type(update_company::COM_Address, "1 Main St")
+        .type(update_company::COM_CityStateZip, city)
+        .type(update_company::COM_Phone, "309-555-1234")
+        .type(update_company::COM_SalesTax, "0.065")
         .check([](ui::Window& w) {
-          EXPECT_EQ(shown(w, "COM:Phone"), "309-555-1234");
-          EXPECT_EQ(shown(w, "COM:Fax"), "");  // none: nothing shown
+          EXPECT_EQ(shown(w, update_company::COM_Phone), "309-555-1234");
+          EXPECT_EQ(shown(w, update_company::COM_Fax), "");  // none: nothing shown
         })
-        .press("OK");
+        .press(update_company::OK);
   }
   script.on("CompanyName")
       .check([](ui::Window& w) {
         EXPECT_EQ(column(w, list::List, 1), (Rows{"Acme Supply", "Acme Supply"}));
       })
-      .press("Close");
+      .press(list::Close);
   call(script, "CompanyName");
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(companies(), (Rows{"Acme Supply|1 Main St|Peoria IL 61602|3095551234|0|0.06500",
@@ -61,19 +63,19 @@ TEST_F(Companies, TwoCompaniesOfOneNameAreAddedAndListedWithTheirNumbersAsDigits
 TEST_F(Companies, ARateOfOneOrMoreIsRefusedWithTheHintAndNothingIsSaved) {
   addCompanies({{"Acme Supply", "1 Main St", "Peoria IL 61602", "3095551234", "0", "0.06500"}});
   Script script;
-  script.on("CompanyName").selectRow(list::List, 1).press("&Open");
+  script.on("CompanyName").selectRow(list::List, 1).press(list::Change);
   script.on("UpdateCompany")
-      .type("COM:SalesTax", "6.5")
+      .type(update_company::COM_SalesTax, "6.5")
       .answerMessage(ui::ButtonOk, "6.5% Should Be Entered  0.06500")
-      .press("OK")
+      .press(update_company::OK)
       .answerMessage(ui::ButtonOk, "6.5% Should Be Entered  0.06500")
       .check([](ui::Window&) {
         EXPECT_EQ(companies(), Rows{"Acme Supply|1 Main St|Peoria IL 61602|3095551234|0|0.06500"});
       })
-      .type("COM:SalesTax", "0.0725")
-      .type("COM:Fax", "3095550000")
-      .press("OK");
-  script.on("CompanyName").press("Close");
+      .type(update_company::COM_SalesTax, "0.0725")
+      .type(update_company::COM_Fax, "3095550000")
+      .press(update_company::OK);
+  script.on("CompanyName").press(list::Close);
   call(script, "CompanyName");
   EXPECT_EQ(companies(), Rows{"Acme Supply|1 Main St|Peoria IL 61602|3095551234|3095550000|0.07250"});
 }
@@ -85,7 +87,9 @@ TEST_F(Companies, OkWithoutAChangeCompletesAndWritesNothing) {
   AcquireFile(COMPANY);
   COMPANY.setRecordOrder();
   ASSERT_EQ(COMPANY.next(), 0);
-  script.on("UpdateCompany").check([](ui::Window& w) { EXPECT_EQ(shown(w, "COM:Fax"), ""); }).press("OK");
+  script.on("UpdateCompany")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, update_company::COM_Fax), ""); })
+      .press(update_company::OK);
   call(script, "UpdateCompany", Request::Change);
   ReleaseFile(COMPANY);
   EXPECT_EQ(response(), Response::Completed);
@@ -107,12 +111,12 @@ TEST_F(Companies, CancelAsksNothingAndTheCloseBoxAsksWhetherToSave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Script script;
-    script.on("CompanyName").selectRow(list::List, 1).press("&Open").press("Close");
-    auto& form = script.on("UpdateCompany").type("COM:Address", "9 New Rd");
+    script.on("CompanyName").selectRow(list::List, 1).press(list::Change).press(list::Close);
+    auto& form = script.on("UpdateCompany").type(update_company::COM_Address, "9 New Rd");
     if (c.closeBox)
       form.close().answerMessage(c.answer, "Do you want to save the changes to this record?");
     else
-      form.press("Cancel");
+      form.press(update_company::Cancel);
     call(script, "CompanyName");
     EXPECT_EQ(script.messages().size(), c.closeBox ? 1u : 0u);
     EXPECT_EQ(companies(), Rows{std::string("Acme Supply|") + c.address + "|Peoria IL 61602|3095551234|0|0.06500"});
@@ -125,8 +129,8 @@ TEST_F(Companies, DeleteAsksOnceAndAFailedDeleteCanBeTriedAgain) {
   {
     SCOPED_TRACE("cancelled at the confirmation");
     Script script;
-    script.on("CompanyName").selectRow(list::List, 2).press("&Delete").answerMessage(ui::ButtonCancel, "delete");
-    script.on("CompanyName").press("Close");
+    script.on("CompanyName").selectRow(list::List, 2).press(list::Delete).answerMessage(ui::ButtonCancel, "delete");
+    script.on("CompanyName").press(list::Close);
     call(script, "CompanyName");
     EXPECT_EQ(companies().size(), 2u);
   }
@@ -136,13 +140,13 @@ TEST_F(Companies, DeleteAsksOnceAndAFailedDeleteCanBeTriedAgain) {
     Script script;
     script.on("CompanyName")
         .selectRow(list::List, 2)
-        .press("&Delete")
+        .press(list::Delete)
         .answerMessage(ui::ButtonOk, "Press OK to confirm deletion")
         .answerMessage(ui::ButtonOk, "delete a record")
         .answerMessage(ui::ButtonYes, "try to save again")
         .answerMessage(ui::ButtonOk, "delete a record")
         .answerMessage(ui::ButtonNo, "try to save again");
-    script.on("CompanyName").press("Close");
+    script.on("CompanyName").press(list::Close);
     call(script, "CompanyName");
     int confirmations = 0;
     for (const auto& m : script.messages()) confirmations += m.request.caption == "Confirm Delete";
@@ -156,10 +160,10 @@ TEST_F(Companies, DeleteAsksOnceAndAFailedDeleteCanBeTriedAgain) {
   Script script;
   script.on("CompanyName")
       .selectRow(list::List, 2)
-      .press("&Delete")
+      .press(list::Delete)
       .answerMessage(ui::ButtonOk, "Press OK to confirm deletion")
       .check([](ui::Window& w) { EXPECT_EQ(column(w, list::List, 1), Rows{"Acme Supply"}); })
-      .press("Close");
+      .press(list::Close);
   call(script, "CompanyName");
   EXPECT_EQ(companies(), Rows{"Acme Supply|1 Main St|Peoria IL 61602|3095551234|0|0.06500"});
 }

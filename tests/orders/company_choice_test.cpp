@@ -4,13 +4,22 @@
 #include <gtest/gtest.h>
 
 #include "orders_fixture.h"
+#include "windows/CompanyName.h"
+#include "windows/InvoiceBrowse.h"
 #include "windows/SelectCompany.h"
 #include "windows/SelectInvComp.h"
+#include "windows/UpdateCompany.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace company_name = win::CompanyName;
+namespace invoice_browse = win::InvoiceBrowse;
+namespace select_company = win::SelectCompany;
+namespace select_inv_comp = win::SelectInvComp;
+namespace update_company = win::UpdateCompany;
 
 class CompanyChoice : public OrdersTest {
  protected:
@@ -33,15 +42,15 @@ TEST_F(CompanyChoice, TheSelectButtonSetsTheSenderAndOpensTheInvoiceList) {
   Script script;
   script.on("SelectCompany")
       .check([](ui::Window& w) {
-        EXPECT_EQ(column(w, win::SelectCompany::List, 1), (Rows{"Acme Supply", "Best Goods"}));
-        EXPECT_EQ(cellText(w, win::SelectCompany::List, 1, 4), "3,095,551,234");
-        EXPECT_EQ(cellText(w, win::SelectCompany::List, 2, 6), "0.103");
+        EXPECT_EQ(column(w, select_company::List, 1), (Rows{"Acme Supply", "Best Goods"}));
+        EXPECT_EQ(cellText(w, select_company::List, 1, 4), "3,095,551,234");
+        EXPECT_EQ(cellText(w, select_company::List, 2, 6), "0.103");
       })
-      .rightClickRow(win::SelectCompany::List, 2)
+      .rightClickRow(select_company::List, 2)
       .answerPopup(0)
-      .selectRow(win::SelectCompany::List, 1)
-      .press("&Press Here After Selection");
-  script.on("InvoiceBrowse").press("Close");
+      .selectRow(select_company::List, 1)
+      .press(select_company::Select);
+  script.on("InvoiceBrowse").press(invoice_browse::Close);
   call(script, "SelectCompany", Request::Select);
   ASSERT_EQ(script.popups().size(), 1u);
   const auto& items = script.popups()[0].items;
@@ -57,7 +66,10 @@ TEST_F(CompanyChoice, TheSelectButtonSetsTheSenderAndOpensTheInvoiceList) {
 
 TEST_F(CompanyChoice, TheFocusOnTheSelectButtonAlreadySetsTheSender) {
   Script script;
-  script.on("SelectCompany").selectRow(win::SelectCompany::List, 2).focus(win::SelectCompany::Select).press("Close");
+  script.on("SelectCompany")
+      .selectRow(select_company::List, 2)
+      .focus(select_company::Select)
+      .press(select_company::Close);
   call(script, "SelectCompany", Request::Select);
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(chosen(), "Best Goods|2 Oak Ave|Chicago IL 60601|3125550000|3125550001|0.10250");
@@ -73,8 +85,8 @@ TEST_F(CompanyChoice, AnEmptyFileGivesABlankSenderWithoutTax) {
   globals().SalesTaxRate.setText("0.05");
   Script script;
   script.on("SelectInvComp")
-      .check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(win::SelectInvComp::Delete)); })
-      .press("&Press Here After Selection");
+      .check([](ui::Window& w) { EXPECT_FALSE(w.isUsable(select_inv_comp::Delete)); })
+      .press(select_inv_comp::Select);
   call(script, "SelectInvComp", Request::Select);
   EXPECT_EQ(chosen(), "|||0|0|0.00000");
   EXPECT_EQ(calls, Rows{"PrintUnprintedInvoices(0)"});
@@ -84,21 +96,21 @@ TEST_F(CompanyChoice, AnEmptyFileGivesABlankSenderWithoutTax) {
 // company added there in the list to be chosen.
 TEST_F(CompanyChoice, ACompanyAddedFromTheChoiceCanBeChosenAtOnce) {
   Script script;
-  script.on("SelectCompany").selectRow(win::SelectCompany::List, 2).press("Add");
-  script.on("CompanyName").press("Add");
+  script.on("SelectCompany").selectRow(select_company::List, 2).press(select_company::Add);
+  script.on("CompanyName").press(company_name::Insert);
   script.on("UpdateCompany")
-      .type("COM:CompanyName", "Cedar Farms")
-      .type("COM:Address", "3 Elm Rd")
-      .type("COM:CityStateZip", "Joliet IL 60431")
-      .press("OK");
-  script.on("CompanyName").press("Close");
+      .type(update_company::COM_CompanyName, "Cedar Farms")
+      .type(update_company::COM_Address, "3 Elm Rd")
+      .type(update_company::COM_CityStateZip, "Joliet IL 60431")
+      .press(update_company::OK);
+  script.on("CompanyName").press(company_name::Close);
   script.on("SelectCompany")
       .check([](ui::Window& w) {
-        EXPECT_EQ(column(w, win::SelectCompany::List, 1), (Rows{"Acme Supply", "Best Goods", "Cedar Farms"}));
+        EXPECT_EQ(column(w, select_company::List, 1), (Rows{"Acme Supply", "Best Goods", "Cedar Farms"}));
       })
-      .selectRow(win::SelectCompany::List, 3)
-      .press("&Press Here After Selection");
-  script.on("InvoiceBrowse").press("Close");
+      .selectRow(select_company::List, 3)
+      .press(select_company::Select);
+  script.on("InvoiceBrowse").press(invoice_browse::Close);
   call(script, "SelectCompany", Request::Select);
   EXPECT_EQ(script.opened(), (Rows{"SelectCompany", "CompanyName", "UpdateCompany", "InvoiceBrowse"}));
   EXPECT_EQ(response(), Response::Completed);
@@ -114,18 +126,33 @@ TEST_F(CompanyChoice, OpenAndDeleteCallTheCompanyFormOnTheHighlightedCompany) {
   });
   struct Case {
     const char* procedure;
-    int list;
-    const char* button;
+    int list, button, close;
     Request request;
   };
-  for (const Case& c : {Case{"SelectCompany", win::SelectCompany::List, "Open", Request::Change},
-                        Case{"SelectCompany", win::SelectCompany::List, "&Delete", Request::Delete},
-                        Case{"SelectInvComp", win::SelectInvComp::List, "Open", Request::Change},
-                        Case{"SelectInvComp", win::SelectInvComp::List, "&Delete", Request::Delete}}) {
-    SCOPED_TRACE(std::string(c.procedure) + " " + c.button);
+  for (const Case& c : {Case{.procedure = "SelectCompany",
+                       .list = select_company::List,
+                       .button = select_company::Open,
+                       .close = select_company::Close,
+                       .request = Request::Change},
+                        Case{.procedure = "SelectCompany",
+                        .list = select_company::List,
+                        .button = select_company::Delete,
+                        .close = select_company::Close,
+                        .request = Request::Delete},
+                        Case{.procedure = "SelectInvComp",
+                        .list = select_inv_comp::List,
+                        .button = select_inv_comp::Open,
+                        .close = select_inv_comp::Close,
+                        .request = Request::Change},
+                        Case{.procedure = "SelectInvComp",
+                        .list = select_inv_comp::List,
+                        .button = select_inv_comp::Delete,
+                        .close = select_inv_comp::Close,
+                        .request = Request::Delete}}) {
+    SCOPED_TRACE(std::string(c.procedure) + " " + std::to_string(c.button));
     calls.clear();
     Script script;
-    script.on(c.procedure).selectRow(c.list, 2).press(c.button).press("Close");
+    script.on(c.procedure).selectRow(c.list, 2).press(c.button).press(c.close);
     call(script, c.procedure, Request::Select);
     EXPECT_EQ(calls, Rows{"UpdateCompany(" + std::to_string(static_cast<int>(c.request)) + ") Best Goods"});
     EXPECT_EQ(response(), Response::Cancelled);

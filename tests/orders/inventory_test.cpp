@@ -143,13 +143,13 @@ TEST_F(Inventory, DuplicateItemNumbersAreRefusedAndBlankOnesAllowed) {
   script.on("InventoryFileBrowse").press(inventory::Insert).press(inventory::Insert).press(inventory::Close);
   script.on("UpdateINVENTOR")
       .check([](ui::Window& w) { EXPECT_EQ(w.property(0, ui::PropText), "Adding a INVENTOR Record"); })
-      .type("INV:Item", "a1")
-      .type("INV:Disc", "Another apple")
+      .type(item::INV_Item, "a1")
+      .type(item::INV_Disc, "Another apple")
       .press(item::OK)
       .answerMessage(ui::ButtonOk, "INV:KEYITEM")
-      .type("INV:Item", "A3")
+      .type(item::INV_Item, "A3")
       .press(item::OK)
-      .type("INV:Disc", "Ribbon")  // the second form: no item number
+      .type(item::INV_Disc, "Ribbon")  // the second form: no item number
       .press(item::OK);
   call(script, "InventoryFileBrowse");
   EXPECT_EQ(stationRows<InventorFile>({"Item", "Disc"}),

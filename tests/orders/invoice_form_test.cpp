@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "orders_fixture.h"
+#include "windows/MemoWindow.h"
+#include "windows/SelectClient.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
 using ui::headless::WindowScript;
+
+namespace memo_window = win::MemoWindow;
+namespace select_client = win::SelectClient;
 
 // The calculator keys for a number typed on it, then "Exit".
 void calculatorTypes(WindowScript& s, const std::string& number) {
@@ -32,11 +37,11 @@ TEST_F(InvoiceForm, NewInvoicesAreNumberedOneAboveTheHighestDatedTodayAndNotTaxa
   newInvoice(
       [](WindowScript& s) {
         s.check([](ui::Window& w) {
-           EXPECT_EQ(shown(w, "ORD:InvoiceNumber"), "1");
-           EXPECT_EQ(shown(w, "ORD:Taxable"), "N");
-           EXPECT_EQ(shown(w, "ORD:Total"), "0.00");
+           EXPECT_EQ(shown(w, form::ORD_InvoiceNumber), "1");
+           EXPECT_EQ(shown(w, form::ORD_Taxable), "N");
+           EXPECT_EQ(shown(w, form::ORD_Total), "0.00");
          })
-            .type("ORD:FirstName", "Anna")
+            .type(form::ORD_FirstName, "Anna")
             .press(form::OK);
       },
       first);
@@ -47,7 +52,7 @@ TEST_F(InvoiceForm, NewInvoicesAreNumberedOneAboveTheHighestDatedTodayAndNotTaxa
   // Free lower numbers are not reused.
   addOrders({{41, "Bob", "", ""}});
   Script second;
-  newInvoice([](WindowScript& s) { s.type("ORD:FirstName", "Cy").press(form::OK); }, second);
+  newInvoice([](WindowScript& s) { s.type(form::ORD_FirstName, "Cy").press(form::OK); }, second);
   EXPECT_EQ(orders({"InvoiceNumber", "FirstName"}), (Rows{"1|Anna", "41|Bob", "42|Cy"}));
 }
 
@@ -65,7 +70,7 @@ TEST_F(InvoiceForm, ACancelledNewInvoiceLeavesNoRecordAndFreesItsNumber) {
   Script changed;
   newInvoice(
       [](WindowScript& s) {
-        s.type("ORD:FirstName", "Never").press(form::Cancel).answerMessage(ui::ButtonNo, "save the changes");
+        s.type(form::ORD_FirstName, "Never").press(form::Cancel).answerMessage(ui::ButtonNo, "save the changes");
       },
       changed);
   EXPECT_EQ(orders({"InvoiceNumber"}), Rows{"7"});
@@ -74,7 +79,11 @@ TEST_F(InvoiceForm, ACancelledNewInvoiceLeavesNoRecordAndFreesItsNumber) {
   Script kept;
   newInvoice(
       [](WindowScript& s) {
-        s.type("ORD:FirstName", "Kept").close().answerMessage(ui::ButtonCancel).close().answerMessage(ui::ButtonYes);
+        s.type(form::ORD_FirstName, "Kept")
+            .close()
+            .answerMessage(ui::ButtonCancel)
+            .close()
+            .answerMessage(ui::ButtonYes);
       },
       kept);
   EXPECT_EQ(orders({"InvoiceNumber", "FirstName"}), (Rows{"7|Old", "8|Kept"}));
@@ -85,10 +94,10 @@ TEST_F(InvoiceForm, ADuplicateInvoiceNumberIsRefusedWithItsKey) {
   Script script;
   newInvoice(
       [](WindowScript& s) {
-        s.type("ORD:InvoiceNumber", "5")
+        s.type(form::ORD_InvoiceNumber, "5")
             .press(form::OK)
             .answerMessage(ui::ButtonOk, "ORD:KeyInvoiceNumber")
-            .type("ORD:InvoiceNumber", "9")
+            .type(form::ORD_InvoiceNumber, "9")
             .press(form::OK);
       },
       script);
@@ -102,19 +111,19 @@ TEST_F(InvoiceForm, TotalsTaxShippingAndBalanceAreWorkedOutAndSaved) {
   calculatorTypes(script.on("Calculator"), "4.505");
   newInvoice(
       [](WindowScript& s) {
-        s.selectRow("ORD:Taxable", 2)
+        s.selectRow(form::ORD_Taxable, 2)
             .type(form::ORD_Q1, "3")
             .type(form::ORD_P1, "19.99")
             .check([](ui::Window& w) {
-              EXPECT_EQ(shown(w, "ORD:T1"), "59.97");
-              EXPECT_EQ(shown(w, "ORD:Tax"), "3.90");  // 3.89805
+              EXPECT_EQ(shown(w, form::ORD_T1), "59.97");
+              EXPECT_EQ(shown(w, form::ORD_Tax), "3.90");  // 3.89805
             })
             .type(form::ORD_Q2, "2")
             .type(form::ORD_P2, "0.50")
             .type(form::ORD_T2, "7.00")  // a typed line total is replaced by "OK"
             .press(form::Calculator)
-            .type("ORD:Paid", "20")
-            .check([](ui::Window& w) { EXPECT_EQ(shown(w, "ORD:Balance"), "49.44"); })
+            .type(form::ORD_Paid, "20")
+            .check([](ui::Window& w) { EXPECT_EQ(shown(w, form::ORD_Balance), "49.44"); })
             .press(form::OK);
       },
       script);
@@ -130,7 +139,7 @@ TEST_F(InvoiceForm, AmountsPastTheirFieldsAreRefusedAndNothingIsSaved) {
         s.type(form::ORD_Q1, "255")
             .type(form::ORD_P1, "999.99")
             .answerMessage(ui::ButtonOk, "The total of line 1 would be 254,997.45, and it can be at most 99,999.99")
-            .check([](ui::Window& w) { EXPECT_EQ(shown(w, "ORD:T1"), "0.00"); })
+            .check([](ui::Window& w) { EXPECT_EQ(shown(w, form::ORD_T1), "0.00"); })
             .press(form::OK)
             .answerMessage(ui::ButtonOk, "99,999.99")
             .check([](ui::Window&) {
@@ -145,7 +154,7 @@ TEST_F(InvoiceForm, AmountsPastTheirFieldsAreRefusedAndNothingIsSaved) {
             // The refused quantity is still what the line shows: said again, nothing saved.
             .answerMessage(ui::ButtonOk, "A quantity can be at most 255")
             .check([](ui::Window& w) {
-              EXPECT_EQ(shown(w, "ORD:Q1"), "256");
+              EXPECT_EQ(shown(w, form::ORD_Q1), "256");
               EXPECT_EQ(w.focus(), form::ORD_Q1);
             })
             .type(form::ORD_Q1, "255")
@@ -170,14 +179,14 @@ TEST_F(InvoiceForm, TheCustomerAndCardNumberComeFromTheNamesListAndTheCardIsSeal
   });
   Script script;
   // "Close" without choosing still gives the highlighted client.
-  script.on("SelectClient").selectRow("?List", 1).press("Close");
+  script.on("SelectClient").selectRow(select_client::List, 1).press(select_client::Close);
   newInvoice(
       [&](WindowScript& s) {
         s.press(form::SelectClient)
             .check([&](ui::Window& w) {
-              EXPECT_EQ(shown(w, "ORD:FirstName"), "Anna");
-              EXPECT_EQ(shown(w, "ORD:Zip"), "61602");
-              EXPECT_EQ(shown(w, "ORD:CardNumber"), card);  // shown whole to the user who enters it
+              EXPECT_EQ(shown(w, form::ORD_FirstName), "Anna");
+              EXPECT_EQ(shown(w, form::ORD_Zip), "61602");
+              EXPECT_EQ(shown(w, form::ORD_CardNumber), card);  // shown whole to the user who enters it
             })
             .press(form::OK);
       },
@@ -189,15 +198,15 @@ TEST_F(InvoiceForm, TheCustomerAndCardNumberComeFromTheNamesListAndTheCardIsSeal
 
 TEST_F(InvoiceForm, AnEmptyNamesListGivesABlankCustomer) {
   Script script;
-  script.on("SelectClient").press("Close");
-  newInvoice([](WindowScript& s) { s.type("ORD:FirstName", "Typed").press(form::SelectClient).press(form::OK); },
+  script.on("SelectClient").press(select_client::Close);
+  newInvoice([](WindowScript& s) { s.type(form::ORD_FirstName, "Typed").press(form::SelectClient).press(form::OK); },
              script);
   EXPECT_EQ(orders({"FirstName", "CardNumber"}), Rows{"|"});
 }
 
 TEST_F(InvoiceForm, TheMemoIsSavedWithTheOrder) {
   Script script;
-  script.on("MemoWindow").type("ORD:Memo", "Thank you for your order").press("Ok");
+  script.on("MemoWindow").type(memo_window::ORD_Memo, "Thank you for your order").press(memo_window::Ok);
   newInvoice([](WindowScript& s) { s.press(form::Memo).press(form::OK); }, script);
   EXPECT_EQ(orders({"Memo"}), Rows{"Thank you for your order"});
   EXPECT_EQ(script.opened(), (std::vector<std::string>{"UpdateOrders", "MemoWindow"}));
@@ -223,7 +232,7 @@ TEST_F(InvoiceForm, AnotherStationsChangeBeforeTheSaveIsToldAndNothingIsLost) {
   const auto added = addOrders({{3, "Anna", "Smith", "Bakery"}});
   Script script;
   script.on("UpdateOrders")
-      .type("ORD:City", "Chicago")
+      .type(form::ORD_City, "Chicago")
       .check([](ui::Window&) {
         OrdersFile station;
         ASSERT_EQ(station.open(), 0);
@@ -235,8 +244,8 @@ TEST_F(InvoiceForm, AnotherStationsChangeBeforeTheSaveIsToldAndNothingIsLost) {
       .press(form::OK)
       .answerMessage(ui::ButtonOk, "changed by another station")
       .check([](ui::Window& w) {
-        EXPECT_EQ(shown(w, "ORD:Company"), "Bakery & Cafe");
-        EXPECT_EQ(shown(w, "ORD:City"), "Chicago");
+        EXPECT_EQ(shown(w, form::ORD_Company), "Bakery & Cafe");
+        EXPECT_EQ(shown(w, form::ORD_City), "Chicago");
       })
       .press(form::OK);
   callOnOrder(script, "UpdateOrders", Request::Change, added[0]);

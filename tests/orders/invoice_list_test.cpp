@@ -102,7 +102,7 @@ TEST_F(InvoiceList, AnEmptyFileOffersOnlyAddAndListsTheNewOrder) {
         EXPECT_TRUE(w.isUsable(ctl::Change));
       })
       .press(ctl::Close);
-  script.on("UpdateOrders").type("ORD:FirstName", "Zed").press(form::OK);
+  script.on("UpdateOrders").type(form::ORD_FirstName, "Zed").press(form::OK);
   call(script, "InvoiceBrowse");
   EXPECT_EQ(orders({"InvoiceNumber", "FirstName"}), Rows{"1|Zed"});
 }

@@ -12,11 +12,14 @@
 #include "platform/report/printer.h"
 #include "tests/support/gui_app.h"
 #include "tests/support/pdf_text.h"
+#include "windows/ReportDestination.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace ctl = win::ReportDestination;
 
 struct Row {
   int32_t number = 0;
@@ -51,7 +54,7 @@ class InvoiceSummary : public OrdersTest {
   // Prints straight to the fake printer; the text of every page.
   std::string print() {
     Script script;
-    script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("ReportDestination").press(ctl::PrintReport).press(ctl::OkButton);
     script.on("").answerPrinter(defaultPrinter());
     call(script, "PrintInvoiceSummary");
     std::string text;
@@ -131,7 +134,7 @@ TEST_F(InvoiceSummary, EveryOrderWithNoneTaggedElseTheTaggedWithDefaultsNotWritt
 
 TEST_F(InvoiceSummary, CancelOpensNoFileAndAnEmptyFilePrintsNothingSilently) {
   Script script;
-  script.on("ReportDestination").press("Cancel");
+  script.on("ReportDestination").press(ctl::CancelButton);
   call(script, "PrintInvoiceSummary");
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_FALSE(std::filesystem::exists(dataPath("ORDERS.TPS")));
@@ -146,7 +149,7 @@ TEST_F(InvoiceSummary, ThePdfShowsTheRowsAndTheSums) {
        {.number = 4418, .first = "Bo", .company = "Best", .tax = "1.75", .total = "2000.00"}});
   const std::string pdf = path("summary.pdf");
   Script script;
-  script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("ReportDestination").press(ctl::PrintReport).press(ctl::OkButton);
   script.on("").answerPrinter(pdfFile(pdf));
   call(script, "PrintInvoiceSummary");
   const std::string text = PdfText(pdf);

@@ -10,12 +10,15 @@
 #include "orders_fixture.h"
 #include "tests/support/pdf_text.h"
 #include "windows/PrintPreview.h"
+#include "windows/ReportPreviewKit.h"
 #include "windows/SelectInvComp.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace select_inv_comp = win::SelectInvComp;
 
 // An order as the invoice form leaves it.
 struct Invoice {
@@ -221,8 +224,8 @@ TEST_F(PrintInvoicesTest, AnOrderChangedAfterItsPageStaysUnprintedWithTheChangeA
         station.close();
       })
       .press(win::PrintPreview::PrintButton);
-  script.on("PrintPreview/PrintWindow").press("OK");
-  script.on("ReportPreviewKit").press("OK");
+  script.on("PrintPreview/PrintWindow").press(win::PrintPreview::PrintWindow::PrintOk);
+  script.on("ReportPreviewKit").press(win::ReportPreviewKit::KitOk);
   script.on("").answerMessage(ui::ButtonOk, "Al Ames (invoice 42): changed at another station while printing");
   call(script, "PrintUnprintedInvoices");
   EXPECT_EQ(orders({"LastName", "Address", "Memo", "InvoiceNumber", "Printed"}),
@@ -334,8 +337,8 @@ TEST_F(PrintInvoicesTest, TheCompanyChosenBeforePrintingHeadsTheInvoice) {
   ui::PrinterChoice laser;
   laser.printer = "Fake Laser";
   script.on("SelectInvComp")
-      .selectRow(win::SelectInvComp::List, 2)
-      .press("&Press Here After Selection")
+      .selectRow(select_inv_comp::List, 2)
+      .press(select_inv_comp::Select)
       .answerPrinter(laser)
       .answerMessage(ui::ButtonNo, "PREVIEW");
   call(script, "SelectInvComp", Request::Select);

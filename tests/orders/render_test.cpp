@@ -42,14 +42,14 @@ TEST_F(OrdersRender, TheInvoiceFormShowsTheOrder) {
   render("UpdateOrders", Request::Change, [&](ui::Window& w) {
     const QImage shot = shoot(w, "UpdateOrders.png");
     ASSERT_FALSE(shot.isNull());
-    const std::pair<const char*, const char*> fields[] = {{"ORD:FirstName", "Anna"},
-                                                          {"ORD:Company", "Smith Bakery"},
-                                                          {"ORD:InvoiceNumber", "1,001"},
-                                                          {"ORD:Disc1", "Apple crate"},
-                                                          {"ORD:T1", "59.97"},
-                                                          {"ORD:CardNumber", "4111111111111111"}};
+    const std::pair<int, const char*> fields[] = {{form::ORD_FirstName, "Anna"},
+                                                  {form::ORD_Company, "Smith Bakery"},
+                                                  {form::ORD_InvoiceNumber, "1,001"},
+                                                  {form::ORD_Disc1, "Apple crate"},
+                                                  {form::ORD_T1, "59.97"},
+                                                  {form::ORD_CardNumber, "4111111111111111"}};
     for (const auto& [use, value] : fields) {
-      auto* edit = qobject_cast<QLineEdit*>(backend.widget(w, w.find(use)));
+      auto* edit = qobject_cast<QLineEdit*>(backend.widget(w, use));
       ASSERT_NE(edit, nullptr) << use;
       EXPECT_EQ(edit->text().trimmed().toStdString(), value);
       const QRect area(edit->mapTo(backend.frame(w), QPoint(0, 0)), edit->size());

@@ -19,7 +19,7 @@ constexpr int kEach = 15;
 bool addInvoices(const std::string& station, int count) {
   for (int i = 0; i < count; ++i) {
     Script script;
-    script.on("UpdateOrders").type("ORD:FirstName", station + std::to_string(i)).press(form::OK);
+    script.on("UpdateOrders").type(form::ORD_FirstName, station + std::to_string(i)).press(form::OK);
     ORDERS.clear();
     const auto outcome = ui::headless::run(script, [] {
       globals().ProcedureRequest = Request::Insert;

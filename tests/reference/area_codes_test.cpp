@@ -6,11 +6,16 @@
 #include "platform/ui/keys.h"
 #include "reference_fixture.h"
 #include "windows/AreaCodes.h"
+#include "windows/UpdateAreaCode.h"
+#include "windows/UpdateAreaCodes.h"
 
 namespace tolve::testing {
 namespace {
 
 namespace lookup = win::AreaCodes;
+
+namespace update_area_code = win::UpdateAreaCode;
+namespace update_area_codes = win::UpdateAreaCodes;
 
 struct Area {
   int code;
@@ -59,10 +64,10 @@ TEST_F(AreaCodes, TheNumberTabReadsTheTypedDigitsAsOneNumber) {
     Rows seen;
     Script script;
     auto& w = script.on("AreaCodes");
-    auto look = [&seen](ui::Window& win) { seen.push_back(highlightedCell(win, 1)); };
-    for (const char* k = c.keys; *k; ++k) w.typeKeys("?List", std::string(1, *k)).check(look);
-    if (*c.entry) w.type("ARE:AreaCode", c.entry).check(look);
-    w.press("Close");
+    auto look = [&seen](ui::Window& win) { seen.push_back(highlightedCell(win, lookup::List, 1)); };
+    for (const char* k = c.keys; *k; ++k) w.typeKeys(lookup::List, std::string(1, *k)).check(look);
+    if (*c.entry) w.type(lookup::ARE_AreaCode, c.entry).check(look);
+    w.press(lookup::Close);
     call(script, "AreaCodes");
     EXPECT_EQ(seen, c.highlights);
   }
@@ -75,17 +80,17 @@ TEST_F(AreaCodes, TheLookupShowsOnlyAndLocatesByStateAndCity) {
   Script script;
   script.on("AreaCodes")
       .check([&](ui::Window& w) { hidden = w.find("?Insert") == 0 && w.find("?Select") == 0; })
-      .doubleClickRow("?List", 2)
-      .key("?List", ui::KeyInsert)
-      .key("?List", ui::KeyDelete)
-      .rightClickRow("?List", 1)
+      .doubleClickRow(lookup::List, 2)
+      .key(lookup::List, ui::KeyInsert)
+      .key(lookup::List, ui::KeyDelete)
+      .rightClickRow(lookup::List, 1)
       .selectTab(lookup::Sheet, 2)
-      .type("ARE:State", "Ng")
-      .check([&](ui::Window& w) { state = highlightedCell(w, 2); })
+      .type(lookup::ARE_State, "Ng")
+      .check([&](ui::Window& w) { state = highlightedCell(w, lookup::List, 2); })
       .selectTab(lookup::Sheet, 3)
-      .typeKeys("?List", "mi")
-      .check([&](ui::Window& w) { city = highlightedCell(w, 3); })
-      .press("Close");
+      .typeKeys(lookup::List, "mi")
+      .check([&](ui::Window& w) { city = highlightedCell(w, lookup::List, 3); })
+      .press(lookup::Close);
   MAIL.City = "Peoria";
   call(script, "AreaCodes");
   EXPECT_TRUE(hidden);
@@ -100,7 +105,7 @@ TEST_F(AreaCodes, TheLookupShowsOnlyAndLocatesByStateAndCity) {
 TEST_F(AreaCodes, AnEmptyFileIsCreatedWithItsEntriesDisabled) {
   bool off = false;
   Script script;
-  script.on("AreaCodes").check([&](ui::Window& w) { off = disabled(w, "ARE:AreaCode"); }).press("Close");
+  script.on("AreaCodes").check([&](ui::Window& w) { off = disabled(w, lookup::ARE_AreaCode); }).press(lookup::Close);
   call(script, "AreaCodes");
   EXPECT_TRUE(off);
   EXPECT_TRUE(std::filesystem::exists(dataPath("AREACODE.TPS")));
@@ -110,24 +115,24 @@ TEST_F(AreaCodes, MaintenanceChangesTheFileAndAnotherStationsChangeIsWarnedWitho
   add({{212, "NY", "New York City", "Eastern"}});
   std::string title;
   Script script;
-  script.on("AreaCodes").press("Update Area Codes");
+  script.on("AreaCodes").press(lookup::UpdateAreaCodes);
   script.on("UpdateAreaCodes")
-      .key("?List", ui::KeyInsert)
-      .selectRow("?List", 1)  // 212, 907
-      .press("&Change")
-      .selectRow("?List", 2)
-      .key("?List", ui::KeyDelete)
+      .key(update_area_codes::List, ui::KeyInsert)
+      .selectRow(update_area_codes::List, 1)  // 212, 907
+      .press(update_area_codes::Change)
+      .selectRow(update_area_codes::List, 2)
+      .key(update_area_codes::List, ui::KeyDelete)
       .answerMessage(ui::ButtonOk, "Press OK to confirm")
-      .press("Close");
+      .press(update_area_codes::Close);
   script.on("UpdateAreaCode")
       .check([&](ui::Window& w) { title = w.property(0, ui::PropText); })
-      .type("ARE:AreaCode", "907")
-      .type("ARE:State", "AK")
-      .type("ARE:City", "Alaska")
-      .type("ARE:TimeZone", "Pacific")
-      .press("OK");
+      .type(update_area_code::ARE_AreaCode, "907")
+      .type(update_area_code::ARE_State, "AK")
+      .type(update_area_code::ARE_City, "Alaska")
+      .type(update_area_code::ARE_TimeZone, "Pacific")
+      .press(update_area_code::OK);
   script.on("UpdateAreaCode")
-      .type("ARE:City", "Manhattan")
+      .type(update_area_code::ARE_City, "Manhattan")
       .check([](ui::Window&) {
         AreacodeFile station;
         ASSERT_EQ(station.open(), 0);
@@ -136,10 +141,10 @@ TEST_F(AreaCodes, MaintenanceChangesTheFileAndAnotherStationsChangeIsWarnedWitho
         station.TimeZone = "Atlantic";
         ASSERT_EQ(station.put(), 0);
       })
-      .press("OK")
+      .press(update_area_code::OK)
       .answerMessage(ui::ButtonOk, "changed by another station")
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "ARE:City"), "New York City"); })
-      .press("Cancel");
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, update_area_code::ARE_City), "New York City"); })
+      .press(update_area_code::Cancel);
   call(script, "AreaCodes");
   EXPECT_EQ(title, "Adding a AreaCode Record");
   EXPECT_EQ(response(), Response::Cancelled);

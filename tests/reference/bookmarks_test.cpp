@@ -8,11 +8,14 @@
 #include "platform/ui/keys.h"
 #include "windows/HotFax.h"
 #include "windows/WebBookMarks.h"
+#include "windows/UpdateWeb.h"
 
 namespace tolve::testing {
 namespace {
 
 namespace browse = win::WebBookMarks;
+
+namespace update_web = win::UpdateWeb;
 
 struct Bookmark {
   std::string site, category, url{};
@@ -54,11 +57,13 @@ TEST_F(Bookmarks, EachTabListsItsCategoryInSiteNameOrder) {
   Script script;
   auto& w = script.on("WebBookMarks");
   for (const char* t : {"All", "General", "News", "Politics", "Games", "Travel"})
-    w.selectTab(browse::Sheet, tab(t)).check([&listed, t](ui::Window& win) { listed[t] = column(win, 1); });
+    w.selectTab(browse::Sheet, tab(t)).check([&listed, t](ui::Window& win) {
+      listed[t] = column(win, browse::List, 1);
+    });
   w.check([&](ui::Window& win) {
-     gamesEmptyDisabled = disabled(win, "?Change") && disabled(win, "?Delete") && disabled(win, "WEB:SiteName") &&
-                          !disabled(win, "?Insert");
-   }).press("Close");
+     gamesEmptyDisabled = disabled(win, browse::Change) && disabled(win, browse::Delete) &&
+                          disabled(win, browse::WEB_SiteName) && !disabled(win, browse::Insert);
+   }).press(browse::Close);
   call(script, "WebBookMarks");
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(listed["All"], (Rows{"Alpha", "Alpha", "Beta", "Delta", "Eta", "Gamma", "Iota", "Zeta"}));
@@ -77,24 +82,24 @@ TEST_F(Bookmarks, ANewBookmarkHasItsDefaultsIsStoredFromAnyTabAndRecallsTheLastS
   Script script;
   script.on("WebBookMarks")
       .selectTab(browse::Sheet, tab("News"))
-      .press("Add")
-      .check([&](ui::Window& w) { onNews = column(w, 1); })
-      .key("?List", ui::KeyInsert)
-      .press("Close");
+      .press(browse::Insert)
+      .check([&](ui::Window& w) { onNews = column(w, browse::List, 1); })
+      .key(browse::List, ui::KeyInsert)
+      .press(browse::Close);
   script.on("UpdateWeb")
       .check([&](ui::Window& w) {
-        url = shown(w, "WEB:URL");
-        type = shown(w, "WEB:General");
+        url = shown(w, update_web::WEB_URL);
+        type = shown(w, update_web::WEB_General);
         EXPECT_EQ(w.property(0, ui::PropText), "Adding a Web Record");
       })
-      .type("WEB:SiteName", "Kappa")
-      .press("OK");
+      .type(update_web::WEB_SiteName, "Kappa")
+      .press(update_web::OK);
   // The second form: Ctrl+' brings back the site name saved by the first.
   script.on("UpdateWeb")
-      .focus("WEB:SiteName")
-      .key("WEB:SiteName", ui::KeyCtrlQuote)
-      .check([&](ui::Window& w) { recalled = shown(w, "WEB:SiteName"); })
-      .press("Cancel");
+      .focus(update_web::WEB_SiteName)
+      .key(update_web::WEB_SiteName, ui::KeyCtrlQuote)
+      .check([&](ui::Window& w) { recalled = shown(w, update_web::WEB_SiteName); })
+      .press(update_web::Cancel);
   call(script, "WebBookMarks");
   EXPECT_EQ(url, "http://www.");
   EXPECT_EQ(type, "General");
@@ -128,9 +133,9 @@ TEST_F(Bookmarks, EachTabLocatesByItsOwnTextAndTheEntry) {
     Script script;
     auto& w = script.on("WebBookMarks");
     w.selectTab(browse::Sheet, tab(c.tab));
-    if (*c.keys) w.typeKeys("?List", c.keys);
-    if (*c.entry) w.type("WEB:SiteName", c.entry);
-    w.check([&](ui::Window& win) { at = highlightedCell(win, 1); }).press("Close");
+    if (*c.keys) w.typeKeys(browse::List, c.keys);
+    if (*c.entry) w.type(browse::WEB_SiteName, c.entry);
+    w.check([&](ui::Window& win) { at = highlightedCell(win, browse::List, 1); }).press(browse::Close);
     call(script, "WebBookMarks");
     EXPECT_EQ(at, c.highlight);
   }
@@ -146,10 +151,10 @@ TEST_F(Bookmarks, GoingToASiteOpensWebPagesOnlyAndABlankAddressDoesNothing) {
   Script script;
   auto& w = script.on("WebBookMarks");
   for (int row = 1; row <= 6; ++row) {
-    w.selectRow("?List", row).press("?GoToSite");
+    w.selectRow(browse::List, row).press(browse::GoToSite);
     if (row >= 4) w.answerMessage(ui::ButtonOk, "not a web address");
   }
-  w.press("Close");
+  w.press(browse::Close);
   call(script, "WebBookMarks");
   EXPECT_EQ(links, (std::vector<std::string>{"http://a.example/x", "https://b.example", "http://c.example"}));
 
@@ -159,7 +164,7 @@ TEST_F(Bookmarks, GoingToASiteOpensWebPagesOnlyAndABlankAddressDoesNothing) {
   ASSERT_EQ(WEB.empty(), 0);
   ReleaseFile(WEB);
   Script empty;
-  empty.on("WebBookMarks").press("?GoToSite").press("Close");
+  empty.on("WebBookMarks").press(browse::GoToSite).press(browse::Close);
   call(empty, "WebBookMarks");
   EXPECT_TRUE(links.empty());
   EXPECT_TRUE(empty.messages().empty());
@@ -168,9 +173,9 @@ TEST_F(Bookmarks, GoingToASiteOpensWebPagesOnlyAndABlankAddressDoesNothing) {
 TEST_F(Bookmarks, AnotherStationsChangeIsWarnedAndTheUsersEntriesRecalled) {
   add({{"Alpha", "News", "www.alpha.example"}});
   Script script;
-  script.on("WebBookMarks").press("&Open").press("Close");
+  script.on("WebBookMarks").press(browse::Change).press(browse::Close);
   script.on("UpdateWeb")
-      .type("WEB:URL", "www.mine.example")
+      .type(update_web::WEB_URL, "www.mine.example")
       .check([](ui::Window&) {
         WebFile station;
         ASSERT_EQ(station.open(), 0);
@@ -180,12 +185,12 @@ TEST_F(Bookmarks, AnotherStationsChangeIsWarnedAndTheUsersEntriesRecalled) {
         station.URL = "www.theirs.example";
         ASSERT_EQ(station.put(), 0);
       })
-      .press("OK")
+      .press(update_web::OK)
       .answerMessage(ui::ButtonOk, "Ctrl+'")
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "WEB:URL"), "www.theirs.example"); })
-      .focus("WEB:URL")
-      .key("WEB:URL", ui::KeyCtrlQuote)
-      .press("OK");
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, update_web::WEB_URL), "www.theirs.example"); })
+      .focus(update_web::WEB_URL)
+      .key(update_web::WEB_URL, ui::KeyCtrlQuote)
+      .press(update_web::OK);
   call(script, "WebBookMarks");
   EXPECT_EQ(rows(), Rows{"Alpha|Travel|www.mine.example"});
 }
@@ -195,7 +200,7 @@ TEST_F(Bookmarks, AnotherStationsChangeIsWarnedAndTheUsersEntriesRecalled) {
 TEST_F(Bookmarks, EachServiceOpensItsPageTheBandNothingAndAMissingPageIsTold) {
   namespace ctl = win::HotFax;
   Script unset;
-  unset.on("HotFax").click(ctl::HotSend).answerMessage(ui::ButtonOk, "HotSendPage").click(ctl::Band).press("Close");
+  unset.on("HotFax").click(ctl::HotSend).answerMessage(ui::ButtonOk, "HotSendPage").click(ctl::Band).press(ctl::Close);
   call(unset, "HotFax");
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(links.empty());
@@ -203,7 +208,7 @@ TEST_F(Bookmarks, EachServiceOpensItsPageTheBandNothingAndAMissingPageIsTold) {
   ini::put("tolve.INI", "Settings", "HotSendPage", "https://send.example/get");
   ini::put("tolve.INI", "Settings", "EFaxPage", "fax.example");
   Script set;
-  set.on("HotFax").click(ctl::HotSend).click(ctl::Band).click(ctl::EFax).press("Close");
+  set.on("HotFax").click(ctl::HotSend).click(ctl::Band).click(ctl::EFax).press(ctl::Close);
   call(set, "HotFax");
   EXPECT_EQ(links, (std::vector<std::string>{"https://send.example/get", "http://fax.example"}));
   EXPECT_TRUE(set.messages().empty());

@@ -13,9 +13,13 @@
 #include "reference_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "windows/Password.h"
+#include "windows/UpdatePassword.h"
 
 namespace tolve::testing {
 namespace {
+
+namespace password = win::Password;
+namespace update_password = win::UpdatePassword;
 
 struct Entry {
   std::string title, user, password, address{}, comments{};
@@ -59,29 +63,30 @@ TEST_F(Keeper, EntriesAreAddedChangedAndDeletedAndTheListMasksThePassword) {
   Rows titles, users, masks;
   Script script;
   script.on("Password")
-      .press("&Insert")
+      .press(password::Insert)
       .check([&](ui::Window& w) {
-        titles = column(w, 1);
-        users = column(w, 2);
-        masks = column(w, 3);
+        titles = column(w, password::List, 1);
+        users = column(w, password::List, 2);
+        masks = column(w, password::List, 3);
       })
-      .selectRow("?List", 2)  // Mail
-      .press("&Change")
-      .selectRow("?List", 3)  // Shop
-      .press("&Delete")
+      .selectRow(password::List, 2)  // Mail
+      .press(password::Change)
+      .selectRow(password::List, 3)  // Shop
+      .press(password::Delete)
       .answerMessage(ui::ButtonOk, "confirm deletion")
-      .press("Close");
+      .press(password::Close);
   script.on("UpdatePassword")
       .check([](ui::Window& w) { EXPECT_EQ(w.property(0, ui::PropText), "Adding a PassWord Record"); })
-      .type("PAS:SoftwareTitle", "Mail")
-      .type("PAS:UserID", "a.smith")
-      .type("PAS:Password", "x")
-      .type("PAS:WebSiteAddress", "mail.example")
-      .press("OK");
+      .type(update_password::PAS_SoftwareTitle, "Mail")
+      .type(update_password::PAS_UserID, "a.smith")
+      .type(update_password::PAS_Password, "x")
+      .type(update_password::PAS_WebSiteAddress, "mail.example")
+      .press(update_password::OK);
   script.on("UpdatePassword")
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "PAS:Password"), "x"); })  // in clear in the form only
-      .type("PAS:Password", "a much longer password")
-      .press("OK");
+      .check(
+          [](ui::Window& w) { EXPECT_EQ(shown(w, update_password::PAS_Password), "x"); })  // in clear in the form only
+      .type(update_password::PAS_Password, "a much longer password")
+      .press(update_password::OK);
   call(script, "Password");
   EXPECT_EQ(titles, (Rows{"Bank", "Mail", "Shop"}));
   EXPECT_EQ(users, (Rows{"ann", "a.smith", "ann2"}));
@@ -94,11 +99,11 @@ TEST_F(Keeper, ALongTitleInTheEntryLocatesByAllOfItAndKeepsThirtyCharacters) {
   std::string at, entry;
   Script script;
   script.on("Password")
-      .type("PAS:SoftwareTitle", "Bank of the Northern Prairie States")
-      .check([&](ui::Window& w) { at = highlightedCell(w, 2); })
-      .selectRow("?List", 1)
-      .check([&](ui::Window& w) { entry = shown(w, "PAS:SoftwareTitle"); })
-      .press("Close");
+      .type(password::PAS_SoftwareTitle, "Bank of the Northern Prairie States")
+      .check([&](ui::Window& w) { at = highlightedCell(w, password::List, 2); })
+      .selectRow(password::List, 1)
+      .check([&](ui::Window& w) { entry = shown(w, password::PAS_SoftwareTitle); })
+      .press(password::Close);
   call(script, "Password");
   EXPECT_EQ(at, "b");
   EXPECT_EQ(entry, "Bank of the Northern Prairie S");
@@ -115,8 +120,8 @@ TEST_F(Keeper, TheInternetLinkOpensTheAddressTheFileHoldsNow) {
         station.WebSiteAddress = "https://new-shop.example/login";
         ASSERT_EQ(station.put(), 0);
       })
-      .press("Internet&Link")
-      .press("Close");
+      .press(password::InternetLink)
+      .press(password::Close);
   call(script, "Password");
   EXPECT_EQ(links, std::vector<std::string>{"https://new-shop.example/login"});
 }
@@ -125,9 +130,16 @@ TEST_F(Keeper, ACommentsOnlyChangeIsWrittenAnUnchangedEntryIsNot) {
   const auto p = add({{"Bank", "ann", "pw", "", "first note"}, {"Shop", "bob", "pw2"}});
   const int64_t bank = version(p[0]), shop = version(p[1]);
   Script script;
-  script.on("Password").press("&Change").selectRow("?List", 2).press("&Change").press("Close");
-  script.on("UpdatePassword").selectTab("?Sheet", 2).type("PAS:Comments", "second note").press("OK");
-  script.on("UpdatePassword").press("OK");
+  script.on("Password")
+      .press(password::Change)
+      .selectRow(password::List, 2)
+      .press(password::Change)
+      .press(password::Close);
+  script.on("UpdatePassword")
+      .selectTab(update_password::Sheet, 2)
+      .type(update_password::PAS_Comments, "second note")
+      .press(update_password::OK);
+  script.on("UpdatePassword").press(update_password::OK);
   call(script, "Password");
   EXPECT_GT(version(p[0]), bank);
   EXPECT_EQ(version(p[1]), shop);
@@ -138,15 +150,20 @@ TEST_F(Keeper, CtrlQuoteRecallsTheFourEntriesButNotTheComments) {
   add({{"Bank", "ann", "pw1", "bank.example", "bank notes"}, {"Shop", "bob", "pw2", "shop.example", "shop notes"}});
   std::vector<std::string> recalled;
   Script script;
-  script.on("Password").press("&Change").selectRow("?List", 2).press("&Change").press("Close");
-  script.on("UpdatePassword").press("OK");
+  script.on("Password")
+      .press(password::Change)
+      .selectRow(password::List, 2)
+      .press(password::Change)
+      .press(password::Close);
+  script.on("UpdatePassword").press(update_password::OK);
   auto& second = script.on("UpdatePassword");
-  for (const char* use : {"PAS:SoftwareTitle", "PAS:UserID", "PAS:Password", "PAS:WebSiteAddress", "PAS:Comments"})
-    second.selectTab("?Sheet", std::string_view(use) == "PAS:Comments" ? 2 : 1)
+  for (const int use : {update_password::PAS_SoftwareTitle, update_password::PAS_UserID, update_password::PAS_Password,
+                        update_password::PAS_WebSiteAddress, update_password::PAS_Comments})
+    second.selectTab(update_password::Sheet, use == update_password::PAS_Comments ? 2 : 1)
         .focus(use)
         .key(use, ui::KeyCtrlQuote)
         .check([&recalled, use](ui::Window& w) { recalled.push_back(shown(w, use)); });
-  second.press("Cancel");
+  second.press(update_password::Cancel);
   call(script, "Password");
   EXPECT_EQ(recalled, (std::vector<std::string>{"Bank", "ann", "pw1", "bank.example", "shop notes"}));
 }
@@ -171,16 +188,16 @@ TEST_F(Keeper, NoSavedSecretIsInAnyFileAndAClearRecordIsSealedAtItsSave) {
   std::string inForm;
   Script script;
   script.on("Password")
-      .check([&](ui::Window& w) { masks = column(w, 3); })
-      .press("&Change")
-      .selectRow("?List", 2)  // Old: deleted with its clear secrets
-      .press("&Delete")
+      .check([&](ui::Window& w) { masks = column(w, password::List, 3); })
+      .press(password::Change)
+      .selectRow(password::List, 2)  // Old: deleted with its clear secrets
+      .press(password::Delete)
       .answerMessage(ui::ButtonOk, "confirm deletion")
-      .press("Close");
+      .press(password::Close);
   script.on("UpdatePassword")
-      .check([&](ui::Window& w) { inForm = shown(w, "PAS:Password"); })
-      .type("PAS:UserID", "ann.smith")
-      .press("OK");
+      .check([&](ui::Window& w) { inForm = shown(w, update_password::PAS_Password); })
+      .type(update_password::PAS_UserID, "ann.smith")
+      .press(update_password::OK);
   call(script, "Password");
   EXPECT_EQ(masks, (Rows{"********", "********", "********"}));
   EXPECT_EQ(inForm, "Clear-Pass-456");
@@ -200,13 +217,16 @@ TEST_F(Keeper, UnderAnotherKeyASecretIsShownBlankToldAndKeptThroughASave) {
   Rows masks;
   std::string inForm;
   Script script;
-  script.on("Password").check([&](ui::Window& w) { masks = column(w, 3); }).press("&Change").press("Close");
+  script.on("Password")
+      .check([&](ui::Window& w) { masks = column(w, password::List, 3); })
+      .press(password::Change)
+      .press(password::Close);
   script.on("UpdatePassword")
       .answerMessage(ui::ButtonOk, "cannot be read")
-      .check([&](ui::Window& w) { inForm = shown(w, "PAS:Password"); })
-      .selectTab("?Sheet", 2)
-      .type("PAS:Comments", "changed under the other key")
-      .press("OK");
+      .check([&](ui::Window& w) { inForm = shown(w, update_password::PAS_Password); })
+      .selectTab(update_password::Sheet, 2)
+      .type(update_password::PAS_Comments, "changed under the other key")
+      .press(update_password::OK);
   call(script, "Password");
   EXPECT_EQ(masks, Rows{"********"});
   EXPECT_EQ(inForm, "");
@@ -220,14 +240,14 @@ TEST_F(Keeper, WithoutAKeyNothingIsWrittenAndTheFormStaysOpen) {
   const std::filesystem::path key = os::secretKeyFile();
   std::filesystem::rename(key, path("kept.key"));
   Script script;
-  script.on("Password").press("&Insert").press("Close");
+  script.on("Password").press(password::Insert).press(password::Close);
   script.on("UpdatePassword")
-      .type("PAS:SoftwareTitle", "Shop")
-      .type("PAS:Password", "New-Secret-789")
-      .press("OK")
+      .type(update_password::PAS_SoftwareTitle, "Shop")
+      .type(update_password::PAS_Password, "New-Secret-789")
+      .press(update_password::OK)
       .answerMessage(ui::ButtonOk)
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "PAS:SoftwareTitle"), "Shop"); })
-      .press("Cancel");
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, update_password::PAS_SoftwareTitle), "Shop"); })
+      .press(update_password::Cancel);
   call(script, "Password");
   EXPECT_FALSE(std::filesystem::exists(key));
   std::filesystem::rename(path("kept.key"), key);

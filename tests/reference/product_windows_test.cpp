@@ -5,9 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "reference_fixture.h"
+#include "windows/Information.h"
+#include "windows/NeedAnthing.h"
+#include "windows/SellingZUN.h"
 
 namespace tolve::testing {
 namespace {
+
+namespace information = win::Information;
+namespace need_anthing = win::NeedAnthing;
+namespace selling_zun = win::SellingZUN;
 
 class ProductWindows : public ReferenceTest {
  protected:
@@ -27,11 +34,11 @@ TEST_F(ProductWindows, PhoneEmailAndWebReachTheDesktopWholeAndABlankPhoneDoesNot
   std::string web;
   Script script;
   script.on("SellingZUN")
-      .check([&](ui::Window& w) { web = shown(w, "PLF:Web"); })
-      .press("?Dial")
-      .press("?Email")
-      .press("?WebSite")
-      .press("?Close");
+      .check([&](ui::Window& w) { web = shown(w, selling_zun::PLF_Web); })
+      .press(selling_zun::Dial)
+      .press(selling_zun::Email)
+      .press(selling_zun::WebSite)
+      .press(selling_zun::Close);
   call(script, "SellingZUN");
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(web.size(), 40u);  // shown cut to 40 characters...
@@ -41,7 +48,7 @@ TEST_F(ProductWindows, PhoneEmailAndWebReachTheDesktopWholeAndABlankPhoneDoesNot
   links.clear();
   PLF.Phone = "";
   Script blank;
-  blank.on("SellingZUN").press("?Dial").press("?Close");
+  blank.on("SellingZUN").press(selling_zun::Dial).press(selling_zun::Close);
   call(blank, "SellingZUN");
   EXPECT_TRUE(links.empty());
   EXPECT_TRUE(blank.messages().empty());
@@ -50,10 +57,12 @@ TEST_F(ProductWindows, PhoneEmailAndWebReachTheDesktopWholeAndABlankPhoneDoesNot
 TEST_F(ProductWindows, TextTypedIntoTheNeedsWindowIsGoneOnReopening) {
   std::string second;
   Script script;
-  script.on("NeedAnthing").type("PLF:Need", "Something else entirely").press("Close");
+  script.on("NeedAnthing").type(need_anthing::PLF_Need, "Something else entirely").press(need_anthing::Close);
   call(script, "NeedAnthing");
   Script again;
-  again.on("NeedAnthing").check([&](ui::Window& w) { second = shown(w, "PLF:Need"); }).press("Close");
+  again.on("NeedAnthing")
+      .check([&](ui::Window& w) { second = shown(w, need_anthing::PLF_Need); })
+      .press(need_anthing::Close);
   call(again, "NeedAnthing");
   EXPECT_EQ(second, "A printer with MICR toner.");
   EXPECT_EQ(std::string(text::trimRight(PLF.Need.text())), "A printer with MICR toner.");
@@ -61,9 +70,9 @@ TEST_F(ProductWindows, TextTypedIntoTheNeedsWindowIsGoneOnReopening) {
 
 TEST_F(ProductWindows, TheInformationTopicsOpenBothWindowsAlsoWithAnEmptyList) {
   Script script;
-  script.on("Information").press("?NeedAnything").press("?WhereToOrder").press("Close");
-  script.on("NeedAnthing").press("Close");
-  script.on("SellingZUN").press("?Close");
+  script.on("Information").press(information::NeedAnything).press(information::WhereToOrder).press(information::Close);
+  script.on("NeedAnthing").press(need_anthing::Close);
+  script.on("SellingZUN").press(selling_zun::Close);
   call(script, "Information");
   EXPECT_EQ(script.opened(), (Rows{"Information", "NeedAnthing", "SellingZUN"}));
   EXPECT_EQ(response(), Response::Cancelled);

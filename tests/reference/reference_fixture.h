@@ -46,18 +46,18 @@ class ReferenceTest : public ShellTest {
 };
 
 // A list's column, every row, trimmed.
-inline Rows column(ui::Window& w, int column) {
+inline Rows column(ui::Window& w, int list, int column) {
   Rows out;
-  ui::ListSource* s = w.listSource(w.find("?List"));
+  ui::ListSource* s = w.listSource(list);
   for (int r = 1; s && r <= s->rows(); ++r) out.push_back(std::string(text::trim(s->cell(r, column))));
   return out;
 }
-// The highlighted row's text in a column.
-inline std::string highlightedCell(ui::Window& w, int column) {
-  ui::ListSource* s = w.listSource(w.find("?List"));
-  const int row = static_cast<int>(w.propertyInt(w.find("?List"), ui::PropSelected));
+// The highlighted row's text in a list's column.
+inline std::string highlightedCell(ui::Window& w, int list, int column) {
+  ui::ListSource* s = w.listSource(list);
+  const int row = static_cast<int>(w.propertyInt(list, ui::PropSelected));
   return s && row >= 1 && row <= s->rows() ? std::string(text::trim(s->cell(row, column))) : std::string();
 }
-inline bool disabled(ui::Window& w, std::string_view use) { return w.propertyInt(w.find(use), ui::PropDisabled) != 0; }
+inline bool disabled(ui::Window& w, int control) { return w.propertyInt(control, ui::PropDisabled) != 0; }
 
 }  // namespace tolve::testing

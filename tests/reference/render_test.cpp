@@ -7,17 +7,24 @@
 #include "platform/ui/runtime.h"
 #include "reference_fixture.h"
 #include "tests/support/qt_render.h"
+#include "windows/HelpBrowse.h"
+#include "windows/Password.h"
+#include "windows/SellingZUN.h"
+#include "windows/WebBookMarks.h"
+#include "windows/ZipCode.h"
 
 namespace tolve::testing {
 namespace {
 
+namespace ctl = win::SellingZUN;
+
 class ReferenceRender : public RenderTest<ReferenceTest> {
  protected:
   // The list's rows as drawn: each row's text, and whether it shows ink.
-  void checkRows(const char* name, const std::vector<std::vector<std::string>>& expected,
+  void checkRows(const char* name, int listControl, const std::vector<std::vector<std::string>>& expected,
                  Request request = Request::None) {
     render(name, request, [&](ui::Window& w) {
-      auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, w.find("?List")));
+      auto* list = static_cast<ui::qt::ListView*>(backend.widget(w, listControl));
       ASSERT_NE(list, nullptr);
       ASSERT_EQ(list->rows().size(), expected.size());
       const QImage shot = shoot(w, (std::string(name) + ".png").c_str());
@@ -37,7 +44,7 @@ TEST_F(ReferenceRender, TheBookmarksShowTheirSiteNames) {
     WEB.SiteName = s;
     WEB.URL = "www.example.com";
   });
-  checkRows("WebBookMarks", {{"Atlas"}, {"Market News"}, {"Weather"}});
+  checkRows("WebBookMarks", win::WebBookMarks::List, {{"Atlas"}, {"Market News"}, {"Weather"}});
 }
 
 TEST_F(ReferenceRender, ThePasswordListMasksEveryPassword) {
@@ -46,7 +53,7 @@ TEST_F(ReferenceRender, ThePasswordListMasksEveryPassword) {
     PASSWORD.UserID = "ann";
     PASSWORD.Password = s == "Bank" ? "correct horse battery" : "x";
   });
-  checkRows("Password", {{"Bank", "ann", "********"}, {"Shop", "ann", "********"}});
+  checkRows("Password", win::Password::List, {{"Bank", "ann", "********"}, {"Shop", "ann", "********"}});
 }
 
 TEST_F(ReferenceRender, TheZipLookupInSelectModeAndTheHelpListShowTheirRows) {
@@ -55,9 +62,9 @@ TEST_F(ReferenceRender, TheZipLookupInSelectModeAndTheHelpListShowTheirRows) {
     ZIP.State = c == "Peoria" ? "IL" : "MA";
     ZIP.Zip = c == "Peoria" ? "61602" : "02108";
   });
-  checkRows("ZipCode", {{"Boston", "MA", "02108"}, {"Peoria", "IL", "61602"}}, Request::Select);
+  checkRows("ZipCode", win::ZipCode::List, {{"Boston", "MA", "02108"}, {"Peoria", "IL", "61602"}}, Request::Select);
   addRecords(HELP, std::vector<std::string>{"Ordering", "Billing"}, [](const std::string& n) { HELP.Help = n; });
-  checkRows("HelpBrowse", {{"Billing"}, {"Ordering"}});
+  checkRows("HelpBrowse", win::HelpBrowse::List, {{"Billing"}, {"Ordering"}});
 }
 
 TEST_F(ReferenceRender, TheAboutWindowShowsTheProductAndTheVendor) {
@@ -68,8 +75,8 @@ TEST_F(ReferenceRender, TheAboutWindowShowsTheProductAndTheVendor) {
   render("SellingZUN", Request::None, [&](ui::Window& w) {
     const QImage shot = shoot(w, "SellingZUN.png");
     ASSERT_FALSE(shot.isNull());
-    for (const char* use : {"PLF:ProductName", "PLF:CompanyName", "PLF:Phone", "?LinkHint"}) {
-      QWidget* text = backend.widget(w, w.find(use));
+    for (const int use : {ctl::PLF_ProductName, ctl::PLF_CompanyName, ctl::PLF_Phone, ctl::LinkHint}) {
+      QWidget* text = backend.widget(w, use);
       ASSERT_NE(text, nullptr) << use;
       const QRect area(text->mapTo(backend.frame(w), QPoint(0, 0)), text->size());
       EXPECT_GT(ink(shot, area), 20) << use;

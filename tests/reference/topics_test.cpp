@@ -8,21 +8,42 @@
 
 #include "platform/ui/keys.h"
 #include "reference_fixture.h"
+#include "windows/HelpBrowse.h"
+#include "windows/Information.h"
+#include "windows/UpdateHelp.h"
+#include "windows/UpdateInformation.h"
 
 namespace tolve::testing {
 namespace {
 
-// The two files by their windows.
+// The two files by their windows and the controls of each.
 struct Topics {
   const char* browse;
   const char* form;
-  const char* nameEntry;
-  const char* textEntry;
+  int list, change, del, close;  // the list's
+  int nameEntry, textEntry, ok;  // the form's
   const char* key;
 };
-const Topics kHelp{"HelpBrowse", "UpdateHelp", "HEL:Help", "HEL:HelpInfo", "HEL:KeyHelp"};
-const Topics kInformation{"Information", "UpdateInformation", "INF:InformationFile", "INF:Info",
-                          "INF:KeyInformationFile"};
+const Topics kHelp{.browse = "HelpBrowse",
+                   .form = "UpdateHelp",
+                   .list = win::HelpBrowse::List,
+                   .change = win::HelpBrowse::Change,
+                   .del = win::HelpBrowse::Delete,
+                   .close = win::HelpBrowse::Close,
+                   .nameEntry = win::UpdateHelp::HEL_Help,
+                   .textEntry = win::UpdateHelp::HEL_HelpInfo,
+                   .ok = win::UpdateHelp::OK,
+                   .key = "HEL:KeyHelp"};
+const Topics kInformation{.browse = "Information",
+                          .form = "UpdateInformation",
+                          .list = win::Information::List,
+                          .change = win::Information::Change,
+                          .del = win::Information::Delete,
+                          .close = win::Information::Close,
+                          .nameEntry = win::UpdateInformation::INF_InformationFile,
+                          .textEntry = win::UpdateInformation::INF_Info,
+                          .ok = win::UpdateInformation::OK,
+                          .key = "INF:KeyInformationFile"};
 
 class TopicFiles : public ReferenceTest {
  protected:
@@ -46,36 +67,36 @@ TEST_F(TopicFiles, TopicsAreAddedViewedChangedAndDeletedAndABlankOrRepeatedNameI
     Script script;
     script.on(t.browse)
         .check([&](ui::Window& w) {
-          emptyControls = disabled(w, "?Change") && disabled(w, "?Delete");
-          if (t.browse == kHelp.browse) emptyControls = emptyControls && disabled(w, "HEL:Help");
+          emptyControls = disabled(w, t.change) && disabled(w, t.del);
+          if (t.browse == kHelp.browse) emptyControls = emptyControls && disabled(w, win::HelpBrowse::HEL_Help);
         })
-        .key("?List", ui::KeyInsert)
-        .key("?List", ui::KeyInsert)
-        .check([&](ui::Window& w) { listed = column(w, 1); })
-        .selectRow("?List", 2)
-        .press("?Change")
-        .selectRow("?List", 1)
-        .key("?List", ui::KeyDelete)
+        .key(t.list, ui::KeyInsert)
+        .key(t.list, ui::KeyInsert)
+        .check([&](ui::Window& w) { listed = column(w, t.list, 1); })
+        .selectRow(t.list, 2)
+        .press(t.change)
+        .selectRow(t.list, 1)
+        .key(t.list, ui::KeyDelete)
         .answerMessage(ui::ButtonOk, "Press OK to confirm")
-        .press("Close");
+        .press(t.close);
     // A blank name is refused and the form stays open with what was typed.
     script.on(t.form)
         .type(t.textEntry, "Call us")
-        .press("?OK")
+        .press(t.ok)
         .answerMessage(ui::ButtonOk, "name")
         .type(t.nameEntry, "Ordering")
-        .press("?OK");
+        .press(t.ok);
     // A name already there, in any case, is a duplicate.
     script.on(t.form)
         .type(t.nameEntry, "ORDERING")
-        .press("?OK")
+        .press(t.ok)
         .answerMessage(ui::ButtonOk, t.key)
         .type(t.nameEntry, "Billing")
-        .press("?OK");
+        .press(t.ok);
     script.on(t.form)
         .check([&](ui::Window& w) { viewed = shown(w, t.textEntry); })
         .type(t.textEntry, "Call us today")
-        .press("?OK");
+        .press(t.ok);
     call(script, t.browse);
     EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_TRUE(emptyControls);
@@ -91,24 +112,25 @@ TEST_F(TopicFiles, TheHelpListLocatesByWhatIsTypedAndTheInformationListDoesNot) 
     addRecords(INFORMAT, std::vector<std::string>{name}, [](const std::string& n) { INFORMAT.InformationFile = n; });
   }
   struct Case {
-    const char* browse;
+    const Topics& topics;
     const char* keys;   // typed on the list
-    const char* entry;  // accepted in the locator entry ("" none; " " a blank)
+    const char* entry;  // accepted in the help list's locator entry ("" none; " " a blank)
     const char* highlight;
   };
   const Case cases[] = {
-      {"HelpBrowse", "ma", "", "Mailing"}, {"HelpBrowse", "man", "", "Manual"},  {"HelpBrowse", "", "Or", "Orders"},
-      {"HelpBrowse", "", " ", "Billing"},  {"Information", "or", "", "Billing"},
+      {kHelp, "ma", "", "Mailing"}, {kHelp, "man", "", "Manual"},        {kHelp, "", "Or", "Orders"},
+      {kHelp, "", " ", "Billing"},  {kInformation, "or", "", "Billing"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.browse) + " " + c.keys + "|" + c.entry);
+    const Topics& t = c.topics;
+    SCOPED_TRACE(std::string(t.browse) + " " + c.keys + "|" + c.entry);
     std::string at;
     Script script;
-    auto& w = script.on(c.browse);
-    if (*c.keys) w.typeKeys("?List", c.keys);
-    if (*c.entry) w.type("HEL:Help", c.entry);
-    w.check([&](ui::Window& win) { at = highlightedCell(win, 1); }).press("Close");
-    call(script, c.browse);
+    auto& w = script.on(t.browse);
+    if (*c.keys) w.typeKeys(t.list, c.keys);
+    if (*c.entry) w.type(win::HelpBrowse::HEL_Help, c.entry);
+    w.check([&](ui::Window& win) { at = highlightedCell(win, t.list, 1); }).press(t.close);
+    call(script, t.browse);
     EXPECT_EQ(at, c.highlight);
   }
 }
@@ -116,16 +138,16 @@ TEST_F(TopicFiles, TheHelpListLocatesByWhatIsTypedAndTheInformationListDoesNot) 
 TEST_F(TopicFiles, TheManualGoesToTheWordProcessorHelpClosesAndInformationStaysOpen) {
   // No manual yet: said, nothing started; help closes all the same.
   Script missing;
-  missing.on("HelpBrowse").press("?PrintManual").answerMessage(ui::ButtonOk, "\"Manual\"");
+  missing.on("HelpBrowse").press(win::HelpBrowse::PrintManual).answerMessage(ui::ButtonOk, "\"Manual\"");
   call(missing, "HelpBrowse");
   EXPECT_TRUE(started.empty());
 
   std::ofstream(dataPath("MANUAL.DOC")) << "the manual";
   Script script;
-  script.on("HelpBrowse").press("?PrintManual");
+  script.on("HelpBrowse").press(win::HelpBrowse::PrintManual);
   call(script, "HelpBrowse");
   Script info;
-  info.on("Information").press("?PrintManual").press("Close");
+  info.on("Information").press(win::Information::PrintManual).press(win::Information::Close);
   call(info, "Information");
   ASSERT_EQ(started.size(), 2u);
   for (const auto& run : started) {
@@ -137,15 +159,18 @@ TEST_F(TopicFiles, TheManualGoesToTheWordProcessorHelpClosesAndInformationStaysO
   // A word processor that does not start is told, naming its setting.
   ini::put("tolve.INI", "Settings", "WordProcessor", "no-such-word-processor");
   Script failing;
-  failing.on("Information").press("?PrintManual").answerMessage(ui::ButtonOk, "\"WordProcessor\"").press("Close");
+  failing.on("Information")
+      .press(win::Information::PrintManual)
+      .answerMessage(ui::ButtonOk, "\"WordProcessor\"")
+      .press(win::Information::Close);
   call(failing, "Information");
   EXPECT_EQ(started.size(), 2u);
 }
 
 TEST_F(TopicFiles, HelpLeadsToTheInformationTopicsAndClosesAfterThem) {
   Script script;
-  script.on("HelpBrowse").press("?Information");
-  script.on("Information").press("Close");
+  script.on("HelpBrowse").press(win::HelpBrowse::Information);
+  script.on("Information").press(win::Information::Close);
   call(script, "HelpBrowse");
   EXPECT_EQ(script.opened(), (Rows{"HelpBrowse", "Information"}));
   EXPECT_EQ(response(), Response::Cancelled);

@@ -15,6 +15,8 @@ namespace {
 namespace lookup = win::ZipCode;
 namespace keep = win::ZipCode2;
 
+namespace update_zip = win::UpdateZip;
+
 struct Zip {
   std::string city, state, zip;
 };
@@ -50,25 +52,24 @@ class ZipCodes : public ReferenceTest {
 TEST_F(ZipCodes, AZipFoundThroughEachTabsLocatorFillsTheNamesCityStateAndZipPadded) {
   addSome();
   struct Case {
-    int tab;
-    const char* entry;
+    int tab, locator;
+    const char* typed;
     std::string expected;
   };
   const Case cases[] = {
-      {1, "Spr", "Springfield              |IL|62701       "},
-      {2, "NY", "Albany                   |NY|12207       "},
-      {3, "021", "Boston                   |MA|02108       "},
-      {3, "9", "Salem                    |OR|97301       "},
+      {.tab = 1, .locator = lookup::ZIP_City, .typed = "Spr", .expected = "Springfield              |IL|62701       "},
+      {.tab = 2, .locator = lookup::ZIP_State, .typed = "NY", .expected = "Albany                   |NY|12207       "},
+      {.tab = 3, .locator = lookup::ZIP_Zip, .typed = "021", .expected = "Boston                   |MA|02108       "},
+      {.tab = 3, .locator = lookup::ZIP_Zip, .typed = "9", .expected = "Salem                    |OR|97301       "},
   };
-  const char* entries[] = {"", "ZIP:City", "ZIP:State", "ZIP:Zip"};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.entry);
+    SCOPED_TRACE(c.typed);
     MAIL.Zip = "99999";
     Script script;
     script.on("ZipCode")
         .selectTab(lookup::Sheet, c.tab)
-        .type(entries[c.tab], c.entry)
-        .key("?List", ui::KeyEnter);  // Enter presses "&Select"
+        .type(c.locator, c.typed)
+        .key(lookup::List, ui::KeyEnter);  // Enter presses "&Select"
     call(script, "ZipCode", Request::Select);
     EXPECT_EQ(response(), Response::Completed);
     EXPECT_EQ(names(), c.expected);
@@ -76,7 +77,7 @@ TEST_F(ZipCodes, AZipFoundThroughEachTabsLocatorFillsTheNamesCityStateAndZipPadd
   // A later lookup opens at the city chosen last.
   std::string at;
   Script again;
-  again.on("ZipCode").check([&](ui::Window& w) { at = highlightedCell(w, 1); }).press("Close");
+  again.on("ZipCode").check([&](ui::Window& w) { at = highlightedCell(w, lookup::List, 1); }).press(lookup::Close);
   call(again, "ZipCode", Request::Select);
   EXPECT_EQ(at, "Salem");
   EXPECT_EQ(response(), Response::Cancelled);
@@ -86,7 +87,7 @@ TEST_F(ZipCodes, AZipFoundThroughEachTabsLocatorFillsTheNamesCityStateAndZipPadd
 TEST_F(ZipCodes, ADoubleClickSelectsTheRowAndItsOwnValuesWhicheverTabShows) {
   addSome();
   Script script;
-  script.on("ZipCode").selectTab(lookup::Sheet, 2).doubleClickRow("?List", 3);  // IL, IL, MA
+  script.on("ZipCode").selectTab(lookup::Sheet, 2).doubleClickRow(lookup::List, 3);  // IL, IL, MA
   call(script, "ZipCode", Request::Select);
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(names(), "Boston                   |MA|02108       ");
@@ -97,12 +98,12 @@ TEST_F(ZipCodes, WithoutARequestTheLookupOffersNoWayToSelect) {
   bool hidden = false;
   Script script;
   script.on("ZipCode")
-      .check([&](ui::Window& w) { hidden = !w.isVisible(w.find("?Select")); })
-      .doubleClickRow("?List", 2)
-      .key("?List", ui::KeyEnter)
-      .rightClickRow("?List", 1)
+      .check([&](ui::Window& w) { hidden = !w.isVisible(lookup::Select); })
+      .doubleClickRow(lookup::List, 2)
+      .key(lookup::List, ui::KeyEnter)
+      .rightClickRow(lookup::List, 1)
       .answerPopup(0)
-      .press("Close");
+      .press(lookup::Close);
   call(script, "ZipCode");
   EXPECT_TRUE(hidden);
   EXPECT_EQ(response(), Response::Cancelled);
@@ -118,11 +119,11 @@ TEST_F(ZipCodes, AnEmptyFileIsCreatedAndCopiesNothing) {
   Script script;
   script.on("ZipCode")
       .check([&](ui::Window& w) {
-        selectOff = disabled(w, "?Select");
-        entryOff = disabled(w, "ZIP:Zip");  // it opens on the zip tab: the name holds a zip
+        selectOff = disabled(w, lookup::Select);
+        entryOff = disabled(w, lookup::ZIP_Zip);  // it opens on the zip tab: the name holds a zip
       })
-      .key("?List", ui::KeyEnter)
-      .press("Close");
+      .key(lookup::List, ui::KeyEnter)
+      .press(lookup::Close);
   call(script, "ZipCode", Request::Select);
   EXPECT_TRUE(selectOff);
   EXPECT_TRUE(entryOff);
@@ -141,12 +142,12 @@ TEST_F(ZipCodes, TheCityThumbHasNoStopsAndTheOtherTabsHave) {
   std::string city, zip;
   Script script;
   script.on("ZipCode")
-      .dragThumb("?List", 50)
-      .check([&](ui::Window& w) { city = highlightedCell(w, 1); })
+      .dragThumb(lookup::List, 50)
+      .check([&](ui::Window& w) { city = highlightedCell(w, lookup::List, 1); })
       .selectTab(lookup::Sheet, 3)
-      .dragThumb("?List", 50)
-      .check([&](ui::Window& w) { zip = highlightedCell(w, 3); })
-      .press("Close");
+      .dragThumb(lookup::List, 50)
+      .check([&](ui::Window& w) { zip = highlightedCell(w, lookup::List, 3); })
+      .press(lookup::Close);
   call(script, "ZipCode");
   EXPECT_EQ(city, "Atown0");
   EXPECT_GT(zip, "30000");
@@ -158,30 +159,30 @@ TEST_F(ZipCodes, MaintenanceInsertsChangesAndDeletesThenTheLookupEndsCancelled) 
   add({{"Peoria", "IL", "61602"}, {"Boston", "MA", "02108"}});
   std::string title, recalled;
   Script script;
-  script.on("ZipCode").press("Update Zip Codes");
+  script.on("ZipCode").press(lookup::UpdateZipCodes);
   script.on("ZipCode2")
-      .press("&Insert")
-      .press("&Insert")
-      .selectRow("?List", 2)  // Albany, Boston, Peoria
-      .press("&Change")
+      .press(keep::Insert)
+      .press(keep::Insert)
+      .selectRow(keep::List, 2)  // Albany, Boston, Peoria
+      .press(keep::Change)
       .selectTab(keep::Sheet, 3)  // by zip: 02108, 12207, 61602
-      .selectRow("?List", 3)
-      .press("&Delete")
+      .selectRow(keep::List, 3)
+      .press(keep::Delete)
       .answerMessage(ui::ButtonOk, "Press OK to confirm")
-      .press("Close");
+      .press(keep::Close);
   script.on("UpdateZip")
       .check([&](ui::Window& w) { title = w.property(0, ui::PropText); })
-      .type("ZIP:City", "Albany")
-      .type("ZIP:State", "NY")
-      .type("ZIP:Zip", "12207")
-      .press("OK");
+      .type(update_zip::ZIP_City, "Albany")
+      .type(update_zip::ZIP_State, "NY")
+      .type(update_zip::ZIP_Zip, "12207")
+      .press(update_zip::OK);
   // The second insert recalls the first's values with Ctrl+', then cancels.
   script.on("UpdateZip")
-      .focus("ZIP:State")
-      .key("ZIP:State", ui::KeyCtrlQuote)
-      .check([&](ui::Window& w) { recalled = shown(w, "ZIP:State") + "|" + shown(w, "ZIP:City"); })
-      .press("Cancel");
-  script.on("UpdateZip").type("ZIP:City", "Boston Harbor").press("OK");
+      .focus(update_zip::ZIP_State)
+      .key(update_zip::ZIP_State, ui::KeyCtrlQuote)
+      .check([&](ui::Window& w) { recalled = shown(w, update_zip::ZIP_State) + "|" + shown(w, update_zip::ZIP_City); })
+      .press(update_zip::Cancel);
+  script.on("UpdateZip").type(update_zip::ZIP_City, "Boston Harbor").press(update_zip::OK);
   call(script, "ZipCode", Request::Select);
   EXPECT_EQ(title, "Adding a Zip Record");
   EXPECT_EQ(recalled, "NY|");
@@ -204,21 +205,21 @@ TEST_F(ZipCodes, AnUnchangedSaveWritesNothingAndAnotherStationsChangeIsWarnedAnd
     };
   };
   Script script;
-  script.on("ZipCode2").press("&Change").press("&Change").press("Close");
+  script.on("ZipCode2").press(keep::Change).press(keep::Change).press(keep::Close);
   // Nothing typed: nothing written, so the other station's city stays and no warning comes.
-  script.on("UpdateZip").check(theirs("Their Town")).press("OK");
+  script.on("UpdateZip").check(theirs("Their Town")).press(update_zip::OK);
   script.on("UpdateZip")
-      .type("ZIP:Zip", "61603")
+      .type(update_zip::ZIP_Zip, "61603")
       .check(theirs("Other Town"))
-      .press("OK")
+      .press(update_zip::OK)
       .answerMessage(ui::ButtonOk, "Ctrl+'")
       .check([](ui::Window& w) {
-        EXPECT_EQ(shown(w, "ZIP:City"), "Other Town");
-        EXPECT_EQ(shown(w, "ZIP:Zip"), "61602");
+        EXPECT_EQ(shown(w, update_zip::ZIP_City), "Other Town");
+        EXPECT_EQ(shown(w, update_zip::ZIP_Zip), "61602");
       })
-      .focus("ZIP:Zip")
-      .key("ZIP:Zip", ui::KeyCtrlQuote)
-      .press("OK");
+      .focus(update_zip::ZIP_Zip)
+      .key(update_zip::ZIP_Zip, ui::KeyCtrlQuote)
+      .press(update_zip::OK);
   call(script, "ZipCode2");
   EXPECT_EQ(rows(), Rows{"Other Town|IL|61603|1000"});
 }
@@ -230,9 +231,11 @@ TEST_F(ZipCodes, TheStateTabStepsByLetterAndWraps) {
   // The state tab opens at the city tab's record: MA.
   auto& w = script.on("ZipCode2").selectTab(keep::Sheet, 2);
   for (char c : std::string("mmmmn")) {
-    w.typeKeys("?List", std::string(1, c)).check([&](ui::Window& win) { seen.push_back(highlightedCell(win, 2)); });
+    w.typeKeys(keep::List, std::string(1, c)).check([&](ui::Window& win) {
+      seen.push_back(highlightedCell(win, keep::List, 2));
+    });
   }
-  w.press("Close");
+  w.press(keep::Close);
   call(script, "ZipCode2");
   EXPECT_EQ(seen, (Rows{"ME", "MI", "MA", "ME", "NY"}));
 }

@@ -35,6 +35,18 @@ std::string markerCity(People& f) {
   return f.get(f.ByName) == kNoError ? std::string(f.City.trimmed()) : std::string("?");
 }
 
+// Makes `f` a new file in the data folder holding only the marker record,
+// in `city`, and closes it.
+void makeMarkerFile(People& f, const char* city) {
+  ASSERT_EQ(f.create(), 0);
+  ASSERT_EQ(f.open(), 0);
+  f.clear();
+  f.Name = "marker";
+  f.City = city;
+  ASSERT_EQ(f.add(), 0);
+  ASSERT_EQ(f.close(), 0);
+}
+
 int addNamed(People& f, const std::string& name) {
   f.clear();
   f.Name = name;
@@ -53,13 +65,7 @@ void restore(const std::string& asked) {
   setDataFolder(side);
   {
     People n;
-    ASSERT_EQ(n.create(), 0);
-    ASSERT_EQ(n.open(), 0);
-    n.clear();
-    n.Name = "marker";
-    n.City = "new";
-    ASSERT_EQ(n.add(), 0);
-    ASSERT_EQ(n.close(), 0);
+    ASSERT_NO_FATAL_FAILURE(makeMarkerFile(n, "new"));
   }
   closeKeptConnections();  // the copy stands alone, as a backup does
   std::this_thread::sleep_for(std::chrono::microseconds(delayMicros));
@@ -99,13 +105,7 @@ TEST_F(DataTest, AFileRenamedOverOneAStationKeepsIsReadAfreshAndNoWriteIsLost) {
     std::filesystem::create_directory(folder);
     setDataFolder(folder);
     People f;
-    ASSERT_EQ(f.create(), 0);
-    ASSERT_EQ(f.open(), 0);
-    f.clear();
-    f.Name = "marker";
-    f.City = "old";
-    ASSERT_EQ(f.add(), 0);
-    ASSERT_EQ(f.close(), 0);  // kept
+    ASSERT_NO_FATAL_FAILURE(makeMarkerFile(f, "old"));  // its connection kept
 
     const long delayMicros = std::uniform_int_distribution<long>(0, 30000)(rng);
     const pid_t restorer =

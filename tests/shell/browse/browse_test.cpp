@@ -22,6 +22,8 @@ using ui::Event;
 using ui::headless::Script;
 using Names = std::vector<std::string>;
 
+namespace ctl = win::TestBrowse;
+
 const Names kByFirstName = {"Carton Ames", "Chase Brown", "Dana Cole",  "Ella Dunn",  "Frank Evans", "Kyle Hill",
                             "Kyle Fox",    "Kyle Gray",   "Lena Irwin", "Mona Jones", "Nora King",   "Omar Lee",
                             "Paul Moss",   "Rita Nash",   "Sam Price",  "Sam Oakes",  "Tom Quinn",   "Tray Reed"};
@@ -86,11 +88,11 @@ TEST_F(BrowseSkeleton, EachOrderListsInItsKeyOrder) {
   Script script;
   auto& s = script.on("TestBrowse");
   for (int order = 0; order < 2; ++order) {
-    if (order == 1) s.selectTab(win::TestBrowse::Sheet, 2).scroll(win::TestBrowse::List, Event::ScrollTop);
+    if (order == 1) s.selectTab(ctl::Sheet, 2).scroll(ctl::List, Event::ScrollTop);
     Names* out = &walked[order];
     for (size_t i = 0; i < kByFirstName.size(); ++i) {
       s.check([out](ui::Window& w) { out->push_back(highlightedName(w)); });
-      s.scroll(win::TestBrowse::List, Event::ScrollDown);
+      s.scroll(ctl::List, Event::ScrollDown);
     }
   }
   Names firstPage;
@@ -107,10 +109,10 @@ TEST_F(BrowseSkeleton, ChangingTheTabLocatesTheHighlightedKeyValue) {
   Script script;
   // Highlight Kyle Gray (the third Kyle) in first-name order, then go to last names.
   script.on("TestBrowse")
-      .key(win::TestBrowse::List, ui::KeyA + ('K' - 'A'), 'K')
-      .scroll(win::TestBrowse::List, Event::ScrollDown)
-      .scroll(win::TestBrowse::List, Event::ScrollDown)
-      .selectTab(win::TestBrowse::Sheet, 2)
+      .key(ctl::List, ui::KeyA + ('K' - 'A'), 'K')
+      .scroll(ctl::List, Event::ScrollDown)
+      .scroll(ctl::List, Event::ScrollDown)
+      .selectTab(ctl::Sheet, 2)
       .check([&](ui::Window& w) {
         page = shownNames(w);
         highlighted = highlightedName(w);
@@ -144,9 +146,9 @@ TEST_F(BrowseSkeleton, LocatorsFindWhatWasTyped) {
   for (const Step& step : steps) {
     for (const char* c = step.keys; *c; ++c) {
       if (*c == '\b')
-        s.key(win::TestBrowse::List, ui::KeyBackspace);
+        s.key(ctl::List, ui::KeyBackspace);
       else
-        s.key(win::TestBrowse::List, ui::keyCodeOf(*c), *c);
+        s.key(ctl::List, ui::keyCodeOf(*c), *c);
     }
     s.check([&](ui::Window& w) {
       tops.push_back(shownName(w, 1));
@@ -154,21 +156,19 @@ TEST_F(BrowseSkeleton, LocatorsFindWhatWasTyped) {
     });
   }
   // Scrolling clears the locator: S alone, not "ZzS".
-  s.scroll(win::TestBrowse::List, Event::ScrollTop)
-      .key(win::TestBrowse::List, ui::keyCodeOf('S'), 'S')
-      .check([&](ui::Window& w) { highlighted.push_back(highlightedName(w)); });
+  s.scroll(ctl::List, Event::ScrollTop).key(ctl::List, ui::keyCodeOf('S'), 'S').check([&](ui::Window& w) {
+    highlighted.push_back(highlightedName(w));
+  });
   // The step locator and the locator entry of the last-name order: K finds
   // King, K again steps on to Lee and so back to King, the only K; M finds Moss.
-  s.selectTab(win::TestBrowse::Sheet, 2).scroll(win::TestBrowse::List, Event::ScrollTop);
+  s.selectTab(ctl::Sheet, 2).scroll(ctl::List, Event::ScrollTop);
   for (const char* c : {"K", "K", "M"})
-    s.key(win::TestBrowse::List, ui::keyCodeOf(*c), *c).check([&](ui::Window& w) {
-      highlighted.push_back(highlightedName(w));
-    });
-  s.type(win::TestBrowse::MAI_LastName, "Nash").check([&](ui::Window& w) {
+    s.key(ctl::List, ui::keyCodeOf(*c), *c).check([&](ui::Window& w) { highlighted.push_back(highlightedName(w)); });
+  s.type(ctl::MAI_LastName, "Nash").check([&](ui::Window& w) {
     highlighted.push_back(highlightedName(w));
     tops.push_back(shownName(w, 1));
   });
-  s.type(win::TestBrowse::MAI_LastName, "").check([&](ui::Window& w) { highlighted.push_back(highlightedName(w)); });
+  s.type(ctl::MAI_LastName, "").check([&](ui::Window& w) { highlighted.push_back(highlightedName(w)); });
   run(script);
   Names wantTops, wantHighlighted;
   for (const Step& step : steps) {
@@ -187,16 +187,16 @@ TEST_F(BrowseSkeleton, PageDownThenPageUpReturnsTheSamePage) {
   int rowNearStart = 0;
   Script script;
   script.on("TestBrowse")
-      .scroll(win::TestBrowse::List, Event::PageDown)
+      .scroll(ctl::List, Event::PageDown)
       .check([&](ui::Window& w) { before = shownNames(w); })
-      .scroll(win::TestBrowse::List, Event::PageDown)
+      .scroll(ctl::List, Event::PageDown)
       .check([&](ui::Window& w) { down = shownNames(w); })
-      .scroll(win::TestBrowse::List, Event::PageUp)
+      .scroll(ctl::List, Event::PageUp)
       .check([&](ui::Window& w) { back = shownNames(w); })
-      .scroll(win::TestBrowse::List, Event::ScrollTop)
-      .scroll(win::TestBrowse::List, Event::ScrollDown)
-      .scroll(win::TestBrowse::List, Event::ScrollDown)
-      .scroll(win::TestBrowse::List, Event::PageUp)  // nothing before the first page: the highlight goes to row 1
+      .scroll(ctl::List, Event::ScrollTop)
+      .scroll(ctl::List, Event::ScrollDown)
+      .scroll(ctl::List, Event::ScrollDown)
+      .scroll(ctl::List, Event::PageUp)  // nothing before the first page: the highlight goes to row 1
       .check([&](ui::Window& w) {
         nearStart = shownNames(w);
         rowNearStart = selectedRow(w);
@@ -219,10 +219,10 @@ TEST_F(BrowseSkeleton, TheThumbOfAnOrderWithoutStopsFollowsTheEnds) {
                         {Event::ScrollTop, 0},      {Event::ScrollUp, 0},     {Event::PageDown, 50}};
   std::vector<long> thumbs;
   Script script;
-  auto& s = script.on("TestBrowse").selectTab(win::TestBrowse::Sheet, 2);
+  auto& s = script.on("TestBrowse").selectTab(ctl::Sheet, 2);
   for (const Move& m : moves)
-    s.scroll(win::TestBrowse::List, m.event).check([&](ui::Window& w) {
-      thumbs.push_back(w.propertyInt(win::TestBrowse::List, ui::PropVScrollPos));
+    s.scroll(ctl::List, m.event).check([&](ui::Window& w) {
+      thumbs.push_back(w.propertyInt(ctl::List, ui::PropVScrollPos));
     });
   run(script);
   ASSERT_EQ(thumbs.size(), std::size(moves));
@@ -237,14 +237,11 @@ TEST_F(BrowseSkeleton, FewerRecordsThanRowsShowNoScrollBar) {
   long vscroll = -1, thumb = -1;
   int row = 0;
   Script script;
-  script.on("TestBrowse")
-      .selectTab(win::TestBrowse::Sheet, 2)
-      .scroll(win::TestBrowse::List, Event::PageDown)
-      .check([&](ui::Window& w) {
-        vscroll = w.propertyInt(win::TestBrowse::List, ui::PropVScroll);
-        thumb = w.propertyInt(win::TestBrowse::List, ui::PropVScrollPos);
-        row = selectedRow(w);
-      });
+  script.on("TestBrowse").selectTab(ctl::Sheet, 2).scroll(ctl::List, Event::PageDown).check([&](ui::Window& w) {
+    vscroll = w.propertyInt(ctl::List, ui::PropVScroll);
+    thumb = w.propertyInt(ctl::List, ui::PropVScrollPos);
+    row = selectedRow(w);
+  });
   run(script);
   EXPECT_EQ(vscroll, 0);
   EXPECT_EQ(thumb, 0);
@@ -270,10 +267,10 @@ TEST_F(BrowseSkeleton, ThumbDragsLandOnTheirStops) {
   Script script;
   auto& s = script.on("TestBrowse");
   for (const Drag& d : drags)
-    s.dragThumb(win::TestBrowse::List, d.position).check([&](ui::Window& w) {
+    s.dragThumb(ctl::List, d.position).check([&](ui::Window& w) {
       highlighted.push_back(highlightedName(w));
       tops.push_back(shownName(w, 1));
-      thumbs.push_back(w.propertyInt(win::TestBrowse::List, ui::PropVScrollPos));
+      thumbs.push_back(w.propertyInt(ctl::List, ui::PropVScrollPos));
     });
   run(script);
   ASSERT_EQ(highlighted.size(), std::size(drags));
@@ -293,16 +290,16 @@ TEST_F(BrowseSkeleton, ATagStaysOnItsVeryRecordAmongEqualKeys) {
   Script script;
   // Kyle Fox is the second of three Kyles.
   script.on("TestBrowse")
-      .key(win::TestBrowse::List, ui::keyCodeOf('K'), 'K')
-      .scroll(win::TestBrowse::List, Event::ScrollDown)
-      .press("&Tag")
+      .key(ctl::List, ui::keyCodeOf('K'), 'K')
+      .scroll(ctl::List, Event::ScrollDown)
+      .press(ctl::Tag)
       .check([&](ui::Window& w) { afterTag = highlightedName(w); })
-      .scroll(win::TestBrowse::List, Event::ScrollUp)
-      .press("Ca&ll")
+      .scroll(ctl::List, Event::ScrollUp)
+      .press(ctl::Call)
       .check([&](ui::Window& w) {
         afterReturn = highlightedName(w);
-        for (int r = 1; r <= w.listSource(win::TestBrowse::List)->rows(); ++r)
-          if (w.listSource(win::TestBrowse::List)->cell(r, 1) == "X") marks.push_back(shownName(w, r));
+        for (int r = 1; r <= w.listSource(ctl::List)->rows(); ++r)
+          if (w.listSource(ctl::List)->cell(r, 1) == "X") marks.push_back(shownName(w, r));
       });
   run(script);
   EXPECT_EQ(afterTag, "Kyle Gray");    // the highlight moved down one row
@@ -318,10 +315,10 @@ TEST_F(BrowseSkeleton, ARecordDeletedByAnotherStationIsNeverTaggedInItsPlace) {
   Names after;
   Script script;
   script.on("TestBrowse")
-      .key(win::TestBrowse::List, ui::keyCodeOf('K'), 'K')
-      .scroll(win::TestBrowse::List, Event::ScrollDown)  // Kyle Fox
+      .key(ctl::List, ui::keyCodeOf('K'), 'K')
+      .scroll(ctl::List, Event::ScrollDown)  // Kyle Fox
       .check([&](ui::Window&) { deleteByAnotherStation(pointerOf("Kyle", "Fox")); })
-      .press("&Tag")
+      .press(ctl::Tag)
       .answerMessage(ui::ButtonOk, "The highlighted record is no longer in the file")
       .check([&](ui::Window& w) { after = shownNames(w); });
   run(script);
@@ -336,14 +333,14 @@ TEST_F(BrowseSkeleton, ARecordAnotherStationMovedKeepsTheHighlight) {
   std::string before, after;
   Script script;
   script.on("TestBrowse")
-      .key(win::TestBrowse::List, ui::keyCodeOf('K'), 'K')
-      .scroll(win::TestBrowse::List, Event::ScrollDown)  // Kyle Fox
+      .key(ctl::List, ui::keyCodeOf('K'), 'K')
+      .scroll(ctl::List, Event::ScrollDown)  // Kyle Fox
       .check([&](ui::Window& w) { before = highlightedName(w); })
       .check([&](ui::Window&) {
         byAnotherStation("MAIL.TPS", "UPDATE rec SET " + MAIL.column(MAIL.FirstName) +
                                          " = 'Ava' WHERE rec = " + std::to_string(pointerOf("Kyle", "Fox")));
       })
-      .press("Ca&ll")  // away and back: the list is read again
+      .press(ctl::Call)  // away and back: the list is read again
       .check([&](ui::Window& w) { after = highlightedName(w); });
   run(script);
   EXPECT_EQ(before, "Kyle Fox");
@@ -356,7 +353,7 @@ TEST_F(BrowseSkeleton, TagsAnotherStationSetShowAtTheNextPageFill) {
   SetTag_(NamesTagTable, pointerOf("Dana", "Cole"), "Dana");  // the tag file exists, the set then empty
   ClrTag_(NamesTagTable, pointerOf("Dana", "Cole"));
   auto marked = [](ui::Window& w, Names& out) {
-    ui::ListSource* s = w.listSource(win::TestBrowse::List);
+    ui::ListSource* s = w.listSource(ctl::List);
     for (int r = 1; r <= s->rows(); ++r)
       if (s->cell(r, 1) == "X") out.push_back(shownName(w, r));
   };
@@ -369,8 +366,8 @@ TEST_F(BrowseSkeleton, TagsAnotherStationSetShowAtTheNextPageFill) {
                                              std::to_string(NamesTagTable) + ", " +
                                              std::to_string(pointerOf("Dana", "Cole")) + ", 'Dana')");
       })
-      .scroll(win::TestBrowse::List, Event::PageDown)
-      .scroll(win::TestBrowse::List, Event::PageUp)
+      .scroll(ctl::List, Event::PageDown)
+      .scroll(ctl::List, Event::PageUp)
       .check([&](ui::Window& w) { marked(w, after); });
   run(script);
   EXPECT_TRUE(before.empty());
@@ -391,19 +388,20 @@ TEST_F(BrowseSkeleton, ARecordDeletedByAnotherStationIsNeverChangedOrDeletedInIt
     globals().ProcedureResponse = rc == WriteResult::Done ? Response::Completed : Response::Cancelled;
   });
   struct Case {
-    const char* button;
+    int button;
     const char* victim;     // the Kyle highlighted and deleted by the other station
     int scrolls;            // rows down from the first Kyle (Hill, Fox, Gray in file order)
     const char* neighbour;  // highlighted afterwards
   };
-  const Case cases[] = {{"&Open", "Fox", 1, "Kyle Gray"}, {"&Delete", "Gray", 1, "Lena Irwin"}};
+  const Case cases[] = {{.button = ctl::Change, .victim = "Fox", .scrolls = 1, .neighbour = "Kyle Gray"},
+                        {.button = ctl::Delete, .victim = "Gray", .scrolls = 1, .neighbour = "Lena Irwin"}};
   size_t gone = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
+    SCOPED_TRACE(c.victim);
     std::string highlighted;
     Script script;
-    auto& steps = script.on("TestBrowse").key(win::TestBrowse::List, ui::keyCodeOf('K'), 'K');
-    for (int i = 0; i < c.scrolls; ++i) steps.scroll(win::TestBrowse::List, Event::ScrollDown);
+    auto& steps = script.on("TestBrowse").key(ctl::List, ui::keyCodeOf('K'), 'K');
+    for (int i = 0; i < c.scrolls; ++i) steps.scroll(ctl::List, Event::ScrollDown);
     steps.check([&](ui::Window& w) { EXPECT_EQ(highlightedName(w), std::string("Kyle ") + c.victim); })
         .check([&](ui::Window&) { deleteByAnotherStation(pointerOf("Kyle", c.victim)); })
         .press(c.button)
@@ -429,16 +427,16 @@ TEST_F(BrowseSkeleton, ShowTaggedListsOnlyTaggedRecords) {
   std::string buttonText;
   Script script;
   script.on("TestBrowse")
-      .press("Sho&w Tagged")
+      .press(ctl::ShowTagged)
       .check([&](ui::Window& w) {
         onlyTagged = shownNames(w);
-        buttonText = w.property(win::TestBrowse::ShowTagged, ui::PropText);
+        buttonText = w.property(ctl::ShowTagged, ui::PropText);
       })
-      .selectRow(win::TestBrowse::List, 2)
-      .press("&Untag")  // untagged: gone from the list at the refresh that follows
+      .selectRow(ctl::List, 2)
+      .press(ctl::Untag)  // untagged: gone from the list at the refresh that follows
       .check([&](ui::Window& w) { afterUntag = shownNames(w); })
-      .press("Sho&w All")
-      .scroll(win::TestBrowse::List, Event::ScrollTop)
+      .press(ctl::ShowTagged)
+      .scroll(ctl::List, Event::ScrollTop)
       .check([&](ui::Window& w) { all = shownNames(w); });
   run(script);
   EXPECT_EQ(onlyTagged, (Names{"Chase Brown", "Kyle Gray", "Tray Reed"}));
@@ -458,9 +456,9 @@ TEST_F(BrowseSkeleton, ASearchThatTaggedRecordsShowsTheTaggedOnes) {
   Names shown;
   std::string buttonText;
   Script script;
-  script.on("TestBrowse").press("Sea&rch").check([&](ui::Window& w) {
+  script.on("TestBrowse").press(ctl::Search).check([&](ui::Window& w) {
     shown = shownNames(w);
-    buttonText = w.property(win::TestBrowse::ShowTagged, ui::PropText);
+    buttonText = w.property(ctl::ShowTagged, ui::PropText);
   });
   run(script);
   EXPECT_EQ(shown, (Names{"Mona Jones", "Sam Oakes"}));
@@ -474,10 +472,10 @@ TEST_F(BrowseSkeleton, NextTaggedFindsTheVeryRecordsInOnePass) {
   Script script;
   auto& s = script.on("TestBrowse");
   for (int i = 0; i < 2; ++i)
-    s.press("Ne&xt Tagged").check([&](ui::Window& w) { found.push_back(highlightedName(w)); });
-  s.press("Ne&xt Tagged").answerMessage(ui::ButtonOk, "There are no more tagged records!");
+    s.press(ctl::NextTagged).check([&](ui::Window& w) { found.push_back(highlightedName(w)); });
+  s.press(ctl::NextTagged).answerMessage(ui::ButtonOk, "There are no more tagged records!");
   s.check([&](ui::Window& w) { found.push_back(highlightedName(w)); });
-  s.press("&Previous Tagged").check([&](ui::Window& w) { found.push_back(highlightedName(w)); });
+  s.press(ctl::PreviousTagged).check([&](ui::Window& w) { found.push_back(highlightedName(w)); });
   run(script);
   EXPECT_EQ(found, (Names{"Kyle Fox", "Tom Quinn", "Tom Quinn", "Kyle Fox"}));
 }
@@ -487,13 +485,12 @@ TEST_F(BrowseSkeleton, TagAllAndUntagAllFollowTheView) {
   Names marks;
   Script script;
   script.on("TestBrowse")
-      .press("Tag &All")
+      .press(ctl::TagAll)
       .check([&](ui::Window& w) {
         tagged = CountTags(NamesTagTable);
-        for (int r = 1; r <= w.listSource(win::TestBrowse::List)->rows(); ++r)
-          marks.push_back(w.listSource(win::TestBrowse::List)->cell(r, 1));
+        for (int r = 1; r <= w.listSource(ctl::List)->rows(); ++r) marks.push_back(w.listSource(ctl::List)->cell(r, 1));
       })
-      .press("U&ntag All")
+      .press(ctl::UntagAll)
       .check([&](ui::Window&) { untagged = CountTags(NamesTagTable); });
   run(script);
   EXPECT_EQ(tagged, 18);
@@ -518,12 +515,12 @@ TEST_F(BrowseSkeleton, AnAddedRecordIsTheHighlightedTopRow) {
   Names page;
   Script script;
   script.on("TestBrowse")
-      .press("&Add")
+      .press(ctl::Insert)
       .check([&](ui::Window& w) {
         added = highlightedName(w);
         page = shownNames(w);
       })
-      .press("&Open")  // cancelled: the page stays
+      .press(ctl::Change)  // cancelled: the page stays
       .check([&](ui::Window& w) { afterCancel = highlightedName(w); });
   run(script);
   EXPECT_EQ(added, "Kyle Zeta");
@@ -552,16 +549,16 @@ TEST_F(BrowseSkeleton, SelectReturnsTheChosenRecordOrCancels) {
       opened = highlightedName(w);
       openedRow = selectedRow(w);
     });
-    s.scroll(win::TestBrowse::List, Event::ScrollDown);  // Lena Irwin
+    s.scroll(ctl::List, Event::ScrollDown);  // Lena Irwin
     const std::string how = c.how;
     if (how == "button")
-      s.press("&Select");
+      s.press(ctl::Select);
     else if (how == "double click")
-      s.doubleClickRow(win::TestBrowse::List, 2);
+      s.doubleClickRow(ctl::List, 2);
     else if (how == "popup")
-      s.rightClickRow(win::TestBrowse::List, 2).answerPopup("&Select");
+      s.rightClickRow(ctl::List, 2).answerPopup("&Select");
     else
-      s.press("&Close");
+      s.press(ctl::Close);
     Response response = Response::None;
     std::string buffer;
     int64_t pointer = 0;
@@ -617,12 +614,12 @@ TEST_F(BrowseSkeleton, ATakenRecordIsWhole) {
   });
   Script script;
   script.on("TestBrowse")
-      .key(win::TestBrowse::List, ui::keyCodeOf('O'), 'O')
+      .key(ctl::List, ui::keyCodeOf('O'), 'O')
       .check([&](ui::Window& w) { EXPECT_EQ(highlightedName(w), "Omar Lee"); })
-      .press("&Open")
-      .scroll(win::TestBrowse::List, Event::PageUp)
-      .key(win::TestBrowse::List, ui::keyCodeOf('S'), 'S')
-      .press("&Select");
+      .press(ctl::Change)
+      .scroll(ctl::List, Event::PageUp)
+      .key(ctl::List, ui::keyCodeOf('S'), 'S')
+      .press(ctl::Select);
   std::string selected, selectedCity, selectedNotes;
   auto outcome = ui::headless::run(script, [&] {
     AcquireFile(MAIL);
@@ -648,8 +645,8 @@ TEST_F(BrowseSkeleton, OutsideSelectModeTheSelectButtonIsDisabledAndThePopupGrey
   bool disabled = false;
   Script script;
   script.on("TestBrowse")
-      .check([&](ui::Window& w) { disabled = w.propertyInt(win::TestBrowse::Select, ui::PropDisabled) != 0; })
-      .rightClickRow(win::TestBrowse::List, 1)
+      .check([&](ui::Window& w) { disabled = w.propertyInt(ctl::Select, ui::PropDisabled) != 0; })
+      .rightClickRow(ctl::List, 1)
       .answerPopup(0);
   run(script);
   EXPECT_TRUE(disabled);
@@ -670,12 +667,12 @@ TEST_F(BrowseSkeleton, AnEmptyFileShowsAnEmptyListAndOffersOnlyAdd) {
   Script script;
   script.on("TestBrowse")
       .check([&](ui::Window& w) {
-        rows = w.listSource(win::TestBrowse::List)->rows();
-        thumb = w.propertyInt(win::TestBrowse::List, ui::PropVScrollPos);
-        changeDisabled = w.propertyInt(win::TestBrowse::Change, ui::PropDisabled) != 0;
-        selectDisabled = w.propertyInt(win::TestBrowse::Select, ui::PropDisabled) != 0;
+        rows = w.listSource(ctl::List)->rows();
+        thumb = w.propertyInt(ctl::List, ui::PropVScrollPos);
+        changeDisabled = w.propertyInt(ctl::Change, ui::PropDisabled) != 0;
+        selectDisabled = w.propertyInt(ctl::Select, ui::PropDisabled) != 0;
       })
-      .rightClickList(win::TestBrowse::List)
+      .rightClickList(ctl::List)
       .answerPopup(0);
   run(script, Request::Select);
   EXPECT_EQ(rows, 0);
@@ -704,7 +701,7 @@ TEST_F(BrowseSkeleton, StandardButtonsBindFromTheirLabelsUnlessTheProcedureKeeps
     else
       registerProcedure<TestBrowseWithoutInsert>(registry, "TestBrowse");
     Script script;
-    script.on("TestBrowse").rightClickRow(win::TestBrowse::List, 1).answerPopup(0);
+    script.on("TestBrowse").rightClickRow(ctl::List, 1).answerPopup(0);
     run(script, Request::Select);
     ASSERT_EQ(script.popups().size(), 1u);
     Names items;

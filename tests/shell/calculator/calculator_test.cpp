@@ -19,6 +19,8 @@ namespace {
 
 using namespace calculator;
 
+namespace ctl = win::Calculator;
+
 // Plays keys written as words: a run of digits and points is typed key by
 // key; "+", "-", "x", "/", "exp", "=", "%", "CE", "+/-", "x2", "sqrt", "1/x",
 // "10X", "lg", "ln", "M", "M+", "MR", "pi" and "copy" press their keys.
@@ -182,15 +184,20 @@ WindowRun runCalculator(const std::function<void(ui::headless::WindowScript&)>& 
 
 TEST(CalculatorWindow, ButtonsComputeAndExitReturnsTheDisplayExactly) {
   WindowRun r = runCalculator([](ui::headless::WindowScript& s) {
-    s.press("&1").press("&9").press(".").press("&9").press("&9").press("?Multiply").press("&3").press("?Equals");
+    s.press(ctl::Digit1)
+        .press(ctl::Digit9)
+        .press(ctl::Point)
+        .press(ctl::Digit9)
+        .press(ctl::Digit9)
+        .press(ctl::Multiply)
+        .press(ctl::Digit3)
+        .press(ctl::Equals);
     s.check([](ui::Window& w) {
-      EXPECT_EQ(w.property(win::Calculator::Calc_Display, ui::PropScreenText).find("59.97") != std::string::npos, true);
+      EXPECT_EQ(w.property(ctl::Calc_Display, ui::PropScreenText).find("59.97") != std::string::npos, true);
     });
-    s.press("?CopyButton").press("?MemoryStore");
-    s.check([](ui::Window& w) {
-      EXPECT_EQ(w.control(win::Calculator::Calc_Memory)->variable->text().substr(0, 5), "59.97");
-    });
-    s.press("Exit");
+    s.press(ctl::CopyButton).press(ctl::MemoryStore);
+    s.check([](ui::Window& w) { EXPECT_EQ(w.control(ctl::Calc_Memory)->variable->text().substr(0, 5), "59.97"); });
+    s.press(ctl::ExitButton);
   });
   EXPECT_EQ(r.result, *Decimal::parse("59.97"));
   EXPECT_EQ(r.clipboard, "59.97");
@@ -200,7 +207,7 @@ TEST(CalculatorWindow, CaptionStartAndClosing) {
   std::string caption;
   WindowRun quick = runCalculator(
       [&](ui::headless::WindowScript& s) {
-        s.check([&](ui::Window& w) { caption = w.property(0, ui::PropText); }).press("Exit");
+        s.check([&](ui::Window& w) { caption = w.property(0, ui::PropText); }).press(ctl::ExitButton);
       },
       "Shipping Calculator  ");
   EXPECT_EQ(caption, "Shipping Calculator");
@@ -208,12 +215,12 @@ TEST(CalculatorWindow, CaptionStartAndClosing) {
 
   // The close box returns what the display shows too.
   WindowRun started =
-      runCalculator([](ui::headless::WindowScript& s) { s.press("&3").close(); }, {}, *Decimal::parse("12.5"));
+      runCalculator([](ui::headless::WindowScript& s) { s.press(ctl::Digit3).close(); }, {}, *Decimal::parse("12.5"));
   EXPECT_EQ(started.result, *Decimal::parse("12.53"));
 
   WindowRun titled = runCalculator(
       [&](ui::headless::WindowScript& s) {
-        s.check([&](ui::Window& w) { caption = w.property(0, ui::PropText); }).press("Exit");
+        s.check([&](ui::Window& w) { caption = w.property(0, ui::PropText); }).press(ctl::ExitButton);
       },
       "   ");
   EXPECT_EQ(caption, "Calculator");
@@ -223,10 +230,10 @@ TEST(CalculatorWindow, FlatButtonsGetTheBlankIconWhereTheyHaveNone) {
   runCalculator(
       [](ui::headless::WindowScript& s) {
         s.check([](ui::Window& w) {
-           EXPECT_EQ(w.propertyInt(win::Calculator::Digit0, ui::PropFlat), 1);
-           EXPECT_EQ(w.property(win::Calculator::Digit0, ui::PropIcon), "Blank.ico");
-           EXPECT_EQ(w.property(win::Calculator::ExitButton, ui::PropIcon), "TINEXITS.ICO");
-         }).press("Exit");
+           EXPECT_EQ(w.propertyInt(ctl::Digit0, ui::PropFlat), 1);
+           EXPECT_EQ(w.property(ctl::Digit0, ui::PropIcon), "Blank.ico");
+           EXPECT_EQ(w.property(ctl::ExitButton, ui::PropIcon), "TINEXITS.ICO");
+         }).press(ctl::ExitButton);
       },
       {}, Decimal(), true);
 }

@@ -22,6 +22,8 @@ using date::fromMDY;
 using ui::headless::Script;
 using ui::headless::WindowScript;
 
+namespace ctl = win::Calendar;
+
 class CalendarTest : public ::testing::Test {
  protected:
   void SetUp() override { date::setClock(fromMDY(5, 15, 2024), 1); }
@@ -107,11 +109,11 @@ TEST_F(CalendarTest, ReturnsTheHighlightedDateOrTheGivenDateOnCancel) {
   };
   const std::vector<Case> cases = {
       {"Enter on today", [](WindowScript& s) { s.key(0, ui::KeyEnter); }, 0, true, today},
-      {"OK", [](WindowScript& s) { s.press("&OK"); }, given, false, given},
-      {"start today overrides the date", [](WindowScript& s) { s.press("&OK"); }, given, true, today},
+      {"OK", [](WindowScript& s) { s.press(ctl::OkButton); }, given, false, given},
+      {"start today overrides the date", [](WindowScript& s) { s.press(ctl::OkButton); }, given, true, today},
       {"Esc", [](WindowScript& s) { s.key(0, ui::KeyRight).key(0, ui::KeyEsc); }, given, false, given},
-      {"Cancel", [](WindowScript& s) { s.key(0, ui::KeyPgDn).press("&Cancel"); }, given, false, given},
-      {"Cancel when opened on today", [](WindowScript& s) { s.press("&Cancel"); }, 0, true, 0},
+      {"Cancel", [](WindowScript& s) { s.key(0, ui::KeyPgDn).press(ctl::CancelButton); }, given, false, given},
+      {"Cancel when opened on today", [](WindowScript& s) { s.press(ctl::CancelButton); }, 0, true, 0},
       {"close box", [](WindowScript& s) { s.key(0, ui::KeyDown).close(); }, given, false, given + 7},
       {"day and week moves", [](WindowScript& s) { s.key(0, ui::KeyRight).key(0, ui::KeyUp).key(0, ui::KeyEnter); },
        today, false, today - 6},
@@ -119,22 +121,23 @@ TEST_F(CalendarTest, ReturnsTheHighlightedDateOrTheGivenDateOnCancel) {
        fromMDY(5, 31, 2024), false, fromMDY(6, 1, 2024)},
       {"Left on the first day", [](WindowScript& s) { s.key(0, ui::KeyLeft).key(0, ui::KeyEnter); },
        fromMDY(3, 1, 2024), false, fromMDY(2, 29, 2024)},
-      {"next month carries", [](WindowScript& s) { s.key(0, ui::KeyPgDn).press("&OK"); }, fromMDY(1, 31, 2023), false,
-       fromMDY(3, 3, 2023)},
-      {"previous month button", [](WindowScript& s) { s.press("?PreviousMonth").press("&OK"); }, today, false,
+      {"next month carries", [](WindowScript& s) { s.key(0, ui::KeyPgDn).press(ctl::OkButton); }, fromMDY(1, 31, 2023),
+       false, fromMDY(3, 3, 2023)},
+      {"previous month button", [](WindowScript& s) { s.press(ctl::PreviousMonth).press(ctl::OkButton); }, today, false,
        fromMDY(4, 15, 2024)},
-      {"next month button", [](WindowScript& s) { s.press("?NextMonth").press("&OK"); }, today, false,
+      {"next month button", [](WindowScript& s) { s.press(ctl::NextMonth).press(ctl::OkButton); }, today, false,
        fromMDY(6, 15, 2024)},
-      {"a year earlier", [](WindowScript& s) { s.key(0, ui::KeyCtrl | ui::KeyPgUp).press("&OK"); }, today, false,
-       fromMDY(5, 15, 2023)},
-      {"a year later", [](WindowScript& s) { s.key(0, ui::KeyCtrl | ui::KeyPgDn).press("&OK"); }, today, false,
+      {"a year earlier", [](WindowScript& s) { s.key(0, ui::KeyCtrl | ui::KeyPgUp).press(ctl::OkButton); }, today,
+       false, fromMDY(5, 15, 2023)},
+      {"a year later", [](WindowScript& s) { s.key(0, ui::KeyCtrl | ui::KeyPgDn).press(ctl::OkButton); }, today, false,
        fromMDY(5, 15, 2025)},
       {"Home after months",
        [](WindowScript& s) {
-         s.key(0, ui::KeyPgDn).key(0, ui::KeyPgDn).key(0, ui::KeyLeft).key(0, ui::KeyHome).press("&OK");
+         s.key(0, ui::KeyPgDn).key(0, ui::KeyPgDn).key(0, ui::KeyLeft).key(0, ui::KeyHome).press(ctl::OkButton);
        },
        given, false, given},
-      {"Today", [](WindowScript& s) { s.key(0, ui::KeyPgUp).press("&Today").press("&OK"); }, given, false, today},
+      {"Today", [](WindowScript& s) { s.key(0, ui::KeyPgUp).press(ctl::TodayButton).press(ctl::OkButton); }, given,
+       false, today},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.actions, c.initial, c.startToday), c.expected) << c.what;
 }
@@ -142,17 +145,16 @@ TEST_F(CalendarTest, ReturnsTheHighlightedDateOrTheGivenDateOnCancel) {
 TEST_F(CalendarTest, GridShowsTheMonthAndTheBoxFollowsTheHighlight) {
   // May 2024 starts on a Wednesday: cell 4. The 15th is cell 18 (row 3, Wednesday).
   auto box = [](ui::Window& w) {
-    return std::make_pair(w.propertyInt(win::Calendar::Highlight, ui::PropXPos),
-                          w.propertyInt(win::Calendar::Highlight, ui::PropYPos));
+    return std::make_pair(w.propertyInt(ctl::Highlight, ui::PropXPos), w.propertyInt(ctl::Highlight, ui::PropYPos));
   };
   run(
       [&](WindowScript& s) {
         s.check([&](ui::Window& w) {
-           EXPECT_EQ(w.property(win::Calendar::Cal_Highlighted, ui::PropScreenText), "May 15, 2024");
-           EXPECT_EQ(w.control(win::Calendar::Cal_Row1Sun)->variable->text(), "  ");
-           EXPECT_EQ(w.control(win::Calendar::Cal_Row1Week)->variable->text(), "       1  2  3");
-           EXPECT_EQ(w.control(win::Calendar::Cal_Row1Sat)->variable->text(), " 4");
-           EXPECT_EQ(w.control(win::Calendar::Cal_Row6Sun)->variable->text(), "  ");
+           EXPECT_EQ(w.property(ctl::Cal_Highlighted, ui::PropScreenText), "May 15, 2024");
+           EXPECT_EQ(w.control(ctl::Cal_Row1Sun)->variable->text(), "  ");
+           EXPECT_EQ(w.control(ctl::Cal_Row1Week)->variable->text(), "       1  2  3");
+           EXPECT_EQ(w.control(ctl::Cal_Row1Sat)->variable->text(), " 4");
+           EXPECT_EQ(w.control(ctl::Cal_Row6Sun)->variable->text(), "  ");
            EXPECT_EQ(box(w), std::make_pair(41L, 51L));
          })
             .key(0, ui::KeyRight)
@@ -161,14 +163,14 @@ TEST_F(CalendarTest, GridShowsTheMonthAndTheBoxFollowsTheHighlight) {
             .key(0, ui::KeyRight)
             .check([&](ui::Window& w) {
               EXPECT_EQ(box(w), std::make_pair(5L, 63L));  // Sunday the 19th, next row
-              EXPECT_EQ(w.property(win::Calendar::Cal_Highlighted, ui::PropScreenText), "May 19, 2024");
+              EXPECT_EQ(w.property(ctl::Cal_Highlighted, ui::PropScreenText), "May 19, 2024");
             })
             .key(0, ui::KeyPgUp)  // March 2024 has 31 days from a Friday: the 31st alone in the sixth row
             .key(0, ui::KeyPgUp)
             .check([&](ui::Window& w) {
-              EXPECT_EQ(w.control(win::Calendar::Cal_Row6Sun)->variable->text(), "31");
-              EXPECT_EQ(w.control(win::Calendar::Cal_Row6Week)->variable->text().substr(0, 2), "  ");
-              EXPECT_EQ(w.control(win::Calendar::Cal_Row1Sat)->variable->text(), " 2");
+              EXPECT_EQ(w.control(ctl::Cal_Row6Sun)->variable->text(), "31");
+              EXPECT_EQ(w.control(ctl::Cal_Row6Week)->variable->text().substr(0, 2), "  ");
+              EXPECT_EQ(w.control(ctl::Cal_Row1Sat)->variable->text(), " 2");
             })
             .key(0, ui::KeyEnter);
       },
@@ -177,21 +179,21 @@ TEST_F(CalendarTest, GridShowsTheMonthAndTheBoxFollowsTheHighlight) {
 
 TEST_F(CalendarTest, MousePicksACellAndASecondClickOnTheSameSpotCloses) {
   // May 2024: cell 4 is the 1st (x 41, y 27); cells 1-3 are empty.
-  EXPECT_EQ(run([](WindowScript& s) { s.clickAt("?Grid", 42, 30).clickAt("?Grid", 42, 30); }, fromMDY(5, 15, 2024)),
+  EXPECT_EQ(run([](WindowScript& s) { s.clickAt(ctl::Grid, 42, 30).clickAt(ctl::Grid, 42, 30); }, fromMDY(5, 15, 2024)),
             fromMDY(5, 1, 2024));
   // A first click moves the highlight; OK returns it.
-  EXPECT_EQ(run([](WindowScript& s) { s.clickAt("?Grid", 80, 40).press("&OK"); }, fromMDY(5, 15, 2024)),
+  EXPECT_EQ(run([](WindowScript& s) { s.clickAt(ctl::Grid, 80, 40).press(ctl::OkButton); }, fromMDY(5, 15, 2024)),
             fromMDY(5, 11, 2024));
   // Clicking an empty cell changes nothing, and a second click there does not close.
   EXPECT_EQ(run(
                 [](WindowScript& s) {
-                  s.clickAt("?Grid", 6, 30)
-                      .clickAt("?Grid", 6, 30)
+                  s.clickAt(ctl::Grid, 6, 30)
+                      .clickAt(ctl::Grid, 6, 30)
                       .check([](ui::Window& w) {
                         EXPECT_TRUE(w.isOpen());
-                        EXPECT_EQ(w.property(win::Calendar::Cal_Highlighted, ui::PropScreenText), "May 15, 2024");
+                        EXPECT_EQ(w.property(ctl::Cal_Highlighted, ui::PropScreenText), "May 15, 2024");
                       })
-                      .press("&OK");
+                      .press(ctl::OkButton);
                 },
                 fromMDY(5, 15, 2024)),
             fromMDY(5, 15, 2024));

@@ -13,6 +13,9 @@ namespace tolve {
 namespace {
 
 using ui::headless::Script;
+
+namespace ctl = win::S_IMPEXP_RSC;
+
 constexpr const char* kWindow = "S_IMPEXP_RSC/P15$WINDOW";
 
 TEST(AskPicture, ReturnsTheConfirmedPictureOrNothing) {
@@ -21,32 +24,32 @@ TEST(AskPicture, ReturnsTheConfirmedPictureOrNothing) {
     std::function<void(ui::headless::WindowScript&)> user;
     std::string result;
   } cases[] = {
-      {"ok keeps the given picture", [](auto& w) { w.press("&OK"); }, "@n-10.2"},
+      {"ok keeps the given picture", [](auto& w) { w.press(ctl::OkButton); }, "@n-10.2"},
       {"a picture without @ is refused, then a good one taken",
        [](auto& w) {
-         w.type(win::S_IMPEXP_RSC::LOC_Picture, "d1")
+         w.type(ctl::LOC_Picture, "d1")
              .answerMessage(ui::ButtonOk, "Pictures must begin with \"@\"")
              .check([](ui::Window& win) { EXPECT_EQ(win.focus(), 2); })
-             .type(win::S_IMPEXP_RSC::LOC_Picture, "@d1")
-             .press("&OK");
+             .type(ctl::LOC_Picture, "@d1")
+             .press(ctl::OkButton);
        },
        "@d1"},
       {"ok with a bad picture is refused too",
        [](auto& w) {
-         w.type(win::S_IMPEXP_RSC::LOC_Picture, "s20")
+         w.type(ctl::LOC_Picture, "s20")
              .answerMessage(ui::ButtonOk)
-             .type(win::S_IMPEXP_RSC::LOC_Picture, "@s20")
-             .press("&OK");
+             .type(ctl::LOC_Picture, "@s20")
+             .press(ctl::OkButton);
        },
        "@s20"},
-      {"cancel", [](auto& w) { w.type(win::S_IMPEXP_RSC::LOC_Picture, "@d2").press("&Cancel"); }, ""},
+      {"cancel", [](auto& w) { w.type(ctl::LOC_Picture, "@d2").press(ctl::CancelButton); }, ""},
       {"close box", [](auto& w) { w.close(); }, ""},
   };
   for (auto& c : cases) {
     Script script;
     std::string shown;
-    auto& w = script.on(kWindow).check(
-        [&](ui::Window& win) { shown = win.property(win::S_IMPEXP_RSC::LOC_Picture, ui::PropScreenText); });
+    auto& w =
+        script.on(kWindow).check([&](ui::Window& win) { shown = win.property(ctl::LOC_Picture, ui::PropScreenText); });
     c.user(w);
     std::string result = "unset";
     const auto outcome = ui::headless::run(script, [&] { result = AskPicture("@n-10.2"); });

@@ -14,12 +14,19 @@
 #include "platform/ui/window.h"
 #include "shell/registry/procedure_registry.h"
 #include "tests/support/disk_syncs.h"
+#include "windows/TestCheckForm.h"
+#include "windows/TestItemForm.h"
+#include "windows/TestZipForm.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
 using Rows = std::vector<std::string>;
+
+namespace test_check_form = win::TestCheckForm;
+namespace test_item_form = win::TestItemForm;
+namespace test_zip_form = win::TestZipForm;
 
 class Forms : public FormTest {
  protected:
@@ -52,14 +59,18 @@ TEST_F(Forms, InsertChangeAndDeleteLandInTheFile) {
   hold(ZIP);
   ZIP.clear();
   Script insert;
-  insert.on("TestZipForm").type("ZIP:City", "Springfield").type("ZIP:State", "IL").type("ZIP:Zip", "62701").press("OK");
+  insert.on("TestZipForm")
+      .type(test_zip_form::ZIP_City, "Springfield")
+      .type(test_zip_form::ZIP_State, "IL")
+      .type(test_zip_form::ZIP_Zip, "62701")
+      .press(test_zip_form::OK);
   call(insert, "TestZipForm", Request::Insert);
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(zips(), Rows{"Springfield|IL|62701"});
 
   readFirstWatched(ZIP);
   Script change;
-  change.on("TestZipForm").type("ZIP:City", "Salem").press("OK");
+  change.on("TestZipForm").type(test_zip_form::ZIP_City, "Salem").press(test_zip_form::OK);
   call(change, "TestZipForm", Request::Change);
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(zips(), Rows{"Salem|IL|62701"});
@@ -96,7 +107,7 @@ TEST_F(Forms, ChangeWithNothingEditedWritesNothing) {
         station.State = "MO";
         ASSERT_EQ(station.put(), 0);
       })
-      .press("OK");
+      .press(test_zip_form::OK);
   call(script, "TestZipForm", Request::Change);
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_TRUE(script.messages().empty());
@@ -109,16 +120,16 @@ TEST_F(Forms, DuplicateKeyWarnsAndKeepsTheUsersInput) {
   INVENTOR.clear();
   Script script;
   script.on("TestItemForm")
-      .type("INV:Item", "a1")  // keys compare without regard to case
-      .type("INV:Disc", "Second")
-      .press("OK")
+      .type(test_item_form::INV_Item, "a1")  // keys compare without regard to case
+      .type(test_item_form::INV_Disc, "Second")
+      .press(test_item_form::OK)
       .answerMessage(ui::ButtonOk, "Adding this record creates a duplicate entry for the key:INV:KEYITEM")
       .check([](ui::Window& w) {
-        EXPECT_EQ(shown(w, "INV:Item"), "a1");
-        EXPECT_EQ(shown(w, "INV:Disc"), "Second");
+        EXPECT_EQ(shown(w, test_item_form::INV_Item), "a1");
+        EXPECT_EQ(shown(w, test_item_form::INV_Disc), "Second");
       })
-      .type("INV:Item", "B2")
-      .press("OK");
+      .type(test_item_form::INV_Item, "B2")
+      .press(test_item_form::OK);
   call(script, "TestItemForm", Request::Insert);
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(items(), (Rows{"A1|First", "B2|Second"}));
@@ -130,7 +141,7 @@ TEST_F(Forms, AnotherStationsChangeIsShownAndTheUsersEntriesCanBeRecalled) {
   readFirstWatched(ZIP);
   Script script;
   script.on("TestZipForm")
-      .type("ZIP:City", "Mine")
+      .type(test_zip_form::ZIP_City, "Mine")
       .check([](ui::Window&) {
         ZipFile station;
         ASSERT_EQ(station.open(), 0);
@@ -140,18 +151,18 @@ TEST_F(Forms, AnotherStationsChangeIsShownAndTheUsersEntriesCanBeRecalled) {
         station.State = "MO";
         ASSERT_EQ(station.put(), 0);
       })
-      .press("OK")
+      .press(test_zip_form::OK)
       .answerMessage(ui::ButtonOk, "Use the Ditto Button or Ctrl+' to recall your changes.")
       .check([this](ui::Window& w) {
         // The other station's version is on disk and on screen; the form stays open.
         EXPECT_EQ(zips(), Rows{"Theirs|MO|62701"});
-        EXPECT_EQ(shown(w, "ZIP:City"), "Theirs");
-        EXPECT_EQ(shown(w, "ZIP:State"), "MO");
+        EXPECT_EQ(shown(w, test_zip_form::ZIP_City), "Theirs");
+        EXPECT_EQ(shown(w, test_zip_form::ZIP_State), "MO");
       })
-      .focus("ZIP:City")
-      .key("ZIP:City", ui::KeyCtrlQuote)
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "ZIP:City"), "Mine"); })
-      .press("OK");
+      .focus(test_zip_form::ZIP_City)
+      .key(test_zip_form::ZIP_City, ui::KeyCtrlQuote)
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, test_zip_form::ZIP_City), "Mine"); })
+      .press(test_zip_form::OK);
   call(script, "TestZipForm", Request::Change);
   EXPECT_EQ(response(), Response::Completed);
   // Both stations' edits survive: the user's city over the other station's state.
@@ -163,23 +174,55 @@ TEST_F(Forms, ClosingAChangedFormAsksAndDoesWhatTheAnswerSays) {
   struct Case {
     const char* name;
     V variant;
-    bool edit;
-    int answer;  // 0: no question expected
-    const char* question;
-    bool staysOpen;  // the answer keeps the form open (it is then left with Cancel)
+    bool edit = false;
+    int answer = 0;  // 0: no question expected
+    const char* question = nullptr;
+    bool staysOpen = false;  // the answer keeps the form open (it is then left with Cancel)
     const char* stored;
     Response response;
   };
   const char* k23 = "Are you sure you want to cancel?";
   const char* k33 = "Do you want to save the changes to this record?";
   const Case cases[] = {
-      {"confirming, untouched", V::Confirming, false, 0, nullptr, false, "First", Response::Cancelled},
-      {"confirming, Yes", V::Confirming, true, ui::ButtonYes, k23, false, "First", Response::Cancelled},
-      {"confirming, No", V::Confirming, true, ui::ButtonNo, k23, true, "First", Response::Cancelled},
-      {"saving, Yes", V::Saving, true, ui::ButtonYes, k33, false, "Edited", Response::Completed},
-      {"saving, No", V::Saving, true, ui::ButtonNo, k33, false, "First", Response::Cancelled},
-      {"saving, Cancel", V::Saving, true, ui::ButtonCancel, k33, true, "First", Response::Cancelled},
-      {"silent", V::Silent, true, 0, nullptr, false, "First", Response::Cancelled},
+      {.name = "confirming, untouched", .variant = V::Confirming, .stored = "First", .response = Response::Cancelled},
+      {.name = "confirming, Yes",
+       .variant = V::Confirming,
+       .edit = true,
+       .answer = ui::ButtonYes,
+       .question = k23,
+       .stored = "First",
+       .response = Response::Cancelled},
+      {.name = "confirming, No",
+       .variant = V::Confirming,
+       .edit = true,
+       .answer = ui::ButtonNo,
+       .question = k23,
+       .staysOpen = true,
+       .stored = "First",
+       .response = Response::Cancelled},
+      {.name = "saving, Yes",
+       .variant = V::Saving,
+       .edit = true,
+       .answer = ui::ButtonYes,
+       .question = k33,
+       .stored = "Edited",
+       .response = Response::Completed},
+      {.name = "saving, No",
+       .variant = V::Saving,
+       .edit = true,
+       .answer = ui::ButtonNo,
+       .question = k33,
+       .stored = "First",
+       .response = Response::Cancelled},
+      {.name = "saving, Cancel",
+       .variant = V::Saving,
+       .edit = true,
+       .answer = ui::ButtonCancel,
+       .question = k33,
+       .staysOpen = true,
+       .stored = "First",
+       .response = Response::Cancelled},
+      {.name = "silent", .variant = V::Silent, .edit = true, .stored = "First", .response = Response::Cancelled},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,13 +233,14 @@ TEST_F(Forms, ClosingAChangedFormAsksAndDoesWhatTheAnswerSays) {
     TestItemForm::variant = c.variant;
     Script script;
     auto& form = script.on("TestItemForm");
-    if (c.edit) form.type("INV:Disc", "Edited");
+    if (c.edit) form.type(test_item_form::INV_Disc, "Edited");
     form.close();
     if (c.answer) form.answerMessage(c.answer, c.question);
     if (c.staysOpen) {
-      form.check([](ui::Window& w) { EXPECT_EQ(shown(w, "INV:Disc"), "Edited"); });
+      form.check([](ui::Window& w) { EXPECT_EQ(shown(w, test_item_form::INV_Disc), "Edited"); });
       // Leaving for good: the confirming question answered Yes, the saving one No.
-      form.press("Cancel").answerMessage(c.variant == V::Confirming ? ui::ButtonYes : ui::ButtonNo, c.question);
+      form.press(test_item_form::Cancel)
+          .answerMessage(c.variant == V::Confirming ? ui::ButtonYes : ui::ButtonNo, c.question);
     }
     call(script, "TestItemForm", Request::Change);
     EXPECT_EQ(response(), c.response);
@@ -211,8 +255,8 @@ TEST_F(Forms, ANewRecordWithALateDefaultCountsAsChangedAndLeavingItAddsNothing) 
   INVENTOR.clear();
   Script script;
   script.on("TestItemForm")
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "INV:Disc"), "Stamped"); })
-      .press("Cancel")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, test_item_form::INV_Disc), "Stamped"); })
+      .press(test_item_form::Cancel)
       .answerMessage(ui::ButtonYes, "Are you sure you want to cancel?");
   call(script, "TestItemForm", Request::Insert);
   EXPECT_EQ(response(), Response::Cancelled);
@@ -226,11 +270,11 @@ TEST_F(Forms, AutoNumberedInsertTakesTheNextNumberAndAnAbandonedOneLeavesNothing
   Script first;
   first.on("TestCheckForm")
       .check([this](ui::Window& w) {
-        EXPECT_EQ(shown(w, "CHE:CheckID"), "1");
+        EXPECT_EQ(shown(w, test_check_form::CHE_CheckID), "1");
         EXPECT_EQ(checks(), Rows{"1|"});
       })
-      .type("CHE:PayTo", "Acme")
-      .press("OK");
+      .type(test_check_form::CHE_PayTo, "Acme")
+      .press(test_check_form::OK);
   call(first, "TestCheckForm", Request::Insert);
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(checks(), Rows{"1|Acme"});
@@ -243,16 +287,16 @@ TEST_F(Forms, AutoNumberedInsertTakesTheNextNumberAndAnAbandonedOneLeavesNothing
   Script abandoned;
   abandoned.on("TestCheckForm")
       .check([this](ui::Window& w) {
-        EXPECT_EQ(shown(w, "CHE:CheckID"), "2");
+        EXPECT_EQ(shown(w, test_check_form::CHE_CheckID), "2");
         EXPECT_EQ(checks(), (Rows{"1|Acme", "2|"}));
       })
-      .type("CHE:PayTo", "Draft")
+      .type(test_check_form::CHE_PayTo, "Draft")
       .check([acme](ui::Window&) {
         RecordCopy keep(CHECKS);
         ASSERT_EQ(CHECKS.getByPointer(acme), 0);
         keep.restore(CHECKS);
       })
-      .press("Cancel")
+      .press(test_check_form::Cancel)
       .answerMessage(ui::ButtonNo, "Do you want to save the changes to this record?");
   call(abandoned, "TestCheckForm", Request::Insert);
   EXPECT_EQ(response(), Response::Cancelled);
@@ -261,7 +305,9 @@ TEST_F(Forms, AutoNumberedInsertTakesTheNextNumberAndAnAbandonedOneLeavesNothing
   // The next insert takes the same number again; left untouched it asks nothing.
   CHECKS.clear();
   Script again;
-  again.on("TestCheckForm").check([](ui::Window& w) { EXPECT_EQ(shown(w, "CHE:CheckID"), "2"); }).press("Cancel");
+  again.on("TestCheckForm")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, test_check_form::CHE_CheckID), "2"); })
+      .press(test_check_form::Cancel);
   call(again, "TestCheckForm", Request::Insert);
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(again.messages().empty());
@@ -299,9 +345,9 @@ TEST_F(Forms, ANumberedRecordAStationLeftWhenItEndedIsTakenAway) {
   CHECKS.clear();
   Script script;
   script.on("TestCheckForm")
-      .check([](ui::Window& w) { EXPECT_EQ(shown(w, "CHE:CheckID"), "2"); })
-      .type("CHE:PayTo", "Acme")
-      .press("OK");
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, test_check_form::CHE_CheckID), "2"); })
+      .type(test_check_form::CHE_PayTo, "Acme")
+      .press(test_check_form::OK);
   call(script, "TestCheckForm", Request::Insert);
   EXPECT_EQ(checks(), (Rows{"1|", "2|Acme"}));
 
@@ -382,7 +428,7 @@ TEST_F(Forms, AnAutoNumberedInsertWaitsForTheDiskOnlyAtItsSave) {
   hold(CHECKS);
   CHECKS.clear();
   Script first;
-  first.on("TestCheckForm").type("CHE:PayTo", "Acme").press("OK");
+  first.on("TestCheckForm").type(test_check_form::CHE_PayTo, "Acme").press(test_check_form::OK);
   call(first, "TestCheckForm", Request::Insert);
 
   disk.reset();
@@ -390,11 +436,11 @@ TEST_F(Forms, AnAutoNumberedInsertWaitsForTheDiskOnlyAtItsSave) {
   Script saved;
   saved.on("TestCheckForm")
       .check([&](ui::Window& w) {
-        EXPECT_EQ(shown(w, "CHE:CheckID"), "2");
+        EXPECT_EQ(shown(w, test_check_form::CHE_CheckID), "2");
         EXPECT_EQ(disk.syncs(log), 0);
       })
-      .type("CHE:PayTo", "Bolt")
-      .press("OK");
+      .type(test_check_form::CHE_PayTo, "Bolt")
+      .press(test_check_form::OK);
   call(saved, "TestCheckForm", Request::Insert);
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_EQ(disk.syncs(log), 1);
@@ -404,7 +450,9 @@ TEST_F(Forms, AnAutoNumberedInsertWaitsForTheDiskOnlyAtItsSave) {
   disk.reset();
   CHECKS.clear();
   Script abandoned;
-  abandoned.on("TestCheckForm").check([](ui::Window& w) { EXPECT_EQ(shown(w, "CHE:CheckID"), "3"); }).press("Cancel");
+  abandoned.on("TestCheckForm")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, test_check_form::CHE_CheckID), "3"); })
+      .press(test_check_form::Cancel);
   call(abandoned, "TestCheckForm", Request::Insert);
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(disk.syncs(log), 0);
@@ -471,7 +519,10 @@ TEST_F(Forms, WithoutARequestTheFormEditsTheBufferAndWritesNothing) {
   addItem("A1", "First");
   readFirstWatched(INVENTOR);
   Script script;
-  script.on("TestItemForm").type("INV:Disc", "In place").press("OK").press("Cancel");
+  script.on("TestItemForm")
+      .type(test_item_form::INV_Disc, "In place")
+      .press(test_item_form::OK)
+      .press(test_item_form::Cancel);
   call(script, "TestItemForm", Request::None);
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(script.messages().empty());

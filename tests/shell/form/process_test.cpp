@@ -15,6 +15,8 @@ namespace {
 
 using ui::headless::Script;
 
+namespace ctl = win::ProgressWindow;
+
 // What a run showed: every percentage text in turn, the last text of the
 // percentage line, and the window's title.
 struct Shown {
@@ -166,10 +168,10 @@ TEST_F(Processes, CancelHalfWayLeavesExactlyTheFinishedSlicesChanged) {
   std::string percentAtCancel;
   TestBlankStates::onCancel = [&](ui::Window& w, int changed) {
     atCancel = changed;
-    percentAtCancel = ui::GetProperty(w, win::ProgressWindow::Progress_PctText, ui::PropText);
+    percentAtCancel = ui::GetProperty(w, ctl::Progress_PctText, ui::PropText);
   };
   Script script;
-  script.on("TestBlankStates").wait(200).press("Cancel");
+  script.on("TestBlankStates").wait(200).press(ctl::Progress_Cancel);
   call(script, "TestBlankStates", Request::None);
   EXPECT_EQ(response(), Response::Cancelled);
 

@@ -14,6 +14,7 @@
 #include "shell/reports/print_status.h"
 #include "tests/support/cups/cups_server.h"
 #include "windows/PrintPreview.h"
+#include "windows/ReportDestination.h"
 
 namespace tolve::testing {
 namespace {
@@ -21,6 +22,9 @@ namespace {
 namespace printing = win::PrintPreview::PrintWindow;
 
 using ui::headless::Script;
+
+namespace print_preview = win::PrintPreview;
+namespace report_destination = win::ReportDestination;
 
 class CupsListReport : public ListReport {
  public:
@@ -136,7 +140,7 @@ class CupsTest : public ReportsTest {
 TEST_F(CupsTest, AListReportOfThreePagesComesOutOfTheQueueWholeOnLetter) {
   addNames(27);
   Script script;
-  script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("ReportDestination").press(report_destination::PrintReport).press(report_destination::OkButton);
   script.on("MainMenu").answerPrinter(defaultPrinter());
   expectOk(runReport(script));
   EXPECT_EQ(response(), Response::Completed);
@@ -168,13 +172,16 @@ TEST_F(CupsTest, CopiesCollationAndAPageRangeReachTheQueue) {
     two.copies = 2;
     two.collate = c.collate;
     Script script;
-    script.on("ReportDestination").press("Options").answerPrinter(two).press("OK");
-    script.on("PrintPreview").press("Print");
+    script.on("ReportDestination")
+        .press(report_destination::OptionsButton)
+        .answerPrinter(two)
+        .press(report_destination::OkButton);
+    script.on("PrintPreview").press(print_preview::PrintButton);
     script.on("PrintPreview/PrintWindow")
-        .press("Range of Pages")
+        .press(printing::RangePages)
         .type(printing::Print_From, "2")
         .type(printing::Print_To, "3")
-        .press("OK");
+        .press(printing::PrintOk);
     expectOk(runReport(script));
     const Pdf pdf = printed();
     ASSERT_EQ(pdf.pages(), static_cast<int>(c.pages.size()));
@@ -194,7 +201,7 @@ TEST_F(CupsTest, ARefusedJobIsReportedAndNothingCountsAsPrinted) {
   Script script;
   ui::PrinterChoice closed;
   closed.printer = "Closed";
-  script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("ReportDestination").press(report_destination::PrintReport).press(report_destination::OkButton);
   script.on("MainMenu").answerPrinter(closed).answerMessage(ui::ButtonOk, "not accepting jobs");
   expectOk(runReport(script));
   EXPECT_FALSE(target.lastJob());

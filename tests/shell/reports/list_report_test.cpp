@@ -19,6 +19,11 @@ namespace {
 
 using ui::headless::Script;
 
+namespace print_preview = win::PrintPreview;
+namespace printing = win::PrintPreview::PrintWindow;
+namespace progress_window = win::ProgressWindow;
+namespace report_destination = win::ReportDestination;
+
 // A list report of MAIL in last-name order (tests/resources/reports/TestListReport.rpt).
 class TestListReport : public ListReport {
  public:
@@ -77,7 +82,7 @@ TEST_F(ListReportTest, TaggedRecordsPrintInKeyOrderWithTheChosenCopies) {
   two.printer = "Fake Laser";
   two.copies = 2;
   two.collate = true;
-  script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("ReportDestination").press(report_destination::PrintReport).press(report_destination::OkButton);
   script.on("").answerPrinter(two);  // printed at once: asked before the pages are made
   expectOk(run(script, ListReport::RecordTest::Tagged));
   EXPECT_EQ(response(), Response::Completed);
@@ -96,13 +101,16 @@ TEST_F(ListReportTest, EveryRecordOnPagesOfTenNumberedByThePreview) {
   ui::PrinterChoice three;
   three.printer = "Fake Laser";
   three.copies = 3;
-  script.on("ReportDestination").press("Options").answerPrinter(three).press("OK");
+  script.on("ReportDestination")
+      .press(report_destination::OptionsButton)
+      .answerPrinter(three)
+      .press(report_destination::OkButton);
   script.on("PrintPreview")
       .check([](ui::Window& w) { EXPECT_EQ(w.property(0, ui::PropText), "Test Caption"); })
-      .press("?NextPage")
-      .press("Del")
-      .press("Print");
-  script.on("PrintPreview/PrintWindow").press("OK");
+      .press(print_preview::NextPage)
+      .press(print_preview::DeletePage)
+      .press(print_preview::PrintButton);
+  script.on("PrintPreview/PrintWindow").press(printing::PrintOk);
   expectOk(run(script));
   EXPECT_EQ(response(), Response::Completed);
   ASSERT_EQ(printer->jobs.size(), 1u);
@@ -125,9 +133,9 @@ TEST_F(ListReportTest, AViewedReportAsksThePrinterWhenItPrints) {
     ui::PrinterChoice label;
     label.printer = "Fake Label Writer";
     Script script;
-    script.on("ReportDestination").press(win::ReportDestination::OkButton);
-    script.on("PrintPreview").press(win::PrintPreview::PrintButton);
-    script.on("PrintPreview/PrintWindow").press(win::PrintPreview::PrintWindow::PrintOk);
+    script.on("ReportDestination").press(report_destination::OkButton);
+    script.on("PrintPreview").press(print_preview::PrintButton);
+    script.on("PrintPreview/PrintWindow").press(printing::PrintOk);
     script.on("").answerPrinter(answered ? std::optional(label) : std::nullopt);
     expectOk(run(script));
     ASSERT_EQ(script.printerDialogs().size(), 1u);
@@ -143,8 +151,8 @@ TEST_F(ListReportTest, AViewedReportAsksThePrinterWhenItPrints) {
 
 TEST_F(ListReportTest, PreviewLeftWithoutPrintingPrintsNothingYetCompletes) {
   Script script;
-  script.on("ReportDestination").press("OK");
-  script.on("PrintPreview").press("Exit");
+  script.on("ReportDestination").press(report_destination::OkButton);
+  script.on("PrintPreview").press(print_preview::ExitButton);
   expectOk(run(script));
   EXPECT_EQ(response(), Response::Completed);
   EXPECT_TRUE(printer->jobs.empty());
@@ -161,7 +169,7 @@ TEST_F(ListReportTest, TagsOnlyWhenAnyOtherwiseEveryRecord) {
     NewTag_(NamesTagTable);
     if (c.tagged) tag({8, 9});
     Script script;
-    script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("ReportDestination").press(report_destination::PrintReport).press(report_destination::OkButton);
     script.on("").answerPrinter(ui::PrinterChoice{});
     expectOk(run(script, ListReport::RecordTest::TaggedWhenAny));
     ASSERT_EQ(printer->jobs.size(), 1u);
@@ -171,7 +179,7 @@ TEST_F(ListReportTest, TagsOnlyWhenAnyOtherwiseEveryRecord) {
 
 TEST_F(ListReportTest, NothingToPrintEndsQuietlyAndCancelled) {
   Script script;
-  script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("ReportDestination").press(report_destination::PrintReport).press(report_destination::OkButton);
   script.on("").answerPrinter(ui::PrinterChoice{});
   expectOk(run(script, ListReport::RecordTest::Tagged));  // no tags at all
   EXPECT_EQ(response(), Response::Cancelled);
@@ -181,7 +189,7 @@ TEST_F(ListReportTest, NothingToPrintEndsQuietlyAndCancelled) {
 
 TEST_F(ListReportTest, CancelInTheDestinationOpensNothing) {
   Script script;
-  script.on("ReportDestination").press("Cancel");
+  script.on("ReportDestination").press(report_destination::CancelButton);
   expectOk(run(script));
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(script.opened(), std::vector<std::string>{"ReportDestination"});
@@ -191,9 +199,9 @@ TEST_F(ListReportTest, CancelInTheDestinationOpensNothing) {
 
 TEST_F(ListReportTest, CancelInTheProgressWindowStopsWithoutAQuestion) {
   Script script;
-  script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("ReportDestination").press(report_destination::PrintReport).press(report_destination::OkButton);
   script.on("").answerPrinter(ui::PrinterChoice{});
-  script.on("TestListReport").wait(1).press("Cancel");
+  script.on("TestListReport").wait(1).press(progress_window::Progress_Cancel);
   expectOk(run(script));
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(printer->jobs.empty());
@@ -225,18 +233,16 @@ TEST_F(ListReportTest, ProgressShowsTheWholePercentageAndStopsAtAHundred) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ticked);
     Script script;
-    script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("ReportDestination").press(report_destination::PrintReport).press(report_destination::OkButton);
     script.on("").answerPrinter(ui::PrinterChoice{});
     script.on("TestListReport")
         .check([&](ui::Window& w) {
           EXPECT_EQ(w.property(0, ui::PropText), "Generating Report");
-          EXPECT_EQ(w.property(win::ProgressWindow::Progress_PctText, ui::PropText), c.opened);
+          EXPECT_EQ(w.property(progress_window::Progress_PctText, ui::PropText), c.opened);
         })
         .wait(1)
-        .check([&](ui::Window& w) {
-          EXPECT_EQ(w.property(win::ProgressWindow::Progress_PctText, ui::PropText), c.ticked);
-        })
-        .press("Cancel");
+        .check([&](ui::Window& w) { EXPECT_EQ(w.property(progress_window::Progress_PctText, ui::PropText), c.ticked); })
+        .press(progress_window::Progress_Cancel);
     expectOk(run(script, ListReport::RecordTest::All, c.total, c.estimate));
   }
 }
@@ -247,7 +253,7 @@ TEST_F(ListReportTest, PrintToFileWritesAPdf) {
   ui::PrinterChoice file;
   file.toFile = true;
   file.fileName = pdf;
-  script.on("ReportDestination").press("Print Report").press("OK");
+  script.on("ReportDestination").press(report_destination::PrintReport).press(report_destination::OkButton);
   script.on("").answerPrinter(file);
   expectOk(run(script));
   ASSERT_EQ(printer->jobs.size(), 1u);
@@ -265,7 +271,7 @@ TEST_F(ListReportTest, AFailedPrintIsReported) {
     Script script;
     ui::PrinterChoice choice;
     choice.toFile = toFile;
-    script.on("ReportDestination").press("Print Report").press("OK");
+    script.on("ReportDestination").press(report_destination::PrintReport).press(report_destination::OkButton);
     script.on("").answerPrinter(choice).answerMessage(ui::ButtonOk, "could not be printed");
     expectOk(run(script));
     EXPECT_EQ(script.messages().size(), 1u);
@@ -281,9 +287,9 @@ TEST_F(ListReportTest, WithNoPrintServiceThePrintSaysWhyAndOffersAFile) {
   } serverBack;
   report::PrinterTarget::instance().setBackend(report::makeCupsPrintBackend());
   Script script;
-  script.on("ReportDestination").press("OK");  // view the report
-  script.on("PrintPreview").press(win::PrintPreview::PrintButton);
-  script.on("PrintPreview/PrintWindow").press("OK");
+  script.on("ReportDestination").press(report_destination::OkButton);  // view the report
+  script.on("PrintPreview").press(print_preview::PrintButton);
+  script.on("PrintPreview/PrintWindow").press(printing::PrintOk);
   script.on("").answerPrinter(ui::PrinterChoice{}).answerMessage(ui::ButtonOk, "Print to a PDF file instead.");
   expectOk(run(script));
   ASSERT_EQ(script.messages().size(), 1u);

@@ -17,6 +17,11 @@ namespace {
 using ui::headless::Script;
 using ui::headless::WindowScript;
 
+namespace jump_to_page = win::JumpToPage;
+namespace print_preview = win::PrintPreview;
+namespace printing = win::PrintPreview::PrintWindow;
+namespace report_display_layout = win::ReportDisplayLayout;
+
 class PreviewTest : public ReportsTest {
  protected:
   // Runs the preview over `count` fresh pages; returns the result and leaves the queue in `queue`.
@@ -50,8 +55,8 @@ class PreviewTest : public ReportsTest {
 
 TEST_F(PreviewTest, PrintAllKeepsEveryPageAndNumbersThem) {
   Script script;
-  script.on("PrintPreview").press("Print");
-  script.on("PrintPreview/PrintWindow").press("OK");
+  script.on("PrintPreview").press(print_preview::PrintButton);
+  script.on("PrintPreview/PrintWindow").press(printing::PrintOk);
   EXPECT_EQ(preview(script, 3, "My Caption   "), PreviewPrint);
   EXPECT_EQ(globals().ProcedureResponse.value(), Response::Completed);  // printing completes the call
   EXPECT_EQ(left(), (std::vector<int>{1, 2, 3}));
@@ -65,18 +70,18 @@ TEST_F(PreviewTest, ExitAndCancelledPrintWindowPrintNothingAndDropNothing) {
   Script script;
   script.on("PrintPreview")
       .check([](ui::Window& w) { EXPECT_EQ(w.property(0, ui::PropText), "Caller's Caption"); })
-      .press("Print");
-  script.on("PrintPreview/PrintWindow").press("Marked Pages Only");  // disabled: no page is marked
+      .press(print_preview::PrintButton);
+  script.on("PrintPreview/PrintWindow").press(printing::MarkedPages);  // disabled: no page is marked
   EXPECT_EQ(preview(script, 2, "Caller's Caption", false), 0);
 
   Script again;
-  again.on("PrintPreview").press("Print");
+  again.on("PrintPreview").press(print_preview::PrintButton);
   again.on("PrintPreview/PrintWindow")
-      .press("Range of Pages")
-      .type(win::PrintPreview::PrintWindow::Print_From, "2")
-      .type(win::PrintPreview::PrintWindow::Print_To, "2")
-      .press("Cancel");
-  again.on("PrintPreview").press("Exit");
+      .press(printing::RangePages)
+      .type(printing::Print_From, "2")
+      .type(printing::Print_To, "2")
+      .press(printing::PrintCancel);
+  again.on("PrintPreview").press(print_preview::ExitButton);
   EXPECT_EQ(preview(again, 2), PreviewNoPrint);
   EXPECT_EQ(left(), (std::vector<int>{1, 2}));
   for (const std::string& f : all) EXPECT_TRUE(std::filesystem::exists(f));
@@ -98,21 +103,17 @@ TEST_F(PreviewTest, PrintChoicesDropTheOtherPagesAndTheirFiles) {
     SCOPED_TRACE(std::string(c.radio) + " " + c.from + "-" + c.to);
     Script script;
     script.on("PrintPreview")
-        .press("?NextPage")
-        .press("Mark")
-        .press("?NextPage")
-        .press("?NextPage")
-        .press("Mark")
-        .press("Print");
+        .press(print_preview::NextPage)
+        .press(print_preview::MarkPage)
+        .press(print_preview::NextPage)
+        .press(print_preview::NextPage)
+        .press(print_preview::MarkPage)
+        .press(print_preview::PrintButton);
     WindowScript& pw = script.on("PrintPreview/PrintWindow");
-    pw.check(usable(win::PrintPreview::PrintWindow::MarkedPages, true))
-        .check(usable(win::PrintPreview::PrintWindow::Print_To, false))
-        .press(c.radio);
+    pw.check(usable(printing::MarkedPages, true)).check(usable(printing::Print_To, false)).press(c.radio);
     if (!c.from.empty())
-      pw.check(usable(win::PrintPreview::PrintWindow::Print_To, true))
-          .type(win::PrintPreview::PrintWindow::Print_From, c.from)
-          .type(win::PrintPreview::PrintWindow::Print_To, c.to);
-    pw.press("OK");
+      pw.check(usable(printing::Print_To, true)).type(printing::Print_From, c.from).type(printing::Print_To, c.to);
+    pw.press(printing::PrintOk);
     EXPECT_EQ(preview(script, 5), PreviewPrint);
     EXPECT_EQ(left(), c.expected);
     for (size_t i = 0; i < all.size(); ++i)
@@ -124,35 +125,35 @@ TEST_F(PreviewTest, PrintChoicesDropTheOtherPagesAndTheirFiles) {
 TEST_F(PreviewTest, AChoiceThatLeavesNoPageIsRefusedWithANote) {
   // From after To; then every page marked and "Unmarked Pages Only".
   Script script;
-  script.on("PrintPreview").press("Print");
+  script.on("PrintPreview").press(print_preview::PrintButton);
   script.on("PrintPreview/PrintWindow")
-      .press("Range of Pages")
-      .type(win::PrintPreview::PrintWindow::Print_From, "3")
-      .type(win::PrintPreview::PrintWindow::Print_To, "1")
-      .press("OK")
+      .press(printing::RangePages)
+      .type(printing::Print_From, "3")
+      .type(printing::Print_To, "1")
+      .press(printing::PrintOk)
       .answerMessage(ui::ButtonOk, "Nothing to Print.")
-      .press("Cancel");
+      .press(printing::PrintCancel);
   script.on("PrintPreview")
-      .press("Mark")
-      .press("?NextPage")
-      .press("Mark")
-      .press("?NextPage")
-      .press("Mark")
-      .press("Print");
+      .press(print_preview::MarkPage)
+      .press(print_preview::NextPage)
+      .press(print_preview::MarkPage)
+      .press(print_preview::NextPage)
+      .press(print_preview::MarkPage)
+      .press(print_preview::PrintButton);
   script.on("PrintPreview/PrintWindow")
-      .press("Unmarked Pages Only")
-      .press("OK")
+      .press(printing::UnmarkedPages)
+      .press(printing::PrintOk)
       .answerMessage(ui::ButtonOk, "Nothing to Print.")
-      .press("Marked Pages Only")
-      .press("OK");
+      .press(printing::MarkedPages)
+      .press(printing::PrintOk);
   EXPECT_EQ(preview(script, 3), PreviewPrint);
   EXPECT_EQ(left(), (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(PreviewTest, DeletingTheOnlyPageIsRefused) {
   Script script;
-  script.on("PrintPreview").press("Del").press("Print");
-  script.on("PrintPreview/PrintWindow").press("OK");
+  script.on("PrintPreview").press(print_preview::DeletePage).press(print_preview::PrintButton);
+  script.on("PrintPreview/PrintWindow").press(printing::PrintOk);
   EXPECT_EQ(preview(script, 1), PreviewPrint);
   EXPECT_EQ(left(), (std::vector<int>{1}));
   EXPECT_EQ(script.beeps(), 1);
@@ -162,25 +163,29 @@ TEST_F(PreviewTest, ADeletedPageTakesItsMarkAlong) {
   // Page 2 marked then deleted: no mark is left, so the marked choices are off again.
   Script script;
   script.on("PrintPreview")
-      .press("?NextPage")
-      .press("Mark")
+      .press(print_preview::NextPage)
+      .press(print_preview::MarkPage)
       .check(zone(4, "Marked"))
-      .press("Del")
+      .press(print_preview::DeletePage)
       .check(zone(5, "Page 1 of 2"))
       .check(zone(4, ""))
-      .press("Print");
+      .press(print_preview::PrintButton);
   script.on("PrintPreview/PrintWindow")
-      .check(usable(win::PrintPreview::PrintWindow::MarkedPages, false))
-      .check(usable(win::PrintPreview::PrintWindow::UnmarkedPages, false))
-      .press("OK");
+      .check(usable(printing::MarkedPages, false))
+      .check(usable(printing::UnmarkedPages, false))
+      .press(printing::PrintOk);
   EXPECT_EQ(preview(script, 3), PreviewPrint);
   EXPECT_EQ(left(), (std::vector<int>{1, 3}));
 }
 
 TEST_F(PreviewTest, DeleteAndMarkDoNothingInALargerGrid) {
   Script script;
-  script.on("PrintPreview").type(win::PrintPreview::Preview_Across, "2").press("Mark").press("Del").press("Print");
-  script.on("PrintPreview/PrintWindow").check(usable(win::PrintPreview::PrintWindow::MarkedPages, false)).press("OK");
+  script.on("PrintPreview")
+      .type(print_preview::Preview_Across, "2")
+      .press(print_preview::MarkPage)
+      .press(print_preview::DeletePage)
+      .press(print_preview::PrintButton);
+  script.on("PrintPreview/PrintWindow").check(usable(printing::MarkedPages, false)).press(printing::PrintOk);
   EXPECT_EQ(preview(script, 3), PreviewPrint);
   EXPECT_EQ(left(), (std::vector<int>{1, 2, 3}));
 }
@@ -190,46 +195,46 @@ TEST_F(PreviewTest, ThumbnailPagesMoveByScreens) {
   script.on("PrintPreview")
       .check(zone(2, "No Zoom"))
       .check(zone(5, "Page 1 of 5"))
-      .type(win::PrintPreview::Preview_Across, "2")
-      .type(win::PrintPreview::Preview_Down, "2")
+      .type(print_preview::Preview_Across, "2")
+      .type(print_preview::Preview_Down, "2")
       .check(zone(5, "Pages 1-4 of 5"))
       .check(usable(7, false))
       .check([](ui::Window& w) {
         EXPECT_TRUE(w.control(PreviewThumbImage + 3));
         EXPECT_FALSE(w.control(PreviewThumbImage + 4));
       })
-      .press("?NextPage")
+      .press(print_preview::NextPage)
       .check(zone(5, "Page 5 of 5"))
       .check(usable(6, false))
       .check([](ui::Window& w) { EXPECT_FALSE(w.isVisible(PreviewThumbImage + 1)); })
-      .press("?PreviousPage")
+      .press(print_preview::PreviousPage)
       .check(zone(5, "Pages 1-4 of 5"))
-      .press(">|")
+      .press(print_preview::LastPage)
       .check(zone(5, "Page 5 of 5"))
-      .press("|<")
+      .press(print_preview::FirstPage)
       .check(zone(5, "Pages 1-4 of 5"))
       .key(0, ui::KeyPgDn)
       .check(zone(5, "Page 5 of 5"))
-      .type(win::PrintPreview::Preview_Down, "11")  // above the range: the highest
+      .type(print_preview::Preview_Down, "11")  // above the range: the highest
       .check([](ui::Window& w) { EXPECT_TRUE(w.control(PreviewThumbImage + 19)); })
-      .press("Exit");
+      .press(print_preview::ExitButton);
   preview(script, 5);
 }
 
 TEST_F(PreviewTest, ZoomMenuShowsOnePageAndAClickGoesBack) {
   Script script;
   script.on("PrintPreview")
-      .press("Zoom")
+      .press(print_preview::ZoomButton)
       .answerPopup("50%")
       .check(zone(2, "Zoom (50%)"))
       .check([](ui::Window& w) {
         EXPECT_TRUE(w.control(PreviewPageImage));
         EXPECT_FALSE(w.control(PreviewThumbImage));
       })
-      .press("?NextPage")
+      .press(print_preview::NextPage)
       .check(zone(5, "Page 2 of 3"))
       .check([this](ui::Window& w) { EXPECT_EQ(w.property(PreviewPageImage, ui::PropText), all[1]); })
-      .press("Zoom")
+      .press(print_preview::ZoomButton)
       .answerPopup("200%")
       .key(0, ui::KeyDown)
       .key(0, ui::KeyRight)
@@ -240,17 +245,17 @@ TEST_F(PreviewTest, ZoomMenuShowsOnePageAndAClickGoesBack) {
       .key(0, ui::KeyUp)
       .key(0, ui::KeyUp)  // no further than the top
       .check([](ui::Window& w) { EXPECT_EQ(w.property(PreviewPageImage, ui::PropVScrollPos), "0"); })
-      .press("Zoom")
+      .press(print_preview::ZoomButton)
       .answerPopup("Page Width")
       .check(zone(2, "Page Width"))
       .click(PreviewPageImage)
       .check(zone(2, "No Zoom"))
-      .type(win::PrintPreview::Preview_Across, "3")
-      .press("|<")
+      .type(print_preview::Preview_Across, "3")
+      .press(print_preview::FirstPage)
       .click(PreviewThumbImage + 1)  // the second thumbnail: page 2 in page width
       .check(zone(2, "Page Width"))
       .check(zone(5, "Page 2 of 3"))
-      .press("Exit");
+      .press(print_preview::ExitButton);
   preview(script, 3);
   ASSERT_EQ(script.popups().size(), 3u);
   const auto& items = script.popups()[0].items;
@@ -272,9 +277,9 @@ TEST_F(PreviewTest, OpensOnAWholePage) {
         EXPECT_NE(w.control(PreviewThumbImage), nullptr);
         EXPECT_EQ(w.control(PreviewThumbImage + 1), nullptr);
       })
-      .press("Zoom")
+      .press(print_preview::ZoomButton)
       .answerPopup("")
-      .press("Exit");
+      .press(print_preview::ExitButton);
   std::vector<std::string> pages = makePages(2);
   expectOk(ui::headless::run(script, [&] { PrintPreview(pages, ""); }));
   ASSERT_EQ(script.popups().size(), 1u);
@@ -283,18 +288,23 @@ TEST_F(PreviewTest, OpensOnAWholePage) {
 
 TEST_F(PreviewTest, JumpAndLayoutWindows) {
   Script script;
-  script.on("PrintPreview").press("Jump");
-  script.on("JumpToPage").type(win::JumpToPage::Jump_Page, "4").press("OK");
-  script.on("PrintPreview").check(zone(5, "Page 4 of 6")).press("Jump");
-  script.on("JumpToPage").type(win::JumpToPage::Jump_Page, "2").press("Cancel");
-  script.on("PrintPreview").check(zone(5, "Page 4 of 6")).press("Jump");
-  script.on("JumpToPage").type(win::JumpToPage::Jump_Page, "99").press("OK");  // above the range: the last page
-  script.on("PrintPreview").check(zone(5, "Page 6 of 6")).press("|<").press("...");
+  script.on("PrintPreview").press(print_preview::JumpButton);
+  script.on("JumpToPage").type(jump_to_page::Jump_Page, "4").press(jump_to_page::JumpOk);
+  script.on("PrintPreview").check(zone(5, "Page 4 of 6")).press(print_preview::JumpButton);
+  script.on("JumpToPage").type(jump_to_page::Jump_Page, "2").press(jump_to_page::JumpCancel);
+  script.on("PrintPreview").check(zone(5, "Page 4 of 6")).press(print_preview::JumpButton);
+  script.on("JumpToPage")
+      .type(jump_to_page::Jump_Page, "99")
+      .press(jump_to_page::JumpOk);  // above the range: the last page
+  script.on("PrintPreview")
+      .check(zone(5, "Page 6 of 6"))
+      .press(print_preview::FirstPage)
+      .press(print_preview::LayoutButton);
   script.on("ReportDisplayLayout")
-      .type(win::ReportDisplayLayout::Layout_Across, "3")
-      .type(win::ReportDisplayLayout::Layout_Down, "2")
-      .press("OK");
-  script.on("PrintPreview").check(zone(5, "Pages 1-6 of 6")).press("Exit");
+      .type(report_display_layout::Layout_Across, "3")
+      .type(report_display_layout::Layout_Down, "2")
+      .press(report_display_layout::LayoutOk);
+  script.on("PrintPreview").check(zone(5, "Pages 1-6 of 6")).press(print_preview::ExitButton);
   preview(script, 6);
 }
 

@@ -12,6 +12,10 @@ namespace {
 
 using ui::headless::Script;
 
+namespace match_type = win::S_QBE_RSC;
+namespace qbe_action = win::S_QBE_RSC::P14_WINDOW;
+namespace qbe_limits = win::S_QBE_RSC::P21_WINDOW;
+
 struct TextCase {
   int type;
   const char* record;
@@ -237,19 +241,19 @@ TEST(QbeWindows, MatchTypeWindowOffersTheKindsTypesWithoutGaps) {
   script.on(kMatchTypeWindow)
       .check([](ui::Window& w) {
         EXPECT_EQ(w.property(0, ui::PropText), "Match Type for DATE Field");
-        for (int t = 9; t <= 12; ++t) EXPECT_FALSE(w.isVisible(win::S_QBE_RSC::MatchType0 + t)) << t;
-        EXPECT_TRUE(w.isVisible(win::S_QBE_RSC::MatchType15));
+        for (int t = 9; t <= 12; ++t) EXPECT_FALSE(w.isVisible(match_type::MatchType0 + t)) << t;
+        EXPECT_TRUE(w.isVisible(match_type::MatchType15));
         // The first date type sits where the first hidden radio was.
-        EXPECT_EQ(w.propertyInt(win::S_QBE_RSC::MatchType13, ui::PropYPos), 14 + 10 * 9);
-        EXPECT_TRUE(w.isChecked(win::S_QBE_RSC::MatchType6));  // the current type is chosen
+        EXPECT_EQ(w.propertyInt(match_type::MatchType13, ui::PropYPos), 14 + 10 * 9);
+        EXPECT_TRUE(w.isChecked(match_type::MatchType6));  // the current type is chosen
       })
-      .press("In this &year")
-      .press("OK");
+      .press(match_type::MatchType15)
+      .press(match_type::OK);
   expectOk(ui::headless::run(script, [&] { result = AskMatchType(SearchFieldKind::Date, MatchLessOrEqual); }));
   EXPECT_EQ(result, MatchSameYear);
 
   Script cancelled;
-  cancelled.on(kMatchTypeWindow).press("&Equals this").press("Cancel");
+  cancelled.on(kMatchTypeWindow).press(match_type::MatchType1).press(match_type::Cancel);
   expectOk(ui::headless::run(cancelled, [&] { result = AskMatchType(SearchFieldKind::Check, 0); }));
   EXPECT_EQ(result, -1);
 }
@@ -260,13 +264,11 @@ TEST(QbeWindows, UpperLimitMustBeAboveTheLower) {
   Script script;
   bool ok = false;
   script.on(kUpperLimitWindow)
-      .check([](ui::Window& w) {
-        EXPECT_EQ(std::string(text::trim(w.control(win::S_QBE_RSC::P21_WINDOW::QBE_Upper)->shown)), "10");
-      })
-      .type(win::S_QBE_RSC::P21_WINDOW::QBE_Upper, "5")
-      .press(win::S_QBE_RSC::P21_WINDOW::OK)  // refused: the window stays
-      .type(win::S_QBE_RSC::P21_WINDOW::QBE_Upper, "20")
-      .press(win::S_QBE_RSC::P21_WINDOW::OK);
+      .check([](ui::Window& w) { EXPECT_EQ(std::string(text::trim(w.control(qbe_limits::QBE_Upper)->shown)), "10"); })
+      .type(qbe_limits::QBE_Upper, "5")
+      .press(qbe_limits::OK)  // refused: the window stays
+      .type(qbe_limits::QBE_Upper, "20")
+      .press(qbe_limits::OK);
   expectOk(ui::headless::run(script, [&] { ok = AskUpperLimit("@n7", lower, upper); }));
   EXPECT_TRUE(ok);
   EXPECT_EQ(upper.value(), Decimal(20));
@@ -277,7 +279,7 @@ TEST(QbeWindows, UpperLimitMustBeAboveTheLower) {
   low = "b";
   high = "D";
   Script cancelled;
-  cancelled.on(kUpperLimitWindow).type(win::S_QBE_RSC::P21_WINDOW::QBE_Upper, "x").press("&Cancel");
+  cancelled.on(kUpperLimitWindow).type(qbe_limits::QBE_Upper, "x").press(qbe_limits::Cancel);
   expectOk(ui::headless::run(cancelled, [&] { ok = AskUpperLimit("@s15", low, high); }));
   EXPECT_FALSE(ok);
   EXPECT_EQ(high.trimmed(), "D");
@@ -292,15 +294,15 @@ TEST(QbeWindows, SearchActionWindowWithAndWithoutTags) {
   Script noTags;
   noTags.on(kActionWindow)
       .check([](ui::Window& w) {
-        EXPECT_FALSE(w.isVisible(win::S_QBE_RSC::P14_WINDOW::Unselect));
-        EXPECT_EQ(w.propertyInt(win::S_QBE_RSC::P14_WINDOW::Cancel, ui::PropXPos), 114);  // Cancel in the third place
+        EXPECT_FALSE(w.isVisible(qbe_action::Unselect));
+        EXPECT_EQ(w.propertyInt(qbe_action::Cancel, ui::PropXPos), 114);  // Cancel in the third place
       })
-      .press("&Cancel");
+      .press(qbe_action::Cancel);
   expectOk(ui::headless::run(noTags, [&] { result = AskSearchAction(NamesTagTable, false); }));
   EXPECT_EQ(result, ActionCancel);
 
   Script tags;
-  tags.on(kActionWindow).press("&Unselect");
+  tags.on(kActionWindow).press(qbe_action::Unselect);
   expectOk(ui::headless::run(tags, [&] { result = AskSearchAction(NamesTagTable, true); }));
   EXPECT_EQ(result, ActionUnselect);
 }

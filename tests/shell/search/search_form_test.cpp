@@ -18,6 +18,10 @@ namespace {
 using ui::headless::Script;
 using Names = std::vector<std::string>;
 
+namespace match_type = win::S_QBE_RSC;
+namespace qbe_action = win::S_QBE_RSC::P14_WINDOW;
+namespace qbe_limits = win::S_QBE_RSC::P21_WINDOW;
+
 class SearchForms : public SearchTest {
  protected:
   static std::vector<Name> kyles() {
@@ -55,7 +59,7 @@ TEST_F(SearchForms, SelectTagsEveryMatchAndTheBrowseThenShowsExactlyThem) {
       })
       .press(win::TestSearchBrowse::Close);
   script.on(kSearchWindow).type(win::TestSearch::MAI_FirstName, "kyl").press(win::TestSearch::BeginSearch);
-  script.on(kActionWindow).press("&Select");
+  script.on(kActionWindow).press(qbe_action::Select);
   expectOk(ui::headless::run(script, [] { CallProcedure("TestSearchBrowse"); }));
   // "Begins with" (the default of a text field), in the first-name key; Skyler does not begin with it.
   EXPECT_EQ(listed, (Names{"Kyle Hill", "Kyle Fox", "Kyle Gray", "Kylie Moss"}));
@@ -75,15 +79,15 @@ TEST_F(SearchForms, SelectAndUnselectEndWithMinusTheirNumber) {
       .press(win::TestSearch::BeginSearch)
       .answerMessage(ui::ButtonNo, "Clear old selections first?");
   select.on(kActionWindow)
-      .check([](ui::Window& w) { EXPECT_TRUE(w.isVisible(win::S_QBE_RSC::P14_WINDOW::Unselect)); })
-      .press("&Select");
+      .check([](ui::Window& w) { EXPECT_TRUE(w.isVisible(qbe_action::Unselect)); })
+      .press(qbe_action::Select);
   EXPECT_EQ(search(select), TaggedResponse(3));
   EXPECT_EQ(taggedNames(), (Names{"Tom Quinn", "Kyle Hill", "Kyle Fox", "Kyle Gray"}));
 
   // Unselect without a keyed criterion walks the tagged records alone.
   Script unselect;
   unselect.on(kSearchWindow).type(win::TestSearch::MAI_Level, "3").press(win::TestSearch::BeginSearch);
-  unselect.on(kActionWindow).press("&Unselect");
+  unselect.on(kActionWindow).press(qbe_action::Unselect);
   EXPECT_EQ(search(unselect), TaggedResponse(3));
   EXPECT_EQ(taggedNames(), Names{"Tom Quinn"});
 
@@ -93,7 +97,7 @@ TEST_F(SearchForms, SelectAndUnselectEndWithMinusTheirNumber) {
       .type(win::TestSearch::MAI_FirstName, "kyle")
       .press(win::TestSearch::BeginSearch)
       .answerMessage(ui::ButtonYes, "Clear old selections");
-  fresh.on(kActionWindow).press("&Select");
+  fresh.on(kActionWindow).press(qbe_action::Select);
   EXPECT_EQ(search(fresh), TaggedResponse(3));
   EXPECT_EQ(taggedNames(), (Names{"Kyle Hill", "Kyle Fox", "Kyle Gray"}));
 }
@@ -104,7 +108,7 @@ TEST_F(SearchForms, AKeyedCriterionReadsOnlyItsRangeOfTheKey) {
   addNames(names);
   Script script;
   script.on(kSearchWindow).type(win::TestSearch::MAI_FirstName, "n12").press(win::TestSearch::BeginSearch);
-  script.on(kActionWindow).press("&Select");
+  script.on(kActionWindow).press(qbe_action::Select);
   EXPECT_EQ(search(script), TaggedResponse(11));  // N12 and N120 to N129
   EXPECT_EQ(TestSearch::lastRead, 12);            // up to N13, where the scan ends
 }
@@ -119,7 +123,7 @@ TEST_F(SearchForms, DropListsAndNotesMatchInAnyLetterCase) {
       .selectRow(win::TestSearch::MAI_Phone1, 1)
       .type(win::TestSearch::MAI_Notes3, "May")
       .press(win::TestSearch::BeginSearch);
-  script.on(kActionWindow).press("&Select");
+  script.on(kActionWindow).press(qbe_action::Select);
   EXPECT_EQ(search(script), TaggedResponse(2));
   EXPECT_EQ(taggedNames(), (Names{"A One", "D Four"}));
 }
@@ -158,7 +162,7 @@ TEST_F(SearchForms, OneAtATimeStepsThroughTheMatchesAndStopsAtTheLast) {
         EXPECT_EQ(w.property(win::TestSearch::SearchType, ui::PropText), "&Search Type");
       })
       .press(win::TestSearch::Cancel);
-  script.on(kActionWindow).press("&Edit").press("&Edit");
+  script.on(kActionWindow).press(qbe_action::Edit).press(qbe_action::Edit);
   EXPECT_EQ(search(script), Response::Cancelled);
   EXPECT_EQ(seen, (Names{"Kyle Hill", "Kyle Fox", "Kyle Gray"}));
   EXPECT_TRUE(taggedNames().empty());
@@ -173,7 +177,7 @@ TEST_F(SearchForms, CancelInTheProgressWindowKeepsWhatWasTagged) {
   // The first pause comes after 99 records: their 19 matches stay tagged.
   Script script;
   script.on(kSearchWindow).type(win::TestSearch::MAI_DraftDay, "5").press(win::TestSearch::BeginSearch);
-  script.on(kActionWindow).press("&Select");
+  script.on(kActionWindow).press(qbe_action::Select);
   script.on(kProgress).press(win::TestSearch::P1_PROGRESSWINDOW::ProgressCancel);
   EXPECT_EQ(search(script), TaggedResponse(19));
   EXPECT_EQ(taggedNames().size(), 19u);
@@ -188,7 +192,7 @@ TEST_F(SearchForms, CancelInTheProgressWindowKeepsWhatWasTagged) {
       .answerMessage(ui::ButtonOk, "There are no matching records!")
       .check([](ui::Window& w) { EXPECT_EQ(shownText(w, win::TestSearch::MAI_DraftDay), "7"); })
       .press(win::TestSearch::Cancel);
-  early.on(kActionWindow).press("&Select");
+  early.on(kActionWindow).press(qbe_action::Select);
   early.on(kProgress).press(win::TestSearch::P1_PROGRESSWINDOW::ProgressCancel);
   EXPECT_EQ(search(early), Response::Cancelled);
   EXPECT_EQ(CountTags(NamesTagTable), 19);
@@ -217,8 +221,8 @@ TEST_F(SearchForms, CriteriaNeedAValueAndDatesTheirMatchTypeFirst) {
       .type(win::TestSearch::MAI_Date, "05/06/2023")
       .check([](ui::Window& w) { EXPECT_EQ(shownText(w, win::TestSearch::MAI_Date), "05/06/23"); })
       .press(win::TestSearch::BeginSearch);
-  script.on(kMatchTypeWindow).press("In this &year").press("OK");
-  script.on(kActionWindow).press("&Select");
+  script.on(kMatchTypeWindow).press(match_type::MatchType15).press(match_type::OK);
+  script.on(kActionWindow).press(qbe_action::Select);
   EXPECT_EQ(search(script), TaggedResponse(2));
   EXPECT_EQ(taggedNames(), (Names{"B Two", "C Three"}));
 }
@@ -233,8 +237,8 @@ TEST_F(SearchForms, BeginsWithOnANumberUsesTheValueTypedWhenTheSearchBegins) {
       .click(win::TestSearch::MAI_Level, ui::KeyMouseRightClick)
       .type(win::TestSearch::MAI_Level, "1200")
       .press(win::TestSearch::BeginSearch);
-  script.on(kMatchTypeWindow).press("&Begins with this").press("OK");
-  script.on(kActionWindow).press("&Select");
+  script.on(kMatchTypeWindow).press(match_type::MatchType9).press(match_type::OK);
+  script.on(kActionWindow).press(qbe_action::Select);
   EXPECT_EQ(search(script), TaggedResponse(3));
   EXPECT_EQ(taggedNames(), (Names{"L1200 X", "L1250 X", "L1299 X"}));
 }
@@ -251,16 +255,13 @@ TEST_F(SearchForms, RangeTakesItsUpperLimitAndCancellingKeepsTheType) {
       .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, win::TestSearch::MAI_LastName), "\xAB"); })
       .press(win::TestSearch::BeginSearch);
   script.on(kMatchTypeWindow)
-      .press("&Outside range starting with this")
-      .press("OK")
-      .press("Inside &range starting with this")
-      .press("OK");
+      .press(match_type::MatchType8)
+      .press(match_type::OK)
+      .press(match_type::MatchType7)
+      .press(match_type::OK);
   // The limit typed in lower case counts as upper case.
-  script.on(kUpperLimitWindow)
-      .press("&Cancel")
-      .type(win::S_QBE_RSC::P21_WINDOW::QBE_Upper, "d")
-      .press(win::S_QBE_RSC::P21_WINDOW::OK);
-  script.on(kActionWindow).press("&Select");
+  script.on(kUpperLimitWindow).press(qbe_limits::Cancel).type(qbe_limits::QBE_Upper, "d").press(qbe_limits::OK);
+  script.on(kActionWindow).press(qbe_action::Select);
   EXPECT_EQ(search(script), TaggedResponse(3));
   EXPECT_EQ(taggedNames(), (Names{"Dana Cole", "Skyler Dunn", "Ella Brown"}));
 }
@@ -286,7 +287,7 @@ TEST_F(SearchForms, EditThisInPlaceEndsWithTheRecordReadAgainUnderWatch) {
         changeElsewhere("Hillman");
       })
       .press(win::TestSearch::SearchType);
-  script.on(kActionWindow).press("&Edit");
+  script.on(kActionWindow).press(qbe_action::Edit);
   EXPECT_EQ(search(script), Response::EditFound);
   EXPECT_EQ(MAIL.recordPointer(), p[1]);
   EXPECT_EQ(MAIL.LastName.trimmed(), "Hillman");  // as it is now, not as it was found
@@ -324,7 +325,7 @@ TEST_F(SearchForms, HandingOverCallsTheUpdateFormWithTheFoundRecord) {
       .press(win::TestSearch::BeginSearch)
       .press(win::TestSearch::BeginSearch)
       .press(win::TestSearch::SearchType);
-  script.on(kActionWindow).press("&Edit");
+  script.on(kActionWindow).press(qbe_action::Edit);
   EXPECT_EQ(search(script), Response::Cancelled);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0], std::make_pair(Request::Change, std::string("Fox")));

@@ -16,11 +16,14 @@
 #include "shell/start/program.h"
 #include "tests/support/server_schema.h"
 #include "tests/support/shell/probe.h"
+#include "windows/BusinessName.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
+
+namespace ctl = win::BusinessName;
 
 constexpr const char* kWindow =
     "WINDOW \"Test\" AT(10,10,200,100)\n"
@@ -111,7 +114,7 @@ TEST_F(FirstStart, AsksForTheBusinessNameWhileNoneIsSetAndKeepsIt) {
   {
     SCOPED_TRACE("cancelled: the program goes on without it, nothing kept");
     Script script;
-    script.on("BusinessName").press("Cancel");
+    script.on("BusinessName").press(ctl::CancelButton);
     ui::headless::Backend backend(script);
     EXPECT_EQ(RunProgram(backend), 0);
     EXPECT_TRUE(script.finished()) << script.leftOver();
@@ -123,10 +126,10 @@ TEST_F(FirstStart, AsksForTheBusinessNameWhileNoneIsSetAndKeepsIt) {
     SCOPED_TRACE("asked again at the next start: an empty name refused, a name kept");
     Script script;
     script.on("BusinessName")
-        .press("OK")
+        .press(ctl::OkButton)
         .answerMessage(ui::ButtonOk, "Enter the name of your business")
-        .type("Glo:BusinessName", "  Prairie Goods Co")
-        .press("OK");
+        .type(ctl::Glo_BusinessName, "  Prairie Goods Co")
+        .press(ctl::OkButton);
     ui::headless::Backend backend(script);
     EXPECT_EQ(RunProgram(backend), 0);
     EXPECT_TRUE(script.finished()) << script.leftOver();

@@ -16,12 +16,17 @@
 #include "tests/support/pdf_text.h"
 #include "tests/support/shell/stock_fixture.h"
 #include "windows/PrintPreview.h"
+#include "windows/ReportPreviewKit.h"
+#include "windows/StockProgress.h"
 
 namespace tolve::testing {
 namespace {
 
 using ui::headless::Script;
 using Variant = SpecialStockReport::Variant;
+
+namespace printing = win::PrintPreview::PrintWindow;
+namespace report_preview_kit = win::ReportPreviewKit;
 
 ui::PrinterChoice laser(int copies = 1, bool collate = false) {
   ui::PrinterChoice c;
@@ -209,7 +214,7 @@ TEST_F(StockTest, PrintingFromThePreviewWritesBackOncePerPrintedRecord) {
     Script script;
     choose(script, true, laser(2));
     script.on("PrintPreview").press(win::PrintPreview::PrintButton);
-    script.on("PrintPreview/PrintWindow").press("OK");
+    script.on("PrintPreview/PrintWindow").press(printing::PrintOk);
     TestStockLabels r(Variant::B);  // no text output: nothing is asked after the preview
     expectOk(run(script, r));
     EXPECT_EQ(response(), Response::Completed);
@@ -226,11 +231,11 @@ TEST_F(StockTest, PrintingFromThePreviewWritesBackOncePerPrintedRecord) {
     choose(script, true);
     script.on("PrintPreview").press(win::PrintPreview::PrintButton);
     script.on("PrintPreview/PrintWindow")
-        .press("Range of Pages")
-        .type("?Print:From", "2")
-        .type("?Print:To", "2")
-        .press("OK");
-    script.on("ReportPreviewKit").press("OK");
+        .press(printing::RangePages)
+        .type(printing::Print_From, "2")
+        .type(printing::Print_To, "2")
+        .press(printing::PrintOk);
+    script.on("ReportPreviewKit").press(report_preview_kit::KitOk);
     TestStockLabels r(Variant::A);
     expectOk(run(script, r));
     ASSERT_EQ(printer->jobs.size(), 1u);
@@ -324,8 +329,8 @@ TEST_F(StockTest, CopiesThePrinterCannotMakeRepeatThePages) {
   Script again;
   choose(again, true, laser(2));
   again.on("PrintPreview").press(win::PrintPreview::PrintButton);
-  again.on("PrintPreview/PrintWindow").press("OK");
-  again.on("ReportPreviewKit").press("OK");
+  again.on("PrintPreview/PrintWindow").press(printing::PrintOk);
+  again.on("ReportPreviewKit").press(report_preview_kit::KitOk);
   TestStockLabels r2(Variant::A);
   expectOk(run(again, r2));
   ASSERT_EQ(printer->jobs.size(), 1u);
@@ -460,13 +465,13 @@ TEST_F(StockTest, CancelDuringTheRunAsksAndCanPreviewThePagesMadeSoFar) {
     if (c.esc)
       progress.key(0, ui::KeyEsc);
     else
-      progress.press("Cancel");
+      progress.press(win::StockProgress::Progress_Cancel);
     progress.answerMessage(ui::ButtonYes, "Are you sure you want to CANCEL this Report?");
     if (c.partialAnswer) progress.answerMessage(c.partialAnswer, "Preview Report generated so far?");
     if (c.pagesPrinted) {
       script.on("PrintPreview").press(win::PrintPreview::PrintButton);
-      script.on("PrintPreview/PrintWindow").press("OK");
-      script.on("ReportPreviewKit").press("OK");
+      script.on("PrintPreview/PrintWindow").press(printing::PrintOk);
+      script.on("ReportPreviewKit").press(report_preview_kit::KitOk);
     }
     expectOk(run(script, r));
     if (c.partialAnswer == ui::ButtonIgnore) {
@@ -501,8 +506,8 @@ TEST_F(StockTest, TextOutputWritesEachPagesTextsTopToBottomLeftToRight) {
   choose(script, true);
   const std::string out = path("labels.txt");
   script.on("PrintPreview").press(win::PrintPreview::PrintButton);
-  script.on("PrintPreview/PrintWindow").press("OK");
-  script.on("ReportPreviewKit").press("&Text File").press("OK").answerFile(out);
+  script.on("PrintPreview/PrintWindow").press(printing::PrintOk);
+  script.on("ReportPreviewKit").press(report_preview_kit::ToTextFile).press(report_preview_kit::KitOk).answerFile(out);
   TestStockLabels r(Variant::A);
   expectOk(run(script, r));
   // Text output is no print: nothing is written back.

@@ -71,4 +71,19 @@ std::vector<int64_t> addNumberedNames(int count, int step, const std::function<v
   return pointers;
 }
 
+void addDraftClient() {
+  addRecords(MAIL, std::vector<int>{1}, [](int) {
+    MAIL.FirstName = "Nina";
+    MAIL.LastName = "Smith";
+    MAIL.CkeckName = "Nina Smith";
+    MAIL.Transit = "071000013";
+    MAIL.AccountNumber = "98765";
+    MAIL.CheckNumber = "1001";
+    MAIL.Amount.setText("40.00");
+    MAIL.MonthlyAmount.setText("40.00");
+    MAIL.DraftDay.setText("5");
+    MAIL.Tab5 = "12";
+  });
+}
+
 }  // namespace tolve::testing

@@ -137,10 +137,14 @@ std::vector<std::string> stationRows(std::initializer_list<const char*> fields) 
 // Returns the record pointers by number (index 0 unused).
 std::vector<int64_t> addNumberedNames(int count, int step, const std::function<void(int)>& more = {});
 
+// Nina Smith in MAIL: a client with a bank account (transit 071000013,
+// account 98765, next check 1001) and a monthly draft of 40.00 on the 5th.
+void addDraftClient();
+
 // The text a window's control shows now, trimmed; "<no control>" where the
-// window has none of that use.
-inline std::string shown(ui::Window& w, std::string_view use) {
-  const ui::Control* c = w.control(w.find(use));
+// window has no such control.
+inline std::string shown(ui::Window& w, int control) {
+  const ui::Control* c = w.control(control);
   return c ? std::string(text::trim(c->shown)) : "<no control>";
 }
 
