@@ -14,76 +14,25 @@
 #include <vector>
 
 #include "platform/data/collation/collation.h"
+#include "bench/support/bench_browse.h"
 #include "bench/support/bench_data.h"
 #include "bench/support/plain_tags.h"
 #include "platform/ui/headless/headless.h"
-#include "platform/ui/registry.h"
 #include "shell/browse/browse.h"
 #include "shell/dictionary/dictionary.h"
-#include "shell/dictionary/globals.h"
-#include "shell/files/open_data_file.h"
-#include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
 
 namespace {
 
 using namespace tolve;
 
-using bench::Lcg;
-using bench::word;
-
 // The data folder of a names file of n records, built when missing.
-std::string namesFolder(int64_t n) {
-  std::string folder = bench::dataRoot() + "/tolve-browse-bench/" + std::to_string(n);
-  bench::useFolders(folder);
-  bench::fillRecords(MAIL, n, [](Lcg& r, int64_t) {
-    MAIL.FirstName = word(r, 2);
-    MAIL.LastName = word(r, 2 + static_cast<int>(r.next() % 2));
-    MAIL.CompanyName = word(r, 3).append(" Inc");
-    MAIL.City = word(r, 2);
-    MAIL.Zip = std::to_string(10000 + r.next() % 89999);
-  });
-  MAIL.close();
-  return folder;
-}
-
-// The test browse's window (tests/resources/windows/TestBrowse.win): list 5, first
-// names with thumb stops on tab 1, last names on tab 2, tagging.
-class BenchBrowse : public Browse {
- public:
-  static inline BrowseList* current = nullptr;
-  BenchBrowse() : Browse("TestBrowse", MAIL, 5) {
-    BrowseList& b = list();
-    b.setSheet(1);
-    b.addOrder(&MAIL.KeyFirstName, 1).stops = ThumbStops::Kind::Text;
-    b.addOrder(&MAIL.KeyLastName, 2);
-    b.addTagColumn();
-    b.addColumn(MAIL.FirstName);
-    b.addColumn(MAIL.LastName);
-    b.addColumn(MAIL.CompanyName);
-    b.setTagging(NamesTagTable, MAIL.FirstName);
-    b.buttons.tagAll = 11;
-    current = &b;
-  }
-
- protected:
-  ui::Bindings Bindings() override { return {.byLabel = {{"MAI:LastName", &MAIL.LastName}}}; }
-};
+std::string namesFolder(int64_t n) { return bench::browseNames(n); }
 
 // Runs `body` with the browse open on the names file of n records.
 void inBrowse(int64_t n, const std::function<void(BrowseList&)>& body) {
   namesFolder(n);
-  ClearGlobals();
-  ClearAllRecordBuffers();
-  ClearTaggingData();
-  ui::Registry registry;
-  ui::installRegistry(&registry);
-  registerProcedure<BenchBrowse>(registry, "TestBrowse");
-  ui::headless::Script script;
-  script.on("TestBrowse").check([&](ui::Window&) { body(*BenchBrowse::current); }).close();
-  auto outcome = ui::headless::run(script, [] { CallProcedure("TestBrowse"); });
-  ui::installRegistry(nullptr);
-  if (!outcome.ok) std::fprintf(stderr, "browse failed: %s\n", outcome.failure.c_str());
+  bench::inBrowse(body);
 }
 
 // ---- The compared pairs: the browse beside plain SQLite reading the same
