@@ -41,10 +41,10 @@ void inBrowse(int64_t n, const std::function<void(BrowseList&)>& body) {
 
 // Plain keyset queries of a page in first-name order on the browse's own connection.
 struct PlainPage {
-  sqlite3_stmt* first = nullptr;   // the first page
-  sqlite3_stmt* after = nullptr;   // the page after a row
-  sqlite3_stmt* before = nullptr;  // the page before a row
-  sqlite3_stmt* from = nullptr;    // the page from a typed value
+  sqlite3_stmt* firstSt = nullptr;   // the first page
+  sqlite3_stmt* afterSt = nullptr;   // the page after a row
+  sqlite3_stmt* beforeSt = nullptr;  // the page before a row
+  sqlite3_stmt* fromSt = nullptr;    // the page from a typed value
   std::string name;
   int64_t rec = 0;
   int rows;
@@ -58,13 +58,13 @@ struct PlainPage {
       if (sqlite3_prepare_v2(MAIL.handle(), (cols + tail + limit).c_str(), -1, &st, nullptr) != SQLITE_OK)
         std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(MAIL.handle()));
     };
-    prepare("ORDER BY " + f + ",rec", first);
-    prepare("WHERE (" + f + ",rec)>(?1,?2) ORDER BY " + f + ",rec", after);
-    prepare("WHERE (" + f + ",rec)<(?1,?2) ORDER BY " + f + " DESC,rec DESC", before);
-    prepare("WHERE " + f + ">=?1 ORDER BY " + f + ",rec", from);
+    prepare("ORDER BY " + f + ",rec", firstSt);
+    prepare("WHERE (" + f + ",rec)>(?1,?2) ORDER BY " + f + ",rec", afterSt);
+    prepare("WHERE (" + f + ",rec)<(?1,?2) ORDER BY " + f + " DESC,rec DESC", beforeSt);
+    prepare("WHERE " + f + ">=?1 ORDER BY " + f + ",rec", fromSt);
   }
   ~PlainPage() {
-    for (sqlite3_stmt* st : {first, after, before, from}) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : {firstSt, afterSt, beforeSt, fromSt}) sqlite3_finalize(st);
   }
   // Reads the rows; the anchor becomes the last row read.
   int read(sqlite3_stmt* st) {
@@ -86,105 +86,58 @@ struct PlainPage {
     sqlite3_bind_int64(st, 2, rec);
     return read(st);
   }
-  int locate(const char* value) {
-    sqlite3_bind_text(from, 1, value, -1, SQLITE_STATIC);
-    return read(from);
+  int first() { return read(firstSt); }
+  int after() { return page(afterSt); }
+  int before() { return page(beforeSt); }
+  int from(const std::string& value) {
+    sqlite3_bind_text(fromSt, 1, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    return read(fromSt);
   }
 };
 
-// Opening: the first refresh of a fresh list (view, page, thumb stops).
 void BM_BrowseOpen_Ours(benchmark::State& state) {
-  inBrowse(state.range(0), [&](BrowseList& l) {
-    for (auto _ : state) {
-      l.Open();
-      l.Refresh();
-      if (l.entries() == 0) state.SkipWithError("empty list");
-    }
-  });
-  state.counters["goal"] = 2;
+  inBrowse(state.range(0), [&](BrowseList& l) { bench::timeOpen(state, l); });
 }
 
 void BM_BrowseOpen_Plain(benchmark::State& state) {
   inBrowse(state.range(0), [&](BrowseList& l) {
     PlainPage p(l.entries());
-    for (auto _ : state)
-      if (p.read(p.first) == 0) state.SkipWithError("empty list");
+    bench::timePlainOpen(state, p);
   });
 }
 
-// A page down and back up, from the middle of the file.
 void BM_BrowsePageDownAndUp_Ours(benchmark::State& state) {
-  inBrowse(state.range(0), [&](BrowseList& l) {
-    MAIL.FirstName = "Mor";
-    l.locateMode = BrowseList::Locate::KeyValue;
-    l.LocateRecord();
-    for (auto _ : state) {
-      l.Scroll(ui::Event::PageDown);
-      l.Scroll(ui::Event::PageUp);
-    }
-  });
-  state.counters["goal"] = 2;
+  inBrowse(state.range(0), [&](BrowseList& l) { bench::timePageDownAndUp(state, l); });
 }
 
 void BM_BrowsePageDownAndUp_Plain(benchmark::State& state) {
   inBrowse(state.range(0), [&](BrowseList& l) {
     PlainPage p(l.entries());
-    p.locate("Mor");
-    for (auto _ : state) {
-      const std::string name = p.name;
-      const int64_t rec = p.rec;
-      p.page(p.after);
-      p.name = name, p.rec = rec;
-      p.page(p.before);
-      p.name = name, p.rec = rec;
-    }
+    bench::timePlainPageDownAndUp(state, p);
   });
 }
 
-const char* kTyped[] = {"Gil", "Kalin", "Pet", "Ros", "Anbel", "Yor"};
-
-// Locating what was typed (a locate of a key value).
 void BM_BrowseLocate_Ours(benchmark::State& state) {
-  inBrowse(state.range(0), [&](BrowseList& l) {
-    size_t i = 0;
-    for (auto _ : state) {
-      MAIL.FirstName = kTyped[i++ % 6];
-      l.locateMode = BrowseList::Locate::KeyValue;
-      l.LocateRecord();
-    }
-  });
-  state.counters["goal"] = 2;
+  inBrowse(state.range(0), [&](BrowseList& l) { bench::timeLocate(state, l); });
 }
 
 void BM_BrowseLocate_Plain(benchmark::State& state) {
   inBrowse(state.range(0), [&](BrowseList& l) {
     PlainPage p(l.entries());
-    size_t i = 0;
-    for (auto _ : state) p.locate(kTyped[i++ % 6]);
+    bench::timePlainFrom(state, p, bench::typedNames());
   });
 }
 
 void BM_BrowseThumb_Ours(benchmark::State& state) {
-  inBrowse(state.range(0), [&](BrowseList& l) {
-    long p = 2;
-    for (auto _ : state) {
-      ui::SetProperty(l.listControl(), ui::PropVScrollPos, p);
-      l.HandleThumbDrag();
-      p = p % 97 + 2;
-    }
-  });
-  state.counters["goal"] = 2;
+  inBrowse(state.range(0), [&](BrowseList& l) { bench::timeThumb(state, l); });
 }
 
 // The page at each thumb stop's value.
 void BM_BrowseThumb_Plain(benchmark::State& state) {
   inBrowse(state.range(0), [&](BrowseList& l) {
-    std::vector<std::string> stops;
-    BrowseOrder& o = l.order(1);
-    for (int p = 2; p < 99; ++p) stops.push_back(o.thumbStops.stop(p));
-    PlainPage page(l.entries());
-    size_t i = 0;
-    for (auto _ : state) page.locate(stops[i++ % stops.size()].c_str());
+    const std::vector<std::string> stops = bench::thumbStopValues(l);
+    PlainPage p(l.entries());
+    bench::timePlainFrom(state, p, stops);
   });
 }
 

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "bench/support/bench_browse.h"
+#include "bench/support/bench_window.h"
 #include "platform/data/error.h"
 #include "platform/data/record_file.h"
-#include "platform/ui/headless/headless.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/files/open_data_file.h"
@@ -224,99 +224,49 @@ class PlainServerList {
 
 // ---- The compared pairs -----------------------------------------------------------------
 
-// Opening: the first refresh of a fresh list (view, page, thumb stops).
 void BM_ServerBrowseOpen_Ours(benchmark::State& state) {
-  inServerBrowse(state, [&](BrowseList& l) {
-    for (auto _ : state) {
-      l.Open();
-      l.Refresh();
-      if (l.entries() == 0) state.SkipWithError("empty list");
-    }
-  });
-  state.counters["goal"] = 2;
+  inServerBrowse(state, [&](BrowseList& l) { bench::timeOpen(state, l); });
 }
 
 void BM_ServerBrowseOpen_Plain(benchmark::State& state) {
   inServerBrowse(state, [&](BrowseList& l) {
     PlainServerList p(l.entries());
-    for (auto _ : state)
-      if (p.first() == 0) state.SkipWithError("empty list");
+    bench::timePlainOpen(state, p);
   });
 }
 
-// A page down and back up, from the middle of the names.
 void BM_ServerBrowsePageDownAndUp_Ours(benchmark::State& state) {
-  inServerBrowse(state, [&](BrowseList& l) {
-    MAIL.FirstName = "Mor";
-    l.locateMode = BrowseList::Locate::KeyValue;
-    l.LocateRecord();
-    for (auto _ : state) {
-      l.Scroll(ui::Event::PageDown);
-      l.Scroll(ui::Event::PageUp);
-    }
-  });
-  state.counters["goal"] = 2;
+  inServerBrowse(state, [&](BrowseList& l) { bench::timePageDownAndUp(state, l); });
 }
 
 void BM_ServerBrowsePageDownAndUp_Plain(benchmark::State& state) {
   inServerBrowse(state, [&](BrowseList& l) {
     PlainServerList p(l.entries());
-    p.from("Mor");
-    for (auto _ : state) {
-      const std::string name = p.name;
-      const int64_t rec = p.rec;
-      p.after();
-      p.name = name, p.rec = rec;
-      p.before();
-      p.name = name, p.rec = rec;
-    }
+    bench::timePlainPageDownAndUp(state, p);
   });
 }
 
-const char* kTyped[] = {"Gil", "Kalin", "Pet", "Ros", "Anbel", "Yor"};
-
-// Locating what was typed (a locate of a key value).
 void BM_ServerBrowseLocate_Ours(benchmark::State& state) {
-  inServerBrowse(state, [&](BrowseList& l) {
-    size_t i = 0;
-    for (auto _ : state) {
-      MAIL.FirstName = kTyped[i++ % 6];
-      l.locateMode = BrowseList::Locate::KeyValue;
-      l.LocateRecord();
-    }
-  });
-  state.counters["goal"] = 2;
+  inServerBrowse(state, [&](BrowseList& l) { bench::timeLocate(state, l); });
 }
 
 void BM_ServerBrowseLocate_Plain(benchmark::State& state) {
   inServerBrowse(state, [&](BrowseList& l) {
     PlainServerList p(l.entries());
-    size_t i = 0;
-    for (auto _ : state) p.from(kTyped[i++ % 6]);
+    bench::timePlainFrom(state, p, bench::typedNames());
   });
 }
 
 void BM_ServerBrowseThumb_Ours(benchmark::State& state) {
-  inServerBrowse(state, [&](BrowseList& l) {
-    long p = 2;
-    for (auto _ : state) {
-      ui::SetProperty(l.listControl(), ui::PropVScrollPos, p);
-      l.HandleThumbDrag();
-      p = p % 97 + 2;
-    }
-  });
-  state.counters["goal"] = 2;
+  inServerBrowse(state, [&](BrowseList& l) { bench::timeThumb(state, l); });
 }
 
 // The page at each thumb stop's value.
 void BM_ServerBrowseThumb_Plain(benchmark::State& state) {
   inServerBrowse(state, [&](BrowseList& l) {
-    std::vector<std::string> stops;
-    BrowseOrder& o = l.order(1);
-    for (int p = 2; p < 99; ++p) stops.push_back(o.thumbStops.stop(p));
-    PlainServerList page(l.entries());
-    size_t i = 0;
-    for (auto _ : state) page.from(stops[i++ % stops.size()]);
+    const std::vector<std::string> stops = bench::thumbStopValues(l);
+    PlainServerList p(l.entries());
+    bench::timePlainFrom(state, p, stops);
   });
 }
 
@@ -355,13 +305,10 @@ void BM_ServerProcess_Ours(benchmark::State& state) {
     state.PauseTiming();
     markAll();
     state.ResumeTiming();
-    ui::headless::Script script;
-    auto outcome = ui::headless::run(script, [] {
+    bench::runProcess(state, [] {
       ClearMarks p;
       p.run();
     });
-    if (!outcome.ok || globals().ProcedureResponse.value() != Response::Completed)
-      state.SkipWithError(outcome.failure.c_str());
   }
   ReleaseFile(MAIL);
   state.counters["goal"] = 3;

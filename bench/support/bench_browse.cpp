@@ -65,4 +65,56 @@ void inBrowse(const std::function<void(BrowseList&)>& body) {
   if (!outcome.ok) std::fprintf(stderr, "browse failed: %s\n", outcome.failure.c_str());
 }
 
+void timeOpen(benchmark::State& state, BrowseList& l) {
+  for (auto _ : state) {
+    l.Open();
+    l.Refresh();
+    if (l.entries() == 0) state.SkipWithError("empty list");
+  }
+  state.counters["goal"] = 2;
+}
+
+void timePageDownAndUp(benchmark::State& state, BrowseList& l) {
+  MAIL.FirstName = "Mor";
+  l.locateMode = BrowseList::Locate::KeyValue;
+  l.LocateRecord();
+  for (auto _ : state) {
+    l.Scroll(ui::Event::PageDown);
+    l.Scroll(ui::Event::PageUp);
+  }
+  state.counters["goal"] = 2;
+}
+
+const std::vector<std::string>& typedNames() {
+  static const std::vector<std::string> names = {"Gil", "Kalin", "Pet", "Ros", "Anbel", "Yor"};
+  return names;
+}
+
+void timeLocate(benchmark::State& state, BrowseList& l) {
+  size_t i = 0;
+  for (auto _ : state) {
+    MAIL.FirstName = typedNames()[i++ % typedNames().size()];
+    l.locateMode = BrowseList::Locate::KeyValue;
+    l.LocateRecord();
+  }
+  state.counters["goal"] = 2;
+}
+
+void timeThumb(benchmark::State& state, BrowseList& l) {
+  long p = 2;
+  for (auto _ : state) {
+    ui::SetProperty(l.listControl(), ui::PropVScrollPos, p);
+    l.HandleThumbDrag();
+    p = p % 97 + 2;
+  }
+  state.counters["goal"] = 2;
+}
+
+std::vector<std::string> thumbStopValues(BrowseList& l) {
+  std::vector<std::string> stops;
+  BrowseOrder& o = l.order(1);
+  for (int p = 2; p < 99; ++p) stops.push_back(o.thumbStops.stop(p));
+  return stops;
+}
+
 }  // namespace tolve::bench
