@@ -10,9 +10,11 @@
 // own with scripts/test-server.sh and stops it at its end. Where none starts,
 // every row is skipped with the reason. The names are bench/browse's files
 // (built once under bench::dataRoot()), copied into a schema of their own by
-// the program's copy (data::copyRecords) when the server lacks them.
+// one plain COPY when the server lacks them (the program's copy, a statement
+// a row in one transaction, takes too long for a million).
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <array>
@@ -24,6 +26,7 @@
 
 #include "bench/support/bench_browse.h"
 #include "bench/support/bench_window.h"
+#include "bench/support/plain_list.h"
 #include "platform/data/error.h"
 #include "platform/data/record_file.h"
 #include "shell/dictionary/dictionary.h"
@@ -90,42 +93,6 @@ const Server& server() {
   return s;
 }
 
-// Uses the schema holding the names of n records on the server (bench/browse's
-// names, copied there when missing): "" when done, else the reason.
-std::string useServerNames(int64_t n) {
-  const Server& s = server();
-  if (s.connection.empty()) return "skipped: " + s.why;
-  data::useServer("");
-  bench::browseNames(n);
-  const std::string schema = "names" + std::to_string(n);
-  if (data::useServer(s.connection, schema) != 0) return "skipped: " + data::serverError();
-  if (MAIL.open() != 0 && (MAIL.create() != 0 || MAIL.open() != 0)) return "names: " + data::errorText();
-  const int64_t held = MAIL.records();
-  MAIL.close();
-  if (held == n) return {};
-  if (held != 0) return "names: the schema " + schema + " holds other names";
-  std::fprintf(stderr, "copying %lld names to the server...\n", static_cast<long long>(n));
-  data::useServer("");
-  MailFile from;
-  if (from.open(0x40) != 0) return "names: " + data::errorText();
-  data::useServer(s.connection, schema);
-  MAIL.open();
-  const int copied = data::copyRecords(from, MAIL);
-  from.close();
-  MAIL.close();
-  return copied == 0 ? std::string() : "copying the names: " + data::errorText();
-}
-
-// Runs `body` in the browse over the server's names of n records, or skips the row.
-void inServerBrowse(benchmark::State& state, const std::function<void(BrowseList&)>& body) {
-  const std::string why = useServerNames(state.range(0));
-  if (!why.empty()) {
-    state.SkipWithError(why.c_str());
-    return;
-  }
-  bench::inBrowse(body);
-}
-
 // A connection of its own to the server, as a program without our layers makes one.
 PGconn* connectPlain() {
   PGconn* c = PQconnectdb(server().connection.c_str());
@@ -147,6 +114,112 @@ bool exec(PGconn* c, const std::string& sql) {
   if (!ok) std::fprintf(stderr, "%s: %s\n", sql.c_str(), PQerrorMessage(c));
   PQclear(r);
   return ok;
+}
+
+// A value for COPY's text format.
+void appendCopyValue(std::string& line, const unsigned char* value) {
+  if (!value) {
+    line += "\\N";
+    return;
+  }
+  for (const unsigned char* p = value; *p; ++p) {
+    switch (*p) {
+      case '\\':
+        line += "\\\\";
+        break;
+      case '\t':
+        line += "\\t";
+        break;
+      case '\n':
+        line += "\\n";
+        break;
+      case '\r':
+        line += "\\r";
+        break;
+      default:
+        line += static_cast<char>(*p);
+    }
+  }
+}
+
+// Every row of the data folder's names file `path` into the server's empty
+// names table (made by the program, so its columns, keys and trigger are the
+// program's) by one COPY, pointers and versions as stored, its pointers'
+// sequence moved past them: "" or the reason.
+std::string copyNames(const std::string& path) {
+  PGconn* c = connectPlain();
+  std::string why;
+  const std::string table = tableOf(MAIL);
+  const char* names[2] = {data::serverSchema().c_str(), MAIL.storageName().c_str()};
+  PGresult* r = PQexecParams(c,
+                             "SELECT column_name FROM information_schema.columns WHERE table_schema=$1 AND "
+                             "table_name=$2 ORDER BY ordinal_position",
+                             2, nullptr, names, nullptr, nullptr, 0);
+  std::string columns;
+  for (int i = 0; i < PQntuples(r); ++i) columns += (i ? "," : "") + quoted(PQgetvalue(r, i, 0));
+  PQclear(r);
+  sqlite3* db = bench::openPlain(path);
+  sqlite3_stmt* rows = nullptr;
+  if (sqlite3_prepare_v2(db, ("SELECT " + columns + " FROM rec ORDER BY rec").c_str(), -1, &rows, nullptr) != SQLITE_OK)
+    why = sqlite3_errmsg(db);
+  if (why.empty() && exec(c, "BEGIN")) {
+    PGresult* copy = PQexec(c, ("COPY " + table + "(" + columns + ") FROM STDIN").c_str());
+    if (PQresultStatus(copy) != PGRES_COPY_IN) why = PQerrorMessage(c);
+    PQclear(copy);
+    std::string line;
+    while (why.empty() && sqlite3_step(rows) == SQLITE_ROW) {
+      line.clear();
+      for (int i = 0; i < sqlite3_column_count(rows); ++i) {
+        if (i) line += '\t';
+        appendCopyValue(line, sqlite3_column_text(rows, i));
+      }
+      line += '\n';
+      if (PQputCopyData(c, line.data(), static_cast<int>(line.size())) != 1) why = PQerrorMessage(c);
+    }
+    if (PQputCopyEnd(c, why.empty() ? nullptr : "stopped") != 1) why = PQerrorMessage(c);
+    PGresult* end = PQgetResult(c);
+    if (PQresultStatus(end) != PGRES_COMMAND_OK && why.empty()) why = PQerrorMessage(c);
+    PQclear(end);
+    while (PGresult* more = PQgetResult(c)) PQclear(more);
+    if (why.empty() &&
+        !exec(c, "SELECT setval(pg_get_serial_sequence('" + table + "','rec'),(SELECT max(rec) FROM " + table + "))"))
+      why = PQerrorMessage(c);
+    if (!exec(c, why.empty() ? "COMMIT" : "ROLLBACK") && why.empty()) why = PQerrorMessage(c);
+    exec(c, "ANALYZE " + table);
+  }
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  PQfinish(c);
+  return why;
+}
+
+// Uses the schema holding the names of n records on the server (bench/browse's
+// names, copied there when missing): "" when done, else the reason.
+std::string useServerNames(int64_t n) {
+  const Server& s = server();
+  if (s.connection.empty()) return "skipped: " + s.why;
+  data::useServer("");
+  const std::string path = bench::browseNames(n) + "/" + MAIL.storageName();
+  const std::string schema = "names" + std::to_string(n);
+  if (data::useServer(s.connection, schema) != 0) return "skipped: " + data::serverError();
+  if (MAIL.open() != 0 && (MAIL.create() != 0 || MAIL.open() != 0)) return "names: " + data::errorText();
+  const int64_t held = MAIL.records();
+  MAIL.close();
+  if (held == n) return {};
+  if (held != 0) return "names: the schema " + schema + " holds other names";
+  std::fprintf(stderr, "copying %lld names to the server...\n", static_cast<long long>(n));
+  const std::string why = copyNames(path);
+  return why.empty() ? why : "copying the names: " + why;
+}
+
+// Runs `body` in the browse over the server's names of n records, or skips the row.
+void inServerBrowse(benchmark::State& state, const std::function<void(BrowseList&)>& body) {
+  const std::string why = useServerNames(state.range(0));
+  if (!why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  bench::inBrowse(body);
 }
 
 // ---- The list's twin: the browse's pages by plain keyset queries in libpq ---------------
@@ -314,7 +387,8 @@ void BM_ServerProcess_Ours(benchmark::State& state) {
   state.counters["goal"] = 3;
 }
 
-// The same rows updated one by one (the field blanked, the version moved) in one transaction.
+// The same rows updated one by one (the field blanked, the version moved) in
+// one transaction, the program's trigger that counts its writes left out.
 void BM_ServerProcess_Plain(benchmark::State& state) {
   if (const std::string why = useServerNames(state.range(0)); !why.empty()) {
     state.SkipWithError(why.c_str());
@@ -332,6 +406,8 @@ void BM_ServerProcess_Plain(benchmark::State& state) {
     markAll();
     state.ResumeTiming();
     exec(c, "BEGIN");
+    // Without the program's change counts (its table's trigger): a plain program's updates.
+    exec(c, "SET LOCAL session_replication_role = replica");
     PGresult* rows = PQexec(c, ("SELECT rec FROM " + table + " ORDER BY rec").c_str());
     for (int i = 0; i < PQntuples(rows); ++i) {
       const char* rec[1] = {PQgetvalue(rows, i, 0)};
