@@ -270,25 +270,29 @@ class PlainServerList {
     PQclear(r);
   }
 
+  // Runs a prepared statement with `values` bound as text.
+  PGresult* run(const char* statement, const std::vector<std::string>& values) {
+    std::vector<const char*> bound;
+    bound.reserve(values.size());
+    for (const std::string& v : values) bound.push_back(v.c_str());
+    return PQexecPrepared(c_, statement, static_cast<int>(bound.size()), bound.data(), nullptr, nullptr, 0);
+  }
+
   // Reads a page, every column as text, then asks its tags; rows read.
   int page(const char* statement, const std::vector<std::string>& values) {
-    std::vector<const char*> bound;
-    for (const std::string& v : values) bound.push_back(v.c_str());
-    PGresult* r = PQexecPrepared(c_, statement, static_cast<int>(bound.size()), bound.data(), nullptr, nullptr, 0);
+    PGresult* r = run(statement, values);
     const int n = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : 0;
-    std::vector<std::string> tagValues = {std::to_string(NamesTagTable)};
+    std::vector<std::string> tagValues(static_cast<size_t>(rows_) + 1, "0");
+    tagValues[0] = std::to_string(NamesTagTable);
     for (int i = 0; i < n; ++i) {
       rec = std::atoll(PQgetvalue(r, i, 0));
       name = PQgetvalue(r, i, 1);
       benchmark::DoNotOptimize(PQgetvalue(r, i, 2));
       benchmark::DoNotOptimize(PQgetvalue(r, i, 3));
-      tagValues.push_back(PQgetvalue(r, i, 0));
+      if (i < rows_) tagValues[static_cast<size_t>(i) + 1] = PQgetvalue(r, i, 0);
     }
     PQclear(r);
-    tagValues.resize(static_cast<size_t>(rows_) + 1, "0");
-    bound.clear();
-    for (const std::string& v : tagValues) bound.push_back(v.c_str());
-    PGresult* t = PQexecPrepared(c_, "tags", static_cast<int>(bound.size()), bound.data(), nullptr, nullptr, 0);
+    PGresult* t = run("tags", tagValues);
     benchmark::DoNotOptimize(PQntuples(t));
     PQclear(t);
     return n;
