@@ -14,76 +14,25 @@
 #include <vector>
 
 #include "platform/data/collation/collation.h"
+#include "bench/support/bench_browse.h"
 #include "bench/support/bench_data.h"
 #include "bench/support/plain_tags.h"
 #include "platform/ui/headless/headless.h"
-#include "platform/ui/registry.h"
 #include "shell/browse/browse.h"
 #include "shell/dictionary/dictionary.h"
-#include "shell/dictionary/globals.h"
-#include "shell/files/open_data_file.h"
-#include "shell/registry/procedure_registry.h"
 #include "shell/tagging/tagging.h"
 
 namespace {
 
 using namespace tolve;
 
-using bench::Lcg;
-using bench::word;
-
 // The data folder of a names file of n records, built when missing.
-std::string namesFolder(int64_t n) {
-  std::string folder = bench::dataRoot() + "/tolve-browse-bench/" + std::to_string(n);
-  bench::useFolders(folder);
-  bench::fillRecords(MAIL, n, [](Lcg& r, int64_t) {
-    MAIL.FirstName = word(r, 2);
-    MAIL.LastName = word(r, 2 + static_cast<int>(r.next() % 2));
-    MAIL.CompanyName = word(r, 3).append(" Inc");
-    MAIL.City = word(r, 2);
-    MAIL.Zip = std::to_string(10000 + r.next() % 89999);
-  });
-  MAIL.close();
-  return folder;
-}
-
-// The test browse's window (tests/resources/windows/TestBrowse.win): list 5, first
-// names with thumb stops on tab 1, last names on tab 2, tagging.
-class BenchBrowse : public Browse {
- public:
-  static inline BrowseList* current = nullptr;
-  BenchBrowse() : Browse("TestBrowse", MAIL, 5) {
-    BrowseList& b = list();
-    b.setSheet(1);
-    b.addOrder(&MAIL.KeyFirstName, 1).stops = ThumbStops::Kind::Text;
-    b.addOrder(&MAIL.KeyLastName, 2);
-    b.addTagColumn();
-    b.addColumn(MAIL.FirstName);
-    b.addColumn(MAIL.LastName);
-    b.addColumn(MAIL.CompanyName);
-    b.setTagging(NamesTagTable, MAIL.FirstName);
-    b.buttons.tagAll = 11;
-    current = &b;
-  }
-
- protected:
-  ui::Bindings Bindings() override { return {.byLabel = {{"MAI:LastName", &MAIL.LastName}}}; }
-};
+std::string namesFolder(int64_t n) { return bench::browseNames(n); }
 
 // Runs `body` with the browse open on the names file of n records.
 void inBrowse(int64_t n, const std::function<void(BrowseList&)>& body) {
   namesFolder(n);
-  ClearGlobals();
-  ClearAllRecordBuffers();
-  ClearTaggingData();
-  ui::Registry registry;
-  ui::installRegistry(&registry);
-  registerProcedure<BenchBrowse>(registry, "TestBrowse");
-  ui::headless::Script script;
-  script.on("TestBrowse").check([&](ui::Window&) { body(*BenchBrowse::current); }).close();
-  auto outcome = ui::headless::run(script, [] { CallProcedure("TestBrowse"); });
-  ui::installRegistry(nullptr);
-  if (!outcome.ok) std::fprintf(stderr, "browse failed: %s\n", outcome.failure.c_str());
+  bench::inBrowse(body);
 }
 
 // ---- The compared pairs: the browse beside plain SQLite reading the same
@@ -92,10 +41,10 @@ void inBrowse(int64_t n, const std::function<void(BrowseList&)>& body) {
 
 // Plain keyset queries of a page in first-name order on the browse's own connection.
 struct PlainPage {
-  sqlite3_stmt* first = nullptr;   // the first page
-  sqlite3_stmt* after = nullptr;   // the page after a row
-  sqlite3_stmt* before = nullptr;  // the page before a row
-  sqlite3_stmt* from = nullptr;    // the page from a typed value
+  sqlite3_stmt* firstSt = nullptr;   // the first page
+  sqlite3_stmt* afterSt = nullptr;   // the page after a row
+  sqlite3_stmt* beforeSt = nullptr;  // the page before a row
+  sqlite3_stmt* fromSt = nullptr;    // the page from a typed value
   std::string name;
   int64_t rec = 0;
   int rows;
@@ -109,13 +58,13 @@ struct PlainPage {
       if (sqlite3_prepare_v2(MAIL.handle(), (cols + tail + limit).c_str(), -1, &st, nullptr) != SQLITE_OK)
         std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(MAIL.handle()));
     };
-    prepare("ORDER BY " + f + ",rec", first);
-    prepare("WHERE (" + f + ",rec)>(?1,?2) ORDER BY " + f + ",rec", after);
-    prepare("WHERE (" + f + ",rec)<(?1,?2) ORDER BY " + f + " DESC,rec DESC", before);
-    prepare("WHERE " + f + ">=?1 ORDER BY " + f + ",rec", from);
+    prepare("ORDER BY " + f + ",rec", firstSt);
+    prepare("WHERE (" + f + ",rec)>(?1,?2) ORDER BY " + f + ",rec", afterSt);
+    prepare("WHERE (" + f + ",rec)<(?1,?2) ORDER BY " + f + " DESC,rec DESC", beforeSt);
+    prepare("WHERE " + f + ">=?1 ORDER BY " + f + ",rec", fromSt);
   }
   ~PlainPage() {
-    for (sqlite3_stmt* st : {first, after, before, from}) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : {firstSt, afterSt, beforeSt, fromSt}) sqlite3_finalize(st);
   }
   // Reads the rows; the anchor becomes the last row read.
   int read(sqlite3_stmt* st) {
@@ -137,105 +86,58 @@ struct PlainPage {
     sqlite3_bind_int64(st, 2, rec);
     return read(st);
   }
-  int locate(const char* value) {
-    sqlite3_bind_text(from, 1, value, -1, SQLITE_STATIC);
-    return read(from);
+  int first() { return read(firstSt); }
+  int after() { return page(afterSt); }
+  int before() { return page(beforeSt); }
+  int from(const std::string& value) {
+    sqlite3_bind_text(fromSt, 1, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    return read(fromSt);
   }
 };
 
-// Opening: the first refresh of a fresh list (view, page, thumb stops).
 void BM_BrowseOpen_Ours(benchmark::State& state) {
-  inBrowse(state.range(0), [&](BrowseList& l) {
-    for (auto _ : state) {
-      l.Open();
-      l.Refresh();
-      if (l.entries() == 0) state.SkipWithError("empty list");
-    }
-  });
-  state.counters["goal"] = 2;
+  inBrowse(state.range(0), [&](BrowseList& l) { bench::timeOpen(state, l); });
 }
 
 void BM_BrowseOpen_Plain(benchmark::State& state) {
   inBrowse(state.range(0), [&](BrowseList& l) {
     PlainPage p(l.entries());
-    for (auto _ : state)
-      if (p.read(p.first) == 0) state.SkipWithError("empty list");
+    bench::timePlainOpen(state, p);
   });
 }
 
-// A page down and back up, from the middle of the file.
 void BM_BrowsePageDownAndUp_Ours(benchmark::State& state) {
-  inBrowse(state.range(0), [&](BrowseList& l) {
-    MAIL.FirstName = "Mor";
-    l.locateMode = BrowseList::Locate::KeyValue;
-    l.LocateRecord();
-    for (auto _ : state) {
-      l.Scroll(ui::Event::PageDown);
-      l.Scroll(ui::Event::PageUp);
-    }
-  });
-  state.counters["goal"] = 2;
+  inBrowse(state.range(0), [&](BrowseList& l) { bench::timePageDownAndUp(state, l); });
 }
 
 void BM_BrowsePageDownAndUp_Plain(benchmark::State& state) {
   inBrowse(state.range(0), [&](BrowseList& l) {
     PlainPage p(l.entries());
-    p.locate("Mor");
-    for (auto _ : state) {
-      const std::string name = p.name;
-      const int64_t rec = p.rec;
-      p.page(p.after);
-      p.name = name, p.rec = rec;
-      p.page(p.before);
-      p.name = name, p.rec = rec;
-    }
+    bench::timePlainPageDownAndUp(state, p);
   });
 }
 
-const char* kTyped[] = {"Gil", "Kalin", "Pet", "Ros", "Anbel", "Yor"};
-
-// Locating what was typed (a locate of a key value).
 void BM_BrowseLocate_Ours(benchmark::State& state) {
-  inBrowse(state.range(0), [&](BrowseList& l) {
-    size_t i = 0;
-    for (auto _ : state) {
-      MAIL.FirstName = kTyped[i++ % 6];
-      l.locateMode = BrowseList::Locate::KeyValue;
-      l.LocateRecord();
-    }
-  });
-  state.counters["goal"] = 2;
+  inBrowse(state.range(0), [&](BrowseList& l) { bench::timeLocate(state, l); });
 }
 
 void BM_BrowseLocate_Plain(benchmark::State& state) {
   inBrowse(state.range(0), [&](BrowseList& l) {
     PlainPage p(l.entries());
-    size_t i = 0;
-    for (auto _ : state) p.locate(kTyped[i++ % 6]);
+    bench::timePlainFrom(state, p, bench::typedNames());
   });
 }
 
 void BM_BrowseThumb_Ours(benchmark::State& state) {
-  inBrowse(state.range(0), [&](BrowseList& l) {
-    long p = 2;
-    for (auto _ : state) {
-      ui::SetProperty(l.listControl(), ui::PropVScrollPos, p);
-      l.HandleThumbDrag();
-      p = p % 97 + 2;
-    }
-  });
-  state.counters["goal"] = 2;
+  inBrowse(state.range(0), [&](BrowseList& l) { bench::timeThumb(state, l); });
 }
 
 // The page at each thumb stop's value.
 void BM_BrowseThumb_Plain(benchmark::State& state) {
   inBrowse(state.range(0), [&](BrowseList& l) {
-    std::vector<std::string> stops;
-    BrowseOrder& o = l.order(1);
-    for (int p = 2; p < 99; ++p) stops.push_back(o.thumbStops.stop(p));
-    PlainPage page(l.entries());
-    size_t i = 0;
-    for (auto _ : state) page.locate(stops[i++ % stops.size()].c_str());
+    const std::vector<std::string> stops = bench::thumbStopValues(l);
+    PlainPage p(l.entries());
+    bench::timePlainFrom(state, p, stops);
   });
 }
 

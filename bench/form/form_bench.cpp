@@ -12,11 +12,10 @@
 #include <string>
 
 #include "bench/support/bench_data.h"
+#include "bench/support/bench_window.h"
 #include "platform/data/record_file.h"
 #include "platform/data/view.h"
-#include "platform/ui/headless/headless.h"
 #include "shell/dictionary/dictionary.h"
-#include "shell/dictionary/globals.h"
 #include "shell/files/open_data_file.h"
 #include "shell/process/process.h"
 
@@ -98,13 +97,10 @@ void BM_ProcessClearsMarks(benchmark::State& state) {
     state.PauseTiming();
     markAll();
     state.ResumeTiming();
-    ui::headless::Script script;
-    auto outcome = ui::headless::run(script, [bytes] {
+    bench::runProcess(state, [bytes] {
       ClearMarks p(bytes);
       p.run();
     });
-    if (!outcome.ok || globals().ProcedureResponse.value() != Response::Completed)
-      state.SkipWithError(outcome.failure.c_str());
   }
   state.SetLabel(bytes ? "one record per tick" : "25 records per tick");
 }
@@ -194,13 +190,10 @@ void BM_Process100000_Ours(benchmark::State& state) {
     state.PauseTiming();
     markAll();
     state.ResumeTiming();
-    ui::headless::Script script;
-    auto outcome = ui::headless::run(script, [] {
+    bench::runProcess(state, [] {
       ClearMarks p(false);
       p.run();
     });
-    if (!outcome.ok || globals().ProcedureResponse.value() != Response::Completed)
-      state.SkipWithError(outcome.failure.c_str());
   }
   state.counters["goal"] = 3;
 }

@@ -71,4 +71,11 @@ void timeOpenings(benchmark::State& state, Opening opening, const char* procedur
   }
 }
 
+void runProcess(benchmark::State& state, const std::function<void()>& call) {
+  ui::headless::Script script;
+  auto outcome = ui::headless::run(script, call);
+  if (!outcome.ok || globals().ProcedureResponse.value() != Response::Completed)
+    state.SkipWithError(outcome.ok ? "the process did not complete" : outcome.failure.c_str());
+}
+
 }  // namespace tolve::bench

@@ -26,6 +26,10 @@ double timeWindow(const char* procedure, void (*registerArea)(ui::Registry&),
 double timeProcedure(const char* procedure, void (*registerArea)(ui::Registry&),
                      const std::function<void(ui::headless::Script&)>& script);
 
+// Runs a process made and run by `call` under an empty script (no dialog
+// expected); a run that fails or does not complete skips the row of `state`.
+void runProcess(benchmark::State& state, const std::function<void()>& call);
+
 // Times the window of `procedure` opened on its first page and closed, at
 // every iteration of `state` (manual time): cold, with no connection kept
 // from an earlier opening; warm, after one opening before the timing. A cold

@@ -1,0 +1,442 @@
+// The names list and a process with the data on a PostgreSQL server: the
+// browse (bench/browse's window) opening, a page down and back, locating a
+// typed name and a thumb drag over 10,000 and 1,000,000 names, each beside
+// plain libpq running the same keyset queries with bound values on a
+// connection of its own; and a process blanking one field in 10,000 names,
+// beside plain libpq making the same updates in one transaction.
+//
+// The server is bench/compare's private cluster ($TOLVE_BENCH_SERVER, made
+// once for the whole table); run alone, the program makes a cluster of its
+// own with scripts/test-server.sh and stops it at its end. Where none starts,
+// every row is skipped with the reason. The names are bench/browse's files
+// (built once under bench::dataRoot()), copied into a schema of their own by
+// one plain COPY when the server lacks them (the program's copy, a statement
+// a row in one transaction, takes too long for a million).
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/support/bench_browse.h"
+#include "bench/support/bench_window.h"
+#include "bench/support/plain_list.h"
+#include "platform/data/error.h"
+#include "platform/data/record_file.h"
+#include "shell/dictionary/dictionary.h"
+#include "shell/dictionary/globals.h"
+#include "shell/files/open_data_file.h"
+#include "shell/process/process.h"
+#include "shell/tagging/tagging.h"
+
+namespace {
+
+using namespace tolve;
+
+// ---- The server ---------------------------------------------------------------------------
+
+// The cluster this program made itself (run without bench/compare), stopped at its end.
+std::string& ownCluster() {
+  static std::string folder;
+  return folder;
+}
+
+void stopOwnCluster() {
+  if (ownCluster().empty()) return;
+  const std::string cmd = std::string(TOLVE_SOURCE_DIR) + "/scripts/test-server.sh stop '" + ownCluster() + "'";
+  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "the cluster in %s did not stop\n", ownCluster().c_str());
+}
+
+struct Server {
+  std::string connection;  // libpq's connection string; "" when there is no server
+  std::string why;         // why there is none
+};
+
+const Server& server() {
+  static const Server s = [] {
+    Server s;
+    if (const char* c = std::getenv("TOLVE_BENCH_SERVER"); c && *c) {
+      s.connection = c;
+      return s;
+    }
+    if (const char* why = std::getenv("TOLVE_BENCH_SERVER_SKIP"); why && *why) {
+      s.why = why;
+      return s;
+    }
+    std::array<char, 64> folder{};
+    std::snprintf(folder.data(), folder.size(), "/tmp/tolve-server-bench.XXXXXX");
+    if (!::mkdtemp(folder.data())) {
+      s.why = "no folder for a cluster";
+      return s;
+    }
+    ownCluster() = folder.data();
+    std::atexit(stopOwnCluster);
+    const std::string cmd = std::string(TOLVE_SOURCE_DIR) + "/scripts/test-server.sh start '" + ownCluster() + "' 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+      std::array<char, 512> buffer{};
+      while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), p)) out += buffer.data();
+      const int status = ::pclose(p);
+      while (!out.empty() && out.back() == '\n') out.pop_back();
+      const size_t last = out.rfind('\n');
+      if (status == 0) s.connection = last == std::string::npos ? out : out.substr(last + 1);
+    }
+    if (s.connection.empty()) s.why = "the server did not start: " + out;
+    return s;
+  }();
+  return s;
+}
+
+// A connection of its own to the server, as a program without our layers makes one.
+PGconn* connectPlain() {
+  PGconn* c = PQconnectdb(server().connection.c_str());
+  if (PQstatus(c) != CONNECTION_OK) std::fprintf(stderr, "connect: %s\n", PQerrorMessage(c));
+  return c;
+}
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// A table of the data set's schema on the server.
+std::string tableOf(const data::RecordFile& file) {
+  return quoted(data::serverSchema()) + "." + quoted(file.storageName());
+}
+
+// Runs a statement whose result is not read; false when it failed.
+bool exec(PGconn* c, const std::string& sql) {
+  PGresult* r = PQexec(c, sql.c_str());
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+  if (!ok) std::fprintf(stderr, "%s: %s\n", sql.c_str(), PQerrorMessage(c));
+  PQclear(r);
+  return ok;
+}
+
+// A value for COPY's text format.
+void appendCopyValue(std::string& line, const unsigned char* value) {
+  if (!value) {
+    line += "\\N";
+    return;
+  }
+  for (const unsigned char* p = value; *p; ++p) {
+    switch (*p) {
+      case '\\':
+        line += "\\\\";
+        break;
+      case '\t':
+        line += "\\t";
+        break;
+      case '\n':
+        line += "\\n";
+        break;
+      case '\r':
+        line += "\\r";
+        break;
+      default:
+        line += static_cast<char>(*p);
+    }
+  }
+}
+
+// Every row of the data folder's names file `path` into the server's empty
+// names table (made by the program, so its columns, keys and trigger are the
+// program's) by one COPY, pointers and versions as stored, its pointers'
+// sequence moved past them: "" or the reason.
+std::string copyNames(const std::string& path) {
+  PGconn* c = connectPlain();
+  std::string why;
+  const std::string table = tableOf(MAIL);
+  const char* names[2] = {data::serverSchema().c_str(), MAIL.storageName().c_str()};
+  PGresult* r = PQexecParams(c,
+                             "SELECT column_name FROM information_schema.columns WHERE table_schema=$1 AND "
+                             "table_name=$2 ORDER BY ordinal_position",
+                             2, nullptr, names, nullptr, nullptr, 0);
+  std::string columns;
+  for (int i = 0; i < PQntuples(r); ++i) columns += (i ? "," : "") + quoted(PQgetvalue(r, i, 0));
+  PQclear(r);
+  sqlite3* db = bench::openPlain(path);
+  sqlite3_stmt* rows = nullptr;
+  if (sqlite3_prepare_v2(db, ("SELECT " + columns + " FROM rec ORDER BY rec").c_str(), -1, &rows, nullptr) != SQLITE_OK)
+    why = sqlite3_errmsg(db);
+  if (why.empty() && exec(c, "BEGIN")) {
+    PGresult* copy = PQexec(c, ("COPY " + table + "(" + columns + ") FROM STDIN").c_str());
+    if (PQresultStatus(copy) != PGRES_COPY_IN) why = PQerrorMessage(c);
+    PQclear(copy);
+    std::string line;
+    while (why.empty() && sqlite3_step(rows) == SQLITE_ROW) {
+      line.clear();
+      for (int i = 0; i < sqlite3_column_count(rows); ++i) {
+        if (i) line += '\t';
+        appendCopyValue(line, sqlite3_column_text(rows, i));
+      }
+      line += '\n';
+      if (PQputCopyData(c, line.data(), static_cast<int>(line.size())) != 1) why = PQerrorMessage(c);
+    }
+    if (PQputCopyEnd(c, why.empty() ? nullptr : "stopped") != 1) why = PQerrorMessage(c);
+    PGresult* end = PQgetResult(c);
+    if (PQresultStatus(end) != PGRES_COMMAND_OK && why.empty()) why = PQerrorMessage(c);
+    PQclear(end);
+    while (PGresult* more = PQgetResult(c)) PQclear(more);
+    if (why.empty() &&
+        !exec(c, "SELECT setval(pg_get_serial_sequence('" + table + "','rec'),(SELECT max(rec) FROM " + table + "))"))
+      why = PQerrorMessage(c);
+    if (!exec(c, why.empty() ? "COMMIT" : "ROLLBACK") && why.empty()) why = PQerrorMessage(c);
+    exec(c, "ANALYZE " + table);
+  }
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  PQfinish(c);
+  return why;
+}
+
+// Uses the schema holding the names of n records on the server (bench/browse's
+// names, copied there when missing): "" when done, else the reason.
+std::string useServerNames(int64_t n) {
+  const Server& s = server();
+  if (s.connection.empty()) return "skipped: " + s.why;
+  data::useServer("");
+  const std::string path = bench::browseNames(n) + "/" + MAIL.storageName();
+  const std::string schema = "names" + std::to_string(n);
+  if (data::useServer(s.connection, schema) != 0) return "skipped: " + data::serverError();
+  if (MAIL.open() != 0 && (MAIL.create() != 0 || MAIL.open() != 0)) return "names: " + data::errorText();
+  const int64_t held = MAIL.records();
+  MAIL.close();
+  if (held == n) return {};
+  if (held != 0) return "names: the schema " + schema + " holds other names";
+  std::fprintf(stderr, "copying %lld names to the server...\n", static_cast<long long>(n));
+  const std::string why = copyNames(path);
+  return why.empty() ? why : "copying the names: " + why;
+}
+
+// Runs `body` in the browse over the server's names of n records, or skips the row.
+void inServerBrowse(benchmark::State& state, const std::function<void(BrowseList&)>& body) {
+  const std::string why = useServerNames(state.range(0));
+  if (!why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  bench::inBrowse(body);
+}
+
+// ---- The list's twin: the browse's pages by plain keyset queries in libpq ---------------
+
+// The pointer and the three columns shown, in first-name order as the key's
+// index holds it (the schema's key of a text, then the pointer), a page at a
+// time by prepared statements with bound values; each page's tags by one
+// query on the tag file's table.
+class PlainServerList {
+ public:
+  explicit PlainServerList(int rows) : rows_(rows), c_(connectPlain()) {
+    const std::string schema = quoted(data::serverSchema());
+    const std::string key = "(" + schema + ".tolve_key(" + MAIL.column(MAIL.FirstName) + ") COLLATE \"C\")";
+    const std::string param = "(" + schema + ".tolve_key($1) COLLATE \"C\")";
+    const std::string select = "SELECT rec," + MAIL.column(MAIL.FirstName) + "," + MAIL.column(MAIL.LastName) + "," +
+                               MAIL.column(MAIL.CompanyName) + " FROM " + tableOf(MAIL) + " ";
+    const std::string up = " ORDER BY " + key + ",rec LIMIT " + std::to_string(rows);
+    const std::string down = " ORDER BY " + key + " DESC,rec DESC LIMIT " + std::to_string(rows);
+    prepare("first", select + up);
+    prepare("after", select + "WHERE (" + key + ",rec)>(" + param + ",$2)" + up);
+    prepare("before", select + "WHERE (" + key + ",rec)<(" + param + ",$2)" + down);
+    prepare("from", select + "WHERE " + key + ">=" + param + up);
+    std::string tags = "SELECT " + TagFile_.column(TagFile_.Ptr) + " FROM " + tableOf(TagFile_) + " WHERE " +
+                       TagFile_.column(TagFile_.Usr) + "=0 AND " + TagFile_.column(TagFile_.Tbl) + "=$1 AND " +
+                       TagFile_.column(TagFile_.Ptr) + " IN (";
+    for (int i = 0; i < rows; ++i) tags += (i ? ",$" : "$") + std::to_string(i + 2);
+    prepare("tags", tags + ")");
+  }
+  ~PlainServerList() { PQfinish(c_); }
+  PlainServerList(const PlainServerList&) = delete;
+  PlainServerList& operator=(const PlainServerList&) = delete;
+
+  int first() { return page("first", {}); }
+  int after() { return page("after", {name, std::to_string(rec)}); }
+  int before() { return page("before", {name, std::to_string(rec)}); }
+  int from(const std::string& value) { return page("from", {value}); }
+
+  std::string name;  // the anchor: the last row read
+  int64_t rec = 0;
+
+ private:
+  int rows_;
+  PGconn* c_;
+
+  void prepare(const char* name, const std::string& sql) {
+    PGresult* r = PQprepare(c_, name, sql.c_str(), 0, nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) std::fprintf(stderr, "prepare %s: %s\n", name, PQerrorMessage(c_));
+    PQclear(r);
+  }
+
+  // Runs a prepared statement with `values` bound as text.
+  PGresult* run(const char* statement, const std::vector<std::string>& values) {
+    std::vector<const char*> bound;
+    bound.reserve(values.size());
+    for (const std::string& v : values) bound.push_back(v.c_str());
+    return PQexecPrepared(c_, statement, static_cast<int>(bound.size()), bound.data(), nullptr, nullptr, 0);
+  }
+
+  // Reads a page, every column as text, then asks its tags; rows read.
+  int page(const char* statement, const std::vector<std::string>& values) {
+    PGresult* r = run(statement, values);
+    const int n = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : 0;
+    std::vector<std::string> tagValues(static_cast<size_t>(rows_) + 1, "0");
+    tagValues[0] = std::to_string(NamesTagTable);
+    for (int i = 0; i < n; ++i) {
+      rec = std::atoll(PQgetvalue(r, i, 0));
+      name = PQgetvalue(r, i, 1);
+      benchmark::DoNotOptimize(PQgetvalue(r, i, 2));
+      benchmark::DoNotOptimize(PQgetvalue(r, i, 3));
+      if (i < rows_) tagValues[static_cast<size_t>(i) + 1] = PQgetvalue(r, i, 0);
+    }
+    PQclear(r);
+    PGresult* t = run("tags", tagValues);
+    benchmark::DoNotOptimize(PQntuples(t));
+    PQclear(t);
+    return n;
+  }
+};
+
+// ---- The compared pairs -----------------------------------------------------------------
+
+void BM_ServerBrowseOpen_Ours(benchmark::State& state) {
+  inServerBrowse(state, [&](BrowseList& l) { bench::timeOpen(state, l); });
+}
+
+void BM_ServerBrowseOpen_Plain(benchmark::State& state) {
+  inServerBrowse(state, [&](BrowseList& l) {
+    PlainServerList p(l.entries());
+    bench::timePlainOpen(state, p);
+  });
+}
+
+void BM_ServerBrowsePageDownAndUp_Ours(benchmark::State& state) {
+  inServerBrowse(state, [&](BrowseList& l) { bench::timePageDownAndUp(state, l); });
+}
+
+void BM_ServerBrowsePageDownAndUp_Plain(benchmark::State& state) {
+  inServerBrowse(state, [&](BrowseList& l) {
+    PlainServerList p(l.entries());
+    bench::timePlainPageDownAndUp(state, p);
+  });
+}
+
+void BM_ServerBrowseLocate_Ours(benchmark::State& state) {
+  inServerBrowse(state, [&](BrowseList& l) { bench::timeLocate(state, l); });
+}
+
+void BM_ServerBrowseLocate_Plain(benchmark::State& state) {
+  inServerBrowse(state, [&](BrowseList& l) {
+    PlainServerList p(l.entries());
+    bench::timePlainFrom(state, p, bench::typedNames());
+  });
+}
+
+void BM_ServerBrowseThumb_Ours(benchmark::State& state) {
+  inServerBrowse(state, [&](BrowseList& l) { bench::timeThumb(state, l); });
+}
+
+// The page at each thumb stop's value.
+void BM_ServerBrowseThumb_Plain(benchmark::State& state) {
+  inServerBrowse(state, [&](BrowseList& l) {
+    const std::vector<std::string> stops = bench::thumbStopValues(l);
+    PlainServerList p(l.entries());
+    bench::timePlainFrom(state, p, stops);
+  });
+}
+
+// ---- A process: one field blanked in every name --------------------------------------------
+
+class ClearMarks : public Process {
+ public:
+  ClearMarks() : Process("ClearMarks", MAIL) {
+    setText("Clearing Upline");
+    setMeasure(Measure::Records, Total::FileRecords, 25);
+  }
+  int ProcessRecord() override {
+    MAIL.FromWhat = "";
+    return MAIL.put();
+  }
+};
+
+// Every name marked again (outside the timing), by a connection of its own.
+void markAll() {
+  PGconn* c = connectPlain();
+  exec(c, "UPDATE " + tableOf(MAIL) + " SET " + MAIL.column(MAIL.FromWhat) + "='X'");
+  PQfinish(c);
+}
+
+// The process as the program runs it: timer slices on the headless backend,
+// 25 records a tick, each slice's writes in one transaction.
+void BM_ServerProcess_Ours(benchmark::State& state) {
+  if (const std::string why = useServerNames(state.range(0)); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  ClearGlobals();
+  ClearAllRecordBuffers();
+  AcquireFile(MAIL);
+  for (auto _ : state) {
+    state.PauseTiming();
+    markAll();
+    state.ResumeTiming();
+    bench::runProcess(state, [] {
+      ClearMarks p;
+      p.run();
+    });
+  }
+  ReleaseFile(MAIL);
+  state.counters["goal"] = 3;
+}
+
+// The same rows updated one by one (the field blanked, the version moved) in
+// one transaction, the program's trigger that counts its writes left out.
+void BM_ServerProcess_Plain(benchmark::State& state) {
+  if (const std::string why = useServerNames(state.range(0)); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  MAIL.open();  // the columns' names
+  const std::string table = tableOf(MAIL);
+  const std::string update = "UPDATE " + table + " SET " + MAIL.column(MAIL.FromWhat) + "='',ver=ver+1 WHERE rec=$1";
+  MAIL.close();
+  PGconn* c = connectPlain();
+  PGresult* prepared = PQprepare(c, "put", update.c_str(), 0, nullptr);
+  PQclear(prepared);
+  for (auto _ : state) {
+    state.PauseTiming();
+    markAll();
+    state.ResumeTiming();
+    exec(c, "BEGIN");
+    // Without the program's change counts (its table's trigger): a plain program's updates.
+    exec(c, "SET LOCAL session_replication_role = replica");
+    PGresult* rows = PQexec(c, ("SELECT rec FROM " + table + " ORDER BY rec").c_str());
+    for (int i = 0; i < PQntuples(rows); ++i) {
+      const char* rec[1] = {PQgetvalue(rows, i, 0)};
+      PGresult* r = PQexecPrepared(c, "put", 1, rec, nullptr, nullptr, 0);
+      if (PQresultStatus(r) != PGRES_COMMAND_OK) state.SkipWithError("update failed");
+      PQclear(r);
+    }
+    PQclear(rows);
+    exec(c, "COMMIT");
+  }
+  PQfinish(c);
+}
+
+}  // namespace
+
+#define SIZES ->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_ServerBrowseOpen_Ours) SIZES;
+BENCHMARK(BM_ServerBrowseOpen_Plain) SIZES;
+BENCHMARK(BM_ServerBrowsePageDownAndUp_Ours) SIZES;
+BENCHMARK(BM_ServerBrowsePageDownAndUp_Plain) SIZES;
+BENCHMARK(BM_ServerBrowseLocate_Ours) SIZES;
+BENCHMARK(BM_ServerBrowseLocate_Plain) SIZES;
+BENCHMARK(BM_ServerBrowseThumb_Ours) SIZES;
+BENCHMARK(BM_ServerBrowseThumb_Plain) SIZES;
+BENCHMARK(BM_ServerProcess_Ours)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ServerProcess_Plain)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();
