@@ -129,9 +129,15 @@ bool prepareSchema(PGconn* c, const Settings& s, std::string& why) {
           "PRIMARY KEY (tbl, name))",
       "CREATE TABLE IF NOT EXISTS " + q + ".\"tolve$counts\" (tbl text PRIMARY KEY, n bigint NOT NULL DEFAULT 0)",
       "CREATE SEQUENCE IF NOT EXISTS " + q + ".\"tolve$stations\"",
+      // Once per transaction and table: a count row rewritten by every
+      // statement of a long transaction (a copy, an import) would leave it a
+      // chain of versions each next write walks.
       "CREATE OR REPLACE FUNCTION " + q + ".\"tolve$bump\"() RETURNS trigger LANGUAGE plpgsql AS " +
-          quoteLiteral("BEGIN UPDATE " + q +
-                       ".\"tolve$counts\" SET n = n + 1 WHERE tbl = TG_TABLE_NAME; RETURN NULL; END"),
+          quoteLiteral("DECLARE mark text := 'tolve.b' || md5(TG_TABLE_NAME); BEGIN "
+                       "IF coalesce(current_setting(mark, true), '') = '' THEN UPDATE " +
+                       q +
+                       ".\"tolve$counts\" SET n = n + 1 WHERE tbl = TG_TABLE_NAME; "
+                       "PERFORM set_config(mark, '1', true); END IF; RETURN NULL; END"),
   };
   for (const std::string& sql : steps)
     if (!run(c, sql, &why)) return fail();

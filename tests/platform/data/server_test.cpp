@@ -253,6 +253,23 @@ namespace {
 // with its pointer and version, its protected values as sealed, and no
 // pointer the folder's file ever gave given again; a target not empty is
 // refused, nothing copied.
+// The other stations' change count moves once for a transaction's many
+// writes: a count moved by each of them made a long copy or import slower
+// with every record.
+TEST_F(ServerTest, ATransactionsWritesMoveTheChangeCountOnce) {
+  const std::string counts = "SELECT sum(n) FROM " + server::quoteIdent(serverSchema()) + ".\"tolve$counts\"";
+  const int64_t before = std::stoll(admin(counts));
+  ASSERT_EQ(logout(1, {&f}), 0);
+  for (int i = 0; i < 300; ++i) ASSERT_GT(addPerson(f, "Ann"), 0);
+  ASSERT_EQ(commit(), 0);
+  EXPECT_EQ(std::stoll(admin(counts)), before + 1);
+  ASSERT_GT(addPerson(f, "Bob"), 0);  // and once more for a write of its own
+  EXPECT_EQ(std::stoll(admin(counts)), before + 2);
+  People other;
+  ASSERT_EQ(other.open(), 0);
+  EXPECT_EQ(other.records(), 301);
+}
+
 TEST_F(ServerTest, AFileMovesBetweenTheFolderAndTheServerAsStored) {
   const std::string connection = serverConnection(), schema = serverSchema();
   ASSERT_EQ(f.close(), 0);
