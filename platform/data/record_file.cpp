@@ -456,6 +456,26 @@ void RecordFile::detach() {
   if (impl_->conn) impl_->conn->detach();
 }
 
+detail::CopyConstants detail::copyConstants(const RecordFile& target, const RecordFile::CopyColumns& plan) {
+  CopyConstants out;
+  for (size_t i = 0; i < plan.constants.size(); ++i) {
+    const std::string c = target.column(*plan.constants[i].first);
+    const std::string p = "?" + std::to_string(i + 4);
+    out.match += " AND t." + c + "=" + p;
+    out.columns += c + ",";
+    out.params += p + ",";
+  }
+  return out;
+}
+
+void detail::bindCopy(Statement& s, const RecordFile::CopyColumns& plan, int64_t after, int64_t upTo) {
+  s.bindInt(1, after);
+  s.bindInt(2, upTo);
+  s.bindInt(3, plan.copied->size());
+  for (size_t i = 0; i < plan.constants.size(); ++i)
+    RecordFile::Impl::bindValue(s, static_cast<int>(i) + 4, plan.constants[i].second);
+}
+
 int RecordFile::copyFrom(const CopyColumns& plan, int64_t after, int64_t upTo, int64_t& added) {
   Impl& im = *impl_;
   added = 0;

@@ -176,6 +176,15 @@ class Connection {
   RecordFile::Impl& im_;
 };
 
+// The parts every engine's copyFrom() shares: the target's constant columns
+// in SQL (" AND t.<column>=?4...", "<column>,...", "?4,...") and the binding
+// of a copy statement's range (?1, ?2), width (?3) and constants (?4 on).
+struct CopyConstants {
+  std::string match, columns, params;
+};
+CopyConstants copyConstants(const RecordFile& target, const RecordFile::CopyColumns& plan);
+void bindCopy(Statement& s, const RecordFile::CopyColumns& plan, int64_t after, int64_t upTo);
+
 // Another data file of the data set, as the key guard looks at it.
 class FileNotes {
  public:

@@ -563,14 +563,7 @@ int ServerConnection::copyFrom(RecordFile& source, const RecordFile::CopyColumns
   // Windows-1252 form), without the trailing spaces, as a put of the cut text
   // would store it.
   const std::string value = "rtrim(left(" + source.column(*plan.from) + ", ?3::int), ' ')";
-  std::string match, columns, params;
-  for (size_t i = 0; i < plan.constants.size(); ++i) {
-    const std::string c = file.column(*plan.constants[i].first);
-    const std::string p = "?" + std::to_string(i + 4);
-    match += " AND t." + c + "=" + p;
-    columns += c + ",";
-    params += p + ",";
-  }
+  const auto [match, columns, params] = detail::copyConstants(file, plan);
   const std::string ptr = file.column(*plan.pointer), val = file.column(*plan.copied);
   const std::string range = " FROM " + attached_ + " WHERE rec>?1 AND rec<=?2";
   const std::string update = "UPDATE " + table_ + " AS t SET " + val + "=s.v, ver=t.ver+1 FROM (SELECT rec, " + value +
@@ -585,11 +578,7 @@ int ServerConnection::copyFrom(RecordFile& source, const RecordFile::CopyColumns
   auto run = [&](const std::string& sql, const char* operation, int64_t* count) {
     detail::Statement* s = statement(sql);
     if (!s) return errorCode();
-    s->bindInt(1, after);
-    s->bindInt(2, upTo);
-    s->bindInt(3, plan.copied->size());
-    for (size_t i = 0; i < plan.constants.size(); ++i)
-      RecordFile::Impl::bindValue(*s, static_cast<int>(i) + 4, plan.constants[i].second);
+    detail::bindCopy(*s, plan, after, upTo);
     if (write(*s) != Step::Done) return fail(operation);
     if (count) *count = changes_;
     return static_cast<int>(kNoError);

@@ -468,14 +468,7 @@ int SqliteConnection::copyFrom(RecordFile& source, const RecordFile::CopyColumns
   // The source's text cut to the copied field's width in bytes, without the
   // trailing spaces, as a put of the cut text would store it.
   const std::string value = "rtrim(CAST(substr(CAST(" + source.column(*plan.from) + " AS BLOB),1,?3) AS TEXT),' ')";
-  std::string match, columns, params;
-  for (size_t i = 0; i < plan.constants.size(); ++i) {
-    const std::string c = file.column(*plan.constants[i].first);
-    const std::string p = "?" + std::to_string(i + 4);
-    match += " AND t." + c + "=" + p;
-    columns += c + ",";
-    params += p + ",";
-  }
+  const auto [match, columns, params] = detail::copyConstants(file, plan);
   const std::string ptr = file.column(*plan.pointer), val = file.column(*plan.copied);
   const std::string range = " FROM tolve_source.rec WHERE rec>?1 AND rec<=?2";
   // The records there already take the value where it differs; then the others are added.
@@ -486,11 +479,7 @@ int SqliteConnection::copyFrom(RecordFile& source, const RecordFile::CopyColumns
   auto run = [&](const std::string& sql, const char* operation) {
     detail::Statement* s = statement(sql);
     if (!s) return errorCode();
-    s->bindInt(1, after);
-    s->bindInt(2, upTo);
-    s->bindInt(3, plan.copied->size());
-    for (size_t i = 0; i < plan.constants.size(); ++i)
-      RecordFile::Impl::bindValue(*s, static_cast<int>(i) + 4, plan.constants[i].second);
+    detail::bindCopy(*s, plan, after, upTo);
     const Step step = s->step();
     s->reset();
     if (step != Step::Done) return fail(operation);
