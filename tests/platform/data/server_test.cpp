@@ -38,6 +38,11 @@ class ServerTest : public DataTest {
     PQfinish(c);
     return out;
   }
+  // The data set's setting as it is now, kept apart from the useServer() calls that follow.
+  struct Setting {
+    std::string connection, schema;
+  };
+  static Setting setting() { return {serverConnection(), serverSchema()}; }
   static int backendOf(RecordFile& file) { return PQbackendPID(server::serverConnection(file.impl()).session()); }
   People f;
 };
@@ -101,10 +106,12 @@ TEST_F(ServerTest, ChangesAreDetectedAndUniqueKeysHoldAcrossSessions) {
 TEST_F(ServerTest, KeysOrderAsTheProgramsKeys) {
   const std::vector<std::string> names = {"b", "\xe9t\xe9", "A ", "a", "\xc9T\xc9", "Zed", "\x80uro", "ab", "B", "a"};
   std::vector<std::pair<std::string, int64_t>> added;
+  added.reserve(names.size());
   for (const std::string& n : names) added.emplace_back(n, addPerson(f, n));
   std::stable_sort(added.begin(), added.end(),
                    [](const auto& a, const auto& b) { return text::compareNoCase(a.first, b.first) < 0; });
   std::vector<int64_t> expected;
+  expected.reserve(added.size());
   for (const auto& a : added) expected.push_back(a.second);
   View v(f);
   v.setOrder(&f.ByName);
@@ -195,7 +202,7 @@ TEST_F(ServerTest, AStationsNameEndsWithItsSession) {
 // A server that cannot be reached is named with the reason; nothing changes.
 // A password is never taken from the setting.
 TEST_F(ServerTest, TheSettingIsCheckedAndAServerNotReachedIsNamed) {
-  const std::string connection = serverConnection(), schema = serverSchema();
+  const auto [connection, schema] = setting();
   EXPECT_NE(useServer("host=/nonexistent/tolve-socket user=tolve dbname=tolve", "other"), 0);
   EXPECT_NE(serverError().find("/nonexistent/tolve-socket"), std::string::npos) << serverError();
   EXPECT_EQ(serverConnection(), connection);
@@ -220,7 +227,7 @@ TEST_F(ServerTest, AServerRestartIsSurvived) {
     std::ifstream in(folder + ".conn");
     std::getline(in, connection);
   }
-  const std::string previous = serverConnection(), schema = serverSchema();
+  const auto [previous, schema] = setting();
   ASSERT_EQ(f.close(), 0);
   ASSERT_EQ(useServer(connection, "restart"), 0) << serverError();
   {
@@ -271,7 +278,7 @@ TEST_F(ServerTest, ATransactionsWritesMoveTheChangeCountOnce) {
 }
 
 TEST_F(ServerTest, AFileMovesBetweenTheFolderAndTheServerAsStored) {
-  const std::string connection = serverConnection(), schema = serverSchema();
+  const auto [connection, schema] = setting();
   ASSERT_EQ(f.close(), 0);
   ASSERT_EQ(useServer(""), 0);
   People folder;
