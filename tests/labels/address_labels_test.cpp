@@ -6,6 +6,7 @@
 #include "windows/CompanyForm.h"
 #include "windows/LabelSortWindow.h"
 #include "windows/PrintPreview.h"
+#include "windows/ReportPreviewKit.h"
 #include "windows/SelectCompanyEnvelope.h"
 
 namespace tolve::testing {
@@ -56,13 +57,13 @@ TEST_F(AddressLabelsTest, EachButtonPrintsTheTaggedNamesInItsOrderAndTheWindowCl
   addNames({{"Abe", "Young", "", "5 Fir St", "Fresno", "CA", "95001"}});
   const std::vector<std::string> names = {"Abe Young", "Anna Young", "Bob Xu", "Carl Zed", "Dora Ames"};
   struct Case {
-    const char* button;
+    int button;
     std::vector<std::string> order;
   };
-  // By last name means by last name, then first name, as the button says.
-  for (const Case& c :
-       {Case{"Print Labels Sorted By Last Name", {"Dora Ames", "Abe Young", "Anna Young", "Carl Zed"}},
-        Case{"Print Labels Sorted By Zip Code", {"Dora Ames", "Anna Young", "Carl Zed", "Abe Young"}}}) {
+  // By last name means by last name, then first name, as the button's text
+  // says (its label says ByFirstName).
+  for (const Case& c : {Case{win::LabelSortWindow::ByFirstName, {"Dora Ames", "Abe Young", "Anna Young", "Carl Zed"}},
+                        Case{win::LabelSortWindow::ByZip, {"Dora Ames", "Anna Young", "Carl Zed", "Abe Young"}}}) {
     SCOPED_TRACE(c.button);
     printer->jobs.clear();
     Script script;
@@ -150,9 +151,9 @@ TEST_F(AddressLabelsTest, ThePreviewOpensOnAWholePageForEveryFaceAndPrintsFromTh
     script.on("PrintPreview")
         .check([&](ui::Window& w) { EXPECT_EQ(w.property(0, ui::PropStatusZoneText, 2), "No Zoom"); })
         .press(win::PrintPreview::PrintButton);
-    script.on("PrintPreview/PrintWindow").press("OK");
+    script.on("PrintPreview/PrintWindow").press(win::PrintPreview::PrintWindow::PrintOk);
     // Only the shipping labels, which record every page, offer a text file.
-    if (report == std::string("PrintShippingLabel")) script.on("ReportPreviewKit").press("OK");
+    if (report == std::string("PrintShippingLabel")) script.on("ReportPreviewKit").press(win::ReportPreviewKit::KitOk);
     call(script, report);
     EXPECT_EQ(response(), Response::Completed);
     EXPECT_FALSE(printedPages().empty());
@@ -167,7 +168,7 @@ TEST_F(AddressLabelsTest, ShippingLabelsCarryTheCompanyChosenOnTheLabelWindow) {
   definition.labelHeight = "3.333";
   definition.left = "0.12";
   Script script;
-  script.on("LabelSortWindow").press("Print Shipping Label - Avery 5196");
+  script.on("LabelSortWindow").press(win::LabelSortWindow::ShippingLabel);
   script.on("CompanyForm")
       .selectRow(win::CompanyForm::List, 2)
       .focus(win::CompanyForm::Select)
@@ -230,7 +231,19 @@ TEST_F(AddressLabelsTest, EnvelopesFromAnEmptyCompanyFilePrintOnePerPageWithABla
 }
 
 TEST_F(AddressLabelsTest, TheCompanyBrowsesOpenDeleteAndAddCompanies) {
-  for (const char* browse : {"SelectCompanyEnvelope", "CompanyForm"}) {
+  // The two browses number the same buttons differently.
+  struct Browse {
+    const char* window;
+    int list, open, del, add, close;
+  };
+  namespace env = win::SelectCompanyEnvelope;
+  namespace form = win::CompanyForm;
+  const Browse browses[] = {
+      {"SelectCompanyEnvelope", env::List, env::Open, env::Delete, env::Add, env::Close},
+      {"CompanyForm", form::List, form::Open, form::Delete, form::Add, form::Close},
+  };
+  for (const Browse& b : browses) {
+    const char* browse = b.window;
     SCOPED_TRACE(browse);
     calls.clear();
     AcquireFile(COMPANY);
@@ -238,8 +251,8 @@ TEST_F(AddressLabelsTest, TheCompanyBrowsesOpenDeleteAndAddCompanies) {
     ReleaseFile(COMPANY);
     addCompanies({{"Acme Supply", "", "", "0", "0", "0"}, {"Beta Goods", "", "", "0", "0", "0"}});
     Script script;
-    script.on(browse).selectRow("?List", 1).press("Open").selectRow("?List", 2).press("&Delete").press("Add");
-    script.on(browse).press("Close");  // "Add" leaves it open
+    script.on(browse).selectRow(b.list, 1).press(b.open).selectRow(b.list, 2).press(b.del).press(b.add);
+    script.on(browse).press(b.close);  // "Add" leaves it open
     call(script, browse, Request::Select);
     EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_EQ(calls, (std::vector<std::string>{"UpdateCompany change", "UpdateCompany delete", "CompanyName"}));

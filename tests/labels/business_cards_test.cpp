@@ -9,6 +9,7 @@
 #include "tests/support/picture_files.h"
 #include "labels_fixture.h"
 #include "windows/BrowsePrintBusinessCards.h"
+#include "windows/ProgressWindow.h"
 #include "windows/UpdatePrintCards.h"
 
 namespace tolve::testing {
@@ -16,6 +17,7 @@ namespace {
 
 namespace browse = win::BrowsePrintBusinessCards;
 namespace form = win::UpdatePrintCards;
+namespace progress = win::ProgressWindow;
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -122,20 +124,20 @@ TEST_F(CardsTest, AddingACardTakesItsPhotographFromEachKindOfPictureFile) {
   for (const char* file : {"wide.bmp", "tall.jpg", "dot.gif", "old.pcx"}) {
     SCOPED_TRACE(file);
     Script script;
-    script.on("BrowsePrintBusinessCards").press("&Add").press("Close");
+    script.on("BrowsePrintBusinessCards").press(browse::Insert).press(browse::Close);
     script.on("UpdatePrintCards")
         .check([](ui::Window& w) {
           EXPECT_EQ(ui::GetProperty(w, 0, ui::PropText), "Adding a Cards Record");
           EXPECT_EQ(shownPhoto(w), "");
         })
-        .type("CAR:BUSINESSNAME", file)
-        .type("ImageFileName", picture(file))
+        .type(form::CAR_BUSINESSNAME, file)
+        .type(form::ImageFileName, picture(file))
         .check([&](ui::Window& w) {
           EXPECT_EQ(shownPhoto(w), readAll(picture(file)));
           EXPECT_LE(ui::GetPropertyInt(w, form::Photograph, ui::PropWidth), 100);
           EXPECT_LE(ui::GetPropertyInt(w, form::Photograph, ui::PropHeight), 100);
         })
-        .press("OK");
+        .press(form::OK);
     call(script, "BrowsePrintBusinessCards");
   }
   EXPECT_EQ(cards(), (std::vector<std::string>{"dot.gif||" + std::to_string(kGif.size()),
@@ -148,28 +150,28 @@ TEST_F(CardsTest, ThePhotographSurvivesEveryWayOfNotChoosingANewOne) {
   const std::string photo = readAll(picture("tall.jpg"));
   addCards({{"Acme", "Ann", photo}});
   Script script;
-  script.on("BrowsePrintBusinessCards").press("&Change").press("&Change").press("Close");
+  script.on("BrowsePrintBusinessCards").press(browse::Change).press(browse::Change).press(browse::Close);
   script.on("UpdatePrintCards")
       .check([&](ui::Window& w) { EXPECT_EQ(shownPhoto(w), photo); })
-      .focus("ImageFileName")
-      .type("ImageFileName", "")  // a blank name
-      .press("...")
+      .focus(form::ImageFileName)
+      .type(form::ImageFileName, "")  // a blank name
+      .press(form::ChooseFile)
       .cancelFile()  // a cancelled dialog
-      .type("ImageFileName", picture("missing.jpg"))
+      .type(form::ImageFileName, picture("missing.jpg"))
       .answerMessage(ui::ButtonOk, "cannot be opened")
-      .type("ImageFileName", picture("notes.txt"))
+      .type(form::ImageFileName, picture("notes.txt"))
       .answerMessage(ui::ButtonOk, "not a GIF, BMP, JPEG or PCX")
-      .type("ImageFileName", picture("huge.bmp"))  // declares 12000 x 12000
+      .type(form::ImageFileName, picture("huge.bmp"))  // declares 12000 x 12000
       .answerMessage(ui::ButtonOk, "too large")
-      .focus("CAR:NAME")
+      .focus(form::CAR_NAME)
       .check([&](ui::Window& w) { EXPECT_EQ(shownPhoto(w), photo); })
-      .press("OK");
+      .press(form::OK);
   // The photograph only, from a path longer than the 40 characters of the
   // global name, chosen in the dialog.
   const std::string deep = (pictures / "a folder with a rather long name" / "and another one" / "wide.bmp").string();
   std::filesystem::create_directories(std::filesystem::path(deep).parent_path());
   std::filesystem::copy_file(picture("wide.bmp"), deep);
-  script.on("UpdatePrintCards").press("...").answerFile(deep).press("OK");
+  script.on("UpdatePrintCards").press(form::ChooseFile).answerFile(deep).press(form::OK);
   call(script, "BrowsePrintBusinessCards");
   EXPECT_EQ(cards(), (std::vector<std::string>{"Acme|Ann|" + std::to_string(readAll(deep).size())}));
   EXPECT_EQ(globals().ImageFileName.value(), deep.substr(0, 40));
@@ -180,20 +182,20 @@ TEST_F(CardsTest, ACopyStartsWithoutAPhotographAndDeletingAsksFirst) {
   Script script;
   script.on("BrowsePrintBusinessCards")
       .selectRow(browse::List, 1)
-      .press("Cop&y")
+      .press(browse::Copy)
       .selectRow(browse::List, 3)
-      .press("&Delete")
+      .press(browse::Delete)
       .answerMessage(ui::ButtonCancel, "confirm deletion")
-      .press("&Delete")
+      .press(browse::Delete)
       .answerMessage(ui::ButtonOk, "confirm deletion")
-      .press("Close");
+      .press(browse::Close);
   script.on("UpdatePrintCards")
       .check([](ui::Window& w) {
         EXPECT_EQ(std::string(CARDS.BusinessName.trimmed()), "Acme");
         EXPECT_EQ(shownPhoto(w), "");
       })
-      .type("CAR:NAME", "Ann Copy")
-      .press("OK");
+      .type(form::CAR_NAME, "Ann Copy")
+      .press(form::OK);
   call(script, "BrowsePrintBusinessCards");
   const std::string jpg = std::to_string(readAll(picture("tall.jpg")).size());
   EXPECT_EQ(cards(), (std::vector<std::string>{"Acme|Ann|" + jpg, "Acme|Ann Copy|0"}));
@@ -209,8 +211,8 @@ TEST_F(CardsTest, TheNameTabListsByNameThePopupOffersCopyAndAnEmptyListOnlyAdd) 
       .check([&](ui::Window& w) { EXPECT_EQ(first(w), "Zeta"); })
       .rightClickRow(browse::List, 1)
       .answerPopup("Cop&y")
-      .press("Close");
-  script.on("UpdatePrintCards").press("Cancel");
+      .press(browse::Close);
+  script.on("UpdatePrintCards").press(form::Cancel);
   call(script, "BrowsePrintBusinessCards");
   ASSERT_EQ(script.popups().size(), 1u);
   std::vector<std::string> items;
@@ -226,7 +228,7 @@ TEST_F(CardsTest, TheNameTabListsByNameThePopupOffersCopyAndAnEmptyListOnlyAdd) 
         for (int b : {browse::Change, browse::Delete, browse::Copy})
           EXPECT_NE(ui::GetPropertyInt(w, b, ui::PropDisabled), 0) << b;
       })
-      .press("Close");
+      .press(browse::Close);
   call(empty, "BrowsePrintBusinessCards");
 }
 
@@ -237,8 +239,8 @@ TEST_F(CardsTest, ClearingDeletesEveryCardWithoutAQuestionAndACancelKeepsTheRest
   addCards(many);
   {
     Script script;
-    script.on("BrowsePrintBusinessCards").press("Clear All Above");
-    script.on("ClearAllCards").wait(1).press("Cancel");
+    script.on("BrowsePrintBusinessCards").press(browse::ClearAll);
+    script.on("ClearAllCards").wait(1).press(progress::Progress_Cancel);
     call(script, "BrowsePrintBusinessCards");  // closes after the run
     const size_t left = cards().size();
     EXPECT_GT(left, 0u);
@@ -246,7 +248,7 @@ TEST_F(CardsTest, ClearingDeletesEveryCardWithoutAQuestionAndACancelKeepsTheRest
   }
   {
     Script script;
-    script.on("BrowsePrintBusinessCards").press("Clear All Above");
+    script.on("BrowsePrintBusinessCards").press(browse::ClearAll);
     call(script, "BrowsePrintBusinessCards");
     EXPECT_TRUE(cards().empty());
   }
@@ -298,10 +300,14 @@ TEST_F(CardReportsTest, EveryReportPrintsEveryCardInBusinessNameOrderOnTheChosen
   labels.labelHeight = "1";
   labels.left = "0.188";
   const Case cases[] = {
-      {"PrintCardsStyle1", true, cards, 3500, 1950}, {"PrintCardsStyle2", true, cards, 3500, 1950},
-      {"PrintCardsStyle3", true, cards, 3500, 1950}, {"PrintCardsStyle4", true, cards, 3500, 1950},
-      {"PrintCardsStyle5", true, cards, 3500, 1950}, {"PrintCardsStyle6", true, cards, 3500, 1950},
-      {"PrintCardsStyle7", true, cards, 3500, 1950}, {"PrintReturnAddressLabels", false, labels, 2750, 1000},
+      {.report = "PrintCardsStyle1", .photograph = true, .sheet = cards, .across = 3500, .down = 1950},
+      {.report = "PrintCardsStyle2", .photograph = true, .sheet = cards, .across = 3500, .down = 1950},
+      {.report = "PrintCardsStyle3", .photograph = true, .sheet = cards, .across = 3500, .down = 1950},
+      {.report = "PrintCardsStyle4", .photograph = true, .sheet = cards, .across = 3500, .down = 1950},
+      {.report = "PrintCardsStyle5", .photograph = true, .sheet = cards, .across = 3500, .down = 1950},
+      {.report = "PrintCardsStyle6", .photograph = true, .sheet = cards, .across = 3500, .down = 1950},
+      {.report = "PrintCardsStyle7", .photograph = true, .sheet = cards, .across = 3500, .down = 1950},
+      {.report = "PrintReturnAddressLabels", .photograph = false, .sheet = labels, .across = 2750, .down = 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report);

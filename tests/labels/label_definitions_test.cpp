@@ -19,6 +19,9 @@ namespace {
 using ui::headless::Script;
 using ui::headless::WindowScript;
 
+namespace browse = win::BrowseDynaLbls;
+namespace form = win::UpdateDynaLbls;
+
 class LabelsTest : public StockTest {
  protected:
   void SetUp() override {
@@ -64,17 +67,17 @@ TEST_F(LabelsTest, FormPrimesANewDefinitionAndKeepsACustomPaperSizeWhenReopened)
   script.on("UpdateDynaLbls")
       .check([](ui::Window& w) {
         EXPECT_EQ(ui::GetProperty(w, 0, ui::PropText), "Adding a DynaLbls Record");
-        EXPECT_TRUE(hidden(w, 9));
+        EXPECT_TRUE(hidden(w, form::CustomGroup));
         // The primed paper is letter: its size replaces the primed width.
         EXPECT_EQ(inches(DYNALBLS.PaperWidth.value()), "8.500");
         EXPECT_EQ(inches(DYNALBLS.PaperHeight.value()), "11.000");
       })
-      .selectRow(win::UpdateDynaLbls::DYN_PaperName, 4)
-      .check([](ui::Window& w) { EXPECT_FALSE(hidden(w, 9)); })
-      .type(win::UpdateDynaLbls::DYN_PaperWidth, "4")
-      .type(win::UpdateDynaLbls::DYN_PaperHeight, "6.5")
-      .type(win::UpdateDynaLbls::DYN_XPrintAdj, "-0.125")
-      .press("OK");
+      .selectRow(form::DYN_PaperName, 4)
+      .check([](ui::Window& w) { EXPECT_FALSE(hidden(w, form::CustomGroup)); })
+      .type(form::DYN_PaperWidth, "4")
+      .type(form::DYN_PaperHeight, "6.5")
+      .type(form::DYN_XPrintAdj, "-0.125")
+      .press(form::OK);
   expectOk(ui::headless::run(script, [&] { call("UpdateDynaLbls", Request::Insert); }));
   EXPECT_EQ(response(), Response::Completed);
   ASSERT_TRUE(find("New Label Definition"));
@@ -93,20 +96,20 @@ TEST_F(LabelsTest, FormPrimesANewDefinitionAndKeepsACustomPaperSizeWhenReopened)
   change.on("UpdateDynaLbls")
       .check([](ui::Window& w) {
         EXPECT_EQ(ui::GetProperty(w, 0, ui::PropText), "Changing a DynaLbls Record");
-        EXPECT_FALSE(hidden(w, 9));
+        EXPECT_FALSE(hidden(w, form::CustomGroup));
         EXPECT_EQ(inches(DYNALBLS.PaperWidth.value()), "4.000");
         EXPECT_EQ(inches(DYNALBLS.PaperHeight.value()), "6.500");
       })
-      .press("OK");
+      .press(form::OK);
   expectOk(ui::headless::run(change, [&] { call("UpdateDynaLbls", Request::Change); }));
   ASSERT_TRUE(find("New Label Definition"));
   EXPECT_EQ(inches(DYNALBLS.PaperWidth.value()), "4.000");
 
   Script legal;
   legal.on("UpdateDynaLbls")
-      .selectRow(win::UpdateDynaLbls::DYN_PaperName, 2)
-      .check([](ui::Window& w) { EXPECT_TRUE(hidden(w, 9)); })
-      .press("OK");
+      .selectRow(form::DYN_PaperName, 2)
+      .check([](ui::Window& w) { EXPECT_TRUE(hidden(w, form::CustomGroup)); })
+      .press(form::OK);
   expectOk(ui::headless::run(legal, [&] { call("UpdateDynaLbls", Request::Change); }));
   ASSERT_TRUE(find("New Label Definition"));
   EXPECT_EQ(std::string(DYNALBLS.PaperName.trimmed()), "5    8.5x14");
@@ -120,13 +123,13 @@ TEST_F(LabelsTest, FormTakesThePrinterChosenOnTheButtonAndKeepsSizesInRange) {
   writer.printer = "Fake Label Writer";
   Script script;
   script.on("UpdateDynaLbls")
-      .type(win::UpdateDynaLbls::DYN_LabelWidth, "0")
-      .type(win::UpdateDynaLbls::DYN_LeftMargin, "2.9")
-      .focus("...")
+      .type(form::DYN_LabelWidth, "0")
+      .type(form::DYN_LeftMargin, "2.9")
+      .focus(form::ChoosePrinter)
       .answerPrinter(writer)
       .check([](ui::Window&) { EXPECT_EQ(std::string(DYNALBLS.PrinterName.trimmed()), "Fake Label Writer"); })
-      .press("Help")
-      .press("OK");
+      .press(form::Help)
+      .press(form::OK);
   expectOk(ui::headless::run(script, [&] { call("UpdateDynaLbls", Request::Insert); }));
   ASSERT_TRUE(find("New Label Definition"));
   EXPECT_EQ(std::string(DYNALBLS.PrinterName.trimmed()), "Fake Label Writer");
@@ -145,16 +148,16 @@ TEST_F(LabelsTest, BrowseChoosesADefinitionOnlyInSelectMode) {
     SCOPED_TRACE("select: the laser tab, the second row");
     Script script;
     script.on("BrowseDynaLbls")
-        .selectTab(win::BrowseDynaLbls::CurrentTab, 3)
+        .selectTab(browse::CurrentTab, 3)
         .check([](ui::Window& w) {
-          ui::ListSource* list = w.listSource(win::BrowseDynaLbls::List);
+          ui::ListSource* list = w.listSource(browse::List);
           ASSERT_NE(list, nullptr);
           ASSERT_EQ(list->rows(), 2);
           EXPECT_EQ(text::trimRight(list->cell(1, 1)), "Avery 5160");
           EXPECT_EQ(text::trimRight(list->cell(1, 2)), "Laser");
         })
-        .selectRow(win::BrowseDynaLbls::List, 2)
-        .press("&Print");
+        .selectRow(browse::List, 2)
+        .press(browse::Print);
     expectOk(ui::headless::run(script, [&] { call("BrowseDynaLbls", Request::Select); }));
     EXPECT_EQ(response(), Response::Completed);
     EXPECT_EQ(std::string(DYNALBLS.LabelName.trimmed()), "Envelopes");
@@ -163,15 +166,15 @@ TEST_F(LabelsTest, BrowseChoosesADefinitionOnlyInSelectMode) {
     SCOPED_TRACE("browsing: Print greyed, the menu says so, Close cancels");
     Script script;
     script.on("BrowseDynaLbls")
-        .selectTab(win::BrowseDynaLbls::CurrentTab, 2)
+        .selectTab(browse::CurrentTab, 2)
         .check([](ui::Window& w) {
-          EXPECT_EQ(w.listSource(win::BrowseDynaLbls::List)->rows(), 1);
-          EXPECT_EQ(text::trimRight(w.listSource(win::BrowseDynaLbls::List)->cell(1, 2)), "DotMtx");
-          EXPECT_NE(ui::GetPropertyInt(w, 9, ui::PropDisabled), 0);
+          EXPECT_EQ(w.listSource(browse::List)->rows(), 1);
+          EXPECT_EQ(text::trimRight(w.listSource(browse::List)->cell(1, 2)), "DotMtx");
+          EXPECT_NE(ui::GetPropertyInt(w, browse::Print, ui::PropDisabled), 0);
         })
-        .rightClickRow(win::BrowseDynaLbls::List, 1)
+        .rightClickRow(browse::List, 1)
         .answerPopup(0)
-        .press("Close");
+        .press(browse::Close);
     expectOk(ui::headless::run(script, [&] { call("BrowseDynaLbls", Request::None); }));
     EXPECT_EQ(response(), Response::Cancelled);
     ASSERT_EQ(script.popups().size(), 1u);
@@ -188,10 +191,10 @@ TEST_F(LabelsTest, PrintWithNoDefinitionSaysSoAndChoosesNothing) {
   addNames(2);
   Script script;
   script.on("BrowseDynaLbls")
-      .press("&Print")
+      .press(browse::Print)
       .answerMessage(ui::ButtonOk, "No label definition is chosen")
-      .check([](ui::Window& w) { EXPECT_EQ(w.listSource(win::BrowseDynaLbls::List)->rows(), 0); })
-      .press("Close");
+      .check([](ui::Window& w) { EXPECT_EQ(w.listSource(browse::List)->rows(), 0); })
+      .press(browse::Close);
   TestStockLabels r;
   expectOk(run(script, r));
   EXPECT_EQ(response(), Response::Cancelled);
@@ -214,17 +217,17 @@ TEST_F(LabelsTest, TheDefinitionsWindowOpensOnOneThatHoldsTheFaceAndRefusesOneTo
   DYNALBLS.close();
   addNames(1);
   auto highlighted = [](ui::Window& w) {
-    const int row = static_cast<int>(ui::GetPropertyInt(w, win::BrowseDynaLbls::List, ui::PropSelected));
-    ui::ListSource* list = w.listSource(win::BrowseDynaLbls::List);
+    const int row = static_cast<int>(ui::GetPropertyInt(w, browse::List, ui::PropSelected));
+    ui::ListSource* list = w.listSource(browse::List);
     return row >= 1 && row <= list->rows() ? std::string(text::trimRight(list->cell(row, 1))) : std::string();
   };
   auto printWith = [&](const std::function<void(WindowScript&)>& choose, const std::string& opensOn) {
     SCOPED_TRACE("opens on " + opensOn);
     DYNALBLS.clear();  // a new run of the program: nothing left in the buffer
     Script script;
-    WindowScript& browse =
+    WindowScript& opened =
         script.on("BrowseDynaLbls").check([&](ui::Window& w) { EXPECT_EQ(highlighted(w), opensOn); });
-    choose(browse);
+    choose(opened);
     ui::PrinterChoice laser;
     laser.printer = "Fake Laser";
     script.on("").answerPrinter(laser).answerMessage(ui::ButtonNo, "PREVIEW");
@@ -232,21 +235,21 @@ TEST_F(LabelsTest, TheDefinitionsWindowOpensOnOneThatHoldsTheFaceAndRefusesOneTo
     expectOk(run(script, r));
     EXPECT_EQ(response(), Response::Completed);
   };
-  printWith([](WindowScript& w) { w.doubleClickRow(win::BrowseDynaLbls::List, 1); }, "Avery 5160");
+  printWith([](WindowScript& w) { w.doubleClickRow(browse::List, 1); }, "Avery 5160");
   printWith(
       [](WindowScript& w) {
-        w.scroll(win::BrowseDynaLbls::List, ui::Event::ScrollTop)
-            .press("&Print")
+        w.scroll(browse::List, ui::Event::ScrollTop)
+            .press(browse::Print)
             .answerMessage(ui::ButtonOk,
                            "A Small Tag holds labels of 2 x 0.5 in; a test stock label needs 2.75 x "
                            "0.655 in.")
             .check([](ui::Window& w) { EXPECT_TRUE(w.isOpen()) << "the window stays for another choice"; })
-            .scroll(win::BrowseDynaLbls::List, ui::Event::ScrollBottom)
-            .press("&Print");
+            .scroll(browse::List, ui::Event::ScrollBottom)
+            .press(browse::Print);
       },
       "Avery 5160");
   EXPECT_EQ(ini("TestStockLabels", "LabelDefinition"), "Zebra Roll");
-  printWith([](WindowScript& w) { w.press("&Print"); }, "Zebra Roll");
+  printWith([](WindowScript& w) { w.press(browse::Print); }, "Zebra Roll");
   EXPECT_EQ(std::string(DYNALBLS.LabelName.trimmed()), "Zebra Roll");
 
   // The one used last, made too small since, or deleted: the best fit again.
@@ -254,12 +257,12 @@ TEST_F(LabelsTest, TheDefinitionsWindowOpensOnOneThatHoldsTheFaceAndRefusesOneTo
   DYNALBLS.LabelHeight.setText("0.5");
   ASSERT_EQ(DYNALBLS.put(), 0);
   DYNALBLS.close();
-  printWith([](WindowScript& w) { w.press("&Print"); }, "Avery 5160");
+  printWith([](WindowScript& w) { w.press(browse::Print); }, "Avery 5160");
   EXPECT_EQ(ini("TestStockLabels", "LabelDefinition"), "Avery 5160");
   ASSERT_TRUE(find("Avery 5160"));
   ASSERT_EQ(DYNALBLS.erase(), 0);
   DYNALBLS.close();
-  printWith([](WindowScript& w) { w.press("&Print"); }, "Continuous 1 Across");
+  printWith([](WindowScript& w) { w.press(browse::Print); }, "Continuous 1 Across");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tests/support/pdf_text.h"
 #include "platform/report/render.h"
 #include "shell/labels/label_definition.h"
+#include "windows/SelectCompanyEnvelope.h"
 
 namespace tolve::testing {
 namespace {
@@ -60,7 +61,7 @@ class SheetsTest : public LabelsAreaTest {
     c.fileName = pdf;
     Script script;
     const std::string at = browse ? browse : "";
-    if (browse) script.on(browse).press("&Press Here After Selection");
+    if (browse) script.on(browse).press(win::SelectCompanyEnvelope::Select);  // the one browse passed
     script.on(at).answerPrinter(c).answerMessage(ui::ButtonNo, "PREVIEW");
     call(script, browse ? browse : report, request);
     return pdfWords(pdf);
