@@ -44,7 +44,8 @@ endfunction()
 # program holds the test resource set (tests/resources). SERVER: the program
 # runs whole once more with its record files on the test server
 # (<name>.server, labels "whole" and "server"; tests/support's DataFolder puts
-# them there, test.sh starts the server).
+# them there, test.sh starts the server); a test that is one engine's own
+# says so with GTEST_SKIP and the reason (tolve_server_run).
 function(tolve_test name)
   cmake_parse_arguments(ARG "SERVER" "TIMEOUT" "DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -73,13 +74,35 @@ function(tolve_test name)
     TIMEOUT 1800
     LABELS whole)
   if(ARG_SERVER)
-    add_test(NAME ${name}.server COMMAND ${name} --gtest_shuffle)
-    set_tests_properties(${name}.server PROPERTIES
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOLVE_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/settings-server;TOLVE_TEST_ENGINE=server"
-      TIMEOUT 1800
-      LABELS "whole;server")
+    tolve_server_run(${name})
   endif()
+endfunction()
+
+# tolve_server_run(<program> [TESTS <filter>] [NAME <test>] [LABELS <labels>...])
+# The one way a test program runs on the server engine: the program, whole
+# and shuffled (or only the tests the GoogleTest filter names), as the CTest
+# test <program>.server (or NAME), labels "whole" and "server" (and LABELS),
+# with TOLVE_TEST_ENGINE=server: tests/support's DataFolder puts the record
+# files on the test server TOLVE_TEST_SERVER names (test.sh starts one).
+# tolve_test(... SERVER) calls it; a program not yet whole on the server
+# names its tests that run there (its stations at work together and a user's
+# main path), and a program that runs only there calls it alone.
+function(tolve_server_run program)
+  cmake_parse_arguments(ARG "" "TESTS;NAME" "LABELS" ${ARGN})
+  if(NOT ARG_NAME)
+    set(ARG_NAME ${program}.server)
+  endif()
+  set(filter)
+  if(ARG_TESTS)
+    set(filter --gtest_filter=${ARG_TESTS})
+  endif()
+  set(labels whole server ${ARG_LABELS})
+  add_test(NAME ${ARG_NAME} COMMAND ${program} --gtest_shuffle ${filter})
+  set_tests_properties(${ARG_NAME} PROPERTIES
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOLVE_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/settings-server;TOLVE_TEST_ENGINE=server"
+    TIMEOUT 1800
+    LABELS "${labels}")
 endfunction()
 
 # tolve_embed_files(<out> <name> <folder> <globs>...)

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/data/collation/collation.h"
 #include "platform/data/record_file.h"
 #include "platform/os/secret.h"
 
@@ -90,6 +91,9 @@ std::vector<std::string> storedRowsOf(const std::string& storageName, const std:
   sqlite3* db = handle;
   if (!db) {
     EXPECT_EQ(sqlite3_open_v2(path.c_str(), &own, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    // Another tool knows the keys' collation too: a change to a key's field
+    // rewrites its index.
+    sqlite3_create_collation(own, "TOLVE", SQLITE_UTF8, nullptr, data::collateStoredText);
     db = own;
   }
   sqlite3_stmt* s = nullptr;

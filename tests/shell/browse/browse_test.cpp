@@ -2,17 +2,16 @@
 // names: orders, locators, paging, the thumb, tagging that stays on its very
 // record, show-tagged-only, the select browse and the popup of an empty list.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "platform/data/collation/collation.h"
 #include "platform/values/text.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/writes/record_writes.h"
 #include "test_browse.h"
+#include "tests/support/data_folder.h"
 #include "windows/TestBrowse.h"
 
 namespace tolve::testing {
@@ -67,16 +66,7 @@ class BrowseSkeleton : public BrowseTest {
   }
   // Another station deletes a record of MAIL.
   void deleteByAnotherStation(int64_t pointer) {
-    byAnotherStation("MAIL.TPS", "DELETE FROM rec WHERE rec = " + std::to_string(pointer));
-  }
-  // Another station runs a statement on a data file.
-  void byAnotherStation(const std::string& file, const std::string& sql) {
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(dataPath(file).c_str(), &other), SQLITE_OK);
-    // The other station's driver knows the keys' collation too.
-    sqlite3_create_collation(other, "TOLVE", SQLITE_UTF8, nullptr, data::collateStoredText);
-    EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
-    sqlite3_close(other);
+    storedRows("MAIL.TPS", "DELETE FROM {table} WHERE rec = " + std::to_string(pointer));
   }
   std::vector<int64_t> pointers;
 };
@@ -324,6 +314,7 @@ TEST_F(BrowseSkeleton, ARecordDeletedByAnotherStationIsNeverTaggedInItsPlace) {
   run(script);
   EXPECT_EQ(CountTags(NamesTagTable), 0);
   EXPECT_EQ(std::count(after.begin(), after.end(), "Kyle Fox"), 0);
+  ASSERT_FALSE(after.empty());
   EXPECT_EQ(after.front(), "Kyle Gray");  // its neighbour
 }
 
@@ -337,8 +328,8 @@ TEST_F(BrowseSkeleton, ARecordAnotherStationMovedKeepsTheHighlight) {
       .scroll(ctl::List, Event::ScrollDown)  // Kyle Fox
       .check([&](ui::Window& w) { before = highlightedName(w); })
       .check([&](ui::Window&) {
-        byAnotherStation("MAIL.TPS", "UPDATE rec SET " + MAIL.column(MAIL.FirstName) +
-                                         " = 'Ava' WHERE rec = " + std::to_string(pointerOf("Kyle", "Fox")));
+        storedRows("MAIL.TPS", "UPDATE {table} SET " + MAIL.column(MAIL.FirstName) +
+                                   " = 'Ava' WHERE rec = " + std::to_string(pointerOf("Kyle", "Fox")));
       })
       .press(ctl::Call)  // away and back: the list is read again
       .check([&](ui::Window& w) { after = highlightedName(w); });
@@ -362,9 +353,9 @@ TEST_F(BrowseSkeleton, TagsAnotherStationSetShowAtTheNextPageFill) {
   script.on("TestBrowse")
       .check([&](ui::Window& w) { marked(w, before); })
       .check([&](ui::Window&) {
-        byAnotherStation("TagFile_.TPS", "INSERT INTO rec(F_USR, F_TBL, F_PTR, F_VAL) VALUES(0, " +
-                                             std::to_string(NamesTagTable) + ", " +
-                                             std::to_string(pointerOf("Dana", "Cole")) + ", 'Dana')");
+        storedRows("TagFile_.TPS", "INSERT INTO {table}(\"F_USR\", \"F_TBL\", \"F_PTR\", \"F_VAL\") VALUES(0, " +
+                                       std::to_string(NamesTagTable) + ", " +
+                                       std::to_string(pointerOf("Dana", "Cole")) + ", 'Dana')");
       })
       .scroll(ctl::List, Event::PageDown)
       .scroll(ctl::List, Event::PageUp)

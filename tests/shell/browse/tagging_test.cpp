@@ -226,6 +226,7 @@ TEST_F(Tagging, TaggingEveryRecordFromTheFileGivesWhatAWalkWould) {
 }
 
 TEST_F(Tagging, AFailedWriteToTheTagFileEndsTheProgram) {
+  if (onServer()) GTEST_SKIP() << "SQLite's own: the tag file made read-only through its connection";
   SetTag_(NamesTagTable, 1, "first");  // the file exists
   Script script;
   script.on("").answerMessage(ui::ButtonOk, "Error #");
@@ -254,6 +255,7 @@ TEST_F(Tagging, AFailedWriteToTheTagFileEndsTheProgram) {
 // walk, and the program goes on: the tag file is whole, its tags as they were;
 // with room on the disk again the tags are written.
 TEST_F(Tagging, ATagWriteOnAFullDiskIsToldAndTheProgramGoesOn) {
+  if (onServer()) GTEST_SKIP() << "SQLite's own: a full disk under the data folder's files";
   SetTag_(NamesTagTable, 1, "first");  // the file exists
   FullDisk disk;
   disk.fill("TagFile_.TPS");
@@ -416,6 +418,7 @@ TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
 // another station's walk waits for it between two batches instead of going on
 // after a pause it missed.
 TEST_F(Tagging, AWalkLetsInAStationThatComesLateForItsTurn) {
+  if (onServer()) GTEST_SKIP() << "SQLite's own: the turns file and the file's write lock, looked at directly";
   SetTag_(GenealogyTagTable, 1, "made");  // the file exists before the walk starts
   const std::string stop = path("stop");
   int begun[2], walked[2];
@@ -511,6 +514,7 @@ TEST_F(Tagging, AWriteThatStaysLockedIsReportedNotHalted) {
 // file in use, once, the tags stay as they were, and once the turn is free the
 // write goes through.
 TEST_F(Tagging, AWriteWhoseTurnIsHeldPastTheWaitIsReported) {
+  if (onServer()) GTEST_SKIP() << "SQLite's own: the turns file beside the tag file, locked as another station would";
   SetTag_(NamesTagTable, 1, "first");
   const int held = ::open((TagFile_.path() + "-turns").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(held, 0);

@@ -327,12 +327,8 @@ TEST_F(Forms, ANumberedRecordAStationLeftWhenItEndedIsTakenAway) {
     station.CheckID.setNumber(Decimal(number));
     ASSERT_EQ(station.add(), 0);
     ASSERT_TRUE(HoldNumberedRecord(station, station.recordPointer()));
-    sqlite3* claims = nullptr;
-    ASSERT_EQ(sqlite3_open(dataPath("CLAIMS.TPS").c_str(), &claims), SQLITE_OK);
-    const std::string ended =
-        "UPDATE rec SET F_STATION = '999999999:1' WHERE F_PTR = " + std::to_string(station.recordPointer());
-    EXPECT_EQ(sqlite3_exec(claims, ended.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(claims);
-    sqlite3_close(claims);
+    storedRows("CLAIMS.TPS", "UPDATE {table} SET \"F_STATION\" = '999999999:1' WHERE \"F_PTR\" = " +
+                                 std::to_string(station.recordPointer()));
   };
   hold(CHECKS);
   // A check of this station's own, held while its form is open, is never taken.
@@ -381,6 +377,7 @@ TEST_F(Forms, ANumberPastItsFieldIsToldByTheFieldsName) {
 // forms, but always is the one of the data folder in use: a file removed or
 // another folder set is opened (made) anew, never written through the old one.
 TEST_F(Forms, NumberedRecordsAreHeldInTheClaimsFileOfTheDataFolderInUse) {
+  if (onServer()) GTEST_SKIP() << "SQLite's own: the claims file a folder holds, removed and made anew";
   auto heldIn = [](const std::filesystem::path& claims) {
     sqlite3* db = nullptr;
     std::string pointers;
@@ -422,6 +419,7 @@ TEST_F(Forms, NumberedRecordsAreHeldInTheClaimsFileOfTheDataFolderInUse) {
 // claims file while the form is open. (Nothing reads the file through another station
 // while syncs are counted: closing such a reader folds the log into the file.)
 TEST_F(Forms, AnAutoNumberedInsertWaitsForTheDiskOnlyAtItsSave) {
+  if (onServer()) GTEST_SKIP() << "SQLite's own: the disk syncs of the data folder's files";
   const std::string log = "CHECKS.TPS-wal";
   auto claimsSyncs = [](const DiskSyncs& disk) { return disk.syncs("CLAIMS.TPS") + disk.syncs("CLAIMS.TPS-wal"); };
   DiskSyncs disk;
