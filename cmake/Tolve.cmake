@@ -34,6 +34,17 @@ function(tolve_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# tolve_test_options(<target>)
+# What every test program's own code is compiled with: unoptimised under the
+# sanitizers (still instrumented, a quarter quicker to compile; the code they
+# test keeps the build's optimisation). tolve_test() calls it; a test program
+# made otherwise too.
+function(tolve_test_options name)
+  if(TOLVE_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
+endfunction()
+
 # tolve_test(<name> [SERVER] [DEPS <targets>...] [TIMEOUT <seconds>])
 # One test program of every .cpp under the calling folder (subfolders that hold
 # a CMakeLists.txt of their own are another program), each GoogleTest case a
@@ -56,11 +67,7 @@ function(tolve_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tolve_test_resources GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE TOLVE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  if(TOLVE_SANITIZE)
-    # The tests' own code unoptimised: still instrumented, a quarter quicker to
-    # compile; the code they test keeps the build's optimisation.
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
+  tolve_test_options(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -9,7 +9,7 @@ packages=(
   libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev python3
   fonts-liberation fonts-dejavu-core
-  poppler-utils qpdf clang clang-format clang-tidy libclang-rt-14-dev
+  poppler-utils qpdf clang clang-format clang-tidy libclang-rt-14-dev lld
   libcups2-dev cups cups-filters printer-driver-cups-pdf
   xvfb openbox xdotool x11-utils
 )
