@@ -1,5 +1,9 @@
 #include "exchange/catalogues.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 namespace tolve {
 namespace {
 
@@ -229,7 +233,9 @@ constexpr std::string_view kNamesImport[] = {
     "MAI:L10",
 };
 
-constexpr std::string_view kChecksImport[] = {
+// The lists of CHECKS fields an import fills share the check itself, in
+// this order; each adds its own fields to it.
+constexpr std::string_view kCheckFields[] = {
     "CHE:FirstName",
     "CHE:LastName",
     "CHE:CompanyName",
@@ -254,22 +260,22 @@ constexpr std::string_view kChecksImport[] = {
     "CHE:CheckMemo",
     "CHE:MonthlyAmount",
     "CHE:PayTo",
-    "CHE:CheckID",
-    "CHE:Done",
-    "CHE:CkSign",
-    "CHE:ANSign",
-    "CHE:Funds",
-    "CHE:X1",
-    "CHE:X2",
-    "CHE:X3",
-    "CHE:X4",
-    "CHE:X5",
-    "CHE:X6",
-    "CHE:X7",
-    "CHE:X8",
-    "CHE:X9",
-    "CHE:X10",
 };
+constexpr std::string_view kCheckNumbering[] = {"CHE:CheckID", "CHE:Done"};
+constexpr std::string_view kCheckSigning[] = {"CHE:CkSign", "CHE:ANSign", "CHE:Funds"};
+constexpr std::string_view kCheckExtras[] = {"CHE:X1", "CHE:X2", "CHE:X3", "CHE:X4", "CHE:X5",
+                                             "CHE:X6", "CHE:X7", "CHE:X8", "CHE:X9", "CHE:X10"};
+
+// The lists one after another, as one.
+template <size_t... N>
+constexpr std::array<std::string_view, (N + ...)> joined(const std::string_view (&... lists)[N]) {
+  std::array<std::string_view, (N + ...)> out{};
+  auto at = out.begin();
+  ((at = std::copy(std::begin(lists), std::end(lists), at)), ...);
+  return out;
+}
+
+constexpr auto kChecksImport = joined(kCheckFields, kCheckNumbering, kCheckSigning, kCheckExtras);
 
 constexpr std::string_view kWebNames[] = {
     "MAI:FirstName",    "MAI:LastName",      "MAI:CompanyName",
@@ -284,35 +290,7 @@ constexpr std::string_view kWebNames[] = {
     "MAI:Date",
 };
 
-constexpr std::string_view kWebChecks[] = {
-    "CHE:FirstName",
-    "CHE:LastName",
-    "CHE:CompanyName",
-    "CHE:CheckName",
-    "CHE:Address",
-    "CHE:City",
-    "CHE:State",
-    "CHE:Zip",
-    "CHE:Phone",
-    "CHE:CkAddress",
-    "CHE:CkCityStateAddress",
-    "CHE:BankName",
-    "CHE:BankAddress",
-    "CHE:BankCityStateZip",
-    "CHE:CheckDate",
-    "CHE:CheckNumber",
-    "CHE:Amount",
-    "CHE:FedNumber1",
-    "CHE:FedNumber2",
-    "CHE:Transit",
-    "CHE:AccountNumber",
-    "CHE:CheckMemo",
-    "CHE:MonthlyAmount",
-    "CHE:PayTo",
-    "CHE:CkSign",
-    "CHE:ANSign",
-    "CHE:Funds",
-};
+constexpr auto kWebChecks = joined(kCheckFields, kCheckSigning);
 
 constexpr std::string_view kWebOrders[] = {
     "ORD:FirstName", "ORD:LastName",   "ORD:Company",     "ORD:Address",
