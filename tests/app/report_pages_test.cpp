@@ -126,6 +126,11 @@ class ReportPages : public StockTest {
   // Two of everything each report reads, at full width, tagged wherever a
   // report reads tags; the shipped sheets and one for shipping labels.
   void fill();
+  // The records of each file the reports print, each field at its widest.
+  void fillNames(int32_t day);
+  void fillChecks(int32_t day, const std::string& picture);
+  void fillOrders(int32_t day);
+  void fillCards(const std::string& picture);
 
   std::string sheet;
 
@@ -179,6 +184,15 @@ void ReportPages::fill() {
   g.LastCheckNumber = "9999999990";
 
   const int32_t day = date::fromMDY(12, 28, 2026);
+  // Pictures where the checks and cards have them.
+  const std::string picture = MakePictureFile(PictureKind::Jpeg, 60, 60);
+  fillNames(day);
+  fillChecks(day, picture);
+  fillOrders(day);
+  fillCards(picture);
+}
+
+void ReportPages::fillNames(int32_t day) {
   auto names = addRecords(MAIL, std::vector<int>{1, 2}, [&](int i) {
     MAIL.FirstName = caps(15, "MAXIMILIANO");
     MAIL.LastName = caps(15, i == 1 ? "WASHINGTON" : "WORTHINGTON");
@@ -241,7 +255,9 @@ void ReportPages::fill() {
     SetTag_(GenealogyTagTable, p, "X");
   }
   ReleaseFile(TagFile_);
+}
 
+void ReportPages::fillChecks(int32_t day, const std::string& picture) {
   auto checkFields = [&](auto& f, int i) {
     f.FirstName = caps(15, "MAXIMILIANO");
     f.LastName = caps(15, i % 2 ? "WASHINGTON" : "WORTHINGTON");
@@ -287,14 +303,14 @@ void ReportPages::fill() {
     SetTag_(i < 2 ? ChecksToPrintTagTable : PrintedChecksTagTable, checks[i], "X");
   for (int64_t draft : drafts) SetTag_(DraftsTagTable, draft, "X");
   ReleaseFile(TagFile_);
-  // Pictures where the checks and cards have them.
-  const std::string picture = MakePictureFile(PictureKind::Jpeg, 60, 60);
   addRecords(BLANK, std::vector<int>{1, 2}, [&](int i) {
     checkFields(BLANK, i);
     BLANK.CheckID.setText(std::to_string(i));
     BLANK.Photograph.setText(picture);
   });
+}
 
+void ReportPages::fillOrders(int32_t day) {
   const auto orders = addRecords(ORDERS, std::vector<int>{1, 2}, [&](int i) {
     ORDERS.FirstName = caps(15, "MAXIMILIANO");
     ORDERS.LastName = caps(15, "WASHINGTON");
@@ -331,7 +347,9 @@ void ReportPages::fill() {
   AcquireFile(TagFile_);
   for (int64_t p : orders) SetTag_(InvoicesTagTable, p, "X");
   ReleaseFile(TagFile_);
+}
 
+void ReportPages::fillCards(const std::string& picture) {
   addRecords(CARDS, std::vector<int>{1, 2}, [&](int) {
     CARDS.BusinessName = caps(40, "WORLDWIDE WHOLESALE MARKETING GROUP");
     CARDS.Blank = "W";
