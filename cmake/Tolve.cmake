@@ -45,7 +45,7 @@ function(tolve_test_options name)
   endif()
 endfunction()
 
-# tolve_test(<name> [SERVER] [DEPS <targets>...] [TIMEOUT <seconds>])
+# tolve_test(<name> [SERVER] [UNITY] [DEPS <targets>...] [TIMEOUT <seconds>])
 # One test program of every .cpp under the calling folder (subfolders that hold
 # a CMakeLists.txt of their own are another program), each GoogleTest case a
 # CTest test run alone (at most 300 seconds unless TIMEOUT says otherwise),
@@ -56,9 +56,13 @@ endfunction()
 # runs whole once more with its record files on the test server
 # (<name>.server, labels "whole" and "server"; tests/support's DataFolder puts
 # them there, test.sh starts the server); a test that is one engine's own
-# says so with GTEST_SKIP and the reason (tolve_server_run).
+# says so with GTEST_SKIP and the reason (tolve_server_run). UNITY: the
+# program's files are compiled together, eight to a batch, so that the headers
+# they share are parsed and their templates instantiated once a batch (a
+# program of test files a third to a half cheaper to build); its files keep
+# their helpers apart by name (no two alike in their unnamed namespaces).
 function(tolve_test name)
-  cmake_parse_arguments(ARG "SERVER" "TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SERVER;UNITY" "TIMEOUT" "DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -68,6 +72,9 @@ function(tolve_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tolve_test_resources GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE TOLVE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   tolve_test_options(${name})
+  if(ARG_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

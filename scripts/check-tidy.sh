@@ -52,6 +52,21 @@ elif [ $# -gt 0 ]; then
 else
   mapfile -t wanted < <(git ls-files '*.cpp')
 fi
+# The build's compile commands, and one for each file a test program compiled
+# together with others (tolve_test's UNITY) has under its batch's command.
+mkdir -p "$build_dir/tidy"
+python3 -c '
+import json, re, sys
+entries = json.load(open(sys.argv[1]))
+out = list(entries)
+for e in entries:
+    if "/Unity/unity_" in e["file"]:
+        for line in open(e["file"]):
+            m = re.match(r"#include \"(.+)\"", line)
+            if m:
+                out.append(dict(e, file=m.group(1), command=e["command"].replace(e["file"], m.group(1))))
+json.dump(out, open(sys.argv[2], "w"), indent=1)
+' "$build_dir/compile_commands.json" "$build_dir/tidy/compile_commands.json"
 # Only the files the build compiles (the fuzz targets' own mains are built
 # apart, by clang, and have no compile command).
 mapfile -t files < <(python3 -c '
@@ -60,7 +75,7 @@ built = {os.path.realpath(e["file"]) for e in json.load(open(sys.argv[1]))}
 for f in sys.argv[2:]:
     if os.path.realpath(f) in built:
         print(f)
-' "$build_dir/compile_commands.json" "${wanted[@]}")
+' "$build_dir/tidy/compile_commands.json" "${wanted[@]}")
 if [ ${#files[@]} -eq 0 ]; then
   echo "clang-tidy: no file to check."
   exit 0
@@ -71,7 +86,7 @@ filter="^$root/(app|bench|checks|exchange|labels|names|orders|platform|reference
 # The build's GCC options clang does not know, and clang's own warnings (the
 # build has GCC's, as errors), are no finding of ours.
 printf '%s\0' "${files[@]}" |
-  xargs -0 -n 4 -P "$(nproc)" clang-tidy --quiet -p "$build_dir" --header-filter="$filter" \
+  xargs -0 -n 4 -P "$(nproc)" clang-tidy --quiet -p "$build_dir/tidy" --header-filter="$filter" \
     --extra-arg=-Wno-unknown-warning-option --extra-arg=-Wno-error > "$build_dir/tidy.log" 2>&1 || {
   grep -E '(warning|error):' "$build_dir/tidy.log" | sort -u
   echo "clang-tidy found the above (the whole output: $build_dir/tidy.log)."

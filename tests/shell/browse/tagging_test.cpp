@@ -30,7 +30,7 @@ namespace {
 
 using ui::headless::Script;
 
-namespace ctl = win::S_TAG_RSC::P4_PROGRESSWINDOW;
+namespace tagging = win::S_TAG_RSC::P4_PROGRESSWINDOW;
 
 class Tagging : public BrowseTest {
  protected:
@@ -181,7 +181,7 @@ TEST_F(Tagging, CancelledClearingKeepsTheRemainingTags) {
   tagRange(NamesTagTable, 1, 3);
   tagRange(DraftsTagTable, 1, 200);
   Script script;
-  script.on("S_TAG_RSC/P4$PROGRESSWINDOW").press(ctl::ProgressCancel);
+  script.on("S_TAG_RSC/P4$PROGRESSWINDOW").press(tagging::ProgressCancel);
   auto outcome = ui::headless::run(script, [&] { NewTag_(DraftsTagTable); });
   expectOk(outcome);
   // The first 50 went before the window opened; Cancel came at its first chance.
