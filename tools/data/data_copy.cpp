@@ -135,31 +135,34 @@ bool opens(const RecordFile& file, const std::string& sealed, int64_t rec, const
   return false;
 }
 
-// Every protected value of the file sealed, each sealed one opening with
-// this station's key (else nothing can be checked: the copy stops).
+// Every protected value of the file sealed: the records holding one stored
+// in the clear (neither blank nor sealed) found by one query on the protected
+// columns alone, each written back through the record file, which seals it.
+// (That each sealed value opens with this station's key is checked on the copy.)
 bool sealClearValues(RecordFile& file, std::string& error) {
-  const std::deque<data::Field>& fields = file.fields();
-  std::vector<int64_t> clear;
-  {
-    Rows rows(file);
-    Row row;
-    os::OneKeyCheck once;
-    while (rows.next(row))
-      for (size_t i = 0; i < fields.size(); ++i) {
-        const Cell& cell = row.cells[i];
-        if (!fields[i].isProtected || isBlank(cell)) continue;
-        if (!os::isSealed(cell.s)) {
-          clear.push_back(row.rec);
-          break;
-        }
-        if (!opens(file, cell.s, row.rec, fields[i], error)) return false;
-      }
-    if (rows.failed()) {
-      error = lastError(file, "cannot read");
-      return false;
+  RecordFile::Impl& im = file.impl();
+  std::string where;
+  for (const data::Field& f : file.fields())
+    if (f.isProtected) {
+      const std::string& column = im.columns[static_cast<size_t>(f.index)];
+      where += std::string(where.empty() ? "" : " OR ") + "(rtrim(" + column + ",' ')<>'' AND substr(" + column +
+               ",1," + std::to_string(os::sealedMarker().size()) + ")<>?1)";
     }
+  if (where.empty()) return true;
+  std::vector<int64_t> clear;
+  Statement* s = im.conn->statement("SELECT rec FROM " + im.table() + " WHERE " + where + " ORDER BY rec");
+  if (!s) {
+    error = lastError(file, "cannot read");
+    return false;
   }
-  // Written back through the record file, which seals them.
+  s->bindText(1, os::sealedMarker());
+  Step step;
+  while ((step = s->step()) == Step::Row) clear.push_back(s->integer(0));
+  s->reset();
+  if (step == Step::Failed) {
+    error = lastError(file, "cannot read");
+    return false;
+  }
   for (int64_t rec : clear)
     if (file.getByPointer(rec) != data::kNoError || file.put() != data::kNoError) {
       error = lastError(file, "cannot seal the protected values of the record " + std::to_string(rec) + " of");
@@ -251,6 +254,9 @@ RecordFile* byName(Dictionary& d, const std::string& name) {
     if (upper(f->storageName()) == name) return f;
   return nullptr;
 }
+
+// "1 data file", "3 data files".
+std::string files(int64_t n) { return std::to_string(n) + (n == 1 ? " data file" : " data files"); }
 
 // ---- Where the copy is built ------------------------------------------------------------
 //
@@ -409,7 +415,7 @@ class ServerStaging final : public Staging {
         return false;
       }
       log.push_back("A copy into " + to_.describe() + " that stopped before its end had left " +
-                    std::to_string(left.size()) + " data files in the schema " + staging_ +
+                    files(static_cast<int64_t>(left.size())) + " in the schema " + staging_ +
                     ", where no station looks: they were removed.");
     }
     return targetEmpty(error);
@@ -757,7 +763,7 @@ class FolderStaging final : public Staging {
       }
       std::string line = "A copy into " + to_.describe() + " that stopped before its end had left the hidden folder " +
                          e.path().string() + " (" + std::to_string((bytes + 1023) / 1024) + " KB)";
-      if (placed) line += " and " + std::to_string(placed) + " data files put in place";
+      if (placed) line += " and " + files(placed) + " put in place";
       log.push_back(line + ": removed.");
     }
     return true;
