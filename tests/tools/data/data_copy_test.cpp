@@ -269,6 +269,14 @@ class KilledTool : public DataTool {
     int status = -1;  // the exit code, -1 when killed
     std::string out;  // stdout and stderr
   };
+  // The C strings of `strings`, ended by a null pointer, as posix_spawn takes them.
+  static std::vector<char*> cStrings(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    out.reserve(strings.size() + 1);
+    for (std::string& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+  }
   // Runs the tool; killed after `killAfter` unless it ended before.
   Run tool(const std::vector<std::string>& args, std::optional<std::chrono::microseconds> killAfter = {}) {
     const fs::path outFile = dir_ / "tool.out";
@@ -278,16 +286,12 @@ class KilledTool : public DataTool {
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<std::string> argv{TOLVE_DATA_TOOL};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
+    std::vector<char*> cargv = cStrings(argv);
     // The data's key is in the test's settings folder.
     std::vector<std::string> env;
     for (const char* name : {"TOLVE_CONFIG_DIR", "PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TMPDIR"})
       if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
-    std::vector<char*> cenv;
-    for (std::string& e : env) cenv.push_back(e.data());
-    cenv.push_back(nullptr);
+    std::vector<char*> cenv = cStrings(env);
     pid_t pid = 0;
     EXPECT_EQ(posix_spawn(&pid, TOLVE_DATA_TOOL, &actions, nullptr, cargv.data(), cenv.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
