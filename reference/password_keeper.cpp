@@ -18,9 +18,6 @@ namespace tolve {
 
 namespace {
 
-// The protected fields of the file.
-Variable* const kSecrets[] = {&PASSWORD.Password, &PASSWORD.CardNumber, &PASSWORD.ExpDate, &PASSWORD.PinNumner};
-
 namespace browse = win::Password;
 
 class Password : public Browse {
@@ -64,23 +61,6 @@ class UpdatePassword : public Form {
     setUnsavedChanges(UnsavedChanges::Silent);
     setTitles("Adding a PassWord Record", "Changing a PassWord Record");
     setRecallFields({&PASSWORD.SoftwareTitle, &PASSWORD.UserID, &PASSWORD.Password, &PASSWORD.WebSiteAddress});
-  }
-
- protected:
-  void ProcedureSettings() override {
-    Form::ProcedureSettings();
-    if (workingRequest != Request::Change) return;
-    // A value sealed under another key (another user, a replaced key file) or
-    // damaged: shown blank, never as garbage, and kept as stored unless the
-    // user types a new one.
-    for (Variable* v : kSecrets)
-      if (PASSWORD.secretUnreadable(*v)) {
-        ui::ShowMessage(
-            "A protected value of this entry cannot be read with your key. It is shown blank and kept as it is "
-            "stored unless you type a new one.",
-            "", ui::IconExclamation, ui::ButtonOk);
-        return;
-      }
   }
 };
 

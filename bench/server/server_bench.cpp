@@ -3,7 +3,9 @@
 // typed name and a thumb drag over 10,000 and 1,000,000 names, each beside
 // plain libpq running the same keyset queries with bound values on a
 // connection of its own; and a process blanking one field in 10,000 names,
-// beside plain libpq making the same updates in one transaction.
+// beside plain libpq making the same updates in one transaction; and the
+// data tool (tolve-data to-server) moving a folder's names into a schema,
+// beside one plain COPY of the same rows into the same table and indexes.
 //
 // The server is bench/compare's private cluster ($TOLVE_BENCH_SERVER, made
 // once for the whole table); run alone, the program makes a cluster of its
@@ -34,6 +36,7 @@
 #include "shell/files/open_data_file.h"
 #include "shell/process/process.h"
 #include "shell/tagging/tagging.h"
+#include "tools/data/data_copy.h"
 
 namespace {
 
@@ -185,7 +188,6 @@ std::string copyNames(const std::string& path) {
         !exec(c, "SELECT setval(pg_get_serial_sequence('" + table + "','rec'),(SELECT max(rec) FROM " + table + "))"))
       why = PQerrorMessage(c);
     if (!exec(c, why.empty() ? "COMMIT" : "ROLLBACK") && why.empty()) why = PQerrorMessage(c);
-    exec(c, "ANALYZE " + table);
   }
   sqlite3_finalize(rows);
   sqlite3_close(db);
@@ -209,7 +211,11 @@ std::string useServerNames(int64_t n) {
   if (held != 0) return "names: the schema " + schema + " holds other names";
   std::fprintf(stderr, "copying %lld names to the server...\n", static_cast<long long>(n));
   const std::string why = copyNames(path);
-  return why.empty() ? why : "copying the names: " + why;
+  if (!why.empty()) return "copying the names: " + why;
+  PGconn* c = connectPlain();
+  exec(c, "ANALYZE " + tableOf(MAIL));
+  PQfinish(c);
+  return {};
 }
 
 // Runs `body` in the browse over the server's names of n records, or skips the row.
@@ -425,6 +431,67 @@ void BM_ServerProcess_Plain(benchmark::State& state) {
   PQfinish(c);
 }
 
+// ---- The data tool: a folder's names into a schema of their own ----------------------------
+
+// The schema of a copy's row gone, with what a copy builds beside it (outside the timing).
+void dropCopySchema(const std::string& schema) {
+  PGconn* c = connectPlain();
+  exec(c, "SET client_min_messages = warning");
+  exec(c, "DROP SCHEMA IF EXISTS " + quoted(schema) + " CASCADE");
+  exec(c, "DROP SCHEMA IF EXISTS " + quoted(schema + "$copy") + " CASCADE");
+  PQfinish(c);
+}
+
+// The tool's whole copy: the names file (bench/browse's) into a new schema,
+// its rows checked back and put in place.
+void BM_ServerDataCopy_Ours(benchmark::State& state) {
+  const Server& s = server();
+  if (s.connection.empty()) {
+    state.SkipWithError(("skipped: " + s.why).c_str());
+    return;
+  }
+  data::useServer("");
+  const std::string folder = bench::browseNames(state.range(0));
+  const std::string schema = "copy" + std::to_string(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    dropCopySchema(schema);
+    state.ResumeTiming();
+    std::vector<std::string> log;
+    std::string error;
+    if (!datatool::copyDataSet(datatool::Place::inFolder(folder), datatool::Place::onServerAt(s.connection, schema),
+                               log, error))
+      state.SkipWithError(error.c_str());
+  }
+  dropCopySchema(schema);
+  state.counters["goal"] = 2;
+}
+
+// The same rows by one COPY into the same table and indexes, made by the
+// program (outside the timing) as the tool makes them.
+void BM_ServerDataCopy_Plain(benchmark::State& state) {
+  const Server& s = server();
+  if (s.connection.empty()) {
+    state.SkipWithError(("skipped: " + s.why).c_str());
+    return;
+  }
+  data::useServer("");
+  const std::string path = bench::browseNames(state.range(0)) + "/" + MAIL.storageName();
+  const std::string schema = "copy" + std::to_string(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    dropCopySchema(schema);
+    if (data::useServer(s.connection, schema) != 0 || MAIL.create() != 0 || MAIL.open() != 0)
+      state.SkipWithError(data::errorText().c_str());
+    MAIL.close();
+    data::closeKeptConnections();
+    state.ResumeTiming();
+    if (const std::string why = copyNames(path); !why.empty()) state.SkipWithError(why.c_str());
+  }
+  data::useServer("");
+  dropCopySchema(schema);
+}
+
 }  // namespace
 
 #define SIZES ->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond)
@@ -438,5 +505,7 @@ BENCHMARK(BM_ServerBrowseThumb_Ours) SIZES;
 BENCHMARK(BM_ServerBrowseThumb_Plain) SIZES;
 BENCHMARK(BM_ServerProcess_Ours)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ServerProcess_Plain)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ServerDataCopy_Ours)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ServerDataCopy_Plain)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -37,6 +37,12 @@ bool holdsSealed(Connection& c, const std::vector<std::string>& columns) {
   return !c.meta("keycheck").empty() || !sealedValues(c, columns, 1).empty();
 }
 
+// The data set as its messages name it: its folder, or its schema on the server.
+std::string dataSetPlace() {
+  if (!serverConnection().empty()) return "the schema " + serverSchema() + " on the data server " + serverConnection();
+  return "the data folder " + dataFolderPath();
+}
+
 }  // namespace
 
 std::string sealedValuesSql(const std::string& table, const std::vector<std::string>& columns, int limit) {
@@ -73,7 +79,7 @@ std::vector<std::string> sealedValues(Connection& c, const std::vector<std::stri
 static std::optional<std::string> checkedKey(RecordFile& file, std::string& why) {
   Connection& c = *file.impl().conn;
   Engine& engine = engineOf(file);
-  const std::string folder = dataFolderPath();
+  const std::string place = dataSetPlace();
   const std::string keyFile = os::secretKeyFile();
   std::vector<std::string> ownColumns;
   for (const Field& f : file.fields())
@@ -94,9 +100,8 @@ static std::optional<std::string> checkedKey(RecordFile& file, std::string& why)
         return holder.empty();
       });
     if (!holder.empty()) {
-      why = "The secret key file " + keyFile + " is missing, and the data folder " + folder +
-            " holds values protected under it (" + holder +
-            "). Put the key file back: until then no protected field is stored.";
+      why = "The secret key file " + keyFile + " is missing, and " + place + " holds values protected under it (" +
+            holder + "). Put the key file back: until then no protected field is stored.";
       return std::nullopt;
     }
     if (!os::createSecretKey(&error) || !(keyId = os::secretKeyId(&error))) {
@@ -106,7 +111,7 @@ static std::optional<std::string> checkedKey(RecordFile& file, std::string& why)
   }
 
   const auto mismatch = [&](const std::string& name) {
-    why = "The secret key file " + keyFile + " does not match the data folder " + folder + " (" + name +
+    why = "The secret key file " + keyFile + " does not match " + place + " (" + name +
           " holds values protected under another key). Put the right key file back: until then no protected "
           "field is stored.";
     return std::nullopt;
@@ -117,7 +122,7 @@ static std::optional<std::string> checkedKey(RecordFile& file, std::string& why)
   bool checked;
   {
     std::lock_guard lock(gCheckedMutex);
-    checked = gChecked.count({folder, *keyId}) != 0;
+    checked = gChecked.count({place, *keyId}) != 0;
   }
   if (!checked) {
     std::string foreign;
@@ -128,7 +133,7 @@ static std::optional<std::string> checkedKey(RecordFile& file, std::string& why)
     });
     if (!foreign.empty()) return mismatch(foreign);
     std::lock_guard lock(gCheckedMutex);
-    gChecked.insert({folder, *keyId});
+    gChecked.insert({place, *keyId});
   }
   if (c.meta("keycheck").empty()) {
     // The file's first sealed value: its key check goes with it (in the write's transaction, if any).
@@ -170,17 +175,27 @@ std::optional<std::string> sealingKey(RecordFile& file, std::string& why) {
 }
 
 std::string unreadableMessage(const os::SecretError& error) {
-  const std::string folder = dataFolderPath();
+  const std::string place = dataSetPlace();
   switch (error.fault) {
     case os::SecretFault::KeyMissing:
-      return "The secret key file " + os::secretKeyFile() + " is missing: the protected values of the data folder " +
-             folder + " cannot be read until it is put back.";
+      return "The secret key file " + os::secretKeyFile() + " is missing: the protected values of " + place +
+             " cannot be read until it is put back.";
     case os::SecretFault::Unreadable:
-      return "The value cannot be read: the secret key file " + os::secretKeyFile() +
-             " does not match the data folder " + folder + ", or the value is damaged.";
+      return "The value cannot be read: the secret key file " + os::secretKeyFile() + " does not match " + place +
+             ", or the value is damaged.";
     default:
-      return error.message + " (data folder " + folder + ")";
+      return error.message + " (" + place + ")";
   }
 }
 
 }  // namespace tolve::data::detail
+
+namespace tolve::data {
+
+std::string protectedUnreadableReason() {
+  os::SecretError error;
+  if (os::secretKeyId(&error)) error.fault = os::SecretFault::Unreadable;  // a key, but not the data's
+  return detail::unreadableMessage(error);
+}
+
+}  // namespace tolve::data

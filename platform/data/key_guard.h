@@ -32,7 +32,19 @@ std::optional<std::string> sealingKey(RecordFile& file, std::string& why);
 std::vector<std::string> sealedValues(Connection& c, const std::vector<std::string>& columns, int limit);
 std::string sealedValuesSql(const std::string& table, const std::vector<std::string>& columns, int limit);
 
-// The message for a protected value that did not open, naming the data folder.
+// The message for a protected value that did not open, naming the data folder
+// (or the schema on the data server).
 std::string unreadableMessage(const os::SecretError& error);
 
 }  // namespace tolve::data::detail
+
+namespace tolve::data {
+
+// Why this station cannot open the data set's protected values (its key file
+// missing, or not the data's), naming the key file and the data set: its
+// folder, or its schema on the data server.
+//
+//   if (file.secretUnreadable(file.Transit)) ShowMessage(protectedUnreadableReason());
+std::string protectedUnreadableReason();
+
+}  // namespace tolve::data

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/data/error.h"
+#include "platform/data/key_guard.h"
 #include "platform/ui/keys.h"
 #include "platform/values/text.h"
 #include "shell/bank/routing_number.h"
@@ -16,6 +17,19 @@
 namespace tolve {
 
 namespace {
+
+// Protected values this station's key does not open show blank: the user is
+// told which, and why, and that they are kept as stored.
+void tellUnreadableSecrets(data::RecordFile& file) {
+  std::string fields;
+  for (const data::Field& f : file.fields())
+    if (f.isProtected && file.secretUnreadable(*f.variable)) fields += (fields.empty() ? "" : ", ") + f.label;
+  if (fields.empty()) return;
+  ui::ShowMessage("The protected fields " + fields + " of this record cannot be read. " +
+                      data::protectedUnreadableReason() +
+                      " They are shown blank and kept as they are stored unless you type new values.",
+                  "", ui::IconExclamation, ui::ButtonOk);
+}
 
 constexpr int kNumberingTries = 3;
 // Seconds an add waits for another station to finish writing the file.
@@ -113,6 +127,7 @@ void Form::OpenProcedure() {
         if (c.variable == v) ui::AlertKey(*window(), c.number, ui::KeyCtrlQuote);
   }
   ProcedureSettings();
+  if (workingRequest == Request::Change) tellUnreadableSecrets(file_);
 
   if (workingRequest == Request::Insert)
     actionText = "Record will be Added";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "checks_fixture.h"
+#include "platform/os/secret.h"
 #include "platform/ui/keys.h"
 #include "windows/PostMonthlyDrafts.h"
 #include "windows/S_QBE_RSC.h"
@@ -143,6 +144,44 @@ TEST_F(CheckForm, ACheckFoundByTheSearchShowsItsBankNumbers) {
   call(script, "SearchChecks", Request::Search);
   EXPECT_EQ(transit, "122000661");
   EXPECT_EQ(account, "4455667788");
+}
+
+// A station without the data's key (another key, or none) shows the bank
+// numbers blank and says so as the check opens, naming the key file and
+// where the data is: the folder, or the schema on the data server.
+TEST_F(CheckForm, BankNumbersThisStationsKeyCannotOpenAreShownBlankAndSaidSo) {
+  addChecks({{.first = "Bob", .id = 1, .transit = "122000661", .account = "4455667788"}});
+  const std::string place = data::serverConnection().empty() ? "the data folder " + data::dataFolderPath()
+                                                             : "the schema " + data::serverSchema() +
+                                                                   " on the data server " + data::serverConnection();
+  const std::string dataKey = os::secretKeyFile();
+  for (const bool another : {true, false}) {
+    SCOPED_TRACE(another ? "another key" : "no key");
+    os::setSecretKeyFileForTesting(path(another ? "another.key" : "none.key"));
+    if (another) {
+      ASSERT_TRUE(os::createSecretKey());
+    }
+    std::string transit = "?", account = "?";
+    Script script;
+    script.on("PostChecks").press(checksList::Change).press(checksList::Close);
+    script.on("UpdateChecks")
+        .answerMessage(ui::ButtonOk, "The protected fields TRANSIT, ACCOUNTNUMBER of this record cannot be read. ")
+        .check([&](ui::Window& w) {
+          transit = shown(w, checkForm::CHE_Transit);
+          account = shown(w, checkForm::CHE_AccountNumber);
+        })
+        .press(checkForm::Cancel);
+    call(script, "PostChecks");
+    EXPECT_EQ(transit, "");
+    EXPECT_EQ(account, "");
+    ASSERT_FALSE(script.messages().empty());
+    const std::string said = script.messages().front().request.text;
+    EXPECT_NE(said.find(another ? "does not match " + place : "is missing: the protected values of " + place),
+              std::string::npos)
+        << said;
+  }
+  os::setSecretKeyFileForTesting(dataKey);
+  EXPECT_EQ(rows({"Transit", "AccountNumber"}), Rows{"122000661|4455667788"});
 }
 
 // An empty client list selects nothing: "&Select" is off and Enter does

@@ -12,10 +12,16 @@
 // records, each record the same, each protected value sealed and opening with
 // this station's key (the copy fails without it).
 //
-// All or nothing: the target must hold no data file, and on any failure what
-// was made there goes again. A folder target is written in a private folder
-// inside it and the files moved into place only when all are checked. The
-// source's files are held against other stations' writes for the whole copy
+// All or nothing, also against a kill: the target must hold no data file
+// (a folder may hold the product file, which it keeps); the copy is built
+// where no station looks and put in place in one step once every file is
+// checked: on a server in the schema "<schema>$copy" beside the target,
+// renamed into place in one transaction (the role needs the right to make
+// schemas in the database); into a folder in a hidden folder inside it
+// (".tolve-data-XXXXXX"; beside it when the folder is new, which it then
+// becomes by one rename). On a failure what was built goes again; what a
+// killed copy left, the next copy into that target removes and says so (a
+// line of `log`). The source's files are held against other stations' writes for the whole copy
 // (a station writing meanwhile waits, then reports the file locked). The
 // web cart's order-form file is no data file of the set and stays where it
 // is; the claims of print runs (none while the stations are stopped) are not

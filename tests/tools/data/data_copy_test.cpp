@@ -2,13 +2,24 @@
 // server and back into a folder, every record with its pointer, protected
 // values sealed all the way (never clear on the server) and opening with the
 // data's key; and all or nothing: whatever fails, the target is as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <random>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/os/secret.h"
@@ -167,7 +178,10 @@ TEST_F(DataTool, ACopyThatFailsLeavesTheTargetAsItWas) {
     const std::vector<std::string> held = entries(otherFolder);
     std::string error;
     EXPECT_FALSE(copy(folder(dir_ / "data"), folder(otherFolder), error));
-    EXPECT_NE(error.find("already holds data files"), std::string::npos) << error;
+    EXPECT_NE(error.find("already holds data files (CHECKS.TPS...): copy into a folder without them, or move them "
+                         "aside first"),
+              std::string::npos)
+        << error;
     EXPECT_NE(error.find("is as it was"), std::string::npos) << error;
     EXPECT_EQ(entries(otherFolder), held);
   }
@@ -179,7 +193,11 @@ TEST_F(DataTool, ACopyThatFailsLeavesTheTargetAsItWas) {
     ASSERT_TRUE(copy(folder(otherFolder), there, error)) << error;
     const auto rows = occupied.query("SELECT rec::text || ' ' || ver FROM " + occupied.table("CHECKS.TPS"));
     EXPECT_FALSE(copy(folder(dir_ / "data"), there, error));
-    EXPECT_NE(error.find("already holds data files"), std::string::npos) << error;
+    EXPECT_NE(error.find("already holds data files (CHECKS.TPS...): name an empty schema (a new one is made), or, "
+                         "when the data there is not wanted, remove it first: DROP SCHEMA \"" +
+                         occupied.name() + "\" CASCADE"),
+              std::string::npos)
+        << error;
     EXPECT_EQ(occupied.query("SELECT count(*) FROM information_schema.tables WHERE table_schema = '" + occupied.name() +
                              "' AND table_name LIKE '%.TPS'"),
               std::vector<std::string>{"1"});
@@ -206,6 +224,8 @@ TEST_F(DataTool, ACopyThatFailsLeavesTheTargetAsItWas) {
     EXPECT_FALSE(copy(folder(dir_ / "data"), server(), error));
     EXPECT_NE(error.find("ORDERS.TPS does not open with this station's key"), std::string::npos) << error;
     EXPECT_EQ(tables(), std::vector<std::string>{});
+    EXPECT_EQ(schema_.query("SELECT nspname FROM pg_namespace WHERE nspname LIKE '" + schema_.name() + "$%'"),
+              std::vector<std::string>{});
     EXPECT_FALSE(copy(folder(dir_ / "data"), folder(dir_ / "new"), error));
     EXPECT_FALSE(fs::exists(dir_ / "new"));
     fs::create_directories(dir_ / "empty");
@@ -232,6 +252,191 @@ TEST_F(DataTool, ACopyThatFailsLeavesTheTargetAsItWas) {
   }
   std::string error;
   EXPECT_TRUE(copy(folder(dir_ / "data"), server(), error)) << error;
+}
+
+// The tool as a user runs it, killed at random moments of a copy each way:
+// the target holds what it held or the whole copy, never a part, and the next
+// run takes away what the killed one left, says so, and completes.
+class KilledTool : public DataTool {
+ protected:
+  void TearDown() override {
+    if (!IsSkipped())
+      schema_.run("SET client_min_messages = warning; DROP SCHEMA IF EXISTS \"" + schema_.name() + "$copy\" CASCADE");
+    DataTool::TearDown();
+  }
+
+  struct Run {
+    int status = -1;  // the exit code, -1 when killed
+    std::string out;  // stdout and stderr
+  };
+  // The C strings of `strings`, ended by a null pointer, as posix_spawn takes them.
+  static std::vector<char*> cStrings(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    out.reserve(strings.size() + 1);
+    for (std::string& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+  }
+  // Runs the tool; killed after `killAfter` unless it ended before.
+  Run tool(const std::vector<std::string>& args, std::optional<std::chrono::microseconds> killAfter = {}) {
+    const fs::path outFile = dir_ / "tool.out";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<std::string> argv{TOLVE_DATA_TOOL};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv = cStrings(argv);
+    // The data's key is in the test's settings folder.
+    std::vector<std::string> env;
+    for (const char* name : {"TOLVE_CONFIG_DIR", "PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TMPDIR"})
+      if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
+    std::vector<char*> cenv = cStrings(env);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, TOLVE_DATA_TOOL, &actions, nullptr, cargv.data(), cenv.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (killAfter) {
+      const auto until = std::chrono::steady_clock::now() + *killAfter;
+      while (std::chrono::steady_clock::now() < until && ::waitpid(pid, &status, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      ::kill(pid, SIGKILL);  // no harm when it has ended: not reaped yet
+    }
+    ::waitpid(pid, &status, 0);
+    Run run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(outFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.out = text.str();
+    return run;
+  }
+
+  void SetUp() override {
+    DataTool::SetUp();
+    if (IsSkipped()) return;
+    addRecords(MAIL, std::vector<int>(1000, 0), [n = 0](int) mutable {
+      MAIL.LastName = "Okafor" + std::to_string(++n);
+      MAIL.AccountNumber = "9876" + std::to_string(n);
+    });
+    addRecords(CHECKS, std::vector<int>{1, 2}, [](int) { CHECKS.CheckName = "Okafor1"; });
+    expected_ = names();
+    ASSERT_EQ(expected_.size(), 1000U);
+  }
+
+  // A whole run's time here (it must succeed), and a moment within it to kill a run at.
+  std::chrono::microseconds timed(const std::vector<std::string>& args) {
+    const auto start = std::chrono::steady_clock::now();
+    const Run run = tool(args);
+    EXPECT_EQ(run.status, 0) << run.out;
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  }
+  std::chrono::microseconds killAt(std::chrono::microseconds whole) {
+    return std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, whole.count())(random_));
+  }
+
+  // The names a station of the copy reads, with their bank numbers.
+  static std::vector<std::string> names() { return stationRows<MailFile>({"LastName", "AccountNumber"}); }
+  // What a station sees of the target schema: its tables.
+  std::vector<std::string> schemaTables() const {
+    return schema_.query("SELECT tablename FROM pg_tables WHERE schemaname = '" + schema_.name() +
+                         "' ORDER BY tablename");
+  }
+  // A folder's entries a station sees.
+  static std::vector<std::string> visible(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const std::string& name : entries(folder))
+      if (name[0] != '.') out.push_back(name);
+    return out;
+  }
+
+  std::vector<std::string> expected_;
+  const unsigned seed_ = std::random_device{}();
+  std::mt19937 random_{seed_};
+  const ::testing::ScopedTrace trace_{__FILE__, __LINE__, "seed " + std::to_string(seed_)};
+};
+
+TEST_F(KilledTool, AKilledCopyToTheServerLeavesTheSchemaAsItWasAndTheNextRunCompletes) {
+  const std::string quoted = "\"" + schema_.name() + "\"";
+  const std::vector<std::string> toServer{"to-server", (dir_ / "data").string(), schema_.connection(), schema_.name()};
+  const auto whole = timed(toServer);
+  const std::vector<std::string> wholeSchema = schemaTables();
+  int cleaned = 0;
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // The schema as the server's administrator makes it: empty.
+    ASSERT_TRUE(
+        schema_.run("SET client_min_messages = warning; DROP SCHEMA " + quoted + " CASCADE; CREATE SCHEMA " + quoted));
+    tool(toServer, killAt(whole));
+    const std::vector<std::string> seen = schemaTables();
+    const bool done = seen == wholeSchema;  // killed after it put the copy in place
+    EXPECT_TRUE(done || seen.empty()) << seen.size();
+    const Run next = tool(toServer);
+    if (done) {
+      EXPECT_NE(next.out.find("already holds data files"), std::string::npos) << next.out;
+    } else {
+      EXPECT_EQ(next.status, 0) << next.out;
+      cleaned += next.out.find("stopped before its end") != std::string::npos;
+    }
+    ASSERT_EQ(data::useServer(schema_.connection(), schema_.name()), 0) << data::serverError();
+    EXPECT_EQ(names(), expected_);
+    ASSERT_EQ(data::useServer(""), 0);
+    EXPECT_EQ(schema_.query("SELECT nspname FROM pg_namespace WHERE nspname LIKE '" + schema_.name() + "$%'"),
+              std::vector<std::string>{});
+  }
+  EXPECT_GT(cleaned, 0);  // most kills fall in the copy's midst
+  std::printf("a whole run %lld ms; %d of 10 next runs cleaned up\n", static_cast<long long>(whole.count() / 1000),
+              cleaned);
+}
+
+// Into folders: one not there yet, one holding only the product file (as
+// ./run.sh leaves the data folder), which the copy keeps as it is.
+TEST_F(KilledTool, AKilledCopyIntoAFolderLeavesItAsItWasAndTheNextRunCompletes) {
+  std::string error;
+  ASSERT_TRUE(copy(folder(dir_ / "data"), server(), error)) << error;
+  const fs::path product = dir_ / "product.TPS";
+  fs::copy_file(dataPath("MAIL.TPS"), product);  // any file stands for it
+  auto toFolder = [&](const fs::path& f) {
+    return std::vector<std::string>{"to-folder", schema_.connection(), schema_.name(), f.string()};
+  };
+  const auto whole = timed(toFolder(dir_ / "timed"));
+  const std::vector<std::string> copied = visible(dir_ / "timed");
+  int cleaned = 0;
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const fs::path target = dir_ / ("back" + std::to_string(round));
+    if (round % 2) {
+      fs::create_directories(target);
+      fs::copy_file(product, target / "PLF.TPS");
+    }
+    const std::vector<std::string> before = visible(target);
+    tool(toFolder(target), killAt(whole));
+    const std::vector<std::string> seen = visible(target);
+    std::vector<std::string> wholeFolder = before;
+    wholeFolder.insert(wholeFolder.end(), copied.begin(), copied.end());
+    std::sort(wholeFolder.begin(), wholeFolder.end());
+    const bool done = seen == wholeFolder;
+    EXPECT_TRUE(done || seen == before);
+    const Run next = tool(toFolder(target));
+    if (done) {
+      EXPECT_NE(next.out.find("already holds data files"), std::string::npos) << next.out;
+    } else {
+      EXPECT_EQ(next.status, 0) << next.out;
+      cleaned += next.out.find("stopped before its end") != std::string::npos;
+    }
+    data::setDataFolder(target.string());
+    EXPECT_EQ(names(), expected_);
+    data::setDataFolder((dir_ / "data").string());
+    EXPECT_EQ(visible(target), wholeFolder);
+    if (round % 2) {
+      EXPECT_EQ(fs::file_size(target / "PLF.TPS"), fs::file_size(product));
+    }
+    for (const std::string& name : entries(target)) EXPECT_NE(name[0], '.') << name;
+    for (const std::string& name : entries(dir_)) EXPECT_EQ(name.find(".tolve-data-"), std::string::npos) << name;
+  }
+  EXPECT_GT(cleaned, 0);
+  std::printf("a whole run %lld ms; %d of 10 next runs cleaned up\n", static_cast<long long>(whole.count() / 1000),
+              cleaned);
 }
 
 }  // namespace
