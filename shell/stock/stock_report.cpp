@@ -120,8 +120,7 @@ void SpecialStockReport::OpenProcedure() {
         "Printer Not Found", ui::IconExclamation, ui::ButtonOk);
   }
 
-  savedPrinter_ = {target.printerName(), target.printToFile(), target.printFileName(), target.copies()};
-  printerSaved_ = true;
+  const int copies = target.copies();
   target.setCopies(1);
 
   // The copies are asked here alone: a printer that cannot make them gets
@@ -130,6 +129,11 @@ void SpecialStockReport::OpenProcedure() {
       ChoosePrinter(texts.PrinterDlgTitle, ui::PrinterRequest::Print, {name(), report_->layout().title});
   if (!chosen) ExitProcedure();
   UsePrinterChoice(*chosen);
+  // The printer or file chosen stays the current one for every later run, of
+  // any report: only what this run sets on its own (a definition's printer,
+  // the copies) is put back when it ends.
+  savedPrinter_ = {target.printerName(), target.printToFile(), target.printFileName(), copies};
+  printerSaved_ = true;
 
   ui::SetMouseCursor(ui::CursorArrow);
   switch (ui::ShowMessage(texts.AskPrvwDialogText, texts.AskPrvwDialogTitle, ui::IconQuestion,

@@ -368,6 +368,43 @@ TEST_F(StockTest, TheDefinitionsPrinterPrintsAndThePreviousOneComesBack) {
   EXPECT_EQ(report::PrinterTarget::instance().printerName(), "Fake Laser");
 }
 
+// What the user chose in the print dialog, a printer or a PDF file, is where
+// the next run's dialog opens: no run puts back what was current before it.
+TEST_F(StockTest, ThePrinterOrFileChosenStaysChosenForTheNextRun) {
+  addNames(3);
+  ui::PrinterChoice toFile;
+  toFile.toFile = true;
+  toFile.fileName = path("labels.pdf");
+  struct Step {
+    const char* what;
+    ui::PrinterChoice choice;
+  };
+  std::optional<ui::PrinterChoice> before;  // the choice of the run before
+  for (const Step& step : {Step{"a file", toFile}, Step{"the printer", laser()}, Step{"a file again", toFile},
+                           Step{"the printer again", laser()}}) {
+    SCOPED_TRACE(step.what);
+    Script script;
+    choose(script, false, step.choice);
+    TestStockLabels r(Variant::B);
+    expectOk(run(script, r));
+    EXPECT_EQ(response(), Response::Completed);
+    ASSERT_EQ(script.printerDialogs().size(), 1u);
+    const ui::PrinterChoice& opened = script.printerDialogs()[0].current;
+    if (before) {
+      EXPECT_EQ(opened.toFile, before->toFile) << "the dialog did not open on the choice of the run before";
+      if (!before->toFile) {
+        EXPECT_EQ(opened.printer, before->printer);
+      }
+    }
+    const report::PrinterTarget& target = report::PrinterTarget::instance();
+    EXPECT_EQ(target.printToFile(), step.choice.toFile);
+    if (!step.choice.toFile) {
+      EXPECT_EQ(target.printerName(), step.choice.printer);
+    }
+    before = step.choice;
+  }
+}
+
 // A definition naming a printer that is not installed: the user hears of it
 // before the printer dialog, which can still stop the run; left alone, the
 // report prints on the printer the message names.
