@@ -6,7 +6,8 @@
 // bank, the number, the funds line and the MICR line placed as on check
 // stock but 0.042 inch lower, and printed lines to write the date, payee,
 // amount, amount in words, memo and signature on. The one-up report with a
-// register adds a stub below the check. Nothing is written back: printing
+// register adds a stub below the check; both one-up faces keep the stub's
+// room, so that they open on a definition of one check to a sheet. Nothing is written back: printing
 // again prints the same numbers. A check the bank could not take (no number,
 // a number of zeros, a transit failing its check digit...) or without the
 // account holder's name is not printed, and is named after the run with the
