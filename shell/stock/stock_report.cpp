@@ -263,10 +263,21 @@ void SpecialStockReport::ApplyLabelDefinition() {
     response_ = Response::Cancelled;
     ExitProcedure();
   }
+  // The stock named by its name and size, not by the paper's code.
+  std::string refused;
+  const std::string printer(text::trimRight(target.printerName()));
   if (PrinterPaperNames(code).empty()) {
-    ui::ShowMessage(texts.DynLblErrText1 + std::string(text::trimRight(target.printerName())) + texts.DynLblErrText2 +
-                        " " + def.PaperName.value(),
-                    texts.DynLblErrTitle, ui::IconExclamation, ui::ButtonOk);
+    refused = texts.DynLblErrText1 + printer + texts.DynLblErrText2 + " " + StockText(def);
+  } else if (const auto range = target.customPaperRange(); code == report::PaperCustom && range) {
+    const Distance width = Inches(def.PaperWidth.value()), height = Inches(def.PaperHeight.value());
+    if (!range->holds(width, height))
+      refused = texts.DynLblErrText1 + printer + " takes custom paper from " + InchesText(range->smallest.width) +
+                " x " + InchesText(range->smallest.height) + " in to " + InchesText(range->largest.width) + " x " +
+                InchesText(range->largest.height) + " in;|" + StockText(def) +
+                " is outside that.||Choose another printer, or a definition of paper it takes.";
+  }
+  if (!refused.empty()) {
+    ui::ShowMessage(refused, texts.DynLblErrTitle, ui::IconExclamation, ui::ButtonOk);
     aborted_ = true;
     response_ = Response::Cancelled;
     ExitProcedure();

@@ -243,7 +243,8 @@ TEST_F(PrintChecks, PaperThePrinterLacksEndsTheRunBeforeAnythingPrints) {
   printer->papers = {1, 9, 256};
   Script script;
   choose(script, false);
-  script.on("PrintTaggedChecks").answerMessage(ui::ButtonOk, "Does not support paper type: 5    8.5x14");
+  script.on("PrintTaggedChecks")
+      .answerMessage(ui::ButtonOk, "Does not support paper type: Test Labels: paper 8.5 x 14 in");
   call(script, "PrintTaggedChecks");
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(printer->jobs.empty());
