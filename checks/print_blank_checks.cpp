@@ -107,6 +107,10 @@ void PrintBlankChecks::ShapeFace(report::ReportLayout& layout) {
   if (sheet_ == PrintBlankChecks::Sheet::ThreeUp) band.height = report()->contentBottom(band);
 }
 
+std::string PrintBlankChecks::StockRefusal(const DynalblsFile& def, const StockFace& face) const {
+  return MicrBandRefusal(report()->layout(), micrLine_, def, face.height);
+}
+
 // The MICR line's place, with its band cleared, before the definition
 // shifts the face.
 void PrintBlankChecks::ApplyLabelDefinition() {

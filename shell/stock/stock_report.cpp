@@ -106,6 +106,10 @@ void SpecialStockReport::OpenProcedure() {
   if (definition != Response::Completed) ExitProcedure();
   // Whatever chose it, a definition too small prints nothing.
   if (RefuseLabelTooSmall(DYNALBLS, face_)) ExitProcedure();
+  if (const std::string why = StockRefusal(DYNALBLS, face_); !why.empty()) {
+    ui::ShowMessage(why, "Definition Refused", ui::IconExclamation, ui::ButtonOk);
+    ExitProcedure();
+  }
   ini::put("tolve.INI", name(), kLastDefinitionKey, text::trimRight(DYNALBLS.LabelName.value()));
 
   // A definition that names a printer not installed here prints on the

@@ -152,6 +152,10 @@ class SpecialStockReport : public WalkingProcedure {
   // are records to print and before any other question; false ends the run
   // (the report has said why).
   virtual bool ReadyToPrint() { return true; }
+  // Why the face cannot print as it must on the stock of the definition
+  // chosen (in `def`'s buffer; `face` as measured), said as soon as it is
+  // chosen; empty when it can.
+  virtual std::string StockRefusal(const DynalblsFile& /*def*/, const StockFace& /*face*/) const { return {}; }
 
   report::Report* report() const { return report_.get(); }
   const std::vector<std::string>& pageQueue() const { return pages_; }
