@@ -423,6 +423,46 @@ TEST_F(NewUserPrintsToPdf, TheRegisterTheNamesReportAndACheckGoThroughTheOneDial
   }
 }
 
+// Cancel in the print dialog that the preview's Print opened goes back to the
+// preview, which prints from there the next time.
+TEST_F(NewUserPrintsToPdf, CancelInThePrintDialogGoesBackToThePreview) {
+  tag(PrintedChecksTagTable, {addCheck("Anna", "Ames", "1001", "Y")});
+  int dialogs = 0;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    if (!d || d->objectName() != QStringLiteral("printerDialog") || !d->isVisible() || !d->isActiveWindow()) return;
+    auto* buttons = d->findChild<QDialogButtonBox*>();
+    if (!buttons) {
+      ADD_FAILURE() << "the print dialog has no buttons";
+      d->close();
+      return;
+    }
+    // The first is cancelled, the second taken as it opens.
+    QTest::mouseClick(buttons->button(dialogs++ == 0 ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+  });
+  watch.start(50);
+  auto enter = [&](ui::Window&) { key(Qt::Key_Return); };
+  int previews = 0;
+  auto print = [&](ui::Window& w) {
+    ++previews;
+    click(w, preview::PrintButton);
+  };
+  play({{"ReportDestination", enter},
+        {"PrintPreview", print},
+        {"PrintPreview/PrintWindow", enter},
+        {"PrintPreview", print},
+        {"PrintPreview/PrintWindow", enter}},
+       [] { CallProcedure("PrintCheckRegister"); });
+  watch.stop();
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_EQ(previews, 2) << "the preview was not there after the Cancel";
+  const std::vector<std::string> pages = pagesOf((documents() / "Check Register.pdf").string());
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].find("1001"), std::string::npos) << pages[0];
+}
+
 // A new user with a print service prints a check to the PDF file, then the
 // next check to the print service's printer, then a third: each print dialog
 // opens on what the user chose the time before, and says plainly, while the
