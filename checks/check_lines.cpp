@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/report/micr/micr_glyphs.h"
 #include "platform/report/render.h"
 #include "platform/values/text.h"
 #include "shell/bank/routing_number.h"
@@ -240,6 +241,41 @@ std::string RefusalOf(const CheckLineFields& check, std::string_view holder, con
       return MicrFaultText(fault);
   }
   if (text::isBlank(holder)) return std::string("it has no account holder's name: ") + hints.name;
+  return {};
+}
+
+std::string MicrBandRefusal(const report::ReportLayout& layout, const Variable& micrLine, const DynalblsFile& def,
+                            Distance faceHeight) {
+  constexpr Distance kLowest = Distance::thousandths(125), kNominal = Distance::thousandths(188),
+                     kHighest = Distance::thousandths(250);
+  const Distance top = Inches(def.TopMargin.value()) + Inches(def.YPrintAdj.value());
+  const Distance pitch = Inches(def.LabelHeight.value()), paper = Inches(def.PaperHeight.value());
+  for (const report::Band& band : layout.details)
+    for (const report::Control& line : band.controls) {
+      if (line.variable != &micrLine || line.hidden) continue;
+      int drawn = band.height;  // the check's edge in the face: the rule under the line
+      for (const report::Control& c : band.controls)
+        if (isRule(c) && c.y > line.y) drawn = std::min(drawn, c.y);
+      const Distance foot = Distance::thousandths(band.y + line.y) + report::micr::kBaseline;
+      const Distance edge = Distance::thousandths(band.y + drawn);
+      // Each check of a sheet, a label apart, while its face is on the paper.
+      for (int k = 0; k == 0 || (pitch > Distance() && top + pitch * k + faceHeight <= paper); ++k) {
+        const Distance labelTop = top + pitch * k;
+        const Distance drawnEdge = labelTop + edge;
+        const bool cutToCheck = paper < drawnEdge + kHighest;
+        const Distance above = (cutToCheck ? paper : drawnEdge) - (labelTop + foot);
+        if (above >= kLowest && above <= kHighest) continue;
+        std::string why = "On " + StockText(def) + ", the MICR line of check " + std::to_string(k + 1) +
+                          " on the sheet would stand " + InchesText(above) + " in above the check's bottom edge" +
+                          (cutToCheck ? " (the paper's edge)" : "") +
+                          "; a bank's sorter reads it only 3/16 inch above it, give or take 1/16.";
+        if (const Distance margin = Inches(def.TopMargin.value()) + above - kNominal; k == 0 && margin >= Distance())
+          why += "|Set the definition's top margin to " + InchesText(margin) + " in, or choose another definition.";
+        else
+          why += "|Choose another definition, or change its label height or top margin.";
+        return why;
+      }
+    }
   return {};
 }
 

@@ -90,6 +90,17 @@ bool PlaceMicrLines(report::ReportLayout& layout, const Variable& micrLine, Dist
 // the band.
 void KeepMicrBandClear(report::ReportLayout& layout, const Variable& micrLine);
 
+// Why the MICR line of a face would print where a sorter does not read it on
+// the stock of the definition in `def`'s buffer (its margins and shift
+// included), as the message says it; empty when it stands in its band on
+// every check of a sheet. The characters' foot must stand 3/16 inch above
+// the check's bottom edge, give or take 1/16. That edge is the rule under the
+// line, or the paper's bottom edge where the paper ends above that rule or
+// less than 1/4 inch below it (a sheet cut to the check). `faceHeight`: what
+// the face prints of each label, for how many fit on a sheet.
+std::string MicrBandRefusal(const report::ReportLayout& layout, const Variable& micrLine, const DynalblsFile& def,
+                            Distance faceHeight);
+
 constexpr size_t kCheckCityLineWidth = 40;
 
 // The fields the lines are made of, from a check on check stock (CHECKS) or

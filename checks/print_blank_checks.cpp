@@ -86,11 +86,6 @@ void PrintBlankChecks::ShapeFace(report::ReportLayout& layout) {
     picture->y = d.pictureY.inThousandths();
     picture->width = picture->height = kPictureSide.inThousandths();
   }
-  if (report::Control* rule = report()->control(rc::BottomRule)) {
-    rule->x = d.ruleX.inThousandths();
-    for (report::Control& c : band.controls)
-      if (c.y > rule->y) c.hidden = !d.stub;
-  }
   // The band's offset is the face's place within each label: it goes into
   // the controls, so that every label starts one label height below the
   // last and the third check of a sheet stands where the first does in its own.
@@ -100,8 +95,20 @@ void PrintBlankChecks::ShapeFace(report::ReportLayout& layout) {
   }
   band.x = band.y = 0;
   // The checks follow one another a label apart: the face is the check, with
-  // its stub where it has one, not the page the sheet was drawn on.
+  // its stub where it has one, not the page the sheet was drawn on. A one-up
+  // sheet keeps the stub's room whether it prints the stub or not, so that
+  // its definition is one of one check to a sheet, as the stock it is for.
   band.height = report()->contentBottom(band);
+  if (report::Control* rule = report()->control(rc::BottomRule)) {
+    rule->x = d.ruleX.inThousandths();
+    for (report::Control& c : band.controls)
+      if (c.y > rule->y) c.hidden = !d.stub;
+  }
+  if (sheet_ == PrintBlankChecks::Sheet::ThreeUp) band.height = report()->contentBottom(band);
+}
+
+std::string PrintBlankChecks::StockRefusal(const DynalblsFile& def, const StockFace& face) const {
+  return MicrBandRefusal(report()->layout(), micrLine_, def, face.height);
 }
 
 // The MICR line's place, with its band cleared, before the definition

@@ -3,12 +3,14 @@
 // every blank check printed complete on blank check paper, in first-name
 // order, one face per label of the definition chosen: the payer beside the
 // check's own picture (half an inch square whatever its proportions), the
-// bank, the number, the funds line and the MICR line placed as on check
-// stock but 0.042 inch lower, and printed lines to write the date, payee,
-// amount, amount in words, memo and signature on. The one-up report with a
-// register adds a stub below the check. Nothing is written back: printing
-// again prints the same numbers. A check the bank could not take (no number,
-// a number of zeros, a transit failing its check digit...) or without the
+// bank, the number, the funds line and the MICR line placed as on check stock
+// but 0.042 inch lower, and printed lines to write the date, payee, amount,
+// amount in words, memo and signature on. The one-up report with a register
+// adds a stub below the check; both one-up faces keep the stub's room, so that
+// they open on a definition of one check to a sheet. A stock that puts the
+// MICR line off its band is refused. Nothing is written back: printing again
+// prints the same numbers. A check the bank could not take (no number, a
+// number of zeros, a transit failing its check digit...) or without the
 // account holder's name is not printed, and is named after the run with the
 // reason.
 //
@@ -31,6 +33,8 @@ class PrintBlankChecks : public SpecialStockReport {
   void BeforePrintBand() override;
   void ShapeFace(report::ReportLayout& layout) override;
   void ApplyLabelDefinition() override;
+  // A stock that puts the MICR line off its band is refused.
+  std::string StockRefusal(const DynalblsFile& def, const StockFace& face) const override;
   std::string RecordName() const override;
 
  private:

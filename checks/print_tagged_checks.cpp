@@ -89,6 +89,10 @@ int PrintTaggedChecks::FilterRecord() {
   return TakeRecord;
 }
 
+std::string PrintTaggedChecks::StockRefusal(const DynalblsFile& def, const StockFace& face) const {
+  return MicrBandRefusal(report()->layout(), micrLine_, def, face.height);
+}
+
 // The MICR lines take their places on the shaped face, with their bands
 // cleared, before the definition shifts the face.
 void PrintTaggedChecks::ApplyLabelDefinition() {

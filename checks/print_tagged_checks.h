@@ -65,6 +65,8 @@ class PrintTaggedChecks : public SpecialStockReport {
   bool WriteBackPrinted() override;
   std::string RecordName() const override;
   void ApplyLabelDefinition() override;
+  // A stock that puts the MICR line off its band is refused.
+  std::string StockRefusal(const DynalblsFile& def, const StockFace& face) const override;
 
  private:
   // The check's defaults for printing (in the buffer).

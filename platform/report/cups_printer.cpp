@@ -5,6 +5,8 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -70,30 +72,66 @@ std::string inchesText(Distance d) {
   return s;
 }
 
+// The custom sizes a printer's media list names ("custom_min_3x5in",
+// "custom_max_8.5x14in"); nothing when it names no smallest and largest.
+std::optional<CustomPaperRange> customRangeOf(ipp_attribute_t* media) {
+  std::optional<PaperSize> smallest, largest;
+  for (int i = 0; media && i < ippGetCount(media); ++i) {
+    const char* m = ippGetString(media, i, nullptr);
+    if (!m) continue;
+    const std::string_view name(m);
+    const bool min = name.starts_with("custom_min_"), max = name.starts_with("custom_max_");
+    if (!min && !max) continue;
+    // Hundredths of a millimetre, as IPP measures media.
+    const pwg_media_t* size = pwgMediaForPWG(m);
+    if (!size || size->width <= 0 || size->length <= 0) continue;
+    (min ? smallest : largest) =
+        PaperSize{Distance::tenthsOfMillimetre(size->width / 10), Distance::tenthsOfMillimetre(size->length / 10)};
+  }
+  if (!smallest || !largest) return std::nullopt;
+  return CustomPaperRange{*smallest, *largest};
+}
+
+// The printer's media list and what `use` makes of it; `empty` when the
+// printer or its list cannot be read.
+template <typename T>
+T withMediaOf(const std::string& printer, T empty, const std::function<T(cups_dest_t*, cups_dinfo_t*)>& use) {
+  Dests dests;
+  cups_dest_t* dest = dests.find(printer);
+  if (!dest) return empty;
+  cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+  if (!info) return empty;
+  T out = use(dest, info);
+  cupsFreeDestInfo(info);
+  return out;
+}
+
 // The printer's own name for a paper code: the media it lists for the paper's
 // standard size, "Custom" when it takes custom sizes; empty when it has none.
 std::string mediaOf(const std::string& printer, int code) {
-  Dests dests;
-  cups_dest_t* dest = dests.find(printer);
-  if (!dest) return {};
-  cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
-  if (!info) return {};
-  std::string name;
-  if (code == PaperCustom) {
-    if (ipp_attribute_t* media = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA))
-      for (int i = 0; i < ippGetCount(media); ++i)
-        if (const char* m = ippGetString(media, i, nullptr); m && std::string_view(m).starts_with("custom_min_"))
-          name = "Custom";
-  } else if (std::optional<PaperSize> size = standardPaperSizeOf(code)) {
-    cups_size_t found;
-    // Hundredths of a millimetre, as IPP measures media.
-    const int w = size->width.inTenthsOfMillimetre() * 10, h = size->height.inTenthsOfMillimetre() * 10;
-    if (cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest, info, w, h, CUPS_MEDIA_FLAGS_DEFAULT, &found) &&
-        std::abs(found.width - w) <= 100 && std::abs(found.length - h) <= 100)
-      name = found.media;
-  }
-  cupsFreeDestInfo(info);
-  return name;
+  return withMediaOf<std::string>(printer, {}, [code](cups_dest_t* dest, cups_dinfo_t* info) {
+    std::string name;
+    if (code == PaperCustom) {
+      if (ipp_attribute_t* media = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA))
+        for (int i = 0; i < ippGetCount(media); ++i)
+          if (const char* m = ippGetString(media, i, nullptr); m && std::string_view(m).starts_with("custom_min_"))
+            name = "Custom";
+    } else if (std::optional<PaperSize> size = standardPaperSizeOf(code)) {
+      cups_size_t found;
+      // Hundredths of a millimetre, as IPP measures media.
+      const int w = size->width.inTenthsOfMillimetre() * 10, h = size->height.inTenthsOfMillimetre() * 10;
+      if (cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest, info, w, h, CUPS_MEDIA_FLAGS_DEFAULT, &found) &&
+          std::abs(found.width - w) <= 100 && std::abs(found.length - h) <= 100)
+        name = found.media;
+    }
+    return name;
+  });
+}
+
+std::optional<CustomPaperRange> customRangeOf(const std::string& printer) {
+  return withMediaOf<std::optional<CustomPaperRange>>(printer, std::nullopt, [](cups_dest_t* dest, cups_dinfo_t* info) {
+    return customRangeOf(cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA));
+  });
 }
 
 // The pages of one job, written to a spooled PDF and sent when the job finishes.
@@ -225,6 +263,9 @@ class CupsPrintBackend : public PrintBackend {
   // The server makes the copies (its filters, or the printer).
   bool supportsCopies(const std::string& printer) const override { return Dests().find(printer) != nullptr; }
   std::string paperName(const std::string& printer, int code) const override { return mediaOf(printer, code); }
+  std::optional<CustomPaperRange> customPaperRange(const std::string& printer) const override {
+    return customRangeOf(printer);
+  }
   std::string whyNoPrinter() const override { return whyNoPrinterIn(Dests()); }
 
   std::unique_ptr<PrintSession> begin(const PrintJob& job, std::string& error) override {

@@ -358,6 +358,11 @@ std::string PrinterTarget::paperName(int paperCode) const {
   return backend().paperName(printerName(), paperCode);
 }
 
+std::optional<CustomPaperRange> PrinterTarget::customPaperRange() const {
+  if (printToFile_) return std::nullopt;
+  return backend().customPaperRange(printerName());
+}
+
 std::string PrinterTarget::property(int prop) const {
   switch (prop) {
     case PropPrinterName:

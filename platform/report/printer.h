@@ -69,6 +69,15 @@ std::optional<PaperSize> standardPaperSizeOf(int code);
 // or A4); PaperNone when none is.
 PaperCode paperCodeOfSize(Distance width, Distance height);
 
+// The custom paper sizes a printer takes: from the smallest to the largest
+// width and height.
+struct CustomPaperRange {
+  PaperSize smallest, largest;
+  bool holds(Distance width, Distance height) const {
+    return width >= smallest.width && height >= smallest.height && width <= largest.width && height <= largest.height;
+  }
+};
+
 // What one print job asks for.
 struct PrintJob {
   std::string printerName;  // the printer chosen in the target (empty: the default printer)
@@ -109,6 +118,10 @@ class PrintBackend {
   virtual bool supportsCopies(const std::string& printer) const = 0;
   // The printer's name for a paper code, empty when it has no such paper.
   virtual std::string paperName(const std::string& printer, int paperCode) const = 0;
+  // The custom sizes the printer takes; nothing when it names no limits.
+  virtual std::optional<CustomPaperRange> customPaperRange(const std::string& /*printer*/) const {
+    return std::nullopt;
+  }
   // Why there is no printer to choose, in words, while printers() is empty
   // (no print service answers, or it has no printer); empty otherwise.
   virtual std::string whyNoPrinter() const { return printers().empty() ? "No printer is installed." : ""; }
@@ -181,6 +194,9 @@ class PrinterTarget {
   // paper. Printing to file every paper a definition can name is there: the
   // PDF's pages take the paper's size.
   std::string paperName(int paperCode) const;
+  // The custom sizes the current printer takes; nothing when printing to
+  // file (a PDF page takes any size) or when the printer names no limits.
+  std::optional<CustomPaperRange> customPaperRange() const;
 
   // Properties by number; texts as the runtime shows them ("1", "0"...).
   std::string property(int prop) const;

@@ -1,6 +1,7 @@
 #include "platform/report/report.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -277,9 +278,20 @@ Rect intersection(const Rect& a, const Rect& b) {
   return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
+// Whether the word of `text` around `at` is a filler: one punctuation mark
+// repeated ("//////", "______"), written to fill its line to the box's edge.
+bool inFiller(std::string_view text, size_t at) {
+  const size_t blank = text.find_last_of(' ', at);
+  const size_t start = blank == std::string_view::npos ? 0 : blank + 1;
+  const std::string_view word = text.substr(start, text.find(' ', at) - start);
+  return word.size() > 1 && std::ispunct(static_cast<unsigned char>(word[0])) &&
+         word.find_first_not_of(word[0]) == std::string_view::npos;
+}
+
 // The longest start of `text` no wider than `limit` at the font; `width` is
 // the whole text's. Cut at a word where one ends in it (never in the middle
-// of a word that follows others), else where the characters stop fitting.
+// of a word that follows others), else where the characters stop fitting; a
+// filler is cut where the box ends.
 std::string_view fitting(const Font& font, std::string_view text, double width, double limit) {
   const double slack = 0.5;  // half a thousandth: measuring rounds
   if (width <= limit + slack) return text;
@@ -290,7 +302,7 @@ std::string_view fitting(const Font& font, std::string_view text, double width, 
   }
   const std::string_view fits = text.substr(0, lo);
   const size_t blank = fits.find_last_of(' ');
-  if (lo < text.size() && text[lo] != ' ' && blank != std::string_view::npos) {
+  if (lo < text.size() && text[lo] != ' ' && blank != std::string_view::npos && !inFiller(text, lo)) {
     const std::string_view words = text::trimRight(fits.substr(0, blank));
     if (!words.empty()) return words;
   }

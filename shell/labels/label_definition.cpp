@@ -30,10 +30,7 @@ bool PaperSizeOfCode(int code, Decimal& width, Decimal& height) {
   return true;
 }
 
-namespace {
-
-// Inches as a message says them: "3.5", "2", "10.427".
-std::string inchesText(Distance d) {
+std::string InchesText(Distance d) {
   std::string t = d.inInchesDecimal().toString();
   if (t.find('.') != std::string::npos) {
     while (t.back() == '0') t.pop_back();
@@ -42,7 +39,19 @@ std::string inchesText(Distance d) {
   return t;
 }
 
-}  // namespace
+std::string StockText(const DynalblsFile& def) {
+  // The paper's name after its code, where it says more than the size: "A4", "custom".
+  const std::string_view line = def.PaperName.value();
+  std::string kind(text::trim(line.substr(std::min(line.size(), line.find_first_not_of("0123456789")))));
+  if (PaperCodeOf(line) == report::PaperCustom) kind = "custom";
+  if (!kind.empty() && (kind.front() >= '0' && kind.front() <= '9')) kind.clear();
+  // A standard paper is the size its code names; custom paper the definition's.
+  const std::optional<report::PaperSize> size = report::paperSizeOf(PaperCodeOf(line));
+  const Distance width = size ? size->width : Inches(def.PaperWidth.value());
+  const Distance height = size ? size->height : Inches(def.PaperHeight.value());
+  return std::string(text::trimRight(def.LabelName.value())) + ": " + (kind.empty() ? "" : kind + " ") + "paper " +
+         InchesText(width) + " x " + InchesText(height) + " in";
+}
 
 bool LabelHolds(const DynalblsFile& def, const StockFace& face) {
   return Inches(def.LabelWidth.value()) >= face.width && Inches(def.LabelHeight.value()) >= face.height;
@@ -51,8 +60,8 @@ bool LabelHolds(const DynalblsFile& def, const StockFace& face) {
 bool RefuseLabelTooSmall(const DynalblsFile& def, const StockFace& face) {
   if (LabelHolds(def, face)) return false;
   ui::ShowMessage(std::string(text::trimRight(def.LabelName.value())) + " holds labels of " +
-                      inchesText(Inches(def.LabelWidth.value())) + " x " + inchesText(Inches(def.LabelHeight.value())) +
-                      " in; " + face.what + " needs " + inchesText(face.width) + " x " + inchesText(face.height) +
+                      InchesText(Inches(def.LabelWidth.value())) + " x " + InchesText(Inches(def.LabelHeight.value())) +
+                      " in; " + face.what + " needs " + InchesText(face.width) + " x " + InchesText(face.height) +
                       " in.|Choose a definition whose labels are at least that large, or add one with Insert.",
                   "Label Too Small", ui::IconExclamation, ui::ButtonOk);
   return true;

@@ -28,6 +28,14 @@ int PaperCodeOf(std::string_view paperName);
 // sets none. Custom paper (256) starts at 8.5 x 11.
 bool PaperSizeOfCode(int code, Decimal& width, Decimal& height);
 
+// The stock a definition prints on, as a message names it: its name and its
+// paper's size ("Short Check: custom paper 8.5 x 3.5 in", "Letter Invoice:
+// paper 8.5 x 11 in", "Euro Labels: A4 paper 8.25 x 11.688 in").
+std::string StockText(const DynalblsFile& def);
+
+// Inches as a message says them, without trailing zeros: "3.5", "2", "10.427".
+std::string InchesText(Distance d);
+
 // Applies the definition in `def`'s buffer to the report: the paper (custom
 // paper with the definition's size), the area from the margins to the paper's
 // edges, the detail band `detailBand` to the label's size, and the shifts

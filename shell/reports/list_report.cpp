@@ -86,7 +86,8 @@ void ListReport::CloseDownProcedure() {
     bool printed = true;
     bool ok = report_->endPage();
     if (ok && destination == DestinationView) {
-      printed = PrintPreview(pages_, caption_) == PreviewPrint && choosePrinter();
+      // A Cancel in the print dialog goes back to the preview.
+      printed = PrintPreview(pages_, caption_, false, [this] { return choosePrinter(); }) == PreviewPrint;
     }
     if (ok && printed) {
       ok = report_->setProperty(report::PropFlushPreview, "1");

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -92,7 +93,8 @@ class PictureCache {
 
 class Preview {
  public:
-  Preview(std::vector<std::string>& pages) : queue_(pages), marks_(pages.size(), false) {}
+  Preview(std::vector<std::string>& pages, std::function<bool()> whereTo)
+      : queue_(pages), marks_(pages.size(), false), whereTo_(std::move(whereTo)) {}
 
   int run(std::string_view caption, bool keepCaption);
 
@@ -140,7 +142,8 @@ class Preview {
 
   std::vector<std::string>& queue_;
   std::vector<bool> marks_;
-  ui::Window* w_ = nullptr;  // the preview window while run() shows it
+  std::function<bool()> whereTo_;  // asked once printing is confirmed
+  ui::Window* w_ = nullptr;        // the preview window while run() shows it
   PictureCache pictures_;
   long current_ = 1;
   long count_ = 0;
@@ -450,6 +453,8 @@ void Preview::askPrintRange() {
     ui::DisplayControls(*pw, 0, 0);
     return afterClamping();
   });
+  // Where the pages go is asked before any is let go: a Cancel there keeps the preview whole.
+  if (confirmed_ && whereTo_ && !whereTo_()) confirmed_ = false;
   if (confirmed_ && choice_.value() != AllPages) dropUnselectedPages(static_cast<int>(choice_.value()));
 }
 
@@ -664,8 +669,9 @@ int Preview::run(std::string_view caption, bool keepCaption) {
 
 }  // namespace
 
-int PrintPreview(std::vector<std::string>& pages, std::string_view caption, bool keepCaption) {
-  Preview preview(pages);
+int PrintPreview(std::vector<std::string>& pages, std::string_view caption, bool keepCaption,
+                 const std::function<bool()>& whereTo) {
+  Preview preview(pages, whereTo);
   const int result = preview.run(caption, keepCaption);
   globals().ProcedureResponse = ResponseOf(result);
   return result;

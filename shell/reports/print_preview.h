@@ -5,6 +5,7 @@
 // without printing. It works on the caller's page queue (page-file names in
 // page order): it only removes entries, and what is left when it returns
 // PreviewPrint is what the caller prints.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,11 @@ enum PrintPreviewResult : int {
 // empty queue shows nothing and returns PreviewNoPrint. A confirmed print
 // always leaves at least one page in the queue. It opens on a whole page at
 // the screen's height (or at the size the user last left it), every report
-// alike; the zoom menu then shows a page at a zoom.
-int PrintPreview(std::vector<std::string>& pages, std::string_view caption, bool keepCaption = false);
+// alike; the zoom menu then shows a page at a zoom. `whereTo`, when given,
+// is asked once the user confirmed printing (the printer dialog): false (a
+// Cancel there) goes back to the preview, every page kept.
+int PrintPreview(std::vector<std::string>& pages, std::string_view caption, bool keepCaption = false,
+                 const std::function<bool()>& whereTo = {});
 
 // Controls the preview makes at run time beside its structure's own: the
 // page shown at a zoom in its box, and thumbnail k (0, 1, ...) as image

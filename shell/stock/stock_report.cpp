@@ -106,6 +106,10 @@ void SpecialStockReport::OpenProcedure() {
   if (definition != Response::Completed) ExitProcedure();
   // Whatever chose it, a definition too small prints nothing.
   if (RefuseLabelTooSmall(DYNALBLS, face_)) ExitProcedure();
+  if (const std::string why = StockRefusal(DYNALBLS, face_); !why.empty()) {
+    ui::ShowMessage(why, "Definition Refused", ui::IconExclamation, ui::ButtonOk);
+    ExitProcedure();
+  }
   ini::put("tolve.INI", name(), kLastDefinitionKey, text::trimRight(DYNALBLS.LabelName.value()));
 
   // A definition that names a printer not installed here prints on the
@@ -120,8 +124,7 @@ void SpecialStockReport::OpenProcedure() {
         "Printer Not Found", ui::IconExclamation, ui::ButtonOk);
   }
 
-  savedPrinter_ = {target.printerName(), target.printToFile(), target.printFileName(), target.copies()};
-  printerSaved_ = true;
+  const int copies = target.copies();
   target.setCopies(1);
 
   // The copies are asked here alone: a printer that cannot make them gets
@@ -130,6 +133,11 @@ void SpecialStockReport::OpenProcedure() {
       ChoosePrinter(texts.PrinterDlgTitle, ui::PrinterRequest::Print, {name(), report_->layout().title});
   if (!chosen) ExitProcedure();
   UsePrinterChoice(*chosen);
+  // The printer or file chosen stays the current one for every later run, of
+  // any report: only what this run sets on its own (a definition's printer,
+  // the copies) is put back when it ends.
+  savedPrinter_ = {target.printerName(), target.printToFile(), target.printFileName(), copies};
+  printerSaved_ = true;
 
   ui::SetMouseCursor(ui::CursorArrow);
   switch (ui::ShowMessage(texts.AskPrvwDialogText, texts.AskPrvwDialogTitle, ui::IconQuestion,
@@ -259,10 +267,21 @@ void SpecialStockReport::ApplyLabelDefinition() {
     response_ = Response::Cancelled;
     ExitProcedure();
   }
+  // The stock named by its name and size, not by the paper's code.
+  std::string refused;
+  const std::string printer(text::trimRight(target.printerName()));
   if (PrinterPaperNames(code).empty()) {
-    ui::ShowMessage(texts.DynLblErrText1 + std::string(text::trimRight(target.printerName())) + texts.DynLblErrText2 +
-                        " " + def.PaperName.value(),
-                    texts.DynLblErrTitle, ui::IconExclamation, ui::ButtonOk);
+    refused = texts.DynLblErrText1 + printer + texts.DynLblErrText2 + " " + StockText(def);
+  } else if (const auto range = target.customPaperRange(); code == report::PaperCustom && range) {
+    const Distance width = Inches(def.PaperWidth.value()), height = Inches(def.PaperHeight.value());
+    if (!range->holds(width, height))
+      refused = texts.DynLblErrText1 + printer + " takes custom paper from " + InchesText(range->smallest.width) +
+                " x " + InchesText(range->smallest.height) + " in to " + InchesText(range->largest.width) + " x " +
+                InchesText(range->largest.height) + " in;|" + StockText(def) +
+                " is outside that.||Choose another printer, or a definition of paper it takes.";
+  }
+  if (!refused.empty()) {
+    ui::ShowMessage(refused, texts.DynLblErrTitle, ui::IconExclamation, ui::ButtonOk);
     aborted_ = true;
     response_ = Response::Cancelled;
     ExitProcedure();

@@ -12,8 +12,12 @@
 // holds the face, else on the smallest label that holds the whole declared
 // band, else on the smallest that holds the face; it refuses one too small,
 // naming both sizes, before anything prints. The label's size is the pitch:
-// faces follow one another a label apart. Then the user chooses the printer
-// (the printer dialog, which offers a PDF file) and whether to preview. The definition is applied to the printer and
+// faces follow one another a label apart; a face may refuse the stock
+// (StockRefusal: a check's MICR line off its band). Then the user chooses the
+// printer (the printer dialog, which offers a PDF file; what is chosen stays
+// the current printer for later runs of any report) and whether to preview. A
+// paper the printer lacks, or a custom size outside the sizes it takes, ends
+// the run before anything prints, naming the stock by its name and size. The definition is applied to the printer and
 // the report on the first record to print; the records are then printed a slice per timer tick under a progress window
 // that counts the records read, and the recorded pages are shown in the preview kit or printed. Variant A records every
 // page (and offers text output); variant B records pages only when previewing, when collating or when the printer
@@ -148,6 +152,10 @@ class SpecialStockReport : public WalkingProcedure {
   // are records to print and before any other question; false ends the run
   // (the report has said why).
   virtual bool ReadyToPrint() { return true; }
+  // Why the face cannot print as it must on the stock of the definition
+  // chosen (in `def`'s buffer; `face` as measured), said as soon as it is
+  // chosen; empty when it can.
+  virtual std::string StockRefusal(const DynalblsFile& /*def*/, const StockFace& /*face*/) const { return {}; }
 
   report::Report* report() const { return report_.get(); }
   const std::vector<std::string>& pageQueue() const { return pages_; }

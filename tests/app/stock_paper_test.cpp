@@ -145,7 +145,7 @@ TEST_F(StockPaper, EveryReportOpensOnTheDefinitionThatFitsItsFaceAndPrintsOnItsP
       {"PrintTaggedDrafts", stubs},
       {"PrintBlankChecks3Up", threeChecks},
       {"PrintBlankChecks1Up", stubs},
-      {"PrintBlankChecks1UpNoRegister", threeChecks},
+      {"PrintBlankChecks1UpNoRegister", stubs},
       {"PrintTaggedInvoices", invoice},
       {"PrintUnprintedInvoices", invoice},
       {"PrintOrderShippingLabels", shipping},

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/report/render.h"
 #include "print_fixture.h"
 #include "shell/dictionary/globals.h"
+#include "tests/support/pdf_text.h"
 
 namespace tolve::testing {
 namespace {
@@ -390,6 +392,37 @@ TEST_P(MicrPositions, EachFieldStandsAtItsStandardPositionsWithNothingElseInTheC
   }
   std::ofstream out(std::string("micr_positions_") + report_ + ".txt");
   for (const std::string& r : table) out << r << "\n";
+}
+
+// Each amount line of every face reads "Dollars And Cents " and its slashes to
+// the box's edge (4.604 inches in Arial 12 bold italic), so that nothing can
+// be written in after the amount.
+TEST_P(MicrPositions, EveryAmountLineRunsItsSlashesToTheEdgeOfItsBox) {
+  if (std::string(report_).starts_with("PrintBlankChecks")) GTEST_SKIP() << "a blank check has no amount line";
+  const report::Font font{.face = "Arial", .size = 12, .bold = true, .italic = true};
+  std::string whole = "Dollars And Cents ";
+  while (report::textWidth(font, whole + "/") <= 4604) whole += "/";
+  ASSERT_GT(whole.size(), 80u) << "the box holds the words and over sixty slashes";
+  std::set<std::string> files;
+  for (const Face& face : printAll()) files.insert(face.file);
+  int lines = 0;
+  for (const std::string& file : files) {
+    const std::vector<PdfWordsPage> pages = PdfWords(file);
+    for (size_t p = 0; p < pages.size(); ++p) {
+      const std::vector<PdfWord>& words = pages[p].words;
+      for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i].text != "Dollars") continue;
+        SCOPED_TRACE(file + " page " + std::to_string(p + 1) + " at " + std::to_string(words[i].y0) + " in");
+        std::string line = words[i].text;
+        for (size_t k = i + 1; k < words.size() && std::fabs(words[k].y0 - words[i].y0) < 0.02; ++k)
+          line += " " + words[k].text;
+        EXPECT_EQ(line, whole);
+        ++lines;
+      }
+    }
+  }
+  // The check and its two copies on a full face, the check alone on a sheet of three.
+  EXPECT_EQ(lines, std::string(report_) == "PrintChecksStyle2" ? 4 : 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, MicrPositions,

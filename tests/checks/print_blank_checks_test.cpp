@@ -9,6 +9,7 @@
 
 #include "page_measure.h"
 #include "platform/report/render.h"
+#include "platform/values/text.h"
 #include "print_fixture.h"
 #include "tests/support/picture_files.h"
 #include "windows/StartingCheckNumber.h"
@@ -110,6 +111,36 @@ TEST_F(PrintBlank, EachSheetPrintsEveryCheckInFirstNameOrderAsTheDefinitionLaysI
   }
   // Printing writes nothing back: the same numbers print again.
   EXPECT_EQ(stationRows<BlankFile>({"FirstName", "CheckNumber", "Done"}), before);
+}
+
+// As a new user prints them: the definitions window opens on a definition of
+// each face's own stock (the definitions a new file starts with), and Print
+// there prints the one-up faces one to a page, the three-up three.
+TEST_F(PrintBlank, EachFaceOpensOnADefinitionOfItsOwnStockAndPrintsAsItLaysOut) {
+  addBlanks({{"Ann", ""}, {"Bea", ""}, {"Cal", ""}, {"Dot", ""}});
+  std::string opened;  // the definition highlighted as the window opens
+  registry.registerProcedure("BrowseDynaLbls", [&] {
+    opened = text::trimRight(DYNALBLS.LabelName.value());
+    globals().ProcedureResponse = Response::Completed;
+  });
+  struct Case {
+    const char* sheet;
+    const char* opensOn;
+    std::vector<Rows> pages;
+  };
+  for (const Case& c :
+       {Case{"PrintBlankChecks3Up", "Letter Three Checks 8.25 x 3.5", {{"Ann Lee", "Bea Lee", "Cal Lee"}, {"Dot Lee"}}},
+        Case{"PrintBlankChecks1Up", "Letter Check With Stubs", {{"Ann Lee"}, {"Bea Lee"}, {"Cal Lee"}, {"Dot Lee"}}},
+        Case{"PrintBlankChecks1UpNoRegister",
+             "Letter Check With Stubs",
+             {{"Ann Lee"}, {"Bea Lee"}, {"Cal Lee"}, {"Dot Lee"}}}}) {
+    SCOPED_TRACE(c.sheet);
+    printer->jobs.clear();
+    opened.clear();
+    print(c.sheet);
+    EXPECT_EQ(opened, c.opensOn);
+    EXPECT_EQ(namesByPage(pages()), c.pages);
+  }
 }
 
 TEST_F(PrintBlank, AnEmptyFileIsToldAndOnlyTheOneUpWithARegisterPrintsTheStub) {

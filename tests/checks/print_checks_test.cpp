@@ -243,11 +243,52 @@ TEST_F(PrintChecks, PaperThePrinterLacksEndsTheRunBeforeAnythingPrints) {
   printer->papers = {1, 9, 256};
   Script script;
   choose(script, false);
-  script.on("PrintTaggedChecks").answerMessage(ui::ButtonOk, "Does not support paper type: 5    8.5x14");
+  script.on("PrintTaggedChecks")
+      .answerMessage(ui::ButtonOk, "Does not support paper type: Test Labels: paper 8.5 x 14 in");
   call(script, "PrintTaggedChecks");
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(printer->jobs.empty());
   EXPECT_EQ(rows({"LastName", "Done"}), (Rows{"Cole|", "Ames|", "Dunn|Y", "Berg|", "Eck|"}));
+}
+
+// A check stock that would put the MICR line off its band, 3/16 inch above
+// the check's bottom edge give or take 1/16, is refused with the reason as
+// soon as it is chosen: a sheet cut to one check (8.5 x 3.5 in) with no top
+// margin puts the line 0.342 inch above the sheet's edge. With the margin the
+// check is designed for it prints, as on three checks to a letter sheet.
+TEST_F(PrintChecks, AStockThatPutsTheMicrLineOffItsBandIsRefused) {
+  struct Case {
+    const char *last, *paper, *paperHeight, *top;
+    const char* said;  // nothing: printed
+  };
+  const char* offBand =
+      "On Test Labels: custom paper 8.5 x 3.5 in, the MICR line of check 1 on the sheet would stand 0.342 in above "
+      "the check's bottom edge (the paper's edge); a bank's sorter reads it only 3/16 inch above it, give or take "
+      "1/16.";
+  definition.labelHeight = "3.5";
+  // The refused check prints with the next.
+  for (const Case& c :
+       {Case{"Ames", "256  Custom", "3.5", "0", offBand}, Case{"Berg", "256  Custom", "3.5", "0.125", nullptr},
+        Case{"Cole", "1    8.5x11", "11", "0.125", nullptr}}) {
+    SCOPED_TRACE(std::string(c.paper) + " top " + c.top);
+    printer->jobs.clear();
+    addChecks({{.first = "Al", .last = c.last, .amount = "10.00", .number = "101"}});
+    definition.paper = c.paper;
+    definition.paperHeight = c.paperHeight;
+    definition.top = c.top;
+    Script script;
+    if (c.said) {
+      script.on("").answerMessage(ui::ButtonOk, c.said);
+    } else {
+      choose(script, false);
+    }
+    call(script, "PrintChecksStyle2");
+    EXPECT_EQ(printer->jobs.size(), c.said ? 0u : 1u);
+    if (c.said) {
+      EXPECT_TRUE(script.printerDialogs().empty()) << "refused before the printer is asked";
+    }
+    EXPECT_EQ(rows({"LastName", "Done"}).back(), std::string(c.last) + (c.said ? "|" : "|Y"));
+  }
 }
 
 TEST_F(PrintChecks, ACancelledDirectPrintPrintsAndMarksThePagesMadeSoFarAndOnlyThose) {

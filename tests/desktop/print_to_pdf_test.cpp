@@ -27,6 +27,7 @@
 #include "platform/ui/qt/list_view.h"
 #include "shell/tagging/tagging.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/support/cups/cups_server.h"
 #include "tests/support/pdf_text.h"
 #include "windows/BrowseDynaLbls.h"
 #include "windows/EnterCheckNumber.h"
@@ -420,6 +421,129 @@ TEST_F(NewUserPrintsToPdf, TheRegisterTheNamesReportAndACheckGoThroughTheOneDial
     EXPECT_NE(pages[0].find("Bert Berg"), std::string::npos) << pages[0];
     EXPECT_EQ(stationRows<ChecksFile>({"LastName", "Done"}), (Rows{"Ames|Y", "Berg|Y"})) << "marked printed";
   }
+}
+
+// Cancel in the print dialog that the preview's Print opened goes back to the
+// preview, which prints from there the next time.
+TEST_F(NewUserPrintsToPdf, CancelInThePrintDialogGoesBackToThePreview) {
+  tag(PrintedChecksTagTable, {addCheck("Anna", "Ames", "1001", "Y")});
+  int dialogs = 0;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    if (!d || d->objectName() != QStringLiteral("printerDialog") || !d->isVisible() || !d->isActiveWindow()) return;
+    auto* buttons = d->findChild<QDialogButtonBox*>();
+    if (!buttons) {
+      ADD_FAILURE() << "the print dialog has no buttons";
+      d->close();
+      return;
+    }
+    // The first is cancelled, the second taken as it opens.
+    QTest::mouseClick(buttons->button(dialogs++ == 0 ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+  });
+  watch.start(50);
+  auto enter = [&](ui::Window&) { key(Qt::Key_Return); };
+  int previews = 0;
+  auto print = [&](ui::Window& w) {
+    ++previews;
+    click(w, preview::PrintButton);
+  };
+  play({{"ReportDestination", enter},
+        {"PrintPreview", print},
+        {"PrintPreview/PrintWindow", enter},
+        {"PrintPreview", print},
+        {"PrintPreview/PrintWindow", enter}},
+       [] { CallProcedure("PrintCheckRegister"); });
+  watch.stop();
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_EQ(previews, 2) << "the preview was not there after the Cancel";
+  const std::vector<std::string> pages = pagesOf((documents() / "Check Register.pdf").string());
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].find("1001"), std::string::npos) << pages[0];
+}
+
+// A new user with a print service prints a check to the PDF file, then the
+// next check to the print service's printer, then a third: each print dialog
+// opens on what the user chose the time before, and says plainly, while the
+// PDF file is chosen, that nothing goes to a printer.
+class NewUserPrintsThroughThePrintService : public NewUserPrintsToPdf {
+ protected:
+  void SetUp() override {
+    NewUserPrintsToPdf::SetUp();
+    if (IsSkipped()) return;
+    cupsSetServer(nullptr);
+    if (!cups_.start({{kQueue}})) GTEST_SKIP() << cups_.whyNot();
+    report::PrinterTarget::instance().setBackend(report::makeCupsPrintBackend());
+  }
+  static constexpr const char* kQueue = "Tolve_PDF";
+
+  // What a print dialog opened on, and whether it said the pages go to a file.
+  struct Opened {
+    std::string current;
+    bool saysFile = false;
+    friend bool operator==(const Opened&, const Opened&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Opened& o) {
+      return os << o.current << (o.saysFile ? " (says: to a file)" : "");
+    }
+  };
+  // A check printed as a new user does (the definition and preview as they
+  // open), `choice` picked in the print dialog; what the dialog opened on.
+  Opened printCheck(const std::string& last, const std::string& number, const std::string& choice) {
+    SCOPED_TRACE(choice);
+    tag(ChecksToPrintTagTable, {addCheck("Anna", last, number)});
+    Opened opened;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      QWidget* d = QApplication::activeModalWidget();
+      if (!d || d->objectName() != QStringLiteral("printerDialog") || !d->isVisible() || !d->isActiveWindow()) return;
+      watch.stop();
+      auto* printers = d->findChild<QComboBox*>(QStringLiteral("printer"));
+      auto* toFile = d->findChild<QLabel*>(QStringLiteral("toFile"));
+      auto* buttons = d->findChild<QDialogButtonBox*>();
+      if (!printers || !toFile || !buttons) {
+        ADD_FAILURE() << "the print dialog lacks its printer list, its line on the file or its buttons";
+        d->close();
+        return;
+      }
+      opened = {printers->currentText().toStdString(), toFile->isVisible()};
+      keepScreen(d, "print_dialog_on_" + opened.current);
+      // The user picks the choice from the list.
+      printers->setFocus();
+      while (printers->currentText().toStdString() != choice && printers->currentIndex() + 1 < printers->count())
+        QTest::keyClick(printers, Qt::Key_Down);
+      while (printers->currentText().toStdString() != choice && printers->currentIndex() > 0)
+        QTest::keyClick(printers, Qt::Key_Up);
+      EXPECT_EQ(printers->currentText().toStdString(), choice);
+      EXPECT_EQ(toFile->isVisible(), choice == "PDF file") << "the line on the file while it is chosen";
+      QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    watch.start(50);
+    auto enter = [&](ui::Window&) { key(Qt::Key_Return); };
+    play({{"BrowseDynaLbls", enter},
+          {"message", {}, "Yes"},
+          {"PrintPreview", [&](ui::Window& w) { click(w, preview::PrintButton); }},
+          {"PrintPreview/PrintWindow", enter},
+          {"ReportPreviewKit", enter}},
+         [] { CallProcedure("PrintTaggedChecks"); });
+    watch.stop();
+    return opened;
+  }
+
+  CupsServer cups_;
+};
+
+TEST_F(NewUserPrintsThroughThePrintService, EachPrintDialogOpensOnTheChoiceMadeBefore) {
+  // The first dialog opens on the print service's default printer.
+  EXPECT_EQ(printCheck("Ames", "1001", "PDF file"), (Opened{kQueue, false}));
+  EXPECT_NE(PdfText((documents() / "Checks.pdf").string()).find("Anna Ames"), std::string::npos);
+  EXPECT_EQ(printCheck("Berg", "1002", kQueue), (Opened{"PDF file", true}));
+  const std::optional<report::JobSent> job = report::PrinterTarget::instance().lastJob();
+  ASSERT_TRUE(job && job->printer == kQueue && job->id > 0) << "the second check went to the print service";
+  ASSERT_TRUE(cups_.waitForJob(job->id)) << cups_.whyNot();
+  EXPECT_NE(PdfText(cups_.outputOf(kQueue)).find("Anna Berg"), std::string::npos);
+  EXPECT_EQ(printCheck("Cole", "1003", kQueue), (Opened{kQueue, false}));
+  EXPECT_EQ(stationRows<ChecksFile>({"LastName", "Done"}), (Rows{"Ames|Y", "Berg|Y", "Cole|Y"}));
 }
 
 // Copies are asked once, in the print dialog: two copies of two checks on

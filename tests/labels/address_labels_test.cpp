@@ -76,6 +76,25 @@ TEST_F(AddressLabelsTest, EachButtonPrintsTheTaggedNamesInItsOrderAndTheWindowCl
   }
 }
 
+// A definition of the size printed on the label box, 2.625 x 1 in, serves
+// both mailing-label reports: what they print fits such a label.
+TEST_F(AddressLabelsTest, BothMailingLabelReportsPrintOnLabelsOfTheSizeOnTheBox) {
+  fourNames();
+  definition.labelWidth = "2.625";
+  definition.labelHeight = "1";
+  for (int button : {win::LabelSortWindow::ByFirstName, win::LabelSortWindow::ByZip}) {
+    SCOPED_TRACE(button);
+    printer->jobs.clear();
+    Script script;
+    script.on("LabelSortWindow").press(button);
+    choose(script, "LabelSortWindow", false);
+    call(script, "LabelSortWindow");
+    for (const auto& m : script.messages())
+      EXPECT_EQ(m.request.text.find("needs"), std::string::npos) << "refused: " << m.request.text;
+    EXPECT_EQ(printedAmong({"Anna Young", "Carl Zed", "Dora Ames"}).size(), 3u);
+  }
+}
+
 TEST_F(AddressLabelsTest, MailingLabelLinesLieInTheLabelRowsALabelApartAndMoveByTheShift) {
   addNames({{"", "Smith", "", "9 Long Road", "Abcdefghijklmnopqrstuvwxy", "IL", "12345-6789"},
             {"Anna", "Bell", "Bell & Co", "1 Main St", "Springfield", "", "62701"},

@@ -113,7 +113,8 @@ TEST_F(OrderLabels, NothingTaggedPrintsNothingAndAPaperThePrinterLacksIsTold) {
   definition.paper = "9    A4";
   Script script;
   choose(script, false);
-  script.on("PrintOrderShippingLabels").answerMessage(ui::ButtonOk, "Does not support paper type: 9    A4");
+  script.on("PrintOrderShippingLabels")
+      .answerMessage(ui::ButtonOk, "Does not support paper type: Test Labels: A4 paper 8.25 x 11.688 in");
   call(script, "PrintOrderShippingLabels");
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(printer->jobs.empty());

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,6 +76,15 @@ PrinterDialog::PrinterDialog(const PrinterRequest& request, QWidget* parent) : Q
     collate_->setChecked(request.current.collate);
     form->addRow(QString(), collate_);
 
+    // Going to a file, not to paper, is said in plain words while it is chosen.
+    toFile_ = new QLabel(QStringLiteral("Nothing goes to a printer: the pages are written to the PDF file."), this);
+    toFile_->setObjectName(QStringLiteral("toFile"));
+    toFile_->setWordWrap(true);
+    QFont bold = toFile_->font();
+    bold.setBold(true);
+    toFile_->setFont(bold);
+    form->addRow(toFile_);
+
     connect(browse_, &QPushButton::clicked, this, [this] { browse(); });
     connect(printer_, &QComboBox::currentIndexChanged, this, [this] { chosen(); });
     chosen();
@@ -94,6 +104,7 @@ void PrinterDialog::chosen() {
   const bool toFile = fileChosen();
   file_->setEnabled(toFile);
   browse_->setEnabled(toFile);
+  toFile_->setVisible(toFile);
   if (toFile) file_->setFocus();
 }
 

@@ -5,8 +5,9 @@
 // no printer the PDF file is the choice made. OK with the PDF file chosen and
 // no name says so and waits for one; a PDF file already there is replaced
 // only when the user says so (asked once, by the dialog or the file dialog).
-// Its widgets carry object names ("note",
-// "printer", "file", "browse", "copies", "collate") for tests.
+// While the PDF file is chosen a line in bold says that nothing goes to a
+// printer. Its widgets carry object names ("note", "printer", "file",
+// "browse", "toFile", "copies", "collate") for tests.
 //
 //   PrinterDialog d(request, parent);
 //   if (d.exec() == QDialog::Accepted) use(d.choice());
@@ -44,6 +45,7 @@ class PrinterDialog : public QDialog {
   QComboBox* printer_ = nullptr;
   QLineEdit* file_ = nullptr;
   QPushButton* browse_ = nullptr;
+  QLabel* toFile_ = nullptr;
   QSpinBox* copies_ = nullptr;
   QCheckBox* collate_ = nullptr;
   QString replaceAsked_;  // the file the file dialog confirmed

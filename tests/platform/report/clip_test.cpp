@@ -99,7 +99,8 @@ TEST_F(ReportTest, ATextIsCutToItsBoxAndItsNeighbourKeepsItsPlace) {
 }
 
 // Where a value must be cut it ends at a word; a first word too long for
-// the box alone is cut where its characters stop fitting.
+// the box alone, or a filler of one mark repeated to fill the line, is cut
+// where its characters stop fitting.
 TEST_F(ReportTest, ACutTextEndsAtAWordWhereItCan) {
   StringVariable v(40);
   const Font font;
@@ -110,7 +111,8 @@ TEST_F(ReportTest, ACutTextEndsAtAWordWhereItCan) {
   };
   for (const Case& c :
        {Case{"Deluxe Widget Assembly", "Deluxe Widget"}, Case{"Deluxe Widget Assem", "Deluxe Widget Assem"},
-        Case{"Deluxe Widget  Assembly", "Deluxe Widget"}, Case{"DeluxeWidgetAssemblyKit", nullptr}}) {
+        Case{"Deluxe Widget  Assembly", "Deluxe Widget"}, Case{"DeluxeWidgetAssemblyKit", nullptr},
+        Case{"Deluxe Widget ////////////////", nullptr}, Case{"Deluxe Widget __________", nullptr}}) {
     SCOPED_TRACE(c.value);
     ReportLayout layout;
     layout.area = {500, 500, 7500, 10000};

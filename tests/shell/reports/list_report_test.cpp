@@ -125,7 +125,8 @@ TEST_F(ListReportTest, EveryRecordOnPagesOfTenNumberedByThePreview) {
 }
 
 // Viewed first, the report asks the print dialog after the preview's Print,
-// naming the report; cancelled there, nothing prints.
+// naming the report; a Cancel there goes back to the preview, whole, whose
+// Print then asks again; a Cancel and the preview's Exit print nothing.
 TEST_F(ListReportTest, AViewedReportAsksThePrinterWhenItPrints) {
   for (bool answered : {false, true}) {
     SCOPED_TRACE(answered);
@@ -134,16 +135,29 @@ TEST_F(ListReportTest, AViewedReportAsksThePrinterWhenItPrints) {
     label.printer = "Fake Label Writer";
     Script script;
     script.on("ReportDestination").press(report_destination::OkButton);
-    script.on("PrintPreview").press(print_preview::PrintButton);
-    script.on("PrintPreview/PrintWindow").press(printing::PrintOk);
-    script.on("").answerPrinter(answered ? std::optional(label) : std::nullopt);
+    // Page 1 alone chosen, then cancelled in the print dialog; back in the
+    // preview, Print (all its three pages) or Exit.
+    script.on("PrintPreview")
+        .press(print_preview::PrintButton)
+        .answerPrinter(std::nullopt)
+        .press(answered ? print_preview::PrintButton : print_preview::ExitButton);
+    script.on("PrintPreview/PrintWindow")
+        .press(printing::RangePages)
+        .type(printing::Print_From, "1")
+        .type(printing::Print_To, "1")
+        .press(printing::PrintOk);
+    if (answered) {
+      script.on("PrintPreview").answerPrinter(label);
+      script.on("PrintPreview/PrintWindow").press(printing::PrintOk);
+    }
     expectOk(run(script));
-    ASSERT_EQ(script.printerDialogs().size(), 1u);
+    ASSERT_EQ(script.printerDialogs().size(), answered ? 2u : 1u);
     EXPECT_EQ(script.printerDialogs()[0].kind, ui::PrinterRequest::Print);
     EXPECT_EQ(std::filesystem::path(script.printerDialogs()[0].current.fileName).filename(), "Test List Report.pdf");
     ASSERT_EQ(printer->jobs.size(), answered ? 1u : 0u);
     if (answered) {
       EXPECT_EQ(printer->jobs[0].settings.printerName, "Fake Label Writer");
+      EXPECT_EQ(printer->jobs[0].pages.size(), 3u);
     }
     EXPECT_TRUE(script.messages().empty());
   }
@@ -288,9 +302,9 @@ TEST_F(ListReportTest, WithNoPrintServiceThePrintSaysWhyAndOffersAFile) {
   report::PrinterTarget::instance().setBackend(report::makeCupsPrintBackend());
   Script script;
   script.on("ReportDestination").press(report_destination::OkButton);  // view the report
-  script.on("PrintPreview").press(print_preview::PrintButton);
+  script.on("PrintPreview").press(print_preview::PrintButton).answerPrinter(ui::PrinterChoice{});
   script.on("PrintPreview/PrintWindow").press(printing::PrintOk);
-  script.on("").answerPrinter(ui::PrinterChoice{}).answerMessage(ui::ButtonOk, "Print to a PDF file instead.");
+  script.on("").answerMessage(ui::ButtonOk, "Print to a PDF file instead.");
   expectOk(run(script));
   ASSERT_EQ(script.messages().size(), 1u);
   const ui::MessageRequest& m = script.messages()[0].request;

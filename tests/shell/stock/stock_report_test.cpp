@@ -13,6 +13,7 @@
 #include "shell/stock/preview_kit.h"
 #include "shell/labels/label_definition.h"
 #include "shell/tagging/tagging.h"
+#include "tests/support/cups/cups_server.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/shell/stock_fixture.h"
 #include "windows/PrintPreview.h"
@@ -341,19 +342,91 @@ TEST_F(StockTest, CopiesThePrinterCannotMakeRepeatThePages) {
   EXPECT_EQ(report::PrinterTarget::instance().copies(), 1);
 }
 
+// A paper the printer lacks, or a custom size outside the sizes it takes, ends
+// the run before anything prints; the message names the stock by the
+// definition's name and the paper's size (never the paper's code), and a
+// custom size refused names the sizes the printer takes.
 TEST_F(StockTest, PaperThePrinterLacksEndsWithoutPrinting) {
   addNames(3);
-  printer->papers = {1, 5};
-  definition.paper = "9    A4";
-  Script script;
-  choose(script, false);
-  script.on("TestStockLabels").answerMessage(ui::ButtonOk, "Does not support paper type:");
-  TestStockLabels r(Variant::A);
-  expectOk(run(script, r));
-  EXPECT_EQ(response(), Response::Cancelled);
-  EXPECT_TRUE(printer->jobs.empty());
-  ASSERT_FALSE(script.messages().empty());
-  EXPECT_NE(script.messages().back().request.text.find("Fake Laser"), std::string::npos);
+  printer->papers = {1, 5, 256};
+  printer->customRange = report::CustomPaperRange{{Distance::thousandths(500), Distance::thousandths(4000)},
+                                                  {Distance::thousandths(8500), Distance::thousandths(14000)}};
+  struct Case {
+    const char *paper, *width, *height;
+    const char* said;  // nothing: printed
+  };
+  for (const Case& c :
+       {Case{"9    A4", "8.25", "11.688",
+             "Sorry!\n\nFake Laser\n\nDoes not support paper type: Test Labels: A4 paper "
+             "8.25 x 11.688 in"},
+        Case{"256  Custom", "8.5", "3.5",
+             "Sorry!\n\nFake Laser takes custom paper from 0.5 x 4 in to 8.5 x 14 in;\nTest Labels: custom paper 8.5 x "
+             "3.5 in is outside that."},
+        Case{"256  Custom", "9", "11",
+             "Sorry!\n\nFake Laser takes custom paper from 0.5 x 4 in to 8.5 x 14 in;\nTest Labels: custom paper 9 x "
+             "11 in is outside that."},
+        Case{"256  Custom", "8.5", "4", nullptr}, Case{"5    8.5x14", "8.5", "14", nullptr}}) {
+    SCOPED_TRACE(std::string(c.paper) + " " + c.width + " x " + c.height);
+    printer->jobs.clear();
+    definition.paper = c.paper;
+    definition.paperWidth = c.width;
+    definition.paperHeight = c.height;
+    Script script;
+    choose(script, false);
+    if (c.said) script.on("TestStockLabels").answerMessage(ui::ButtonOk, c.said);
+    TestStockLabels r(Variant::A);
+    expectOk(run(script, r));
+    if (c.said) {
+      EXPECT_EQ(response(), Response::Cancelled);
+      EXPECT_TRUE(printer->jobs.empty());
+    } else {
+      EXPECT_EQ(response(), Response::Completed);
+      EXPECT_EQ(printer->jobs.size(), 1u);
+    }
+    for (const auto& m : script.messages()) EXPECT_EQ(m.request.text.find("256  Custom"), std::string::npos);
+  }
+}
+
+// The same through a print service whose printer takes custom pages from
+// 0.5 x 4 in to 8.5 x 14 in: a custom stock 3.5 in tall is refused with both
+// sizes before anything is sent; one 4.125 in tall reaches the queue.
+TEST_F(StockTest, ACustomStockOutsideThePrintersRangeNeverReachesTheQueue) {
+  CupsServer cups;
+  if (!cups.start({{.name = "Narrow", .narrowCustom = true}})) GTEST_SKIP() << cups.whyNot();
+  report::PrinterTarget& target = report::PrinterTarget::instance();
+  target.setBackend(report::makeCupsPrintBackend());
+  struct FakeBack {
+    std::shared_ptr<report::FakePrinter> fake;
+    ~FakeBack() { report::PrinterTarget::instance().setBackend(fake); }
+  } fakeBack{printer};
+  addNames(3);
+  definition.paper = "256  Custom";
+  definition.paperWidth = "8.5";
+  ui::PrinterChoice narrow;
+  narrow.printer = "Narrow";
+  for (const char* height : {"3.5", "4.125"}) {
+    SCOPED_TRACE(height);
+    definition.paperHeight = height;
+    const bool refused = std::string(height) == "3.5";
+    Script script;
+    choose(script, false, narrow);
+    if (refused)
+      script.on("TestStockLabels")
+          .answerMessage(ui::ButtonOk,
+                         "Narrow takes custom paper from 0.5 x 4 in to 8.5 x 14 in;\nTest Labels: custom paper 8.5 x "
+                         "3.5 in is outside that.");
+    TestStockLabels r(Variant::A);
+    expectOk(run(script, r));
+    if (refused) {
+      EXPECT_EQ(response(), Response::Cancelled);
+      EXPECT_FALSE(target.lastJob()) << "a job was sent";
+    } else {
+      EXPECT_EQ(response(), Response::Completed);
+      ASSERT_TRUE(target.lastJob());
+      ASSERT_TRUE(cups.waitForJob(target.lastJob()->id)) << cups.whyNot();
+      EXPECT_EQ(PdfPageSizes(cups.outputOf("Narrow")), (std::vector<PdfPageSize>{{8.5, 4.125}}));
+    }
+  }
 }
 
 TEST_F(StockTest, TheDefinitionsPrinterPrintsAndThePreviousOneComesBack) {
@@ -366,6 +439,43 @@ TEST_F(StockTest, TheDefinitionsPrinterPrintsAndThePreviousOneComesBack) {
   ASSERT_EQ(printer->jobs.size(), 1u);
   EXPECT_EQ(printer->jobs[0].settings.printerName, "Fake Label Writer");
   EXPECT_EQ(report::PrinterTarget::instance().printerName(), "Fake Laser");
+}
+
+// What the user chose in the print dialog, a printer or a PDF file, is where
+// the next run's dialog opens: no run puts back what was current before it.
+TEST_F(StockTest, ThePrinterOrFileChosenStaysChosenForTheNextRun) {
+  addNames(3);
+  ui::PrinterChoice toFile;
+  toFile.toFile = true;
+  toFile.fileName = path("labels.pdf");
+  struct Step {
+    const char* what;
+    ui::PrinterChoice choice;
+  };
+  std::optional<ui::PrinterChoice> before;  // the choice of the run before
+  for (const Step& step : {Step{"a file", toFile}, Step{"the printer", laser()}, Step{"a file again", toFile},
+                           Step{"the printer again", laser()}}) {
+    SCOPED_TRACE(step.what);
+    Script script;
+    choose(script, false, step.choice);
+    TestStockLabels r(Variant::B);
+    expectOk(run(script, r));
+    EXPECT_EQ(response(), Response::Completed);
+    ASSERT_EQ(script.printerDialogs().size(), 1u);
+    const ui::PrinterChoice& opened = script.printerDialogs()[0].current;
+    if (before) {
+      EXPECT_EQ(opened.toFile, before->toFile) << "the dialog did not open on the choice of the run before";
+      if (!before->toFile) {
+        EXPECT_EQ(opened.printer, before->printer);
+      }
+    }
+    const report::PrinterTarget& target = report::PrinterTarget::instance();
+    EXPECT_EQ(target.printToFile(), step.choice.toFile);
+    if (!step.choice.toFile) {
+      EXPECT_EQ(target.printerName(), step.choice.printer);
+    }
+    before = step.choice;
+  }
 }
 
 // A definition naming a printer that is not installed: the user hears of it

@@ -146,7 +146,14 @@ bool CupsServer::start(const std::vector<Queue>& queues) {
 
   std::string printers;
   for (const Queue& q : queues) {
-    writeAll(dir_ + "/etc/ppd/" + q.name + ".ppd", driver);
+    std::string ppd = driver;
+    if (q.narrowCustom)
+      for (const auto& [from, to] :
+           {std::pair{"*ParamCustomPageSize Width: 1 points 36 100000", "*ParamCustomPageSize Width: 1 points 36 612"},
+            {"*ParamCustomPageSize Height: 2 points 36 100000", "*ParamCustomPageSize Height: 2 points 288 1008"}})
+        if (const size_t at = ppd.find(from); at != std::string::npos)
+          ppd.replace(at, std::string_view(from).size(), to);
+    writeAll(dir_ + "/etc/ppd/" + q.name + ".ppd", ppd);
     printers += std::string(&q == &queues.front() ? "<DefaultPrinter " : "<Printer ") + q.name + ">\nInfo " + q.name +
                 "\nDeviceURI file://" + outputOf(q.name) + "\nState Idle\nAccepting " + (q.accepting ? "Yes" : "No") +
                 "\nShared No\n</Printer>\n";

@@ -24,6 +24,9 @@ class CupsServer {
   struct Queue {
     std::string name;
     bool accepting = true;
+    // Custom pages from 0.5 x 4 in to 8.5 x 14 in only (else the driver's
+    // range, 0.5 in to over a hundred feet each way).
+    bool narrowCustom = false;
   };
 
   CupsServer() = default;
