@@ -58,17 +58,14 @@ report::ReportBindings PrintBlankChecks::ReportBindings() {
 int PrintBlankChecks::FilterRecord() {
   const int verdict = SpecialStockReport::FilterRecord();
   if (verdict != TakeRecord) return verdict;
-  const std::string why =
-      RefusalOf(BLANK, {.number = "Set Check Numbers gives it one", .name = "type it in the blank check form"});
+  const std::string why = RefusalOf(
+      BLANK, {.form = "the blank check form (Print Blank Checks, Open)", .number = "Set Check Numbers gives it one"});
   if (why.empty()) return TakeRecord;
   NoteNotPrinted(RecordName() + ": " + why);
   return SkipRecord;
 }
 
-std::string PrintBlankChecks::RecordName() const {
-  return std::string(text::trim(std::string(text::trimRight(BLANK.FirstName.value())) + " " +
-                                std::string(text::trimRight(BLANK.LastName.value()))));
-}
+std::string PrintBlankChecks::RecordName() const { return NamedCheck(BLANK); }
 
 void PrintBlankChecks::BeforePrintBand() {
   const CheckLines lines = ComposeCheckLines(BLANK);

@@ -3,6 +3,7 @@
 #include "checks/check_lines.h"
 #include "checks/post_checks.h"
 #include "platform/data/error.h"
+#include "platform/ui/runtime.h"
 #include "platform/values/date.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
@@ -54,13 +55,7 @@ report::ReportBindings PrintTaggedChecks::ReportBindings() {
   return b;
 }
 
-std::string PrintTaggedChecks::RecordName() const {
-  std::string name = std::string(text::trimRight(CHECKS.FirstName.value())) + " " +
-                     std::string(text::trimRight(CHECKS.LastName.value()));
-  const std::string_view number = text::trim(CHECKS.CheckNumber.value());
-  if (!number.empty()) name += " (check " + std::string(number) + ")";
-  return std::string(text::trim(name));
-}
+std::string PrintTaggedChecks::RecordName() const { return NamedCheck(CHECKS); }
 
 bool PrintTaggedChecks::Claim(int64_t pointer) { return claims().claim(pointer); }
 
@@ -80,13 +75,63 @@ int PrintTaggedChecks::FilterRecord() {
     return SkipRecord;
   }
   if (!StillToPrint()) return SkipRecord;
+  const std::string why = refusal();
+  if (why.empty()) return TakeRecord;
+  // Said once: before the run, unless it is another reason by now.
+  if (const auto said = refusedBefore_.find(pointer); said == refusedBefore_.end() || said->second != why)
+    NoteNotPrinted(RecordName() + ": " + why);
+  return SkipRecord;
+}
+
+std::string PrintTaggedChecks::refusal() {
   std::string why = PrepareFace();
   if (why.empty()) why = RefusalOf(CHECKS, hints_);
-  if (!why.empty()) {
-    NoteNotPrinted(RecordName() + ": " + why);
-    return SkipRecord;
+  if (why.empty()) why = numberRefusal();
+  return why;
+}
+
+// The checks the run will refuse are said before anything is asked, each
+// with its mend; a run left with nothing to print ends there.
+bool PrintTaggedChecks::ReviewRecords() {
+  refusedBefore_.clear();
+  std::vector<std::string> refused;
+  int toPrint = 0;
+  const int rc = ReviewEachRecord([&] {
+    if (!StillToPrint()) return true;
+    const std::string why = refusal();
+    if (why.empty()) {
+      ++toPrint;
+      Reviewed();
+    } else {
+      refusedBefore_[CHECKS.recordPointer()] = why;
+      refused.push_back(RecordName() + ": " + why);
+    }
+    return true;
+  });
+  if (rc != data::kRecordNotAvailable) return true;  // a read failed: the run reports it
+  if (!refused.empty()) {
+    std::string text = notes().notPrinted;
+    for (const std::string& r : refused) text += "|" + r;
+    ui::ShowMessage(text, notes().notPrintedTitle, ui::IconExclamation, ui::ButtonOk);
+  } else if (toPrint == 0) {
+    TellNothingToPrint();
   }
-  return TakeRecord;
+  return toPrint > 0;
+}
+
+// A check to post whose number another check of its account holds (a
+// reprint of a printed check aside: it went out with that number).
+std::string PrintTaggedChecks::numberRefusal() {
+  if (MarkedPrinted() || CHECKS.isDraft()) return {};
+  const CheckOnAccount check{CHECKS.CheckNumber.value(), CHECKS.Transit.value(), CHECKS.AccountNumber.value()};
+  const int64_t self = CHECKS.recordPointer();
+  const std::optional<std::string> holder = accountChecks_.holder(check, self);
+  if (!accountChecks_.error().empty())
+    return "its check number could not be compared with the other checks of its account: " + accountChecks_.error();
+  if (!holder) return {};
+  const std::string next = accountChecks_.nextFree(check, self);
+  return "its check number is already on another check of its account, " + *holder +
+         ": give it another Check Number in " + hints_.form + (next.empty() ? "" : " (" + next + " is free)");
 }
 
 // The MICR lines take their places on the shaped face, with their bands
@@ -98,11 +143,16 @@ void PrintTaggedChecks::ApplyLabelDefinition() {
   SpecialStockReport::ApplyLabelDefinition();
 }
 
+// An undated check takes the day its page is made, on every face that posts
+// it, and is stored with that day.
 void PrintTaggedChecks::setPrintDefaults() {
+  if (CHECKS.CheckDate.value() == 0 && !MarkedPrinted()) {
+    const auto [at, made] = datedOn_.try_emplace(CHECKS.recordPointer(), date::today());
+    CHECKS.CheckDate = at->second;
+  }
   if (!printDefaults_) return;
   CHECKS.CkSign = "C";
   CHECKS.ANSign = "A";
-  if (CHECKS.CheckDate.value() == 0) CHECKS.CheckDate = date::today();
 }
 
 void PrintTaggedChecks::BeforePrintBand() {

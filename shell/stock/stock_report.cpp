@@ -88,7 +88,7 @@ void SpecialStockReport::OpenProcedure() {
     note(false);
     ExitProcedure();
   }
-  if (!ReadyToPrint()) ExitProcedure();
+  if (!ReadyToPrint() || !ReviewRecords()) ExitProcedure();
 
   savedDirectory_ = currentDirectory();
   target.setCopies(1);
@@ -168,13 +168,22 @@ void SpecialStockReport::OpenProcedure() {
 }
 
 bool SpecialStockReport::anythingToPrint() {
+  bool any = false;
+  const int rc = ReviewEachRecord([&any] {
+    any = true;
+    return false;
+  });
+  return any || rc != data::kRecordNotAvailable;  // a read error: the run reports it
+}
+
+int SpecialStockReport::ReviewEachRecord(const std::function<bool()>& visit) {
   std::vector<data::RecordFile*> files;
   if (usesTags()) files.push_back(&TagFile_);
   files.push_back(&file());
   for (data::RecordFile* f : files) AcquireFile(*f);
-  const bool any = AnyRecordToWalk();
+  const int rc = EachRecordToWalk(visit);
   for (auto it = files.rbegin(); it != files.rend(); ++it) ReleaseFile(**it);
-  return any;
+  return rc;
 }
 
 StockFace SpecialStockReport::measureFace() const {

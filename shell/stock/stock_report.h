@@ -47,6 +47,7 @@
 // number (report::kDetailBand unless setDetailBand says otherwise). ProcedureResponse on
 // return: 1 when printed (directly or from the preview), 2 otherwise.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -135,6 +136,7 @@ class SpecialStockReport : public WalkingProcedure {
   int ReadAsStoredNow(int64_t pointer);
 
   void setRunNotes(const RunNotes& notes) { notes_ = notes; }
+  const RunNotes& notes() const { return notes_; }
   // A record the run did not print, or printed and did not post: "its name:
   // why", named after the run.
   void NoteNotPrinted(std::string what) { notPrinted_.push_back(std::move(what)); }
@@ -148,6 +150,18 @@ class SpecialStockReport : public WalkingProcedure {
   // are records to print and before any other question; false ends the run
   // (the report has said why).
   virtual bool ReadyToPrint() { return true; }
+  // Looks over the records the run would print, after ReadyToPrint and
+  // before any question (the definition, the printer, the preview): the
+  // report says there what it will refuse, and asks what it must know of
+  // its records; false ends the run (the report has said why).
+  virtual bool ReviewRecords() { return true; }
+  // For ReviewRecords: each record the walk would take by its filter and
+  // record test, in its file's buffer, until `visit` returns false (the
+  // files opened for the look and closed again). 0, or the read's error
+  // (33 at the end).
+  int ReviewEachRecord(const std::function<bool()>& visit);
+  // Says that the run has nothing to print ("Nothing to Print.").
+  void TellNothingToPrint() { note(false); }
 
   report::Report* report() const { return report_.get(); }
   const std::vector<std::string>& pageQueue() const { return pages_; }

@@ -153,9 +153,11 @@ TEST_F(PrintBlank, ChecksWithoutANumberOrThatTheBankCouldNotReadAreNamedAndTheOt
   Script script;
   choose(script, false);
   script.on("").answerMessage(ui::ButtonOk,
-                              "These checks were not printed:\nAnn Lee: its transit number is not nine digits\n"
-                              "Cal Lee: it has no check number: Set Check Numbers gives it one\nDan Lee: its account "
-                              "number is longer than the 17 characters the MICR line has room for");
+                              "These checks were not printed:\nAnn Lee (check 1001): its transit number is not nine "
+                              "digits; correct the Transit in the blank check form (Print Blank Checks, Open)\n"
+                              "Cal Lee: it has no check number: Set Check Numbers gives it one\nDan Lee (check 1001): "
+                              "its account number is longer than the 17 characters the MICR line has room for: "
+                              "correct the Account Number in the blank check form (Print Blank Checks, Open)");
   call(script, "PrintBlankChecks1Up");
   EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Bea Lee"}}));
 
@@ -168,7 +170,9 @@ TEST_F(PrintBlank, ChecksWithoutANumberOrThatTheBankCouldNotReadAreNamedAndTheOt
   Script again;
   choose(again, false);
   again.on("").answerMessage(ui::ButtonOk,
-                             "These checks were not printed:\nAnn Lee: its transit number is not nine digits\nDan Lee");
+                             "These checks were not printed:\nAnn Lee (check 2002): its transit number is not nine "
+                             "digits; correct the Transit in the blank check form (Print Blank Checks, "
+                             "Open)\nDan Lee (check 2004)");
   call(again, "PrintBlankChecks1Up");
   EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Bea Lee"}, {"Cal Lee"}}));
   ASSERT_EQ(pages().size(), 2u);
