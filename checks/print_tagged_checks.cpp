@@ -3,7 +3,6 @@
 #include "checks/check_lines.h"
 #include "checks/post_checks.h"
 #include "platform/data/error.h"
-#include "platform/ui/runtime.h"
 #include "platform/values/date.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
@@ -38,6 +37,7 @@ PrintTaggedChecks::PrintTaggedChecks(std::string name) : SpecialStockReport(std:
   setOrder(&CHECKS.KeyLastName);
   readsFile(PAYEE);
   setWritesBack(true);
+  setRefusesRecords();
 }
 
 bool PrintTaggedChecks::MarkedPrinted() { return text::upper(text::trim(CHECKS.Done.value())) == "Y"; }
@@ -75,48 +75,17 @@ int PrintTaggedChecks::FilterRecord() {
     return SkipRecord;
   }
   if (!StillToPrint()) return SkipRecord;
-  const std::string why = refusal();
+  const std::string why = RefusalOfRecord();
   if (why.empty()) return TakeRecord;
-  // Said once: before the run, unless it is another reason by now.
-  if (const auto said = refusedBefore_.find(pointer); said == refusedBefore_.end() || said->second != why)
-    NoteNotPrinted(RecordName() + ": " + why);
+  NoteRefused(why);
   return SkipRecord;
 }
 
-std::string PrintTaggedChecks::refusal() {
+std::string PrintTaggedChecks::RefusalOfRecord() {
   std::string why = PrepareFace();
   if (why.empty()) why = RefusalOf(CHECKS, hints_);
   if (why.empty()) why = numberRefusal();
   return why;
-}
-
-// The checks the run will refuse are said before anything is asked, each
-// with its mend; a run left with nothing to print ends there.
-bool PrintTaggedChecks::ReviewRecords() {
-  refusedBefore_.clear();
-  std::vector<std::string> refused;
-  int toPrint = 0;
-  const int rc = ReviewEachRecord([&] {
-    if (!StillToPrint()) return true;
-    const std::string why = refusal();
-    if (why.empty()) {
-      ++toPrint;
-      Reviewed();
-    } else {
-      refusedBefore_[CHECKS.recordPointer()] = why;
-      refused.push_back(RecordName() + ": " + why);
-    }
-    return true;
-  });
-  if (rc != data::kRecordNotAvailable) return true;  // a read failed: the run reports it
-  if (!refused.empty()) {
-    std::string text = notes().notPrinted;
-    for (const std::string& r : refused) text += "|" + r;
-    ui::ShowMessage(text, notes().notPrintedTitle, ui::IconExclamation, ui::ButtonOk);
-  } else if (toPrint == 0) {
-    TellNothingToPrint();
-  }
-  return toPrint > 0;
 }
 
 // A check to post whose number another check of its account holds (a

@@ -50,7 +50,7 @@ class PrintTaggedChecks : public SpecialStockReport {
   // Whether the check in the buffer is marked printed ("Y" in either case).
   static bool MarkedPrinted();
   // The check as stored now: whether it is still to print.
-  virtual bool StillToPrint() const;
+  bool StillToPrint() const override;
   // The face's own places, before the MICR lines take theirs.
   void ShapeFace(report::ReportLayout& /*layout*/) override {}
   // Whether this run holds the record now (claims it when it can).
@@ -60,12 +60,10 @@ class PrintTaggedChecks : public SpecialStockReport {
   // cannot be printed.
   virtual std::string PrepareFace() { return {}; }
 
-  // Told of each record the review found to print, after PrepareFace.
-  virtual void Reviewed() {}
-
   report::ReportBindings ReportBindings() override;
-  bool ReviewRecords() override;
   int FilterRecord() override;
+  // The record's refusal, once its face is prepared (PrepareFace).
+  std::string RefusalOfRecord() override;
   // The checks and drafts are payable to the business: none prints without its name.
   bool ReadyToPrint() override;
   void BeforePrintBand() override;
@@ -78,16 +76,12 @@ class PrintTaggedChecks : public SpecialStockReport {
   void setPrintDefaults();
   // Why the check cannot go out with its number; "" when it can.
   std::string numberRefusal();
-  // Why the record in the buffer, still to print, cannot be printed; "" when
-  // it can (its face prepared).
-  std::string refusal();
 
   StringVariable micrLine_{70};
   StringVariable cityLine_{40};
   bool printDefaults_ = true;
   std::map<int64_t, int32_t> datedOn_;  // the day each undated check printed, by record pointer
   AccountChecks accountChecks_;
-  std::map<int64_t, std::string> refusedBefore_;  // what the review said, by record pointer
   RefusalHints hints_{.form = "the check form (Post Checks To Print, Open)"};
 };
 

@@ -186,6 +186,39 @@ int SpecialStockReport::ReviewEachRecord(const std::function<bool()>& visit) {
   return rc;
 }
 
+bool SpecialStockReport::ReviewRecords() {
+  refusedBefore_.clear();
+  if (!refusesRecords_) return true;
+  std::vector<std::string> refused;
+  int toPrint = 0;
+  const int rc = ReviewEachRecord([&] {
+    if (!StillToPrint()) return true;
+    const std::string why = RefusalOfRecord();
+    if (why.empty()) {
+      ++toPrint;
+      Reviewed();
+    } else {
+      refusedBefore_[file().recordPointer()] = why;
+      refused.push_back(RecordName() + ": " + why);
+    }
+    return true;
+  });
+  if (rc != data::kRecordNotAvailable) return true;  // a read failed: the run reports it
+  if (!refused.empty()) {
+    std::string text = notes_.notPrinted;
+    for (const std::string& r : refused) text += "|" + r;
+    ui::ShowMessage(text, notes_.notPrintedTitle, ui::IconExclamation, ui::ButtonOk);
+  } else if (toPrint == 0) {
+    note(false);
+  }
+  return toPrint > 0;
+}
+
+void SpecialStockReport::NoteRefused(const std::string& why) {
+  const auto said = refusedBefore_.find(file().recordPointer());
+  if (said == refusedBefore_.end() || said->second != why) NoteNotPrinted(RecordName() + ": " + why);
+}
+
 StockFace SpecialStockReport::measureFace() const {
   StockFace face;
   // What one face is, from the report's title ("Checks": "a check").

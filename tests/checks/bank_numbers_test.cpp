@@ -162,13 +162,13 @@ TEST_F(BankNumbers, RefusedBlankChecksPrintNothingOnEverySheet) {
     SCOPED_TRACE(sheet);
     printer->jobs.clear();
     Script script;
-    choose(script, false);
     script.on("").answerMessage(ui::ButtonOk, "These checks were not printed:");
+    choose(script, false);
     call(script, sheet);
     std::vector<std::pair<std::string, std::string>> refused;
     for (const Case& c : kCases)
       if (*c.why) refused.emplace_back(std::string(c.last), c.why);
-    expectNamed(script.messages().back().request.text, refused);
+    expectNamed(script.messages().front().request.text, refused);
     const std::string text = printedText();
     for (const Case& c : kCases) EXPECT_EQ(onPages(text, c), !*c.why) << c.last;
     EXPECT_NE(text.find(micrOf("1234567890", "071000013")), std::string::npos) << text;
