@@ -106,7 +106,7 @@ std::string PrintTaggedDrafts::PrepareFace() {
   if (!numberFits(next_))
     return "its check number " + next_ + " would be longer than the " + std::to_string(CHECKS.CheckNumber.size()) +
            " digits a check number holds: print it from a smaller starting check number";
-  lastDrawn_ = CHECKS.CheckDate.value();
+  lastDrawn_ = static_cast<int32_t>(CHECKS.CheckDate.value());
   CHECKS.CheckNumber = next_;
   CHECKS.CheckDate = date::today();
   return {};
