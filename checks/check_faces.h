@@ -1,7 +1,8 @@
 #pragma once
 // The check face printed again, or in another style, on check stock. Each is
 // the face of PrintTaggedChecks with its own places, printing the checks as
-// stored (no MICR symbols or date put in), in the payers' last-name order:
+// stored (no MICR symbols put in; a check to post without a date takes the
+// day it prints), in the payers' last-name order:
 //  - ReprintTaggedChecks: every check tagged in the check register (tag set
 //    2), printed or not. A check not yet printed is posted once its page
 //    reached the printer or the file, as PrintTaggedChecks posts; a printed

@@ -61,6 +61,8 @@ CheckLines ComposeCheckLines(const CheckLineFields& check) {
     out.fault = MicrFault::CheckNumber;
   else if (number.find_first_not_of('0') == std::string_view::npos)
     out.fault = MicrFault::ZeroCheckNumber;
+  else if (account.empty())
+    out.fault = MicrFault::NoAccountNumber;
   else if (!std::all_of(account.begin(), account.end(), [](char c) { return isDigit(c) || c == '-'; }))
     out.fault = MicrFault::AccountNumber;
   else if (account.size() > static_cast<size_t>(pos::kAccountLength))
@@ -217,6 +219,8 @@ std::string MicrFaultText(MicrFault fault) {
       return "its check number is zero";
     case MicrFault::CheckNumber:
       return "its check number holds other than digits";
+    case MicrFault::NoAccountNumber:
+      return "it has no account number";
     case MicrFault::AccountNumber:
       return "its account number holds other than digits and dashes";
     case MicrFault::AccountTooLong:
@@ -230,17 +234,24 @@ std::string MicrFaultText(MicrFault fault) {
 
 std::string RefusalOf(const CheckLineFields& check, std::string_view holder, const RefusalHints& hints) {
   const MicrFault fault = ComposeCheckLines(check).fault;
+  const std::string in = std::string(" in ") + hints.form;
   switch (fault) {
     case MicrFault::None:
       break;
+    case MicrFault::Transit:
+    case MicrFault::TransitCheckDigit:
+      return MicrFaultText(fault) + "; correct the Transit" + in;
     case MicrFault::NoCheckNumber:
     case MicrFault::ZeroCheckNumber:
     case MicrFault::CheckNumber:
-      return MicrFaultText(fault) + ": " + hints.number;
-    default:
-      return MicrFaultText(fault);
+      return MicrFaultText(fault) + ": " + (hints.number ? std::string(hints.number) : "type its Check Number" + in);
+    case MicrFault::NoAccountNumber:
+      return MicrFaultText(fault) + ": type its Account Number" + in;
+    case MicrFault::AccountNumber:
+    case MicrFault::AccountTooLong:
+      return MicrFaultText(fault) + ": correct the Account Number" + in;
   }
-  if (text::isBlank(holder)) return std::string("it has no account holder's name: ") + hints.name;
+  if (text::isBlank(holder)) return "it has no account holder's name: type the name on the check" + in;
   return {};
 }
 
@@ -277,6 +288,13 @@ std::string MicrBandRefusal(const report::ReportLayout& layout, const Variable& 
       }
     }
   return {};
+}
+
+std::string NamedCheck(std::string_view first, std::string_view last, std::string_view number) {
+  std::string name(text::trim(std::string(text::trimRight(first)) + " " + std::string(text::trimRight(last))));
+  const std::string_view n = text::trim(number);
+  if (!n.empty()) name += " (check " + std::string(n) + ")";
+  return std::string(text::trim(name));
 }
 
 }  // namespace tolve

@@ -21,8 +21,8 @@
 // A blank symbol field reads as its symbol.
 // A check the bank's reader could not take is not composed: a transit other
 // than nine digits or failing its check digit, no number (blank or zeros), a
-// number holding other than digits, an account holding other than digits and
-// dashes or longer than 17 characters; `fault` names it.
+// number holding other than digits, no account number, an account holding
+// other than digits and dashes or longer than 17 characters; `fault` names it.
 //
 // The city line: the city without its trailing blanks, ", ", the state, a
 // blank and the zip as stored, 40 wide ("Peoria, IL 61602       ").
@@ -48,6 +48,7 @@ enum class MicrFault {
   NoCheckNumber,
   ZeroCheckNumber,
   CheckNumber,
+  NoAccountNumber,
   AccountNumber,
   AccountTooLong
 };
@@ -119,13 +120,16 @@ CheckLines ComposeCheckLines(const Check& c) {
 // What a fault tells the user about the check ("its transit number is not nine digits").
 std::string MicrFaultText(MicrFault fault);
 
-// Why a check cannot be printed as it is, for the message after the run
-// ("its transit number is not nine digits"); empty when it can. Its MICR
-// line's fault, else a blank account holder's name (the first line of its
-// name and address). The hints say where a number and a name are given.
+// Why a check cannot be printed as it is, for the messages of a run ("its
+// transit number is not nine digits: correct the Transit in the check form
+// (Post Checks To Print, Open)"); empty when it can. Its MICR line's fault,
+// else a blank account holder's name (the first line of its name and
+// address), each with its mend: the field to correct and the window it is
+// in; a number the check does not take from that window says where it comes
+// from instead.
 struct RefusalHints {
-  const char* number;  // "give it one in the check form"
-  const char* name;
+  const char* form;              // "the check form (Post Checks To Print, Open)"
+  const char* number = nullptr;  // where a check number comes from otherwise
 };
 std::string RefusalOf(const CheckLineFields& check, std::string_view holder, const RefusalHints& hints);
 template <class Check>
@@ -133,6 +137,14 @@ std::string RefusalOf(const Check& c, const RefusalHints& hints) {
   return RefusalOf(CheckLineFields{c.City.value(), c.State.value(), c.Zip.value(), c.Transit.value(),
                                    c.CheckNumber.value(), c.AccountNumber.value(), c.CkSign.value(), c.ANSign.value()},
                    c.CheckName.value(), hints);
+}
+
+// A check as the messages of a run name it: "Nina Smith (check 1001)", its
+// number left out while it has none.
+std::string NamedCheck(std::string_view first, std::string_view last, std::string_view number);
+template <class Check>
+std::string NamedCheck(const Check& c) {
+  return NamedCheck(c.FirstName.value(), c.LastName.value(), c.CheckNumber.value());
 }
 
 }  // namespace tolve

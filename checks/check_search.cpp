@@ -1,5 +1,6 @@
 #include "checks/check_search.h"
 
+#include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/stored_counts.h"
 #include "shell/tagging/tagging.h"
@@ -37,6 +38,8 @@ SearchChecks::SearchChecks() : SearchForm("SearchChecks", CHECKS, Variant::Hands
   setTagging(PrintedChecksTagTable, CHECKS.CheckID);
   setUpdateForm("UpdateChecks");
 }
+
+bool SearchChecks::Taggable() const { return text::upper(text::trim(CHECKS.Done.value())) == "Y"; }
 
 SearchChecks1::SearchChecks1() : SearchForm("SearchChecks1", CHECKS, Variant::EditsInPlace) {
   setButtons(day::OK, day::Cancel, day::SearchType, day::BeginSearch);

@@ -1,9 +1,10 @@
 #pragma once
 // The searches by example over the checks, both on the search-form skeleton:
 //  - SearchChecks, the check register's search: sixteen fields of the check,
-//    every check printed or not; the matches are tagged in tag set 2 (minus
-//    their count answered) or shown one at a time, and "&Edit This" hands
-//    the found check to UpdateChecks, as does any request but a search.
+//    every check printed or not, shown one at a time, and "&Edit This" hands
+//    the found check to UpdateChecks, as does any request but a search; the
+//    checks tagged (tag set 2, minus their count answered) are only those the
+//    register lists, the printed ones.
 //  - SearchChecks1, the monthly drafts' search by draft day (a day or a range,
 //    read as numbers): tags in set 8; "&Edit This" answers EditFound and the
 //    same window, called again with Request::Change, edits that draft's day
@@ -20,6 +21,9 @@ namespace tolve {
 class SearchChecks : public SearchForm {
  public:
   SearchChecks();
+
+ protected:
+  bool Taggable() const override;
 };
 
 class SearchChecks1 : public SearchForm {

@@ -42,6 +42,7 @@ PrintBlankChecks::PrintBlankChecks(std::string name, Sheet sheet)
   setRunNotes({.notPrintedTitle = "Checks Not Printed", .notPrinted = "These checks were not printed:"});
   setReportResource("PrintBlankChecks");
   setOrder(&BLANK.KeyFirstName);
+  setRefusesRecords();
 }
 
 report::ReportBindings PrintBlankChecks::ReportBindings() {
@@ -54,21 +55,22 @@ report::ReportBindings PrintBlankChecks::ReportBindings() {
 
 // A check prints whole or not at all: one the bank could not take (no
 // number, a number of zeros, a transit failing its check digit...) or
-// without its holder's name is named after the run.
+// without its holder's name is named before the run asks anything.
 int PrintBlankChecks::FilterRecord() {
   const int verdict = SpecialStockReport::FilterRecord();
   if (verdict != TakeRecord) return verdict;
-  const std::string why =
-      RefusalOf(BLANK, {.number = "Set Check Numbers gives it one", .name = "type it in the blank check form"});
+  const std::string why = RefusalOfRecord();
   if (why.empty()) return TakeRecord;
-  NoteNotPrinted(RecordName() + ": " + why);
+  NoteRefused(why);
   return SkipRecord;
 }
 
-std::string PrintBlankChecks::RecordName() const {
-  return std::string(text::trim(std::string(text::trimRight(BLANK.FirstName.value())) + " " +
-                                std::string(text::trimRight(BLANK.LastName.value()))));
+std::string PrintBlankChecks::RefusalOfRecord() {
+  return RefusalOf(
+      BLANK, {.form = "the blank check form (Print Blank Checks, Open)", .number = "Set Check Numbers gives it one"});
 }
+
+std::string PrintBlankChecks::RecordName() const { return NamedCheck(BLANK); }
 
 void PrintBlankChecks::BeforePrintBand() {
   const CheckLines lines = ComposeCheckLines(BLANK);

@@ -30,6 +30,7 @@ class PrintBlankChecks : public SpecialStockReport {
  protected:
   report::ReportBindings ReportBindings() override;
   int FilterRecord() override;
+  std::string RefusalOfRecord() override;
   void BeforePrintBand() override;
   void ShapeFace(report::ReportLayout& layout) override;
   void ApplyLabelDefinition() override;

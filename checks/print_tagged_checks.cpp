@@ -37,6 +37,7 @@ PrintTaggedChecks::PrintTaggedChecks(std::string name) : SpecialStockReport(std:
   setOrder(&CHECKS.KeyLastName);
   readsFile(PAYEE);
   setWritesBack(true);
+  setRefusesRecords();
 }
 
 bool PrintTaggedChecks::MarkedPrinted() { return text::upper(text::trim(CHECKS.Done.value())) == "Y"; }
@@ -54,13 +55,7 @@ report::ReportBindings PrintTaggedChecks::ReportBindings() {
   return b;
 }
 
-std::string PrintTaggedChecks::RecordName() const {
-  std::string name = std::string(text::trimRight(CHECKS.FirstName.value())) + " " +
-                     std::string(text::trimRight(CHECKS.LastName.value()));
-  const std::string_view number = text::trim(CHECKS.CheckNumber.value());
-  if (!number.empty()) name += " (check " + std::string(number) + ")";
-  return std::string(text::trim(name));
-}
+std::string PrintTaggedChecks::RecordName() const { return NamedCheck(CHECKS); }
 
 bool PrintTaggedChecks::Claim(int64_t pointer) { return claims().claim(pointer); }
 
@@ -80,13 +75,32 @@ int PrintTaggedChecks::FilterRecord() {
     return SkipRecord;
   }
   if (!StillToPrint()) return SkipRecord;
+  const std::string why = RefusalOfRecord();
+  if (why.empty()) return TakeRecord;
+  NoteRefused(why);
+  return SkipRecord;
+}
+
+std::string PrintTaggedChecks::RefusalOfRecord() {
   std::string why = PrepareFace();
   if (why.empty()) why = RefusalOf(CHECKS, hints_);
-  if (!why.empty()) {
-    NoteNotPrinted(RecordName() + ": " + why);
-    return SkipRecord;
-  }
-  return TakeRecord;
+  if (why.empty()) why = numberRefusal();
+  return why;
+}
+
+// A check to post whose number another check of its account holds (a
+// reprint of a printed check aside: it went out with that number).
+std::string PrintTaggedChecks::numberRefusal() {
+  if (MarkedPrinted() || CHECKS.isDraft()) return {};
+  const CheckOnAccount check{CHECKS.CheckNumber.value(), CHECKS.Transit.value(), CHECKS.AccountNumber.value()};
+  const int64_t self = CHECKS.recordPointer();
+  const std::optional<std::string> holder = accountChecks_.holder(check, self);
+  if (!accountChecks_.error().empty())
+    return "its check number could not be compared with the other checks of its account: " + accountChecks_.error();
+  if (!holder) return {};
+  const std::string next = accountChecks_.nextFree(check, self);
+  return "its check number is already on another check of its account, " + *holder +
+         ": give it another Check Number in " + hints_.form + (next.empty() ? "" : " (" + next + " is free)");
 }
 
 std::string PrintTaggedChecks::StockRefusal(const DynalblsFile& def, const StockFace& face) const {
@@ -102,11 +116,16 @@ void PrintTaggedChecks::ApplyLabelDefinition() {
   SpecialStockReport::ApplyLabelDefinition();
 }
 
+// An undated check takes the day its page is made, on every face that posts
+// it, and is stored with that day.
 void PrintTaggedChecks::setPrintDefaults() {
+  if (CHECKS.CheckDate.value() == 0 && !MarkedPrinted()) {
+    const auto [at, made] = datedOn_.try_emplace(CHECKS.recordPointer(), date::today());
+    CHECKS.CheckDate = at->second;
+  }
   if (!printDefaults_) return;
   CHECKS.CkSign = "C";
   CHECKS.ANSign = "A";
-  if (CHECKS.CheckDate.value() == 0) CHECKS.CheckDate = date::today();
 }
 
 void PrintTaggedChecks::BeforePrintBand() {

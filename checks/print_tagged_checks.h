@@ -11,22 +11,25 @@
 // A check counts as printed only once its page reached the printer or the
 // file: then, as stored unchanged since its page was made, it is marked "Y",
 // its drafts left lowered by one (when not zero), given the MICR symbols and
-// today's date when it has none, and written. A preview closed unprinted, a
+// the day it printed when it has no date, and written. A preview closed unprinted, a
 // cancelled dialog or a failed job change nothing. Two stations printing at
 // once: each check is claimed before its page is made, and one that another
 // run holds, or that is printed by now, is skipped. Checks the bank could not
 // take (see ComposeCheckLines: no number, a number of zeros or with letters,
-// a transit failing its check digit...) and checks without the account
-// holder's name are not printed or posted; they, checks changed at
+// a transit failing its check digit, no account number...), checks without
+// the account holder's name and checks whose number another check of the
+// same account holds (AccountChecks) are not printed or posted; they, checks changed at
 // another station while printing and checks whose write-back failed are
 // named after the run. Nothing prints while the business name (the payee) is
 // not set.
 //
 //   CallProcedure("PrintTaggedChecks");
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "checks/check_lines.h"
+#include "checks/check_numbers.h"
 #include "platform/values/variable.h"
 #include "shell/stock/stock_report.h"
 
@@ -40,14 +43,14 @@ class PrintTaggedChecks : public SpecialStockReport {
   // A report printing on this check face under its own name (last-name order,
   // posting what it printed); it chooses its records.
   explicit PrintTaggedChecks(std::string name);
-  // Checks printed as stored: no MICR symbols or date put in.
+  // Checks printed as stored: no MICR symbols put in.
   void printsAsStored() { printDefaults_ = false; }
-  // Where a check refused for its number or its holder's name gets them.
+  // Where a check refused for what it holds is mended.
   void setRefusalHints(const RefusalHints& hints) { hints_ = hints; }
   // Whether the check in the buffer is marked printed ("Y" in either case).
   static bool MarkedPrinted();
   // The check as stored now: whether it is still to print.
-  virtual bool StillToPrint() const;
+  bool StillToPrint() const override;
   // The face's own places, before the MICR lines take theirs.
   void ShapeFace(report::ReportLayout& /*layout*/) override {}
   // Whether this run holds the record now (claims it when it can).
@@ -59,6 +62,8 @@ class PrintTaggedChecks : public SpecialStockReport {
 
   report::ReportBindings ReportBindings() override;
   int FilterRecord() override;
+  // The record's refusal, once its face is prepared (PrepareFace).
+  std::string RefusalOfRecord() override;
   // The checks and drafts are payable to the business: none prints without its name.
   bool ReadyToPrint() override;
   void BeforePrintBand() override;
@@ -71,11 +76,15 @@ class PrintTaggedChecks : public SpecialStockReport {
  private:
   // The check's defaults for printing (in the buffer).
   void setPrintDefaults();
+  // Why the check cannot go out with its number; "" when it can.
+  std::string numberRefusal();
 
   StringVariable micrLine_{70};
   StringVariable cityLine_{40};
   bool printDefaults_ = true;
-  RefusalHints hints_{.number = "give it a number in the check form", .name = "type it in the check form"};
+  std::map<int64_t, int32_t> datedOn_;  // the day each undated check printed, by record pointer
+  AccountChecks accountChecks_;
+  RefusalHints hints_{.form = "the check form (Post Checks To Print, Open)"};
 };
 
 }  // namespace tolve

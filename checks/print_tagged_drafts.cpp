@@ -5,7 +5,9 @@
 #include "checks/check_faces.h"
 #include "checks/monthly_drafts.h"
 #include "platform/data/error.h"
+#include "platform/ui/runtime.h"
 #include "platform/values/date.h"
+#include "platform/values/picture.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
@@ -32,8 +34,8 @@ constexpr SpecialStockReport::RunNotes kNotes{
 PrintTaggedDrafts::PrintTaggedDrafts() : PrintTaggedChecks("PrintTaggedDrafts") {
   printsAsStored();
   setRunNotes(kNotes);
-  setRefusalHints(
-      {.number = "the drafts take their numbers from the starting check number", .name = "type it in the draft form"});
+  setRefusalHints({.form = "the draft form (Print Monthly Drafts, Open)",
+                   .number = "the drafts take their numbers from the starting check number"});
   setFilter(MonthlyDrafts::DraftsLeftFilter());
   setRecordTest(RecordTest::Tagged, DraftsTagTable);
 }
@@ -57,14 +59,54 @@ void PrintTaggedDrafts::PrepareProcedure() {
   }
 }
 
+bool PrintTaggedDrafts::numberFits(const std::string& number) {
+  return number.size() <= static_cast<size_t>(CHECKS.CheckNumber.size());
+}
+
 bool PrintTaggedDrafts::Claim(int64_t pointer) { return held_.count(pointer) != 0; }
 
-bool PrintTaggedDrafts::StillToPrint() const { return CHECKS.isDraft() && CountOfText(CHECKS.DraftsLeft.value()) > 0; }
+bool PrintTaggedDrafts::StillToPrint() const {
+  return CHECKS.isDraft() && CountOfText(CHECKS.DraftsLeft.value()) > 0 &&
+         !leftForNextMonth_.count(CHECKS.recordPointer());
+}
+
+// The review numbers the drafts as the run would, from the starting number,
+// and names those drawn this month already (by their last draft date): they
+// are drawn again only when the user says so.
+bool PrintTaggedDrafts::ReviewRecords() {
+  next_ = std::string(text::trim(globals().LastCheckNumber.text()));
+  drawnThisMonth_.clear();
+  leftForNextMonth_.clear();
+  toDraw_ = 0;
+  const bool any = PrintTaggedChecks::ReviewRecords();
+  next_.clear();
+  if (!any || drawnThisMonth_.empty()) return any;
+  std::string text = "These drafts were drawn this month already:";
+  for (const auto& [pointer, said] : drawnThisMonth_) text += "|" + said;
+  text += "||Draw them again now? No leaves them for next month; the others are drawn.";
+  if (ui::ShowMessage(text, "Drafts Drawn This Month", ui::IconQuestion, ui::ButtonYes | ui::ButtonNo, ui::ButtonNo) ==
+      ui::ButtonYes)
+    return true;
+  for (const auto& [pointer, said] : drawnThisMonth_) leftForNextMonth_.insert(pointer);
+  return toDraw_ > static_cast<int>(leftForNextMonth_.size());
+}
+
+// A draft drawn this month takes no number in the review: by default it is
+// left for next month.
+void PrintTaggedDrafts::Reviewed() {
+  ++toDraw_;
+  const int32_t today = date::today();
+  if (lastDrawn_ != 0 && date::month(lastDrawn_) == date::month(today) && date::year(lastDrawn_) == date::year(today))
+    drawnThisMonth_[CHECKS.recordPointer()] = RecordName() + ", last drawn " + picture::format(lastDrawn_, "@D2");
+  else
+    next_ = TextOfCount(CountOfText(next_) + 1);
+}
 
 std::string PrintTaggedDrafts::PrepareFace() {
-  if (next_.size() > static_cast<size_t>(CHECKS.CheckNumber.size()))
-    return "its check number " + next_ + " would be longer than " + std::to_string(CHECKS.CheckNumber.size()) +
-           " digits";
+  if (!numberFits(next_))
+    return "its check number " + next_ + " would be longer than the " + std::to_string(CHECKS.CheckNumber.size()) +
+           " digits a check number holds: print it from a smaller starting check number";
+  lastDrawn_ = static_cast<int32_t>(CHECKS.CheckDate.value());
   CHECKS.CheckNumber = next_;
   CHECKS.CheckDate = date::today();
   return {};
@@ -141,7 +183,11 @@ bool PrintTaggedDrafts::WriteBackPrinted() {
 
 void PrintTaggedDrafts::CloseDownProcedure() {
   PrintTaggedChecks::CloseDownProcedure();
-  if (lastPrinted_ > 0) globals().LastCheckNumber = TextOfCount(lastPrinted_ + 1);
+  if (lastPrinted_ == 0) return;
+  // A starting number the ten digits cannot hold is never cut to another
+  // one: the next run asks for a starting number.
+  const std::string next = TextOfCount(lastPrinted_ + 1);
+  globals().LastCheckNumber = numberFits(next) ? next : std::string();
 }
 
 }  // namespace tolve

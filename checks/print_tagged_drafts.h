@@ -11,11 +11,16 @@
 // printer or the file: then, as stored unchanged since its page was made, it
 // is written with its number, its date and its drafts left one lower, once
 // whatever the copies, and
-// LastCheckNumber becomes the number after the last draft printed. A preview
+// LastCheckNumber becomes the number after the last draft printed (blank
+// when that would pass the ten digits a check number holds: a draft past
+// them is refused, and no number is ever cut to fit). A preview
 // closed unprinted, a cancel or a failed job write nothing and keep the
 // number typed. Two stations at once: a run claims the tagged drafts as it
 // starts, all in one transaction, and prints only those it holds, so each
 // draft goes out on one job; when they cannot be claimed so, nothing prints.
+// Before anything is asked, the drafts that cannot be printed are named, each
+// with its mend, and those drawn this month already (by their last draft
+// date) are named and drawn again only when the user says so (default not).
 // Drafts that could not be printed, changed at another station while
 // printing, or whose write-back failed are named after the run.
 //
@@ -38,6 +43,8 @@ class PrintTaggedDrafts : public PrintTaggedChecks {
   void PrepareProcedure() override;
   bool Claim(int64_t pointer) override;
   bool StillToPrint() const override;
+  bool ReviewRecords() override;
+  void Reviewed() override;
   std::string PrepareFace() override;
   std::string RecordName() const override;
   void ShapeFace(report::ReportLayout& face) override;
@@ -47,14 +54,21 @@ class PrintTaggedDrafts : public PrintTaggedChecks {
   void CloseDownProcedure() override;
 
  private:
+  // Whether a check number holds the number.
+  static bool numberFits(const std::string& number);
+
   struct Numbered {
     std::string number;
     int64_t date = 0;  // a day number
   };
-  std::set<int64_t> held_;                // the tagged drafts this run claimed as it started
-  std::string next_;                      // the number the next draft takes
-  std::map<int64_t, Numbered> numbered_;  // each draft made, by record pointer
-  int64_t lastPrinted_ = 0;               // the highest number printed; 0 none
+  std::set<int64_t> held_;                         // the tagged drafts this run claimed as it started
+  std::string next_;                               // the number the next draft takes
+  std::map<int64_t, Numbered> numbered_;           // each draft made, by record pointer
+  int64_t lastPrinted_ = 0;                        // the highest number printed; 0 none
+  int32_t lastDrawn_ = 0;                          // the date of the draft last prepared, as stored (a day number)
+  int toDraw_ = 0;                                 // the drafts the review found to print
+  std::map<int64_t, std::string> drawnThisMonth_;  // those of them drawn this month, named
+  std::set<int64_t> leftForNextMonth_;             // those the user left for next month
 };
 
 }  // namespace tolve

@@ -45,6 +45,7 @@ UpdateChecks1::UpdateChecks1() : Form("UpdateChecks1", BLANK) {
   setButtons(ctl::OK, ctl::Cancel);
   setFirstField(ctl::CHE1_FirstName);
   setRoutingNumberEntry(ctl::CHE1_Transit);
+  setAccountNumberEntry(ctl::CHE1_AccountNumber);
   setUnsavedChanges(UnsavedChanges::Saving);
   setAutoNumber(BLANK.KeyCheckID, BLANK.CheckID);
   keepOwnChangesOnConflict();

@@ -13,7 +13,9 @@ UpdateChecks2::UpdateChecks2()
                                      .help = ctl::Help,
                                      .monthlyAmount = ctl::CHE_MonthlyAmount,
                                      .amount = ctl::CHE_Amount,
-                                     .transit = ctl::CHE_Transit}) {
+                                     .transit = ctl::CHE_Transit,
+                                     .account = ctl::CHE_AccountNumber,
+                                     .checkNumber = ctl::CHE_CheckNumber}) {
   useResizer(WindowResizer::None);  // laid out as a check, at its design size
   cancelAsksNothing();              // only the close box asks
 }

@@ -172,8 +172,15 @@ std::string RoutingNumberRefusal(data::RecordFile& file) {
   const std::string number(text::trim(f->variable->text()));
   if (number.empty()) return {};
   const RoutingFault fault = RoutingNumberFault(number);
-  if (fault == RoutingFault::None) return {};
-  return "the transit number " + number + " " + RoutingFaultText(fault) + " (" + file.prefix() + ":Transit)";
+  if (fault != RoutingFault::None)
+    return "the transit number " + number + " " + RoutingFaultText(fault) + " (" + file.prefix() + ":Transit)";
+  // A check is drawn on an account: with its transit, its account number.
+  const data::Field* account = file.findField("ACCOUNTNUMBER");
+  const bool check = file.label() == "CHECKS" || file.label() == "BLANK";
+  if (check && account && text::isBlank(account->variable->text()))
+    return "the check has the transit number " + number + " but no account number (" + file.prefix() +
+           ":AccountNumber)";
+  return {};
 }
 
 }  // namespace tolve

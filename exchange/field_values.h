@@ -34,7 +34,8 @@ std::string PlainAmount(std::string_view text);
 // The bank numbers of an imported record, which no cut or mistyped digit may
 // change: a check, transit or account number longer than its field is
 // refused (cut, it would be another number), as is a transit number that is
-// not nine digits or fails its check digit (a blank one passes). Each gives
+// not nine digits or fails its check digit (a blank one passes), and a check
+// (CHECKS, BLANK) with a transit number and no account number. Each gives
 // why ("" when sound); `label` names the field.
 //   BankNumberTooLong(CHECKS, CHECKS.CheckNumber, "12345678901", "CHE:CheckNumber");  // "... is longer than ..."
 //   RoutingNumberRefusal(CHECKS);   // the record in the buffer

@@ -42,4 +42,14 @@ bool RoutingNumberAccepted(ui::Window& window, int control, std::string_view typ
   return false;
 }
 
+bool AccountNumberAccepted(ui::Window& window, int control, std::string_view account, std::string_view transit) {
+  if (!text::isBlank(account) || text::isBlank(transit)) return true;
+  ui::ShowMessage(
+      "The check has a transit number but no account number.|A bank posts a check only to the account it is drawn "
+      "on: type the account number that follows the transit number at the bottom of the client's check.",
+      "Account Number", ui::IconExclamation, ui::ButtonOk);
+  ui::SelectControl(window, control);
+  return false;
+}
+
 }  // namespace tolve

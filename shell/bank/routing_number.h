@@ -29,4 +29,10 @@ std::string RoutingFaultText(RoutingFault fault);
 // be corrected (false).
 bool RoutingNumberAccepted(ui::Window& window, int control, std::string_view typed);
 
+// The account number of a check typed into `control` of `window` (its value
+// `account`), beside its transit number: blank while the transit is given,
+// it is said and the entry selected again (false), as a bank could not post
+// the check; with both blank the check is not yet drawn on a bank and passes.
+bool AccountNumberAccepted(ui::Window& window, int control, std::string_view account, std::string_view transit);
+
 }  // namespace tolve

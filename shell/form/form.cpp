@@ -84,13 +84,16 @@ WriteResult Form::PutRecord() {
   if (!keepOwnChanges_) return PutRecordOf(*routines_, recall_.empty() ? 0 : 1);
   const RecordCopy mine(file_);
   const WriteResult result = PutRecordOf(*routines_, recall_.empty() ? 0 : 1);
-  if (result != WriteResult::ChangedElsewhere) return result;
+  if (result == WriteResult::ChangedElsewhere) KeepOwnChanges(mine);
+  return result;
+}
+
+void Form::KeepOwnChanges(const RecordCopy& mine) {
   for (const data::Field& f : file_.fields()) {
     if (f.kind == data::FieldKind::Blob) continue;
     const std::string own = mine.value(f.index);
     if (own != saved_.value(f.index)) f.variable->setText(own);
   }
-  return result;
 }
 
 bool Form::recordChanged() const { return saved_.differs(file_); }
@@ -388,6 +391,18 @@ bool Form::routingNumberAccepted(int control) {
   return !entry || !entry->variable || RoutingNumberAccepted(*window(), control, entry->variable->text());
 }
 
+bool Form::accountNumberAccepted() {
+  const ui::Control* account = accountEntry_ ? window()->control(accountEntry_) : nullptr;
+  if (!account || !account->variable) return true;
+  for (int entry : routingEntries_) {
+    const ui::Control* transit = window()->control(entry);
+    if (transit && transit->variable &&
+        !AccountNumberAccepted(*window(), accountEntry_, account->variable->text(), transit->variable->text()))
+      return false;
+  }
+  return true;
+}
+
 ui::AfterEvent Form::HandleEvent() {
   const ui::Event e = ui::CurrentEvent();
   const int control = ui::CurrentEventControl();
@@ -422,6 +437,7 @@ ui::AfterEvent Form::HandleEvent() {
       // Also where OK stores nothing itself: what was typed goes to the caller.
       for (int entry : routingEntries_)
         if (!routingNumberAccepted(entry)) return ui::AfterEvent::CarryOutDefault;
+      if (!accountNumberAccepted()) return ui::AfterEvent::CarryOutDefault;
       if (requestAtEntry == Request::Insert || requestAtEntry == Request::Change)
         ui::SelectControl(*window(), 0);
       else

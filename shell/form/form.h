@@ -96,9 +96,13 @@ class Form : public Procedure {
   // or fails its check digit is said when the entry is accepted (left, or
   // at OK) and selected again for correction; a blank one passes.
   void setRoutingNumberEntry(int control) { routingEntries_.push_back(control); }
+  // The entry of the account number a check is drawn on: blank while the
+  // routing entry holds a number, it is said at OK and selected again.
+  void setAccountNumberEntry(int control) { accountEntry_ = control; }
   // When another station changed the record meanwhile, the fields this user
   // changed go back on top of the other station's version (re-read after
-  // the warning), so that saving again loses neither station's work.
+  // the warning), so that saving again loses neither station's work
+  // (KeepOwnChanges says where a form departs).
   void keepOwnChangesOnConflict() { keepOwnChanges_ = true; }
 
   // ---- Routines a form may depart in ----
@@ -121,6 +125,11 @@ class Form : public Procedure {
   virtual void CompleteForm();
   virtual void CheckUnsavedChanges();
   virtual void RecallPreviousValue();
+
+  // After a conflict (keepOwnChangesOnConflict), with the other station's
+  // version in the buffer and `mine` what this user was saving: puts the
+  // fields this user changed back on top of it.
+  virtual void KeepOwnChanges(const RecordCopy& mine);
 
   // The file's routines.
   virtual WriteResult PutRecord();
@@ -146,6 +155,7 @@ class Form : public Procedure {
  private:
   void deleteDialogue();
   bool routingNumberAccepted(int control);
+  bool accountNumberAccepted();
   bool numberAndAdd();
   void dropPrimedRecord();
   RecordCopy& recallCopy();
@@ -161,6 +171,7 @@ class Form : public Procedure {
   std::vector<Variable*> recall_;
   std::vector<int> sheets_;
   std::vector<int> routingEntries_;
+  int accountEntry_ = 0;
   bool compareOnChangeOnly_ = false;
   bool keepOwnChanges_ = false;
   bool closesWithoutRequest_ = false;

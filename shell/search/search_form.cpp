@@ -414,6 +414,7 @@ bool SearchForm::FindNextMatch() {
       ++read_;
     }
     if (keyControl_ != 0 && !TestCriterion(keyControl_)) break;  // past the key's range
+    if ((action_ == ActionSelect || action_ == ActionUnselect) && !Taggable()) continue;
     bool passed = true;
     for (int control : criteriaList_) {
       if (control == keyControl_) continue;

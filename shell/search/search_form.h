@@ -110,6 +110,9 @@ class SearchForm : public Form {
   virtual void PositionSearch();
   virtual bool FindNextMatch();
   virtual bool TestCriterion(int control);
+  // Whether the record in the buffer may be tagged: a search that tags
+  // finds only what the list its tags serve shows.
+  virtual bool Taggable() const { return true; }
   virtual void EditFoundRecord();
 
   bool isCriterion(int control) const { return kinds_.count(control) != 0; }

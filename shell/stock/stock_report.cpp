@@ -88,7 +88,7 @@ void SpecialStockReport::OpenProcedure() {
     note(false);
     ExitProcedure();
   }
-  if (!ReadyToPrint()) ExitProcedure();
+  if (!ReadyToPrint() || !ReviewRecords()) ExitProcedure();
 
   savedDirectory_ = currentDirectory();
   target.setCopies(1);
@@ -176,13 +176,55 @@ void SpecialStockReport::OpenProcedure() {
 }
 
 bool SpecialStockReport::anythingToPrint() {
+  bool any = false;
+  const int rc = ReviewEachRecord([&any] {
+    any = true;
+    return false;
+  });
+  return any || rc != data::kRecordNotAvailable;  // a read error: the run reports it
+}
+
+int SpecialStockReport::ReviewEachRecord(const std::function<bool()>& visit) {
   std::vector<data::RecordFile*> files;
   if (usesTags()) files.push_back(&TagFile_);
   files.push_back(&file());
   for (data::RecordFile* f : files) AcquireFile(*f);
-  const bool any = AnyRecordToWalk();
+  const int rc = EachRecordToWalk(visit);
   for (auto it = files.rbegin(); it != files.rend(); ++it) ReleaseFile(**it);
-  return any;
+  return rc;
+}
+
+bool SpecialStockReport::ReviewRecords() {
+  refusedBefore_.clear();
+  if (!refusesRecords_) return true;
+  std::vector<std::string> refused;
+  int toPrint = 0;
+  const int rc = ReviewEachRecord([&] {
+    if (!StillToPrint()) return true;
+    const std::string why = RefusalOfRecord();
+    if (why.empty()) {
+      ++toPrint;
+      Reviewed();
+    } else {
+      refusedBefore_[file().recordPointer()] = why;
+      refused.push_back(RecordName() + ": " + why);
+    }
+    return true;
+  });
+  if (rc != data::kRecordNotAvailable) return true;  // a read failed: the run reports it
+  if (!refused.empty()) {
+    std::string text = notes_.notPrinted;
+    for (const std::string& r : refused) text += "|" + r;
+    ui::ShowMessage(text, notes_.notPrintedTitle, ui::IconExclamation, ui::ButtonOk);
+  } else if (toPrint == 0) {
+    note(false);
+  }
+  return toPrint > 0;
+}
+
+void SpecialStockReport::NoteRefused(const std::string& why) {
+  const auto said = refusedBefore_.find(file().recordPointer());
+  if (said == refusedBefore_.end() || said->second != why) NoteNotPrinted(RecordName() + ": " + why);
 }
 
 StockFace SpecialStockReport::measureFace() const {

@@ -51,6 +51,8 @@
 // number (report::kDetailBand unless setDetailBand says otherwise). ProcedureResponse on
 // return: 1 when printed (directly or from the preview), 2 otherwise.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -156,6 +158,30 @@ class SpecialStockReport : public WalkingProcedure {
   // chosen (in `def`'s buffer; `face` as measured), said as soon as it is
   // chosen; empty when it can.
   virtual std::string StockRefusal(const DynalblsFile& /*def*/, const StockFace& /*face*/) const { return {}; }
+  // Looks over the records the run would print, after ReadyToPrint and
+  // before any question (the definition, the printer, the preview); false
+  // ends the run (the report has said why). A report that refuses records
+  // (setRefusesRecords) has its refusals said here, "its name: why" under
+  // its RunNotes, and a run left with nothing to print ends.
+  virtual bool ReviewRecords();
+  // Declares that the report refuses records: RefusalOfRecord says why.
+  void setRefusesRecords() { refusesRecords_ = true; }
+  // Whether the record in the buffer, one the walk takes, is one the run
+  // prints at all (else it is passed over without a word).
+  virtual bool StillToPrint() const { return true; }
+  // Why the record in the buffer cannot be printed; "" when it can (then
+  // ready to print).
+  virtual std::string RefusalOfRecord() { return {}; }
+  // Told of each record the review found to print.
+  virtual void Reviewed() {}
+  // For FilterRecord: the record in the buffer refused now, said after the
+  // run unless the review said so already.
+  void NoteRefused(const std::string& why);
+  // For ReviewRecords: each record the walk would take by its filter and
+  // record test, in its file's buffer, until `visit` returns false (the
+  // files opened for the look and closed again). 0, or the read's error
+  // (33 at the end).
+  int ReviewEachRecord(const std::function<bool()>& visit);
 
   report::Report* report() const { return report_.get(); }
   const std::vector<std::string>& pageQueue() const { return pages_; }
@@ -229,6 +255,8 @@ class SpecialStockReport : public WalkingProcedure {
   std::vector<Printed> printed_;
   std::unique_ptr<RecordClaims> claims_;
   RunNotes notes_;
+  bool refusesRecords_ = false;
+  std::map<int64_t, std::string> refusedBefore_;  // what the review said, by record pointer
   std::vector<std::string> notPrinted_, notPosted_;
   bool unlockedReads_ = false;  // ReadAsStoredNow no longer waits for the file's lock
   SavedPrinter savedPrinter_;

@@ -180,25 +180,28 @@ int WalkingProcedure::FilterRecord() {
 }
 
 bool WalkingProcedure::AnyRecordToWalk() {
-  OpenWalk();
   bool any = false;
+  const int rc = EachRecordToWalk([&any] {
+    any = true;
+    return false;
+  });
+  return any || rc != data::kRecordNotAvailable;
+}
+
+int WalkingProcedure::EachRecordToWalk(const std::function<bool()>& visit) {
+  OpenWalk();
+  int rc = 0;
   for (;;) {
     int64_t amount = 0;
-    const int rc = ReadNextItem(amount);
-    if (rc != 0) {
-      any = rc != data::kRecordNotAvailable;
-      break;
-    }
+    rc = ReadNextItem(amount);
+    if (rc != 0) break;
     endMark_ = false;
-    if (WalkingProcedure::FilterRecord() == TakeRecord) {
-      any = true;
-      break;
-    }
+    if (WalkingProcedure::FilterRecord() == TakeRecord && !visit()) break;
   }
   closeView();
   endMark_ = false;
   readingBlankKeys_ = false;
-  return any;
+  return rc;
 }
 
 bool WalkingProcedure::readNextToPrint() {

@@ -13,6 +13,7 @@
 // how the progress is shown (ShowProgress).
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -137,6 +138,10 @@ class WalkingProcedure : public Procedure {
   // as it was; a read error counts as a record (the run then reports it).
   // The files must be open.
   bool AnyRecordToWalk();
+  // Reads, the same way, each record the walk would take and calls `visit`
+  // with it in the buffer, until `visit` returns false. 0, or the error
+  // that ended the reading (33 at the end of the records).
+  int EachRecordToWalk(const std::function<bool()>& visit);
   bool ended() const { return ended_; }
   // A read failed (warning 35 shown) and ended the records.
   bool readFailed() const { return readFailed_; }

@@ -106,9 +106,9 @@ TEST_F(BankNumbers, RefusedChecksPrintAndPostNothingOnEveryCheckFaceAndTheOthers
     SCOPED_TRACE(face);
     definition.labelHeight = std::string(face) == "PrintChecksStyle2" ? "3.458" : "10.427";
     printer->jobs.clear();
-    Script script;
-    choose(script, false);
+    Script script;  // the refusals first, before anything is asked
     script.on("").answerMessage(ui::ButtonOk, "These checks were not printed:");
+    choose(script, false);
     call(script, face);
     std::vector<std::pair<std::string, std::string>> refused;
     Rows posted;
@@ -116,7 +116,7 @@ TEST_F(BankNumbers, RefusedChecksPrintAndPostNothingOnEveryCheckFaceAndTheOthers
       if (*c.why) refused.emplace_back(std::string(c.last), c.why);
       posted.push_back(std::string(c.last) + (*c.why ? "|" : "|Y"));
     }
-    expectNamed(script.messages().back().request.text, refused);
+    expectNamed(script.messages().front().request.text, refused);
     const std::string text = printedText();
     for (const Case& c : kCases) EXPECT_EQ(onPages(text, c), !*c.why) << c.last;
     EXPECT_NE(text.find(micrOf("1234567890", "071000013")), std::string::npos) << text;
@@ -137,11 +137,11 @@ TEST_F(BankNumbers, RefusedChecksPrintAndPostNothingOnEveryCheckFaceAndTheOthers
 TEST_F(BankNumbers, RefusedDraftsPrintAndLowerNothing) {
   tag(DraftsTagTable, addTable(CHECKS, true));
   Script script;
-  choose(script, false);
   script.on("").answerMessage(ui::ButtonOk, "These drafts were not printed:");
+  choose(script, false);
   globals().LastCheckNumber = "5001";
   call(script, "PrintTaggedDrafts");
-  expectNamed(script.messages().back().request.text,
+  expectNamed(script.messages().front().request.text,
               {{"Ff", kCases[5].why}, {"Gg", kCases[6].why}, {"Hh", kCases[7].why}});
   const std::string text = printedText();
   Rows left;
@@ -162,13 +162,13 @@ TEST_F(BankNumbers, RefusedBlankChecksPrintNothingOnEverySheet) {
     SCOPED_TRACE(sheet);
     printer->jobs.clear();
     Script script;
-    choose(script, false);
     script.on("").answerMessage(ui::ButtonOk, "These checks were not printed:");
+    choose(script, false);
     call(script, sheet);
     std::vector<std::pair<std::string, std::string>> refused;
     for (const Case& c : kCases)
       if (*c.why) refused.emplace_back(std::string(c.last), c.why);
-    expectNamed(script.messages().back().request.text, refused);
+    expectNamed(script.messages().front().request.text, refused);
     const std::string text = printedText();
     for (const Case& c : kCases) EXPECT_EQ(onPages(text, c), !*c.why) << c.last;
     EXPECT_NE(text.find(micrOf("1234567890", "071000013")), std::string::npos) << text;
@@ -191,19 +191,26 @@ TEST_F(BankNumbers, EveryFormThatTakesATransitNumberSaysAFaultyOneAndKeepsItForC
     const char* procedure;
     Request request;
     int transit, ok;
-    int tab = 0;  // the tab sheet and tab the entry is on
+    int account = 0;  // a check form's: a transit without it is not saved
+    int tab = 0;      // the tab sheet and tab the entry is on
     int sheet = 0;
   };
   const Form forms[] = {
-      {.procedure = "UpdateChecks", .request = Request::Insert, .transit = checkForm::CHE_Transit, .ok = checkForm::OK},
+      {.procedure = "UpdateChecks",
+       .request = Request::Insert,
+       .transit = checkForm::CHE_Transit,
+       .ok = checkForm::OK,
+       .account = checkForm::CHE_AccountNumber},
       {.procedure = "UpdateChecks1",
        .request = Request::Insert,
        .transit = update_checks1::CHE1_Transit,
-       .ok = update_checks1::OK},
+       .ok = update_checks1::OK,
+       .account = update_checks1::CHE1_AccountNumber},
       {.procedure = "UpdateChecks2",
        .request = Request::Change,
        .transit = win::UpdateChecks2::CHE_Transit,
-       .ok = win::UpdateChecks2::OK},
+       .ok = win::UpdateChecks2::OK,
+       .account = win::UpdateChecks2::CHE_AccountNumber},
       {.procedure = "BankInformation",
        .request = Request::None,
        .transit = win::BankInformation::MAI_Transit,
@@ -235,8 +242,12 @@ TEST_F(BankNumbers, EveryFormThatTakesATransitNumberSaysAFaultyOneAndKeepsItForC
         .type(f.transit, "07100001")
         .answerMessage(ui::ButtonOk, "The transit number 07100001 is not nine digits")
         .check([&](ui::Window& w) { EXPECT_EQ(shown(w, f.transit), "07100001"); })
-        .type(f.transit, "071000013")
-        .press(f.ok);
+        .type(f.transit, "071000013");
+    if (f.account)
+      form.press(f.ok)
+          .answerMessage(ui::ButtonOk, "The check has a transit number but no account number.")
+          .type(f.account, "123456");
+    form.press(f.ok);
     call(script, f.procedure, f.request);
     // The bank window leaves what was typed to its caller.
     if (f.request == Request::None) {

@@ -47,6 +47,7 @@ class BlankChecks : public ChecksTest {
       BLANK.CheckNumber = b.number;
       BLANK.CheckID.setNumber(Decimal(b.id));
       BLANK.Transit = "071000013";
+      BLANK.AccountNumber = "98765";
       BLANK.Photograph.setText(b.picture);
     });
   }

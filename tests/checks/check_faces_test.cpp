@@ -96,10 +96,11 @@ TEST_F(CheckFaces, ReprintPrintsEveryTaggedCheckAndPostsOnlyTheUnprinted) {
   choose(script, false);
   call(script, "ReprintTaggedChecks");
   EXPECT_EQ(pages(), (std::vector<Rows>{{"Cole"}, {"Dunn"}, {"Eck"}}));
-  // Cole is posted; the printed ones stay as they were, drafts left included;
-  // nothing is put in that the check did not hold.
+  // Cole is posted, dated the day it printed; the printed ones stay as they
+  // were, drafts left included, undated; no MICR symbol is put in.
+  const std::string today = std::to_string(date::today());
   EXPECT_EQ(rows({"LastName", "Done", "X2", "CkSign", "CheckDate"}),
-            (Rows{"Cole|Y|2||0", "Ames||3||0", "Dunn|Y|3||0", "Berg|N|3||0", "Eck|Y|3||0"}));
+            (Rows{"Cole|Y|2||" + today, "Ames||3||0", "Dunn|Y|3||0", "Berg|N|3||0", "Eck|Y|3||0"}));
 
   // Again: the same pages, nothing changed.
   printer->jobs.clear();

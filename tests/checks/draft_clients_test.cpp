@@ -36,6 +36,7 @@ class DraftClients : public ChecksTest {
       MAIL.Amount.setText(c.amount);
       MAIL.Tab5 = c.drafts;
       MAIL.Transit = "071000013";
+      MAIL.AccountNumber = "98765";
     });
   }
   // "First Last" of every row of the draft clients' list.

@@ -241,7 +241,10 @@ class MicrPositions : public PrintOnStockTest, public ::testing::WithParamInterf
       CHECKS.ANSign = "A";
       CHECKS.Done = done;
       // The same faces as drafts: monthly drafts of the drafts face alone.
-      if (std::string(report_) == "PrintTaggedDrafts") CHECKS.DraftDay = "5";
+      if (std::string(report_) == "PrintTaggedDrafts") {
+        CHECKS.DraftDay = "5";
+        CHECKS.CheckDate = date::fromMDY(2, 15, 2024);  // drawn last month
+      }
       CHECKS.DraftsLeft = "5";
     });
     pointers_ = pointers;

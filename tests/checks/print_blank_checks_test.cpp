@@ -181,12 +181,14 @@ TEST_F(PrintBlank, ChecksWithoutANumberOrThatTheBankCouldNotReadAreNamedAndTheOt
   BLANK.AccountNumber = "123456789012345678";
   ASSERT_EQ(BLANK.put(), 0);
   ReleaseFile(BLANK);
-  Script script;
-  choose(script, false);
+  Script script;  // the refusals before anything is asked
   script.on("").answerMessage(ui::ButtonOk,
-                              "These checks were not printed:\nAnn Lee: its transit number is not nine digits\n"
-                              "Cal Lee: it has no check number: Set Check Numbers gives it one\nDan Lee: its account "
-                              "number is longer than the 17 characters the MICR line has room for");
+                              "These checks were not printed:\nAnn Lee (check 1001): its transit number is not nine "
+                              "digits; correct the Transit in the blank check form (Print Blank Checks, Open)\n"
+                              "Cal Lee: it has no check number: Set Check Numbers gives it one\nDan Lee (check 1001): "
+                              "its account number is longer than the 17 characters the MICR line has room for: "
+                              "correct the Account Number in the blank check form (Print Blank Checks, Open)");
+  choose(script, false);
   call(script, "PrintBlankChecks1Up");
   EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Bea Lee"}}));
 
@@ -197,9 +199,11 @@ TEST_F(PrintBlank, ChecksWithoutANumberOrThatTheBankCouldNotReadAreNamedAndTheOt
   call(numbering, "StartingCheckNumber");
   printer->jobs.clear();
   Script again;
-  choose(again, false);
   again.on("").answerMessage(ui::ButtonOk,
-                             "These checks were not printed:\nAnn Lee: its transit number is not nine digits\nDan Lee");
+                             "These checks were not printed:\nAnn Lee (check 2002): its transit number is not nine "
+                             "digits; correct the Transit in the blank check form (Print Blank Checks, "
+                             "Open)\nDan Lee (check 2004)");
+  choose(again, false);
   call(again, "PrintBlankChecks1Up");
   EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Bea Lee"}, {"Cal Lee"}}));
   ASSERT_EQ(pages().size(), 2u);

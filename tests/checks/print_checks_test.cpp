@@ -181,9 +181,9 @@ TEST_F(PrintChecks, NothingToPrintAndChecksTheBankCouldNotReadAreTold) {
   ASSERT_EQ(CHECKS.put(), 0);
   ReleaseFile(CHECKS);
   tag({p[0], p[1]});
-  Script script;
-  choose(script, false);
+  Script script;  // the refusals are said before anything is asked
   script.on("").answerMessage(ui::ButtonOk, "Al Ames (check 101): its transit number is not nine digits");
+  choose(script, false);
   call(script, "PrintTaggedChecks");
   EXPECT_EQ(printedNames(), Rows{"Cole"});
   EXPECT_EQ(rows({"LastName", "Done"}), (Rows{"Cole|Y", "Ames|", "Dunn|Y", "Berg|", "Eck|"}));

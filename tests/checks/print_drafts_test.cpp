@@ -272,12 +272,12 @@ TEST_F(PrintDrafts, DraftsThatCannotBePrintedAreSkippedOrNamed) {
                             {"Bo", "Berg", "2"}});
   tag(p);
   Script script;
-  choose(script, false);
   script.on("").answerMessage(ui::ButtonOk, "These drafts were not printed:");
+  choose(script, false);
   print(script, "9999999999");
-  const auto& told = script.messages().back().request.text;
+  const auto& told = script.messages().front().request.text;
   EXPECT_NE(told.find("Tia Abbot: its transit number is not nine digits"), std::string::npos) << told;
-  EXPECT_NE(told.find("Bo Berg: its check number 10000000000 would be longer than 10 digits"), std::string::npos)
+  EXPECT_NE(told.find("Bo Berg: its check number 10000000000 would be longer than the 10 digits"), std::string::npos)
       << told;
   EXPECT_EQ(told.find("Zero"), std::string::npos);
   EXPECT_EQ(printed(), Rows{"Ames 9999999999"});

@@ -219,7 +219,9 @@ TEST_F(Register, ACheckSavedUnprintedLeavesAndADeletedOneIsGone) {
 
 // ---- The check search ----
 
-TEST_F(Register, SearchTagsTheMatchesAndTheRegisterShowsThePrintedOnes) {
+// The search tags only what the register lists: a check not yet printed
+// that matches (waiting, or a monthly draft) is left untagged.
+TEST_F(Register, SearchTagsTheMatchesTheRegisterShows) {
   add({{.first = "Ann", .id = 1, .amount = "150.00"},
        {.first = "Andy", .id = 2, .amount = "100.00"},
        {.first = "Anita", .done = "", .id = 3, .amount = "100.01"},
@@ -229,7 +231,7 @@ TEST_F(Register, SearchTagsTheMatchesAndTheRegisterShowsThePrintedOnes) {
   script.on("PrintedChecks")
       .press(reg::Search)
       .check([](ui::Window& w) {
-        EXPECT_EQ(firstNames(w), (Rows{"Ann"}));  // Anita is tagged but not printed
+        EXPECT_EQ(firstNames(w), (Rows{"Ann"}));
         EXPECT_EQ(ui::GetProperty(w, reg::ShowTagged, ui::PropText), "Sho&w All");
       })
       .press(reg::Close);
@@ -247,7 +249,7 @@ TEST_F(Register, SearchTagsTheMatchesAndTheRegisterShowsThePrintedOnes) {
   script.on(kMatchType).press(s_qbe_rsc::MatchType3).press(s_qbe_rsc::OK);
   script.on(kAction).press(qbe_action::Select);
   call(script, "PrintedChecks");
-  EXPECT_EQ(tagged(PrintedChecksTagTable), (Rows{"Anita", "Ann"}));
+  EXPECT_EQ(tagged(PrintedChecksTagTable), (Rows{"Ann"}));
 }
 
 TEST_F(Register, OneAtATimeStepsThroughTheMatchesToTheEnd) {

@@ -265,16 +265,18 @@ TEST_F(ImportTest, RejectedLinesAreListedAndNothingIsImported) {
   }
 }
 
-// A bank number the field would cut (another number then) or a transit
-// number a bank's sorter would reject rejects its line; a blank transit passes.
+// A bank number the field would cut (another number then), a transit
+// number a bank's sorter would reject or a transit without its account
+// number rejects its line; a blank transit passes.
 TEST_F(ImportTest, ABankNumberThatWouldBeCutOrATransitNumberThatFailsRejectsItsLine) {
   const std::string file = writeFile("checks.csv",
-                                     "\"CHE:FirstName\",\"CHE:CheckNumber\",\"CHE:Transit\"\r\n"
-                                     "\"Al\",\"1234567890\",\"071000013\"\r\n"
-                                     "\"Bo\",\"12345678901\",\"071000013\"\r\n"
-                                     "\"Cy\",\"1001\",\"123456789\"\r\n"
-                                     "\"Di\",\"1002\",\"07100001\"\r\n"
-                                     "\"Ed\",\"1003\",\"\"\r\n");
+                                     "\"CHE:FirstName\",\"CHE:CheckNumber\",\"CHE:Transit\",\"CHE:AccountNumber\"\r\n"
+                                     "\"Al\",\"1234567890\",\"071000013\",\"123456\"\r\n"
+                                     "\"Bo\",\"12345678901\",\"071000013\",\"123456\"\r\n"
+                                     "\"Cy\",\"1001\",\"123456789\",\"123456\"\r\n"
+                                     "\"Di\",\"1002\",\"07100001\",\"123456\"\r\n"
+                                     "\"Ed\",\"1003\",\"\",\"\"\r\n"
+                                     "\"Fay\",\"1004\",\"071000013\",\"\"\r\n");
   Script script;
   script.on("ImportCheck")
       .press(imp::AutoButton)
@@ -284,11 +286,12 @@ TEST_F(ImportTest, ABankNumberThatWouldBeCutOrATransitNumberThatFailsRejectsItsL
   call(script, "ImportCheck");
   ASSERT_EQ(script.messages().size(), 1u);
   EXPECT_EQ(script.messages()[0].request.text,
-            "Nothing was imported: 3 lines were rejected.\n"
+            "Nothing was imported: 4 lines were rejected.\n"
             "Line 3: 12345678901 is longer than the 10 characters of CHE:CheckNumber\n"
             "Line 4: the transit number 123456789 fails its check digit: a bank's sorter would reject it "
             "(CHE:Transit)\n"
-            "Line 5: the transit number 07100001 is not nine digits (CHE:Transit)");
+            "Line 5: the transit number 07100001 is not nine digits (CHE:Transit)\n"
+            "Line 7: the check has the transit number 071000013 but no account number (CHE:AccountNumber)");
   EXPECT_EQ(stationRows<ChecksFile>({"FirstName"}), Rows{});
 }
 
