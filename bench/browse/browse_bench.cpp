@@ -59,12 +59,15 @@ struct PlainPage {
         std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(MAIL.handle()));
     };
     auto prepare = [&](const std::string& tail, sqlite3_stmt*& st) { prepareSql(cols + tail + limit, st); };
-    // Past the anchor: the rows of its name past its pointer, then those past
-    // its name, each range seeking on the whole of its key.
+    // Past the anchor: the pointers of the rows of its name past its pointer,
+    // then of those past its name, each range seeking on the whole of its
+    // key; the columns shown by a join on the pointers, in their order.
+    const std::string shown =
+        "SELECT rec," + f + "," + MAIL.column(MAIL.LastName) + "," + MAIL.column(MAIL.CompanyName);
     auto keyset = [&](const std::string& op, const std::string& order, sqlite3_stmt*& st) {
-      prepareSql("SELECT * FROM (" + cols + "WHERE " + f + "=?1 AND rec" + op + "?2 ORDER BY " + order + limit +
-                     ") UNION ALL SELECT * FROM (" + cols + "WHERE " + f + op + "?1 ORDER BY " + order + limit + ")" +
-                     limit,
+      prepareSql(shown + " FROM (SELECT rec AS at FROM (SELECT rec FROM rec WHERE " + f + "=?1 AND rec" + op +
+                     "?2 ORDER BY " + order + limit + ") UNION ALL SELECT rec FROM (SELECT rec FROM rec WHERE " + f +
+                     op + "?1 ORDER BY " + order + limit + ")" + limit + ") AS k CROSS JOIN rec ON rec.rec = k.at",
                  st);
     };
     prepare("ORDER BY " + f + ",rec", firstSt);

@@ -309,6 +309,15 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
     };
     if (ranges.size() <= 1) {
       v.lastSql = select + (ranges.empty() ? where : rangeWhere(ranges.front())) + tail;
+    } else if (fi.conn->crossJoinKeepsOrder()) {
+      // The ranges give the pointers (from the index alone where it can), the
+      // join the columns, copied once.
+      std::string pointers;
+      for (size_t i = 0; i < ranges.size(); ++i)
+        pointers += std::string(i ? " UNION ALL SELECT rec" : "SELECT rec AS at") + " FROM (SELECT rec FROM " +
+                    fi.table() + rangeWhere(ranges[i]) + tail + ")";
+      v.lastSql = "SELECT " + (v.projection.empty() ? fi.columnList : v.select) + " FROM (" + pointers + " LIMIT " +
+                  std::to_string(limit) + ") AS k CROSS JOIN " + fi.table() + " ON " + fi.table() + ".rec = k.at";
     } else {
       v.lastSql.clear();
       for (size_t i = 0; i < ranges.size(); ++i)
