@@ -54,13 +54,25 @@ struct PlainPage {
     const std::string cols =
         "SELECT rec," + f + "," + MAIL.column(MAIL.LastName) + "," + MAIL.column(MAIL.CompanyName) + " FROM rec ";
     const std::string limit = " LIMIT " + std::to_string(rows);
-    auto prepare = [&](const std::string& tail, sqlite3_stmt*& st) {
-      if (sqlite3_prepare_v2(MAIL.handle(), (cols + tail + limit).c_str(), -1, &st, nullptr) != SQLITE_OK)
+    auto prepareSql = [&](const std::string& sql, sqlite3_stmt*& st) {
+      if (sqlite3_prepare_v2(MAIL.handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
         std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(MAIL.handle()));
     };
+    auto prepare = [&](const std::string& tail, sqlite3_stmt*& st) { prepareSql(cols + tail + limit, st); };
+    // Past the anchor: the pointers of the rows of its name past its pointer,
+    // then of those past its name, each range seeking on the whole of its
+    // key; the columns shown by a join on the pointers, in their order.
+    const std::string shown =
+        "SELECT rec," + f + "," + MAIL.column(MAIL.LastName) + "," + MAIL.column(MAIL.CompanyName);
+    auto keyset = [&](const std::string& op, const std::string& order, sqlite3_stmt*& st) {
+      prepareSql(shown + " FROM (SELECT rec AS at FROM (SELECT rec FROM rec WHERE " + f + "=?1 AND rec" + op +
+                     "?2 ORDER BY " + order + limit + ") UNION ALL SELECT rec FROM (SELECT rec FROM rec WHERE " + f +
+                     op + "?1 ORDER BY " + order + limit + ")" + limit + ") AS k CROSS JOIN rec ON rec.rec = k.at",
+                 st);
+    };
     prepare("ORDER BY " + f + ",rec", firstSt);
-    prepare("WHERE (" + f + ",rec)>(?1,?2) ORDER BY " + f + ",rec", afterSt);
-    prepare("WHERE (" + f + ",rec)<(?1,?2) ORDER BY " + f + " DESC,rec DESC", beforeSt);
+    keyset(">", f + ",rec", afterSt);
+    keyset("<", f + " DESC,rec DESC", beforeSt);
     prepare("WHERE " + f + ">=?1 ORDER BY " + f + ",rec", fromSt);
   }
   ~PlainPage() {

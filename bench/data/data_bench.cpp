@@ -4,6 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,18 +41,53 @@ void fill(MailFile& f, Lcg& r, int64_t i) {
   f.IDNumber = (i % 3) ? std::to_string(i) : "";
 }
 
-// The names file of n records, built when missing. Its folder is the data
-// folder from here on; a file of another size stays open on its own.
-MailFile& namesFile(int64_t n) {
-  static std::map<int64_t, std::unique_ptr<MailFile>> files;
-  bench::useFolders(bench::dataRoot() + "/tolve-data-bench/" + std::to_string(n),
-                    bench::dataRoot() + "/tolve-data-bench/settings");
-  auto& slot = files[n];
+// The names file of n records kept under tolve-<name>-bench/<n>, each record
+// set by `fill` when the file is built. Its folder is the data folder from
+// here on; a file of another size or name stays open on its own.
+MailFile& keptFile(const std::string& name, int64_t n, const std::function<void(MailFile&, Lcg&, int64_t)>& fill) {
+  static std::map<std::pair<std::string, int64_t>, std::unique_ptr<MailFile>> files;
+  const std::string root = bench::dataRoot() + "/tolve-" + name + "-bench/";
+  bench::useFolders(root + std::to_string(n), root + "settings");
+  auto& slot = files[{name, n}];
   if (slot) return *slot;
   slot = std::make_unique<MailFile>();
   MailFile& f = *slot;
-  bench::fillRecords(f, n, [&f](Lcg& r, int64_t i) { fill(f, r, i); });
+  bench::fillRecords(f, n, [&](Lcg& r, int64_t i) { fill(f, r, i); });
   return f;
+}
+
+MailFile& namesFile(int64_t n) { return keptFile("data", n, fill); }
+
+// The names file of n records where min(n / 2, 100,000) of them, spread
+// through the file, share one state ("TX") and the others are in states
+// before and after it: a long run of equal values in the state key.
+MailFile& runFile(int64_t n) {
+  const int64_t every = n / std::min<int64_t>(n / 2, 100000);
+  return keptFile("run", n, [every](MailFile& f, Lcg& r, int64_t i) {
+    fill(f, r, i);
+    std::string state = {static_cast<char>('A' + r.next() % 26), static_cast<char>('A' + r.next() % 26)};
+    if (state == "TX") state = "TY";
+    f.State = i % every ? state : "TX";
+  });
+}
+
+// The pointer of the run's first, middle or last record.
+enum class InRun { Start, Middle, End };
+int64_t runRecord(MailFile& f, InRun at) {
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(f.handle(), "SELECT min(rec), max(rec), count(*) FROM rec WHERE F_STATE = 'TX'", -1, &s, nullptr);
+  sqlite3_step(s);
+  const int64_t first = sqlite3_column_int64(s, 0), last = sqlite3_column_int64(s, 1),
+                count = sqlite3_column_int64(s, 2);
+  sqlite3_finalize(s);
+  if (at != InRun::Middle) return at == InRun::Start ? first : last;
+  sqlite3_prepare_v2(f.handle(), "SELECT rec FROM rec WHERE F_STATE = 'TX' ORDER BY rec LIMIT 1 OFFSET ?1", -1, &s,
+                     nullptr);
+  sqlite3_bind_int64(s, 1, count / 2);
+  sqlite3_step(s);
+  const int64_t middle = sqlite3_column_int64(s, 0);
+  sqlite3_finalize(s);
+  return middle;
 }
 
 // The position of the record in the middle of the last-name order.
@@ -95,6 +134,24 @@ sqlite3_stmt* prepare(MailFile& f, const char* tail) {
 
 constexpr int kPage = 20;
 
+// A page past (or before) the anchor (?1, ?2) in the order of a column and
+// the pointer: the pointers of the rows equal to the anchor's value past its
+// pointer, then of those past its value, each range seeking on the whole of
+// its key; the rows' columns by a join on the pointers, in their order.
+sqlite3_stmt* keysetPage(MailFile& f, const std::string& column, bool down) {
+  std::string cols = "rec,ver";
+  for (const Field& field : f.fields()) cols.append(",").append(f.column(*field.variable));
+  const std::string op = down ? ">" : "<";
+  const std::string order = " ORDER BY " + column + (down ? ", rec" : " DESC, rec DESC") + " LIMIT 20";
+  const std::string sql = "SELECT " + cols + " FROM (SELECT rec AS at FROM (SELECT rec FROM rec WHERE " + column +
+                          " = ?1 AND rec " + op + " ?2" + order +
+                          ") UNION ALL SELECT rec FROM (SELECT rec FROM rec WHERE " + column + " " + op + " ?1" +
+                          order + ") LIMIT 20) AS k CROSS JOIN rec ON rec.rec = k.at";
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(f.handle(), sql.c_str(), -1, &s, nullptr) != SQLITE_OK) std::exit(3);
+  return s;
+}
+
 void BM_FirstPage_Ours(benchmark::State& state) {
   MailFile& f = namesFile(state.range(0));
   View v(f);
@@ -117,65 +174,54 @@ void BM_FirstPage_Plain(benchmark::State& state) {
   sqlite3_finalize(s);
 }
 
-// As a browse pages down: reset to the page's last entry, read it again, then a page.
-void BM_PageDownFromMiddle_Ours(benchmark::State& state) {
-  MailFile& f = namesFile(state.range(0));
-  const std::string position = middlePosition(f, state.range(0));
+// A page down or up from a position in a key, as a browse pages: reset to
+// the page's edge, read it again, then a page.
+void pageOurs(benchmark::State& state, MailFile& f, Key& key, const std::string& position, bool down) {
   View v(f);
-  v.setOrder(&f.KeyLastName);
+  v.setOrder(&key);
   v.open();
   for (auto _ : state) {
     f.send("QUICKSCAN=on");
     v.reset(position);
-    v.next();
+    down ? v.next() : v.previous();
     for (int i = 0; i < kPage; ++i)
-      if (v.next()) state.SkipWithError("read failed");
+      if (down ? v.next() : v.previous()) state.SkipWithError("read failed");
     f.send("QUICKSCAN=off");
   }
+}
+
+// The same page by plain SQLite from the record the buffer holds, its value in `column`.
+void pagePlain(benchmark::State& state, MailFile& f, const std::string& column, const std::string& value, bool down) {
+  const int64_t rec = f.recordPointer();
+  sqlite3_stmt* s = keysetPage(f, column, down);
+  for (auto _ : state) {
+    sqlite3_bind_text(s, 1, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(s, 2, rec);
+    if (consume(s) != kPage) state.SkipWithError("read failed");
+  }
+  sqlite3_finalize(s);
+}
+
+void BM_PageDownFromMiddle_Ours(benchmark::State& state) {
+  MailFile& f = namesFile(state.range(0));
+  pageOurs(state, f, f.KeyLastName, middlePosition(f, state.range(0)), true);
 }
 
 void BM_PageDownFromMiddle_Plain(benchmark::State& state) {
   MailFile& f = namesFile(state.range(0));
   middlePosition(f, state.range(0));
-  const std::string last(f.LastName.trimmed());
-  const int64_t rec = f.recordPointer();
-  sqlite3_stmt* s = prepare(f, "WHERE (F_LASTNAME, rec) > (?1, ?2) ORDER BY F_LASTNAME, rec LIMIT 20");
-  for (auto _ : state) {
-    sqlite3_bind_text(s, 1, last.data(), static_cast<int>(last.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(s, 2, rec);
-    if (consume(s) != kPage) state.SkipWithError("read failed");
-  }
-  sqlite3_finalize(s);
+  pagePlain(state, f, "F_LASTNAME", std::string(f.LastName.trimmed()), true);
 }
 
 void BM_PreviousPage_Ours(benchmark::State& state) {
   MailFile& f = namesFile(state.range(0));
-  const std::string position = middlePosition(f, state.range(0));
-  View v(f);
-  v.setOrder(&f.KeyLastName);
-  v.open();
-  for (auto _ : state) {
-    f.send("QUICKSCAN=on");
-    v.reset(position);
-    v.previous();
-    for (int i = 0; i < kPage; ++i)
-      if (v.previous()) state.SkipWithError("read failed");
-    f.send("QUICKSCAN=off");
-  }
+  pageOurs(state, f, f.KeyLastName, middlePosition(f, state.range(0)), false);
 }
 
 void BM_PreviousPage_Plain(benchmark::State& state) {
   MailFile& f = namesFile(state.range(0));
   middlePosition(f, state.range(0));
-  const std::string last(f.LastName.trimmed());
-  const int64_t rec = f.recordPointer();
-  sqlite3_stmt* s = prepare(f, "WHERE (F_LASTNAME, rec) < (?1, ?2) ORDER BY F_LASTNAME DESC, rec DESC LIMIT 20");
-  for (auto _ : state) {
-    sqlite3_bind_text(s, 1, last.data(), static_cast<int>(last.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(s, 2, rec);
-    if (consume(s) != kPage) state.SkipWithError("read failed");
-  }
-  sqlite3_finalize(s);
+  pagePlain(state, f, "F_LASTNAME", std::string(f.LastName.trimmed()), false);
 }
 
 // A locator: the first record at or after a typed value.
@@ -201,6 +247,33 @@ void BM_LocateByKey_Plain(benchmark::State& state) {
   }
   sqlite3_finalize(s);
 }
+
+// A page down or up in the state key from the start, middle or end of the
+// run of equal states: every page in it should cost the same.
+void runPageOurs(benchmark::State& state, InRun at, bool down) {
+  MailFile& f = runFile(state.range(0));
+  f.getByPointer(runRecord(f, at));
+  pageOurs(state, f, f.KeyState, f.position(f.KeyState), down);
+}
+
+void runPagePlain(benchmark::State& state, InRun at, bool down) {
+  MailFile& f = runFile(state.range(0));
+  f.getByPointer(runRecord(f, at));
+  pagePlain(state, f, "F_STATE", "TX", down);
+}
+
+void BM_RunStartPageDown_Ours(benchmark::State& state) { runPageOurs(state, InRun::Start, true); }
+void BM_RunStartPageDown_Plain(benchmark::State& state) { runPagePlain(state, InRun::Start, true); }
+void BM_RunStartPageUp_Ours(benchmark::State& state) { runPageOurs(state, InRun::Start, false); }
+void BM_RunStartPageUp_Plain(benchmark::State& state) { runPagePlain(state, InRun::Start, false); }
+void BM_RunMiddlePageDown_Ours(benchmark::State& state) { runPageOurs(state, InRun::Middle, true); }
+void BM_RunMiddlePageDown_Plain(benchmark::State& state) { runPagePlain(state, InRun::Middle, true); }
+void BM_RunMiddlePageUp_Ours(benchmark::State& state) { runPageOurs(state, InRun::Middle, false); }
+void BM_RunMiddlePageUp_Plain(benchmark::State& state) { runPagePlain(state, InRun::Middle, false); }
+void BM_RunEndPageDown_Ours(benchmark::State& state) { runPageOurs(state, InRun::End, true); }
+void BM_RunEndPageDown_Plain(benchmark::State& state) { runPagePlain(state, InRun::End, true); }
+void BM_RunEndPageUp_Ours(benchmark::State& state) { runPageOurs(state, InRun::End, false); }
+void BM_RunEndPageUp_Plain(benchmark::State& state) { runPagePlain(state, InRun::End, false); }
 
 // Adding 10,000 records in one transaction; they are taken out again untimed.
 void dropAdded(MailFile& f, int64_t n) {
@@ -266,6 +339,82 @@ void BM_Add10000_Plain(benchmark::State& state) {
   sqlite3_finalize(s);
 }
 
+// ---- A file of the first format converted at its first opening ----
+
+namespace fs = std::filesystem;
+
+// The names file of n records as the first format kept it (the file says so,
+// and one address in a hundred holds a Windows-1252 letter), made once beside
+// the names files.
+std::string firstFormatFile(int64_t n) {
+  std::string kept = bench::dataRoot() + "/tolve-data-bench/format1-" + std::to_string(n) + ".TPS";
+  if (fs::exists(kept)) return kept;
+  MailFile& f = namesFile(n);
+  f.close();
+  closeKeptConnections();
+  fs::copy_file(f.path(), kept + ".part", fs::copy_options::overwrite_existing);
+  sqlite3* db = nullptr;
+  sqlite3_open(std::string(kept + ".part").c_str(), &db);
+  if (sqlite3_exec(db,
+                   "UPDATE meta SET value = '1' WHERE name = 'format';"
+                   "UPDATE rec SET F_ADDRESS = F_ADDRESS || CAST(X'E9' AS TEXT) WHERE rec % 100 = 0;"
+                   "PRAGMA wal_checkpoint(TRUNCATE)",
+                   nullptr, nullptr, nullptr) != SQLITE_OK)
+    std::exit(4);
+  sqlite3_close(db);
+  fs::rename(kept + ".part", kept);
+  f.open();
+  return kept;
+}
+
+// A data folder holding a fresh copy of that file as MAIL.TPS (and the names
+// folder's key); its path.
+std::string freshFirstFormatFile(int64_t n) {
+  const std::string kept = firstFormatFile(n);
+  const std::string folder = bench::dataRoot() + "/tolve-convert-bench/" + std::to_string(n);
+  closeKeptConnections();
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(bench::dataRoot() + "/tolve-data-bench/" + std::to_string(n)))
+    if (entry.path().extension() == ".key") fs::copy_file(entry.path(), folder / entry.path().filename());
+  fs::copy_file(kept, folder + "/MAIL.TPS");
+  bench::useFolders(folder);
+  return folder + "/MAIL.TPS";
+}
+
+// The conversion at the file's first opening, its copy kept beside, the
+// file left open as any opening leaves it (closed outside the timing).
+void BM_ConvertFirstFormat_Ours(benchmark::State& state) {
+  state.counters["goal"] = 1;
+  MailFile f;
+  for (auto _ : state) {
+    const std::string path = freshFirstFormatFile(state.range(0));
+    const auto start = std::chrono::steady_clock::now();
+    const int rc = f.open();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (rc || !fs::exists(path + ".format1")) state.SkipWithError("the conversion failed");
+    f.close();
+    closeKeptConnections();
+  }
+}
+
+// The sqlite3 program copying the same rows: the file kept beside by its
+// .backup, then in one transaction the records holding a text beyond ASCII
+// found and written again, the format raised.
+void BM_ConvertFirstFormat_Plain(benchmark::State& state) {
+  MailFile f;
+  std::string beyondAscii;
+  for (const Field& field : f.fields())
+    if (field.variable->type() == ValueType::String || field.variable->type() == ValueType::Memo)
+      beyondAscii += (beyondAscii.empty() ? "" : " OR ") + f.column(*field.variable) + " GLOB '*[^ -~]*'";
+  for (auto _ : state) {
+    const std::string path = freshFirstFormatFile(state.range(0));
+    state.SetIterationTime(bench::timedProcess({"sqlite3", path, ".backup '" + path + ".format1'", "BEGIN IMMEDIATE",
+                                                "UPDATE rec SET F_ADDRESS = F_ADDRESS || '' WHERE " + beyondAscii,
+                                                "UPDATE meta SET value = '2' WHERE name = 'format'", "COMMIT"}));
+  }
+}
+
 #define SIZES ->Arg(10000)->Arg(1000000)
 BENCHMARK(BM_FirstPage_Ours) SIZES;
 BENCHMARK(BM_FirstPage_Plain) SIZES;
@@ -275,6 +424,20 @@ BENCHMARK(BM_PreviousPage_Ours) SIZES;
 BENCHMARK(BM_PreviousPage_Plain) SIZES;
 BENCHMARK(BM_LocateByKey_Ours) SIZES;
 BENCHMARK(BM_LocateByKey_Plain) SIZES;
+BENCHMARK(BM_RunStartPageDown_Ours) SIZES;
+BENCHMARK(BM_RunStartPageDown_Plain) SIZES;
+BENCHMARK(BM_RunStartPageUp_Ours) SIZES;
+BENCHMARK(BM_RunStartPageUp_Plain) SIZES;
+BENCHMARK(BM_RunMiddlePageDown_Ours) SIZES;
+BENCHMARK(BM_RunMiddlePageDown_Plain) SIZES;
+BENCHMARK(BM_RunMiddlePageUp_Ours) SIZES;
+BENCHMARK(BM_RunMiddlePageUp_Plain) SIZES;
+BENCHMARK(BM_RunEndPageDown_Ours) SIZES;
+BENCHMARK(BM_RunEndPageDown_Plain) SIZES;
+BENCHMARK(BM_RunEndPageUp_Ours) SIZES;
+BENCHMARK(BM_RunEndPageUp_Plain) SIZES;
+BENCHMARK(BM_ConvertFirstFormat_Ours) SIZES->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertFirstFormat_Plain) SIZES->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Add10000_Ours) SIZES->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Add10000_Plain) SIZES->Iterations(3)->Unit(benchmark::kMillisecond);
 

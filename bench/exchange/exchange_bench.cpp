@@ -127,27 +127,6 @@ void BM_ExportNames100000_Plain(benchmark::State& state) {
 
 // ---- The export as a whole process beside the sqlite3 program's ----
 
-// Starts `argv` with its output thrown away and waits for it to end: the
-// seconds from its start to its end; a run that fails throws.
-double timedProcess(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const Clock::time_point start = Clock::now();
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (rc != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("failed: " + argv[0]);
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // The program beside this one's.
 std::string besideMe(const std::string& name) {
   return (fs::read_symlink("/proc/self/exe").parent_path() / name).string();
@@ -160,7 +139,7 @@ void BM_ExportNamesProcess100000_Ours(benchmark::State& state) {
   namesFile();
   const std::vector<std::string> argv = {besideMe("tolve_exchange_names"), "export", folder() + "/data",
                                          folder() + "/settings", folder() + "/process.csv"};
-  for (auto _ : state) state.SetIterationTime(timedProcess(argv));
+  for (auto _ : state) state.SetIterationTime(bench::timedProcess(argv));
   state.counters["bytes"] = static_cast<double>(fs::file_size(folder() + "/process.csv"));
 }
 
@@ -177,7 +156,7 @@ void BM_ExportNamesProcess100000_Plain(benchmark::State& state) {
                                          ".output '" + part + "'",
                                          folder() + "/data/MAIL.TPS",
                                          "SELECT " + columns() + " FROM rec"};
-  for (auto _ : state) state.SetIterationTime(timedProcess(argv) + replaceDurably(part, path));
+  for (auto _ : state) state.SetIterationTime(bench::timedProcess(argv) + replaceDurably(part, path));
   state.counters["bytes"] = static_cast<double>(fs::file_size(path));
 }
 
@@ -229,7 +208,7 @@ void BM_ImportNames100000_Plain(benchmark::State& state) {
   const std::string db = folder() + "/plain.db";
   for (auto _ : state) {
     emptyTwin(db);
-    state.SetIterationTime(timedProcess(plainImport(db)));
+    state.SetIterationTime(bench::timedProcess(plainImport(db)));
   }
 }
 
@@ -248,7 +227,7 @@ void BM_ImportNamesProcess100000_Ours(benchmark::State& state) {
     MAIL.empty();
     ReleaseFile(MAIL);
     data::closeKeptConnections();  // the other process writes the file
-    state.SetIterationTime(timedProcess(argv));
+    state.SetIterationTime(bench::timedProcess(argv));
     AcquireFile(MAIL);
     if (MAIL.records() != kNames) throw std::runtime_error("names lost");
     ReleaseFile(MAIL);

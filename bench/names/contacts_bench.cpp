@@ -124,12 +124,10 @@ struct Plain {
         appointments ? std::vector<const Variable*>{&MAIL.AppointmentDate, &MAIL.AppointmentTime, &MAIL.AM, &MAIL.PM}
                      : std::vector<const Variable*>{&MAIL.ContDate, &MAIL.ContDay, &MAIL.FirstName, &MAIL.FollowUp};
     keys = key.size();
-    std::string cols, order, tuple, marks;
+    std::string cols, order;
     for (const Variable* v : key) {
       cols += col(*v) + ", ";
       order += col(*v) + ", ";
-      tuple += col(*v) + ", ";
-      marks += "?, ";
     }
     for (const Variable* v : {&MAIL.FirstName, &MAIL.LastName, &MAIL.CompanyName, &MAIL.Address, &MAIL.City,
                               &MAIL.State, &MAIL.Zip, &MAIL.AM, &MAIL.PM, &MAIL.FollowUp})
@@ -150,7 +148,25 @@ struct Plain {
     const std::string base = "SELECT " + cols + " FROM rec WHERE " + filter;
     firstSql = base + tail;
     sqlite3_prepare_v2(db, firstSql.c_str(), -1, &first, nullptr);
-    sqlite3_prepare_v2(db, (base + " AND (" + tuple + "rec) > (" + marks + "?)" + tail).c_str(), -1, &after, nullptr);
+    // Past the page's last row: the pointers from the ranges of its equal
+    // leading values and the next column past its value, nearest first, each
+    // seeking on the whole of its key; the columns by a join on the pointers,
+    // in their order.
+    std::vector<std::string> columns;
+    columns.reserve(key.size() + 1);
+    for (const Variable* v : key) columns.push_back(col(*v));
+    columns.push_back("rec");
+    std::string pointers;
+    for (size_t last = columns.size(); last-- > 0;) {
+      std::string range;
+      for (size_t i = 0; i < last; ++i) range += " AND " + columns[i] + " = ?" + std::to_string(i + 1);
+      range += " AND " + columns[last] + " > ?" + std::to_string(last + 1);
+      pointers += std::string(pointers.empty() ? "SELECT rec AS at" : " UNION ALL SELECT rec") +
+                  " FROM (SELECT rec FROM rec WHERE " + filter + range + tail + ")";
+    }
+    const std::string afterSql = "SELECT " + cols + " FROM (" + pointers + " LIMIT " + std::to_string(visibleRows) +
+                                 ") AS k CROSS JOIN rec ON rec.rec = k.at";
+    sqlite3_prepare_v2(db, afterSql.c_str(), -1, &after, nullptr);
     if (!first || !after) std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(db));
   }
   ~Plain() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/data/record_file.h"
 
@@ -41,5 +42,9 @@ void fillRecords(data::RecordFile& file, int64_t n, const std::function<void(Lcg
 // fillRecords() on the names file (MAIL) with made-up first and last names,
 // cities and home phones, all in one state; the file is left open.
 void fillNames(int64_t n);
+
+// Starts `argv` (found on PATH) with its output thrown away and waits for it
+// to end: the seconds from its start to its end; a run that fails throws.
+double timedProcess(const std::vector<std::string>& argv);
 
 }  // namespace tolve::bench

@@ -6,7 +6,8 @@
 // bench/compare's table has both forms, each beside a twin of the same form:
 //
 //   BM_ZipLookupOpenCold_Ours   the kept connections closed before each opening
-//   BM_ZipLookupOpenCold_Plain  a connection opened, the page read, closed (queryOnce)
+//   BM_ZipLookupOpenCold_Plain  a connection opened, the page read (queryOnce), closed
+//                               after the timing
 //   BM_ZipLookupOpenWarm_Ours   one opening before the timing, then the same
 //   BM_ZipLookupOpenWarm_Plain  the page read on a connection kept open, by
 //                               statements prepared once (KeptQueries)

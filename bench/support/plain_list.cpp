@@ -24,8 +24,8 @@ sqlite3* openPlain(const std::string& path) {
   return db;
 }
 
-int queryOnce(const std::string& path, const std::vector<std::string>& queries) {
-  sqlite3* db = openPlain(path);
+int queryOnce(const std::string& path, const std::vector<std::string>& queries, sqlite3*& opened) {
+  sqlite3* db = opened = openPlain(path);
   int n = 0;
   for (const std::string& sql : queries) {
     sqlite3_stmt* st = nullptr;
@@ -37,7 +37,6 @@ int queryOnce(const std::string& path, const std::vector<std::string>& queries) 
     }
     sqlite3_finalize(st);
   }
-  sqlite3_close(db);
   return n;
 }
 
@@ -77,11 +76,13 @@ void timePlainOpenings(benchmark::State& state, Opening opening, const std::vect
     beforeOpening(opening);
     const auto t0 = std::chrono::steady_clock::now();
     int rows = 0;
+    std::vector<sqlite3*> opened(opening == Opening::Cold ? reads.size() : 0);
     if (opening == Opening::Warm)
       for (auto& k : kept) rows += k->run();
     else
-      for (const PlainReads& r : reads) rows += queryOnce(r.path, r.queries);
+      for (size_t i = 0; i < reads.size(); ++i) rows += queryOnce(reads[i].path, reads[i].queries, opened[i]);
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    for (sqlite3* db : opened) sqlite3_close(db);
     if (rows == 0) state.SkipWithError("the opening read no row");
   }
 }
@@ -89,14 +90,22 @@ void timePlainOpenings(benchmark::State& state, Opening opening, const std::vect
 PlainList::PlainList(data::RecordFile& file, std::vector<const Variable*> columns, int rows, std::string where)
     : file_(file), where_(std::move(where)), rows_(rows) {
   file_.open();
-  select_ = "SELECT rec";
-  for (const Variable* v : columns) select_ += ", " + file_.column(*v);
-  select_ += " FROM rec";
+  std::string shown = "SELECT rec";
+  for (const Variable* v : columns) shown += ", " + file_.column(*v);
+  select_ = shown + " FROM rec";
   const std::string key = file_.column(*columns.front());
   order_ = " ORDER BY " + key + ", rec LIMIT " + std::to_string(rows);
   firstSql_ = select_ + (where_.empty() ? "" : " WHERE " + where_) + order_;
   first_ = page({});
-  after_ = page("(" + key + ", rec) > (?, ?)");
+  // Past the anchor: the pointers of the rows of its value past its pointer,
+  // then of those past its value, each range seeking on the whole of its key;
+  // the columns by a join on the pointers, in their order.
+  const std::string condition = where_.empty() ? " WHERE " : " WHERE " + where_ + " AND ";
+  const std::string limit = " LIMIT " + std::to_string(rows);
+  after_ = prepare(shown + " FROM (SELECT rec AS at FROM (SELECT rec FROM rec" + condition + key +
+                   " = ?1 AND rec > ?2" + order_ + ") UNION ALL SELECT rec FROM (SELECT rec FROM rec" + condition +
+                   key + " > ?1" + order_ + ")" + limit + ") AS k CROSS JOIN rec ON rec.rec = k.at");
+  pages_.push_back(after_);
   from_ = page(key + " >= ?");
 }
 

@@ -33,10 +33,12 @@ namespace tolve::bench {
 // indexes serve the order), nothing else set. Closed with sqlite3_close().
 sqlite3* openPlain(const std::string& path);
 
-// Runs `queries` on a connection opened for them by openPlain() and closed
-// after them, reading every column of every row as text: what a window
-// opening on its first page costs a plain program. Rows read.
-int queryOnce(const std::string& path, const std::vector<std::string>& queries);
+// Runs `queries` on a connection opened for them by openPlain(), reading
+// every column of every row as text: what a window opening on its first page
+// costs a plain program. Rows read. The connection is handed back in
+// `opened` for the caller to close after its timing, as ours leaves its
+// connections' last close (the log checkpointed and removed) outside it.
+int queryOnce(const std::string& path, const std::vector<std::string>& queries, sqlite3*& opened);
 
 // queryOnce()'s warm form: `queries` prepared once on a connection of their
 // own (openPlain()) kept open; each run() reads every column of every row as
@@ -63,8 +65,9 @@ struct PlainReads {
 // The twin of an opening timed at every iteration of `state` (manual time):
 // each file's queries by queryOnce() when cold, by KeptQueries when warm.
 // A cold one, like ours, finds no other connection of the process to its
-// files (the caller has closed them; the kept ones are closed before each):
-// SQLite then makes the file's log anew, as at a session's first opening.
+// files (the caller has closed them; those of the last opening are closed
+// after its timing): SQLite then makes the file's log anew, as at a
+// session's first opening.
 void timePlainOpenings(benchmark::State& state, Opening opening, const std::vector<PlainReads>& reads);
 
 class PlainList {

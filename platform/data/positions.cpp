@@ -124,6 +124,20 @@ std::string keysetCondition(const std::vector<Term>& terms, size_t count, bool f
   return out + closing;
 }
 
+std::vector<std::string> keysetRanges(const std::vector<Term>& terms, size_t count, bool forward, bool inclusive) {
+  std::vector<std::string> out;
+  for (size_t last = count; last-- > 0;) {
+    std::string range;
+    for (size_t i = 0; i < last; ++i)
+      range += terms[i].column + "=" + terms[i].param("?" + std::to_string(i + 1)) + " AND ";
+    const bool greater = forward != terms[last].descending;
+    range += terms[last].column + (greater ? ">" : "<") + (inclusive && last + 1 == count ? "=" : "") +
+             terms[last].param("?" + std::to_string(last + 1));
+    out.push_back(std::move(range));
+  }
+  return out;
+}
+
 std::string orderBy(const std::vector<Term>& terms, bool forward) {
   std::string out;
   for (const Term& t : terms) {

@@ -76,6 +76,11 @@ mode_t dataFileMode(const std::string& folder);
 // The SQL of "rows after (or before) the anchor" in an order of terms, comparing
 // the first `count` terms; the anchor values are bound as ?1..?count.
 std::string keysetCondition(const std::vector<Term>& terms, size_t count, bool forward, bool inclusive);
+// The same rows as ranges an index seeks to on every column they name, nearest
+// the anchor first: with the anchor (a, rec) forward, "a=?1 AND rec>?2", then
+// "a>?1". Read one after the other, each in the order, they are the rows in
+// order; a range of the single condition would walk a run of equal values.
+std::vector<std::string> keysetRanges(const std::vector<Term>& terms, size_t count, bool forward, bool inclusive);
 std::string orderBy(const std::vector<Term>& terms, bool forward);
 
 }  // namespace tolve::data::detail
@@ -311,6 +316,7 @@ struct View::Impl {
   Shape lastShape;
   std::string lastSql;
   bool filterInSql = false;  // lastSql holds the filter's condition (its parameters are bound)
+  size_t ranges = 1;         // the ranges lastSql reads, each with the filter's condition
   bool sqlValid = false;
 
   // The record last read.

@@ -130,6 +130,10 @@ class Connection {
   virtual std::string returningRec() const { return {}; }
   // An exact integer sum of a column.
   virtual std::string sumOf(const std::string& column) const { return "sum(" + column + ")"; }
+  // Whether a CROSS JOIN gives its rows in the order of its left side's (a
+  // nested loop over it): a page read from several ranges then takes only the
+  // pointers from them and its columns once, by a join on the pointers.
+  virtual bool crossJoinKeepsOrder() const { return false; }
 
   // -- Transactions --
   virtual bool inTransaction() = 0;

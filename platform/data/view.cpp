@@ -148,7 +148,7 @@ const Key* View::order() const { return impl_->order; }
 
 void View::setFilter(Filter filter) {
   // The SQL holds the filter's condition; its values are bound at each read.
-  if (filter.sql != impl_->filter.sql) impl_->sqlValid = false;
+  if (filter.sql != impl_->filter.sql || !filter.setSize != !impl_->filter.setSize) impl_->sqlValid = false;
   impl_->filter = std::move(filter);
   impl_->dropAhead();
 }
@@ -282,7 +282,6 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
       where += where.empty() ? " WHERE " : " AND ";
       where += c;
     };
-    if (v.hasAnchor) addCondition(detail::keysetCondition(terms, v.anchorCount, forward, v.inclusive));
     if (v.order && v.order->isOptional()) addCondition(fi.optionalCondition(*v.order));
     // The filter's condition as the engine runs it; one it cannot run leaves
     // the rows to the filter's predicate.
@@ -294,8 +293,38 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
       if (!condition.empty()) addCondition("(" + condition + ")");
       v.filterInSql = !condition.empty();
     }
-    v.lastSql = "SELECT " + (v.projection.empty() ? fi.columnList : v.select) + " FROM " + fi.table() + where +
-                " ORDER BY " + detail::orderBy(terms, forward) + " LIMIT " + std::to_string(limit);
+    const std::string select = "SELECT " + (v.projection.empty() ? fi.columnList : v.select) + " FROM " + fi.table();
+    const std::string tail = " ORDER BY " + detail::orderBy(terms, forward) + " LIMIT " + std::to_string(limit);
+    // Past an anchor the rows are read range by range, each seeking on its
+    // whole key (the ranges' rows follow each other in the order); a filter
+    // naming a set of records reads through that set in one condition.
+    std::vector<std::string> ranges;
+    if (v.hasAnchor && v.filter.setSize)
+      ranges.push_back(detail::keysetCondition(terms, v.anchorCount, forward, v.inclusive));
+    else if (v.hasAnchor)
+      ranges = detail::keysetRanges(terms, v.anchorCount, forward, v.inclusive);
+    v.ranges = std::max<size_t>(ranges.size(), 1);
+    auto rangeWhere = [&](const std::string& range) {
+      return " WHERE " + range + (where.empty() ? "" : " AND" + where.substr(6));
+    };
+    if (ranges.size() <= 1) {
+      v.lastSql = select + (ranges.empty() ? where : rangeWhere(ranges.front())) + tail;
+    } else if (fi.conn->crossJoinKeepsOrder()) {
+      // The ranges give the pointers (from the index alone where it can), the
+      // join the columns, copied once.
+      std::string pointers;
+      for (size_t i = 0; i < ranges.size(); ++i)
+        pointers += std::string(i ? " UNION ALL SELECT rec" : "SELECT rec AS at") + " FROM (SELECT rec FROM " +
+                    fi.table() + rangeWhere(ranges[i]) + tail + ")";
+      v.lastSql = "SELECT " + (v.projection.empty() ? fi.columnList : v.select) + " FROM (" + pointers + " LIMIT " +
+                  std::to_string(limit) + ") AS k CROSS JOIN " + fi.table() + " ON " + fi.table() + ".rec = k.at";
+    } else {
+      v.lastSql.clear();
+      for (size_t i = 0; i < ranges.size(); ++i)
+        v.lastSql += (i ? " UNION ALL " : "") + std::string("SELECT * FROM (") + select + rangeWhere(ranges[i]) + tail +
+                     ") AS r" + std::to_string(i);
+      v.lastSql += " LIMIT " + std::to_string(limit);
+    }
     v.lastShape = shape;
     v.sqlValid = true;
   }
@@ -304,8 +333,10 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
   int index = 1;
   if (v.hasAnchor)
     for (size_t i = 0; i < v.anchorCount; ++i) RecordFile::Impl::bindValue(*s, index++, v.anchor[i]);
+  // The filter's own parameters follow the anchor's in each range.
   if (v.filterInSql)
-    for (const SqlValue& p : v.filter.params) RecordFile::Impl::bindValue(*s, index++, p);
+    for (size_t r = 0; r < v.ranges; ++r)
+      for (const SqlValue& p : v.filter.params) RecordFile::Impl::bindValue(*s, index++, p);
   Step step;
   size_t count = 0;
   while ((step = s->step()) == Step::Row) {

@@ -1,8 +1,12 @@
 #include "shell/files/open_data_file.h"
 
+#include <memory>
 #include <string>
 
+#include "platform/data/conversion.h"
 #include "platform/ui/runtime.h"
+#include "platform/ui/window.h"
+#include "windows/ConvertingWindow.h"
 #include "shell/dictionary/data_files.h"
 #include "shell/dictionary/globals.h"
 #include "shell/labels/label_definition.h"
@@ -30,14 +34,50 @@ void CreateMissingFile(data::RecordFile& file, int mode) {
     StandardWarningWithText(Warning::InsertError, file.label());
 }
 
+// While a file opens: the window its conversion from an earlier format shows
+// ("Converting MAIL.TPS to the new format: 40%"), opened at the conversion's
+// first word and closed when the opening returns, before any warning.
+class ConversionWindow {
+ public:
+  ConversionWindow() {
+    data::setConversionProgress([this](const std::string& file, int percent) { show(file, percent); });
+  }
+  ~ConversionWindow() {
+    data::setConversionProgress({});
+    if (window_) ui::DisposeWindow(window_);
+  }
+  ConversionWindow(const ConversionWindow&) = delete;
+  ConversionWindow& operator=(const ConversionWindow&) = delete;
+
+ private:
+  void show(const std::string& file, int percent) {
+    if (!ui::CurrentBackend()) return;
+    if (!window_) {
+      window_ = ui::LoadWindow("ConvertingWindow");
+      ui::OpenWindowStructure(*window_);
+    }
+    ui::SetProperty(*window_, win::ConvertingWindow::Converting_Text, ui::PropText,
+                    "Converting " + file + " to the new format: " + std::to_string(percent) + "%");
+    ui::SetProperty(*window_, win::ConvertingWindow::Converting_Bar, ui::PropProgress, static_cast<long>(percent));
+    ui::DisplayControls(*window_, 0, 0);
+    ui::DispatchPendingTimers();  // shown now: the opening goes on without the event loop
+  }
+  std::unique_ptr<ui::Window> window_;
+};
+
+int openShowingConversion(data::RecordFile& file, int mode) {
+  const ConversionWindow conversion;
+  return file.open(mode);
+}
+
 }  // namespace
 
 void OpenDataFile(data::RecordFile& file, bool createIfMissing, int openMode) {
-  int code = file.open(openMode);
+  int code = openShowingConversion(file, openMode);
   if (code == data::kFileLocked) {
     // One recovery attempt, then one more open.
     (void)file.send("Recover=10");
-    code = file.open(openMode);
+    code = openShowingConversion(file, openMode);
   }
   switch (code) {
     case data::kNoError:
@@ -54,7 +94,7 @@ void OpenDataFile(data::RecordFile& file, bool createIfMissing, int openMode) {
       StandardWarningWithText(Warning::InvalidKey, file.label());  // No ends the program
       if (file.build() != data::kNoError)
         StandardWarningWithText(Warning::KeyRebuildError, file.label());  // ends the program
-      file.open(openMode);
+      openShowingConversion(file, openMode);
       break;
     case data::kInvalidRecordDeclaration:
       StandardWarningWithText(Warning::InvalidFile, file.label());  // ends the program

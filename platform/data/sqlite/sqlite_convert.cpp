@@ -11,22 +11,65 @@
 // forms alike) unless a value of the first format happens to be UTF-8 beyond
 // ASCII as well, which would sort as that: then the indexes are made again.
 // A conversion that fails or is interrupted leaves the file as it was, in
-// the first format, converted at a later opening.
+// the first format, converted at a later opening. It reads the file once,
+// with a cache that holds it, and says how far it is (setConversionProgress).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <future>
+#include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "platform/data/conversion.h"
 #include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/values/text.h"
+
+namespace tolve::data {
+
+namespace {
+ConversionProgress& progressHook() {
+  static ConversionProgress hook;
+  return hook;
+}
+}  // namespace
+
+void setConversionProgress(ConversionProgress progress) { progressHook() = std::move(progress); }
+
+}  // namespace tolve::data
 
 namespace tolve::data::sqlite {
 
 namespace {
+
+// The conversion's percentage, its steps each a share of it, said to the
+// hook when it moves.
+class Progress {
+ public:
+  explicit Progress(std::string file) : file_(std::move(file)) { say(0); }
+  // `done` of `total` within the share [from, to] of the whole.
+  void at(int from, int to, int64_t done, int64_t total) {
+    say(from + static_cast<int>(total > 0 ? (to - from) * std::min(done, total) / total : 0));
+  }
+  void say(int percent) {
+    if (percent == said_ || !progressHook()) return;
+    said_ = percent;
+    progressHook()(file_, percent);
+  }
+
+ private:
+  std::string file_;
+  int said_ = -1;
+};
+
+// The shares of the whole: the copy kept beside, the look through the
+// records, their rewriting; the commit and the log's emptying the rest.
+constexpr int kCopied = 45, kLooked = 80, kRewritten = 97;
 
 std::string_view bytesOf(sqlite3_value* v) {
   const void* p = sqlite3_value_blob(v);
@@ -45,15 +88,24 @@ void atRest(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_text64(ctx, stored.data(), stored.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-// tolve_ascii(x): 1 when x is the same in both formats.
-void ascii(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  sqlite3_result_int(ctx, sqlite3_value_type(argv[0]) != SQLITE_TEXT || text::isAscii(bytesOf(argv[0])));
-}
-
-// tolve_utf8_beyond_ascii(x): 1 when x would read as UTF-8 of other characters.
-void beyondAscii(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  const std::string_view old = bytesOf(argv[0]);
-  sqlite3_result_int(ctx, sqlite3_value_type(argv[0]) == SQLITE_TEXT && !text::isAscii(old) && text::isValidUtf8(old));
+// tolve_to_rewrite(n, x1, x2, ...): NULL when every x is the same in both
+// formats; else a character for each x: '0' the same, '1' to rewrite, '2' to
+// rewrite and, being one of the first n (a key's), read as UTF-8 of other
+// characters (its order would change). One call looks at a whole row.
+void toRewrite(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const int64_t collated = sqlite3_value_int64(argv[0]);
+  std::string marks;
+  for (int i = 1; i < argc; ++i) {
+    if (sqlite3_value_type(argv[i]) != SQLITE_TEXT) continue;
+    const std::string_view old = bytesOf(argv[i]);
+    if (text::isAscii(old)) continue;
+    if (marks.empty()) marks.assign(static_cast<size_t>(argc - 1), '0');
+    marks[static_cast<size_t>(i - 1)] = i <= collated && text::isValidUtf8(old) ? '2' : '1';
+  }
+  if (marks.empty())
+    sqlite3_result_null(ctx);
+  else
+    sqlite3_result_text64(ctx, marks.data(), marks.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 int exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
@@ -75,10 +127,14 @@ std::string copyName(const std::string& path) {
   return name;
 }
 
+constexpr int kCopyStep = 4096;  // pages a step of the copy
+
 // The file as it is now (another connection's snapshot: this one holds the
 // write lock and has written nothing) copied to `copy`, private as the data
-// file is, on the disk before it has its name. False, with `why`.
-bool keepCopy(const std::string& path, const std::string& copy, std::string& why) {
+// file is, on the disk before it has its name: `settled` says when it is.
+// False, with `why`, when the copy could not be made.
+bool keepCopy(const std::string& path, const std::string& copy, std::string& why, Progress& progress,
+              std::future<std::string>& settled) {
   const std::string part = copy + ".part";
   ::remove(part.c_str());  // a copy a killed conversion left half made
   const mode_t mode = detail::dataFileMode(dataFolder());
@@ -94,9 +150,18 @@ bool keepCopy(const std::string& path, const std::string& copy, std::string& why
   sqlite3* to = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &from, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_open_v2(part.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // The part is synced once, whole, before it has its name: its steps need
+  // no journal of their own.
+  if (rc == SQLITE_OK) rc = exec(to, "PRAGMA journal_mode=OFF");
+  if (rc == SQLITE_OK) rc = exec(to, "PRAGMA synchronous=OFF");
   if (rc == SQLITE_OK) {
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-    rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(to);
+    rc = backup ? SQLITE_OK : sqlite3_errcode(to);
+    while (rc == SQLITE_OK) {
+      rc = sqlite3_backup_step(backup, kCopyStep);
+      progress.at(0, kCopied, sqlite3_backup_pagecount(backup) - sqlite3_backup_remaining(backup),
+                  sqlite3_backup_pagecount(backup));
+    }
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
     if (backup && sqlite3_backup_finish(backup) != SQLITE_OK && rc == SQLITE_OK) rc = sqlite3_errcode(to);
   }
@@ -106,20 +171,23 @@ bool keepCopy(const std::string& path, const std::string& copy, std::string& why
     rc = SQLITE_IOERR;
     why = "it could not be closed";
   }
-  if (rc == SQLITE_OK && !syncPath(part, O_RDONLY)) {
-    rc = SQLITE_IOERR;
-    why = std::strerror(errno);
-  }
-  if (rc == SQLITE_OK && ::rename(part.c_str(), copy.c_str()) != 0) {
-    rc = SQLITE_IOERR;
-    why = std::strerror(errno);
-  }
   if (rc != SQLITE_OK) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::remove((part + suffix).c_str());
     return false;
   }
-  const std::string folder = dataFolderPath();
-  syncPath(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+  // On the disk and named beside the look through the records, which needs
+  // no copy yet: "" when it is, else why not (the part then removed).
+  settled = std::async(std::launch::async, [part, copy] {
+    std::string failure;
+    if (!syncPath(part, O_RDONLY) || ::rename(part.c_str(), copy.c_str()) != 0) {
+      failure = std::strerror(errno);
+      ::remove(part.c_str());
+      return failure;
+    }
+    const std::string folder = dataFolderPath();
+    syncPath(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+    return failure;
+  });
   return true;
 }
 
@@ -138,31 +206,98 @@ std::vector<std::pair<std::string, std::string>> indexesOf(sqlite3* db) {
 }
 
 // In the open transaction: every value of the text columns `texts` (the
-// collated ones first, `collated` of them) at rest as UTF-8. SQLite's code.
-int rewrite(sqlite3* db, const std::vector<std::string>& texts, size_t collated) {
+// collated ones first, `collated` of them) at rest as UTF-8. One look through
+// the records finds those to rewrite, which of their values (only those are
+// written: a key's index is touched only where its value changes), and
+// whether a collated one reads as UTF-8 beyond ASCII (then the indexes are
+// made again). SQLite's code.
+int rewrite(sqlite3* db, const std::vector<std::string>& texts, size_t collated, Progress& progress) {
   if (texts.empty()) return SQLITE_OK;
-  std::string beyond, changed, set;
-  for (size_t i = 0; i < texts.size(); ++i) {
-    if (i < collated) beyond += std::string(beyond.empty() ? "" : " OR ") + "tolve_utf8_beyond_ascii(" + texts[i] + ")";
-    changed += std::string(i ? " OR " : "") + "NOT tolve_ascii(" + texts[i] + ")";
-    set += std::string(i ? ", " : "") + texts[i] + " = tolve_at_rest(" + texts[i] + ")";
+  // The look's columns: the text columns in groups a function call takes.
+  constexpr size_t kGroup = 100;
+  std::string marks;
+  for (size_t first = 0; first < texts.size(); first += kGroup) {
+    marks += ", tolve_to_rewrite(" + std::to_string(collated > first ? collated - first : 0);
+    for (size_t i = first; i < std::min(texts.size(), first + kGroup); ++i) marks += ", " + texts[i];
+    marks += ")";
   }
-  bool remake = false;
-  if (!beyond.empty()) {
+  struct Statement {
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db, ("SELECT 1 FROM rec WHERE " + beyond + " LIMIT 1").c_str(), -1, &s, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    sqlite3_finalize(s);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
-    remake = rc == SQLITE_ROW;
+    Statement() = default;
+    Statement(Statement&& o) noexcept : s(std::exchange(o.s, nullptr)) {}
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement& operator=(Statement&&) = delete;
+    ~Statement() { sqlite3_finalize(s); }
+  } last, look;
+  int rc = sqlite3_prepare_v2(db, "SELECT max(rec) FROM rec", -1, &last.s, nullptr);
+  if (rc == SQLITE_OK && (rc = sqlite3_step(last.s)) != SQLITE_ROW) return rc;
+  const int64_t highest = sqlite3_column_int64(last.s, 0);
+  rc = sqlite3_prepare_v2(db, ("SELECT rec" + marks + " FROM rec WHERE rec > ?1 AND rec <= ?2").c_str(), -1, &look.s,
+                          nullptr);
+  if (rc != SQLITE_OK) return rc;
+  // The look in slices of the pointers, to say how far it is. Each record to
+  // rewrite with the values it changes (not '0' in their places).
+  std::vector<std::pair<int64_t, std::string>> records;
+  bool remake = false;
+  const int64_t slice = std::max<int64_t>(highest / 100, 1000);
+  const int groups = static_cast<int>((texts.size() + kGroup - 1) / kGroup);
+  for (int64_t from = 0; from < highest; from += slice) {
+    sqlite3_bind_int64(look.s, 1, from);
+    sqlite3_bind_int64(look.s, 2, from + slice);
+    while ((rc = sqlite3_step(look.s)) == SQLITE_ROW) {
+      bool any = false;
+      for (int g = 1; g <= groups; ++g) any = any || sqlite3_column_type(look.s, g) != SQLITE_NULL;
+      if (!any) continue;
+      std::string values;
+      for (int g = 1; g <= groups; ++g) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(look.s, g));
+        const size_t size = std::min(kGroup, texts.size() - static_cast<size_t>(g - 1) * kGroup);
+        values += text ? std::string(text, size) : std::string(size, '0');
+      }
+      remake = remake || values.find('2') != std::string::npos;
+      records.emplace_back(sqlite3_column_int64(look.s, 0), std::move(values));
+    }
+    sqlite3_reset(look.s);
+    if (rc != SQLITE_DONE) return rc;
+    progress.at(kCopied, kLooked, from + slice, highest);
   }
   const auto indexes = remake ? indexesOf(db) : std::vector<std::pair<std::string, std::string>>();
   for (const auto& [index, sql] : indexes)
-    if (const int rc = exec(db, "DROP INDEX " + detail::quoteName("", index)); rc != SQLITE_OK) return rc;
-  if (const int rc = exec(db, "UPDATE rec SET " + set + " WHERE " + changed); rc != SQLITE_OK) return rc;
+    if ((rc = exec(db, "DROP INDEX " + detail::quoteName("", index))) != SQLITE_OK) return rc;
+  // One statement for each set of values changed, made when first needed.
+  std::map<std::string, Statement> writes;
+  for (size_t r = 0; r < records.size(); ++r) {
+    const auto& [rec, values] = records[r];
+    Statement& write = writes[values];
+    if (!write.s) {
+      std::string set;
+      for (size_t i = 0; i < texts.size(); ++i)
+        if (values[i] != '0') set += (set.empty() ? "" : ", ") + texts[i] + " = tolve_at_rest(" + texts[i] + ")";
+      if ((rc = sqlite3_prepare_v2(db, ("UPDATE rec SET " + set + " WHERE rec = ?1").c_str(), -1, &write.s, nullptr)) !=
+          SQLITE_OK)
+        return rc;
+    }
+    sqlite3_bind_int64(write.s, 1, rec);
+    rc = sqlite3_step(write.s);
+    sqlite3_reset(write.s);
+    if (rc != SQLITE_DONE) return rc;
+    if (r % 1024 == 0) progress.at(kLooked, kRewritten, static_cast<int64_t>(r), static_cast<int64_t>(records.size()));
+  }
   for (const auto& [index, sql] : indexes)
-    if (const int rc = exec(db, sql); rc != SQLITE_OK) return rc;
+    if ((rc = exec(db, sql)) != SQLITE_OK) return rc;
+  progress.say(kRewritten);
   return SQLITE_OK;
+}
+
+// A cache that holds the whole file, so that the conversion reads each page
+// once (up to a bound a small machine can spare).
+void cacheTheFile(sqlite3* db, const std::string& path) {
+  constexpr int64_t kMostKiB = int64_t{512} * 1024;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return;
+  const int64_t kib = std::min<int64_t>(static_cast<int64_t>(st.st_size) / 1024 * 5 / 4 + 2048, kMostKiB);
+  exec(db, "PRAGMA cache_size=-" + std::to_string(kib));
 }
 
 }  // namespace
@@ -186,29 +321,32 @@ int convertFirstFormat(RecordFile& file, const std::string& path) {
   }
   configure(db);
   exec(db, "PRAGMA synchronous=FULL");
+  cacheTheFile(db, path);
   using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
-  const std::pair<const char*, Function> functions[] = {
-      {"tolve_at_rest", atRest}, {"tolve_ascii", ascii}, {"tolve_utf8_beyond_ascii", beyondAscii}};
-  for (const auto& [fn, f] : functions)
-    sqlite3_create_function_v2(db, fn, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f, nullptr, nullptr, nullptr);
+  const std::tuple<const char*, int, Function> functions[] = {{"tolve_at_rest", 1, atRest},
+                                                              {"tolve_to_rewrite", -1, toRewrite}};
+  for (const auto& [fn, args, f] : functions)
+    sqlite3_create_function_v2(db, fn, args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f, nullptr, nullptr, nullptr);
   const auto end = [&](int code) {
     sqlite3_close_v2(db);
     return code;
   };
+  Progress progress(name);
   if ((rc = exec(db, "BEGIN IMMEDIATE")) != SQLITE_OK)
     return end(failed((rc & 0xFF) == SQLITE_BUSY ? std::string("in use at another station") : sqlite3_errmsg(db)));
   int found = SQLITE_OK;
   if (metaValue(db, "format", found) != "1") {  // another station converted it meanwhile
     exec(db, "ROLLBACK");
+    progress.say(100);
     return end(kNoError);
   }
   std::string why;
   const std::string target = copyName(path);
-  if (!keepCopy(path, target, why)) {
+  std::future<std::string> settled;
+  if (!keepCopy(path, target, why, progress, settled)) {
     exec(db, "ROLLBACK");
     return end(failed("its copy could not be kept: " + why));
   }
-  copy = target;
   // Collated text columns first: only their order can matter.
   std::vector<std::string> texts;
   size_t collated = 0;
@@ -220,7 +358,13 @@ int convertFirstFormat(RecordFile& file, const std::string& path) {
     else if (f.variable->type() == ValueType::Memo)
       texts.push_back(column);
   }
-  rc = rewrite(db, texts, collated);
+  rc = rewrite(db, texts, collated, progress);
+  // Nothing changes for good before the copy is on the disk.
+  if (const std::string unsettled = settled.get(); !unsettled.empty()) {
+    exec(db, "ROLLBACK");
+    return end(failed("its copy could not be kept: " + unsettled));
+  }
+  copy = target;
   if (rc == SQLITE_OK) rc = setMeta(db, "format", "2");
   if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
   if (rc != SQLITE_OK) {
@@ -231,6 +375,7 @@ int convertFirstFormat(RecordFile& file, const std::string& path) {
   // The log's frames into the file, and the log emptied, unless another station is reading.
   sqlite3_busy_handler(db, nullptr, nullptr);
   sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  progress.say(100);
   return end(kNoError);
 }
 

@@ -110,6 +110,7 @@ class SqliteConnection final : public detail::Connection {
   void resetStatements() override;
 
   const std::string& table() const override;
+  bool crossJoinKeepsOrder() const override { return true; }
   std::string orderColumn(const Field& field) const override;
 
   bool inTransaction() override { return !sqlite3_get_autocommit(db_); }

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "fixture.h"
+#include "platform/data/conversion.h"
 #include "platform/values/text.h"
 
 namespace tolve::data::testing {
@@ -150,9 +151,20 @@ class OldFormatTest : public DataTest {
 };
 
 TEST_F(OldFormatTest, AFileOfTheFirstFormatIsConvertedOnceAtItsFirstOpening) {
+  // The conversion says how far it is, by the file's name: from 0 up to 100.
+  std::vector<std::pair<std::string, int>> said;
+  setConversionProgress([&](const std::string& name, int percent) { said.emplace_back(name, percent); });
+  struct Unhook {
+    ~Unhook() { setConversionProgress({}); }
+  } unhook;
   {
     Ledger f;
     ASSERT_EQ(f.open(), 0) << errorText() << " " << fileErrorText();
+    ASSERT_GE(said.size(), 3u);
+    EXPECT_EQ(said.front(), std::make_pair(std::string("LEDGER.TPS"), 0));
+    EXPECT_EQ(said.back(), std::make_pair(std::string("LEDGER.TPS"), 100));
+    for (size_t i = 1; i < said.size(); ++i) EXPECT_GT(said[i].second, said[i - 1].second);
+    said.clear();
     expectTheFixturesRecords(f);
     // Writes go on as ever, in the file's new form.
     f.clear();
@@ -180,6 +192,7 @@ TEST_F(OldFormatTest, AFileOfTheFirstFormatIsConvertedOnceAtItsFirstOpening) {
   ASSERT_EQ(again.get(again.ByName), 0);
   EXPECT_EQ(again.Card.trimmed(), "6011 0000");
   EXPECT_EQ(again.Name.trimmed(), "\xC9lise");
+  EXPECT_TRUE(said.empty());
 }
 
 // A conversion that cannot be done leaves the file as it was and says why:

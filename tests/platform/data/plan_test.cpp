@@ -1,10 +1,13 @@
 // Every read of a view walks an index from its anchor: no sort, no scan of the
 // whole table, so a page costs the same on any size of file.
+#include <libpq-fe.h>
+
 #include <set>
 
 #include <sqlite3.h>
 
 #include "fixture.h"
+#include "platform/data/server/server_connection.h"
 
 namespace tolve::data::testing {
 namespace {
@@ -72,6 +75,81 @@ TEST_F(PlanTest, PagesAndLocatesUseTheKeysIndexes) {
                          (plan == "SCAN rec; " && sql.find("ORDER BY rec") != std::string::npos);
     EXPECT_TRUE(indexed) << sql << "\n" << plan;
   }
+}
+
+// On the server: the plans of the session's prepared pages read in a run,
+// with the anchor's values in it.
+std::string serverPlans(RecordFile& f, std::set<std::string>& seen, const std::string& anchor) {
+  PGconn* c = server::serverConnection(f.impl()).session();
+  PGresult* r = PQexec(c, "SELECT name FROM pg_prepared_statements WHERE statement LIKE '%UNION ALL%'");
+  EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(c);
+  std::string plans;
+  for (int i = 0; i < PQntuples(r); ++i) {
+    if (!seen.insert(PQgetvalue(r, i, 0)).second) continue;
+    PGresult* plan = PQexec(c, ("EXPLAIN EXECUTE " + std::string(PQgetvalue(r, i, 0)) + "(" + anchor + ")").c_str());
+    EXPECT_EQ(PQresultStatus(plan), PGRES_TUPLES_OK) << PQerrorMessage(c);
+    for (int row = 0; row < PQntuples(plan); ++row) plans += PQgetvalue(plan, row, 0) + std::string("\n");
+    plans += "--\n";
+    PQclear(plan);
+  }
+  PQclear(r);
+  return plans;
+}
+
+// A page inside a long run of equal values seeks to its anchor on the whole
+// key, its record pointer included, in every order (descending and optional
+// components too): its cost does not grow with its place in the run.
+TEST_F(PlanTest, APageInsideARunOfEqualValuesSeeksOnTheWholeKey) {
+  People f;
+  createOpen(f);
+  addPerson(f, "Aaron", "Acre", 9, "", "9.00");
+  for (int i = 0; i < 120; ++i) addPerson(f, "Same", "Town", 5, "", "1.00");
+  addPerson(f, "Zoe", "Zeal", 1, "", "0.50");
+  std::set<std::string> seen;
+  if (f.handle()) sqlite3_trace_v2(f.handle(), SQLITE_TRACE_STMT, collect, &seen);
+  const struct {
+    Key* key;
+    std::string anchor;  // the run's values as the server's parameters
+  } orders[] = {{&f.ByName, "'Same'"}, {&f.ByDayDesc, "5,'Same'"}, {&f.ByCityAmount, "'Town',100"}};
+  for (const auto& [key, anchor] : orders) {
+    SCOPED_TRACE(key->label());
+    View v(f);
+    v.setOrder(key);
+    ASSERT_EQ(v.open(), 0);
+    ASSERT_EQ(v.setStart(), 0);
+    for (int i = 0; i < 61; ++i) ASSERT_EQ(v.next(), 0);
+    const int64_t middle = f.recordPointer();
+    const std::string position = v.position();
+    ASSERT_EQ(v.next(), 0);
+    EXPECT_EQ(f.recordPointer(), middle + 1);
+    ASSERT_EQ(v.reset(position), 0);
+    ASSERT_EQ(v.previous(), 0);
+    EXPECT_EQ(f.recordPointer(), middle);
+    ASSERT_EQ(v.previous(), 0);
+    EXPECT_EQ(f.recordPointer(), middle - 1);
+    if (f.handle()) continue;
+    const std::string plans = serverPlans(f, seen, anchor + "," + std::to_string(middle));
+    EXPECT_NE(plans.find("--"), std::string::npos);
+    EXPECT_EQ(plans.find("Sort"), std::string::npos) << plans;
+    EXPECT_EQ(plans.find("Seq Scan"), std::string::npos) << plans;
+    EXPECT_EQ(plans.find("Filter"), std::string::npos) << plans;
+    EXPECT_TRUE(plans.find("AND (rec > ") != std::string::npos || plans.find("AND (rec < ") != std::string::npos)
+        << plans;
+  }
+  if (!f.handle()) return;
+  sqlite3_trace_v2(f.handle(), 0, nullptr, nullptr);
+  size_t pages = 0;
+  for (const std::string& sql : seen) {
+    if (sql.find("UNION ALL") == std::string::npos) continue;
+    ++pages;
+    const std::string plan = planOf(f.handle(), sql);
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << sql << "\n" << plan;
+    EXPECT_EQ(plan.find("SCAN rec"), std::string::npos) << sql << "\n" << plan;
+    EXPECT_TRUE(plan.find("AND rec>?)") != std::string::npos || plan.find("AND rec<?)") != std::string::npos)
+        << sql << "\n"
+        << plan;
+  }
+  EXPECT_GE(pages, 3u);
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/headless/headless.h"
+#include "platform/ui/runtime.h"
 #include "shell/files/open_data_file.h"
+#include "windows/ConvertingWindow.h"
 #include "tests/support/shell/start_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -272,10 +275,23 @@ TEST_F(StartTest, InvalidKeysAreRebuiltOnlyWithTheUsersYes) {
   EXPECT_EQ(ZIP.get(ZIP.KeyCity), 0);
 }
 
+// The headless backend, keeping the texts the conversion's window shows, in turn.
+class ConversionWatch : public ui::headless::Backend {
+ public:
+  using ui::headless::Backend::Backend;
+  void controlDisplayed(ui::Window& w, int control) override {
+    if (w.name() != "ConvertingWindow" || control != win::ConvertingWindow::Converting_Text) return;
+    const std::string text = ui::GetProperty(w, control, ui::PropText);
+    if (shown.empty() || shown.back() != text) shown.push_back(text);
+  }
+  std::vector<std::string> shown;
+};
+
 // A names file of the first format (text at rest in Windows-1252; one of
 // plain ASCII text reads the same in both) is converted at start without a
-// word, a copy kept beside; one that cannot be converted ends the program
-// saying why, and is left as it was.
+// question, a copy kept beside, under a window that says what it does and how
+// far it is; one that cannot be converted ends the program saying why, and is
+// left as it was.
 TEST_F(StartTest, AFileOfTheFirstFormatIsConvertedAtStartOrTheProgramEndsSayingWhy) {
   const auto firstFormat = [&] {
     std::filesystem::remove(dataPath("MAIL.TPS"));
@@ -302,8 +318,18 @@ TEST_F(StartTest, AFileOfTheFirstFormatIsConvertedAtStartOrTheProgramEndsSayingW
 
   std::filesystem::remove_all(part);
   Script quiet;
-  EXPECT_FALSE(openEndsProgram(quiet, MAIL, true));
+  ConversionWatch watch(quiet);
+  ui::Backend* previous = ui::CurrentBackend();
+  ui::SetBackend(&watch);
+  OpenDataFile(MAIL, true);
+  EXPECT_TRUE(ui::OpenWindows().empty()) << "the conversion's window stays open";
+  ui::SetBackend(previous);
   EXPECT_TRUE(quiet.messages().empty());
+  EXPECT_EQ(quiet.opened(), std::vector<std::string>{"ConvertingWindow"});
+  ASSERT_GE(watch.shown.size(), 3u);
+  EXPECT_EQ(watch.shown.front(), "Converting MAIL.TPS to the new format: 0%");
+  EXPECT_EQ(watch.shown[1].substr(0, 38), "Converting MAIL.TPS to the new format:");
+  EXPECT_EQ(watch.shown.back(), "Converting MAIL.TPS to the new format: 100%");
   EXPECT_TRUE(MAIL.isOpen());
   EXPECT_TRUE(std::filesystem::exists(dataPath("MAIL.TPS.format1")));
   MAIL.close();
