@@ -62,7 +62,9 @@ std::string PrintTaggedChecks::RecordName() const {
   return std::string(text::trim(name));
 }
 
-bool PrintTaggedChecks::Claim(int64_t pointer) { return claims().claim(pointer); }
+bool PrintTaggedChecks::Claim(int64_t pointer) {
+  return claims().claim(pointer) || (claims().maybePrinted() && AskToPrintAgain(pointer));
+}
 
 bool PrintTaggedChecks::ReadyToPrint() { return BusinessNameIsSet(); }
 
