@@ -1,7 +1,12 @@
 #include "shell/files/open_data_file.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "platform/data/error.h"
+#include "platform/data/lost_connection.h"
+#include "platform/data/record_file.h"
 #include "platform/ui/runtime.h"
 #include "shell/dictionary/data_files.h"
 #include "shell/dictionary/globals.h"
@@ -16,6 +21,10 @@ LongVariable* counterOf(const data::RecordFile& file) {
   FileUseCounts& counts = globals().FileUseCount;
   return counts.has(file.label()) ? &counts[file.label()] : nullptr;
 }
+
+// How long, and how often, an opening is tried again on a new session.
+constexpr auto kReconnectFor = std::chrono::seconds(10);
+constexpr auto kReconnectPause = std::chrono::milliseconds(250);
 
 bool opened(int code) { return code == data::kNoError || code == data::kFileAlreadyOpen; }
 
@@ -37,6 +46,13 @@ void OpenDataFile(data::RecordFile& file, bool createIfMissing, int openMode) {
   if (code == data::kFileLocked) {
     // One recovery attempt, then one more open.
     (void)file.send("Recover=10");
+    code = file.open(openMode);
+  }
+  // A session the data server ended under the opening: the next try connects
+  // again, for as long as a server restart takes.
+  for (const auto until = std::chrono::steady_clock::now() + kReconnectFor;
+       !opened(code) && data::errorIsConnectionLost() && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(kReconnectPause);
     code = file.open(openMode);
   }
   switch (code) {
@@ -62,11 +78,13 @@ void OpenDataFile(data::RecordFile& file, bool createIfMissing, int openMode) {
     default:
       break;
   }
+  // On a data server the stop names the server, not a disk.
+  const std::string stop = data::serverConnection().empty() ? std::string("Disk Error") : "Data Server Error";
   if (data::errorCode() != data::kNoError && !file.isOpen()) {
-    if (StandardWarningWithText(Warning::FileAccessError, file.label()) != 0) FatalStop("Disk Error");
+    if (StandardWarningWithText(Warning::FileAccessError, file.label()) != 0) FatalStop(stop);
   }
   // A file the warnings let through unopened would be used closed: never go on so.
-  if (!file.isOpen()) FatalStop("Disk Error");
+  if (!file.isOpen()) FatalStop(stop);
 }
 
 void AcquireFile(data::RecordFile& file) {

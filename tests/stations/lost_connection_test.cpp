@@ -13,6 +13,7 @@
 
 #include "tests/support/data_folder.h"
 #include "tests/support/server_schema.h"
+#include "shell/tagging/tagging.h"
 #include "tests/support/shell/program_test.h"
 
 namespace tolve::testing {
@@ -80,6 +81,33 @@ TEST_F(LostConnection, AWriteCutOffIsReportedFailedAndTheNextOneIsDone) {
   }
   ReleaseFile(MAIL);
   EXPECT_EQ(stationRows<MailFile>({"LastName"}), (std::vector<std::string>{"Changed", "After"}));
+}
+
+// A tag write whose session the server ends under it: the user is told which
+// server and why, the program goes on, and the next tag is written.
+TEST_F(LostConnection, ATagWriteCutOffIsReportedAndTheProgramGoesOn) {
+  if (!onServer()) GTEST_SKIP() << "the server's connection";
+  SetTag_(1, 11, "*");  // the tag file made, its session open
+  // The next tag's write takes a second on the server: long enough to be cut.
+  const std::string schema = "\"" + data::serverSchema() + "\"";
+  queryTestServer("CREATE FUNCTION " + schema +
+                  ".slow() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM pg_sleep(1); RETURN NEW; END$$; "
+                  "CREATE TRIGGER slow BEFORE INSERT ON " +
+                  schema + ".\"TagFile_.TPS\" FOR EACH ROW EXECUTE FUNCTION " + schema + ".slow()");
+  int cut = 0;
+  std::thread cutter([&cut] {
+    for (int i = 0; i < 150 && (cut = cutConnections(false)) == 0; ++i) std::this_thread::sleep_for(10ms);
+  });
+  ui::headless::Script script;
+  script.on("").answerMessage(ui::ButtonOk, "The connection to the data server");
+  const ui::headless::Outcome outcome = ui::headless::run(script, [] { SetTag_(1, 12, "*"); });
+  cutter.join();
+  queryTestServer("DROP TRIGGER slow ON " + schema + ".\"TagFile_.TPS\"");
+  EXPECT_TRUE(outcome.ok) << outcome.failure;
+  EXPECT_EQ(cut, 1) << "no tag write was under way";
+  EXPECT_FALSE(IsTagged(1, 12));
+  SetTag_(1, 12, "*");
+  EXPECT_TRUE(IsTagged(1, 12));
 }
 
 }  // namespace
