@@ -63,6 +63,9 @@ void decodeBytea(const char* s, size_t n, std::string& out) {
   PQfreemem(raw);
 }
 
+// How an add says that a unique key's conflict inserts nothing, without an error.
+constexpr const char* kAddUnlessThere = " ON CONFLICT DO NOTHING";
+
 // How long a commit whose answer was lost is looked up for.
 constexpr auto kCommitLookupFor = std::chrono::seconds(15);
 
@@ -394,6 +397,15 @@ Step ServerConnection::write(detail::Statement& statement) {
   const bool ok = s.execute();
   if (ok) noteWrite(s.result());
   Step step = ok ? Step::Done : Step::Failed;
+  // An add that a unique key refused inserted nothing, and left no error in
+  // the server's log (an expected conflict: a tag or a claim there already).
+  if (ok && changes_ == 0 && s.sql().find(kAddUnlessThere) != std::string::npos) {
+    step = Step::Failed;
+    if (inside) exec("RELEASE SAVEPOINT tolve_write");
+    failedWith("23505", "a record with that key is there already");
+    s.reset();
+    return step;
+  }
   if (inside) {
     if (ok) {
       if (!exec("RELEASE SAVEPOINT tolve_write")) step = Step::Failed;

@@ -80,7 +80,8 @@ class ServerConnection final : public detail::Connection {
   std::string orderColumn(const Field& field) const override;
   std::string orderParam(const Field&, const std::string& param) const override;
   std::string condition(const std::string& sql, bool exact) const override;
-  std::string returningRec() const override { return " RETURNING rec"; }
+  // An add that a unique key refuses inserts nothing without an error (write() says 40).
+  std::string returningRec() const override { return " ON CONFLICT DO NOTHING RETURNING rec"; }
   std::string sumOf(const std::string& column) const override { return "sum(" + column + ")::bigint"; }
 
   bool inTransaction() override;
