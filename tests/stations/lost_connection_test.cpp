@@ -110,5 +110,41 @@ TEST_F(LostConnection, ATagWriteCutOffIsReportedAndTheProgramGoesOn) {
   EXPECT_TRUE(IsTagged(1, 12));
 }
 
+// An add whose protected field is the file's first: its session cut while it
+// waits to write the key check is a lost connection, not error 92 ("Protected
+// Field Cannot Be Stored"), and the next add is done.
+TEST_F(LostConnection, AProtectedAddCutOffSaysTheConnectionWasLost) {
+  if (!onServer()) GTEST_SKIP() << "the server's connection";
+  AcquireFile(MAIL);
+  std::atomic<bool> holding = false, release = false;
+  std::thread other([&] {
+    std::string why;
+    PGconn* c = PQconnectdb(testServer(why).c_str());
+    PQclear(PQexec(c, ("BEGIN; LOCK TABLE \"" + data::serverSchema() + "\".\"MAIL.TPS\" IN EXCLUSIVE MODE").c_str()));
+    holding = true;
+    while (!release) std::this_thread::sleep_for(10ms);
+    PQclear(PQexec(c, "ROLLBACK"));
+    PQfinish(c);
+  });
+  while (!holding) std::this_thread::sleep_for(10ms);
+  int cut = 0;
+  std::thread cutter([&cut] {
+    for (int i = 0; i < 150 && (cut = cutConnections(true)) == 0; ++i) std::this_thread::sleep_for(10ms);
+  });
+  MAIL.clear();
+  MAIL.LastName = "Sealed";
+  MAIL.CardNumber = "4111111111111111";
+  const int rc = MAIL.add();
+  const std::string said = data::fileErrorText();
+  cutter.join();
+  release = true;
+  other.join();
+  EXPECT_EQ(cut, 1) << "no add waited on the file";
+  EXPECT_EQ(rc, data::kFileSystemError) << data::errorText() << ": " << said;
+  EXPECT_NE(said.find("The connection to the data server"), std::string::npos) << said;
+  EXPECT_EQ(MAIL.add(), 0) << data::errorText() << " " << data::fileErrorText();
+  ReleaseFile(MAIL);
+}
+
 }  // namespace
 }  // namespace tolve::testing
