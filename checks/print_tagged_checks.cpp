@@ -57,7 +57,9 @@ report::ReportBindings PrintTaggedChecks::ReportBindings() {
 
 std::string PrintTaggedChecks::RecordName() const { return NamedCheck(CHECKS); }
 
-bool PrintTaggedChecks::Claim(int64_t pointer) { return claims().claim(pointer); }
+bool PrintTaggedChecks::Claim(int64_t pointer) {
+  return claims().claim(pointer) || (claims().maybePrinted() && AskToPrintAgain(pointer));
+}
 
 bool PrintTaggedChecks::ReadyToPrint() { return BusinessNameIsSet(); }
 

@@ -50,9 +50,12 @@ void PrintTaggedDrafts::PrepareProcedure() {
   PrintTaggedChecks::PrepareProcedure();
   next_ = std::string(text::trim(globals().LastCheckNumber.text()));
   const bool framed = claims().begin();
-  if (framed)
-    for (int64_t p = FirstTagged(DraftsTagTable); p != 0; p = NextTagged(DraftsTagTable))
-      if (claims().claim(p)) held_.insert(p);
+  for (int64_t p = framed ? FirstTagged(DraftsTagTable) : 0; p != 0; p = NextTagged(DraftsTagTable)) {
+    if (claims().claim(p))
+      held_.insert(p);
+    else if (claims().maybePrinted())
+      maybePrinted_.insert(p);
+  }
   if (!framed || !claims().commit()) {
     held_.clear();
     failRun("The drafts could not be reserved for printing.|" + claims().error() + "|Nothing was printed.");
@@ -63,7 +66,9 @@ bool PrintTaggedDrafts::numberFits(const std::string& number) {
   return number.size() <= static_cast<size_t>(CHECKS.CheckNumber.size());
 }
 
-bool PrintTaggedDrafts::Claim(int64_t pointer) { return held_.count(pointer) != 0; }
+bool PrintTaggedDrafts::Claim(int64_t pointer) {
+  return held_.count(pointer) != 0 || (maybePrinted_.count(pointer) != 0 && AskToPrintAgain(pointer));
+}
 
 bool PrintTaggedDrafts::StillToPrint() const {
   return CHECKS.isDraft() && CountOfText(CHECKS.DraftsLeft.value()) > 0 &&

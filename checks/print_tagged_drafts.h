@@ -62,6 +62,7 @@ class PrintTaggedDrafts : public PrintTaggedChecks {
     int64_t date = 0;  // a day number
   };
   std::set<int64_t> held_;                         // the tagged drafts this run claimed as it started
+  std::set<int64_t> maybePrinted_;                 // those a run that ended may have printed unposted
   std::string next_;                               // the number the next draft takes
   std::map<int64_t, Numbered> numbered_;           // each draft made, by record pointer
   int64_t lastPrinted_ = 0;                        // the highest number printed; 0 none

@@ -4,6 +4,7 @@
 #   scripts/test-server.sh start <folder>   # prints the libpq connection string
 #   scripts/test-server.sh stop <folder>    # stops it and removes the folder
 #   scripts/test-server.sh restart <folder> # stops it and starts it again (a server restart)
+#   scripts/test-server.sh restart <folder> immediate  # the same without a clean stop (as a crash)
 #
 # The cluster lives in <folder> (made; it must not exist or be empty): made by
 # initdb as an unprivileged user (the postgres user when run as root), its
@@ -12,12 +13,13 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 start|stop|restart <folder>" >&2
+  echo "usage: $0 start <folder> | stop <folder> | restart <folder> [immediate]" >&2
   exit 2
 }
-[ $# -eq 2 ] || usage
+[ $# -eq 2 ] || { [ $# -eq 3 ] && [ "$1" = restart ] && [ "$3" = immediate ]; } || usage
 action=$1
 folder=$2
+mode=${3:-fast}
 
 bindir=""
 if command -v pg_config >/dev/null 2>&1 && [ -x "$(pg_config --bindir)/pg_ctl" ]; then
@@ -56,7 +58,7 @@ case "$action" in
     echo "host=$folder user=tolve dbname=tolve"
     ;;
   restart)
-    as_owner "$bindir/pg_ctl" -D "$folder/cluster" -l "$folder/server.log" -m fast -w -t 60 restart \
+    as_owner "$bindir/pg_ctl" -D "$folder/cluster" -l "$folder/server.log" -m "$mode" -w -t 60 restart \
       -o "-c listen_addresses='' -k $folder -c fsync=off -c max_connections=200" >/dev/null
     ;;
   stop)

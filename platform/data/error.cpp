@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/data/lost_connection.h"
+
 namespace tolve::data {
 namespace {
 
@@ -75,6 +77,12 @@ bool errorIsDiskFull() {
   const std::string& c = current.fileCode;
   return c == std::to_string(SQLITE_FULL) || c == std::to_string(ENOSPC) || c == std::to_string(EDQUOT);
 }
+
+bool isConnectionLossState(std::string_view state) {
+  return state.starts_with("08") || state == "57P01" || state == "57P02" || state == "57P03";
+}
+
+bool errorIsConnectionLost() { return current.code == kFileSystemError && isConnectionLossState(current.fileCode); }
 
 int setError(int code, std::string_view file, std::string_view operation, std::string_view fileCode,
              std::string_view fileText) {

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/data/lost_connection.h"
 #include "platform/data/record_file_impl.h"
 #include "platform/values/folder_lock.h"
 
@@ -161,7 +162,15 @@ std::optional<std::string> sealingKey(RecordFile& file, std::string& why) {
   };
   if (lock.busy()) return busy("The data folder " + folder);
   const bool own = !c.inTransaction();
-  if (own && !c.control(Control::BeginImmediate, kBusyMillis)) return busy(file.storageName());
+  if (own && !c.control(Control::BeginImmediate, kBusyMillis)) {
+    // The server out of reach is said as it is, not as a station holding the file.
+    c.fail("PUT");
+    if (errorIsConnectionLost()) {
+      why = fileErrorText();
+      return std::nullopt;
+    }
+    return busy(file.storageName());
+  }
   std::optional<std::string> keyId = checkedKey(file, why);
   if (own && (!keyId || !c.control(Control::Commit))) {
     if (keyId) {

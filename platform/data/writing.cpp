@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/data/key_guard.h"
+#include "platform/data/lost_connection.h"
 #include "platform/data/record_file_impl.h"
 #include "platform/os/secret.h"
 #include "platform/values/text.h"
@@ -158,8 +159,9 @@ int RecordFile::add() {
   std::vector<SqlValue> values;
   std::vector<std::string> secrets;
   std::string why;
+  clearError();  // a seal stopped by the server's lost connection says so (below)
   if (!writeValues(*this, im, nullptr, columns, values, secrets, why))
-    return setError(kProtectedUnwritable, label_, "ADD", {}, why);
+    return errorIsConnectionLost() ? errorCode() : setError(kProtectedUnwritable, label_, "ADD", {}, why);
   detail::Statement* s = im.conn->statement("INSERT INTO " + im.table() + im.insertSql + im.conn->returningRec());
   if (!s) return errorCode();
   for (size_t k = 0; k < values.size(); ++k) bindColumn(fields_[columns[k]], *s, static_cast<int>(k) + 1, values[k]);
@@ -194,9 +196,10 @@ int RecordFile::put() {
   std::vector<std::string> secrets;
   std::string why;
   const bool partial = im.partial != 0 && im.partial == current_ && im.known.size() == fields_.size();
+  clearError();
   if (!writeValues(*this, im, known ? &im.stored : nullptr, columns, values, secrets, why,
                    partial ? &im.known : nullptr))
-    return setError(kProtectedUnwritable, label_, "PUT", {}, why);
+    return errorIsConnectionLost() ? errorCode() : setError(kProtectedUnwritable, label_, "PUT", {}, why);
   const bool check = im.watched && im.watchedRec == current_;
   const size_t n = columns.size();
   std::string sql = "UPDATE " + im.table() + " SET ";

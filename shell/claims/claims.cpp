@@ -31,6 +31,18 @@ struct ClaimsFile : data::RecordFile {
 // The label a numbered record is held under: apart from the posting runs' claims.
 std::string numberedLabel(std::string_view label) { return ("+" + std::string(label)).substr(0, 8); }
 
+// Before the station of a claim whose record's page is going out.
+constexpr std::string_view kPrinting = "printing:";
+
+// The station a claim in the buffer names, without its printing mark;
+// `printing`: whether it has one.
+std::string claimant(const ClaimsFile& f, bool* printing = nullptr) {
+  const std::string station(text::trimRight(f.Station.value()));
+  const bool marked = station.starts_with(kPrinting);
+  if (printing) *printing = marked;
+  return marked ? station.substr(kPrinting.size()) : station;
+}
+
 }  // namespace
 
 struct RecordClaims::File : ClaimsFile {};
@@ -74,6 +86,7 @@ bool RecordClaims::commit() {
 }
 
 bool RecordClaims::claim(int64_t pointer) {
+  maybePrinted_ = false;
   if (std::find(held_.begin(), held_.end(), pointer) != held_.end()) return true;
   File& f = *file_;
   if (!openFile()) return false;
@@ -84,14 +97,21 @@ bool RecordClaims::claim(int64_t pointer) {
   f.Station = me;
   int rc = f.add();
   if (rc == data::kDuplicateKey) {
-    // Held already: taken over only from a station that has ended.
+    // Held already: taken over only from a station that has ended, and
+    // never while its page may have gone out.
     f.watch();
     rc = f.get(f.Claimed);
     if (rc != 0) {
       error_ = data::errorText();
       return false;
     }
-    if (data::stationAlive(text::trimRight(f.Station.value()))) return false;
+    bool printing = false;
+    const std::string holder = claimant(f, &printing);
+    if (printing) {
+      maybePrinted_ = holder == me || !data::stationAlive(holder);
+      return false;
+    }
+    if (data::stationAlive(holder)) return false;
     f.Station = me;
     rc = f.put();  // another claimant taking it over at the same moment makes this fail
     if (rc != 0) return false;
@@ -101,6 +121,70 @@ bool RecordClaims::claim(int64_t pointer) {
   }
   held_.push_back(pointer);
   return true;
+}
+
+bool RecordClaims::takeOver(int64_t pointer) {
+  File& f = *file_;
+  if (!openFile()) return false;
+  const std::string me = data::stationName();
+  f.clear();
+  f.Label = label_;
+  f.Pointer = static_cast<int32_t>(pointer);
+  f.watch();
+  if (f.get(f.Claimed) != 0) {
+    error_ = data::errorText();
+    return false;
+  }
+  bool printing = false;
+  const std::string holder = claimant(f, &printing);
+  if (!printing || (holder != me && data::stationAlive(holder))) return false;
+  f.Station = me;
+  if (f.put() != 0) {
+    error_ = data::errorText();
+    return false;
+  }
+  held_.push_back(pointer);
+  return true;
+}
+
+std::vector<int64_t> RecordClaims::markPrinting(const std::vector<int64_t>& pointers) {
+  error_.clear();
+  File& f = *file_;
+  if (pointers.empty()) return {};
+  if (!openFile()) return pointers;
+  const std::string me = data::stationName();
+  const std::string marked = std::string(kPrinting) + me;
+  // Each mark is written only over this station's own claim, as read
+  // watched: a station taking the claim over at the same moment makes it fail.
+  const bool framed = data::logout(kWaitSeconds, {&f}) == 0;
+  std::vector<int64_t> lost;
+  for (int64_t pointer : pointers) {
+    bool ok = std::find(held_.begin(), held_.end(), pointer) != held_.end();
+    if (ok) {
+      f.clear();
+      f.Label = label_;
+      f.Pointer = static_cast<int32_t>(pointer);
+      f.watch();
+      ok = f.get(f.Claimed) == 0;
+      bool printing = false;
+      if (ok) ok = claimant(f, &printing) == me;
+      if (ok && !printing) {
+        f.Station = marked;
+        ok = f.put() == 0;
+        if (!ok && data::errorCode() != data::kRecordChanged) error_ = data::errorText();
+      }
+    }
+    if (!ok) lost.push_back(pointer);
+  }
+  if (framed && data::commit() != 0) {
+    // Whether it stands is not known: nothing of it prints.
+    error_ = data::errorText();
+    data::rollback();
+    lost = pointers;
+  }
+  if (!error_.empty()) lost = pointers;
+  for (int64_t pointer : lost) std::erase(held_, pointer);
+  return lost;
 }
 
 void RecordClaims::releaseAll() {
@@ -114,10 +198,11 @@ void RecordClaims::releaseAll() {
   const std::string me = data::stationName();
   auto release = [&] {
     for (int64_t pointer : held_) {
+      if (std::find(kept_.begin(), kept_.end(), pointer) != kept_.end()) continue;
       f.clear();
       f.Label = label_;
       f.Pointer = static_cast<int32_t>(pointer);
-      if (f.get(f.Claimed) == 0 && text::trimRight(f.Station.value()) == me) f.erase();
+      if (f.get(f.Claimed) == 0 && claimant(f) == me) f.erase();
     }
   };
   // One transaction for them all when it can be had and kept; else each on its own.
@@ -129,6 +214,7 @@ void RecordClaims::releaseAll() {
   }
   if (!released) release();
   held_.clear();
+  kept_.clear();
   f.close();
 }
 
@@ -228,7 +314,7 @@ bool HeldByAnotherRun(const data::RecordFile& file, int64_t pointer) {
   f.Label = file.label();
   f.Pointer = static_cast<int32_t>(pointer);
   if (f.get(f.Claimed) != 0) return false;
-  const std::string station(text::trimRight(f.Station.value()));
+  const std::string station = claimant(f);
   return station != data::stationName() && data::stationAlive(station);
 }
 

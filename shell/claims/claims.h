@@ -13,8 +13,19 @@
 // one transaction (begin(), the claims, commit()), as long as nothing of the
 // slice is output before the commit.
 //
+// Just before its pages go out, a run marks the claims of the records on
+// them as printing (markPrinting): that mark holds on the stored claim
+// whatever becomes of the station's session, so a record whose page may
+// have printed is never printed elsewhere without asking. A claim lost
+// before the mark (another station took it over while this station's
+// session was gone) is named, and its page does not print. A claim marked
+// printing whose run ended without posting it (keep()) is refused to the
+// next run as maybePrinted() until a user chooses to print it again
+// (takeOver()).
+//
 // The claims live in CLAIMS.TPS in the data folder, one record per claimed
-// record (the file's label, the record pointer, the station).
+// record (the file's label, the record pointer, the station, "printing:"
+// before it once marked).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +60,20 @@ class RecordClaims {
   void releaseAll();
   const std::string& error() const { return error_; }
 
+  // Whether the last refused claim() was refused because the record may have
+  // printed in a run that ended before posting it (this station's or one
+  // that has ended), not because a running station is printing it.
+  bool maybePrinted() const { return maybePrinted_; }
+  // Takes such a record over: the user chose to print it again.
+  bool takeOver(int64_t pointer);
+  // Marks these held records as printing, in one transaction; returns the
+  // ones this run no longer holds (all of them when the mark could not be
+  // written: error() says why). Only the others may print.
+  std::vector<int64_t> markPrinting(const std::vector<int64_t>& pointers);
+  // The record printed and was not posted: its claim stays, marked, past
+  // releaseAll(), so that no run prints it again without asking.
+  void keep(int64_t pointer) { kept_.push_back(pointer); }
+
  private:
   struct File;
   bool openFile();
@@ -56,8 +81,9 @@ class RecordClaims {
 
   std::unique_ptr<File> file_;
   std::string label_;
-  std::vector<int64_t> held_;
+  std::vector<int64_t> held_, kept_;
   std::string error_;
+  bool maybePrinted_ = false;
   bool framed_ = false;
   size_t heldBeforeFrame_ = 0;
 };

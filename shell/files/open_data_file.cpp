@@ -1,9 +1,14 @@
 #include "shell/files/open_data_file.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/data/conversion.h"
+#include "platform/data/error.h"
+#include "platform/data/lost_connection.h"
+#include "platform/data/record_file.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/window.h"
 #include "windows/ConvertingWindow.h"
@@ -20,6 +25,10 @@ LongVariable* counterOf(const data::RecordFile& file) {
   FileUseCounts& counts = globals().FileUseCount;
   return counts.has(file.label()) ? &counts[file.label()] : nullptr;
 }
+
+// How long, and how often, an opening is tried again on a new session.
+constexpr auto kReconnectFor = std::chrono::seconds(10);
+constexpr auto kReconnectPause = std::chrono::milliseconds(250);
 
 bool opened(int code) { return code == data::kNoError || code == data::kFileAlreadyOpen; }
 
@@ -79,6 +88,13 @@ void OpenDataFile(data::RecordFile& file, bool createIfMissing, int openMode) {
     (void)file.send("Recover=10");
     code = openShowingConversion(file, openMode);
   }
+  // A session the data server ended under the opening: the next try connects
+  // again, for as long as a server restart takes.
+  for (const auto until = std::chrono::steady_clock::now() + kReconnectFor;
+       !opened(code) && data::errorIsConnectionLost() && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(kReconnectPause);
+    code = file.open(openMode);
+  }
   switch (code) {
     case data::kNoError:
     case data::kFileAlreadyOpen:
@@ -102,11 +118,13 @@ void OpenDataFile(data::RecordFile& file, bool createIfMissing, int openMode) {
     default:
       break;
   }
+  // On a data server the stop names the server, not a disk.
+  const std::string stop = data::serverConnection().empty() ? std::string("Disk Error") : "Data Server Error";
   if (data::errorCode() != data::kNoError && !file.isOpen()) {
-    if (StandardWarningWithText(Warning::FileAccessError, file.label()) != 0) FatalStop("Disk Error");
+    if (StandardWarningWithText(Warning::FileAccessError, file.label()) != 0) FatalStop(stop);
   }
   // A file the warnings let through unopened would be used closed: never go on so.
-  if (!file.isOpen()) FatalStop("Disk Error");
+  if (!file.isOpen()) FatalStop(stop);
 }
 
 void AcquireFile(data::RecordFile& file) {

@@ -1,6 +1,8 @@
 #include "shell/start/program.h"
 
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/data/record_file.h"
@@ -8,6 +10,7 @@
 #include "platform/report/abandoned_files.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/ini.h"
+#include "platform/values/text.h"
 #include "shell/claims/claims.h"
 #include "shell/csv/csv_engine.h"
 #include "shell/dictionary/dictionary.h"
@@ -48,7 +51,44 @@ void InitialiseProgram() {
   CsvModuleInit();     // the comma-separated line engine's buffer
 }
 
+namespace {
+
+// Whether a settings file too large to be read names a data server: its
+// lines read one by one for "Server=" with a value in the section [Data].
+bool namesServer(const std::filesystem::path& settings) {
+  std::ifstream in(settings, std::ios::binary);
+  bool inData = false;
+  for (std::string line; std::getline(in, line);) {
+    const std::string t = text::upper(text::trim(line));
+    if (t.starts_with("[")) {
+      inData = t.starts_with("[DATA]");
+      continue;
+    }
+    const std::string_view entry(t);
+    const size_t equals = entry.find('=');
+    if (inData && equals != std::string_view::npos && text::trim(entry.substr(0, equals)) == "SERVER" &&
+        !text::trim(entry.substr(equals + 1)).empty())
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void SelectDataSet() {
+  // A settings file that cannot be read may name a server: the program does
+  // not start on the folder's files while other stations work on the server.
+  const std::filesystem::path settings = ini::resolve("tolve.INI");
+  const ini::Problem problem = ini::problem(settings);
+  if (problem == ini::Problem::Unreadable)
+    FatalStop("The settings file " + settings.string() +
+              " cannot be read, so it is not known whether the data are on a data server. Make the file readable "
+              "by this user, or move it away.");
+  if (problem == ini::Problem::TooLarge && namesServer(settings))
+    FatalStop("The settings file " + settings.string() + " is larger than " +
+              std::to_string(ini::kMaxFileBytes / (1024L * 1024)) +
+              " MB, so it is not read, and it names a data server: the program would start on this folder's files "
+              "instead. Shorten the file.");
   const ini::Section data = ini::section("tolve.INI", "Data");
   const std::string server = data.get("Server");
   if (server.empty()) return;  // the data folder's own files

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "platform/data/error.h"
+#include "platform/data/lost_connection.h"
 #include "platform/report/printer.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/ini.h"
@@ -37,6 +39,16 @@ constexpr WalkingProcedure::ProgressWindow kProgress{.resource = "StockProgress"
 // how much work one holds.
 constexpr int kWriteBackWaitSeconds = 2;
 constexpr auto kWriteBackFrame = std::chrono::milliseconds(250);
+// A posting lost with the server's connection is tried again on a new one,
+// every half second, for as long as a server restart takes.
+constexpr auto kRepostFor = std::chrono::seconds(20);
+constexpr auto kRepostPause = std::chrono::milliseconds(500);
+// What the notes add of a printed record left unposted.
+constexpr const char* kAskedAgain = "; the next print asks before printing it again";
+// Why a record that may have printed elsewhere was not printed.
+constexpr const char* kMaybePrinted =
+    "it may have printed at a station that lost its connection to the data or ended before marking it printed; not "
+    "printed here";
 
 // The text output the reports that record every page offer.
 constexpr const char* kTextOutputFile = "~REPORT.TXT";
@@ -76,6 +88,7 @@ void SpecialStockReport::OpenProcedure() {
   notPrinted_.clear();
   notPosted_.clear();
   unlockedReads_ = false;
+  printAgain_.reset();
   preview = reportOpened = cancelRequested = partialPreview = false;
   copiesWanted = 1;
   recordsPerTick = 25;
@@ -445,6 +458,8 @@ bool SpecialStockReport::flushPages() {
   std::set<int> printing;
   for (const std::string& p : pages_)
     if (auto it = pageOf.find(p); it != pageOf.end()) printing.insert(it->second);
+  markPrinting(printing);
+  if (pages_.empty()) return false;
 
   const int copies = std::max(1, std::atoi(report_->property(report::PropCopies).c_str()));
   const bool collate = report_->property(report::PropCollate) == "1" || target.collate();
@@ -467,6 +482,21 @@ RecordClaims& SpecialStockReport::claims() {
   return *claims_;
 }
 
+// Asked once a run, at the first such record; the answer holds for the others.
+bool SpecialStockReport::AskToPrintAgain(int64_t pointer) {
+  const std::string name = RecordName();
+  if (!printAgain_)
+    printAgain_ = ui::ShowMessage(
+                      (name.empty() ? std::string("A record") : name) +
+                          " may have printed already: a station printing it lost its connection to the data, or "
+                          "its run ended before marking it printed; others may be so too.|Print them again in "
+                          "this run? Answer Yes only once you know that their pages did not print.",
+                      "Printed Before?", ui::IconQuestion, ui::ButtonYes | ui::ButtonNo, ui::ButtonNo) == ui::ButtonYes;
+  if (*printAgain_ && claims().takeOver(pointer)) return true;
+  NoteNotPrinted(name + ": " + kMaybePrinted);
+  return false;
+}
+
 // Read under the file's write lock, when it can be had here: a station that
 // found the record free before this run claimed it, and is writing it now,
 // has written it first (the write routines look for the claim under that
@@ -481,48 +511,132 @@ int SpecialStockReport::ReadAsStoredNow(int64_t pointer) {
   return rc;
 }
 
+// The claims of the records on the pages about to print are marked printing;
+// a page holding a record the run no longer holds (another station took it
+// over while this station's connection was lost) leaves the queue, and its
+// records are named as not printed here.
+void SpecialStockReport::markPrinting(std::set<int>& printing) {
+  if (!claims_) return;
+  std::vector<int64_t> going;
+  for (const Printed& p : printed_)
+    if (printing.count(p.page)) going.push_back(p.pointer);
+  const std::vector<int64_t> lost = claims_->markPrinting(going);
+  if (lost.empty()) return;
+  auto isLost = [&lost](int64_t pointer) { return std::find(lost.begin(), lost.end(), pointer) != lost.end(); };
+  std::set<int> dropped;
+  for (const Printed& p : printed_)
+    if (printing.count(p.page) && isLost(p.pointer)) dropped.insert(p.page);
+  const std::string why =
+      claims_->error().empty()
+          ? std::string(
+                "another station took it over while this station's connection to the data was lost; it was "
+                "not printed here")
+          : "it could not be reserved for printing (" + claims_->error() + "); it was not printed";
+  for (const Printed& p : printed_) {
+    if (!dropped.count(p.page)) continue;
+    const std::string name = file().getByPointer(p.pointer) == 0 ? RecordName() : std::string();
+    NoteNotPrinted((name.empty() ? "record " + std::to_string(p.pointer) : name) + ": " +
+                   (isLost(p.pointer) ? why : "it shares a page with one that was not printed"));
+  }
+  for (int page : dropped) {
+    printing.erase(page);
+    std::erase(pages_, recordedPages_[static_cast<size_t>(page) - 1]);
+  }
+}
+
 // The write-backs share one transaction for at most a quarter second of work
 // at a time, as the processes' writes do: a failed write undoes that record
-// alone, and a failed commit is told (those records print again next time).
-// Each record is read again, watched, and posted only when no station wrote
-// it since the read its page was made from.
+// alone. Each record is read again, watched, and posted only when no station
+// wrote it since the read its page was made from. What the server's lost
+// connection kept from being posted is posted again on a new one; what still
+// is not is named, and its claim stays marked printing so that no run prints
+// it again without asking.
 void SpecialStockReport::writeBack(const std::set<int>& pagesPrinted) {
   if (!writesBack_) return;
+  std::vector<Printed> pending;
+  std::set<int64_t> seen;
+  for (const Printed& p : printed_)
+    if (pagesPrinted.count(p.page) && seen.insert(p.pointer).second) pending.push_back(p);
+  const auto until = std::chrono::steady_clock::now() + kRepostFor;
+  std::string why;
+  for (;;) {
+    const size_t noted = notPosted_.size();
+    bool lostConnection = false;
+    pending = postPrinted(pending, why, lostConnection);
+    if (pending.empty() || !lostConnection || std::chrono::steady_clock::now() >= until) break;
+    notPosted_.resize(noted);  // said again by the next try, or by its end
+    std::this_thread::sleep_for(kRepostPause);
+  }
+  for (const Printed& p : pending) {
+    if (claims_) claims_->keep(p.pointer);
+    const size_t noted = notPosted_.size();
+    if (file().getByPointer(p.pointer) == 0 && PostsPrinted()) {
+      const std::string name = RecordName();
+      if (std::none_of(notPosted_.begin(), notPosted_.begin() + static_cast<std::ptrdiff_t>(noted),
+                       [&name](const std::string& n) { return n.starts_with(name + ":"); }))
+        NoteNotPosted(name + ": " + why + kAskedAgain);
+    } else {
+      NoteNotPosted("record " + std::to_string(p.pointer) + ": " + why + kAskedAgain);
+    }
+  }
+}
+
+// One try at posting: returns the records whose posting did not stand (their
+// read, write or commit failed), `why` the last reason and `lostConnection`
+// whether the server's connection was lost on the way.
+std::vector<SpecialStockReport::Printed> SpecialStockReport::postPrinted(const std::vector<Printed>& records,
+                                                                         std::string& why, bool& lostConnection) {
   using Clock = std::chrono::steady_clock;
+  std::vector<Printed> failed, frame;
   bool framed = false;
   Clock::time_point framedAt;
+  auto failure = [&] {
+    why = data::errorText();
+    if (!data::fileErrorText().empty()) why = data::fileErrorText();
+    if (data::errorIsConnectionLost()) lostConnection = true;
+  };
   auto commitFrame = [&] {
     if (!framed) return;
     framed = false;
-    if (data::commit() != 0)
-      ui::ShowMessage(
-          "The printed marks could not be written.|" + data::errorText() + "|The records concerned stay unprinted.",
-          "Printed Marks Not Written", ui::IconHand, ui::ButtonOk);
+    if (data::commit() != 0) {
+      failure();
+      failed.insert(failed.end(), frame.begin(), frame.end());
+    }
+    frame.clear();
   };
-  std::set<int64_t> done;
-  for (const auto& [pointer, page, version] : printed_) {
-    if (!pagesPrinted.count(page) || !done.insert(pointer).second) continue;
-    RecordPrinted(pointer);
+  for (const Printed& p : records) {
+    RecordPrinted(p.pointer);
     if (!framed && data::logout(kWriteBackWaitSeconds, {&file()}) == 0) {
       framed = true;
       framedAt = Clock::now();
     }
     if (framed) data::markTransaction();
     file().watch();
-    if (file().getByPointer(pointer) != 0) {
+    if (file().getByPointer(p.pointer) != 0) {
+      failure();
       commitFrame();
-      StandardWarningWithText(Warning::RecordRetrievalError, file().label());
+      if (data::errorCode() == data::kRecordNotFound || data::errorCode() == data::kRecordNotAvailable)
+        StandardWarningWithText(Warning::RecordRetrievalError, file().label());
+      else
+        failed.push_back(p);
       continue;
     }
     if (!PostsPrinted()) continue;
-    if (file().recordVersion() != version) {
+    if (file().recordVersion() != p.version) {
       NoteNotPosted(RecordName() + ": " + notes_.changedElsewhere);
       continue;
     }
-    if (!WriteBackPrinted() && framed) data::rollbackToMark();
+    if (WriteBackPrinted()) {
+      if (framed) frame.push_back(p);
+    } else {
+      failure();
+      if (framed) data::rollbackToMark();
+      failed.push_back(p);
+    }
     if (framed && Clock::now() - framedAt >= kWriteBackFrame) commitFrame();
   }
   commitFrame();
+  return failed;
 }
 
 // Ends the last of the recorded pages and readies them for output: false

@@ -54,6 +54,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -135,6 +136,10 @@ class SpecialStockReport : public WalkingProcedure {
   void setWritesBack(bool on) { writesBack_ = on; }
   // The run's hold on the records of its file it posts (made at first use).
   RecordClaims& claims();
+  // A record in the buffer that claims() refused as maybePrinted(): the user
+  // is asked, once a run, whether to print such records again (No by
+  // default); true when the run now holds it, else it is named as not printed.
+  bool AskToPrintAgain(int64_t pointer);
   // Reads the record as stored now into the buffer, past the snapshot the
   // walk's slices read in: once the run holds it, what its page is made
   // from. The error when it could not be read (33/35: it is gone).
@@ -226,6 +231,7 @@ class SpecialStockReport : public WalkingProcedure {
   void endPreviewing();
   void endPrinting();
   bool flushPages();
+  void markPrinting(std::set<int>& printing);
   void writeBack(const std::set<int>& pagesPrinted);
   void releaseReportFiles();
   void restorePrinter();
@@ -253,12 +259,14 @@ class SpecialStockReport : public WalkingProcedure {
     int64_t version;
   };
   std::vector<Printed> printed_;
+  std::vector<Printed> postPrinted(const std::vector<Printed>& records, std::string& why, bool& lostConnection);
   std::unique_ptr<RecordClaims> claims_;
   RunNotes notes_;
   bool refusesRecords_ = false;
   std::map<int64_t, std::string> refusedBefore_;  // what the review said, by record pointer
   std::vector<std::string> notPrinted_, notPosted_;
-  bool unlockedReads_ = false;  // ReadAsStoredNow no longer waits for the file's lock
+  bool unlockedReads_ = false;      // ReadAsStoredNow no longer waits for the file's lock
+  std::optional<bool> printAgain_;  // the answer to AskToPrintAgain, once asked
   SavedPrinter savedPrinter_;
   bool printerSaved_ = false;
   std::string savedDirectory_;

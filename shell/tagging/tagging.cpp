@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/data/error.h"
+#include "platform/data/lost_connection.h"
 #include "platform/data/write_turn.h"
 #include "platform/ui/modal_window.h"
 #include "platform/ui/runtime.h"
@@ -76,19 +77,21 @@ int WriteTag(const std::function<int()>& write) {
 }
 
 // True when the write succeeded. A file another station kept locked, or a
-// disk that is full, is reported (once per walk `walk`) and the tag stays as
-// it was: the file is whole, the program goes on. Any other failure ends the
-// program.
+// disk that is full, or the data server's connection lost, is reported (once
+// per walk `walk`) and the tag stays as it was: the file is whole, the program
+// goes on. Any other failure ends the program.
 bool CheckTagWrite(int code, std::string_view operation, bool diskFull, TagWalk* walk) {
   if (code == data::kNoError) return true;
-  if (code == data::kFileLocked || diskFull) {
+  const bool lost = data::errorIsConnectionLost();
+  if (code == data::kFileLocked || diskFull || lost) {
     const bool reported = walk && walk->stopped();
     if (walk) walk->stop();
     const std::string why =
-        diskFull ? "The disk holding the data folder " + data::dataFolderPath() +
-                       " is full; the tags were not all changed. Make room on the disk, then try again. ("
-                 : "The tag file is in use at another station and stayed locked; the tags were not all changed. "
-                   "Please try again in a moment. (";
+        lost       ? data::fileErrorText() + " The tags were not all changed; the next change connects again. ("
+        : diskFull ? "The disk holding the data folder " + data::dataFolderPath() +
+                         " is full; the tags were not all changed. Make room on the disk, then try again. ("
+                   : "The tag file is in use at another station and stayed locked; the tags were not all changed. "
+                     "Please try again in a moment. (";
     if (!reported && ui::CurrentBackend())
       ui::ShowMessage(why + std::string(operation) + ")", "Tagging", ui::IconExclamation, ui::ButtonOk);
     return false;

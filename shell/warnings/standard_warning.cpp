@@ -295,7 +295,8 @@ std::string WarningErrorDescription() {
   } else {
     d = text + " (" + std::to_string(code) + ")";
   }
-  if (d.size() > kDescriptionMax) d.resize(kDescriptionMax);
+  // The data server's account (which server, and why) is shown whole.
+  if (d.size() > kDescriptionMax && d.find("data server ") == std::string::npos) d.resize(kDescriptionMax);
   return d;
 }
 

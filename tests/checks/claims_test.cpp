@@ -59,5 +59,41 @@ TEST_F(Claims, ClaimsFramedTogetherHoldOnlyOnceCommittedAndAnOpenFrameIsDropped)
   EXPECT_TRUE(next.claim(9));
 }
 
+// Just before its pages go out a run marks its claims printing: a claim
+// another station took over meanwhile is lost, and its page must not print.
+// A marked claim is never taken over unasked, also from an ended station: a
+// run that printed and could not post keeps it, and the next run is told the
+// record may have printed until a user takes it over.
+TEST_F(Claims, AClaimMarkedPrintingIsLostOnlyBeforeTheMarkAndIsNeverTakenOverUnasked) {
+  RecordClaims run(CHECKS);
+  for (int64_t p : {1, 2, 3}) ASSERT_TRUE(run.claim(p));
+  // Record 2 was taken over while this station's session was gone.
+  storedRows("CLAIMS.TPS", "UPDATE {table} SET \"F_STATION\" = '999999999:1' WHERE \"F_PTR\" = 2");
+  EXPECT_EQ(run.markPrinting({1, 2, 3}), std::vector<int64_t>{2});
+  EXPECT_TRUE(run.error().empty()) << run.error();
+  {
+    RecordClaims other(CHECKS);
+    EXPECT_FALSE(other.claim(1));
+    EXPECT_TRUE(other.claim(2));  // taken over from an ended station, as before
+  }
+  run.keep(3);  // printed, not posted
+  run.releaseAll();
+  // An ended station's marked claim.
+  RecordClaims dead(CHECKS);
+  ASSERT_TRUE(dead.claim(5));
+  storedRows("CLAIMS.TPS", "UPDATE {table} SET \"F_STATION\" = 'printing:999999999:1' WHERE \"F_PTR\" = 5");
+  RecordClaims next(CHECKS);
+  EXPECT_TRUE(next.claim(1));
+  for (int64_t p : {3, 5}) {
+    SCOPED_TRACE(p);
+    EXPECT_FALSE(next.claim(p));
+    EXPECT_TRUE(next.maybePrinted());
+    EXPECT_TRUE(next.takeOver(p));
+    EXPECT_TRUE(next.claim(p));
+  }
+  next.releaseAll();
+  EXPECT_EQ(claimsSeen(), 0);
+}
+
 }  // namespace
 }  // namespace tolve::testing

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
+#include "platform/data/lost_connection.h"
 #include "platform/values/text.h"
 
 namespace tolve::data::server {
@@ -60,10 +63,11 @@ void decodeBytea(const char* s, size_t n, std::string& out) {
   PQfreemem(raw);
 }
 
-// SQLSTATE classes of a lost session and of a lock not had in time.
-bool isConnectionState(const std::string& state) {
-  return state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03";
-}
+// How an add says that a unique key's conflict inserts nothing, without an error.
+constexpr const char* kAddUnlessThere = " ON CONFLICT DO NOTHING";
+
+// How long a commit whose answer was lost is looked up for.
+constexpr auto kCommitLookupFor = std::chrono::seconds(15);
 
 }  // namespace
 
@@ -260,6 +264,32 @@ void ServerConnection::lost() {
   setServerError("The connection to the data server " + settings().host + " was lost: " + message_);
 }
 
+bool ServerConnection::committedAfterAll() {
+  const std::string lostWith = message_;
+  // A restart takes a moment: the new session is sought for a while.
+  const auto until = std::chrono::steady_clock::now() + kCommitLookupFor;
+  for (;;) {
+    if (ensureSession()) {
+      const char* values[] = {txid_.c_str()};
+      PGresult* r = PQexecParams(c_, "SELECT txid_status($1::bigint)", 1, nullptr, values, nullptr, nullptr, 0);
+      const bool answered = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+      const std::string status = answered && !PQgetisnull(r, 0, 0) ? PQgetvalue(r, 0, 0) : "";
+      PQclear(r);
+      if (status == "committed") return true;
+      if (status == "aborted") {
+        failedWith("08006", "the connection was lost at the commit: nothing of it was stored (" + lostWith + ")");
+        return false;
+      }
+      if (answered && status.empty()) break;  // too old for the server to know
+    }
+    if (std::chrono::steady_clock::now() >= until) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  failedWith("08006",
+             "the connection was lost at the commit, and whether it was stored could not be asked (" + lostWith + ")");
+  return false;
+}
+
 bool ServerConnection::prepare(ServerStatement& s) {
   const std::string name = nextStatementName();
   PGresult* r = PQprepare(c_, name.c_str(), s.sql().c_str(), 0, nullptr);
@@ -317,7 +347,7 @@ void ServerConnection::failed(const PGresult* r) {
   std::string s = state ? state : "";
   if (s.empty() && (!c_ || PQstatus(c_) != CONNECTION_OK)) s = "08006";
   failedWith(s, messageOf(c_, r));
-  if (isConnectionState(state_) || (c_ && PQstatus(c_) != CONNECTION_OK)) lost();
+  if (isConnectionLossState(state_) || (c_ && PQstatus(c_) != CONNECTION_OK)) lost();
 }
 
 void ServerConnection::failedWith(std::string state, std::string message) {
@@ -338,7 +368,7 @@ int ServerConnection::fail(const char* operation) {
     code = kFileNotFound;
   else if (state_ == "53100")
     message = "The data server " + settings().host + " has no room left on its disk: " + message_;
-  else if (isConnectionState(state_))
+  else if (isConnectionLossState(state_))
     message = "The connection to the data server " + settings().host + " was lost: " + message_;
   return setError(code, im_.self->label(), operation, state_, message);
 }
@@ -367,6 +397,15 @@ Step ServerConnection::write(detail::Statement& statement) {
   const bool ok = s.execute();
   if (ok) noteWrite(s.result());
   Step step = ok ? Step::Done : Step::Failed;
+  // An add that a unique key refused inserted nothing, and left no error in
+  // the server's log (an expected conflict: a tag or a claim there already).
+  if (ok && changes_ == 0 && s.sql().find(kAddUnlessThere) != std::string::npos) {
+    step = Step::Failed;
+    if (inside) exec("RELEASE SAVEPOINT tolve_write");
+    failedWith("23505", "a record with that key is there already");
+    s.reset();
+    return step;
+  }
   if (inside) {
     if (ok) {
       if (!exec("RELEASE SAVEPOINT tolve_write")) step = Step::Failed;
@@ -424,10 +463,19 @@ bool ServerConnection::control(Control c, int waitMillis) {
     case Control::BeginImmediate: {
       // The file held against other stations' writes (theirs take ROW
       // EXCLUSIVE, which this lock keeps out), waiting at most the wait.
+      // Its transaction id is kept: a commit whose answer is lost is looked up by it.
       const std::string wait = waitMillis > 0 ? "SET LOCAL lock_timeout = " + std::to_string(waitMillis) + "; " : "";
-      if (exec("BEGIN; " + wait + "LOCK TABLE " + table_ + " IN SHARE ROW EXCLUSIVE MODE" +
-               (waitMillis > 0 ? "" : " NOWAIT")))
-        return transaction_ = true;
+      txid_.clear();
+      PGresult* r = PQexec(c_, ("BEGIN; " + wait + "LOCK TABLE " + table_ + " IN SHARE ROW EXCLUSIVE MODE" +
+                                (waitMillis > 0 ? "" : " NOWAIT") + "; SELECT txid_current()")
+                                   .c_str());
+      const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+      if (ok)
+        txid_ = PQgetvalue(r, 0, 0);
+      else
+        failed(r);
+      PQclear(r);
+      if (ok) return transaction_ = true;
       const std::string state = state_, message = message_;
       if (c_ && PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) != PQTRANS_IDLE) exec("ROLLBACK");
       failedWith(state, state == "55P03" ? "another station holds " + im_.self->storageName() + " (" + message + ")"
@@ -444,12 +492,15 @@ bool ServerConnection::control(Control c, int waitMillis) {
         return false;
       }
       PGresult* r = PQexec(c_, "COMMIT");
-      const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && std::strcmp(PQcmdStatus(r), "COMMIT") == 0;
+      bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && std::strcmp(PQcmdStatus(r), "COMMIT") == 0;
       if (!ok) {
         failed(r);
         if (state_.empty()) failedWith("40000", "the transaction was rolled back by the server");
       }
       PQclear(r);
+      // The session went with the answer: how the commit ended is asked on a new one.
+      if (!ok && isConnectionLossState(state_) && !txid_.empty()) ok = committedAfterAll();
+      txid_.clear();
       if (ok)
         im_.committed();
       else

@@ -80,7 +80,8 @@ class ServerConnection final : public detail::Connection {
   std::string orderColumn(const Field& field) const override;
   std::string orderParam(const Field&, const std::string& param) const override;
   std::string condition(const std::string& sql, bool exact) const override;
-  std::string returningRec() const override { return " RETURNING rec"; }
+  // An add that a unique key refuses inserts nothing without an error (write() says 40).
+  std::string returningRec() const override { return " ON CONFLICT DO NOTHING RETURNING rec"; }
   std::string sumOf(const std::string& column) const override { return "sum(" + column + ")::bigint"; }
 
   bool inTransaction() override;
@@ -117,6 +118,9 @@ class ServerConnection final : public detail::Connection {
   bool prepare(ServerStatement& s);
   // The session was lost: the transaction with it.
   void lost();
+  // Whether the write transaction whose commit lost its answer was committed,
+  // asked on a new session (false, with the reason, also when it cannot be asked).
+  bool committedAfterAll();
   // The quoted schema, for SQL.
   std::string schema;
 
@@ -129,6 +133,7 @@ class ServerConnection final : public detail::Connection {
   int64_t changes_ = 0;
   int64_t addedRec_ = 0;
   std::string state_, message_;     // the last failure
+  std::string txid_;                // the write transaction's id ("" none)
   bool transaction_ = false;        // a transaction of ours is open
   bool marked_ = false;             // it holds the mark (Control::Mark)
   bool lostInTransaction_ = false;  // it went with a lost session and is not ended yet

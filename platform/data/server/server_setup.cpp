@@ -284,6 +284,12 @@ int useServer(const std::string& connection, const std::string& schema) {
     server::setServerError(why);
     return setError(code, {}, "SERVER", {}, why);
   };
+  // The server keeps a name's first 63 bytes: two longer names sharing them would be one schema.
+  constexpr size_t kLongestName = 63;
+  if (!connection.empty() && next.schema.size() > kLongestName)
+    return refuse(kInvalidRecordDeclaration, "The schema name " + next.schema + " is " +
+                                                 std::to_string(next.schema.size()) + " bytes long; the data server " +
+                                                 "keeps names of at most 63 bytes. Choose a shorter name");
   if (!connection.empty()) {
     char* parseError = nullptr;
     PQconninfoOption* options = PQconninfoParse(connection.c_str(), &parseError);

@@ -84,6 +84,7 @@ struct Script::State {
   long long lastAction = 0;
   long long idleLimit = 360000;
   Script::PropertyReader reader;
+  Script::MessageAnswerer otherMessages;
 };
 
 Script::Script() : state_(std::make_unique<State>()) {}
@@ -96,6 +97,7 @@ WindowScript& Script::on(const std::string& window) {
 }
 
 const std::vector<Message>& Script::messages() const { return state_->messages; }
+void Script::answerUnscriptedMessages(MessageAnswerer answerer) { state_->otherMessages = std::move(answerer); }
 const std::vector<PopupRequest>& Script::popups() const { return state_->popups; }
 const std::vector<PrinterRequest>& Script::printerDialogs() const { return state_->printerDialogs; }
 int Script::beeps() const { return state_->beeps; }
@@ -439,6 +441,14 @@ int Backend::messageBox(const MessageRequest& r) {
   Script::State& s = script_.state();
   std::string what = "a message box \"" + r.caption + "\": \"" + r.text + "\"";
   s.messages.push_back({innermostName(), r, 0});
+  if (s.otherMessages) {
+    const auto& q = s.queues[innermostName()];
+    if (q.empty() || q.front().kind != Action::AnswerMessage || q.front().ifAsked) {
+      const int button = s.otherMessages(r);
+      s.messages.back().answer = button;
+      return button;
+    }
+  }
   Action a = takeAnswer(s, Action::AnswerMessage, what, false, r.text);
   if (!a.text.empty() && r.text.find(a.text) == std::string::npos)
     throw ScriptError(shown(innermostName()) + " showed " + what + " where the script expected \"" + a.text + "\"");

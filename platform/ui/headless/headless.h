@@ -145,6 +145,13 @@ class Script {
   using PropertyReader = std::function<std::optional<std::string>(const Window&, int control, Prop p, int index)>;
   void setPropertyReader(PropertyReader reader);
 
+  // Answers the message boxes the script does not answer itself (none is
+  // scripted next for the window), wherever they come: for a run whose
+  // messages depend on timing (another station, a server ending sessions).
+  //   script.answerUnscriptedMessages([](const MessageRequest& m) { return ButtonOk; });
+  using MessageAnswerer = std::function<int(const MessageRequest&)>;
+  void answerUnscriptedMessages(MessageAnswerer answerer);
+
   // Virtual time passed since the script started, in hundredths.
   long long clock() const;
   // The longest stretch of virtual time that timers may run without a scripted

@@ -230,6 +230,7 @@ TEST_F(Start, AServerThatCannotBeUsedEndsTheStartSayingWhereAndWhy) {
     std::string setting;
     std::vector<std::string> said;
     std::string never;
+    std::string schema = {};
   };
   const Case cases[] = {
       {"host=" + nowhere, {"The data server " + nowhere + " cannot be reached", "No such file"}, ""},
@@ -237,12 +238,14 @@ TEST_F(Start, AServerThatCannotBeUsedEndsTheStartSayingWhereAndWhy) {
       {"host=" + nowhere + " user=tolve password=Sesame42", {"password", "~/.pgpass", "service file"}, "Sesame42"},
       {"postgresql://tolve:Sesame42@localhost/tolve", {"password", "~/.pgpass"}, "Sesame42"},
       {"host='unclosed", {"not a connection string"}, ""},
+      // The server would keep its first 63 bytes: another name sharing them would be the same schema.
+      {"host=" + nowhere, {"is 64 bytes long", "at most 63 bytes"}, "", std::string(60, 's') + "-one"},
   };
   // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the value before the runs, which may change it
   const std::string before = data::serverConnection();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
-    ASSERT_TRUE(ini::put("tolve.INI", "Data", "Server", c.setting));
+    ASSERT_TRUE(ini::put("tolve.INI", "Data", {{"Server", c.setting}, {"Schema", c.schema}}));
     bool ran = false;
     registry.registerProcedure("Splash", [&] { ran = true; });
     const std::vector<std::string> held = entries(dir_ / "data");
@@ -316,6 +319,23 @@ TEST_F(Start, ASettingsFileTooLargeToReadIsReportedAndTheProgramGoesOn) {
   EXPECT_EQ(RunProgram(backend), 0);
   EXPECT_TRUE(ran);
   EXPECT_TRUE(script.finished()) << script.leftOver();
+}
+
+// One that names a server stops the start: the program would work on this
+// folder's files while the other stations work on the server.
+TEST_F(Start, ASettingsFileTooLargeToReadThatNamesAServerStopsTheStart) {
+  std::filesystem::create_directories(ini::settingsFolder());
+  std::ofstream(ini::settingsFolder() / "tolve.INI")
+      << "[Settings]\nBusinessName=Acme\n[data]\n server = host=db.example\n; " << std::string(ini::kMaxFileBytes, 'x')
+      << "\n";
+  bool ran = false;
+  registry.registerProcedure("Splash", [&] { ran = true; });
+  Script script;
+  script.on("").answerMessage(ui::ButtonOk, "names a data server");
+  ui::headless::Backend backend(script);
+  EXPECT_NE(RunProgram(backend), 0);
+  EXPECT_FALSE(ran);
+  EXPECT_TRUE(data::serverConnection().empty());
 }
 
 }  // namespace
