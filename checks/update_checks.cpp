@@ -22,7 +22,8 @@ UpdateChecks::UpdateChecks()
                                     .amount = ctl::CHE_Amount,
                                     .transit = ctl::CHE_Transit,
                                     .selectClient = ctl::SelectClient,
-                                    .postMonthlyDraft = ctl::PostMonthlyDraft}) {}
+                                    .postMonthlyDraft = ctl::PostMonthlyDraft,
+                                    .checkNumber = ctl::CHE_CheckNumber}) {}
 
 UpdateChecks::UpdateChecks(std::string name, const Controls& controls)
     : Form(std::move(name), CHECKS), controls_(controls) {
@@ -34,6 +35,7 @@ UpdateChecks::UpdateChecks(std::string name, const Controls& controls)
   setUnsavedChanges(UnsavedChanges::Saving);
   setAutoNumber(CHECKS.KeyCheckID, CHECKS.CheckID);
   keepOwnChangesOnConflict();
+  setFieldsToFill({controls.amount, controls.checkNumber});
   useResizer(WindowResizer::EverythingScales);
 }
 
