@@ -58,10 +58,9 @@ bool paintFittedCheck(QWidget& button, const QStyleOptionButton& o, bool radio) 
   style->drawPrimitive(radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &mark, &p, &button);
   p.setPen(o.palette.color(button.isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::WindowText));
   const bool underline = style->styleHint(QStyle::SH_UnderlineShortcut, &o, &button);
-  drawFitted(
-      p, text,
-      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | (underline ? Qt::TextShowMnemonic : Qt::TextHideMnemonic),
-      o.text);
+  const int flags = static_cast<int>((Qt::AlignLeft | Qt::AlignVCenter).toInt() | Qt::TextSingleLine |
+                                     (underline ? Qt::TextShowMnemonic : Qt::TextHideMnemonic));
+  drawFitted(p, text, flags, o.text);
   return true;
 }
 
