@@ -49,7 +49,8 @@ UpdateChecks::UpdateChecks()
                                     .account = ctl::CHE_AccountNumber,
                                     .checkNumber = ctl::CHE_CheckNumber,
                                     .selectClient = ctl::SelectClient,
-                                    .postMonthlyDraft = ctl::PostMonthlyDraft}) {}
+                                    .postMonthlyDraft = ctl::PostMonthlyDraft,
+                                    .checkNumber = ctl::CHE_CheckNumber}) {}
 
 UpdateChecks::UpdateChecks(std::string name, const Controls& controls)
     : Form(std::move(name), CHECKS), controls_(controls) {
@@ -62,6 +63,7 @@ UpdateChecks::UpdateChecks(std::string name, const Controls& controls)
   setUnsavedChanges(UnsavedChanges::Saving);
   setAutoNumber(CHECKS.KeyCheckID, CHECKS.CheckID);
   keepOwnChangesOnConflict();
+  setFieldsToFill({controls.amount, controls.checkNumber});
   useResizer(WindowResizer::EverythingScales);
 }
 

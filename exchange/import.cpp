@@ -1,6 +1,7 @@
 #include "exchange/import.h"
 
 #include <algorithm>
+#include <map>
 
 #include "exchange/catalogues.h"
 #include "exchange/export.h"
@@ -20,11 +21,12 @@ namespace ctl = win::Import;
 
 constexpr const char* kNamesShown = "the names list";
 constexpr const char* kChecksShown = "the checks";
-const ImportSettings kNamesImport{"Import", &MAIL, kNamesShown, kNamesImportTargets, "Cannot ADD to MAIL!", true, true};
+const ImportSettings kNamesImport{"Import", &MAIL, kNamesShown,  kNamesImportTargets, "Cannot ADD to MAIL!",
+                                  true,     true,  &kNameDoubles};
 const ImportSettings kChecksImport{"ImportCheck",           &CHECKS, kChecksShown, kChecksImportTargets,
                                    "Cannot ADD to Checks!", false,   true};
 const ImportSettings kWebNamesImport{"CorvaneName",         &MAIL, kNamesShown, kWebNamesTargets,
-                                     "Cannot ADD to MAIL!", true,  false};
+                                     "Cannot ADD to MAIL!", true,  false,       &kNameDoubles};
 const ImportSettings kWebChecksImport{"CorvaneCheck",          &CHECKS, kChecksShown, kWebChecksTargets,
                                       "Cannot ADD to Checks!", true,    false};
 const ImportSettings kWebOrdersImport{"CorvaneInvoice",        &ORDERS, "the invoices", kWebOrdersTargets,
@@ -56,9 +58,13 @@ class ImportRun : public Process {
   }
 
  protected:
-  void PrepareProcedure() override { ownResponse = Response::Cancelled; }
+  void PrepareProcedure() override {
+    ownResponse = Response::Cancelled;
+    if (settings_.doubles) askAboutDoubles();
+  }
   void OpenWalk() override {
     CsvRewind(true);
+    line_ = 0;
     if (strip_) {
       const int64_t bytes = CsvReadLine(false);
       recordsRead += bytes;
@@ -76,6 +82,26 @@ class ImportRun : public Process {
   int ProcessRecord() override {
     data::RecordFile& file = *settings_.file;
     if (text::isBlank(CsvCurrentLine())) return 0;
+    if (doubles_.count(line_)) {
+      doublesLeftOut_.push_back(doubles_[line_]);
+      return 0;
+    }
+    const std::string why = readRecord();
+    if (!why.empty()) {
+      reject(why);
+      return 0;
+    }
+    if (!rejected_.empty()) return 0;  // nothing will be kept: no add is needed
+    const int rc = file.add();
+    if (rc != 0)
+      failedLine_ = line_;
+    else
+      ++added_;
+    return rc;
+  }
+  // The current line's values stored in the cleared record; why not ("" when they were).
+  std::string readRecord() {
+    data::RecordFile& file = *settings_.file;
     file.clear();
     std::string why;
     for (size_t c = 0; c < columns_.size() && why.empty(); ++c) {
@@ -93,17 +119,33 @@ class ImportRun : public Process {
       }
     }
     if (why.empty()) why = RoutingNumberRefusal(file);
-    if (!why.empty()) {
-      reject(why);
-      return 0;
+    return why;
+  }
+  // The lines whose record is in the file already: how many, and whether to
+  // add them all the same, only the others or none.
+  void askAboutDoubles() {
+    const ExistingRecords known(*settings_.file, *settings_.doubles);
+    if (known.empty()) return;
+    CsvRewind(true);
+    line_ = 0;
+    if (strip_ && CsvReadLine(false) > 0) ++line_;
+    while (CsvReadLine(false) > 0) {
+      ++line_;
+      if (text::isBlank(CsvCurrentLine()) || !readRecord().empty() || !known.holds()) continue;
+      doubles_[line_] = "Line " + std::to_string(line_) + " (" + settings_.doubles->shown() + ")";
     }
-    if (!rejected_.empty()) return 0;  // nothing will be kept: no add is needed
-    const int rc = file.add();
-    if (rc != 0)
-      failedLine_ = line_;
-    else
-      ++added_;
-    return rc;
+    settings_.file->clear();
+    if (doubles_.empty()) return;
+    switch (AskAboutDoubles(*settings_.doubles, doubles_.size(), "the file " + CsvFilePath())) {
+      case DoublesAnswer::AddAll:
+        doubles_.clear();
+        break;
+      case DoublesAnswer::AddOthers:
+        break;
+      case DoublesAnswer::AddNone:
+        cancelled_ = true;
+        ExitProcedure();
+    }
   }
   void TellFailure() override {
     if (failedLine_ == 0) return Process::TellFailure();  // the file could not be taken for the run
@@ -130,8 +172,12 @@ class ImportRun : public Process {
     }
     if (rejected_.empty()) {
       if (ownResponse == Response::Completed)
-        ui::ShowMessage(RecordsCounted(added_, "imported from " + CsvFilePath() + " into " + settings_.fileShown) + ".",
-                        "Import Finished", ui::IconInformation);
+        ui::ShowMessage(
+            RecordsCounted(added_, "imported from " + CsvFilePath() + " into " + settings_.fileShown) + "." +
+                (doublesLeftOut_.empty()
+                     ? std::string()
+                     : ListedLines("|" + DoublesLeftOut(*settings_.doubles, doublesLeftOut_.size()), doublesLeftOut_)),
+            "Import Finished", ui::IconInformation);
       return;
     }
     ui::ShowMessage(ListedLines(rejected_.size() == 1 ? "Nothing was imported: one line was rejected."
@@ -160,6 +206,8 @@ class ImportRun : public Process {
   int line_ = 0;
   int failedLine_ = 0;
   std::vector<std::string> rejected_;
+  std::map<int, std::string> doubles_;  // the lines whose record is in the file already, not to be added
+  std::vector<std::string> doublesLeftOut_;
   int64_t added_ = 0;
   bool cancelled_ = false;
 };

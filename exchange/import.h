@@ -12,7 +12,9 @@
 // its field is rejected; the run reads on and then lists every rejected line
 // with its number and reason, and nothing is imported. A failed add (a
 // repeated unique key) stops the run with its message naming the line, and
-// Cancel keeps nothing either. Each record starts cleared: a field no column
+// Cancel keeps nothing either. An import of names first looks for the names
+// already in the list (the same first name, last name, company and zip) and
+// asks whether to add them again, add only the others, or cancel. Each record starts cleared: a field no column
 // sets is blank or zero. Blank lines add nothing. A run that ends says how
 // many records were imported from which file into which; a cancelled one
 // says that nothing was.
@@ -26,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/doubles.h"
 #include "platform/data/record_file.h"
 #include "platform/ui/window.h"
 #include "shell/frame/procedure.h"
@@ -40,6 +43,7 @@ struct ImportSettings {
   const char* failedAddCaption;               // "Cannot ADD to MAIL!"
   bool showsLineNumber;                       // "Rec#" and the number of the line shown
   bool helpOpensHelp;                         // "Help" calls HelpBrowse (else it does nothing)
+  const DoublesQuestion* doubles = nullptr;   // the records already in the file asked about (none: not asked)
 };
 
 // The one message of a run's left-out lines: `head`, then each line on a line

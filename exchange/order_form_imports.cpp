@@ -6,9 +6,10 @@
 //
 // The checks run first looks for the cart's checks that are already in the
 // file and not yet printed, with the same name, amount and account (the cart
-// imported twice): it says how many and asks whether to add them again, add
-// only the others, or cancel; those not added are listed with the lines left
-// out.
+// imported twice), the names run for the names already in the list: it says
+// how many and asks whether to add them again, add only the others, or
+// cancel; those not added at the user's word are listed apart from the
+// lines left out for a fault.
 //
 // A run adds in one transaction. A record whose value does not fit its field
 // (a quantity over 255, a date that is no date) or that cannot be added is
@@ -24,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/doubles.h"
 #include "exchange/exchange.h"
 #include "exchange/export.h"
 #include "exchange/field_values.h"
@@ -138,24 +140,16 @@ struct OrderFormImport {
   const char* text;         // the progress window's own line
   int64_t constantDivisor;  // of the percentage; 0: the file's size in bytes
   const char* failedAddCaption;
-  bool asksBeforeDoubling = false;  // about the checks already in the file, unprinted
+  const DoublesQuestion* doubles = nullptr;  // the records already in the file asked about (none: not asked)
 };
 
 constexpr OrderFormImport kChecks{
-    "ImportVEKFormChecks",   kCheckCopies, "the checks", true, "Records Are Being Imported", 500,
-    "Cannot ADD to Checks!", true};
+    "ImportVEKFormChecks",   kCheckCopies,  "the checks", true, "Records Are Being Imported", 500,
+    "Cannot ADD to Checks!", &kCheckDoubles};
 constexpr OrderFormImport kOrders{"ImportVEKFormOrders",  kOrderCopies, "the invoices", false, "", 0,
                                   "Cannot ADD to ORDERS!"};
-constexpr OrderFormImport kNames{"ImportVEKFormNames", kNameCopies, "the names list", false, "", 0,
-                                 "Cannot ADD to MAIL!"};
-
-// A check as the doubling question compares it: its name, amount and account.
-std::string checkIdentity() {
-  std::string id = text::upper(text::trim(CHECKS.FirstName.value()));
-  for (const StringVariable* f : {&CHECKS.LastName, &CHECKS.Transit, &CHECKS.AccountNumber})
-    id += "|" + text::upper(text::trim(f->value()));
-  return id + "|" + std::to_string(CHECKS.Amount.value().units());
-}
+constexpr OrderFormImport kNames{"ImportVEKFormNames",  kNameCopies,  "the names list", false, "", 0,
+                                 "Cannot ADD to MAIL!", &kNameDoubles};
 
 // The order-form bytes read in one timer tick.
 constexpr int64_t kBytesPerTick = 1000;
@@ -183,7 +177,7 @@ class OrderFormImportRun : public Process {
  protected:
   void PrepareProcedure() override {
     ownResponse = Response::Cancelled;
-    if (settings_.asksBeforeDoubling) askAboutDoubles();
+    if (settings_.doubles) askAboutDoubles();
   }
 
   int FilterRecord() override {
@@ -191,7 +185,7 @@ class OrderFormImportRun : public Process {
     if (status == TakeRecord && settings_.onlyWithAccount && text::isBlank(VEKFORM.AccountNumber.text()))
       return SkipRecord;
     if (status == TakeRecord && doubles_.count(VEKFORM.recordPointer())) {
-      leaveOut("already in " + std::string(settings_.fileShown) + " and not yet printed");
+      doublesLeftOut_.push_back(lineShown());
       return SkipRecord;
     }
     return status;
@@ -226,14 +220,19 @@ class OrderFormImportRun : public Process {
     const std::string told = RecordsCounted(added_, "added to " + std::string(settings_.fileShown) +
                                                         " from the order-form file " + VEKFORM.path()) +
                              ".";
+    const std::string notAdded =
+        doublesLeftOut_.empty()
+            ? std::string()
+            : ListedLines("|" + DoublesLeftOut(*settings_.doubles, doublesLeftOut_.size()), doublesLeftOut_);
     if (leftOut_.empty()) {
-      ui::ShowMessage(told, "Import Finished", ui::IconInformation);
+      ui::ShowMessage(told + notAdded, "Import Finished", ui::IconInformation);
       return;
     }
     ui::ShowMessage(
         ListedLines(told + (leftOut_.size() == 1 ? std::string("|One line was left out:")
                                                  : "|" + std::to_string(leftOut_.size()) + " lines were left out:"),
-                    leftOut_),
+                    leftOut_) +
+            notAdded,
         settings_.failedAddCaption, ui::IconStop);
   }
 
@@ -256,34 +255,24 @@ class OrderFormImportRun : public Process {
     return RoutingNumberRefusal(target_);
   }
 
-  // The cart's checks already in the file and not yet printed: how many, and
-  // whether to add them all the same (Yes), only the others (No) or none.
+  // The cart's records already in the file (the checks not yet printed): how
+  // many, and whether to add them all the same, only the others or none.
   void askAboutDoubles() {
-    std::set<std::string> waiting;
-    CHECKS.setRecordOrder();
-    while (CHECKS.next() == 0)
-      if (text::upper(text::trim(CHECKS.Done.value())) != "Y") waiting.insert(checkIdentity());
+    const ExistingRecords known(target_, *settings_.doubles);
     VEKFORM.setRecordOrder();
-    while (!waiting.empty() && VEKFORM.next() == 0) {
-      if (text::isBlank(VEKFORM.AccountNumber.text()) || !copyLine().empty()) continue;
-      if (waiting.count(checkIdentity())) doubles_.insert(VEKFORM.recordPointer());
+    while (!known.empty() && VEKFORM.next() == 0) {
+      if (settings_.onlyWithAccount && text::isBlank(VEKFORM.AccountNumber.text())) continue;
+      if (copyLine().empty() && known.holds()) doubles_.insert(VEKFORM.recordPointer());
     }
     target_.clear();
     if (doubles_.empty()) return;
-    const std::string many = doubles_.size() == 1
-                                 ? std::string("One of the checks in the order-form file is")
-                                 : std::to_string(doubles_.size()) + " of the checks in the order-form file are";
-    switch (ui::ShowMessage(many + " already in " + std::string(settings_.fileShown) +
-                                " and not yet printed, with the same name, amount and account: adding them again "
-                                "would draw the money twice.|Yes adds them all the same, No adds only the others.",
-                            "Checks Already Imported", ui::IconExclamation,
-                            ui::ButtonYes | ui::ButtonNo | ui::ButtonCancel, ui::ButtonNo)) {
-      case ui::ButtonYes:
+    switch (AskAboutDoubles(*settings_.doubles, doubles_.size(), "the order-form file")) {
+      case DoublesAnswer::AddAll:
         doubles_.clear();
         break;
-      case ui::ButtonNo:
+      case DoublesAnswer::AddOthers:
         break;
-      default:
+      case DoublesAnswer::AddNone:
         cancelled_ = true;
         ExitProcedure();
     }
@@ -306,13 +295,17 @@ class OrderFormImportRun : public Process {
     if (c.target->type() == ValueType::Decimal) return StoreColumnText(*c.target, PlainAmount(given), c.label);
     return StoreColumnText(*c.target, given, c.label);
   }
-  // The record by the file line it begins on and its customer's name, with the reason.
-  int leaveOut(const std::string& why) {
+  // The record by the file line it begins on and its customer's name.
+  static std::string lineShown() {
     std::string name =
         std::string(text::trim(VEKFORM.FirstName.text())) + " " + std::string(text::trim(VEKFORM.LastName.text()));
     name = std::string(text::trim(name));
     const int64_t line = VEKFORM.lineNumber(VEKFORM.recordPointer());
-    leftOut_.push_back("Line " + std::to_string(line) + (name.empty() ? "" : " (" + name + ")") + ": " + why);
+    return "Line " + std::to_string(line) + (name.empty() ? "" : " (" + name + ")");
+  }
+  // The record left out, with the reason.
+  int leaveOut(const std::string& why) {
+    leftOut_.push_back(lineShown() + ": " + why);
     return 0;
   }
 
@@ -320,7 +313,8 @@ class OrderFormImportRun : public Process {
   data::RecordFile& target_;
   std::vector<Stored> copies_;
   std::vector<std::string> leftOut_;
-  std::set<int64_t> doubles_;  // the lines of checks already in the file, unprinted, not to be added
+  std::set<int64_t> doubles_;  // the records already in the file, not to be added
+  std::vector<std::string> doublesLeftOut_;
   int64_t added_ = 0;
   bool cancelled_ = false;
   bool nothing_ = false;  // the file held no record to copy

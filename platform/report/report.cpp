@@ -502,6 +502,12 @@ void Report::draw(const Band& band, Distance left, Distance top, Rect cell) {
             w = nh > 0 ? lround0(double(nw) * h / nh) : nw;
           else
             h = nw > 0 ? lround0(double(nh) * w / nw) : nh;
+        } else if (img.width() > 0 && img.height() > 0) {
+          // A box of its own: the picture keeps its shape inside it, centred.
+          const double scale = std::min(double(w) / img.width(), double(h) / img.height());
+          const int fw = lround0(img.width() * scale), fh = lround0(img.height() * scale);
+          page.items.emplace_back(ImageItem{x + (w - fw) / 2, y + (h - fh) / 2, fw, fh, std::move(bytes)});
+          break;
         }
         page.items.emplace_back(ImageItem{x, y, w, h, std::move(bytes)});
         break;

@@ -101,9 +101,31 @@ int promptTarget(const Window& w, int prompt) {
   const std::vector<int> order = w.order();
   auto it = std::find(order.begin(), order.end(), prompt);
   if (it == order.end()) return 0;
-  for (++it; it != order.end(); ++it)
-    if (const Control* c = w.control(*it); c && takesFocus(c->kind)) return *it;
-  return 0;
+  // The prompt's words and a control's field name, letters alone, in capitals.
+  auto letters = [](std::string_view s) {
+    std::string out;
+    for (char c : s)
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) out += text::toUpper(c);
+    return out;
+  };
+  const std::string words = letters(w.property(prompt, PropText));
+  int first = 0;
+  for (++it; it != order.end(); ++it) {
+    const Control* c = w.control(*it);
+    if (!c) continue;
+    if (c->kind == ControlKind::Prompt) break;
+    if (!takesFocus(c->kind)) continue;
+    if (first == 0) first = *it;
+    const size_t colon = c->use.find(':');
+    const std::string field =
+        letters(colon == std::string::npos ? std::string_view() : std::string_view(c->use).substr(colon + 1));
+    // A word of a few letters names no field: "A" is in many.
+    constexpr size_t kNaming = 4;
+    if ((words.size() >= kNaming && field.find(words) != std::string::npos) ||
+        (field.size() >= kNaming && words.find(field) != std::string::npos))
+      return *it;
+  }
+  return first;
 }
 
 std::vector<AccessKey> accessKeyHolders(const Window& w, char key) {

@@ -37,8 +37,10 @@ struct AccessKey {
 // their field too), in the window's order.
 std::vector<AccessKey> accessKeyHolders(const Window& w, char key);
 
-// The control a prompt names: the next one after it in the window's order
-// that takes the focus; 0 when none follows.
+// The control a prompt names: of those after it in the window's order that
+// take the focus, up to the next prompt, the one whose field the prompt's
+// words name ("&Transit:" names CHE:Transit, not the one-character symbol
+// box before it), else the first; 0 when none follows.
 int promptTarget(const Window& w, int prompt);
 
 // Letters that controls which can show at the same time own together (controls

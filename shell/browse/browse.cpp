@@ -107,6 +107,10 @@ void Browse::PrepareCall() {
   for (BrowseList* l : lists_) l->ReadSelectedRecord();
 }
 
+void Browse::FocusAfterCall(int /*button*/, Request /*request*/, Response /*response*/) {
+  if (const int l = list().listControl(); window()->isUsable(l)) ui::SelectControl(*window(), l);
+}
+
 ui::AfterEvent Browse::HandleEvent() {
   ui::AfterEvent after = ui::AfterEvent::CarryOutDefault;
   for (BrowseList* l : lists_)

@@ -341,6 +341,9 @@ class Browse : public Procedure {
   void RefreshWindow() override;
   void PrepareCall() override;
   ui::AfterEvent HandleEvent() override;
+  // Back from a button's call (an add through another list, a form): the
+  // focus goes to the list, so that Enter takes the highlighted record.
+  void FocusAfterCall(int button, Request request, Response response) override;
 
  private:
   void bindStandardButtons(const ui::Window& w);

@@ -100,6 +100,30 @@ bool Form::recordChanged() const { return saved_.differs(file_); }
 
 void Form::selectFirstField() { ui::SelectControl(*window(), first_); }
 
+void Form::FocusAfterCall(int button, Request request, Response response) {
+  if (request != Request::Select || response != Response::Completed) return;
+  ui::Window& w = *window();
+  std::vector<int> candidates = toFill_;
+  if (candidates.empty()) {
+    const std::vector<int> order = w.order();
+    const auto at = std::find(order.begin(), order.end(), button);
+    candidates.assign(at == order.end() ? at : at + 1, order.end());
+    candidates.insert(candidates.end(), order.begin(), at);
+  }
+  for (const int n : candidates) {
+    const ui::Control* c = w.control(n);
+    if (!c || c->kind != ui::ControlKind::Entry || !c->variable || !w.isUsable(n)) continue;
+    const bool skipped = std::any_of(c->attributes.begin(), c->attributes.end(),
+                                     [](const ui::Attribute& a) { return a.name == "SKIP"; });
+    if (skipped || w.propertyInt(n, ui::PropReadOnly) != 0) continue;
+    if (c->variable->isBlankOrZero()) {
+      ui::SelectControl(w, n);
+      return;
+    }
+  }
+  if (ok_ != 0) ui::SelectControl(w, ok_);
+}
+
 void Form::redisplayAndSelectFirst() {
   ui::DisplayControls(*window(), 0, 0);
   selectFirstField();

@@ -104,6 +104,8 @@ class Form : public Procedure {
   // the warning), so that saving again loses neither station's work
   // (KeepOwnChanges says where a form departs).
   void keepOwnChangesOnConflict() { keepOwnChanges_ = true; }
+  // The entries a user fills after a button filled the rest, in order.
+  void setFieldsToFill(std::vector<int> entries) { toFill_ = std::move(entries); }
 
   // ---- Routines a form may depart in ----
   // The form's defaults for a new record (before the copy is taken).
@@ -139,6 +141,12 @@ class Form : public Procedure {
   std::unique_ptr<ui::Window> LoadProcedureWindow() override;
   void OpenProcedure() override;
   ui::AfterEvent HandleEvent() override;
+  // A button that filled the form from another window (a call with
+  // Request::Select that completed): the focus moves to the next field still
+  // to fill (blank or zero), or to OK when none is left. The fields looked
+  // at are those declared by setFieldsToFill, else every entry after the
+  // button, on from the window's first.
+  void FocusAfterCall(int button, Request request, Response response) override;
 
   // Helpers.
   bool recordChanged() const;  // record or a memo differs from the saved copy
@@ -166,6 +174,7 @@ class Form : public Procedure {
   bool cancelAsks_ = true;
   bool cancelPressed_ = false;  // the close under way is the Cancel button's
   int ok_ = 0, cancel_ = 0, first_ = 1;
+  std::vector<int> toFill_;
   const data::Key* numberKey_ = nullptr;
   Variable* numberField_ = nullptr;
   std::vector<Variable*> recall_;

@@ -1,5 +1,7 @@
 #include "shell/frame/procedure.h"
 
+#include <utility>
+
 #include "platform/ui/keys.h"
 #include "platform/ui/modal_window.h"
 #include "platform/ui/window.h"
@@ -66,7 +68,9 @@ void Procedure::run() {
     if (window_ && window_->isOpen()) {
       ui::RunEventLoop(*window_, [this] {
         HandleCommonEvent();
-        return HandleEvent();
+        const ui::AfterEvent after = HandleEvent();
+        focusAfterCall();
+        return after;
       });
     }
     ExitProcedure();
@@ -187,12 +191,22 @@ void Procedure::HandleCommonEvent() {
 }
 
 Response Procedure::callProcedure(std::string_view name, Request request) {
+  const int from = window_ && window_->isOpen() ? ui::CurrentEventControl() : 0;
   PrepareCall();
   globals().ProcedureRequest = request;
   const Response response = CallProcedure(name);
   workingRequest = requestAtEntry;
   RefreshWindow();
+  // Decided once the handling of the press is done: it may fill the fields from the choice.
+  if (from != 0) afterCall_ = {from, request, response};
   return response;
+}
+
+void Procedure::focusAfterCall() {
+  const AfterCall call = std::exchange(afterCall_, AfterCall{});
+  if (call.button == 0 || !window_ || !window_->isOpen() || window_->focus() != call.button) return;
+  const ui::Control* c = window_->control(call.button);
+  if (c && c->kind == ui::ControlKind::Button) FocusAfterCall(call.button, call.request, call.response);
 }
 
 void Procedure::closeWithResponse(Response response) {

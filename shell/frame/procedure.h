@@ -105,6 +105,11 @@ class Procedure {
   virtual int EventControl();
   // Runs before the procedure calls another procedure from a control.
   virtual void PrepareCall() {}
+  // Where the focus goes when a button's call of another procedure has
+  // returned (`request` as called, `response` as it ended) and the focus is
+  // still on that button: the skeletons move it on, so that the next Enter
+  // goes on with the work instead of opening that window again.
+  virtual void FocusAfterCall(int /*button*/, Request /*request*/, Response /*response*/) {}
   // The events every procedure handles first in each pass of its loop.
   virtual void HandleCommonEvent();
   // The procedure's own handling of the current event; returns what the loop
@@ -134,6 +139,7 @@ class Procedure {
   struct Unwind;
   void releaseFiles();
   void resetLocals();
+  void focusAfterCall();
 
   std::string name_;
   std::string windowLabel_;
@@ -147,6 +153,13 @@ class Procedure {
   bool keepsPosition_ = true;
   bool fixedMinimum_ = false;
   bool exiting_ = false;
+  // The last call from a control in the handling of the current event.
+  struct AfterCall {
+    int button = 0;
+    Request request = Request::None;
+    Response response = Response::None;
+  };
+  AfterCall afterCall_;
 };
 
 // The plain-window skeleton: a window with controls that react to

@@ -210,7 +210,7 @@ TEST_F(PrintBlank, ChecksWithoutANumberOrThatTheBankCouldNotReadAreNamedAndTheOt
   EXPECT_NE(report::pageText(pages()[1]).find("C2001C"), std::string::npos);
 }
 
-TEST_F(PrintBlank, EachCheckCarriesItsOwnPictureHalfAnInchSquare) {
+TEST_F(PrintBlank, EachCheckCarriesItsOwnPictureInAHalfInchSquare) {
   const std::string wide = MakePictureFile(PictureKind::Pcx, 400, 100);
   const std::string gif = MakePictureFile(PictureKind::Gif, 30, 30);
   addBlanks({{"Ann", wide}, {"Bea", ""}, {"Cal", gif}});
@@ -225,16 +225,19 @@ TEST_F(PrintBlank, EachCheckCarriesItsOwnPictureHalfAnInchSquare) {
     const int x = 250 - 10 + (threeUp ? 573 : 594), y = 125 + 10 + (threeUp ? 344 : 333);
     EXPECT_EQ(got[0].data, wide);
     EXPECT_EQ(got[1].data, gif);
-    EXPECT_EQ(std::tuple(got[0].x, got[0].y, got[0].width, got[0].height), std::tuple(x, y, 500, 500));
+    // 400 x 100 keeps its shape in the half-inch square, centred down.
+    EXPECT_EQ(std::tuple(got[0].x, got[0].y, got[0].width, got[0].height), std::tuple(x, y + 187, 500, 125));
     EXPECT_EQ(std::tuple(got[1].x, got[1].y, got[1].width, got[1].height), std::tuple(x, y + 2 * 3500, 500, 500));
   }
-  // On paper: the wide picture squeezed into the square, red on the left, blue on the right.
+  // On paper: the wide picture across the square, red on the left, blue on
+  // the right, the paper white above and below it.
   const QImage img = report::renderImage(pages()[0], kDpi);
   const int x0 = static_cast<int>((250 - 10 + 594) * kPx), y0 = static_cast<int>((125 + 10 + 333) * kPx);
   const int side = static_cast<int>(500 * kPx);
   EXPECT_EQ(img.pixelColor(x0 + side / 4, y0 + side / 2).red(), 255);
   EXPECT_EQ(img.pixelColor(x0 + 3 * side / 4, y0 + side / 2).blue(), 255);
-  EXPECT_EQ(img.pixelColor(x0 + 3 * side / 4, y0 + side - 3).blue(), 255);
+  EXPECT_EQ(img.pixelColor(x0 + 3 * side / 4, y0 + side - 3), QColor(Qt::white));
+  EXPECT_EQ(img.pixelColor(x0 + side / 4, y0 + 3), QColor(Qt::white));
 }
 
 // The MICR line of each check on a three-up page at 300 dots per inch: at its

@@ -124,6 +124,62 @@ TEST_F(CheckForm, TheClientChosenFillsTheCheckAndAListClosedWithoutAChoiceChange
   }
 }
 
+// Back from the client list with a choice, the focus is on what is left to
+// fill (the amount), or on OK when the check is complete: the next Enter
+// never opens the list again. A list closed without a choice leaves it.
+TEST_F(CheckForm, AClientChosenMovesTheFocusToTheAmountOrToOk) {
+  addClient();
+  const struct {
+    const char* how;
+    const char* amount;  // the client's
+    bool chosen;
+    int focus;
+  } cases[] = {
+      {"an amount to fill", "0", true, checkForm::CHE_Amount},
+      {"complete", "125.50", true, checkForm::OK},
+      {"nothing chosen", "0", false, checkForm::SelectClient},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    AcquireFile(MAIL);
+    ASSERT_EQ(MAIL.setRecordOrder(), 0);
+    ASSERT_EQ(MAIL.next(), 0);
+    MAIL.Amount.setText(c.amount);
+    ASSERT_EQ(MAIL.put(), 0);
+    ReleaseFile(MAIL);
+    int focus = 0;
+    Script script;
+    script.on("PostChecks").press(checksList::Insert).press(checksList::Close);
+    script.on("UpdateChecks")
+        .focus(checkForm::SelectClient)
+        .press(checkForm::SelectClient)
+        .check([&](ui::Window& w) { focus = w.focus(); })
+        .press(checkForm::Cancel)
+        .answerMessageIfAsked(ui::ButtonNo);
+    script.on("SelectClient").press(c.chosen ? select_client::Select : select_client::Close);
+    call(script, "PostChecks");
+    EXPECT_EQ(focus, c.focus);
+  }
+}
+
+// Alt with a prompt's letter reaches the entry the prompt names: "&Transit:"
+// the transit number, not the one-character symbol box before it.
+TEST_F(CheckForm, AltWithAPromptsLetterReachesTheEntryItNames) {
+  int transit = 0, account = 0;
+  Script script;
+  script.on("PostChecks").press(checksList::Insert).press(checksList::Close);
+  script.on("UpdateChecks")
+      .accessKey('T')
+      .check([&](ui::Window& w) { transit = w.focus(); })
+      .accessKey('A')
+      .check([&](ui::Window& w) { account = w.focus(); })
+      .press(checkForm::Cancel)
+      .answerMessageIfAsked(ui::ButtonNo);
+  call(script, "PostChecks");
+  EXPECT_EQ(transit, checkForm::CHE_Transit);
+  EXPECT_EQ(account, checkForm::CHE_AccountNumber);
+}
+
 // A check found by the search opens in the form with its bank numbers as they
 // were entered (the file holds them sealed).
 TEST_F(CheckForm, ACheckFoundByTheSearchShowsItsBankNumbers) {

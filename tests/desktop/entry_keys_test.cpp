@@ -16,6 +16,7 @@
 #include "windows/BrowseDynaLbls.h"
 #include "windows/EnterCheckNumber.h"
 #include "windows/PostChecks.h"
+#include "windows/SelectClient.h"
 #include "windows/UpdateChecks.h"
 #include "windows/UpdateDynaLbls.h"
 
@@ -125,6 +126,67 @@ TEST_F(EntryKeys, AltWithEveryLetterTypesNothingInTheCheckForm) {
                       {checkForm::CHE_Transit, "071000013"},
                       {checkForm::CHE_CheckMemo, "Rent"}});
   });
+}
+
+// A name longer than its entry: each character the full entry refuses beeps,
+// and what it kept is the entry's width.
+TEST_F(EntryKeys, AFullEntryBeepsAtEachCharacterItRefuses) {
+  int beeps = -1;
+  QString kept;
+  inANewForm("BrowseMAIL", browse::Insert, browse::Close, "UpdateMAIL", [&](ui::Window& w) {
+    const int before = backend->beeps();
+    typeInto(w, form::MAI_LastName, QStringLiteral("Vandenberghe-Oosterhuis"));
+    EXPECT_TRUE(waitUntil([&] { return backend->beeps() - before >= 8; }));
+    beeps = backend->beeps() - before;
+    kept = qobject_cast<QLineEdit*>(widget(w, form::MAI_LastName))->text();
+  });
+  EXPECT_EQ(kept, QStringLiteral("Vandenberghe-Oo"));
+  EXPECT_EQ(beeps, 8);
+}
+
+// Alt+T in the check form reaches the transit number its prompt names, not
+// the one-character symbol box before it: the digits typed land there.
+TEST_F(EntryKeys, AltTReachesTheTransitNumber) {
+  std::map<int, QString> after;
+  inANewForm("PostChecks", checkList::Insert, checkList::Close, "UpdateChecks", [&](ui::Window& w) {
+    const std::map<int, QString> before = shown(w);
+    key(Qt::Key_T, Qt::AltModifier);
+    type(QStringLiteral("071000013"));
+    after = shown(w);
+    EXPECT_EQ(after.at(checkForm::CHE_ANSign), before.at(checkForm::CHE_ANSign));
+  });
+  EXPECT_EQ(after.at(checkForm::CHE_Transit), QStringLiteral("071000013"));
+}
+
+// Back from Select Client with a client chosen, Enter goes on with the check
+// (to the amount left to fill) and never opens the client list again.
+TEST_F(EntryKeys, EnterAfterSelectClientNeverOpensTheListAgain) {
+  addRecords(MAIL, std::vector<int>{1}, [](int) {
+    MAIL.FirstName = "Nina";
+    MAIL.LastName = "Smith";
+    MAIL.Transit = "071000013";
+    MAIL.AccountNumber = "98765";
+    MAIL.CheckNumber = "1001";
+  });
+  int listsOpened = 0;
+  bool onAmount = false;
+  play({{"PostChecks", [&](ui::Window& w) { click(w, checkList::Insert); }},
+        {"UpdateChecks", [&](ui::Window& w) { click(w, checkForm::SelectClient); }},
+        {"SelectClient",
+         [&](ui::Window& w) {
+           ++listsOpened;
+           click(w, win::SelectClient::Select);
+         }},
+        {"UpdateChecks",
+         [&](ui::Window& w) {
+           EXPECT_TRUE(waitUntil([&] { return widget(w, checkForm::CHE_Amount)->hasFocus(); }));
+           onAmount = widget(w, checkForm::CHE_Amount)->hasFocus();
+           key(Qt::Key_Return);  // the amount taken as it is: on to OK, which saves
+         }},
+        {"PostChecks", [&](ui::Window& w) { click(w, checkList::Close); }}},
+       [] { CallProcedure("PostChecks"); });
+  EXPECT_EQ(listsOpened, 1);
+  EXPECT_TRUE(onAmount);
 }
 
 // 999999.99 in the check's amount: said when the field is left, naming it by

@@ -4,7 +4,10 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include <cstdlib>
+
 #include "platform/report/page.h"
+#include "platform/values/ini.h"
 #include "shell/reports/print_preview.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "windows/PrintPreview.h"
@@ -52,6 +55,54 @@ TEST_F(Preview, OpensAtTheScreensHeightWithAWholePageAndEveryButtonThenAsItWasLe
            const QSize now = backend->client(w)->size();
            EXPECT_NEAR(now.width(), left.width(), 4);
            EXPECT_NEAR(now.height(), left.height(), 4);
+           click(w, ctl::ExitButton);
+         }}},
+       [&] {
+         std::vector<std::string> queue = pages();
+         EXPECT_EQ(PrintPreview(queue, "Names"), PreviewNoPrint);
+         EXPECT_EQ(PrintPreview(queue, "Names"), PreviewNoPrint);
+       });
+}
+
+// A size and place kept from a larger screen (or a smaller scale factor):
+// at a scale factor of 1.5 on 1600 x 1000 the preview opens shrunk and moved
+// whole onto the screen, its toolbar and foot in view; the size it is left at
+// is what it opens at next.
+TEST_F(Preview, ASizeKeptFromALargerScreenOpensWholeOnThisOne) {
+  if (qEnvironmentVariable("TOLVE_PREVIEW_HERE") != QLatin1String("1")) {
+    ::setenv("TOLVE_TEST_SCREEN", "1600x1000x24", 1);
+    ::setenv("QT_SCALE_FACTOR", "1.5", 1);
+    ::setenv("TOLVE_PREVIEW_HERE", "1", 1);
+    std::string output;
+    const int code = runTool({"/proc/self/exe", "--gtest_filter=Preview.ASizeKeptFromALargerScreenOpensWholeOnThisOne"},
+                             &output, std::chrono::minutes(3));
+    ::unsetenv("TOLVE_TEST_SCREEN");
+    ::unsetenv("QT_SCALE_FACTOR");
+    ::unsetenv("TOLVE_PREVIEW_HERE");
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    return;
+  }
+  // As a 1920 x 1200 screen at scale 1 left it: near the bottom right, large.
+  ASSERT_TRUE(
+      ini::put("tolve.INI", "PrintPreview",
+               {{"Maximize", "No"}, {"XPosit", "300"}, {"YPosit", "200"}, {"Width", "700"}, {"Height", "560"}}));
+  play({{"PrintPreview",
+         [&](ui::Window& w) {
+           QWidget* f = frame(w);
+           ASSERT_TRUE(settled(f));
+           keepScreen(f, "print_preview_kept_larger_at_1.5");
+           EXPECT_TRUE(screenArea(f).contains(f->frameGeometry()))
+               << ::testing::PrintToString(f->frameGeometry()) << " on " << ::testing::PrintToString(screenArea(f));
+           EXPECT_TRUE(widget(w, ctl::PreviewToolbar)->isVisible());
+           click(w, ctl::ExitButton);
+         }},
+        {"PrintPreview",
+         [&](ui::Window& w) {
+           QWidget* f = frame(w);
+           ASSERT_TRUE(settled(f));
+           EXPECT_TRUE(screenArea(f).contains(f->frameGeometry()))
+               << ::testing::PrintToString(f->frameGeometry()) << " on " << ::testing::PrintToString(screenArea(f));
            click(w, ctl::ExitButton);
          }}},
        [&] {

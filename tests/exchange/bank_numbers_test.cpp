@@ -133,6 +133,7 @@ TEST_F(BankNumbers, TheExportWritesThemInClearAndTheImportSealsThem) {
     script.on("Import")
         .press(imp::AutoButton)
         .press(imp::OkButton)
+        .answerMessage(ui::ButtonYes, "already in the names list")  // added again all the same
         .answerMessage(ui::ButtonOk, "1 record was imported");
     script.on("").answerFile(out);
     call(script, "Import");

@@ -146,6 +146,65 @@ TEST_F(ImportTest, AFileWithTheProgramsOwnHeadingOpensWithTheStripSwitchOn) {
   EXPECT_EQ(names({"FirstName", "City"}), (Rows{"Ann|Oslo"}));
 }
 
+// A names file imported into a list that holds some of its names already
+// (the same first name, last name, company and zip, case aside): how many is
+// said, and they are added only at the user's word.
+TEST_F(ImportTest, NamesAlreadyInTheListAreAddedOnlyWhenTheUserSaysSo) {
+  const std::string file =
+      writeFile("names.csv",
+                "\"MAI:FirstName\",\"MAI:LastName\",\"MAI:CompanyName\",\"MAI:Zip\",\"MAI:City\"\r\n"
+                "\"Ann\",\"Lee\",\"Crafts\",\"97301\",\"Salem\"\r\n"
+                "\"Bob\",\"Ray\",\"\",\"12345\",\"\"\r\n"
+                "\"Cy\",\"Moe\",\"\",\"55555\",\"\"\r\n"
+                "\"BOB\",\"RAY\",\"\",\"12345\",\"\"\r\n");
+  const struct {
+    int answer;
+    Rows names;
+    std::string told;
+  } cases[] = {
+      {ui::ButtonCancel, {}, "Import Cancelled: The import was cancelled: nothing was imported from " + file + "."},
+      {ui::ButtonNo,
+       {"Cy|Moe||55555"},
+       "Import Finished: 1 record was imported from " + file +
+           " into the names list.\n3 names already in the names list were not added, as you chose:\n"
+           "Line 2 (Ann Lee)\nLine 3 (Bob Ray)\nLine 5 (BOB RAY)"},
+      {ui::ButtonYes,
+       {"Ann|Lee|Crafts|97301", "Bob|Ray||12345", "Cy|Moe||55555", "BOB|RAY||12345"},
+       "Import Finished: 4 records were imported from " + file + " into the names list."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    AcquireFile(MAIL);
+    ASSERT_EQ(MAIL.empty(), 0);
+    ReleaseFile(MAIL);
+    // In the list: Ann (another city) and Bob; Ann at another zip is another name.
+    addRecords(MAIL, std::vector<int>{1, 2, 3}, [](int i) {
+      MAIL.FirstName = i == 2 ? "bob" : "Ann";
+      MAIL.LastName = i == 2 ? "Ray" : "Lee";
+      MAIL.CompanyName = i == 2 ? "" : "Crafts";
+      MAIL.Zip = i == 1 ? "97301" : i == 2 ? "12345" : "97302";
+    });
+    Script script;
+    script.on("").answerFile(file);
+    script.on("Import")
+        .press(imp::AutoButton)
+        .press(imp::OkButton)
+        .answerMessage(c.answer,
+                       "3 of the names in the file " + file +
+                           " are already in the names list, with the same first name, last name, company and zip")
+        .answerMessage(ui::ButtonOk);
+    call(script, "Import");
+    ASSERT_EQ(script.messages().size(), 2u);
+    EXPECT_EQ(script.messages()[0].request.defaultButton, ui::ButtonNo);
+    const auto& last = script.messages().back().request;
+    EXPECT_EQ(last.caption + ": " + last.text, c.told);
+    Rows added = names({"FirstName", "LastName", "CompanyName", "Zip"});
+    ASSERT_GE(added.size(), 3u);
+    added.erase(added.begin(), added.begin() + 3);
+    EXPECT_EQ(added, c.names);
+  }
+}
+
 TEST_F(ImportTest, ARepeatedCheckIdStopsTheRunNamingTheLineAndKeepsNothing) {
   addRecords(CHECKS, std::vector<int>{5}, [](int id) {
     CHECKS.FirstName = "Old";

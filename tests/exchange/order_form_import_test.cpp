@@ -202,9 +202,10 @@ TEST_F(OrderFormImportTest, ChecksImportedAgainWhileUnprintedAreAddedOnlyWhenThe
        "Import Cancelled: The import was cancelled: nothing was added to the checks."},
       {ui::ButtonNo,
        {"Ann", "Cy", "Di", "Ed", "Cy", "Di", "Ed"},
-       "Cannot ADD to Checks!: 3 records were added to the checks from the order-form file " + vekform() +
-           ".\n2 lines were left out:\nLine 1 (Ann Abernathy-Smithson): already in the checks and not yet printed\n"
-           "Line 3 (Ann Abernathy-Smithson): already in the checks and not yet printed"},
+       // Not added at the user's word: told, not as a failure.
+       "Import Finished: 3 records were added to the checks from the order-form file " + vekform() +
+           ".\n2 checks already in the checks and not yet printed were not added, as you chose:\n"
+           "Line 1 (Ann Abernathy-Smithson)\nLine 3 (Ann Abernathy-Smithson)"},
       {ui::ButtonYes,
        {"Ann", "Cy", "Di", "Ed", "Ann", "Cy", "Ann", "Di", "Ed"},
        "Import Finished: 5 records were added to the checks from the order-form file " + vekform() + "."},
@@ -233,6 +234,27 @@ TEST_F(OrderFormImportTest, ChecksImportedAgainWhileUnprintedAreAddedOnlyWhenThe
     EXPECT_EQ(last.caption + ": " + last.text, c.told);
     EXPECT_EQ(stationRows<ChecksFile>({"FirstName"}), c.checks);
   }
+}
+
+// The cart's names imported a second time: the names already in the list
+// are asked about, and No adds only the others.
+TEST_F(OrderFormImportTest, NamesImportedAgainAreAddedOnlyWhenTheUserSaysSo) {
+  writeOrderForms({kAnn});
+  runImport("ImportVEKFormNames", 1);
+  writeOrderForms({kAnn, kBob});
+  Script script;
+  script.on("")
+      .answerMessage(ui::ButtonNo,
+                     "One of the names in the order-form file is already in the names list, with the same first name, "
+                     "last name, company and zip")
+      .answerMessage(ui::ButtonOk);
+  call(script, "ImportVEKFormNames");
+  ASSERT_EQ(script.messages().size(), 2u);
+  const auto& last = script.messages().back().request;
+  EXPECT_EQ(last.caption + ": " + last.text,
+            "Import Finished: 1 record was added to the names list from the order-form file " + vekform() +
+                ".\nOne name already in the names list was not added, as you chose:\nLine 1 (Ann Abernathy-Smithson)");
+  EXPECT_EQ(stationRows<MailFile>({"FirstName"}), (Rows{"Ann", "Bob"}));
 }
 
 TEST_F(OrderFormImportTest, ChecksAndAnEmptyFileAddNothingWhenNoRecordQualifies) {

@@ -330,13 +330,14 @@ TEST_F(CardReportsTest, EveryReportPrintsEveryCardInBusinessNameOrderOnTheChosen
     EXPECT_EQ(names[perRow].y - names[0].y, c.down);
     // Ten cards a page; thirty labels.
     EXPECT_EQ(names.back().page, c.photograph ? 1 : 0);
-    // The first card's photograph, half an inch square; none on the others.
+    // The first card's photograph in its half-inch square, its shape kept
+    // (300 x 150); none on the others.
     std::vector<report::ImageItem> photos;
     for (const auto& page : printedPages())
       for (const auto& i : images(page)) photos.push_back(i);
     if (c.photograph) {
       ASSERT_EQ(photos.size(), 1u);
-      EXPECT_EQ(std::make_pair(photos[0].width, photos[0].height), std::make_pair(500, 500));
+      EXPECT_EQ(std::make_pair(photos[0].width, photos[0].height), std::make_pair(500, 250));
       EXPECT_EQ(photos[0].data, readAll(picture("wide.bmp")));
     } else {
       EXPECT_TRUE(photos.empty());

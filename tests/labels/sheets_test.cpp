@@ -150,7 +150,7 @@ TEST_F(SheetsTest, CardsAndTheirPhotographsLieOnTheTenCardSheet) {
     const double left = 0.75 + column * 3.5, top = 0.5 + row * 2.0;
     EXPECT_AT(word(words, "Person" + std::to_string(i)), left + 0.177, top + 0.677);
   }
-  // The photographs on a 300 dpi rendering: half an inch square at (0.219, 1.375).
+  // The photographs on a 300 dpi rendering: in a half-inch square at (0.219, 1.375).
   ASSERT_EQ(printedPages().size(), 1u);
   const QImage page = report::renderImage(printedPages()[0], 300);
   for (int i = 0; i < 3; ++i) {
@@ -161,15 +161,12 @@ TEST_F(SheetsTest, CardsAndTheirPhotographsLieOnTheTenCardSheet) {
       const QColor c = page.pixelColor(static_cast<int>(std::lround(x * 300)), static_cast<int>(std::lround(y * 300)));
       return c.red() > 200 && c.green() < 60 && c.blue() < 60;
     };
-    // Red just inside each corner of the square, not just outside it.
-    for (double e : {0.005, 0.495}) {
-      EXPECT_TRUE(red(left + e, top + 0.25));
-      EXPECT_TRUE(red(left + 0.25, top + e));
-    }
-    for (double e : {-0.01, 0.51}) {
-      EXPECT_FALSE(red(left + e, top + 0.25));
-      EXPECT_FALSE(red(left + 0.25, top + e));
-    }
+    // The 40 x 30 photograph keeps its shape: 0.5 across, 0.375 down,
+    // centred in the square. Red just inside each edge, not just outside it.
+    for (double e : {0.005, 0.495}) EXPECT_TRUE(red(left + e, top + 0.25));
+    for (double e : {0.0625 + 0.005, 0.4375 - 0.005}) EXPECT_TRUE(red(left + 0.25, top + e));
+    for (double e : {-0.01, 0.51}) EXPECT_FALSE(red(left + e, top + 0.25));
+    for (double e : {0.0625 - 0.01, 0.4375 + 0.01}) EXPECT_FALSE(red(left + 0.25, top + e));
   }
 }
 

@@ -124,8 +124,9 @@ TEST_F(PrintInvoicesTest, UnprintedOrdersPrintAPageEachInFirstNameOrderAndAreMar
   for (const char* part : {"INVOICE", "Acme Supply", "1 Main St", "Peoria IL 61602", "309-555-1234", "309-555-0000",
                            "Invoice Number", "101", "A-1 Widget", "5", "2.50", "12.50", "Thank You For Your Business"})
     EXPECT_TRUE(has(page, part)) << part << "\n" << page;
-  // An empty line prints its zeros in this report.
-  EXPECT_TRUE(has(page, "0 0.00 0.00")) << page;
+  // An empty item line prints blank, as its pictures say ("@n3b", "@n-10.2b").
+  EXPECT_FALSE(has(page, "0.00 0.00")) << page;
+  EXPECT_FALSE(has(page, "\n0\n")) << page;
   // Places: the area at the definition's margins (0.5, 1.5 in), the header at
   // its own; every invoice, the first too, stands at the same place.
   EXPECT_EQ(placeOf(0, "Ames"), std::make_pair(500 + 2229, 1500 + 750));

@@ -252,10 +252,13 @@ void perform(Window& w, Action& a) {
       if (w.propertyInt(n, PropReadOnly) != 0)
         throw ScriptError(w.name() + ": " + a.describe() + ": the control is read only");
       if (w.focus() != n) input::focus(w, n);
-      // Typing stops at the picture's width, as in a real entry.
+      // Typing stops at the picture's width, as in a real entry, which
+      // beeps at each character it refuses.
       const size_t room = static_cast<size_t>(picture::entryWidth(w.property(n, PropPicture)));
       const ControlKind kind = w.control(n)->kind;
-      input::commit(w, n, room > 0 && kind != ControlKind::Text ? a.text.substr(0, room) : a.text);
+      const bool cut = room > 0 && kind != ControlKind::Text && a.text.size() > room;
+      input::commit(w, n, cut ? a.text.substr(0, room) : a.text);
+      if (cut) SoundBeep();
       break;
     }
     case Action::Press: {

@@ -1,5 +1,7 @@
 #include "platform/ui/qt/dialog_text.h"
 
+#include <QFileDialog>
+
 #include "platform/values/text.h"
 
 namespace tolve::ui::qt {
@@ -106,6 +108,17 @@ QString defaultSuffix(const std::vector<FileFilter>& filters) {
   const QString suffix = pattern.mid(2).toLower();
   return suffix.isEmpty() || suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')) ? QString()
                                                                                                     : suffix;
+}
+
+QString chooseFileToSave(QWidget* parent, const QString& title, const QString& start,
+                         const std::vector<FileFilter>& filters) {
+  QFileDialog dialog(parent, title, start, fileFilter(filters));
+  dialog.setObjectName(QStringLiteral("saveFileDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(defaultSuffix(filters));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
 }
 
 }  // namespace tolve::ui::qt

@@ -9,6 +9,8 @@
 
 #include "platform/ui/backend.h"
 
+class QWidget;
+
 namespace tolve::ui::qt {
 
 // Windows-1252 <-> Qt.
@@ -43,5 +45,11 @@ QString fileFilter(const std::vector<FileFilter>& filters);
 // the first filter's, in lower case ("*.CSV" gives "csv"); empty when that
 // filter names no single extension ("*.*", "*.txt;*.csv").
 QString defaultSuffix(const std::vector<FileFilter>& filters);
+
+// The save dialog: the file the user chooses to write (empty when none),
+// asked before an existing one is replaced; a name typed without an
+// extension takes its filter's (defaultSuffix), so "report" is "report.pdf".
+QString chooseFileToSave(QWidget* parent, const QString& title, const QString& start,
+                         const std::vector<FileFilter>& filters);
 
 }  // namespace tolve::ui::qt

@@ -24,17 +24,25 @@ int fittedWidth(const QFontMetrics& fm, const QString& text, int room, bool mnem
 }
 
 void drawFitted(QPainter& p, const QRect& r, int flags, const QString& text) {
-  const int need = p.fontMetrics().horizontalAdvance((flags & Qt::TextShowMnemonic) ? withoutMnemonic(text) : text);
+  int need = p.fontMetrics().horizontalAdvance((flags & Qt::TextShowMnemonic) ? withoutMnemonic(text) : text);
   if (need <= r.width() || r.width() <= 0) {
     p.drawText(r, flags, text);
     return;
   }
-  const qreal scale = std::max(kNarrowestPercent / 100.0, static_cast<qreal>(r.width()) / need);
+  const qreal narrowest = kNarrowestPercent / 100.0;
+  QString shown = text;
+  if (need * narrowest > r.width() && !(flags & Qt::TextShowMnemonic)) {
+    // Even condensed it does not fit: cut after a whole letter, the cut
+    // marked, never through a letter.
+    shown = p.fontMetrics().elidedText(text, Qt::ElideRight, static_cast<int>(r.width() / narrowest));
+    need = std::max(1, p.fontMetrics().horizontalAdvance(shown));
+  }
+  const qreal scale = std::min(1.0, std::max(narrowest, static_cast<qreal>(r.width()) / need));
   p.save();
   p.setClipRect(r, Qt::IntersectClip);
   p.translate(r.left(), 0);
   p.scale(scale, 1.0);
-  p.drawText(QRectF(0, r.top(), r.width() / scale, r.height()), flags, text);
+  p.drawText(QRectF(0, r.top(), r.width() / scale, r.height()), flags, shown);
   p.restore();
 }
 
@@ -50,10 +58,9 @@ bool paintFittedCheck(QWidget& button, const QStyleOptionButton& o, bool radio) 
   style->drawPrimitive(radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &mark, &p, &button);
   p.setPen(o.palette.color(button.isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::WindowText));
   const bool underline = style->styleHint(QStyle::SH_UnderlineShortcut, &o, &button);
-  drawFitted(
-      p, text,
-      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | (underline ? Qt::TextShowMnemonic : Qt::TextHideMnemonic),
-      o.text);
+  const int flags = static_cast<int>((Qt::AlignLeft | Qt::AlignVCenter).toInt() | Qt::TextSingleLine |
+                                     (underline ? Qt::TextShowMnemonic : Qt::TextHideMnemonic));
+  drawFitted(p, text, flags, o.text);
   return true;
 }
 

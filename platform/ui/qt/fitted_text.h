@@ -1,8 +1,9 @@
 #pragma once
 // Text in a place narrower than the text at the window's font (structures
 // were drawn for narrower faces): drawn condensed, scaled across down to
-// kNarrowestPercent of its width, and only then cut at the place's edge, so
-// it never runs into its neighbour and stays readable.
+// kNarrowestPercent of its width, and only then cut after a whole letter,
+// the cut marked with "…", so it never runs into its neighbour and stays
+// readable.
 //
 //   drawFitted(painter, cell, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Company Name"));
 #include <QFontMetrics>

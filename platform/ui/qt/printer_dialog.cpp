@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
 #include <QFormLayout>
@@ -109,8 +108,9 @@ void PrinterDialog::chosen() {
 }
 
 void PrinterDialog::browse() {
-  const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save the Report As"), file_->text(),
-                                                      fileFilter({{"PDF Files", "*.PDF"}, {"All Files", "*.*"}}));
+  // "report" typed there is "report.pdf".
+  const QString chosen = chooseFileToSave(this, QStringLiteral("Save the Report As"), file_->text(),
+                                          {{"PDF Files", "*.PDF"}, {"All Files", "*.*"}});
   if (!chosen.isEmpty()) {
     file_->setText(chosen);
     replaceAsked_ = chosen;  // the file dialog asked before a file is replaced

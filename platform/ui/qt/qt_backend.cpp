@@ -206,6 +206,14 @@ class InputFilter : public QObject {
     const char ch = keyChar(e);
     deliver(v, [&](Window& w) { taken = input::key(w, n, code, ch); });
     if (taken) return true;
+    // A character an entry refuses because it is full: the desktop's beep, never silence.
+    if (auto* line = qobject_cast<QLineEdit*>(v.widgets.count(n) ? v.widgets.at(n) : nullptr);
+        line && !line->isReadOnly() && !line->hasSelectedText() && line->text().size() >= line->maxLength() &&
+        !e->text().isEmpty() && e->text().front().isPrint() &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      backend_->beep(0, 0);
+      return true;
+    }
     if (base == KeyEsc) {
       deliver(v, [](Window& w) { input::closeRequested(w); });
       return true;
@@ -490,7 +498,32 @@ void QtBackend::sizeClient(View& v) {
     if (QLayout* layout = v.frame->layout()) layout->activate();
   }
   v.frame->resize(size + extra);
+  // Never larger than its screen, and whole on it at its new size.
+  if (!(v.frame->windowState() & Qt::WindowMaximized)) {
+    fitOnScreen(v, nullptr);
+    moveWindow(v, v.frame->geometry().topLeft());
+  }
   v.placeAgain = true;  // texts end inside the window
+}
+
+void QtBackend::fitOnScreen(View& v, QWidget* beneath) {
+  Window& w = *v.window;
+  if (!isSet(w, 0, PropResizable) || (v.frame->windowState() & Qt::WindowMaximized)) return;
+  QScreen* screen = screenFor(v.frame->frameGeometry().center(), beneath ? beneath : v.frame);
+  if (!screen) return;
+  const QMargins margins = (v.frame->windowFlags() & Qt::FramelessWindowHint) ? QMargins() : frameMargins(views_);
+  const QSize room = screen->availableGeometry().marginsRemoved(margins).size();
+  const QSize frame = v.frame->size();
+  if (frame.width() <= room.width() && frame.height() <= room.height()) return;
+  const QSize extra = frame - v.client->size();
+  // On whole dialog units, so that the size stored is the size restored.
+  const int width = v.du.toUnitsX(std::min(frame.width(), room.width()) - extra.width());
+  const int height = v.du.toUnitsY(std::min(frame.height(), room.height()) - extra.height());
+  const QSize client(v.du.toPixelsX(width), v.du.toPixelsY(height));
+  v.client->setMinimumSize(v.client->minimumSize().boundedTo(client));
+  v.frame->resize(client + extra);
+  w.storeProperty(0, PropWidth, std::to_string(width));
+  w.storeProperty(0, PropHeight, std::to_string(height));
 }
 
 bool QtBackend::fitTitle(View& v) {
@@ -534,6 +567,7 @@ void QtBackend::placeWindow(View& v) {
   bool centred = !w.hasProperty(0, PropXPos) && !w.hasProperty(0, PropYPos);
   for (const Attribute& a : w.attributes()) centred = centred || a.name == "CENTER";
   View* under = beneath(views_, w);
+  fitOnScreen(v, under ? under->frame : nullptr);
   if (!centred) {
     // Its structure's place counts from the window it opens over (from the
     // screen's corner for the first window).
@@ -1106,15 +1140,9 @@ std::optional<std::string> QtBackend::fileDialog(const FileRequest& r) {
   if (r.flags & FileDialogDirectory) {
     chosen = QFileDialog::getExistingDirectory(parent, title, start);
   } else if (r.flags & FileDialogSave) {
-    // Asks before replacing an existing file; a name typed without an
-    // extension takes its type's, so that the open dialog's filter shows it.
-    QFileDialog dialog(parent, title, start, fileFilter(r.filters));
-    dialog.setObjectName(QStringLiteral("saveFileDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(defaultSuffix(r.filters));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-      chosen = dialog.selectedFiles().front();
+    // A name typed without an extension takes its type's, so that the open
+    // dialog's filter shows it.
+    chosen = chooseFileToSave(parent, title, start, r.filters);
   } else {
     chosen = QFileDialog::getOpenFileName(parent, title, start, fileFilter(r.filters));
   }
@@ -1138,7 +1166,10 @@ void QtBackend::setCursor(std::string_view cursor) {
   if (cursor_ == CursorWait) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
-void QtBackend::beep(int, int) { QApplication::beep(); }
+void QtBackend::beep(int, int) {
+  ++beeps_;
+  QApplication::beep();
+}
 
 void QtBackend::openMenu(Window& w, int menu) {
   View* v = view(w);

@@ -71,6 +71,8 @@ class QtBackend : public ui::Backend {
   std::string clipboard() override;
   void setCursor(std::string_view cursor) override;
   void beep(int frequency, int duration) override;
+  // How many times the program beeped (a full entry, an access key nothing owns).
+  int beeps() const { return beeps_; }
   void openMenu(Window& w, int menu) override;
   void processPending() override;
 
@@ -98,6 +100,7 @@ class QtBackend : public ui::Backend {
   struct View;  // one open window
 
  private:
+  int beeps_ = 0;
   View* view(const Window& w) const;
   void build(View& v);
   void buildControl(View& v, int n);
@@ -116,6 +119,10 @@ class QtBackend : public ui::Backend {
   bool fitTitle(View& v);
   // Gives the window's own area the size its properties say.
   void sizeClient(View& v);
+  // A resizable window larger than the screen it shows on (a size kept from
+  // a larger screen or a smaller scale factor) is shrunk to fit it, frame
+  // and title bar included; the runtime learns the size.
+  void fitOnScreen(View& v, QWidget* beneath);
   // Puts the window's own area (without the window manager's frame) at a
   // place in pixels, kept whole on its screen; the runtime learns the place.
   void moveWindow(View& v, QPoint at);

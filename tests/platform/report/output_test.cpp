@@ -245,5 +245,45 @@ TEST_F(ReportTest, PicturesFromFilesAndBlobsAndCheckBoxes) {
   EXPECT_EQ(qGreen(c), 0);
 }
 
+// A picture in a box of another shape keeps its own, as large as the box
+// lets it, centred: a 200 x 120 logo in a square, a 160 x 200 portrait in a
+// wide box.
+TEST_F(ReportTest, APictureKeepsItsShapeInItsBox) {
+  const struct {
+    int pixelsW, pixelsH, boxW, boxH;
+    ImageItem placed;
+  } cases[] = {
+      {200, 120, 1000, 1000, {500, 500 + 200, 1000, 600, {}}},
+      {160, 200, 1000, 600, {500 + 260, 500, 480, 600, {}}},
+      {100, 50, 800, 400, {500, 500, 800, 400, {}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pixelsW) + "x" + std::to_string(c.pixelsH));
+    QImage picture(c.pixelsW, c.pixelsH, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(QString::fromStdString(path("picture.png"))));
+    ReportLayout r;
+    r.area = {500, 500, 7500, 10000};
+    Control image;
+    image.kind = ControlKind::Image;
+    image.text = path("picture.png");
+    image.width = c.boxW;
+    image.height = c.boxH;
+    r.details.push_back(Band{BandKind::Detail, 1, "", 0, 0, 7500, 1000, {image}});
+    Report report(r);
+    std::vector<std::string> queue;
+    report.setPreviewQueue(&queue);
+    ASSERT_TRUE(report.printBand(1));
+    ASSERT_TRUE(report.endPage());
+    auto page = Page::load(queue.at(0));
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->items.size(), 1u);
+    const auto* im = std::get_if<ImageItem>(&page->items[0]);
+    ASSERT_TRUE(im);
+    EXPECT_EQ(std::vector<int>({im->x, im->y, im->width, im->height}),
+              std::vector<int>({c.placed.x, c.placed.y, c.placed.width, c.placed.height}));
+  }
+}
+
 }  // namespace
 }  // namespace tolve::report::testing

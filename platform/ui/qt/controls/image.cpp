@@ -1,5 +1,6 @@
 // IMAGE: its picture (a file of the resources, or picture data the program
-// set) scaled into its place; at its natural size when its place gives none.
+// set) scaled into its place with its shape kept, centred; at its natural
+// size when its place gives none.
 // A place the program made larger than the structure's box (a photograph
 // loaded at its own shape) is kept inside the window and off the controls
 // beside the box, made smaller with its shape kept.
@@ -30,7 +31,10 @@ class ImageWidget : public QWidget {
     if (image_.isNull()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(rect(), image_);
+    // Its shape kept, centred in its place.
+    QRect within(QPoint(0, 0), image_.size().scaled(size(), Qt::KeepAspectRatio));
+    within.moveCenter(rect().center());
+    p.drawImage(within, image_);
   }
 
  private:
