@@ -99,10 +99,12 @@ class ImportRun : public Process {
     }
     if (!rejected_.empty()) return 0;  // nothing will be kept: no add is needed
     const int rc = file.add();
-    if (rc != 0)
+    if (rc != 0) {
       failedLine_ = line_;
-    else
+    } else {
       ++added_;
+      if (CsvLineAltered()) altered_.push_back("Line " + std::to_string(line_));
+    }
     return rc;
   }
   void TellFailure() override {
@@ -130,8 +132,13 @@ class ImportRun : public Process {
     }
     if (rejected_.empty()) {
       if (ownResponse == Response::Completed)
-        ui::ShowMessage(RecordsCounted(added_, "imported from " + CsvFilePath() + " into " + settings_.fileShown) + ".",
-                        "Import Finished", ui::IconInformation);
+        ui::ShowMessage(
+            RecordsCounted(added_, "imported from " + CsvFilePath() + " into " + settings_.fileShown) + "." +
+                (altered_.empty() ? std::string()
+                                  : ListedLines("|Letters this program cannot hold were kept as the nearest letters it "
+                                                "has (a Polish \"L\" with a stroke as \"L\") on these lines:",
+                                                altered_)),
+            "Import Finished", ui::IconInformation);
       return;
     }
     ui::ShowMessage(ListedLines(rejected_.size() == 1 ? "Nothing was imported: one line was rejected."
@@ -160,6 +167,7 @@ class ImportRun : public Process {
   int line_ = 0;
   int failedLine_ = 0;
   std::vector<std::string> rejected_;
+  std::vector<std::string> altered_;  // lines whose letters were kept as their nearest
   int64_t added_ = 0;
   bool cancelled_ = false;
 };

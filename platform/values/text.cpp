@@ -483,6 +483,16 @@ int compare(std::string_view a, std::string_view b) { return compareBytes(a, b);
 
 int compareNoCase(std::string_view a, std::string_view b) { return compareKeys(a, b, false); }
 
+int compareKeyPrefix(std::string_view s, std::string_view prefix) {
+  KeyUnits text(s, false, true), start(trimRight(prefix), false, true);
+  unsigned unit = ' ', wanted = ' ';
+  while (start.next(wanted)) {
+    if (!text.next(unit)) unit = ' ';
+    if (unit != wanted) return unit < wanted ? -1 : 1;
+  }
+  return 0;
+}
+
 std::string toUtf8(std::string_view cp1252) {
   std::string out;
   out.reserve(cp1252.size());

@@ -31,6 +31,11 @@ int compare(std::string_view a, std::string_view b);
 // here are equal without regard to case: accents never make two keys equal.
 //   compareNoCase("\xc9lodie", "Emile") < 0;   compareNoCase("stra\xdf""e", "STRASSE") > 0
 int compareNoCase(std::string_view a, std::string_view b);
+// Whether `s` begins with `prefix` (trailing spaces aside) as keys see it:
+// 0 when its letters begin with the prefix's, case and accents aside
+// ("\xc9lodie" begins with "EL"), else the side of the prefix it sorts on.
+// The texts that begin so are one run of a key's order.
+int compareKeyPrefix(std::string_view s, std::string_view prefix);
 
 // Conversion at the edges (the screen, files, the clipboard). A character
 // outside Windows-1252 becomes its nearest letters ("Ł" "L", "ő" "o", "Ж"

@@ -127,6 +127,8 @@ bool makeKeyFunction(PGconn* c, const std::string& schema, std::string& why) {
   for (int i = 0; listed && i < PQntuples(r); ++i) tables.emplace_back(PQgetvalue(r, i, 0));
   PQclear(r);
   if (!listed) return false;
+  // Another station's session holding a table is waited for a while, never for ever.
+  if (!run(c, "SET LOCAL lock_timeout = '10s'", &why)) return false;
   for (const std::string& table : tables)
     if (!run(c, "REINDEX TABLE " + schema + "." + table, &why)) return false;
   return true;
