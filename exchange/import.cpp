@@ -93,10 +93,12 @@ class ImportRun : public Process {
     }
     if (!rejected_.empty()) return 0;  // nothing will be kept: no add is needed
     const int rc = file.add();
-    if (rc != 0)
+    if (rc != 0) {
       failedLine_ = line_;
-    else
+    } else {
       ++added_;
+      if (CsvLineAltered()) altered_.push_back("Line " + std::to_string(line_));
+    }
     return rc;
   }
   // The current line's values stored in the cleared record; why not ("" when they were).
@@ -176,7 +178,11 @@ class ImportRun : public Process {
             RecordsCounted(added_, "imported from " + CsvFilePath() + " into " + settings_.fileShown) + "." +
                 (doublesLeftOut_.empty()
                      ? std::string()
-                     : ListedLines("|" + DoublesLeftOut(*settings_.doubles, doublesLeftOut_.size()), doublesLeftOut_)),
+                     : ListedLines("|" + DoublesLeftOut(*settings_.doubles, doublesLeftOut_.size()), doublesLeftOut_)) +
+                (altered_.empty() ? std::string()
+                                  : ListedLines("|Letters this program cannot hold were kept as the nearest letters it "
+                                                "has (a Polish \"L\" with a stroke as \"L\") on these lines:",
+                                                altered_)),
             "Import Finished", ui::IconInformation);
       return;
     }
@@ -208,6 +214,7 @@ class ImportRun : public Process {
   std::vector<std::string> rejected_;
   std::map<int, std::string> doubles_;  // the lines whose record is in the file already, not to be added
   std::vector<std::string> doublesLeftOut_;
+  std::vector<std::string> altered_;  // lines whose letters were kept as their nearest
   int64_t added_ = 0;
   bool cancelled_ = false;
 };

@@ -131,6 +131,18 @@ void RecordFile::Impl::took(Row& row, const detail::Projection& projection, cons
   }
 }
 
+// A text cell's value as stored, into `out` (which keeps its room).
+static void assignAtRest(std::string& out, const Cell& c) {
+  if (!c.atRest.empty()) {
+    out.assign(c.atRest);
+  } else if (text::isAscii(c.s)) {
+    out.assign(c.s);
+  } else {
+    out.clear();
+    text::appendStoredText(out, c.s);
+  }
+}
+
 void RecordFile::Impl::keyValuesInto(const Key* key, const Row& row, std::vector<SqlValue>& out) const {
   out.resize(key ? key->fieldIndexes().size() : 0);
   if (!key) return;
@@ -138,10 +150,8 @@ void RecordFile::Impl::keyValuesInto(const Key* key, const Row& row, std::vector
   for (int fi : key->fieldIndexes()) {
     const Cell& c = row.cells[static_cast<size_t>(fi)];
     if (c.isText) {
-      if (auto* str = std::get_if<std::string>(&out[i]))
-        str->assign(c.s);
-      else
-        out[i] = c.s;
+      if (!std::holds_alternative<std::string>(out[i])) out[i] = std::string();
+      assignAtRest(std::get<std::string>(out[i]), c);
     } else {
       out[i] = c.i;
     }
@@ -151,15 +161,17 @@ void RecordFile::Impl::keyValuesInto(const Key* key, const Row& row, std::vector
 
 std::vector<SqlValue> RecordFile::Impl::keyValues(const Key* key, const Row& row) const {
   std::vector<SqlValue> out;
-  if (!key) return out;
-  for (int fi : key->fieldIndexes()) {
-    const Cell& c = row.cells[static_cast<size_t>(fi)];
-    if (c.isText)
-      out.emplace_back(c.s);
-    else
-      out.emplace_back(c.i);
-  }
+  keyValuesInto(key, row, out);
   return out;
+}
+
+void RecordFile::Impl::atRest(std::vector<SqlValue>& values) {
+  for (SqlValue& v : values)
+    if (auto* str = std::get_if<std::string>(&v); str && !text::isAscii(*str)) {
+      std::string stored;
+      text::appendStoredText(stored, *str);
+      *str = std::move(stored);
+    }
 }
 
 SqlValue RecordFile::Impl::bufferValue(int field) const {
@@ -191,6 +203,13 @@ void RecordFile::Impl::bindValue(detail::Statement& s, int index, const SqlValue
     s.bindInt(index, *i);
   else
     s.bindNull(index);
+}
+
+void RecordFile::Impl::bindAtRest(detail::Statement& s, int index, const SqlValue& v) {
+  if (const auto* str = std::get_if<std::string>(&v))
+    s.bindStoredText(index, *str);
+  else
+    bindValue(s, index, v);
 }
 
 int RecordFile::Impl::fetchByRec(int64_t rec, Row& row, const char* operation) {

@@ -75,6 +75,8 @@ int copyRecords(RecordFile& source, RecordFile& target) {
           w->bindInt(index, c.i);
         else if (to.types[i] == ValueType::Blob)
           w->bindBlob(index, c.s);
+        else if (!c.atRest.empty())
+          w->bindStoredText(index, c.atRest);  // as stored, also what the program could not hold
         else
           w->bindText(index, c.s);
       }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/data/record_file_impl.h"
+#include "platform/values/text.h"
 
 namespace tolve::data {
 
@@ -38,12 +39,17 @@ void encodePositionInto(std::string& out, int order, const std::vector<SqlValue>
   out.push_back('K');
   out.push_back(static_cast<char>(order));
   out.push_back(static_cast<char>(values.size()));
+  std::string held;
   for (const SqlValue& v : values) {
     if (const auto* s = std::get_if<std::string>(&v)) {
-      out.push_back('T');
-      out.push_back(static_cast<char>((s->size() >> 8) & 0xFF));
-      out.push_back(static_cast<char>(s->size() & 0xFF));
-      out += *s;
+      // 'T' the program's text (as positions have always held it), 'U' text
+      // at rest that the program's would not hold whole.
+      const bool whole = text::isAscii(*s) || text::assignFromStoredText(held, *s);
+      const std::string& kept = text::isAscii(*s) || !whole ? *s : held;
+      out.push_back(whole ? 'T' : 'U');
+      out.push_back(static_cast<char>((kept.size() >> 8) & 0xFF));
+      out.push_back(static_cast<char>(kept.size() & 0xFF));
+      out += kept;
     } else {
       out.push_back('I');
       putInt(out, std::holds_alternative<int64_t>(v) ? std::get<int64_t>(v) : 0);
@@ -61,13 +67,19 @@ bool decodePosition(std::string_view in, int& order, std::vector<SqlValue>& valu
   for (size_t i = 0; i < count; ++i) {
     if (at >= in.size()) return false;
     const char tag = in[at++];
-    if (tag == 'T') {
+    if (tag == 'T' || tag == 'U') {
       if (at + 2 > in.size()) return false;
       const size_t len =
           (static_cast<size_t>(static_cast<unsigned char>(in[at])) << 8) | static_cast<unsigned char>(in[at + 1]);
       at += 2;
       if (at + len > in.size()) return false;
-      values.emplace_back(std::string(in.substr(at, len)));
+      const std::string_view value = in.substr(at, len);
+      std::string stored;
+      if (tag == 'T')
+        text::appendStoredText(stored, value);
+      else
+        stored.assign(value);
+      values.emplace_back(std::move(stored));
       at += len;
     } else if (tag == 'I') {
       int64_t v = 0;

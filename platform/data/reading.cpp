@@ -177,7 +177,9 @@ std::string RecordFile::position() const {
 
 std::string RecordFile::position(const Key& key) const {
   impl_->resolve();
-  return detail::encodePosition(key.number(), impl_->bufferKeyValues(key), current_ ? current_ : 1);
+  std::vector<SqlValue> values = impl_->bufferKeyValues(key);
+  Impl::atRest(values);
+  return detail::encodePosition(key.number(), values, current_ ? current_ : 1);
 }
 
 std::string RecordFile::recordPosition() const { return detail::encodePosition(0, {}, current_ ? current_ : 1); }

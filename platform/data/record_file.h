@@ -28,7 +28,8 @@
 // detection for watch()). Text and memos are stored as UTF-8 (the buffer's
 // Windows-1252 converted whole, text::appendStoredText), text without
 // trailing spaces in the collation "TOLVE" (text::compareStoredNoCase: the
-// program's key order, case-insensitive, trailing spaces ignored; also built
+// program's key order, accented letters with their base letter, case and
+// trailing spaces ignored; also built
 // as an SQLite extension for other tools, collation/); DECIMAL as its scaled
 // integer units; LONG/SHORT/BYTE as integers; blobs as they are.
 // Each key is an index in key order ending in `rec` (duplicates in file order);
@@ -47,9 +48,14 @@
 // open() gives 47 for a file that is not a database, not ours, or of another
 // record layout (nothing is written to it), 46 when the keys differ from the
 // declaration or an index is missing; build() then remakes the indexes. A
-// file of the first format (its text at rest in Windows-1252) is converted at
-// its first opening, a copy of it kept beside ("MAIL.TPS.format1"); a
-// conversion that cannot be done leaves it as it was, and open() says why.
+// file of an earlier format is converted at its first opening: the second
+// (keys sorting each character as itself) has its indexes made again in the
+// present order, in one transaction; the first (its text at rest in
+// Windows-1252) its text as well, a copy of it kept beside
+// ("MAIL.TPS.format1"); a conversion that cannot be done leaves it as it
+// was, and open() says why. A text another tool stored with characters the
+// program cannot hold reads with their nearest letters (text.h); a read in
+// key order goes on from the value as stored.
 //
 // Change detection: watch() arms the next read; put() and erase() of that record
 // then succeed only when its `ver` is unchanged (else 89, nothing written), and

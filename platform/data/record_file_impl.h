@@ -13,17 +13,30 @@
 #include "platform/data/record_file.h"
 #include "platform/data/storage.h"
 #include "platform/data/view.h"
+#include "platform/values/text.h"
 
 struct sqlite3;
 
 namespace tolve::data::detail {
 
-// One stored column value: an integer or bytes (text, memo, blob).
+// One stored column value: an integer or bytes (text, memo, blob). Text is
+// the program's; where that does not hold the text at rest whole (a
+// character outside its code page, written by another tool), `atRest` keeps
+// the bytes as stored, from which a key goes on (else it is empty).
 struct Cell {
   bool isText = false;
   int64_t i = 0;
   std::string s;
+  std::string atRest;
 };
+
+// A text cell from its bytes at rest.
+inline void takeAtRest(Cell& c, std::string_view stored) {
+  if (text::assignFromStoredText(c.s, stored))
+    c.atRest.clear();
+  else
+    c.atRest.assign(stored);
+}
 
 // How a protected field was stored when its record was read or written.
 enum class SecretState : uint8_t {
@@ -204,13 +217,18 @@ struct RecordFile::Impl {
   void setCurrent(int64_t rec) { self->current_ = rec; }
 
   // Key values of a row / of the buffer, in an order's terms (without rec).
+  // A row's text values are as stored (the bytes at rest: a key read goes on
+  // from the very value, whatever the program could hold of it); the
+  // buffer's are the program's text (atRest() makes them as stored).
   std::vector<SqlValue> keyValues(const Key* key, const detail::Row& row) const;
   void keyValuesInto(const Key* key, const detail::Row& row, std::vector<SqlValue>& out) const;
   std::vector<SqlValue> bufferKeyValues(const Key& key) const;
+  static void atRest(std::vector<SqlValue>& values);
   SqlValue bufferValue(int field) const;
 
-  // Binds a value as text or integer.
+  // Binds a value as text (the program's) or integer; bindAtRest a value as stored.
   static void bindValue(detail::Statement& s, int index, const SqlValue& v);
+  static void bindAtRest(detail::Statement& s, int index, const SqlValue& v);
   int fetchByRec(int64_t rec, detail::Row& row, const char* operation);  // 0, 35 or error
   bool exists(int64_t rec);
 };
@@ -241,8 +259,9 @@ bool sealedValue(RecordFile& file, const std::string& clearText, std::optional<s
 
 // Fills a row of the record table from a stepped statement's columns:
 // rec, ver, then the fields' (every field, or `projection`'s and then
-// `unopened`'s). `integer(col)` and `bytes(col, out)` read one column; an
-// engine's Statement::row() calls this with its own readers.
+// `unopened`'s). `integer(col)` and `bytes(col, field, cell)` read one
+// column (text through detail::takeAtRest); an engine's Statement::row()
+// calls this with its own readers.
 template <class Integer, class Bytes>
 inline void fillRow(detail::Row& row, const RecordFile::Impl& im, const detail::Projection& projection,
                     const detail::Projection& unopened, Integer integer, Bytes bytes) {
@@ -253,7 +272,7 @@ inline void fillRow(detail::Row& row, const RecordFile::Impl& im, const detail::
     detail::Cell& c = row.cells[i];
     c.isText = !im.numeric[i];
     if (c.isText)
-      bytes(col, i, c.s);
+      bytes(col, i, c);
     else
       c.i = integer(col);
   };
@@ -268,6 +287,9 @@ inline void fillRow(detail::Row& row, const RecordFile::Impl& im, const detail::
 }
 
 // Positions: canonical bytes of an order, key values and record pointer.
+// The values are given and taken as stored (keyValues()); a text is kept in
+// a position as the program's text where that holds it whole, else as it is
+// at rest.
 namespace detail {
 std::string encodePosition(int order, const std::vector<SqlValue>& values, int64_t rec);
 void encodePositionInto(std::string& out, int order, const std::vector<SqlValue>& values, int64_t rec);

@@ -64,6 +64,8 @@ class Statement {
   virtual void bindKeptText(int index, std::string_view text) = 0;
   virtual void bindKeptBlob(int index, std::string_view bytes) = 0;
   virtual void bindNull(int index) = 0;
+  // Text as it is at rest (a key value read from a row), bound unconverted.
+  virtual void bindStoredText(int index, std::string_view bytes) = 0;
   virtual Step step() = 0;
   // Ends the step under way: the statement is ready to step again.
   virtual void reset() = 0;

@@ -190,6 +190,7 @@ int View::setAt() {
   v.inclusive = true;
   if (v.order) {
     v.anchor = fi.bufferKeyValues(*v.order);
+    RecordFile::Impl::atRest(v.anchor);
   } else {
     v.anchor = {SqlValue(file_.recordPointer())};
   }
@@ -332,7 +333,7 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
   if (!s) return errorCode();
   int index = 1;
   if (v.hasAnchor)
-    for (size_t i = 0; i < v.anchorCount; ++i) RecordFile::Impl::bindValue(*s, index++, v.anchor[i]);
+    for (size_t i = 0; i < v.anchorCount; ++i) RecordFile::Impl::bindAtRest(*s, index++, v.anchor[i]);
   // The filter's own parameters follow the anchor's in each range.
   if (v.filterInSql)
     for (size_t r = 0; r < v.ranges; ++r)

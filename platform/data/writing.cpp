@@ -134,6 +134,7 @@ void noteWritten(const RecordFile& file, detail::Stored& stored, const std::vect
     if (auto* str = std::get_if<std::string>(&values[k])) {
       c.isText = true;
       c.s = std::move(*str);
+      c.atRest.clear();
     } else {
       c.isText = false;
       c.i = std::get<int64_t>(values[k]);

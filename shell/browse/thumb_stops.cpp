@@ -176,9 +176,9 @@ int ThumbStops::thumbFor(std::string_view keyValue) const {
   if (kind_ == Kind::None) return 0;
   int found = 0;
   if (kind_ == Kind::Text) {
-    const std::string key = text::upper(keyValue);
+    // In key order: a name with an accented first letter stands among its base letter's.
     for (size_t i = 0; i < text_.size() && !found; ++i)
-      if (text::compare(text_[i], key) >= 0) found = static_cast<int>(i) + 1;
+      if (text::compareNoCase(text_[i], keyValue) >= 0) found = static_cast<int>(i) + 1;
   } else {
     const double key = std::strtod(std::string(keyValue).c_str(), nullptr);
     for (size_t i = 0; i < numbers_.size() && !found; ++i)

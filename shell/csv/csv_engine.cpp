@@ -259,6 +259,11 @@ void CsvRewind(bool quick) {
 
 const std::string& CsvReadError() { return engine().readError; }
 
+bool CsvLineAltered() {
+  const Engine& e = engine();
+  return e.file.isOpen() && e.file.lineAltered();
+}
+
 int64_t CsvReadLine(bool tell) {
   Engine& e = engine();
   e.readError.clear();

@@ -67,6 +67,9 @@ void CsvRewind(bool quick);
 int64_t CsvReadLine(bool tell = true);
 // The last read's error as the user reads it ("Error #47 - ...|detail"), "" when none.
 const std::string& CsvReadError();
+// The last line read held letters the program cannot hold, kept as their
+// nearest letters ("L" for a Polish L with a stroke).
+bool CsvLineAltered();
 // The next field into CsvFieldBuffer: 1 quoted, 2 plain, 0 no more fields.
 int CsvNextField();
 // What CsvFieldBuffer holds, without its padding (and without scanning it):

@@ -189,6 +189,8 @@ bool IsNumericKind(SearchFieldKind kind) {
          kind == SearchFieldKind::Check;
 }
 
+// Ranges and order compare as keys do (text::compareNoCase), so that a search
+// through a key stops where the key's order leaves the range.
 bool MatchText(int type, std::string_view record, std::string_view search, std::string_view upper) {
   record = head(record, 255);
   const std::string_view trimmed = dropLeading(record);
@@ -198,21 +200,21 @@ bool MatchText(int type, std::string_view record, std::string_view search, std::
     case MatchNotEquals:
       return compareUpper(record, search) != 0;
     case MatchMoreThan:
-      return compareUpper(record, search) > 0;
+      return text::compareNoCase(record, search) > 0;
     case MatchLessThan:
-      return compareUpper(record, search) < 0;
+      return text::compareNoCase(record, search) < 0;
     case MatchMoreOrEqual:
-      return compareUpper(record, search) >= 0;
+      return text::compareNoCase(record, search) >= 0;
     case MatchLessOrEqual:
-      return compareUpper(record, search) <= 0;
+      return text::compareNoCase(record, search) <= 0;
     case MatchInsideRange:
-      return compareUpper(head(trimmed, clip(search).size()), search) >= 0 &&
-             compareUpper(head(trimmed, clip(upper).size()), upper) <= 0;
+      return text::compareNoCase(head(trimmed, clip(search).size()), search) >= 0 &&
+             text::compareNoCase(head(trimmed, clip(upper).size()), upper) <= 0;
     case MatchOutsideRange:
-      return compareUpper(head(trimmed, clip(search).size()), search) < 0 ||
-             compareUpper(head(trimmed, clip(upper).size()), upper) > 0;
-    case MatchBeginsWith:
-      return compareUpper(head(trimmed, clip(search).size()), search) == 0;
+      return text::compareNoCase(head(trimmed, clip(search).size()), search) < 0 ||
+             text::compareNoCase(head(trimmed, clip(upper).size()), upper) > 0;
+    case MatchBeginsWith:  // as keys see it: "\xc9lodie" begins with "E", one run of the key
+      return text::compareKeyPrefix(trimmed, search) == 0;
     case MatchEndsWith:
       return endsWithUpper(record, search);
     case MatchContains:

@@ -75,6 +75,48 @@ TEST_F(PrintChecks, TaggedUnprintedChecksPrintInLastNameOrderAndArePostedOnceAft
   EXPECT_EQ(times, 3u + 2u);  // three numbers and the two MICR lines
 }
 
+// Last names another tool wrote in letters the program cannot hold (Polish,
+// Hungarian, Greek, Cyrillic): the run reads each check once and ends, the
+// names printed with their nearest letters in that order, each check posted,
+// and the names left as the other tool wrote them.
+TEST_F(PrintChecks, NamesInLettersOutsideTheCodePagePrintOnceEachAndTheRunEnds) {
+  auto p = addFive();
+  const struct {
+    int64_t rec;
+    const char* stored;
+    const char* printed;
+  } foreign[] = {{p[0], "\xc5\x81ukasz", "Lukasz"},
+                 {p[1], "Sz\xc5\x91ke", "Szoke"},
+                 {p[3], "\xce\xa0\xce\xb1\xcf\x80\xce\xb1\xce\xb4\xce\xac\xce\xba\xce\xb7\xcf\x82", "Papadakis"},
+                 {p[4], "\xd0\x96\xd1\x83\xd0\xba\xd0\xbe\xd0\xb2", "Zhukov"}};
+  AcquireFile(CHECKS);
+  ASSERT_EQ(CHECKS.getByPointer(p[4]), 0);
+  CHECKS.CheckNumber = "104";
+  ASSERT_EQ(CHECKS.put(), 0);
+  for (const auto& f : foreign)
+    storedRows(CHECKS, "UPDATE {table} SET " + CHECKS.column(CHECKS.LastName) + "='" + f.stored +
+                           "' WHERE rec=" + std::to_string(f.rec));
+  ReleaseFile(CHECKS);
+  tag({p[0], p[1], p[3], p[4]});
+  Script script;
+  choose(script, false);
+  call(script, "PrintTaggedChecks");
+  EXPECT_EQ(response(), Response::Completed);
+  ASSERT_EQ(printer->jobs.size(), 1u);
+  // Each check once, in the order of the names as read (Lukasz, Papadakis,
+  // Szoke, Zhukov); the face names the client of the names list.
+  EXPECT_EQ(printedNames(), (Rows{"Cole", "Berg", "Ames", "Eck"}));
+  EXPECT_EQ(rows({"LastName"}), (Rows{"Lukasz", "Szoke", "Dunn", "Papadakis", "Zhukov"}));
+  AcquireFile(CHECKS);
+  for (const auto& f : foreign) {
+    SCOPED_TRACE(f.printed);
+    EXPECT_EQ(storedRows(CHECKS, "SELECT " + CHECKS.column(CHECKS.LastName) + " || '|' || " +
+                                     CHECKS.column(CHECKS.Done) + " FROM {table} WHERE rec=" + std::to_string(f.rec)),
+              Rows{std::string(f.stored) + "|Y"});
+  }
+  ReleaseFile(CHECKS);
+}
+
 // Every check and draft is payable to the business: without its name none
 // prints, and the user is told where to set it before anything is asked.
 TEST_F(PrintChecks, NoCheckOrDraftPrintsWithoutTheBusinessName) {

@@ -251,6 +251,31 @@ TEST_F(ImportTest, EachLineStartsFromAClearedRecord) {
   EXPECT_EQ(stationRows<ChecksFile>({"FirstName", "AccountNumber", "CheckID"}), (Rows{"Ann||0", "Bob||0"}));
 }
 
+// Letters of a UTF-8 file that the program cannot hold are kept as their
+// nearest letters, never as "?", and the lines where that happened are listed.
+TEST_F(ImportTest, LettersOutsideTheCodePageAreKeptAsTheirNearestAndTheirLinesListed) {
+  const std::string file =
+      writeFile("in.csv",
+                "\"\xc5\x81ukasz\",\"Kowalski\"\r\n"      // Łukasz
+                "\"J\xc3\xb6rg\",\"M\xc3\xbcller\"\r\n"   // Jörg Müller: the code page's own
+                "\"Zolt\xc3\xa1n\",\"Sz\xc5\x91ke\"\r\n"  // Szőke
+                "\"\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\",\"\xce\xa8\xce\xb1\xcf\x81\xce\xac\"\r\n");  // Иван Ψαρά
+  Script script;
+  auto& w = script.on("Import");
+  assign(w, 1, kFirstName);
+  assign(w, 2, kFirstName + 1);
+  w.press(imp::OkButton)
+      .answerMessage(ui::ButtonOk, "4 records were imported from " + file +
+                                       " into the names list.\nLetters this program cannot hold were kept as the "
+                                       "nearest letters it has (a Polish \"L\" with a stroke as \"L\") on these "
+                                       "lines:\nLine 1\nLine 3\nLine 4");
+  script.on("").answerFile(file);
+  call(script, "Import");
+  EXPECT_EQ(response(), Response::Completed);
+  EXPECT_EQ(names({"FirstName", "LastName"}),
+            (Rows{"Lukasz|Kowalski", "J\xf6rg|M\xfcller", "Zolt\xe1n|Szoke", "Ivan|Psara"}));
+}
+
 TEST_F(ImportTest, NothingAssignedAnEmptyOrBinaryFileAndACancelledDialog) {
   const std::string empty = writeFile("empty.csv", "");
   const std::string binary = writeFile("photo.csv", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));

@@ -1,7 +1,7 @@
 #pragma once
 // The data files' collation "TOLVE" as SQLite calls it: keys compare as the
-// program's text does (text::compareStoredNoCase: through the one upper-case
-// table, trailing spaces ignored), on the UTF-8 the files hold. The program
+// program's text does (text::compareStoredNoCase: accented letters with their
+// base letter, case and trailing spaces ignored), on the UTF-8 the files hold. The program
 // registers it on every connection; the build also makes it a loadable SQLite
 // extension (extension.cpp) for the sqlite3 program and other tools:
 //

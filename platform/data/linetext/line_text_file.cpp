@@ -305,8 +305,9 @@ int LineTextFile::next(std::string& line) {
   // Nothing but the end of the file, or its end mark, was left.
   if (raw_.empty() && (!ended || endMark)) return setError(kRecordNotAvailable, path_, "NEXT");
 
+  lineAltered_ = false;
   if (utf8_ && !isAscii(raw_))
-    line = text::fromUtf8(raw_);
+    line = text::fromUtf8(raw_, &lineAltered_);
   else
     line.swap(raw_);
   if (line.size() > maxLine_) {

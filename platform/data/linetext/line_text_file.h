@@ -53,6 +53,8 @@ class LineTextFile {
   int64_t fileSize() const { return size_; }        // bytes, known from open()
   int64_t lineBytes() const { return lineBytes_; }  // bytes of the file the last next() took
   int lineNumber() const { return lineNumber_; }    // the file line the last line ended on
+  // The last line held letters outside the code page, taken as their nearest (text::fromUtf8).
+  bool lineAltered() const { return lineAltered_; }
   bool isUtf8() const { return utf8_; }
 
   // Writing: the line without its trailing spaces, then CR LF.
@@ -84,6 +86,7 @@ class LineTextFile {
   bool atStart_ = true;
   int64_t lineBytes_ = 0;
   int lineNumber_ = 0;  // file lines consumed so far
+  bool lineAltered_ = false;
   std::string raw_;
   // Writing: lines not yet handed to the system.
   std::string out_;

@@ -107,6 +107,20 @@ void ServerStatement::bindText(int index, std::string_view text) {
   binary_[i] = 0;
 }
 
+void ServerStatement::bindStoredText(int index, std::string_view bytes) {
+  // The server holds UTF-8 only: bytes that are not (another engine's) are
+  // the program's text.
+  if (!text::isValidUtf8(bytes)) {
+    bindText(index, bytes);
+    return;
+  }
+  const size_t i = static_cast<size_t>(index - 1);
+  if (i >= values_.size()) return;
+  values_[i].assign(bytes.substr(0, bytes.find('\0')));
+  isNull_[i] = 0;
+  binary_[i] = 0;
+}
+
 void ServerStatement::bindBlob(int index, std::string_view bytes) {
   const size_t i = static_cast<size_t>(index - 1);
   if (i >= values_.size()) return;
@@ -207,11 +221,13 @@ void ServerStatement::row(detail::Row& out, const RecordFile::Impl& im, const de
                           const detail::Projection& unopened) {
   fillRow(
       out, im, projection, unopened, [this](int col) { return integer(col); },
-      [this, &im](int col, size_t field, std::string& to) {
+      [this, &im](int col, size_t field, detail::Cell& to) {
         if (im.types[field] == ValueType::Blob)
-          bytes(col, to);
+          bytes(col, to.s);
         else
-          text(col, to);
+          detail::takeAtRest(to, isNull(col) ? std::string_view()
+                                             : std::string_view(PQgetvalue(result_, row_, col),
+                                                                static_cast<size_t>(PQgetlength(result_, row_, col))));
       });
 }
 

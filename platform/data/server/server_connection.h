@@ -32,6 +32,7 @@ class ServerStatement final : public detail::Statement {
 
   void bindInt(int index, int64_t value) override;
   void bindText(int index, std::string_view text) override;
+  void bindStoredText(int index, std::string_view bytes) override;
   void bindBlob(int index, std::string_view bytes) override;
   void bindKeptText(int index, std::string_view text) override { bindText(index, text); }
   void bindKeptBlob(int index, std::string_view bytes) override { bindBlob(index, bytes); }

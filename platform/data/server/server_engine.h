@@ -8,8 +8,11 @@
 //     blobs as bytea); its notes (format, layout, keys) in the schema's table
 //     "tolve$notes";
 //   - text orders and compares through the schema's function tolve_key(),
-//     which maps a text to its key (the program's upper-case table, trailing
-//     spaces ignored) in Windows-1252 byte order under the collation "C";
+//     which maps a text to its key (text::keyMappings: its letters' base
+//     letters, then each character as itself, case and trailing spaces
+//     ignored) in code point order under the collation "C"; a schema whose
+//     function another version made gets this one's at the data set's
+//     opening, its indexes made again;
 //     each key is an index over those expressions ending in rec;
 //   - Begin is a REPEATABLE READ READ ONLY snapshot; BeginImmediate a write
 //     transaction holding the table (SHARE ROW EXCLUSIVE) within the lock wait;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -68,31 +69,69 @@ bool isLocalHost(const std::string& host) {
   return true;
 }
 
-// The UTF-8 of a code point below U+0100.
-void appendLatin(std::string& out, unsigned cp) {
-  if (cp >= 0x80) out += static_cast<char>(0xC0 | (cp >> 6));
-  out += static_cast<char>(cp < 0x80 ? cp : 0x80 | (cp & 0x3F));
+// The key function's body: a text at rest mapped so that the collation "C"
+// (code point order) orders it as the program's keys do
+// (text::keyMappings): its first level (letters as their base letters), a
+// separator below every character, then its second (each character as
+// itself), trailing spaces removed. A character of the first level written
+// with several letters (or none) is first made one of its kind, then
+// replaced by them.
+std::string keyFunctionBody() {
+  std::string from1, to1, from2, to2, expand;
+  std::map<std::string, std::string> kinds;  // several letters (or none): the character that stands for them
+  for (const text::KeyMapping& m : text::keyMappings()) {
+    if (m.second != m.character) from2 += m.character, to2 += m.second;
+    const auto codePoints = std::count_if(m.first.begin(), m.first.end(),
+                                          [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; });
+    if (codePoints == 1) {
+      if (m.first != m.character) from1 += m.character, to1 += m.first;
+      continue;
+    }
+    auto [kind, added] = kinds.try_emplace(m.first, m.character);
+    if (kind->second != m.character) from1 += m.character, to1 += kind->second;
+  }
+  std::string first = "translate(t, " + quoteLiteral(from1) + ", " + quoteLiteral(to1) + ")";
+  for (const auto& [letters, character] : kinds)
+    first = "replace(" + first + ", " + quoteLiteral(character) + ", " + quoteLiteral(letters) + ")";
+  return "SELECT " + first + " || chr(1) || translate(t, " + quoteLiteral(from2) + ", " + quoteLiteral(to2) +
+         ") FROM (SELECT rtrim($1, ' ') AS t) AS k";
 }
 
-// The key function: a text at rest mapped so that the collation "C" (code
-// point order) orders it as the program's keys do. Each Windows-1252
-// character becomes the code point of its upper-case byte (U+0000 ... U+00FF,
-// so code point order is the code page's byte order); a character outside
-// the code page keeps its code point and sorts after all of them.
-std::string keyFunctionSql(const std::string& schema) {
-  std::string from, to;
-  for (unsigned b = 1; b < 256; ++b) {
-    std::string stored;
-    text::appendStoredText(stored, std::string(1, static_cast<char>(b)));
-    const unsigned target = static_cast<unsigned char>(text::toUpper(static_cast<char>(b)));
-    std::string targetUtf8;
-    appendLatin(targetUtf8, target);
-    if (stored == targetUtf8) continue;
-    from += stored;
-    to += targetUtf8;
-  }
-  return "CREATE FUNCTION " + schema + ".tolve_key(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS " +
-         quoteLiteral("SELECT translate(rtrim($1, ' '), " + quoteLiteral(from) + ", " + quoteLiteral(to) + ")");
+// Makes the schema's key function, or replaces one whose body differs from
+// this version's: every table of the schema then has its indexes made again
+// by it, in the same transaction (an index made by another body would find
+// nothing in the present order). False, with `why`, when that failed.
+bool makeKeyFunction(PGconn* c, const std::string& schema, std::string& why) {
+  const std::string body = keyFunctionBody();
+  PGresult* r =
+      PQexecParams(c, "SELECT prosrc FROM pg_proc WHERE proname='tolve_key' AND pronamespace=$1::regnamespace", 1,
+                   nullptr, std::vector<const char*>{schema.c_str()}.data(), nullptr, nullptr, 0);
+  const bool queried = PQresultStatus(r) == PGRES_TUPLES_OK;
+  const bool exists = queried && PQntuples(r) > 0;
+  const bool current = exists && body == PQgetvalue(r, 0, 0);
+  if (!queried) why = messageOf(c, r);
+  PQclear(r);
+  if (!queried) return false;
+  if (current) return true;
+  if (!run(c,
+           "CREATE OR REPLACE FUNCTION " + schema +
+               ".tolve_key(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS " + quoteLiteral(body),
+           &why))
+    return false;
+  if (!exists) return true;
+  r = PQexecParams(c, "SELECT quote_ident(relname) FROM pg_class WHERE relkind='r' AND relnamespace=$1::regnamespace",
+                   1, nullptr, std::vector<const char*>{schema.c_str()}.data(), nullptr, nullptr, 0);
+  std::vector<std::string> tables;
+  const bool listed = PQresultStatus(r) == PGRES_TUPLES_OK;
+  if (!listed) why = messageOf(c, r);
+  for (int i = 0; listed && i < PQntuples(r); ++i) tables.emplace_back(PQgetvalue(r, i, 0));
+  PQclear(r);
+  if (!listed) return false;
+  // Another station's session holding a table is waited for a while, never for ever.
+  if (!run(c, "SET LOCAL lock_timeout = '10s'", &why)) return false;
+  for (const std::string& table : tables)
+    if (!run(c, "REINDEX TABLE " + schema + "." + table, &why)) return false;
+  return true;
 }
 
 // The schema's own objects, made where missing (by one station at a time).
@@ -115,14 +154,7 @@ bool prepareSchema(PGconn* c, const Settings& s, std::string& why) {
   if (!queried) return fail();
   // Made only when missing: a role may have rights on its schema alone.
   if (!exists && !run(c, "CREATE SCHEMA " + q, &why)) return fail();
-  r = PQexecParams(c, "SELECT 1 FROM pg_proc WHERE proname='tolve_key' AND pronamespace=$1::regnamespace", 1, nullptr,
-                   std::vector<const char*>{s.quotedSchema.c_str()}.data(), nullptr, nullptr, 0);
-  const bool keyQueried = PQresultStatus(r) == PGRES_TUPLES_OK;
-  const bool keyExists = keyQueried && PQntuples(r) > 0;
-  if (!keyQueried) why = messageOf(c, r);
-  PQclear(r);
-  if (!keyQueried) return fail();
-  if (!keyExists && !run(c, keyFunctionSql(q), &why)) return fail();
+  if (!makeKeyFunction(c, q, why)) return fail();
   const std::string steps[] = {
       "CREATE TABLE IF NOT EXISTS " + q +
           ".\"tolve$notes\" (tbl text NOT NULL, name text NOT NULL, value text NOT NULL, "

@@ -91,6 +91,10 @@ void SqliteStatement::bindText(int index, std::string_view text) {
   sqlite3_bind_text64(s_, index, stored.data(), stored.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+void SqliteStatement::bindStoredText(int index, std::string_view bytes) {
+  sqlite3_bind_text64(s_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 void SqliteStatement::bindKeptText(int index, std::string_view text) {
   if (text::isAscii(text))
     sqlite3_bind_text64(s_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -114,11 +118,11 @@ void SqliteStatement::row(detail::Row& out, const RecordFile::Impl& im, const de
   sqlite3_stmt* s = s_;
   fillRow(
       out, im, projection, unopened, [s](int col) { return static_cast<int64_t>(sqlite3_column_int64(s, col)); },
-      [s, &im](int col, size_t field, std::string& to) {
+      [s, &im](int col, size_t field, detail::Cell& to) {
         if (im.types[field] == ValueType::Blob)
-          to.assign(bytesOf(s, col));
+          to.s.assign(bytesOf(s, col));
         else
-          text::assignFromStoredText(to, bytesOf(s, col));
+          detail::takeAtRest(to, bytesOf(s, col));
       });
 }
 

@@ -1,18 +1,22 @@
-// Files of the first format, whose text columns held the program's
-// Windows-1252 text as it was (format 1): converted to text at rest in
-// UTF-8 (format 2) at their first opening.
+// Files of earlier formats, converted to the present one (3) at their first
+// opening: the first, whose text columns held the program's Windows-1252
+// text as it was (format 1), gets text at rest in UTF-8; the first and the
+// second (format 2), whose keys sorted each character as itself (accented
+// letters after Z), get their indexes in the present key order.
 //
 // The conversion holds the file's write lock from its first look to its end,
 // so that no station writes in between and a station that opens the file
-// meanwhile finds it converted after, or in use: the copy of the file as it
-// is, kept beside it ("MAIL.TPS.format1"), then in one transaction every
-// text and memo value that is not plain ASCII rewritten as UTF-8 and the
-// format number raised. The keys keep their order (the collation reads both
-// forms alike) unless a value of the first format happens to be UTF-8 beyond
-// ASCII as well, which would sort as that: then the indexes are made again.
-// A conversion that fails or is interrupted leaves the file as it was, in
-// the first format, converted at a later opening. It reads the file once,
-// with a cache that holds it, and says how far it is (setConversionProgress).
+// meanwhile finds it converted after, or in use. A file of the first format
+// is first copied as it is, kept beside it ("MAIL.TPS.format1"), then in the
+// one transaction every text and memo value that is not plain ASCII is
+// rewritten as UTF-8, in the order its indexes were made in (the collation
+// of then reads both forms alike, unless a value of the first format happens
+// to be UTF-8 beyond ASCII as well, which would sort as that: then they are
+// made again). In the same transaction every index is made again in the
+// present key order and the format number raised. A conversion that fails or
+// is interrupted leaves the file as it was, converted at a later opening. It
+// reads the file once, with a cache that holds it, and says how far it is
+// (setConversionProgress).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/data/collation/collation.h"
 #include "platform/data/conversion.h"
 #include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/values/text.h"
@@ -109,6 +114,10 @@ void toRewrite(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 int exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
+
+int setCollation(sqlite3* db, int (*compare)(void*, int, const void*, int, const void*)) {
+  return sqlite3_create_collation_v2(db, "TOLVE", SQLITE_UTF8, nullptr, compare, nullptr);
+}
 
 bool syncPath(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
@@ -300,9 +309,15 @@ void cacheTheFile(sqlite3* db, const std::string& path) {
   exec(db, "PRAGMA cache_size=-" + std::to_string(kib));
 }
 
+// The key order of the files of earlier formats: each character as itself.
+int collateAsBefore(void*, int n1, const void* p1, int n2, const void* p2) {
+  return text::compareStoredByCharacter(std::string_view(static_cast<const char*>(p1), static_cast<size_t>(n1)),
+                                        std::string_view(static_cast<const char*>(p2), static_cast<size_t>(n2)));
+}
+
 }  // namespace
 
-int convertFirstFormat(RecordFile& file, const std::string& path) {
+int convertOlderFormat(RecordFile& file, const std::string& path) {
   const std::string name = file.storageName();
   std::string copy;
   // Said in one line the standard warnings show whole (a file system error's text).
@@ -335,37 +350,45 @@ int convertFirstFormat(RecordFile& file, const std::string& path) {
   if ((rc = exec(db, "BEGIN IMMEDIATE")) != SQLITE_OK)
     return end(failed((rc & 0xFF) == SQLITE_BUSY ? std::string("in use at another station") : sqlite3_errmsg(db)));
   int found = SQLITE_OK;
-  if (metaValue(db, "format", found) != "1") {  // another station converted it meanwhile
+  const std::string format = metaValue(db, "format", found);
+  if (format != "1" && format != "2") {  // another station converted it meanwhile
     exec(db, "ROLLBACK");
     progress.say(100);
     return end(kNoError);
   }
   std::string why;
-  const std::string target = copyName(path);
-  std::future<std::string> settled;
-  if (!keepCopy(path, target, why, progress, settled)) {
-    exec(db, "ROLLBACK");
-    return end(failed("its copy could not be kept: " + why));
+  rc = SQLITE_OK;
+  if (format == "1") {
+    const std::string target = copyName(path);
+    std::future<std::string> settled;
+    if (!keepCopy(path, target, why, progress, settled)) {
+      exec(db, "ROLLBACK");
+      return end(failed("its copy could not be kept: " + why));
+    }
+    // Collated text columns first: only their order can matter.
+    std::vector<std::string> texts;
+    size_t collated = 0;
+    const RecordFile::Impl& im = file.impl();
+    for (const Field& f : file.fields()) {
+      const std::string& column = im.columns[static_cast<size_t>(f.index)];
+      if (f.variable->type() == ValueType::String)
+        texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(collated++), column);
+      else if (f.variable->type() == ValueType::Memo)
+        texts.push_back(column);
+    }
+    rc = setCollation(db, collateAsBefore);
+    if (rc == SQLITE_OK) rc = rewrite(db, texts, collated, progress);
+    // Nothing changes for good before the copy is on the disk.
+    if (const std::string unsettled = settled.get(); !unsettled.empty()) {
+      exec(db, "ROLLBACK");
+      return end(failed("its copy could not be kept: " + unsettled));
+    }
+    copy = target;
   }
-  // Collated text columns first: only their order can matter.
-  std::vector<std::string> texts;
-  size_t collated = 0;
-  const RecordFile::Impl& im = file.impl();
-  for (const Field& f : file.fields()) {
-    const std::string& column = im.columns[static_cast<size_t>(f.index)];
-    if (f.variable->type() == ValueType::String)
-      texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(collated++), column);
-    else if (f.variable->type() == ValueType::Memo)
-      texts.push_back(column);
-  }
-  rc = rewrite(db, texts, collated, progress);
-  // Nothing changes for good before the copy is on the disk.
-  if (const std::string unsettled = settled.get(); !unsettled.empty()) {
-    exec(db, "ROLLBACK");
-    return end(failed("its copy could not be kept: " + unsettled));
-  }
-  copy = target;
-  if (rc == SQLITE_OK) rc = setMeta(db, "format", "2");
+  // Every index again, in the present order.
+  if (rc == SQLITE_OK) rc = setCollation(db, collateStoredText);
+  if (rc == SQLITE_OK) rc = exec(db, "REINDEX");
+  if (rc == SQLITE_OK) rc = setMeta(db, "format", std::to_string(kFormatVersion));
   if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
   if (rc != SQLITE_OK) {
     why = sqlite3_errmsg(db);

@@ -40,6 +40,7 @@ class SqliteStatement final : public detail::Statement {
   void bindInt(int index, int64_t value) override { sqlite3_bind_int64(s_, index, value); }
   // Text at rest is UTF-8: bound and read converted (text::appendStoredText).
   void bindText(int index, std::string_view text) override;
+  void bindStoredText(int index, std::string_view bytes) override;
   void bindBlob(int index, std::string_view bytes) override {
     sqlite3_bind_blob64(s_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
   }
@@ -224,9 +225,14 @@ int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forB
 // is none), and a value set.
 std::string metaValue(sqlite3* db, const char* name, int& rc);
 int setMeta(sqlite3* db, const char* name, const std::string& value);
-// A file of the first format (Windows-1252 text at rest) converted to the
-// present one (sqlite_convert.cpp): 0, else the failure reported, the file as it was.
-int convertFirstFormat(RecordFile& file, const std::string& path);
+// The format of the files this version makes and reads: 3, text at rest in
+// UTF-8, keys in the order people read (accented letters with their base
+// letter). A file of format 1 (Windows-1252 text at rest) or 2 (keys sorting
+// each character as itself) is converted at its first opening.
+constexpr int kFormatVersion = 3;
+// A file of an earlier format converted to the present one
+// (sqlite_convert.cpp): 0, else the failure reported, the file as it was.
+int convertOlderFormat(RecordFile& file, const std::string& path);
 // Seals the values of protected fields stored in the clear from before.
 void sealClearValues(RecordFile& file, RecordFile::Impl& im);
 

@@ -57,11 +57,6 @@ int setMeta(sqlite3* db, const char* name, const std::string& value) {
 
 namespace {
 
-// The format of the files this version makes and reads: 2, text at rest in
-// UTF-8; a file of format 1 (Windows-1252 text) is converted at its first
-// opening (sqlite_convert.cpp).
-constexpr int kFormatVersion = 2;
-
 int execSql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 std::string columnType(const Field& f) {
@@ -217,9 +212,9 @@ struct Opening {
 };
 
 // A file of ours: the format, this layout. Nothing is written to a file
-// before it is known to be ours. 0, else the failure reported; `firstFormat`:
-// a file of ours in the first format, to be converted.
-int checkOurs(Opening& o, const Schema& schema, bool& firstFormat) {
+// before it is known to be ours. 0, else the failure reported; `older`: a
+// file of ours in an earlier format, to be converted.
+int checkOurs(Opening& o, const Schema& schema, bool& older) {
   int rc = SQLITE_OK;
   const std::string name = o.file.storageName();
   const std::string format = metaValue(o.db(), "format", rc);
@@ -231,8 +226,8 @@ int checkOurs(Opening& o, const Schema& schema, bool& firstFormat) {
     if (p == SQLITE_IOERR || p == SQLITE_CANTOPEN) return o.fail(kFileSystemError, rc);
     return o.failWith(kInvalidRecordDeclaration, rc == SQLITE_NOTFOUND ? 0 : rc, o.notOurs());
   }
-  firstFormat = format == "1";
-  if (format != std::to_string(kFormatVersion) && !firstFormat) {
+  older = format == "1" || format == "2";
+  if (format != std::to_string(kFormatVersion) && !older) {
     const bool newer = !format.empty() && std::all_of(format.begin(), format.end(), ::isdigit) && format.size() < 10 &&
                        std::stoi(format) > kFormatVersion;
     return o.failWith(kInvalidRecordDeclaration, 0,
@@ -395,12 +390,12 @@ int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forB
   if (const int rc = connect(o, readOnly, forBuild, done); rc || done) return rc;
   o.c->openPath = o.path;
   const Schema schema = schemaOf(file, impl);
-  bool firstFormat = false;
-  if (const int rc = checkOurs(o, schema, firstFormat)) return rc;
-  if (firstFormat) {
+  bool older = false;
+  if (const int rc = checkOurs(o, schema, older)) return rc;
+  if (older) {
     o.c.reset();
     o.sidesLock.reset();
-    if (const int rc = convertFirstFormat(file, o.path)) return rc;
+    if (const int rc = convertOlderFormat(file, o.path)) return rc;
     return openConnection(file, impl, mode, forBuild);
   }
   if (const int rc = setUp(o)) return rc;

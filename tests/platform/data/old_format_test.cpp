@@ -71,10 +71,11 @@ const Record kRecords[] = {
     {"\xE9mile", "paris", "", "4.00", "", "", ""},
     {"Ana", "Paris", "an", "5.00", "", "", "trailing   "},
 };
-// The fixture's key orders as the program gave them.
-const std::vector<int64_t> kByName = {10, 4, 3, 5, 7, 2, 6, 8, 9, 1};
-const std::vector<int64_t> kByCityName = {4, 2, 3, 5, 1, 9, 10, 6, 7, 8};
-const std::vector<int64_t> kByCode = {10, 2, 7, 6, 3, 5, 8, 1};
+// The fixture's key orders once converted: accented letters with their base
+// letter ("\xC5sa" after "Ana", "\xC9mile" before "JORG"), case ignored.
+const std::vector<int64_t> kByName = {10, 8, 9, 1, 4, 3, 5, 6, 7, 2};
+const std::vector<int64_t> kByCityName = {8, 4, 2, 3, 5, 1, 9, 10, 6, 7};
+const std::vector<int64_t> kByCode = {8, 3, 5, 10, 1, 6, 2, 7};
 
 std::string bytesOf(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -176,7 +177,7 @@ TEST_F(OldFormatTest, AFileOfTheFirstFormatIsConvertedOnceAtItsFirstOpening) {
   // The copy as it was, kept beside; the file says its format, its text is UTF-8.
   EXPECT_EQ(rawValue(copy(), "SELECT value FROM meta WHERE name='format'"), "1");
   EXPECT_EQ(rawValue(copy(), "SELECT F_NAME FROM rec WHERE rec=1"), "\xC9mile Zola");
-  EXPECT_EQ(rawValue(file(), "SELECT value FROM meta WHERE name='format'"), "2");
+  EXPECT_EQ(rawValue(file(), "SELECT value FROM meta WHERE name='format'"), "3");
   EXPECT_EQ(rawValue(file(), "SELECT F_NAME FROM rec WHERE rec=1"), text::toUtf8("\xC9mile Zola"));
   EXPECT_EQ(rawValue(file(), "SELECT F_NOTES FROM rec WHERE rec=3"), text::toUtf8(kRecords[2].notes));
 
@@ -255,8 +256,8 @@ void makeLargeOldFile(const std::filesystem::path& file, int records) {
   sqlite3_create_collation_v2(
       db, "TOLVE", SQLITE_UTF8, nullptr,
       [](void*, int n1, const void* p1, int n2, const void* p2) {
-        return text::compareNoCase(std::string_view(static_cast<const char*>(p1), static_cast<size_t>(n1)),
-                                   std::string_view(static_cast<const char*>(p2), static_cast<size_t>(n2)));
+        return text::compareStoredByCharacter(std::string_view(static_cast<const char*>(p1), static_cast<size_t>(n1)),
+                                              std::string_view(static_cast<const char*>(p2), static_cast<size_t>(n2)));
       },
       nullptr);
   ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -311,7 +312,7 @@ TEST_F(OldFormatTest, AConversionKilledOnTheWayLeavesAFileThatOpens) {
     Ledger f;
     ASSERT_EQ(f.open(), 0) << fileErrorText();
     EXPECT_EQ(f.records(), 10 + kAdded);
-    EXPECT_EQ(rawValue(file(), "SELECT value FROM meta WHERE name='format'"), "2");
+    EXPECT_EQ(rawValue(file(), "SELECT value FROM meta WHERE name='format'"), "3");
     EXPECT_EQ(integrityOf(f), "ok");
     View v(f);
     v.setOrder(&f.ByName);
@@ -323,6 +324,56 @@ TEST_F(OldFormatTest, AConversionKilledOnTheWayLeavesAFileThatOpens) {
     ASSERT_EQ(f.get(f.ByName), 0);
     EXPECT_EQ(f.recordPointer(), 10 + kAdded);
   }
+}
+
+// A file of the second format, its keys in the order of then (each
+// character as itself: accented letters after Z): at its first opening its
+// indexes are made again in the present order, in one transaction, and its
+// records are as they were.
+TEST_F(DataTest, AFileOfTheSecondFormatGainsThePresentKeyOrderAtItsFirstOpening) {
+  TOLVE_SQLITE_ONLY("the second file format");
+  const std::filesystem::path path = dir_ / "PEOPLE.TPS";
+  {
+    People f;
+    createOpen(f);
+    for (const char* name : {"Zo\xeb", "\xc9lodie", "Emile",
+                             "\xd8"
+                             "degaard",
+                             "Olsen"})
+      addPerson(f, name, "", 0, name);
+    ASSERT_EQ(f.close(), 0);
+  }
+  closeKeptConnections();
+  const auto before = [](void*, int n1, const void* p1, int n2, const void* p2) {
+    return text::compareStoredByCharacter(std::string_view(static_cast<const char*>(p1), static_cast<size_t>(n1)),
+                                          std::string_view(static_cast<const char*>(p2), static_cast<size_t>(n2)));
+  };
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_create_collation_v2(db, "TOLVE", SQLITE_UTF8, nullptr, before, nullptr);
+  ASSERT_EQ(sqlite3_exec(db, "REINDEX; UPDATE meta SET value='2' WHERE name='format'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  People f;
+  ASSERT_EQ(f.open(), 0) << fileErrorText();
+  EXPECT_EQ(rawValue(path, "SELECT value FROM meta WHERE name='format'"), "3");
+  EXPECT_EQ(integrityOf(f), "ok");
+  for (Key* key : {&f.ByName, &f.ByCode}) {
+    View v(f);
+    v.setOrder(key);
+    ASSERT_EQ(v.open(), 0);
+    EXPECT_EQ(readAll(v), (std::vector<int64_t>{2, 3, 4, 5, 1})) << key->label();
+  }
+  f.clear();
+  f.Code =
+      "\xf8"
+      "DEGAARD";
+  ASSERT_EQ(f.get(f.ByCode), 0);
+  EXPECT_EQ(f.recordPointer(), 4);
+  EXPECT_EQ(f.Name.trimmed(),
+            "\xd8"
+            "degaard");
 }
 
 }  // namespace

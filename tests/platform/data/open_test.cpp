@@ -391,7 +391,7 @@ TEST_F(OpenTest, WhatHappensToAClosedFileIsSeenAtItsNextOpening) {
        },
        kNoError, 1},
       {"removed", [&] { std::filesystem::remove(path); }, kFileNotFound},
-      {"its format changed by another program", [&] { withSql("UPDATE meta SET value='3' WHERE name='format'"); },
+      {"its format changed by another program", [&] { withSql("UPDATE meta SET value='4' WHERE name='format'"); },
        kInvalidRecordDeclaration},
       {"a key's index dropped by another program", [&] { withSql("DROP INDEX K_BYNAME"); }, kKeyFileMustBeRebuilt},
       {overwritten.c_str(),

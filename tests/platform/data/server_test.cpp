@@ -132,6 +132,43 @@ TEST_F(ServerTest, KeysOrderAsTheProgramsKeys) {
   EXPECT_EQ(f.recordPointer(), first->second);
 }
 
+// A schema whose key function another version made (accented letters after
+// Z) gets this version's at the data set's opening, its indexes made again
+// in the present order; an opening that finds it current changes nothing.
+TEST_F(ServerTest, AnOlderKeyFunctionIsReplacedAtOpening) {
+  for (const char* name : {"Zo\xeb", "\xc9lodie", "Emile",
+                           "\xd8"
+                           "degaard",
+                           "Olsen"})
+    addPerson(f, name);
+  const auto [connection, schema] = setting();
+  const std::string key = server::quoteIdent(schema) + ".tolve_key";
+  const std::string current = admin("SELECT prosrc FROM pg_proc WHERE oid = '" + key + "(text)'::regprocedure");
+  admin("CREATE OR REPLACE FUNCTION " + key +
+        "(text) RETURNS text LANGUAGE sql IMMUTABLE AS 'SELECT upper(rtrim($1))'");
+  admin("REINDEX SCHEMA " + server::quoteIdent(schema));
+  ASSERT_EQ(f.close(), 0);
+  ASSERT_EQ(useServer(connection, schema), 0) << serverError();
+  EXPECT_EQ(admin("SELECT prosrc FROM pg_proc WHERE oid = '" + key + "(text)'::regprocedure"), current);
+  ASSERT_EQ(f.open(), 0);
+  View v(f);
+  v.setOrder(&f.ByName);
+  ASSERT_EQ(v.open(), 0);
+  EXPECT_EQ(readAll(v), (std::vector<int64_t>{2, 3, 4, 5, 1}));
+  // The index holds the present order: a key read through it finds the name.
+  f.clear();
+  f.Name =
+      "\xf8"
+      "DEGAARD";
+  ASSERT_EQ(f.get(f.ByName), 0);
+  EXPECT_EQ(f.recordPointer(), 4);
+  const std::string made = admin("SELECT xmin::text FROM pg_proc WHERE oid = '" + key + "(text)'::regprocedure");
+  ASSERT_EQ(f.close(), 0);
+  ASSERT_EQ(useServer(connection, schema), 0) << serverError();
+  EXPECT_EQ(admin("SELECT xmin::text FROM pg_proc WHERE oid = '" + key + "(text)'::regprocedure"), made);
+  ASSERT_EQ(f.open(), 0);
+}
+
 // A session the server ends in the middle of a write: the write is reported
 // failed, nothing of its transaction is stored, and the next write is done
 // on a new session.

@@ -31,7 +31,7 @@ TEST(Text, ComparisonPadsTheShorterWithSpaces) {
       {"ab", "ab!", -1, -1},                                         // '!' sorts after the padding space
       {"ab\x01", "ab", -1, -1},                                      // a control character sorts before it
       {"Smith", "smyth", -1, -1}, {"\xe9t\xe9", "\xc9T\xc9", 1, 0},  // été / ÉTÉ
-      {"z", "\xe0", -1, -1},                                         // bytes compare unsigned: à after z
+      {"z", "\xe0", -1, 1},                                          // bytes compare unsigned; à sorts with a
   };
   for (const Case& c : cases) {
     EXPECT_EQ(compare(c.a, c.b), c.plain) << c.a << " / " << c.b;

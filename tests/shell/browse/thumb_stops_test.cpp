@@ -62,7 +62,8 @@ TEST(ThumbStops, RealStopsAndTheThumbOfAKey) {
   EXPECT_EQ(t.thumbFor("Kyle"), 51);
   EXPECT_EQ(t.thumbFor("cart"), 0);  // stop 1: below 2
   EXPECT_EQ(t.thumbFor("Carton"), 2);
-  EXPECT_EQ(t.thumbFor("Zed"), 100);  // no stop so high
+  EXPECT_EQ(t.thumbFor("Zed"), 100);                       // no stop so high
+  EXPECT_EQ(t.thumbFor("\xc9mile"), t.thumbFor("Emile"));  // among the E, as the list sorts it
   ThumbStops n;
   n.buildNumbers(10, 109, 0);
   EXPECT_EQ(n.stop(41), "50");

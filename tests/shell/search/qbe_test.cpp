@@ -43,6 +43,9 @@ TEST(MatchText, EveryTypeOnText) {
       {MatchBeginsWith, "SMALL", "SM", "", true},
       {MatchBeginsWith, " Smith", "SM", "", true},
       {MatchBeginsWith, "Osmond", "SM", "", false},
+      {MatchBeginsWith, "\xc9lodie", "EL", "", true},  // as keys see it: one run of the key
+      {MatchBeginsWith, "Elodie", "\xc9L", "", true},
+      {MatchBeginsWith, "Emile", "EL", "", false},
       // Ranges: each bound compares with the record cut to the bound's length.
       {MatchInsideRange, "Brown", "B", "D", true},
       {MatchInsideRange, "carl", "B", "D", true},
@@ -52,6 +55,17 @@ TEST(MatchText, EveryTypeOnText) {
       {MatchOutsideRange, "Ames", "B", "D", true},
       {MatchOutsideRange, "Evans", "B", "D", true},
       {MatchOutsideRange, "Carl", "B", "D", false},
+      // Order and ranges as keys sort: accented letters with their base letter.
+      {MatchLessThan, "\xc9mile", "F", "", true},
+      {MatchMoreThan, "\xc9mile", "F", "", false},
+      {MatchInsideRange,
+       "\xc7"
+       "a",
+       "B", "D", true},
+      {MatchOutsideRange,
+       "\xd8"
+       "degaard",
+       "N", "P", false},
       {MatchEndsWith, "Johnson   ", "SON", "", true},
       {MatchEndsWith, "Jonsen", "SON", "", false},
       {MatchEndsWith, "on", "SON", "", false},
