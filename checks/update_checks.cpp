@@ -49,8 +49,7 @@ UpdateChecks::UpdateChecks()
                                     .account = ctl::CHE_AccountNumber,
                                     .checkNumber = ctl::CHE_CheckNumber,
                                     .selectClient = ctl::SelectClient,
-                                    .postMonthlyDraft = ctl::PostMonthlyDraft,
-                                    .checkNumber = ctl::CHE_CheckNumber}) {}
+                                    .postMonthlyDraft = ctl::PostMonthlyDraft}) {}
 
 UpdateChecks::UpdateChecks(std::string name, const Controls& controls)
     : Form(std::move(name), CHECKS), controls_(controls) {

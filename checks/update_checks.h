@@ -31,7 +31,6 @@ class UpdateChecks : public Form {
   struct Controls {
     int ok, cancel, firstName, help, monthlyAmount, amount, transit, account, checkNumber;
     int selectClient = 0, postMonthlyDraft = 0;
-    int checkNumber = 0;  // with the amount, what a user fills once a client is chosen
   };
   UpdateChecks(std::string name, const Controls& controls);
 
