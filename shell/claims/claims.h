@@ -26,6 +26,7 @@
 // The claims live in CLAIMS.TPS in the data folder, one record per claimed
 // record (the file's label, the record pointer, the station, "printing:"
 // before it once marked).
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,6 +67,8 @@ class RecordClaims {
   bool maybePrinted() const { return maybePrinted_; }
   // Takes such a record over: the user chose to print it again.
   bool takeOver(int64_t pointer);
+  // Whether this run holds the record (a reprint is printed unclaimed).
+  bool holds(int64_t pointer) const { return std::find(held_.begin(), held_.end(), pointer) != held_.end(); }
   // Marks these held records as printing, in one transaction; returns the
   // ones this run no longer holds (all of them when the mark could not be
   // written: error() says why). Only the others may print.

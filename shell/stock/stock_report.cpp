@@ -511,15 +511,15 @@ int SpecialStockReport::ReadAsStoredNow(int64_t pointer) {
   return rc;
 }
 
-// The claims of the records on the pages about to print are marked printing;
-// a page holding a record the run no longer holds (another station took it
-// over while this station's connection was lost) leaves the queue, and its
-// records are named as not printed here.
+// The claims of the records on the pages about to print are marked printing
+// (a reprint, never claimed, has none); a page holding a record the run no
+// longer holds (another station took it over while this station's connection
+// was lost) leaves the queue, and its records are named as not printed here.
 void SpecialStockReport::markPrinting(std::set<int>& printing) {
   if (!claims_) return;
   std::vector<int64_t> going;
   for (const Printed& p : printed_)
-    if (printing.count(p.page)) going.push_back(p.pointer);
+    if (printing.count(p.page) && claims_->holds(p.pointer)) going.push_back(p.pointer);
   const std::vector<int64_t> lost = claims_->markPrinting(going);
   if (lost.empty()) return;
   auto isLost = [&lost](int64_t pointer) { return std::find(lost.begin(), lost.end(), pointer) != lost.end(); };

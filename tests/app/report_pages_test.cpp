@@ -144,7 +144,11 @@ class ReportPages : public StockTest {
     c.toFile = true;
     c.fileName = pdf;
     Script script;
-    script.on("").answerPrinter(c).answerMessage(ui::ButtonNo, "PREVIEW");
+    // The drafts' fill dates them this month: drawn again, to print them.
+    script.on("")
+        .answerMessageIfAsked(ui::ButtonYes, "drawn this month already")
+        .answerPrinter(c)
+        .answerMessage(ui::ButtonNo, "PREVIEW");
     call(script, report.c_str());
     return pdf;
   }

@@ -158,6 +158,7 @@ TEST_F(PostChecksList, ABankNumberThatDoesNotOpenShowsBlankAndIsKept) {
       .press(checksList::Change)
       .press(checksList::Close);
   script.on("UpdateChecks")
+      .answerMessage(ui::ButtonOk, "The protected fields TRANSIT of this record cannot be read.")
       .type(checkForm::CHE_CheckMemo, "kept")
       .answerMessageIfAsked(ui::ButtonOk)
       .press(checkForm::OK);

@@ -300,7 +300,7 @@ TEST_F(PrintChecks, PaperThePrinterLacksEndsTheRunBeforeAnythingPrints) {
 // check is designed for it prints, as on three checks to a letter sheet.
 TEST_F(PrintChecks, AStockThatPutsTheMicrLineOffItsBandIsRefused) {
   struct Case {
-    const char *last, *paper, *paperHeight, *top;
+    const char *last, *number, *paper, *paperHeight, *top;
     const char* said;  // nothing: printed
   };
   const char* offBand =
@@ -309,12 +309,12 @@ TEST_F(PrintChecks, AStockThatPutsTheMicrLineOffItsBandIsRefused) {
       "1/16.";
   definition.labelHeight = "3.5";
   // The refused check prints with the next.
-  for (const Case& c :
-       {Case{"Ames", "256  Custom", "3.5", "0", offBand}, Case{"Berg", "256  Custom", "3.5", "0.125", nullptr},
-        Case{"Cole", "1    8.5x11", "11", "0.125", nullptr}}) {
+  for (const Case& c : {Case{"Ames", "101", "256  Custom", "3.5", "0", offBand},
+                        Case{"Berg", "102", "256  Custom", "3.5", "0.125", nullptr},
+                        Case{"Cole", "103", "1    8.5x11", "11", "0.125", nullptr}}) {
     SCOPED_TRACE(std::string(c.paper) + " top " + c.top);
     printer->jobs.clear();
-    addChecks({{.first = "Al", .last = c.last, .amount = "10.00", .number = "101"}});
+    addChecks({{.first = "Al", .last = c.last, .amount = "10.00", .number = c.number}});
     definition.paper = c.paper;
     definition.paperHeight = c.paperHeight;
     definition.top = c.top;

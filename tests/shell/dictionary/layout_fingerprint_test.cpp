@@ -56,12 +56,12 @@ std::string storedSchema(const std::string& path) {
 
 TEST(LayoutFingerprint, EveryFileIsStoredAsBefore) {
   const std::map<std::string, uint64_t> recorded = {
-      {"MAIL", 0xa21a97b3712e3bd0ull},    {"CHECKS", 0xb020ff00e6b9bff6ull},   {"BLANK", 0xfcc71f74a66b3c2aull},
-      {"PAYEE", 0x90d90c4e54904854ull},   {"ORDERS", 0x139b36a2968fca32ull},   {"INVENTOR", 0x3b47eb68c58798c4ull},
-      {"COMPANY", 0x4946733bbe641fbaull}, {"CARDS", 0x06431214b060d2bcull},    {"DYNALBLS", 0x8285b0d891a08516ull},
-      {"ZIP", 0xa95fe9438f556e71ull},     {"AREACODE", 0x13beac3308139d97ull}, {"INFORMAT", 0x20c7d56487481f5aull},
-      {"HELP", 0x8ffbb66f715a71acull},    {"WEB", 0xd0be5d38302ed16cull},      {"PASSWORD", 0xed2f9fa046d66d91ull},
-      {"CONFIG", 0xd3bd80a074240736ull},  {"PLF", 0xbc8c11b143a75d84ull},      {"TagFile_", 0x3ef146f4fb09538full},
+      {"MAIL", 0xab06373629e400f1ull},    {"CHECKS", 0x19b3a2a9759a1073ull},   {"BLANK", 0x4b8ec7d3cb9355efull},
+      {"PAYEE", 0x1bbf5cef869e650full},   {"ORDERS", 0x29f4560647509f91ull},   {"INVENTOR", 0x12ed1e34ca51527dull},
+      {"COMPANY", 0x31459d175a438a7full}, {"CARDS", 0x1edb97d9a39987bbull},    {"DYNALBLS", 0x1edf3adbf54be3bbull},
+      {"ZIP", 0x5620b3ea0de6aa34ull},     {"AREACODE", 0xff3aba570b7e76f6ull}, {"INFORMAT", 0x1e90672933a31a6full},
+      {"HELP", 0xc6e1b4a2eb9021cfull},    {"WEB", 0xb35371c9ce992fadull},      {"PASSWORD", 0x10711c495388433aull},
+      {"CONFIG", 0x7b055c616e9dca49ull},  {"PLF", 0xfbe3accd8a15fb73ull},      {"TagFile_", 0x9e7a9c5688e172f2ull},
   };
   std::optional<testing::DataFolder> folder;
   folder.emplace("layouts");

@@ -106,11 +106,11 @@ TEST_F(StartTest, AForeignOrNewerFileEndsTheProgramSayingWhyAndIsLeftAlone) {
          ASSERT_EQ(MAIL.create(), 0);
          sqlite3* db = nullptr;
          ASSERT_EQ(sqlite3_open(dataPath("MAIL.TPS").c_str(), &db), SQLITE_OK);
-         EXPECT_EQ(sqlite3_exec(db, "UPDATE meta SET value='3' WHERE name='format'", nullptr, nullptr, nullptr),
+         EXPECT_EQ(sqlite3_exec(db, "UPDATE meta SET value='4' WHERE name='format'", nullptr, nullptr, nullptr),
                    SQLITE_OK);
          sqlite3_close(db);
        },
-       "MAIL.TPS was made by a newer version of this program (file format 3; this version reads format 2). It was "
+       "MAIL.TPS was made by a newer version of this program (file format 4; this version reads format 3). It was "
        "left as it was."},
   };
   for (const auto& c : cases) {
