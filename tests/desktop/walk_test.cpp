@@ -415,6 +415,8 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
     Shown assign = await("Assign fields for Import...", "Import");
     press(assign, importing::AutoButton);
     press(assign, importing::OkButton);
+    // Its own names come back, asked about: added all the same, as copies.
+    answer("Names Already in the List", "alt+y");
     answer("Import Finished", "Return");
     panel = await("Import/Export", "ImportWindow");
     press(panel, import_window::Close);
