@@ -124,6 +124,7 @@ TEST_F(EntryKeys, AltWithEveryLetterTypesNothingInTheCheckForm) {
     noLetterTypes(w, {{checkForm::CHE_FirstName, "Mia"},
                       {checkForm::CHE_LastName, "Lopez"},
                       {checkForm::CHE_Transit, "071000013"},
+                      {checkForm::CHE_AccountNumber, "123456"},
                       {checkForm::CHE_CheckMemo, "Rent"}});
   });
 }
@@ -154,6 +155,7 @@ TEST_F(EntryKeys, AltTReachesTheTransitNumber) {
     type(QStringLiteral("071000013"));
     after = shown(w);
     EXPECT_EQ(after.at(checkForm::CHE_ANSign), before.at(checkForm::CHE_ANSign));
+    typeInto(w, checkForm::CHE_AccountNumber, QStringLiteral("123456"));  // the form saves a whole check
   });
   EXPECT_EQ(after.at(checkForm::CHE_Transit), QStringLiteral("071000013"));
 }
