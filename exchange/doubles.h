@@ -7,7 +7,7 @@
 //
 //   ExistingRecords known(MAIL, kNameDoubles);
 //   ... fill the buffer from each line; if (known.holds()) doubles.insert(line);
-//   switch (AskAboutDoubles(kNameDoubles, doubles.size(), "the file x.csv")) ...
+//   if (!SettleDoubles(kNameDoubles, doubles, "the file x.csv")) ... add nothing
 #include <cstddef>
 #include <set>
 #include <string>
@@ -51,6 +51,23 @@ enum class DoublesAnswer { AddAll, AddOthers, AddNone };
 // The question for `count` records (count > 0) of `source` ("the file
 // /home/ann/names.csv", "the order-form file").
 DoublesAnswer AskAboutDoubles(const DoublesQuestion& q, size_t count, std::string_view source);
+
+// Asks about `doubles` (not empty: a set or map of the records found) and
+// leaves in it those to keep out, none when the user adds them all the same;
+// false when the user chose to add nothing.
+template <class Doubles>
+bool SettleDoubles(const DoublesQuestion& q, Doubles& doubles, std::string_view source) {
+  switch (AskAboutDoubles(q, doubles.size(), source)) {
+    case DoublesAnswer::AddAll:
+      doubles.clear();
+      return true;
+    case DoublesAnswer::AddOthers:
+      return true;
+    case DoublesAnswer::AddNone:
+      break;
+  }
+  return false;
+}
 
 // The closing line for the doubles left out at the user's word:
 // "2 names already in the names list were not added, as you chose:"

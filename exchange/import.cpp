@@ -138,15 +138,9 @@ class ImportRun : public Process {
     }
     settings_.file->clear();
     if (doubles_.empty()) return;
-    switch (AskAboutDoubles(*settings_.doubles, doubles_.size(), "the file " + CsvFilePath())) {
-      case DoublesAnswer::AddAll:
-        doubles_.clear();
-        break;
-      case DoublesAnswer::AddOthers:
-        break;
-      case DoublesAnswer::AddNone:
-        cancelled_ = true;
-        ExitProcedure();
+    if (!SettleDoubles(*settings_.doubles, doubles_, "the file " + CsvFilePath())) {
+      cancelled_ = true;
+      ExitProcedure();
     }
   }
   void TellFailure() override {

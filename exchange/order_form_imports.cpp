@@ -266,15 +266,9 @@ class OrderFormImportRun : public Process {
     }
     target_.clear();
     if (doubles_.empty()) return;
-    switch (AskAboutDoubles(*settings_.doubles, doubles_.size(), "the order-form file")) {
-      case DoublesAnswer::AddAll:
-        doubles_.clear();
-        break;
-      case DoublesAnswer::AddOthers:
-        break;
-      case DoublesAnswer::AddNone:
-        cancelled_ = true;
-        ExitProcedure();
+    if (!SettleDoubles(*settings_.doubles, doubles_, "the order-form file")) {
+      cancelled_ = true;
+      ExitProcedure();
     }
   }
 
