@@ -439,11 +439,11 @@ Step ServerConnection::write(detail::Statement& statement) {
 // ---- Dialect ------------------------------------------------------------------------------
 
 std::string ServerConnection::orderColumn(const Field& field) const {
-  return "(" + schema + ".tolve_key(" + im_.columns[static_cast<size_t>(field.index)] + ") COLLATE \"C\")";
+  return keyExpression(schema, im_.columns[static_cast<size_t>(field.index)]);
 }
 
 std::string ServerConnection::orderParam(const Field&, const std::string& param) const {
-  return "(" + schema + ".tolve_key(" + param + ") COLLATE \"C\")";
+  return keyExpression(schema, param);
 }
 
 // ---- Transactions -------------------------------------------------------------------------

@@ -294,7 +294,7 @@ std::string ServerConnection::condition(const std::string& sql, bool) const {
     const Token& t = tokens[i];
     std::string piece = t.text;
     if (binary[i]) piece = "\"C\"";
-    if (wrap[i]) piece = "(" + schema + ".tolve_key(" + piece + ") COLLATE \"C\")";
+    if (wrap[i]) piece = keyExpression(schema, piece);
     if (integer[i]) piece += "::bigint";
     // A bare number standing for a truth value (SQLite's "0", "1").
     auto joins = [&](size_t k) {
