@@ -15,6 +15,7 @@
 // Two stations printing at once never print one check twice (claims).
 //
 //   CallProcedure("ReprintTaggedChecks");
+#include <cstdint>
 #include <initializer_list>
 
 #include "checks/print_tagged_checks.h"
@@ -80,6 +81,15 @@ report::Control& control(report::ReportLayout& layout, int number);
 
 // Gives each control its place (an error for one the layout lacks, as above).
 void place(report::ReportLayout& layout, std::initializer_list<Place> places);
+
+// The faces that place the check face's controls otherwise: ReprintTaggedChecks,
+// PrintChecksStyle1, PrintChecksStyle2 (its check part, once the rest is
+// left out) and PrintTaggedDrafts. One table holds their places, a column
+// a face (check_faces.cpp).
+enum class Face : uint8_t { Reprint, Style1, Style2, Drafts, Count };
+
+// Gives each control the place `which` puts it in.
+void shape(report::ReportLayout& layout, Face which);
 
 }  // namespace face
 

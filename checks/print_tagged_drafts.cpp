@@ -121,34 +121,7 @@ std::string PrintTaggedDrafts::PrepareFace() {
 void PrintTaggedDrafts::ShapeFace(report::ReportLayout& layout) {
   using namespace face;
   layout.title = "Drafts";
-  place(layout, {{CheckName, 1219, 302, 3896, 188},
-                 {FedNumber1, 4865, 479, 1740, 146},
-                 {FedNumber2, 4865, 635, 1740, 146},
-                 {CityLine, 1219, 625, 2948, 208},
-                 {Phone, 1219, 813, 875, 146, 8},
-                 {BankName, 1135, 1781, 2760, 156},
-                 {BankAddress, 1135, 1938, 2760, 156},
-                 {BankCityStateZip, 1135, 2073, 2760, 156},
-                 {Signature, 5156, 2000, 2323, 188},
-                 {MemoText, 260, 2302},
-                 {Memo, 750, 2302},
-                 {Authorized, 260, 2604},
-                 {AuthorizedDate, 1896, 2604},
-                 {CutLine, 10, 3375, 7979},
-                 {MailBankName, 5094, 5479, 2479, 156},
-                 {MailBankAddress, 5094, 5635, 2479, 156},
-                 {MailBankCityStateZip, 5083, 5792, 2479, 156},
-                 {MailAddress, 813, 5833, 2906, 146},
-                 {MailCityLine, 813, 5990, 2948, 146},
-                 {MailFootLine, 73, kKeep},
-                 {PayeeAddress, 1500, 7573, 3031, 146},
-                 {PayeeCityLine, 1500, 7760, 3031, 146},
-                 {PayeePhone, 2229, 7927, 875, 146, 0, "@P###-###-####PB"},
-                 {NonNegotiable, 4260, 7948},
-                 {PayeeBusiness, kKeep, kKeep, kKeep, kKeep, 0, "@s30"},
-                 {PayeeBankName, 2500, 9063, 3063, 156},
-                 {PayeeBankAddress, 2500, 9219, 3063, 156},
-                 {PayeeBankCityStateZip, 2500, 9354, 3063, 156}});
+  shape(layout, Face::Drafts);
 }
 
 // The draft, and once its page is made the number it printed with.

@@ -31,6 +31,7 @@
 #include "bench/support/plain_list.h"
 #include "platform/data/error.h"
 #include "platform/data/record_file.h"
+#include "platform/data/server/server_engine.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/dictionary/globals.h"
 #include "shell/files/open_data_file.h"
@@ -238,8 +239,8 @@ class PlainServerList {
  public:
   explicit PlainServerList(int rows) : rows_(rows), c_(connectPlain()) {
     const std::string schema = quoted(data::serverSchema());
-    const std::string key = "(" + schema + ".tolve_key(" + MAIL.column(MAIL.FirstName) + ") COLLATE \"C\")";
-    const std::string param = "(" + schema + ".tolve_key($1) COLLATE \"C\")";
+    const std::string key = data::server::keyExpression(schema, MAIL.column(MAIL.FirstName));
+    const std::string param = data::server::keyExpression(schema, "$1");
     const std::string select = "SELECT rec," + MAIL.column(MAIL.FirstName) + "," + MAIL.column(MAIL.LastName) + "," +
                                MAIL.column(MAIL.CompanyName) + " FROM " + tableOf(MAIL) + " ";
     const std::string up = " ORDER BY " + key + ",rec LIMIT " + std::to_string(rows);

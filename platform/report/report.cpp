@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include <QBuffer>
@@ -40,6 +41,38 @@ std::string readFile(const std::string& path) {
 }
 
 int lround0(double v) { return static_cast<int>(std::lround(v)); }
+
+// An image control's picture at (x, y): at its own size where the control
+// gives none (96 dots to the inch without a resolution), scaled to the one
+// side given keeping its shape, or centred in a box of its own. None
+// without a picture.
+std::optional<ImageItem> imageOf(const Control& c, int x, int y) {
+  std::string bytes = c.variable ? c.variable->text() : readFile(c.text);
+  if (bytes.empty()) return std::nullopt;
+  const QImage img = images::DecodePicture(bytes);
+  if (img.isNull()) return std::nullopt;
+  int w = c.width, h = c.height;
+  if (w <= 0 || h <= 0) {
+    // An image without a resolution is taken at 96 dots to the inch.
+    double dpiX = img.dotsPerMeterX() > 0 ? img.dotsPerMeterX() * 0.0254 : 96.0;
+    double dpiY = img.dotsPerMeterY() > 0 ? img.dotsPerMeterY() * 0.0254 : 96.0;
+    int nw = Distance::inchesOf(img.width() / dpiX).inThousandths();
+    int nh = Distance::inchesOf(img.height() / dpiY).inThousandths();
+    if (w <= 0 && h <= 0) {
+      w = nw;
+      h = nh;
+    } else if (w <= 0)
+      w = nh > 0 ? lround0(double(nw) * h / nh) : nw;
+    else
+      h = nw > 0 ? lround0(double(nh) * w / nw) : nh;
+  } else if (img.width() > 0 && img.height() > 0) {
+    // A box of its own: the picture keeps its shape inside it, centred.
+    const double scale = std::min(double(w) / img.width(), double(h) / img.height());
+    const int fw = lround0(img.width() * scale), fh = lround0(img.height() * scale);
+    return ImageItem{x + (w - fw) / 2, y + (h - fh) / 2, fw, fh, std::move(bytes)};
+  }
+  return ImageItem{x, y, w, h, std::move(bytes)};
+}
 
 }  // namespace
 
@@ -483,35 +516,9 @@ void Report::draw(const Band& band, Distance left, Distance top, Rect cell) {
         }
         break;
       }
-      case ControlKind::Image: {
-        std::string bytes = c.variable ? c.variable->text() : readFile(c.text);
-        if (bytes.empty()) break;
-        const QImage img = images::DecodePicture(bytes);
-        if (img.isNull()) break;
-        int w = c.width, h = c.height;
-        if (w <= 0 || h <= 0) {
-          // An image without a resolution is taken at 96 dots to the inch.
-          double dpiX = img.dotsPerMeterX() > 0 ? img.dotsPerMeterX() * 0.0254 : 96.0;
-          double dpiY = img.dotsPerMeterY() > 0 ? img.dotsPerMeterY() * 0.0254 : 96.0;
-          int nw = Distance::inchesOf(img.width() / dpiX).inThousandths();
-          int nh = Distance::inchesOf(img.height() / dpiY).inThousandths();
-          if (w <= 0 && h <= 0) {
-            w = nw;
-            h = nh;
-          } else if (w <= 0)
-            w = nh > 0 ? lround0(double(nw) * h / nh) : nw;
-          else
-            h = nw > 0 ? lround0(double(nh) * w / nw) : nh;
-        } else if (img.width() > 0 && img.height() > 0) {
-          // A box of its own: the picture keeps its shape inside it, centred.
-          const double scale = std::min(double(w) / img.width(), double(h) / img.height());
-          const int fw = lround0(img.width() * scale), fh = lround0(img.height() * scale);
-          page.items.emplace_back(ImageItem{x + (w - fw) / 2, y + (h - fh) / 2, fw, fh, std::move(bytes)});
-          break;
-        }
-        page.items.emplace_back(ImageItem{x, y, w, h, std::move(bytes)});
+      case ControlKind::Image:
+        if (std::optional<ImageItem> image = imageOf(c, x, y)) page.items.emplace_back(std::move(*image));
         break;
-      }
     }
   }
 }

@@ -210,6 +210,12 @@ class Walk : public DesktopTest {
     EXPECT_TRUE(windowGone(title)) << title << " stayed";
   }
 
+  // The walk's tasks, each begun and ended at the main window.
+  void enterNames(const std::map<std::string, std::string>& full);
+  void enterAndPrintChecks(const std::string& pdf);
+  void enterOrder();
+  void exportAndImportNames(const std::string& csv);
+
   pid_t pid_ = -1;
 };
 
@@ -251,6 +257,165 @@ Rows rowsOf(const std::vector<std::string>& fields) {
   return out;
 }
 
+void Walk::enterNames(const std::map<std::string, std::string>& full) {
+  tool({"xdotool", "windowactivate", "--sync", windowTitled("Version 6.5")});
+  keys("alt+b");
+  keys("n");
+  Shown list = await("Names And Information", "BrowseMAIL");
+  // One with every field at its full width, each entry clicked into.
+  press(list, browse_mail::Insert);
+  Shown form = await("Names & Information", "UpdateMAIL");
+  for (const auto& [field, value] : full) {
+    SCOPED_TRACE(field);
+    fill(form, form.structure->find("MAI:" + field), value);
+  }
+  press(form, update_mail::OK);
+  ASSERT_TRUE(windowGone("Names & Information"));
+  // One whose last name is typed too long, going on with Tab as a user does.
+  list = await("Names And Information", "BrowseMAIL");
+  press(list, browse_mail::Insert);
+  form = await("Names & Information", "UpdateMAIL");
+  press(form, update_mail::MAI_FirstName);
+  for (const char* typed : {"Jan", "Jablonski-Meyers", "Tulsa Tiles", "55 Pine Road", "Tulsa", "OK", "74103"}) {
+    typeText(typed);
+    keys("Tab");
+  }
+  press(form, update_mail::OK);
+  ASSERT_TRUE(windowGone("Names & Information"));
+  // A client for the checks.
+  list = await("Names And Information", "BrowseMAIL");
+  press(list, browse_mail::Insert);
+  form = await("Names & Information", "UpdateMAIL");
+  const std::pair<int, const char*> mia[] = {
+      {update_mail::MAI_FirstName, "Mia"}, {update_mail::MAI_LastName, "Lopez"},
+      {update_mail::MAI_City, "Peoria"},   {update_mail::MAI_State, "IL"},
+      {update_mail::MAI_Zip, "61602"},     {update_mail::MAI_CompanyName, "Lopez Bakery"}};
+  for (const auto& [field, value] : mia) fill(form, field, value);
+  press(form, update_mail::OK);
+  ASSERT_TRUE(windowGone("Names & Information"));
+  list = await("Names And Information", "BrowseMAIL");
+  press(list, browse_mail::Close);
+  ASSERT_TRUE(windowGone("Names And Information"));
+}
+
+void Walk::enterAndPrintChecks(const std::string& pdf) {
+  tool({"xdotool", "windowactivate", "--sync", windowTitled("Version 6.5")});
+  keys("alt+b");
+  keys("p");
+  Shown list = await("Post Checks To Print", "PostChecks");
+  struct Entered {
+    const char* first;
+    const char* last;
+    const char* amount;
+    const char* number;
+  };
+  for (const Entered& e : {Entered{"Mia", "Lopez", "12.50", "1001"}, Entered{"Bo", "Reed", "7.25", "1002"}}) {
+    press(list, post_checks::Insert);
+    Shown check = await("Enter Check Information", "UpdateChecks");
+    fill(check, update_checks::CHE_FirstName, e.first);
+    fill(check, update_checks::CHE_LastName, e.last);
+    fill(check, update_checks::CHE_CheckName,
+         std::string(e.first) + " " + e.last);  // the account holder, printed on it
+    fill(check, update_checks::CHE_Amount, e.amount);
+    fill(check, update_checks::CHE_Transit, "071000013");
+    fill(check, update_checks::CHE_AccountNumber, "123456");
+    fill(check, update_checks::CHE_CheckNumber, e.number);
+    press(check, update_checks::OK);
+    ASSERT_TRUE(windowGone("Enter Check Information")) << e.first;
+    list = await("Post Checks To Print", "PostChecks");
+  }
+  // The third: a client chosen from the list, then cancelled without saving.
+  press(list, post_checks::Insert);
+  Shown third = await("Enter Check Information", "UpdateChecks");
+  press(third, update_checks::SelectClient);
+  Shown clients = await("Client Names And Information", "SelectClient");
+  press(clients, win::SelectClient::Select);
+  ASSERT_TRUE(windowGone("Client Names And Information"));
+  third = await("Enter Check Information", "UpdateChecks");
+  press(third, update_checks::Cancel);
+  answer("Update Cancelled", "alt+n");
+  ASSERT_TRUE(windowGone("Enter Check Information"));
+  list = await("Post Checks To Print", "PostChecks");
+  press(list, post_checks::TagAll);
+  press(list, post_checks::PrintTagged);
+  // A new user's first print: the definition the window opens on, which
+  // holds a check.
+  Shown definitions = await("Available Label Definitions...", "BrowseDynaLbls");
+  press(definitions, win::BrowseDynaLbls::Print);
+  // The print dialog, titled as every report's is.
+  const std::string destination = windowTitled("Print");
+  ASSERT_FALSE(destination.empty()) << "no printer dialog";
+  tool({"xdotool", "windowactivate", "--sync", destination});
+  typeText(pdf);
+  keys("Return");
+  answer("Preview", "alt+n");
+  list = await("Post Checks To Print", "PostChecks");
+  press(list, post_checks::Close);
+  ASSERT_TRUE(windowGone("Post Checks To Print"));
+}
+
+void Walk::enterOrder() {
+  tool({"xdotool", "windowactivate", "--sync", windowTitled("Version 6.5")});
+  keys("alt+b");
+  keys("i");
+  keys("Return");
+  Shown sender = await("Select Company Name For Return Address", "SelectCompany");
+  press(sender, win::SelectCompany::Select);  // no company yet: invoices without a sender
+  Shown invoices = await("Browse Invoice Records", "InvoiceBrowse");
+  press(invoices, invoice_browse::Insert);
+  Shown order = await("Invoice", "UpdateOrders");
+  const std::pair<int, const char*> typed[] = {{order_form::ORD_FirstName, "Mia"}, {order_form::ORD_LastName, "Lopez"},
+                                               {order_form::ORD_ItemNo1, "W-1"},   {order_form::ORD_Disc1, "Widget"},
+                                               {order_form::ORD_Q1, "2"},          {order_form::ORD_P1, "10.00"},
+                                               {order_form::ORD_ItemNo2, "G-2"},   {order_form::ORD_Disc2, "Gadget"},
+                                               {order_form::ORD_Q2, "1"},          {order_form::ORD_P2, "4.50"}};
+  for (const auto& [use, value] : typed) fill(order, use, value);
+  press(order, order_form::OK);
+  ASSERT_TRUE(windowGone("Invoice"));
+  invoices = await("Browse Invoice Records", "InvoiceBrowse");
+  press(invoices, invoice_browse::Close);
+  ASSERT_TRUE(windowGone("Browse Invoice Records"));
+}
+
+void Walk::exportAndImportNames(const std::string& csv) {
+  tool({"xdotool", "windowactivate", "--sync", windowTitled("Version 6.5")});
+  keys("alt+b");
+  keys("i");
+  keys("i");
+  keys("Return");
+  Shown panel = await("Import/Export", "ImportWindow");
+  press(panel, import_window::ExportClients);
+  Shown chooser = await("Choose Fields for Export...", "Export");
+  // Every field: the first row (under the list's heading), then Shift+End.
+  press(chooser, exporting::AllFields, QPoint(8, chooser.du.charHeight() * 3 / 2));
+  keys("shift+End");
+  press(chooser, exporting::AddButton);
+  press(chooser, exporting::LOC_Heading);
+  press(chooser, exporting::OkButton);
+  const std::string save = windowTitled("Export File");
+  ASSERT_FALSE(save.empty()) << "no file dialog";
+  tool({"xdotool", "windowactivate", "--sync", save});
+  // Typed over the name offered, without its extension: saved as .csv.
+  typeText(csv.substr(0, csv.size() - std::string(".csv").size()));
+  keys("Return");
+  answer("Export Finished", "Return");
+  panel = await("Import/Export", "ImportWindow");
+  press(panel, import_window::ImportClients);
+  const std::string open = windowTitled("Import File");
+  ASSERT_FALSE(open.empty()) << "no file dialog";
+  tool({"xdotool", "windowactivate", "--sync", open});
+  typeText(csv);
+  keys("Return");
+  Shown assign = await("Assign fields for Import...", "Import");
+  press(assign, importing::AutoButton);
+  press(assign, importing::OkButton);
+  // Its own names come back, asked about: added all the same, as copies.
+  answer("Names Already in the List", "alt+y");
+  answer("Import Finished", "Return");
+  panel = await("Import/Export", "ImportWindow");
+  press(panel, import_window::Close);
+}
+
 TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
   const std::string pdf = (dir_ / "checks.pdf").string(), csv = (dir_ / "names.csv").string();
   // Set, the business name is not asked for at start.
@@ -260,167 +425,16 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
 
   // ---- Names ----
   const std::map<std::string, std::string> full = fullWidthName();
-  {
-    tool({"xdotool", "windowactivate", "--sync", windowTitled("Version 6.5")});
-    keys("alt+b");
-    keys("n");
-    Shown list = await("Names And Information", "BrowseMAIL");
-    // One with every field at its full width, each entry clicked into.
-    press(list, browse_mail::Insert);
-    Shown form = await("Names & Information", "UpdateMAIL");
-    for (const auto& [field, value] : full) {
-      SCOPED_TRACE(field);
-      fill(form, form.structure->find("MAI:" + field), value);
-    }
-    press(form, update_mail::OK);
-    ASSERT_TRUE(windowGone("Names & Information"));
-    // One whose last name is typed too long, going on with Tab as a user does.
-    list = await("Names And Information", "BrowseMAIL");
-    press(list, browse_mail::Insert);
-    form = await("Names & Information", "UpdateMAIL");
-    press(form, update_mail::MAI_FirstName);
-    for (const char* typed : {"Jan", "Jablonski-Meyers", "Tulsa Tiles", "55 Pine Road", "Tulsa", "OK", "74103"}) {
-      typeText(typed);
-      keys("Tab");
-    }
-    press(form, update_mail::OK);
-    ASSERT_TRUE(windowGone("Names & Information"));
-    // A client for the checks.
-    list = await("Names And Information", "BrowseMAIL");
-    press(list, browse_mail::Insert);
-    form = await("Names & Information", "UpdateMAIL");
-    const std::pair<int, const char*> mia[] = {
-        {update_mail::MAI_FirstName, "Mia"}, {update_mail::MAI_LastName, "Lopez"},
-        {update_mail::MAI_City, "Peoria"},   {update_mail::MAI_State, "IL"},
-        {update_mail::MAI_Zip, "61602"},     {update_mail::MAI_CompanyName, "Lopez Bakery"}};
-    for (const auto& [field, value] : mia) fill(form, field, value);
-    press(form, update_mail::OK);
-    ASSERT_TRUE(windowGone("Names & Information"));
-    list = await("Names And Information", "BrowseMAIL");
-    press(list, browse_mail::Close);
-    ASSERT_TRUE(windowGone("Names And Information"));
-  }
+  ASSERT_NO_FATAL_FAILURE(enterNames(full));
 
   // ---- Checks: two entered, a third cancelled, the two printed ----
-  {
-    tool({"xdotool", "windowactivate", "--sync", windowTitled("Version 6.5")});
-    keys("alt+b");
-    keys("p");
-    Shown list = await("Post Checks To Print", "PostChecks");
-    struct Entered {
-      const char* first;
-      const char* last;
-      const char* amount;
-      const char* number;
-    };
-    for (const Entered& e : {Entered{"Mia", "Lopez", "12.50", "1001"}, Entered{"Bo", "Reed", "7.25", "1002"}}) {
-      press(list, post_checks::Insert);
-      Shown check = await("Enter Check Information", "UpdateChecks");
-      fill(check, update_checks::CHE_FirstName, e.first);
-      fill(check, update_checks::CHE_LastName, e.last);
-      fill(check, update_checks::CHE_CheckName,
-           std::string(e.first) + " " + e.last);  // the account holder, printed on it
-      fill(check, update_checks::CHE_Amount, e.amount);
-      fill(check, update_checks::CHE_Transit, "071000013");
-      fill(check, update_checks::CHE_AccountNumber, "123456");
-      fill(check, update_checks::CHE_CheckNumber, e.number);
-      press(check, update_checks::OK);
-      ASSERT_TRUE(windowGone("Enter Check Information")) << e.first;
-      list = await("Post Checks To Print", "PostChecks");
-    }
-    // The third: a client chosen from the list, then cancelled without saving.
-    press(list, post_checks::Insert);
-    Shown third = await("Enter Check Information", "UpdateChecks");
-    press(third, update_checks::SelectClient);
-    Shown clients = await("Client Names And Information", "SelectClient");
-    press(clients, win::SelectClient::Select);
-    ASSERT_TRUE(windowGone("Client Names And Information"));
-    third = await("Enter Check Information", "UpdateChecks");
-    press(third, update_checks::Cancel);
-    answer("Update Cancelled", "alt+n");
-    ASSERT_TRUE(windowGone("Enter Check Information"));
-    list = await("Post Checks To Print", "PostChecks");
-    press(list, post_checks::TagAll);
-    press(list, post_checks::PrintTagged);
-    // A new user's first print: the definition the window opens on, which
-    // holds a check.
-    Shown definitions = await("Available Label Definitions...", "BrowseDynaLbls");
-    press(definitions, win::BrowseDynaLbls::Print);
-    // The print dialog, titled as every report's is.
-    const std::string destination = windowTitled("Print");
-    ASSERT_FALSE(destination.empty()) << "no printer dialog";
-    tool({"xdotool", "windowactivate", "--sync", destination});
-    typeText(pdf);
-    keys("Return");
-    answer("Preview", "alt+n");
-    list = await("Post Checks To Print", "PostChecks");
-    press(list, post_checks::Close);
-    ASSERT_TRUE(windowGone("Post Checks To Print"));
-  }
+  ASSERT_NO_FATAL_FAILURE(enterAndPrintChecks(pdf));
 
   // ---- An order with two lines ----
-  {
-    tool({"xdotool", "windowactivate", "--sync", windowTitled("Version 6.5")});
-    keys("alt+b");
-    keys("i");
-    keys("Return");
-    Shown sender = await("Select Company Name For Return Address", "SelectCompany");
-    press(sender, win::SelectCompany::Select);  // no company yet: invoices without a sender
-    Shown invoices = await("Browse Invoice Records", "InvoiceBrowse");
-    press(invoices, invoice_browse::Insert);
-    Shown order = await("Invoice", "UpdateOrders");
-    const std::pair<int, const char*> typed[] = {
-        {order_form::ORD_FirstName, "Mia"}, {order_form::ORD_LastName, "Lopez"}, {order_form::ORD_ItemNo1, "W-1"},
-        {order_form::ORD_Disc1, "Widget"},  {order_form::ORD_Q1, "2"},           {order_form::ORD_P1, "10.00"},
-        {order_form::ORD_ItemNo2, "G-2"},   {order_form::ORD_Disc2, "Gadget"},   {order_form::ORD_Q2, "1"},
-        {order_form::ORD_P2, "4.50"}};
-    for (const auto& [use, value] : typed) fill(order, use, value);
-    press(order, order_form::OK);
-    ASSERT_TRUE(windowGone("Invoice"));
-    invoices = await("Browse Invoice Records", "InvoiceBrowse");
-    press(invoices, invoice_browse::Close);
-    ASSERT_TRUE(windowGone("Browse Invoice Records"));
-  }
+  ASSERT_NO_FATAL_FAILURE(enterOrder());
 
   // ---- The names exported, then imported back ----
-  {
-    tool({"xdotool", "windowactivate", "--sync", windowTitled("Version 6.5")});
-    keys("alt+b");
-    keys("i");
-    keys("i");
-    keys("Return");
-    Shown panel = await("Import/Export", "ImportWindow");
-    press(panel, import_window::ExportClients);
-    Shown chooser = await("Choose Fields for Export...", "Export");
-    // Every field: the first row (under the list's heading), then Shift+End.
-    press(chooser, exporting::AllFields, QPoint(8, chooser.du.charHeight() * 3 / 2));
-    keys("shift+End");
-    press(chooser, exporting::AddButton);
-    press(chooser, exporting::LOC_Heading);
-    press(chooser, exporting::OkButton);
-    const std::string save = windowTitled("Export File");
-    ASSERT_FALSE(save.empty()) << "no file dialog";
-    tool({"xdotool", "windowactivate", "--sync", save});
-    // Typed over the name offered, without its extension: saved as .csv.
-    typeText(csv.substr(0, csv.size() - std::string(".csv").size()));
-    keys("Return");
-    answer("Export Finished", "Return");
-    panel = await("Import/Export", "ImportWindow");
-    press(panel, import_window::ImportClients);
-    const std::string open = windowTitled("Import File");
-    ASSERT_FALSE(open.empty()) << "no file dialog";
-    tool({"xdotool", "windowactivate", "--sync", open});
-    typeText(csv);
-    keys("Return");
-    Shown assign = await("Assign fields for Import...", "Import");
-    press(assign, importing::AutoButton);
-    press(assign, importing::OkButton);
-    // Its own names come back, asked about: added all the same, as copies.
-    answer("Names Already in the List", "alt+y");
-    answer("Import Finished", "Return");
-    panel = await("Import/Export", "ImportWindow");
-    press(panel, import_window::Close);
-  }
+  ASSERT_NO_FATAL_FAILURE(exportAndImportNames(csv));
   ASSERT_TRUE(exitProgram()) << "the program did not end cleanly";
 
   // ---- The data files ----

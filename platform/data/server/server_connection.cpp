@@ -134,20 +134,31 @@ void ServerStatement::bindNull(int index) {
   if (i < values_.size()) isNull_[i] = 1;
 }
 
+ServerStatement::Params ServerStatement::params() const {
+  const size_t n = values_.size();
+  Params p{std::vector<const char*>(n), std::vector<int>(n), std::vector<int>(n)};
+  for (size_t i = 0; i < n; ++i) {
+    p.values[i] = isNull_[i] ? nullptr : values_[i].c_str();
+    p.lengths[i] = static_cast<int>(values_[i].size());
+    p.formats[i] = binary_[i];
+  }
+  return p;
+}
+
+PGresult* ServerStatement::runOn(PGconn* other, const std::string& before) const {
+  const Params p = params();
+  return PQexecParams(other, (before + sql_).c_str(), static_cast<int>(p.values.size()), nullptr, p.values.data(),
+                      p.lengths.data(), p.formats.data(), 0);
+}
+
 bool ServerStatement::execute(bool retried) {
   reset();
   if (!c_.ensureSession()) return false;
   if (prepared.empty() && !c_.prepare(*this)) return false;
-  const size_t n = values_.size();
-  std::vector<const char*> values(n);
-  std::vector<int> lengths(n), formats(n);
-  for (size_t i = 0; i < n; ++i) {
-    values[i] = isNull_[i] ? nullptr : values_[i].c_str();
-    lengths[i] = static_cast<int>(values_[i].size());
-    formats[i] = binary_[i];
-  }
-  result_ = PQexecPrepared(c_.session(), prepared.c_str(), static_cast<int>(n), values.data(), lengths.data(),
-                           formats.data(), 0);
+  if (c_.onSend) c_.onSend(*this);
+  const Params p = params();
+  result_ = PQexecPrepared(c_.session(), prepared.c_str(), static_cast<int>(p.values.size()), p.values.data(),
+                           p.lengths.data(), p.formats.data(), 0);
   const ExecStatusType st = PQresultStatus(result_);
   if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
     rows_ = st == PGRES_TUPLES_OK ? PQntuples(result_) : 0;
@@ -439,11 +450,11 @@ Step ServerConnection::write(detail::Statement& statement) {
 // ---- Dialect ------------------------------------------------------------------------------
 
 std::string ServerConnection::orderColumn(const Field& field) const {
-  return "(" + schema + ".tolve_key(" + im_.columns[static_cast<size_t>(field.index)] + ") COLLATE \"C\")";
+  return keyExpression(schema, im_.columns[static_cast<size_t>(field.index)]);
 }
 
 std::string ServerConnection::orderParam(const Field&, const std::string& param) const {
-  return "(" + schema + ".tolve_key(" + param + ") COLLATE \"C\")";
+  return keyExpression(schema, param);
 }
 
 // ---- Transactions -------------------------------------------------------------------------

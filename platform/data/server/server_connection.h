@@ -7,6 +7,7 @@
 #include <libpq-fe.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,8 +54,17 @@ class ServerStatement final : public detail::Statement {
   const PGresult* result() const { return result_; }
   // The statement is prepared on the connection's present session under this name ("" none).
   std::string prepared;
+  // Runs `before` and the statement with its present values on another
+  // session (a test's EXPLAIN of what the engine sends); the caller clears the result.
+  PGresult* runOn(PGconn* other, const std::string& before) const;
 
  private:
+  // The values bound, as libpq takes them.
+  struct Params {
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+  };
+  Params params() const;
   void bytes(int column, std::string& out);
   ServerConnection& c_;
   std::string sql_;
@@ -124,6 +134,9 @@ class ServerConnection final : public detail::Connection {
   bool committedAfterAll();
   // The quoted schema, for SQL.
   std::string schema;
+  // Told of each statement as it is sent, its values bound (tests read the
+  // server's plan of what the engine really runs); none by default.
+  std::function<void(const ServerStatement&)> onSend;
 
  private:
   PGconn* c_;

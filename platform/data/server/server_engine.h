@@ -58,6 +58,14 @@ std::string quoteIdent(std::string_view name);
 // A literal for SQL text (only for the schema's set-up statements, never a user's value).
 std::string quoteLiteral(std::string_view text);
 
+// A text's key as the server orders and compares it: the schema's key
+// function over `operand` (a column, a parameter, a literal) under the
+// collation "C". Every index over a text field and every statement ordering
+// or comparing one by key spells it through here: an expression spelled
+// otherwise would find no index. keyExpression("\"tolve\"", "\"F_NAME\"") is
+// ("tolve".tolve_key("F_NAME") COLLATE "C").
+std::string keyExpression(std::string_view quotedSchema, std::string_view operand);
+
 // A new connection to the server, ready (UTF-8, the lock wait); nullptr when
 // it cannot be had, with `why` naming the host and the reason.
 // `effective`: another setting's connection string (a file opened under it).

@@ -51,8 +51,7 @@ std::string keyColumns(const RecordFile::Impl& im, const Key& key, const std::st
     if (i) sql += ",";
     const size_t field = static_cast<size_t>(key.fieldIndexes()[i]);
     const std::string& column = im.columns[field];
-    sql +=
-        detail::isTextField(file.fields()[field]) ? "(" + schema + ".tolve_key(" + column + ") COLLATE \"C\")" : column;
+    sql += detail::isTextField(file.fields()[field]) ? keyExpression(schema, column) : column;
     if (key.components()[i].descending) sql += " DESC";
   }
   if (!key.isUnique()) sql += ",rec";
@@ -119,7 +118,7 @@ std::vector<KeptIndex> keptIndexesOf(RecordFile& file, ServerConnection& c) {
       if (desc) item.resize(item.size() - 5);
       for (const Field& f : file.fields())
         if (detail::isTextField(f) && im.columns[static_cast<size_t>(f.index)] == item)
-          item = "(" + c.schema + ".tolve_key(" + item + ") COLLATE \"C\")";
+          item = keyExpression(c.schema, item);
       columns += (columns.empty() ? "" : ",") + item + (desc ? " DESC" : "");
       start = comma + 1;
     }

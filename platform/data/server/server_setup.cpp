@@ -69,6 +69,9 @@ bool isLocalHost(const std::string& host) {
   return true;
 }
 
+// The schema's key function, by name.
+constexpr const char* kKeyFunction = "tolve_key";
+
 // The key function's body: a text at rest mapped so that the collation "C"
 // (code point order) orders it as the program's keys do
 // (text::keyMappings): its first level (letters as their base letters), a
@@ -104,8 +107,8 @@ std::string keyFunctionBody() {
 bool makeKeyFunction(PGconn* c, const std::string& schema, std::string& why) {
   const std::string body = keyFunctionBody();
   PGresult* r =
-      PQexecParams(c, "SELECT prosrc FROM pg_proc WHERE proname='tolve_key' AND pronamespace=$1::regnamespace", 1,
-                   nullptr, std::vector<const char*>{schema.c_str()}.data(), nullptr, nullptr, 0);
+      PQexecParams(c, "SELECT prosrc FROM pg_proc WHERE proname=$2 AND pronamespace=$1::regnamespace", 2, nullptr,
+                   std::vector<const char*>{schema.c_str(), kKeyFunction}.data(), nullptr, nullptr, 0);
   const bool queried = PQresultStatus(r) == PGRES_TUPLES_OK;
   const bool exists = queried && PQntuples(r) > 0;
   const bool current = exists && body == PQgetvalue(r, 0, 0);
@@ -114,8 +117,8 @@ bool makeKeyFunction(PGconn* c, const std::string& schema, std::string& why) {
   if (!queried) return false;
   if (current) return true;
   if (!run(c,
-           "CREATE OR REPLACE FUNCTION " + schema +
-               ".tolve_key(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS " + quoteLiteral(body),
+           "CREATE OR REPLACE FUNCTION " + schema + "." + kKeyFunction +
+               "(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS " + quoteLiteral(body),
            &why))
     return false;
   if (!exists) return true;
@@ -189,6 +192,16 @@ void dropIdle() {
 }  // namespace
 
 const Settings& settings() { return settingsHeld(); }
+
+std::string keyExpression(std::string_view quotedSchema, std::string_view operand) {
+  std::string out = "(";
+  out += quotedSchema;
+  out += ".";
+  out += kKeyFunction;
+  out += "(";
+  out += operand;
+  return out + ") COLLATE \"C\")";
+}
 
 std::string quoteIdent(std::string_view name) {
   std::string out = "\"";

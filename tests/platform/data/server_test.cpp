@@ -136,11 +136,7 @@ TEST_F(ServerTest, KeysOrderAsTheProgramsKeys) {
 // Z) gets this version's at the data set's opening, its indexes made again
 // in the present order; an opening that finds it current changes nothing.
 TEST_F(ServerTest, AnOlderKeyFunctionIsReplacedAtOpening) {
-  for (const char* name : {"Zo\xeb", "\xc9lodie", "Emile",
-                           "\xd8"
-                           "degaard",
-                           "Olsen"})
-    addPerson(f, name);
+  for (const char* name : {"Zo\xeb", "\xc9lodie", "Emile", "\330degaard", "Olsen"}) addPerson(f, name);
   const auto [connection, schema] = setting();
   const std::string key = server::quoteIdent(schema) + ".tolve_key";
   const std::string current = admin("SELECT prosrc FROM pg_proc WHERE oid = '" + key + "(text)'::regprocedure");
@@ -403,6 +399,79 @@ TEST_F(ServerTest, FiltersWrittenForSqliteRunAsTheProgramMeansThem) {
     ASSERT_EQ(v.open(), 0) << c.sql;
     EXPECT_EQ(readAll(v).size(), c.count) << c.sql << ": " << errorText() << " " << fileErrorText();
   }
+}
+
+}  // namespace
+}  // namespace tolve::data::testing
+
+namespace tolve::data::testing {
+namespace {
+
+// The statements the engine sends for a page read from a key value, a
+// locate by key and a filter on a key's field are planned by the server on
+// the key's index, never as a scan of the table: the key expression of each
+// query is the index's to the letter (a few thousand rows, analysed, so that
+// the planner weighs them as in a business's file).
+TEST_F(ServerTest, PageReadsLocatesAndFiltersAreIndexScansOfTheKey) {
+  tolve::testing::storedRows(f, "INSERT INTO {table}(" + f.column(f.Name) + ", " + f.column(f.City) + ", " +
+                                    f.column(f.Day) +
+                                    ") SELECT 'Name ' || i, 'City ' || (i % 50), i FROM generate_series(1, 3000) AS i");
+  tolve::testing::storedRows(f, "ANALYZE {table}");
+  const std::string index = f.storageName() + "$K_BYNAME";
+  PGconn* explainer = PQconnectdb(serverConnection().c_str());
+  server::ServerConnection& c = server::serverConnection(f.impl());
+  std::vector<std::pair<std::string, std::string>> plans;  // each SELECT of the table sent, with its plan
+  c.onSend = [&](const server::ServerStatement& s) {
+    if (s.sql().rfind("SELECT", 0) != 0 || s.sql().find(c.table()) == std::string::npos) return;
+    PGresult* r = s.runOn(explainer, "EXPLAIN ");
+    std::string plan = PQresultStatus(r) == PGRES_TUPLES_OK ? "" : PQresultErrorMessage(r);
+    for (int i = 0; i < PQntuples(r); ++i) plan += PQgetvalue(r, i, 0) + std::string("\n");
+    PQclear(r);
+    plans.emplace_back(s.sql(), plan);
+  };
+  View page(f), filtered(f);
+  page.setOrder(&f.ByName);
+  Filter byName;
+  byName.sql = f.column(f.Name) + " = ?";
+  byName.params = {std::string("NAME 77  ")};
+  filtered.setFilter(byName);
+  const std::vector<std::pair<const char*, std::function<void()>>> reads = {
+      {"a page read from a key value",
+       [&] {
+         ASSERT_EQ(page.open(), 0);
+         f.Name = "name 2000";
+         ASSERT_EQ(page.setAt(), 0);
+         ASSERT_EQ(page.next(), 0);
+         EXPECT_EQ(f.Name.trimmed(), "Name 2000");
+       }},
+      {"a locate by key",
+       [&] {
+         f.clear();
+         f.Name = "NAME 1234";
+         ASSERT_EQ(f.get(f.ByName), 0);
+         EXPECT_EQ(f.Day.value(), 1234);
+       }},
+      {"a filter on a key's field",
+       [&] {
+         ASSERT_EQ(filtered.open(), 0);
+         ASSERT_EQ(filtered.next(), 0);
+         EXPECT_EQ(f.Day.value(), 77);
+         EXPECT_EQ(filtered.next(), kRecordNotAvailable);
+       }},
+  };
+  for (const auto& [what, read] : reads) {
+    SCOPED_TRACE(what);
+    plans.clear();
+    read();
+    EXPECT_FALSE(plans.empty());
+    for (const auto& [sql, plan] : plans) {
+      EXPECT_NE(plan.find("Index"), std::string::npos) << sql << "\n" << plan;
+      EXPECT_NE(plan.find(index), std::string::npos) << sql << "\n" << plan;
+      EXPECT_EQ(plan.find("Seq Scan"), std::string::npos) << sql << "\n" << plan;
+    }
+  }
+  c.onSend = nullptr;
+  PQfinish(explainer);
 }
 
 }  // namespace
