@@ -2,7 +2,9 @@
 // browse (bench/browse's window) opening, a page down and back, locating a
 // typed name and a thumb drag over 10,000 and 1,000,000 names, each beside
 // plain libpq running the same keyset queries with bound values on a
-// connection of its own; and a process blanking one field in 10,000 names,
+// connection of its own, both through a link that holds each burst 0 or 20 ms
+// each way and counts the round trips (bench/support/slow_link.h); tag all of
+// 100,000 names beside one plain INSERT ... SELECT, likewise; and a process blanking one field in 10,000 names,
 // beside plain libpq making the same updates in one transaction; and the
 // data tool (tolve-data to-server) moving a folder's names into a schema,
 // beside one plain COPY of the same rows into the same table and indexes.
@@ -20,8 +22,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +33,7 @@
 #include "bench/support/bench_browse.h"
 #include "bench/support/bench_window.h"
 #include "bench/support/plain_list.h"
+#include "bench/support/slow_link.h"
 #include "platform/data/error.h"
 #include "platform/data/record_file.h"
 #include "platform/data/server/server_engine.h"
@@ -97,9 +102,20 @@ const Server& server() {
   return s;
 }
 
-// A connection of its own to the server, as a program without our layers makes one.
-PGconn* connectPlain() {
-  PGconn* c = PQconnectdb(server().connection.c_str());
+// The server through a link of `delay` ms each way (bench/support/slow_link.h),
+// made at the first use of that delay and kept for the program's run; the
+// rows count its round trips.
+const bench::SlowLink& link(int64_t delay) {
+  static std::map<int64_t, std::unique_ptr<bench::SlowLink>> links;
+  std::unique_ptr<bench::SlowLink>& l = links[delay];
+  if (!l) l = std::make_unique<bench::SlowLink>(server().connection, std::chrono::milliseconds(delay));
+  return *l;
+}
+
+// A connection of its own to the server (through `via`, else straight), as
+// a program without our layers makes one.
+PGconn* connectPlain(const bench::SlowLink* via = nullptr) {
+  PGconn* c = PQconnectdb((via ? via->connection() : server().connection).c_str());
   if (PQstatus(c) != CONNECTION_OK) std::fprintf(stderr, "connect: %s\n", PQerrorMessage(c));
   return c;
 }
@@ -197,14 +213,19 @@ std::string copyNames(const std::string& path) {
 }
 
 // Uses the schema holding the names of n records on the server (bench/browse's
-// names, copied there when missing): "" when done, else the reason.
-std::string useServerNames(int64_t n) {
+// names, copied there when missing), reached through the link of `delay` ms
+// when one is given, its round trips counted: "" when done, else the reason.
+std::string useServerNames(int64_t n, int64_t delay = -1) {
   const Server& s = server();
   if (s.connection.empty()) return "skipped: " + s.why;
   data::useServer("");
+  data::closeKeptConnections();
   const std::string path = bench::browseNames(n) + "/" + MAIL.storageName();
   const std::string schema = "names" + std::to_string(n);
-  if (data::useServer(s.connection, schema) != 0) return "skipped: " + data::serverError();
+  const bench::SlowLink* via = delay >= 0 ? &link(delay) : nullptr;
+  if (via && via->connection().empty()) return "skipped: no link to the server: " + via->why();
+  bench::countRoundTripsOn(via);
+  if (data::useServer(via ? via->connection() : s.connection, schema) != 0) return "skipped: " + data::serverError();
   if (MAIL.open() != 0 && (MAIL.create() != 0 || MAIL.open() != 0)) return "names: " + data::errorText();
   const int64_t held = MAIL.records();
   MAIL.close();
@@ -219,14 +240,22 @@ std::string useServerNames(int64_t n) {
   return {};
 }
 
-// Runs `body` in the browse over the server's names of n records, or skips the row.
+// Runs `body` in the browse over the server's names of range(0) records,
+// through the link of range(1) ms, or skips the row.
 void inServerBrowse(benchmark::State& state, const std::function<void(BrowseList&)>& body) {
-  const std::string why = useServerNames(state.range(0));
+  const std::string why = useServerNames(state.range(0), state.range(1));
   if (!why.empty()) {
     state.SkipWithError(why.c_str());
     return;
   }
   bench::inBrowse(body);
+}
+
+// The goals of a list's step on the server: within half again plain libpq's
+// time on the bare link, within a fifth over 20 ms, in `trips` round trips.
+void listGoals(benchmark::State& state, int trips) {
+  state.counters["goal"] = state.range(1) > 0 ? 1.2 : 1.5;
+  state.counters["round trips goal"] = trips;
 }
 
 // ---- The list's twin: the browse's pages by plain keyset queries in libpq ---------------
@@ -237,7 +266,7 @@ void inServerBrowse(benchmark::State& state, const std::function<void(BrowseList
 // query on the tag file's table.
 class PlainServerList {
  public:
-  explicit PlainServerList(int rows) : rows_(rows), c_(connectPlain()) {
+  PlainServerList(int rows, const bench::SlowLink& via) : rows_(rows), c_(connectPlain(&via)) {
     const std::string schema = quoted(data::serverSchema());
     const std::string key = data::server::keyExpression(schema, MAIL.column(MAIL.FirstName));
     const std::string param = data::server::keyExpression(schema, "$1");
@@ -309,49 +338,119 @@ class PlainServerList {
 // ---- The compared pairs -----------------------------------------------------------------
 
 void BM_ServerBrowseOpen_Ours(benchmark::State& state) {
-  inServerBrowse(state, [&](BrowseList& l) { bench::timeOpen(state, l); });
+  inServerBrowse(state, [&](BrowseList& l) {
+    bench::timeOpen(state, l);
+    listGoals(state, 1);
+  });
 }
 
 void BM_ServerBrowseOpen_Plain(benchmark::State& state) {
   inServerBrowse(state, [&](BrowseList& l) {
-    PlainServerList p(l.entries());
+    PlainServerList p(l.entries(), link(state.range(1)));
     bench::timePlainOpen(state, p);
   });
 }
 
 void BM_ServerBrowsePageDownAndUp_Ours(benchmark::State& state) {
-  inServerBrowse(state, [&](BrowseList& l) { bench::timePageDownAndUp(state, l); });
+  inServerBrowse(state, [&](BrowseList& l) {
+    bench::timePageDownAndUp(state, l);
+    listGoals(state, 2);
+  });
 }
 
 void BM_ServerBrowsePageDownAndUp_Plain(benchmark::State& state) {
   inServerBrowse(state, [&](BrowseList& l) {
-    PlainServerList p(l.entries());
+    PlainServerList p(l.entries(), link(state.range(1)));
     bench::timePlainPageDownAndUp(state, p);
   });
 }
 
 void BM_ServerBrowseLocate_Ours(benchmark::State& state) {
-  inServerBrowse(state, [&](BrowseList& l) { bench::timeLocate(state, l); });
+  inServerBrowse(state, [&](BrowseList& l) {
+    bench::timeLocate(state, l);
+    listGoals(state, 1);
+  });
 }
 
 void BM_ServerBrowseLocate_Plain(benchmark::State& state) {
   inServerBrowse(state, [&](BrowseList& l) {
-    PlainServerList p(l.entries());
+    PlainServerList p(l.entries(), link(state.range(1)));
     bench::timePlainFrom(state, p, bench::typedNames());
   });
 }
 
 void BM_ServerBrowseThumb_Ours(benchmark::State& state) {
-  inServerBrowse(state, [&](BrowseList& l) { bench::timeThumb(state, l); });
+  inServerBrowse(state, [&](BrowseList& l) {
+    bench::timeThumb(state, l);
+    listGoals(state, 1);
+  });
 }
 
 // The page at each thumb stop's value.
 void BM_ServerBrowseThumb_Plain(benchmark::State& state) {
   inServerBrowse(state, [&](BrowseList& l) {
     const std::vector<std::string> stops = bench::thumbStopValues(l);
-    PlainServerList p(l.entries());
+    PlainServerList p(l.entries(), link(state.range(1)));
     bench::timePlainFrom(state, p, stops);
   });
+}
+
+// ---- Tag all: every name tagged with its first name --------------------------------------
+
+// The browse's tag all over the names on the server, the set emptied before
+// each (outside the timing).
+void BM_ServerTagAll_Ours(benchmark::State& state) {
+  inServerBrowse(state, [&](BrowseList& l) {
+    const bench::RoundTripCount trips(state);
+    for (auto _ : state) {
+      state.PauseTiming();
+      NewTag_(NamesTagTable);
+      state.ResumeTiming();
+      l.TagAllRecords();
+    }
+    state.counters["tags"] = static_cast<double>(CountTags(NamesTagTable));
+    NewTag_(NamesTagTable);
+  });
+  state.counters["goal seconds"] = 1;
+}
+
+// The same tag rows by one INSERT ... SELECT into the tag file's table, on a
+// connection of its own through the same link; the set emptied before each
+// by a connection without delay (outside the timing).
+void BM_ServerTagAll_Plain(benchmark::State& state) {
+  if (const std::string why = useServerNames(state.range(0), state.range(1)); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  MAIL.open();  // the columns' names
+  if (TagFile_.open() != 0 && (TagFile_.create() != 0 || TagFile_.open() != 0)) {
+    state.SkipWithError(("tags: " + data::errorText()).c_str());
+    return;
+  }
+  const std::string tags = tableOf(TagFile_);
+  const std::string set = " WHERE " + TagFile_.column(TagFile_.Usr) + "=0 AND " + TagFile_.column(TagFile_.Tbl) + "=" +
+                          std::to_string(NamesTagTable);
+  const std::string insert = "INSERT INTO " + tags + "(" + TagFile_.column(TagFile_.Usr) + "," +
+                             TagFile_.column(TagFile_.Tbl) + "," + TagFile_.column(TagFile_.Ptr) + "," +
+                             TagFile_.column(TagFile_.Val) + ") SELECT 0," + std::to_string(NamesTagTable) +
+                             ",rec,rtrim(left(" + MAIL.column(MAIL.FirstName) + "," +
+                             std::to_string(TagFile_.Val.size()) + "),' ') FROM " + tableOf(MAIL);
+  TagFile_.close();
+  MAIL.close();
+  PGconn* direct = connectPlain();
+  PGconn* c = connectPlain(&link(state.range(1)));
+  {
+    const bench::RoundTripCount trips(state);
+    for (auto _ : state) {
+      state.PauseTiming();
+      exec(direct, "DELETE FROM " + tags + set);
+      state.ResumeTiming();
+      if (!exec(c, insert)) state.SkipWithError("insert failed");
+    }
+  }
+  exec(direct, "DELETE FROM " + tags + set);
+  PQfinish(c);
+  PQfinish(direct);
 }
 
 // ---- A process: one field blanked in every name --------------------------------------------
@@ -495,7 +594,8 @@ void BM_ServerDataCopy_Plain(benchmark::State& state) {
 
 }  // namespace
 
-#define SIZES ->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond)
+// The names, and the link's delay each way in ms.
+#define SIZES ->Args({10000, 0})->Args({1000000, 0})->Args({10000, 20})->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_ServerBrowseOpen_Ours) SIZES;
 BENCHMARK(BM_ServerBrowseOpen_Plain) SIZES;
 BENCHMARK(BM_ServerBrowsePageDownAndUp_Ours) SIZES;
@@ -504,6 +604,8 @@ BENCHMARK(BM_ServerBrowseLocate_Ours) SIZES;
 BENCHMARK(BM_ServerBrowseLocate_Plain) SIZES;
 BENCHMARK(BM_ServerBrowseThumb_Ours) SIZES;
 BENCHMARK(BM_ServerBrowseThumb_Plain) SIZES;
+BENCHMARK(BM_ServerTagAll_Ours)->Args({100000, 0})->Args({100000, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ServerTagAll_Plain)->Args({100000, 0})->Args({100000, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ServerProcess_Ours)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ServerProcess_Plain)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ServerDataCopy_Ours)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "bench/support/bench_data.h"
+#include "bench/support/slow_link.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/registry.h"
 #include "shell/dictionary/dictionary.h"
@@ -66,6 +67,7 @@ void inBrowse(const std::function<void(BrowseList&)>& body) {
 }
 
 void timeOpen(benchmark::State& state, BrowseList& l) {
+  const RoundTripCount trips(state);
   for (auto _ : state) {
     l.Open();
     l.Refresh();
@@ -78,6 +80,7 @@ void timePageDownAndUp(benchmark::State& state, BrowseList& l) {
   MAIL.FirstName = "Mor";
   l.locateMode = BrowseList::Locate::KeyValue;
   l.LocateRecord();
+  const RoundTripCount trips(state);
   for (auto _ : state) {
     l.Scroll(ui::Event::PageDown);
     l.Scroll(ui::Event::PageUp);
@@ -92,6 +95,7 @@ const std::vector<std::string>& typedNames() {
 
 void timeLocate(benchmark::State& state, BrowseList& l) {
   size_t i = 0;
+  const RoundTripCount trips(state);
   for (auto _ : state) {
     MAIL.FirstName = typedNames()[i++ % typedNames().size()];
     l.locateMode = BrowseList::Locate::KeyValue;
@@ -102,6 +106,7 @@ void timeLocate(benchmark::State& state, BrowseList& l) {
 
 void timeThumb(benchmark::State& state, BrowseList& l) {
   long p = 2;
+  const RoundTripCount trips(state);
   for (auto _ : state) {
     ui::SetProperty(l.listControl(), ui::PropVScrollPos, p);
     l.HandleThumbDrag();

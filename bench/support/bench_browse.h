@@ -9,6 +9,9 @@
 //   bench::browseNames(10000);        // the data folder's names file, built once and kept
 //   bench::inBrowse([&](BrowseList& l) { bench::timeLocate(state, l); });
 //
+// The steps count the round trips to the server of bench::countRoundTripsOn's
+// link (slow_link.h), when there is one.
+//
 // A twin's page type offers what the plain steps use: first(), after() and
 // before() the anchor (the last row read: `name`, `rec`), from(value).
 #include <benchmark/benchmark.h>
@@ -18,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/slow_link.h"
 #include "shell/browse/browse.h"
 
 namespace tolve::bench {
@@ -43,6 +47,7 @@ std::vector<std::string> thumbStopValues(BrowseList& l);
 
 template <class Page>
 void timePlainOpen(benchmark::State& state, Page& p) {
+  const RoundTripCount trips(state);
   for (auto _ : state)
     if (p.first() == 0) state.SkipWithError("empty list");
 }
@@ -50,6 +55,7 @@ void timePlainOpen(benchmark::State& state, Page& p) {
 template <class Page>
 void timePlainPageDownAndUp(benchmark::State& state, Page& p) {
   p.from("Mor");
+  const RoundTripCount trips(state);
   for (auto _ : state) {
     const std::string name = p.name;
     const int64_t rec = p.rec;
@@ -64,6 +70,7 @@ void timePlainPageDownAndUp(benchmark::State& state, Page& p) {
 template <class Page>
 void timePlainFrom(benchmark::State& state, Page& p, const std::vector<std::string>& values) {
   size_t i = 0;
+  const RoundTripCount trips(state);
   for (auto _ : state) p.from(values[i++ % values.size()]);
 }
 

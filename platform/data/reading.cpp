@@ -267,6 +267,29 @@ int RecordFile::countRecords(const FieldValues& where, int64_t& count) {
   return setError(kNoError, label_, "RECORDS");
 }
 
+int RecordFile::removeWhere(const FieldValues& where, int64_t& removed) {
+  removed = 0;
+  Impl& im = *impl_;
+  if (!im.conn) return setError(kFileNotOpen, label_, "DELETE");
+  if (im.readOnly) return setError(kAccessDenied, label_, "DELETE");
+  if (im.backing) return setError(kUnsupported, label_, "DELETE");
+  im.endReadScope();
+  im.resolve();
+  // The lookups' condition, as a deletion's.
+  std::string sql = selectWhere(*this, "rec", where);
+  sql.replace(0, std::string_view("SELECT rec").size(), "DELETE");
+  detail::Statement* s = im.conn->statement(sql);
+  if (!s) return errorCode();
+  int n = 0;
+  bindWhere(*s, where, n);
+  if (im.conn->write(*s) != Step::Done) return im.conn->fail("DELETE");
+  removed = im.conn->changes();
+  ++im.generation;
+  current_ = 0;
+  im.watched = false;
+  return setError(kNoError, label_, "DELETE");
+}
+
 int RecordFile::valuesInKeyOrder(const Key& key, const Variable& field, const FieldValues& where, size_t limit,
                                  std::vector<int64_t>& found) {
   found.clear();

@@ -456,11 +456,15 @@ void RecordFile::detach() {
   if (impl_->conn) impl_->conn->detach();
 }
 
+// The constants' first parameter: after the range and the width, or after
+// the range alone where nothing is copied (a removal).
+static size_t firstConstant(const RecordFile::CopyColumns& plan) { return plan.copied ? 4 : 3; }
+
 detail::CopyConstants detail::copyConstants(const RecordFile& target, const RecordFile::CopyColumns& plan) {
   CopyConstants out;
   for (size_t i = 0; i < plan.constants.size(); ++i) {
     const std::string c = target.column(*plan.constants[i].first);
-    const std::string p = "?" + std::to_string(i + 4);
+    const std::string p = "?" + std::to_string(i + firstConstant(plan));
     out.match += " AND t." + c + "=" + p;
     out.columns += c + ",";
     out.params += p + ",";
@@ -471,30 +475,44 @@ detail::CopyConstants detail::copyConstants(const RecordFile& target, const Reco
 void detail::bindCopy(Statement& s, const RecordFile::CopyColumns& plan, int64_t after, int64_t upTo) {
   s.bindInt(1, after);
   s.bindInt(2, upTo);
-  s.bindInt(3, plan.copied->size());
+  if (plan.copied) s.bindInt(3, plan.copied->size());
   for (size_t i = 0; i < plan.constants.size(); ++i)
-    RecordFile::Impl::bindValue(s, static_cast<int>(i) + 4, plan.constants[i].second);
+    RecordFile::Impl::bindValue(s, static_cast<int>(i + firstConstant(plan)), plan.constants[i].second);
 }
 
 int RecordFile::copyFrom(const CopyColumns& plan, int64_t after, int64_t upTo, int64_t& added) {
+  return setWrite(plan, after, upTo, added, true);
+}
+
+int RecordFile::removeMatching(const CopyColumns& plan, int64_t after, int64_t upTo, int64_t& removed) {
+  return setWrite(plan, after, upTo, removed, false);
+}
+
+int RecordFile::setWrite(const CopyColumns& plan, int64_t after, int64_t upTo, int64_t& count, bool adds) {
   Impl& im = *impl_;
-  added = 0;
-  if (!im.conn || !attached_) return setError(kFileNotOpen, label_, "ADD");
-  if (im.backing) return setError(kUnsupported, label_, "ADD");
-  if (im.readOnly) return setError(kAccessDenied, label_, "ADD");
+  const char* operation = adds ? "ADD" : "DELETE";
+  count = 0;
+  if (!im.conn || !attached_) return setError(kFileNotOpen, label_, operation);
+  if (im.backing) return setError(kUnsupported, label_, operation);
+  if (im.readOnly) return setError(kAccessDenied, label_, operation);
   im.endReadScope();
   im.resolve();
   RecordFile& source = *attached_;
-  const Field* from = source.fieldOf(*plan.from);
-  const Field* copied = fieldOf(*plan.copied);
   const Field* pointer = fieldOf(*plan.pointer);
-  if (!from || !copied || !pointer || !isTextField(*from) || !isTextField(*copied) || from->isProtected ||
-      copied->isProtected)
-    throw std::logic_error("record file " + label_ + ": copyFrom needs plain text fields and a pointer field");
-  const int rc = im.conn->copyFrom(source, plan, after, upTo, added);
+  if (!pointer) throw std::logic_error("record file " + label_ + ": a set write needs a pointer field");
+  if (adds) {
+    const Field* from = source.fieldOf(*plan.from);
+    const Field* copied = fieldOf(*plan.copied);
+    if (!from || !copied || !isTextField(*from) || !isTextField(*copied) || from->isProtected || copied->isProtected)
+      throw std::logic_error("record file " + label_ + ": copyFrom needs plain text fields");
+  }
+  const int rc = adds ? im.conn->copyFrom(source, plan, after, upTo, count)
+                      : im.conn->removeMatching(source, plan, after, upTo, count);
   ++im.generation;
   if (rc) return rc;
-  return setError(kNoError, label_, "ADD");
+  return setError(kNoError, label_, operation);
 }
+
+int64_t RecordFile::setWriteStep() const { return impl_->conn ? impl_->conn->setWriteStep() : 0; }
 
 }  // namespace tolve::data

@@ -371,6 +371,11 @@ class RecordFile {
   // How many records' `where` fields hold their values (one query, through
   // an index that begins with those fields where there is one).
   int countRecords(const FieldValues& where, int64_t& count);
+  // Deletes every record whose `where` fields hold their values, in one
+  // statement (committed at once unless a transaction is open); `removed`
+  // counts them. The buffer's record is no longer the current one.
+  //   TAGS.removeWhere({{&TAGS.Usr, int64_t{0}}, {&TAGS.Tbl, int64_t{1}}}, removed);  // set 1 emptied
+  int removeWhere(const FieldValues& where, int64_t& removed);
   // The integer field `field` of the records whose `where` fields (the first
   // components of `key`) hold their values, in the key's order: at most
   // `limit` of them, read in one query through the key's index; the buffer
@@ -457,6 +462,18 @@ class RecordFile {
     bool updates = true;  // false: known to hold no such record, only adds
   };
   int copyFrom(const CopyColumns& plan, int64_t after, int64_t upTo, int64_t& added);
+  // The reverse step: for each record of the attached file whose pointer lies
+  // in (after, upTo], the record of this file whose `pointer` field holds it
+  // and whose `constants` hold their values is removed (`removed` counts
+  // them); `copied` and `from` are not used. Nothing else is read or written.
+  //   TAGS.removeMatching({.pointer = &TAGS.Ptr, .constants = {{&TAGS.Tbl, int64_t{1}}}}, 0, 5000, removed);
+  int removeMatching(const CopyColumns& plan, int64_t after, int64_t upTo, int64_t& removed);
+  // How many of the attached file's pointers one step of copyFrom() or
+  // removeMatching() should span: a walk over a file that a statement holds
+  // whole while it runs (a data folder's) steps so that each step stays
+  // within its batch's time; 0 where a step costs a round trip to a server,
+  // which weighs more than the hold: the whole range is one statement.
+  int64_t setWriteStep() const;
 
   // For tests and tools: the SQLite connection (nullptr when closed).
   ::sqlite3* handle() const;
@@ -473,6 +490,8 @@ class RecordFile {
 
  private:
   friend class View;
+  // copyFrom() (adds) or removeMatching().
+  int setWrite(const CopyColumns& plan, int64_t after, int64_t upTo, int64_t& count, bool adds);
   template <class V>
   V& keep(V&& variable) {
     auto owned = std::make_unique<V>(std::forward<V>(variable));

@@ -160,6 +160,13 @@ class Connection {
   virtual void detach() = 0;
   virtual int copyFrom(RecordFile& source, const RecordFile::CopyColumns& plan, int64_t after, int64_t upTo,
                        int64_t& added) = 0;
+  // Removes the records matching the attached file's (RecordFile::removeMatching).
+  virtual int removeMatching(RecordFile& source, const RecordFile::CopyColumns& plan, int64_t after, int64_t upTo,
+                             int64_t& removed) = 0;
+  // The most source pointers one copyFrom() or removeMatching() should span
+  // (RecordFile::setWriteStep); 0: any range as one statement. By default a
+  // few milliseconds' work, so that a walk's batch ends close to its time.
+  virtual int64_t setWriteStep() const { return 2048; }
 
   // -- Moving a data set between engines (copyRecords) --
   // What an INSERT naming rec and ver (then every field's column) needs after
@@ -182,9 +189,10 @@ class Connection {
   RecordFile::Impl& im_;
 };
 
-// The parts every engine's copyFrom() shares: the target's constant columns
-// in SQL (" AND t.<column>=?4...", "<column>,...", "?4,...") and the binding
-// of a copy statement's range (?1, ?2), width (?3) and constants (?4 on).
+// The parts every engine's copyFrom() and removeMatching() share: the
+// target's constant columns in SQL (" AND t.<column>=?4...", "<column>,...",
+// "?4,...") and the binding of a copy statement's range (?1, ?2), width (?3)
+// and constants (?4 on; ?3 on in a removal, which has no width).
 struct CopyConstants {
   std::string match, columns, params;
 };

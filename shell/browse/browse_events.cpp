@@ -403,8 +403,10 @@ void BrowseList::tagAll(bool tag) {
   ui::SetMouseCursor("Wait");
   // Every record, with no test of the list's own: the tags straight from the file.
   BrowseOrder* o = current();
-  if (tag && tagValue_ && !judge && !showTaggedOnly_ && !(o && o->filter) &&
-      TagEveryRecord(tagTable_, file_, *tagValue_, [] { ui::DispatchPendingTimers(); })) {
+  const auto timers = [] { ui::DispatchPendingTimers(); };
+  if (!judge && !showTaggedOnly_ && !(o && o->filter) &&
+      (tag ? tagValue_ && TagEveryRecord(tagTable_, file_, *tagValue_, timers)
+           : UntagEveryRecord(tagTable_, file_, timers))) {
     RefillList();
     ui::SetProperty(window(), list_, ui::PropSelected, static_cast<long>(highlighted_));
     ui::SelectControl(window(), list_);

@@ -403,6 +403,21 @@ void NewTag_(int table) {
     CheckTagWrite(TagFile_.unlock(), "NewTag_/TryQuick/UNLOCK");
   }
 
+  // On a server, one statement: a round trip a tag would cost more than the
+  // table's hold while it runs.
+  if (TagFile_.setWriteStep() == 0) {
+    int64_t removed = 0;
+    const bool done =
+        CheckTagWrite(WriteTag([&] {
+                        return TagFile_.removeWhere(
+                            {{&TagFile_.Usr, int64_t{TagUserNumber()}}, {&TagFile_.Tbl, int64_t{table}}}, removed);
+                      }),
+                      "NewTag_/DELETE");
+    TagFile_.clear();
+    if (done) counts().table = table;  // else counted again when asked
+    return;
+  }
+
   // SlowButSure: delete the set's tags one by one, in batches of a bounded time.
   const long total = CountTags(table);
   Cursor("Wait");
@@ -447,6 +462,54 @@ void NewTag_(int table) {
   Cursor("");
 }
 
+namespace {
+
+// A set write over every record of `file` (open): `write` runs on the tag
+// file with `file` attached, over ranges of its pointers (the records there
+// when it starts: as a walk, it may or may not meet one another station adds
+// meanwhile), as many at a time as the tag file's engine takes in one step,
+// in batches of the walk's bounded time; `between` runs between steps. The
+// records written, or -1 when the file cannot be attached (nothing done).
+int64_t WriteEveryRecord(data::RecordFile& file, std::string_view operation, const std::function<void()>& between,
+                         const std::function<int(int64_t after, int64_t upTo, int64_t& n)>& write) {
+  OpenTagFile();
+  if (TagFile_.attach(file) != data::kNoError) {
+    CloseTagFile();
+    return -1;
+  }
+  const int64_t step = TagFile_.setWriteStep();
+  int64_t written = 0;
+  {
+    TagWalk walk(operation);
+    int64_t after = 0;
+    const int64_t last = file.lastPointer();
+    while (after < last && !walk.stopped()) {
+      const int64_t upTo = step > 0 ? std::min(last, after + step) : last;
+      int64_t n = 0;
+      if (!CheckTagWrite(WriteTag([&] { return write(after, upTo, n); }), operation)) break;
+      written += n;
+      after = upTo;
+      walk.wrote();
+      if (between) between();
+    }
+    walk.finish();
+  }
+  TagFile_.detach();
+  CloseTagFile();
+  return written;
+}
+
+// The count cache after `change` tags more (or fewer) in `table`.
+void AddToTagCount(int table, int64_t change) {
+  TagCounts& c = counts();
+  if (c.table == table)
+    c.count += static_cast<long>(change);
+  else
+    c.table = 0, c.count = 0;
+}
+
+}  // namespace
+
 bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, const std::function<void()>& between) {
   if (table == 0) return true;
   const data::Field* field = file.fieldOf(valueField);
@@ -456,44 +519,32 @@ bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, con
   // meanwhile keeps its value).
   const bool updates = !TagRecordOutside(table, ReadFirstOfTable(table));
   TagFile_.clear();
-  if (TagFile_.attach(file) != data::kNoError) {
-    CloseTagFile();
-    return false;
-  }
-  // Steps of this many pointers: a few milliseconds each, so a batch ends
-  // close to its time.
-  constexpr int64_t kStep = 2048;
   const data::RecordFile::CopyColumns plan{
       .pointer = &TagFile_.Ptr,
       .constants = {{&TagFile_.Usr, int64_t{TagUserNumber()}}, {&TagFile_.Tbl, int64_t{table}}},
       .copied = &TagFile_.Val,
       .from = &valueField,
       .updates = updates};
-  int64_t added = 0;
-  {
-    TagWalk walk("SetTag_/ADD");
-    // The records there when it starts (as a walk, it may or may not meet one
-    // another station adds meanwhile).
-    int64_t after = 0;
-    const int64_t last = file.lastPointer();
-    while (after < last && !walk.stopped()) {
-      const int64_t upTo = std::min(last, after + kStep);
-      int64_t n = 0;
-      if (!CheckTagWrite(WriteTag([&] { return TagFile_.copyFrom(plan, after, upTo, n); }), "SetTag_/ADD")) break;
-      added += n;
-      after = upTo;
-      walk.wrote();
-      if (between) between();
-    }
-    walk.finish();
-  }
-  TagFile_.detach();
+  const int64_t added = WriteEveryRecord(file, "SetTag_/ADD", between, [&](int64_t after, int64_t upTo, int64_t& n) {
+    return TagFile_.copyFrom(plan, after, upTo, n);
+  });
   CloseTagFile();
-  TagCounts& c = counts();
-  if (c.table == table)
-    c.count += added;
-  else
-    c.table = 0, c.count = 0;
+  if (added < 0) return false;
+  AddToTagCount(table, added);
+  return true;
+}
+
+bool UntagEveryRecord(int table, data::RecordFile& file, const std::function<void()>& between) {
+  if (table == 0) return true;
+  if (!file.isOpen()) return false;
+  const data::RecordFile::CopyColumns plan{
+      .pointer = &TagFile_.Ptr,
+      .constants = {{&TagFile_.Usr, int64_t{TagUserNumber()}}, {&TagFile_.Tbl, int64_t{table}}}};
+  const int64_t removed = WriteEveryRecord(
+      file, "ClrTag_/DELETE", between,
+      [&](int64_t after, int64_t upTo, int64_t& n) { return TagFile_.removeMatching(plan, after, upTo, n); });
+  if (removed < 0) return false;
+  AddToTagCount(table, -removed);
   return true;
 }
 

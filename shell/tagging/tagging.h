@@ -41,7 +41,8 @@ void SetTag_(int table, int64_t pointer, std::string_view value);
 void ClrTag_(int table, int64_t pointer);
 bool IsTagged(int table, int64_t pointer);
 // Removes every tag of the table, in one transaction (one emptying of the file
-// when the table's tags are all it holds).
+// when the table's tags are all it holds; on a server one statement, without
+// the "Clearing Tags" window).
 void NewTag_(int table);
 
 // Lists a table's tags in value order: the first record pointer (0 when none),
@@ -81,6 +82,11 @@ namespace data {
 class RecordFile;
 }
 bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, const std::function<void()>& between);
+// Removes the tag of every record of `file` from the table (as ClrTag_
+// would, record by record; tags of records the file no longer holds stay),
+// likewise straight from the file: false, nothing done, when it cannot be
+// read so. On a server either is one statement, however many records.
+bool UntagEveryRecord(int table, data::RecordFile& file, const std::function<void()>& between);
 
 // Start-up (and tests): the count cache and listing state cleared.
 void ClearTaggingData();

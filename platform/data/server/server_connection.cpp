@@ -649,21 +649,31 @@ int ServerConnection::copyFrom(RecordFile& source, const RecordFile::CopyColumns
                              " IS DISTINCT FROM s.v";
   std::string insert = "INSERT INTO " + table_ + "(" + columns + ptr + "," + val + ") SELECT " + params + "src.rec," +
                        value + " FROM " + attached_ + " AS src WHERE src.rec>?1 AND src.rec<=?2";
-  if (plan.updates) {
-    // Only where no record holds the pointer yet.
-    insert += " AND NOT EXISTS (SELECT 1 FROM " + table_ + " AS t WHERE t." + ptr + "=src.rec" + match + ")";
-  }
-  auto run = [&](const std::string& sql, const char* operation, int64_t* count) {
-    detail::Statement* s = statement(sql);
-    if (!s) return errorCode();
-    detail::bindCopy(*s, plan, after, upTo);
-    if (write(*s) != Step::Done) return fail(operation);
-    if (count) *count = changes_;
-    return static_cast<int>(kNoError);
-  };
-  int rc = plan.updates ? run(update, "PUT", nullptr) : static_cast<int>(kNoError);
-  if (rc == kNoError) rc = run(insert, "ADD", &added);
-  return rc;
+  // One statement, one round trip: the update first (as a part of the
+  // statement), then the adds where no record held the pointer before it.
+  if (plan.updates)
+    insert = "WITH u AS (" + update + ") " + insert + " AND NOT EXISTS (SELECT 1 FROM " + table_ + " AS t WHERE t." +
+             ptr + "=src.rec" + match + ")";
+  detail::Statement* s = statement(insert);
+  if (!s) return errorCode();
+  detail::bindCopy(*s, plan, after, upTo);
+  if (write(*s) != Step::Done) return fail("ADD");
+  added = changes_;
+  return kNoError;
+}
+
+int ServerConnection::removeMatching(RecordFile&, const RecordFile::CopyColumns& plan, int64_t after, int64_t upTo,
+                                     int64_t& removed) {
+  RecordFile& file = *im_.self;
+  if (attached_.empty()) return setError(kUnsupported, file.label(), "DELETE");
+  const std::string match = detail::copyConstants(file, plan).match;
+  detail::Statement* s = statement("DELETE FROM " + table_ + " AS t WHERE t." + file.column(*plan.pointer) +
+                                   " IN (SELECT rec FROM " + attached_ + " WHERE rec>?1 AND rec<=?2)" + match);
+  if (!s) return errorCode();
+  detail::bindCopy(*s, plan, after, upTo);
+  if (write(*s) != Step::Done) return fail("DELETE");
+  removed = changes_;
+  return kNoError;
 }
 
 }  // namespace tolve::data::server

@@ -104,6 +104,9 @@ class ServerConnection final : public detail::Connection {
   void detach() override;
   int copyFrom(RecordFile& source, const RecordFile::CopyColumns& plan, int64_t after, int64_t upTo,
                int64_t& added) override;
+  int removeMatching(RecordFile& source, const RecordFile::CopyColumns& plan, int64_t after, int64_t upTo,
+                     int64_t& removed) override;
+  int64_t setWriteStep() const override { return 0; }
 
   std::string givenPointer() const override { return " OVERRIDING SYSTEM VALUE"; }
   int64_t pointersGiven() override;

@@ -498,4 +498,20 @@ int SqliteConnection::copyFrom(RecordFile& source, const RecordFile::CopyColumns
   return rc;
 }
 
+int SqliteConnection::removeMatching(RecordFile& source, const RecordFile::CopyColumns& plan, int64_t after,
+                                     int64_t upTo, int64_t& removed) {
+  (void)source;
+  RecordFile& file = *im_.self;
+  const std::string match = detail::copyConstants(file, plan).match;
+  detail::Statement* s = statement("DELETE FROM rec AS t WHERE t." + file.column(*plan.pointer) +
+                                   " IN (SELECT rec FROM tolve_source.rec WHERE rec>?1 AND rec<=?2)" + match);
+  if (!s) return errorCode();
+  detail::bindCopy(*s, plan, after, upTo);
+  const Step step = s->step();
+  s->reset();
+  if (step != Step::Done) return fail("DELETE");
+  removed = sqlite3_changes64(db_);
+  return kNoError;
+}
+
 }  // namespace tolve::data::sqlite

@@ -126,6 +126,8 @@ class SqliteConnection final : public detail::Connection {
   void detach() override;
   int copyFrom(RecordFile& source, const RecordFile::CopyColumns& plan, int64_t after, int64_t upTo,
                int64_t& added) override;
+  int removeMatching(RecordFile& source, const RecordFile::CopyColumns& plan, int64_t after, int64_t upTo,
+                     int64_t& removed) override;
 
   int64_t pointersGiven() override;
   bool skipPointers(int64_t highest) override;

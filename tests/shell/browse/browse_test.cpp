@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -487,6 +488,57 @@ TEST_F(BrowseSkeleton, TagAllAndUntagAllFollowTheView) {
   EXPECT_EQ(tagged, 18);
   EXPECT_EQ(marks, Names(5, "X"));
   EXPECT_EQ(untagged, 0);
+}
+
+// The list over a range of the first-name order: the Kyles.
+class TestBrowseOfKyles : public TestBrowse {
+ public:
+  TestBrowseOfKyles() {
+    list().order(1).filter.predicate = [] { return text::trimRight(MAIL.FirstName.text()) == "Kyle"; };
+  }
+};
+
+// Tag all, then untag all, take exactly the list's records: the whole file
+// (straight from it; one statement each on a server) or a range (walked).
+// A tag of a record no longer there and another set's tag stay; the count
+// follows.
+TEST_F(BrowseSkeleton, TagAllAndUntagAllTakeExactlyTheListsRecords) {
+  const int64_t gone = pointers.back() + 1000;
+  const int64_t tom = pointerOf("Tom", "Quinn");
+  auto tagSet = [] {
+    std::set<int64_t> out;
+    for (int64_t p = FirstTagged(NamesTagTable); p != 0; p = NextTagged(NamesTagTable)) out.insert(p);
+    return out;
+  };
+  for (const bool range : {false, true}) {
+    SCOPED_TRACE(range ? "a range" : "the whole file");
+    if (range) registerProcedure<TestBrowseOfKyles>(registry, "TestBrowse");
+    SetTag_(NamesTagTable, gone, "Gone");
+    SetTag_(GenealogyTagTable, tom, "Other set");
+    std::set<int64_t> tagged, untagged;
+    long taggedCount = -1, untaggedCount = -1;
+    Script script;
+    script.on("TestBrowse")
+        .press(ctl::TagAll)
+        .check([&](ui::Window&) {
+          tagged = tagSet();
+          taggedCount = CountTags(NamesTagTable);
+        })
+        .press(ctl::UntagAll)
+        .check([&](ui::Window&) {
+          untagged = tagSet();
+          untaggedCount = CountTags(NamesTagTable);
+        });
+    run(script);
+    std::set<int64_t> expected = {gone};
+    for (const auto& [first, last] : fixtureNames())
+      if (!range || first == "Kyle") expected.insert(pointerOf(first, last));
+    EXPECT_EQ(tagged, expected);
+    EXPECT_EQ(taggedCount, static_cast<long>(expected.size()));
+    EXPECT_EQ(untagged, std::set<int64_t>{gone});
+    EXPECT_EQ(untaggedCount, 1);
+    EXPECT_TRUE(IsTagged(GenealogyTagTable, tom));
+  }
 }
 
 TEST_F(BrowseSkeleton, AnAddedRecordIsTheHighlightedTopRow) {

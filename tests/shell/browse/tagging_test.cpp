@@ -22,6 +22,7 @@
 #include "platform/data/write_turn.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/text.h"
+#include "tests/support/data_folder.h"
 #include "tests/support/disk_syncs.h"
 #include "windows/S_TAG_RSC.h"
 
@@ -155,6 +156,7 @@ TEST_F(Tagging, ClearingEmptiesTheFileOrDeletesOnlyTheSetsTags) {
       {"others before", 5, 0, 40, false},  // one by one, no window up to 50
       {"others after", 0, 5, 120, true},   // more than 50: "Clearing Tags"
   };
+  // On a server the set's tags go in one statement, however many: no window.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AcquireFile(TagFile_);
@@ -173,11 +175,12 @@ TEST_F(Tagging, ClearingEmptiesTheFileOrDeletesOnlyTheSetsTags) {
     EXPECT_EQ(tagRecords(), c.otherBefore + c.otherAfter);
     bool shown = false;
     for (const std::string& w : script.opened()) shown = shown || w == "S_TAG_RSC/P4$PROGRESSWINDOW";
-    EXPECT_EQ(shown, c.window);
+    EXPECT_EQ(shown, c.window && !onServer());
   }
 }
 
 TEST_F(Tagging, CancelledClearingKeepsTheRemainingTags) {
+  if (onServer()) GTEST_SKIP() << "SQLite's own: a clearing walked tag by tag, with its window";
   tagRange(NamesTagTable, 1, 3);
   tagRange(DraftsTagTable, 1, 200);
   Script script;
@@ -212,7 +215,8 @@ TEST_F(Tagging, TaggingEveryRecordFromTheFileGivesWhatAWalkWould) {
   const bool done = TagEveryRecord(NamesTagTable, MAIL, MAIL.FirstName, [&] { ++steps; });
   ReleaseFile(MAIL);
   ASSERT_TRUE(done);
-  EXPECT_GT(steps, 1);
+  // In steps of a bounded time in a data folder; on a server one statement.
+  EXPECT_EQ(steps > 1, !onServer()) << steps;
   EXPECT_EQ(CountTags(NamesTagTable), 5000);
   std::map<int64_t, std::string> values;
   for (int64_t p = FirstTagged(NamesTagTable); p != 0; p = NextTagged(NamesTagTable))
@@ -223,6 +227,32 @@ TEST_F(Tagging, TaggingEveryRecordFromTheFileGivesWhatAWalkWould) {
   EXPECT_EQ(values[pointers[1234]], "Name1234");
   EXPECT_TRUE(IsTagged(GenealogyTagTable, pointers[7]));
   EXPECT_EQ(tagRecords(), 5001);
+}
+
+// Untagging every record straight from the file removes what a walk of
+// ClrTag_ would: the set's tags of the file's records, and only those (a
+// deleted record's tag and another set's stay), the count right.
+TEST_F(Tagging, UntaggingEveryRecordFromTheFileRemovesWhatAWalkWould) {
+  std::vector<std::pair<std::string, std::string>> names;
+  names.reserve(5000);
+  for (int i = 0; i < 5000; ++i) names.push_back({"Name" + std::to_string(i), "L"});
+  const std::vector<int64_t> pointers = addNames(names);
+  AcquireFile(MAIL);
+  ASSERT_TRUE(TagEveryRecord(NamesTagTable, MAIL, MAIL.FirstName, {}));
+  SetTag_(GenealogyTagTable, pointers[7], "Other set");
+  storedRows(MAIL, "DELETE FROM {table} WHERE rec=" + std::to_string(pointers[9]));
+  int steps = 0;
+  const bool done = UntagEveryRecord(NamesTagTable, MAIL, [&] { ++steps; });
+  ReleaseFile(MAIL);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(steps > 1, !onServer()) << steps;
+  EXPECT_EQ(CountTags(NamesTagTable), 1);
+  ClearTaggingData();
+  EXPECT_EQ(CountTags(NamesTagTable), 1);  // counted anew
+  EXPECT_TRUE(IsTagged(NamesTagTable, pointers[9]));
+  EXPECT_FALSE(IsTagged(NamesTagTable, pointers[8]));
+  EXPECT_TRUE(IsTagged(GenealogyTagTable, pointers[7]));
+  EXPECT_EQ(tagRecords(), 2);
 }
 
 TEST_F(Tagging, AFailedWriteToTheTagFileEndsTheProgram) {
