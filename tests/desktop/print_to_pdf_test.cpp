@@ -29,6 +29,7 @@
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/cups/cups_server.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/picture_files.h"
 #include "platform/ui/qt/sheet_widget.h"
 #include "windows/BrowseDynaLbls.h"
 #include "windows/BrowseMAIL.h"
@@ -577,6 +578,56 @@ TEST_F(NewUserPrintsToPdf, AccentedNamesSortLocateAndPrintWithTheirBaseLetters) 
     EXPECT_GE(at, last) << name << " out of its place in:\n" << pages[0];
     last = at;
   }
+}
+
+// A logo of 200 x 120 pixels on a new user's blank check, read back from the
+// PDF: drawn whole inside its half-inch square, as wide as the square and
+// three fifths as high: its shape kept.
+TEST_F(NewUserPrintsToPdf, ALogoOnABlankCheckKeepsItsShapeInItsBox) {
+  addRecords(BLANK, std::vector<int>{1}, [](int) {
+    BLANK.FirstName = "Anna";
+    BLANK.LastName = "Lee";
+    BLANK.CheckName = "Anna Lee";
+    BLANK.BankName = "Prairie State Bank";
+    BLANK.CheckNumber = "1001";
+    BLANK.Transit = "071000013";
+    BLANK.AccountNumber = "12-345";
+    BLANK.Photograph.setText(MakePictureFile(PictureKind::Bmp, 200, 120));
+  });
+  auto enter = [&](ui::Window&) { key(Qt::Key_Return); };
+  const std::vector<Shown> shown = printWithDefaults({{"BrowseDynaLbls", enter},
+                                                      {"message", {}, "Yes"},
+                                                      {"PrintPreview",
+                                                       [&](ui::Window& w) {
+                                                         keepScreen(frame(w), "blank_check_logo_preview");
+                                                         click(w, preview::PrintButton);
+                                                       }},
+                                                      {"PrintPreview/PrintWindow", enter},
+                                                      {"ReportPreviewKit", enter}},
+                                                     [] { CallProcedure("PrintBlankChecks3Up"); });
+  ASSERT_EQ(shown.size(), 1u) << "the one print dialog";
+  // The first page at 200 dots to the inch: where the logo's red and blue lie.
+  constexpr int kDpi = 200;
+  const std::string prefix = path("logo");
+  const std::vector<std::string> render{"pdftoppm", "-r", std::to_string(kDpi), "-png",        "-f",  "1",
+                                        "-l",       "1",  "-singlefile",        shown[0].file, prefix};
+  std::string said;
+  ASSERT_EQ(runTool(render, &said, std::chrono::seconds(30)), 0) << said;
+  const QImage page(QString::fromStdString(prefix + ".png"));
+  ASSERT_FALSE(page.isNull());
+  QRect logo;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      const bool red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
+      const bool blue = c.blue() > 200 && c.green() < 80 && c.red() < 80;
+      if (red || blue) logo |= QRect(x, y, 1, 1);
+    }
+  ASSERT_FALSE(logo.isEmpty()) << "no logo on the page";
+  const double width = static_cast<double>(logo.width()) / kDpi, height = static_cast<double>(logo.height()) / kDpi;
+  EXPECT_NEAR(width / height, 200.0 / 120.0, 0.06) << logo.width() << " x " << logo.height() << " px";
+  EXPECT_NEAR(width, 0.5, 0.015) << "as wide as its box";
+  EXPECT_NEAR(height, 0.3, 0.015) << "three fifths of its box's height";
 }
 
 // A new user with a print service prints a check to the PDF file, then the
