@@ -97,22 +97,27 @@ TEST_F(Layout, AWordProcessorThatDoesNotStartIsReported) {
   EXPECT_NE(messages[0].find("\"WordProcessor\""), std::string::npos) << messages[0];
 }
 
-// On a screen of 1024 x 768 the control panel and the main window open whole
-// on it, title bar and foot in view, however large their structures are.
+// On a screen of 1024 x 768, at scale 1 and at 1.5 (683 x 512 to the
+// program), the control panel and the main window open whole on it, title
+// bar and foot in view, however large their structures are.
 TEST_F(Layout, TheControlPanelAndTheMainWindowOpenWholeOnA1024x768Screen) {
   if (qEnvironmentVariable("TOLVE_LAYOUT_HERE") != QLatin1String("1")) {
-    ::setenv("TOLVE_TEST_SCREEN", "1024x768x24", 1);
-    ::setenv("TOLVE_LAYOUT_HERE", "1", 1);
-    std::string output;
-    const int code = runTool(
-        {"/proc/self/exe",
-         "--gtest_filter=" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
-             "." + ::testing::UnitTest::GetInstance()->current_test_info()->name()},
-        &output, std::chrono::minutes(3));
-    ::unsetenv("TOLVE_TEST_SCREEN");
-    ::unsetenv("TOLVE_LAYOUT_HERE");
-    EXPECT_EQ(code, 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+    for (const char* scale : {"1", "1.5"}) {
+      SCOPED_TRACE(std::string("scale ") + scale);
+      ::setenv("TOLVE_TEST_SCREEN", "1024x768x24", 1);
+      ::setenv("QT_SCALE_FACTOR", scale, 1);
+      ::setenv("TOLVE_LAYOUT_HERE", "1", 1);
+      std::string output;
+      const int code =
+          runTool({"/proc/self/exe", "--gtest_filter=" + std::string(self->test_suite_name()) + "." + self->name()},
+                  &output, std::chrono::minutes(3));
+      ::unsetenv("TOLVE_TEST_SCREEN");
+      ::unsetenv("QT_SCALE_FACTOR");
+      ::unsetenv("TOLVE_LAYOUT_HERE");
+      EXPECT_EQ(code, 0) << output;
+      EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    }
     return;
   }
   RegisterStartWindows(registry);
@@ -124,7 +129,7 @@ TEST_F(Layout, TheControlPanelAndTheMainWindowOpenWholeOnA1024x768Screen) {
     ASSERT_TRUE(settled(f));
     screen = screenArea(f);
     shown[w.name()] = f->frameGeometry();
-    keepScreen(f, w.name() + "_1024x768");
+    keepScreen(f, w.name() + "_1024x768_at_" + qEnvironmentVariable("QT_SCALE_FACTOR").toStdString());
   };
   play({{"MainMenu",
          [&](ui::Window& w) {
@@ -138,7 +143,9 @@ TEST_F(Layout, TheControlPanelAndTheMainWindowOpenWholeOnA1024x768Screen) {
          }},
         {"MainMenu", [&](ui::Window& w) { frame(w)->close(); }}},
        [] { CallProcedure("MainMenu"); });
-  ASSERT_EQ(screen.size(), QSize(1024, 768)) << "the screen";
+  const qreal scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+  ASSERT_NEAR(screen.width() * scale, 1024, 2) << "the screen";
+  ASSERT_NEAR(screen.height() * scale, 768, 2) << "the screen";
   ASSERT_EQ(shown.size(), 2u);
   for (const auto& [name, at] : shown)
     EXPECT_TRUE(screen.contains(at)) << name << " at " << ::testing::PrintToString(at) << " on "

@@ -526,6 +526,9 @@ void QtBackend::fitOnScreen(View& v, QWidget* beneath) {
   const int height = v.du.toUnitsY(std::min(frame.height(), room.height()) - extra.height());
   const QSize client(v.du.toPixelsX(width), v.du.toPixelsY(height));
   v.client->setMinimumSize(v.client->minimumSize().boundedTo(client));
+  // The frame's own minimum follows its client's at once: a window sized by
+  // its structure a moment ago would otherwise keep that size as its least.
+  if (QLayout* layout = v.frame->layout()) layout->activate();
   v.frame->resize(client + extra);
   w.storeProperty(0, PropWidth, std::to_string(width));
   w.storeProperty(0, PropHeight, std::to_string(height));
