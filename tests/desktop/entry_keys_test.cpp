@@ -5,16 +5,21 @@
 // correction instead of becoming $0.00.
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <fstream>
 #include <functional>
 #include <map>
 
 #include "app/procedures.h"
+#include "platform/ui/qt/list_view.h"
 #include "platform/values/text.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "windows/BrowseDynaLbls.h"
 #include "windows/EnterCheckNumber.h"
+#include "windows/Import.h"
 #include "windows/PostChecks.h"
 #include "windows/SelectClient.h"
 #include "windows/UpdateChecks.h"
@@ -258,6 +263,62 @@ TEST_F(EntryKeys, EnterPressesTheDefaultButtonInTheLabelDefinitions) {
   typed.setText("2.75");
   EXPECT_EQ(DYNALBLS.LabelWidth.text(), typed.text()) << "saved by Enter";
   ReleaseFile(DYNALBLS);
+}
+
+// Alt+T and Alt+U from the X keyboard in the column assignment of an import
+// press Auto and Unassign, the buttons whose letters they are: Auto assigns
+// the two columns named as fields, Unassign clears the highlighted first one.
+TEST_F(EntryKeys, AltTAndAltUPressAutoAndUnassignInTheImport) {
+  namespace assignment = win::Import;
+  const std::string csv = path("names.csv");
+  {
+    std::ofstream out(csv, std::ios::binary);
+    out << "\"MAI:FirstName\",\"MAI:LastName\"\r\n\"Ann\",\"Lee\"\r\n";
+  }
+  // The file dialog the import opens with: the file chosen.
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+      d->selectFile(QString::fromStdString(csv));
+      QMetaObject::invokeMethod(d, "accept");
+    }
+  });
+  chooser.start(50);
+  auto assigned = [&](ui::Window& w) {
+    int n = 0;
+    if (auto* list = dynamic_cast<ui::qt::ListView*>(widget(w, assignment::TargetList)))
+      for (const ui::qt::ListRow& row : list->rows()) n += row.cells.value(2).trimmed().isEmpty() ? 0 : 1;
+    return n;
+  };
+  // One key from the X keyboard, back once the program has had it.
+  auto altKey = [&](const char* k) {
+    AltKeys counter;
+    qApp->installEventFilter(&counter);
+    EXPECT_EQ(runTool({"xdotool", "key", "--clearmodifiers", k}), 0);
+    EXPECT_TRUE(waitUntil([&] { return counter.seen >= 1; })) << k << " did not come";
+    qApp->removeEventFilter(&counter);
+  };
+  int atFirst = -1, afterAuto = -1, afterUnassign = -1;
+  play({{"Import",
+         [&](ui::Window& w) {
+           atFirst = assigned(w);
+           altKey("alt+t");
+         }},
+        {"Import",
+         [&](ui::Window& w) {
+           afterAuto = assigned(w);
+           altKey("alt+u");
+         }},
+        {"Import",
+         [&](ui::Window& w) {
+           afterUnassign = assigned(w);
+           click(w, assignment::CancelButton);
+         }}},
+       [] { CallProcedure("Import"); });
+  chooser.stop();
+  EXPECT_EQ(atFirst, 0);
+  EXPECT_EQ(afterAuto, 2) << "Alt+T did not press Auto";
+  EXPECT_EQ(afterUnassign, 1) << "Alt+U did not press Unassign";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // centred on their screen, and the main window fills a maximised frame.
 #include <QScreen>
 
+#include "app/all_in_one.h"
 #include "app/start_windows.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "windows/MainMenu.h"
@@ -94,6 +95,61 @@ TEST_F(Layout, AWordProcessorThatDoesNotStartIsReported) {
   ::setenv("PATH", path.c_str(), 1);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("\"WordProcessor\""), std::string::npos) << messages[0];
+}
+
+// On a screen of 1024 x 768, at scale 1 and at 1.5 (683 x 512 to the
+// program), the control panel and the main window open whole on it, title
+// bar and foot in view, however large their structures are.
+TEST_F(Layout, TheControlPanelAndTheMainWindowOpenWholeOnA1024x768Screen) {
+  if (qEnvironmentVariable("TOLVE_LAYOUT_HERE") != QLatin1String("1")) {
+    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+    for (const char* scale : {"1", "1.5"}) {
+      SCOPED_TRACE(std::string("scale ") + scale);
+      ::setenv("TOLVE_TEST_SCREEN", "1024x768x24", 1);
+      ::setenv("QT_SCALE_FACTOR", scale, 1);
+      ::setenv("TOLVE_LAYOUT_HERE", "1", 1);
+      std::string output;
+      const int code =
+          runTool({"/proc/self/exe", "--gtest_filter=" + std::string(self->test_suite_name()) + "." + self->name()},
+                  &output, std::chrono::minutes(3));
+      ::unsetenv("TOLVE_TEST_SCREEN");
+      ::unsetenv("QT_SCALE_FACTOR");
+      ::unsetenv("TOLVE_LAYOUT_HERE");
+      EXPECT_EQ(code, 0) << output;
+      EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    }
+    return;
+  }
+  RegisterStartWindows(registry);
+  RegisterPopupProcedures(registry);
+  std::map<std::string, QRect> shown;
+  QRect screen;
+  auto measure = [&](ui::Window& w) {
+    QWidget* f = frame(w);
+    ASSERT_TRUE(settled(f));
+    screen = screenArea(f);
+    shown[w.name()] = f->frameGeometry();
+    keepScreen(f, w.name() + "_1024x768_at_" + qEnvironmentVariable("QT_SCALE_FACTOR").toStdString());
+  };
+  play({{"MainMenu",
+         [&](ui::Window& w) {
+           measure(w);
+           click(w, win::MainMenu::ControlPanel);
+         }},
+        {"AllInOne",
+         [&](ui::Window& w) {
+           measure(w);
+           frame(w)->close();
+         }},
+        {"MainMenu", [&](ui::Window& w) { frame(w)->close(); }}},
+       [] { CallProcedure("MainMenu"); });
+  const qreal scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+  ASSERT_NEAR(screen.width() * scale, 1024, 2) << "the screen";
+  ASSERT_NEAR(screen.height() * scale, 768, 2) << "the screen";
+  ASSERT_EQ(shown.size(), 2u);
+  for (const auto& [name, at] : shown)
+    EXPECT_TRUE(screen.contains(at)) << name << " at " << ::testing::PrintToString(at) << " on "
+                                     << ::testing::PrintToString(screen);
 }
 
 }  // namespace

@@ -29,7 +29,11 @@
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/cups/cups_server.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/picture_files.h"
+#include "platform/ui/qt/sheet_widget.h"
 #include "windows/BrowseDynaLbls.h"
+#include "windows/BrowseMAIL.h"
+#include "windows/LabelSortWindow.h"
 #include "windows/EnterCheckNumber.h"
 #include "windows/MonthlyDrafts.h"
 #include "windows/PostChecks.h"
@@ -38,6 +42,7 @@
 #include "windows/PrintPreview.h"
 #include "windows/ReportPreviewKit.h"
 #include "windows/UpdateChecks.h"
+#include "windows/UpdateMAIL.h"
 
 namespace tolve::testing {
 namespace {
@@ -461,6 +466,168 @@ TEST_F(NewUserPrintsToPdf, CancelInThePrintDialogGoesBackToThePreview) {
   const std::vector<std::string> pages = pagesOf((documents() / "Check Register.pdf").string());
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_NE(pages[0].find("1001"), std::string::npos) << pages[0];
+}
+
+// A new user adds "Élodie" and "Ødegaard" among plain names: each sorts with
+// its base letter in the list, is found by typing its first letters into the
+// locator, and prints on the mailing labels by last name, in that order and
+// spelled as typed.
+TEST_F(NewUserPrintsToPdf, AccentedNamesSortLocateAndPrintWithTheirBaseLetters) {
+  namespace list = win::BrowseMAIL;
+  namespace form = win::UpdateMAIL;
+  addNames({{"Edgar", "Dahl", "", "Peoria", "IL", "61602"},
+            {"Eliza", "Olsen", "", "Peoria", "IL", "61602"},
+            {"Emil", "Nash", "", "Peoria", "IL", "61602"},
+            {"Oscar", "Ortiz", "", "Peoria", "IL", "61602"}});
+  // The list's names as shown, top to bottom, and the one highlighted.
+  auto shownNames = [&](ui::Window& w) {
+    std::vector<std::string> out;
+    auto* view = dynamic_cast<ui::qt::ListView*>(widget(w, list::List));
+    if (!view) return out;
+    for (const ui::qt::ListRow& row : view->rows())
+      out.push_back((row.cells.value(1).trimmed() + " " + row.cells.value(2).trimmed()).toStdString());
+    return out;
+  };
+  auto highlighted = [&](ui::Window& w) {
+    auto* view = dynamic_cast<ui::qt::ListView*>(widget(w, list::List));
+    const std::vector<std::string> names = shownNames(w);
+    const int row = view ? view->selected() : 0;
+    return row >= 1 && row <= static_cast<int>(names.size()) ? names[static_cast<size_t>(row) - 1] : std::string();
+  };
+  auto addName = [&](const QString& first, const QString& last) {
+    return std::vector<Step>{{"BrowseMAIL", [&](ui::Window& w) { click(w, list::Insert); }},
+                             {"UpdateMAIL", [&, first, last](ui::Window& w) {
+                                click(w, form::MAI_FirstName);
+                                type(first);
+                                click(w, form::MAI_LastName);
+                                type(last);
+                                click(w, form::OK);
+                              }}};
+  };
+  // The user's clicks on a tab of the list's sheet, and the locator typed into, then Tab.
+  auto chooseTab = [&](ui::Window& w, int index) {
+    auto* sheet = dynamic_cast<ui::qt::SheetWidget*>(widget(w, list::Sheet));
+    ASSERT_NE(sheet, nullptr);
+    const QPoint at = sheet->tabArea(index).center();
+    QWidget* tabs = sheet->childAt(at);
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->mapFrom(sheet, at));
+  };
+  auto locate = [&](ui::Window& w, int entry, const QString& typed) {
+    click(w, entry);
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(typed);
+    key(Qt::Key_Tab);
+  };
+  std::vector<std::string> byFirst, byLast;
+  std::string foundElodie, foundOdegaard, foundO;
+  std::vector<Step> steps = addName(QStringLiteral("Élodie"), QStringLiteral("Dupont"));
+  for (Step& s : addName(QStringLiteral("Lars"), QStringLiteral("Ødegaard"))) steps.push_back(std::move(s));
+  auto onList = [&](std::function<void(ui::Window&)> act) { steps.push_back({"BrowseMAIL", std::move(act)}); };
+  onList([&](ui::Window& w) {
+    byFirst = shownNames(w);
+    locate(w, list::MAI_FirstName, QStringLiteral("Élo"));
+  });
+  onList([&](ui::Window& w) {
+    foundElodie = highlighted(w);
+    chooseTab(w, 1);
+  });
+  onList([&](ui::Window& w) {
+    byLast = shownNames(w);
+    locate(w, list::MAI_LastName, QStringLiteral("Ød"));
+  });
+  onList([&](ui::Window& w) {
+    foundOdegaard = highlighted(w);
+    chooseTab(w, 0);  // away and back: the plain letter found from the top
+  });
+  onList([&](ui::Window& w) { chooseTab(w, 1); });
+  onList([&](ui::Window& w) { locate(w, list::MAI_LastName, QStringLiteral("o")); });
+  onList([&](ui::Window& w) {
+    foundO = highlighted(w);
+    keepScreen(frame(w), "names_accented");
+    click(w, list::Close);
+  });
+  play(std::move(steps), [] { CallProcedure("BrowseMAIL"); });
+  EXPECT_EQ(byFirst, (std::vector<std::string>{"Edgar Dahl", "Eliza Olsen", "Élodie Dupont", "Emil Nash",
+                                               "Lars Ødegaard", "Oscar Ortiz"}));
+  EXPECT_EQ(byLast, (std::vector<std::string>{"Edgar Dahl", "Élodie Dupont", "Emil Nash", "Lars Ødegaard",
+                                              "Eliza Olsen", "Oscar Ortiz"}));
+  EXPECT_EQ(foundElodie, "Élodie Dupont");
+  EXPECT_EQ(foundOdegaard, "Lars Ødegaard");
+  EXPECT_EQ(foundO, "Lars Ødegaard") << "a plain O finds the Ø that sorts first among the O's";
+
+  // Every name tagged, the labels by last name printed as the windows offer.
+  AcquireFile(MAIL);
+  std::vector<int64_t> everyName;
+  EXPECT_EQ(MAIL.setRecordOrder(), 0);
+  while (MAIL.next() == 0) everyName.push_back(MAIL.recordPointer());
+  ReleaseFile(MAIL);
+  tag(NamesTagTable, everyName);
+  std::vector<Step> printing{{"LabelSortWindow", [&](ui::Window& w) { click(w, win::LabelSortWindow::ByFirstName); }}};
+  for (Step& s : printSteps([&](ui::Window& w) { click(w, definitions::Print); }, nullptr, false))
+    printing.push_back(std::move(s));
+  const std::vector<Shown> shown = printWithDefaults(std::move(printing), [] { CallProcedure("LabelSortWindow"); });
+  ASSERT_EQ(shown.size(), 1u) << "the one print dialog";
+  const std::vector<std::string> pages = pagesOf(shown[0].file);
+  ASSERT_EQ(pages.size(), 1u);
+  size_t last = 0;
+  for (const char* name : {"Edgar Dahl", "Élodie Dupont", "Emil Nash", "Lars Ødegaard", "Eliza Olsen", "Oscar Ortiz"}) {
+    const size_t at = pages[0].find(name);
+    EXPECT_NE(at, std::string::npos) << name << " in:\n" << pages[0];
+    if (at == std::string::npos) continue;
+    EXPECT_GE(at, last) << name << " out of its place in:\n" << pages[0];
+    last = at;
+  }
+}
+
+// A logo of 200 x 120 pixels on a new user's blank check, read back from the
+// PDF: drawn whole inside its half-inch square, as wide as the square and
+// three fifths as high: its shape kept.
+TEST_F(NewUserPrintsToPdf, ALogoOnABlankCheckKeepsItsShapeInItsBox) {
+  addRecords(BLANK, std::vector<int>{1}, [](int) {
+    BLANK.FirstName = "Anna";
+    BLANK.LastName = "Lee";
+    BLANK.CheckName = "Anna Lee";
+    BLANK.BankName = "Prairie State Bank";
+    BLANK.CheckNumber = "1001";
+    BLANK.Transit = "071000013";
+    BLANK.AccountNumber = "12-345";
+    BLANK.Photograph.setText(MakePictureFile(PictureKind::Bmp, 200, 120));
+  });
+  auto enter = [&](ui::Window&) { key(Qt::Key_Return); };
+  const std::vector<Shown> shown = printWithDefaults({{"BrowseDynaLbls", enter},
+                                                      {"message", {}, "Yes"},
+                                                      {"PrintPreview",
+                                                       [&](ui::Window& w) {
+                                                         keepScreen(frame(w), "blank_check_logo_preview");
+                                                         click(w, preview::PrintButton);
+                                                       }},
+                                                      {"PrintPreview/PrintWindow", enter},
+                                                      {"ReportPreviewKit", enter}},
+                                                     [] { CallProcedure("PrintBlankChecks3Up"); });
+  ASSERT_EQ(shown.size(), 1u) << "the one print dialog";
+  // The first page at 200 dots to the inch: where the logo's red and blue lie.
+  constexpr int kDpi = 200;
+  const std::string prefix = path("logo");
+  const std::vector<std::string> render{"pdftoppm", "-r", std::to_string(kDpi), "-png",        "-f",  "1",
+                                        "-l",       "1",  "-singlefile",        shown[0].file, prefix};
+  std::string said;
+  ASSERT_EQ(runTool(render, &said, std::chrono::seconds(30)), 0) << said;
+  const QImage page(QString::fromStdString(prefix + ".png"));
+  ASSERT_FALSE(page.isNull());
+  QRect logo;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      const bool red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
+      const bool blue = c.blue() > 200 && c.green() < 80 && c.red() < 80;
+      if (red || blue) logo |= QRect(x, y, 1, 1);
+    }
+  ASSERT_FALSE(logo.isEmpty()) << "no logo on the page";
+  const double width = static_cast<double>(logo.width()) / kDpi, height = static_cast<double>(logo.height()) / kDpi;
+  EXPECT_NEAR(width / height, 200.0 / 120.0, 0.06) << logo.width() << " x " << logo.height() << " px";
+  EXPECT_NEAR(width, 0.5, 0.015) << "as wide as its box";
+  EXPECT_NEAR(height, 0.3, 0.015) << "three fifths of its box's height";
 }
 
 // A new user with a print service prints a check to the PDF file, then the

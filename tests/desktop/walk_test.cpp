@@ -212,7 +212,7 @@ class Walk : public DesktopTest {
 
   // The walk's tasks, each begun and ended at the main window.
   void enterNames(const std::map<std::string, std::string>& full);
-  void enterAndPrintChecks(const std::string& pdf);
+  void enterAndPrintChecks();
   void enterOrder();
   void exportAndImportNames(const std::string& csv);
 
@@ -298,7 +298,7 @@ void Walk::enterNames(const std::map<std::string, std::string>& full) {
   ASSERT_TRUE(windowGone("Names And Information"));
 }
 
-void Walk::enterAndPrintChecks(const std::string& pdf) {
+void Walk::enterAndPrintChecks() {
   tool({"xdotool", "windowactivate", "--sync", windowTitled("Version 6.5")});
   keys("alt+b");
   keys("p");
@@ -346,8 +346,7 @@ void Walk::enterAndPrintChecks(const std::string& pdf) {
   const std::string destination = windowTitled("Print");
   ASSERT_FALSE(destination.empty()) << "no printer dialog";
   tool({"xdotool", "windowactivate", "--sync", destination});
-  typeText(pdf);
-  keys("Return");
+  keys("Return");  // the file it offers
   answer("Preview", "alt+n");
   list = await("Post Checks To Print", "PostChecks");
   press(list, post_checks::Close);
@@ -417,10 +416,23 @@ void Walk::exportAndImportNames(const std::string& csv) {
 }
 
 TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
-  const std::string pdf = (dir_ / "checks.pdf").string(), csv = (dir_ / "names.csv").string();
-  // Set, the business name is not asked for at start.
-  ASSERT_TRUE(ini::put("tolve.INI", "Settings", "BusinessName", "Tolve Test Shop"));
-  ASSERT_TRUE(start());
+  // A home of the walk's own, with the documents folder a desktop makes: the
+  // print dialog offers its file there.
+  const std::filesystem::path home = dir_ / "home";
+  std::filesystem::create_directories(home / "Documents");
+  const std::string pdf = (home / "Documents" / "Checks.pdf").string(), csv = (dir_ / "names.csv").string();
+  const std::string savedHome = qEnvironmentVariable("HOME").toStdString();
+  ::setenv("HOME", home.c_str(), 1);
+  const bool started = start();
+  ::setenv("HOME", savedHome.c_str(), 1);
+  ASSERT_TRUE(started);
+  // No settings file: the business name is asked for first, and OK (the
+  // default button) takes it.
+  ASSERT_FALSE(windowTitled("Business Name", 20s).empty()) << "the business name was not asked for";
+  tool({"xdotool", "windowactivate", "--sync", windowTitled("Business Name")});
+  typeText("Tolve Test Shop");
+  keys("Return");
+  ASSERT_TRUE(windowGone("Business Name"));
   ASSERT_FALSE(windowTitled("Version 6.5", 20s).empty()) << "the main window did not come";
 
   // ---- Names ----
@@ -428,7 +440,7 @@ TEST_F(Walk, ANewUsersTasksKeepEveryValueAsTypedAndLeaveNoEmptyCheck) {
   ASSERT_NO_FATAL_FAILURE(enterNames(full));
 
   // ---- Checks: two entered, a third cancelled, the two printed ----
-  ASSERT_NO_FATAL_FAILURE(enterAndPrintChecks(pdf));
+  ASSERT_NO_FATAL_FAILURE(enterAndPrintChecks());
 
   // ---- An order with two lines ----
   ASSERT_NO_FATAL_FAILURE(enterOrder());

@@ -1,6 +1,7 @@
 #include "platform/ui/qt/qt_backend.h"
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QFont>
@@ -32,6 +33,7 @@
 #include "platform/ui/qt/dialog_text.h"
 #include "platform/ui/qt/key_map.h"
 #include "platform/ui/qt/access_key_filter.h"
+#include "platform/ui/qt/blocked_input.h"
 #include "platform/ui/qt/picture_loader.h"
 #include "platform/ui/qt/printer_dialog.h"
 #include "platform/ui/qt/stacking.h"
@@ -286,10 +288,13 @@ QtBackend::QtBackend() {
   filter_ = std::make_unique<InputFilter>(this);
   accessKeys_ = std::make_unique<AccessKeyFilter>(this);
   qApp->installEventFilter(accessKeys_.get());
+  blockedInput_ = std::make_unique<BlockedInput>();
+  qApp->installNativeEventFilter(blockedInput_.get());
   clock_.start();
 }
 
 QtBackend::~QtBackend() {
+  qApp->removeNativeEventFilter(blockedInput_.get());
   for (auto& [w, v] : views_) {
     if (v->frame) {
       v->frame->detach();
@@ -521,6 +526,9 @@ void QtBackend::fitOnScreen(View& v, QWidget* beneath) {
   const int height = v.du.toUnitsY(std::min(frame.height(), room.height()) - extra.height());
   const QSize client(v.du.toPixelsX(width), v.du.toPixelsY(height));
   v.client->setMinimumSize(v.client->minimumSize().boundedTo(client));
+  // The frame's own minimum follows its client's at once: a window sized by
+  // its structure a moment ago would otherwise keep that size as its least.
+  if (QLayout* layout = v.frame->layout()) layout->activate();
   v.frame->resize(client + extra);
   w.storeProperty(0, PropWidth, std::to_string(width));
   w.storeProperty(0, PropHeight, std::to_string(height));

@@ -34,6 +34,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/qt/dialog_units.h"
 
+class QAbstractNativeEventFilter;
 class QAction;
 class QEventLoop;
 class QWidget;
@@ -137,7 +138,8 @@ class QtBackend : public ui::Backend {
   bool inputArrived_ = false;
   std::function<void(Window&)> waitHook_;
   std::unique_ptr<QObject> filter_;
-  std::unique_ptr<QObject> accessKeys_;  // Alt with a letter, to the runtime
+  std::unique_ptr<QObject> accessKeys_;                       // Alt with a letter, to the runtime
+  std::unique_ptr<QAbstractNativeEventFilter> blockedInput_;  // a click on a window beneath brings the top one back
   std::string cursor_;
 };
 
