@@ -30,7 +30,7 @@
 // trailing spaces in the collation "TOLVE" (text::compareStoredNoCase: the
 // program's key order, accented letters with their base letter, case and
 // trailing spaces ignored; also built
-// as an SQLite extension for other tools, collation/); DECIMAL as its scaled
+// as an SQLite extension for other tools, sqlite/collation/); DECIMAL as its scaled
 // integer units; LONG/SHORT/BYTE as integers; blobs as they are.
 // Each key is an index in key order ending in `rec` (duplicates in file order);
 // a unique key is a UNIQUE index (error 40, nothing written); an optional key is

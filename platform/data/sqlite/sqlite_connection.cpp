@@ -8,7 +8,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/data/collation/collation.h"
+#include "platform/data/sqlite/collation/collation.h"
 #include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/values/text.h"
 
