@@ -98,8 +98,6 @@
 #include "platform/data/error.h"
 #include "platform/values/variable.h"
 
-struct sqlite3;
-
 namespace tolve::data {
 
 class RecordFile;
@@ -457,9 +455,6 @@ class RecordFile {
     bool updates = true;  // false: known to hold no such record, only adds
   };
   int copyFrom(const CopyColumns& plan, int64_t after, int64_t upTo, int64_t& added);
-
-  // For tests and tools: the SQLite connection (nullptr when closed).
-  ::sqlite3* handle() const;
 
   // The driver's internals (record_file_impl.h).
   struct Impl;

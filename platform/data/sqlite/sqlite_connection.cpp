@@ -66,6 +66,12 @@ void setCache(sqlite3* db, bool small) {
 
 SqliteConnection& sqliteConnection(const RecordFile::Impl& im) { return static_cast<SqliteConnection&>(*im.conn); }
 
+sqlite3* handle(const RecordFile& file) {
+  const detail::Connection* c = file.impl().conn.get();
+  if (!c || (&c->engine() != &engine() && &c->engine() != &mirrorEngine())) return nullptr;
+  return static_cast<const SqliteConnection*>(c)->db();
+}
+
 // ---- Statements ---------------------------------------------------------------------------
 
 SqliteStatement::~SqliteStatement() {
