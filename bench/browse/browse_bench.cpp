@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/collation/collation.h"
 #include "bench/support/bench_browse.h"
 #include "bench/support/bench_data.h"
 #include "bench/support/plain_tags.h"
+#include "platform/data/sqlite/collation/collation.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/ui/headless/headless.h"
 #include "shell/browse/browse.h"
 #include "shell/dictionary/dictionary.h"
@@ -55,8 +56,8 @@ struct PlainPage {
         "SELECT rec," + f + "," + MAIL.column(MAIL.LastName) + "," + MAIL.column(MAIL.CompanyName) + " FROM rec ";
     const std::string limit = " LIMIT " + std::to_string(rows);
     auto prepareSql = [&](const std::string& sql, sqlite3_stmt*& st) {
-      if (sqlite3_prepare_v2(MAIL.handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-        std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(MAIL.handle()));
+      if (sqlite3_prepare_v2(data::sqlite::handle(MAIL), sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(data::sqlite::handle(MAIL)));
     };
     auto prepare = [&](const std::string& tail, sqlite3_stmt*& st) { prepareSql(cols + tail + limit, st); };
     // Past the anchor: the pointers of the rows of its name past its pointer,

@@ -12,6 +12,7 @@
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_print.h"
 #include "checks/checks.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/report/fake_printer.h"
 #include "platform/report/micr/micr_glyphs.h"
 #include "platform/report/printer.h"
@@ -67,7 +68,7 @@ void numberFolder() {
 void zeroAll() {
   BLANK.open();
   const std::string sql = "UPDATE rec SET " + BLANK.column(BLANK.CheckNumber) + " = '0'";
-  sqlite3_exec(BLANK.handle(), sql.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_exec(data::sqlite::handle(BLANK), sql.c_str(), nullptr, nullptr, nullptr);
   BLANK.close();
 }
 
@@ -97,7 +98,7 @@ void BM_NumberBlankChecks100000_Plain(benchmark::State& state) {
     state.PauseTiming();
     zeroAll();
     BLANK.open();
-    sqlite3* db = BLANK.handle();
+    sqlite3* db = data::sqlite::handle(BLANK);
     const std::string number = BLANK.column(BLANK.CheckNumber);
     sqlite3_stmt *read = nullptr, *write = nullptr;
     sqlite3_prepare_v2(db, ("SELECT rec FROM rec WHERE " + number + " <> '' ORDER BY " + number + " DESC, rec").c_str(),

@@ -21,6 +21,7 @@
 #include "checks/checks.h"
 #include "checks/post_checks.h"
 #include "checks/print_tagged_checks.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/os/secret.h"
 #include "platform/report/fake_printer.h"
 #include "platform/report/micr/micr_glyphs.h"
@@ -102,7 +103,7 @@ void unprintAll(bool drafts = false) {
   const std::string sql = "UPDATE rec SET " + CHECKS.column(CHECKS.Done) + " = '', " +
                           CHECKS.column(CHECKS.DraftsLeft) + " = '3', " + CHECKS.column(CHECKS.DraftDay) + " = '" +
                           (drafts ? "15" : "") + "'";
-  sqlite3_exec(CHECKS.handle(), sql.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_exec(data::sqlite::handle(CHECKS), sql.c_str(), nullptr, nullptr, nullptr);
   CHECKS.close();
 }
 
@@ -177,7 +178,7 @@ void BM_ChecksWriteBack1000_Plain(benchmark::State& state) {
   for (auto _ : state) {
     unprintAll();
     CHECKS.open();
-    sqlite3* db = CHECKS.handle();
+    sqlite3* db = data::sqlite::handle(CHECKS);
     const std::string done = CHECKS.column(CHECKS.Done), left = CHECKS.column(CHECKS.DraftsLeft);
     sqlite3_stmt *read = nullptr, *write = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM rec WHERE rec = ?", -1, &read, nullptr);

@@ -14,6 +14,7 @@
 
 #include "bench/support/bench_data.h"
 #include "platform/data/record_file.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/data/view.h"
 #include "shell/dictionary/data_files.h"
 
@@ -75,14 +76,15 @@ MailFile& runFile(int64_t n) {
 enum class InRun { Start, Middle, End };
 int64_t runRecord(MailFile& f, InRun at) {
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(f.handle(), "SELECT min(rec), max(rec), count(*) FROM rec WHERE F_STATE = 'TX'", -1, &s, nullptr);
+  sqlite3_prepare_v2(data::sqlite::handle(f), "SELECT min(rec), max(rec), count(*) FROM rec WHERE F_STATE = 'TX'", -1,
+                     &s, nullptr);
   sqlite3_step(s);
   const int64_t first = sqlite3_column_int64(s, 0), last = sqlite3_column_int64(s, 1),
                 count = sqlite3_column_int64(s, 2);
   sqlite3_finalize(s);
   if (at != InRun::Middle) return at == InRun::Start ? first : last;
-  sqlite3_prepare_v2(f.handle(), "SELECT rec FROM rec WHERE F_STATE = 'TX' ORDER BY rec LIMIT 1 OFFSET ?1", -1, &s,
-                     nullptr);
+  sqlite3_prepare_v2(data::sqlite::handle(f), "SELECT rec FROM rec WHERE F_STATE = 'TX' ORDER BY rec LIMIT 1 OFFSET ?1",
+                     -1, &s, nullptr);
   sqlite3_bind_int64(s, 1, count / 2);
   sqlite3_step(s);
   const int64_t middle = sqlite3_column_int64(s, 0);
@@ -93,7 +95,8 @@ int64_t runRecord(MailFile& f, InRun at) {
 // The position of the record in the middle of the last-name order.
 std::string middlePosition(MailFile& f, int64_t n) {
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(f.handle(), "SELECT rec FROM rec ORDER BY F_LASTNAME, rec LIMIT 1 OFFSET ?1", -1, &s, nullptr);
+  sqlite3_prepare_v2(data::sqlite::handle(f), "SELECT rec FROM rec ORDER BY F_LASTNAME, rec LIMIT 1 OFFSET ?1", -1, &s,
+                     nullptr);
   sqlite3_bind_int64(s, 1, n / 2);
   sqlite3_step(s);
   const int64_t rec = sqlite3_column_int64(s, 0);
@@ -128,7 +131,7 @@ sqlite3_stmt* prepare(MailFile& f, const char* tail) {
   for (const Field& field : f.fields()) cols.append(",").append(f.column(*field.variable));
   const std::string sql = "SELECT " + cols + " FROM rec " + tail;
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(f.handle(), sql.c_str(), -1, &s, nullptr) != SQLITE_OK) std::exit(3);
+  if (sqlite3_prepare_v2(data::sqlite::handle(f), sql.c_str(), -1, &s, nullptr) != SQLITE_OK) std::exit(3);
   return s;
 }
 
@@ -148,7 +151,7 @@ sqlite3_stmt* keysetPage(MailFile& f, const std::string& column, bool down) {
                           ") UNION ALL SELECT rec FROM (SELECT rec FROM rec WHERE " + column + " " + op + " ?1" +
                           order + ") LIMIT 20) AS k CROSS JOIN rec ON rec.rec = k.at";
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(f.handle(), sql.c_str(), -1, &s, nullptr) != SQLITE_OK) std::exit(3);
+  if (sqlite3_prepare_v2(data::sqlite::handle(f), sql.c_str(), -1, &s, nullptr) != SQLITE_OK) std::exit(3);
   return s;
 }
 
@@ -278,7 +281,8 @@ void BM_RunEndPageUp_Plain(benchmark::State& state) { runPagePlain(state, InRun:
 // Adding 10,000 records in one transaction; they are taken out again untimed.
 void dropAdded(MailFile& f, int64_t n) {
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(f.handle(), "DELETE FROM rec WHERE rec > (SELECT min(rec) - 1 + ?1 FROM rec)", -1, &s, nullptr);
+  sqlite3_prepare_v2(data::sqlite::handle(f), "DELETE FROM rec WHERE rec > (SELECT min(rec) - 1 + ?1 FROM rec)", -1, &s,
+                     nullptr);
   sqlite3_bind_int64(s, 1, n);
   sqlite3_step(s);
   sqlite3_finalize(s);
@@ -310,10 +314,11 @@ void BM_Add10000_Plain(benchmark::State& state) {
     ++n;
   }
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(f.handle(), ("INSERT INTO rec(" + cols + ") VALUES(" + params + ")").c_str(), -1, &s, nullptr);
+  sqlite3_prepare_v2(data::sqlite::handle(f), ("INSERT INTO rec(" + cols + ") VALUES(" + params + ")").c_str(), -1, &s,
+                     nullptr);
   Lcg r;
   for (auto _ : state) {
-    sqlite3_exec(f.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_exec(data::sqlite::handle(f), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (int i = 0; i < 10000; ++i) {
       fill(f, r, i);
       int c = 1;
@@ -331,7 +336,7 @@ void BM_Add10000_Plain(benchmark::State& state) {
       if (sqlite3_step(s) != SQLITE_DONE) state.SkipWithError("insert failed");
       sqlite3_reset(s);
     }
-    sqlite3_exec(f.handle(), "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(data::sqlite::handle(f), "COMMIT", nullptr, nullptr, nullptr);
     state.PauseTiming();
     dropAdded(f, state.range(0));
     state.ResumeTiming();

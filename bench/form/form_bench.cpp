@@ -14,6 +14,7 @@
 #include "bench/support/bench_data.h"
 #include "bench/support/bench_window.h"
 #include "platform/data/record_file.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/data/view.h"
 #include "shell/dictionary/dictionary.h"
 #include "shell/files/open_data_file.h"
@@ -56,7 +57,7 @@ void prepare() {
   MAIL.State = "IL";
   MAIL.FromWhat = "X";
   MAIL.add();
-  sqlite3* db = MAIL.handle();
+  sqlite3* db = data::sqlite::handle(MAIL);
   std::string columns, values;
   sqlite3_stmt* info = nullptr;
   sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('rec')", -1, &info, nullptr);
@@ -87,7 +88,7 @@ void prepare() {
 
 void markAll() {
   const std::string sql = "UPDATE rec SET " + MAIL.column(MAIL.FromWhat) + "='X'";
-  sqlite3_exec(MAIL.handle(), sql.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_exec(data::sqlite::handle(MAIL), sql.c_str(), nullptr, nullptr, nullptr);
 }
 
 void BM_ProcessClearsMarks(benchmark::State& state) {
@@ -141,7 +142,7 @@ BENCHMARK(BM_DriverWalkAndPut)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->I
 // changed columns could approach).
 void BM_PlainRowByRow(benchmark::State& state) {
   prepare();
-  sqlite3* db = MAIL.handle();
+  sqlite3* db = data::sqlite::handle(MAIL);
   const std::string update = "UPDATE rec SET " + MAIL.column(MAIL.FromWhat) + "='', ver=ver+1 WHERE rec=?1";
   for (auto _ : state) {
     state.PauseTiming();
@@ -176,7 +177,7 @@ void BM_PlainUpdate(benchmark::State& state) {
     state.PauseTiming();
     markAll();
     state.ResumeTiming();
-    if (sqlite3_exec(MAIL.handle(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(data::sqlite::handle(MAIL), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
       state.SkipWithError("update failed");
   }
 }
@@ -201,7 +202,7 @@ BENCHMARK(BM_Process100000_Ours)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Process100000_Plain(benchmark::State& state) {
   prepare();
-  sqlite3* db = MAIL.handle();
+  sqlite3* db = data::sqlite::handle(MAIL);
   const std::string update = "UPDATE rec SET " + MAIL.column(MAIL.FromWhat) + "='', ver=ver+1 WHERE rec=?1";
   for (auto _ : state) {
     state.PauseTiming();

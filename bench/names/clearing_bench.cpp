@@ -20,6 +20,7 @@
 
 #include "bench/support/bench_data.h"
 #include "names/names.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/report/fake_printer.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/registry.h"
@@ -49,8 +50,8 @@ void namesFolder(const std::string& kind, int64_t n) {
 void exec(const std::string& sql, int64_t value = 0) {
   MAIL.open();
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(MAIL.handle(), sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
-    std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(MAIL.handle()));
+  if (sqlite3_prepare_v2(data::sqlite::handle(MAIL), sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+    std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(data::sqlite::handle(MAIL)));
   if (sqlite3_bind_parameter_count(s) > 0) sqlite3_bind_int64(s, 1, value);
   while (sqlite3_step(s) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_int64(s, 0));
   sqlite3_finalize(s);
@@ -92,7 +93,7 @@ double timedExec(const std::string& sql, int64_t value = 0) {
   MAIL.open();
   const Clock::time_point start = Clock::now();
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(MAIL.handle(), sql.c_str(), -1, &s, nullptr);
+  sqlite3_prepare_v2(data::sqlite::handle(MAIL), sql.c_str(), -1, &s, nullptr);
   if (sqlite3_bind_parameter_count(s) > 0) sqlite3_bind_int64(s, 1, value);
   while (sqlite3_step(s) == SQLITE_ROW)
     for (int c = 0; c < sqlite3_column_count(s); ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
@@ -110,7 +111,7 @@ double timedExec(const std::string& sql, int64_t value = 0) {
 double plainClearing(const std::string& select, int64_t value, const std::string& update,
                      const std::string& count = {}) {
   MAIL.open();
-  sqlite3* db = MAIL.handle();
+  sqlite3* db = data::sqlite::handle(MAIL);
   const Clock::time_point start = Clock::now();
   if (!count.empty()) {
     sqlite3_stmt* c = nullptr;

@@ -18,6 +18,7 @@
 #include "bench/support/bench_window.h"
 #include "bench/support/plain_list.h"
 #include "names/names.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/registry.h"
 #include "platform/ui/window.h"
@@ -56,7 +57,7 @@ void namesFolder(int64_t n) {
                             " = '' WHERE rec % " + step + " = 0 OR " + col(MAIL.ContDay) + " <> 0 OR " +
                             col(MAIL.ContDate) + " <> '' OR " + col(MAIL.AppointmentDate) + " <> ''";
     char* error = nullptr;
-    if (sqlite3_exec(MAIL.handle(), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+    if (sqlite3_exec(data::sqlite::handle(MAIL), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
       std::fprintf(stderr, "dating: %s\n", error ? error : "?");
     sqlite3_free(error);
   }
@@ -119,7 +120,7 @@ struct Plain {
     namesFolder(n);
     if (visibleRows == 0) runList("CheckContacts", 0);
     MAIL.open();  // the connection with the program's collation
-    db = MAIL.handle();
+    db = data::sqlite::handle(MAIL);
     std::vector<const Variable*> key =
         appointments ? std::vector<const Variable*>{&MAIL.AppointmentDate, &MAIL.AppointmentTime, &MAIL.AM, &MAIL.PM}
                      : std::vector<const Variable*>{&MAIL.ContDate, &MAIL.ContDay, &MAIL.FirstName, &MAIL.FollowUp};

@@ -21,6 +21,7 @@
 #include "bench/support/plain_list.h"
 #include "names/names.h"
 #include "names/network.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/report/fake_printer.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/registry.h"
@@ -84,7 +85,7 @@ std::vector<int64_t> uplineOfStart() {
 // Sets or clears the upline mark on the 12 sponsors above kMarkFrom by record
 // pointer (the walk skips names already marked, so each run starts clean).
 void setMarks(const char* mark) {
-  sqlite3* db = MAIL.handle();
+  sqlite3* db = data::sqlite::handle(MAIL);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, ("UPDATE rec SET " + col(MAIL.FromWhat) + " = ? WHERE rec = ?").c_str(), -1, &st, nullptr);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -120,7 +121,7 @@ void markOurs(benchmark::State& state, int64_t n) {
 void markPlain(benchmark::State& state, int64_t n) {
   networkFolder(n);
   MAIL.open();
-  sqlite3* db = MAIL.handle();
+  sqlite3* db = data::sqlite::handle(MAIL);
   sqlite3_stmt *find = nullptr, *mark = nullptr, *start = nullptr;
   const std::string inIndex = col(MAIL.IDNumber) + " <> ''";
   // The whole record, as the walk reads it to write it back.
@@ -218,7 +219,7 @@ struct PlainList {
   // any key field set, which the condition states so the index serves it.
   PlainList(const std::string& where, const std::vector<const Variable*>& shown) {
     MAIL.open();
-    sqlite3* db = MAIL.handle();
+    sqlite3* db = data::sqlite::handle(MAIL);
     std::string cols = col(MAIL.Level) + ", " + col(MAIL.Sponsor) + ", " + col(MAIL.Date) + ", rec";
     for (const Variable* v : shown) cols += ", " + col(*v);
     const std::string key = col(MAIL.Level) + ", " + col(MAIL.Sponsor) + ", " + col(MAIL.Date);
@@ -366,7 +367,7 @@ void genealogyOurs(benchmark::State& state, int64_t n) {
 void genealogyPlain(benchmark::State& state, int64_t n) {
   networkFolder(n);
   MAIL.open();
-  sqlite3* db = MAIL.handle();
+  sqlite3* db = data::sqlite::handle(MAIL);
   std::string in;
   for (int k = 0; k < kTagged; ++k) in += (k ? "," : "") + std::to_string(1 + k * 37);
   const std::string sql = "SELECT * FROM rec WHERE rec IN (" + in + ") ORDER BY " + col(MAIL.Level) + ", " +

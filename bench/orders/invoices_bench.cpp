@@ -18,6 +18,7 @@
 #include "bench/support/plain_pdf.h"
 #include "orders/orders.h"
 #include "orders/print_invoices.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/report/fake_printer.h"
 #include "platform/report/printer.h"
 #include "platform/report/report_loader.h"
@@ -81,7 +82,7 @@ void printFolder() {
 void unprintAll() {
   ORDERS.open();
   const std::string sql = "UPDATE rec SET " + ORDERS.column(ORDERS.Printed) + " = ''";
-  sqlite3_exec(ORDERS.handle(), sql.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_exec(data::sqlite::handle(ORDERS), sql.c_str(), nullptr, nullptr, nullptr);
   ORDERS.close();
 }
 
@@ -253,7 +254,7 @@ void BM_InvoiceWriteBack1000_Plain(benchmark::State& state) {
     unprintAll();
     ORDERS.open();
     const auto t0 = Clock::now();
-    markPrinted(ORDERS.handle());
+    markPrinted(data::sqlite::handle(ORDERS));
     const auto t1 = Clock::now();
     ORDERS.close();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
@@ -293,7 +294,7 @@ void BM_TaggedInvoices100_Ours(benchmark::State& state) {
 void BM_TaggedInvoices100_Plain(benchmark::State& state) {
   taggedFolder(state.range(0));
   ORDERS.open();
-  sqlite3* db = ORDERS.handle();
+  sqlite3* db = data::sqlite::handle(ORDERS);
   const std::string tags =
       bench::dataRoot() + "/tolve-invoices-bench/" + std::to_string(state.range(0)) + "/TagFile_.TPS";
   sqlite3_exec(db, ("ATTACH DATABASE '" + tags + "' AS tags").c_str(), nullptr, nullptr, nullptr);

@@ -18,6 +18,7 @@
 #include "bench/support/plain_list.h"
 #include "names/names.h"
 #include "orders/orders.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/registry.h"
 #include "shell/dictionary/dictionary.h"
@@ -146,7 +147,7 @@ void BM_InvoiceListUnprintedTab_Plain(benchmark::State& state) {
 void dropAdded(int64_t n) {
   const bool opened = !ORDERS.isOpen() && ORDERS.open() == 0;
   const std::string sql = "DELETE FROM rec WHERE rec > " + std::to_string(n);
-  sqlite3_exec(ORDERS.handle(), sql.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_exec(data::sqlite::handle(ORDERS), sql.c_str(), nullptr, nullptr, nullptr);
   if (opened) ORDERS.close();
 }
 
@@ -214,7 +215,7 @@ void BM_SaveInvoices1000_Plain(benchmark::State& state) {
   for (auto _ : state) {
     dropAdded(n);
     ORDERS.open();
-    sqlite3* db = ORDERS.handle();
+    sqlite3* db = data::sqlite::handle(ORDERS);
     if (!walSyncedFull(db)) state.SkipWithError("the plain connection does not sync as the program does");
     const std::string number = ORDERS.column(ORDERS.InvoiceNumber);
     sqlite3_stmt *next = nullptr, *insert = nullptr;

@@ -1,4 +1,5 @@
 #include "bench_data.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -59,7 +60,7 @@ void fillRecords(data::RecordFile& f, int64_t n, const std::function<void(Lcg&, 
     std::exit(1);
   }
   std::fprintf(stderr, "building %s (%lld records)...\n", f.path().c_str(), static_cast<long long>(n));
-  sqlite3_exec(f.handle(), "PRAGMA cache_size=-400000", nullptr, nullptr, nullptr);
+  sqlite3_exec(data::sqlite::handle(f), "PRAGMA cache_size=-400000", nullptr, nullptr, nullptr);
   Lcg r;
   for (int64_t i = 0; i < n; i += 50000) {
     data::logout(2, {&f});
@@ -73,8 +74,8 @@ void fillRecords(data::RecordFile& f, int64_t n, const std::function<void(Lcg&, 
     }
     data::commit();
   }
-  sqlite3_exec(f.handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-  sqlite3_exec(f.handle(), "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
+  sqlite3_exec(data::sqlite::handle(f), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  sqlite3_exec(data::sqlite::handle(f), "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
 }
 
 void fillNames(int64_t n) {

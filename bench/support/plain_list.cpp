@@ -1,4 +1,5 @@
 #include "bench/support/plain_list.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 
 #include <benchmark/benchmark.h>
 #include <sodium.h>
@@ -11,7 +12,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "platform/data/collation/collation.h"
+#include "platform/data/sqlite/collation/collation.h"
 #include "shell/dictionary/dictionary.h"
 
 namespace tolve::bench {
@@ -116,8 +117,8 @@ PlainList::~PlainList() {
 
 sqlite3_stmt* PlainList::prepare(const std::string& sql) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(file_.handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-    std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(file_.handle()));
+  if (sqlite3_prepare_v2(data::sqlite::handle(file_), sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+    std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(data::sqlite::handle(file_)));
   statements_.push_back(st);
   return st;
 }

@@ -1,4 +1,5 @@
 #include "bench/support/plain_tags.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 
 #include <cstdio>
 #include <string>
@@ -14,8 +15,8 @@ PlainTags::PlainTags(int table, int rows) : table_(table), places_(rows) {
                     "=0 AND " + TagFile_.column(TagFile_.Tbl) + "=?1 AND " + TagFile_.column(TagFile_.Ptr) + " IN (";
   for (int i = 0; i < rows; ++i) sql += i ? ",?" : "?";
   sql += ")";
-  if (sqlite3_prepare_v2(TagFile_.handle(), sql.c_str(), -1, &query_, nullptr) != SQLITE_OK)
-    std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(TagFile_.handle()));
+  if (sqlite3_prepare_v2(data::sqlite::handle(TagFile_), sql.c_str(), -1, &query_, nullptr) != SQLITE_OK)
+    std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(data::sqlite::handle(TagFile_)));
 }
 
 PlainTags::~PlainTags() {

@@ -38,12 +38,6 @@ bool holdsSealed(Connection& c, const std::vector<std::string>& columns) {
   return !c.meta("keycheck").empty() || !sealedValues(c, columns, 1).empty();
 }
 
-// The data set as its messages name it: its folder, or its schema on the server.
-std::string dataSetPlace() {
-  if (!serverConnection().empty()) return "the schema " + serverSchema() + " on the data server " + serverConnection();
-  return "the data folder " + dataFolderPath();
-}
-
 }  // namespace
 
 std::string sealedValuesSql(const std::string& table, const std::vector<std::string>& columns, int limit) {
@@ -80,7 +74,7 @@ std::vector<std::string> sealedValues(Connection& c, const std::vector<std::stri
 static std::optional<std::string> checkedKey(RecordFile& file, std::string& why) {
   Connection& c = *file.impl().conn;
   Engine& engine = engineOf(file);
-  const std::string place = dataSetPlace();
+  const std::string place = dataSetEngine().dataSetPlace();
   const std::string keyFile = os::secretKeyFile();
   std::vector<std::string> ownColumns;
   for (const Field& f : file.fields())
@@ -184,7 +178,7 @@ std::optional<std::string> sealingKey(RecordFile& file, std::string& why) {
 }
 
 std::string unreadableMessage(const os::SecretError& error) {
-  const std::string place = dataSetPlace();
+  const std::string place = dataSetEngine().dataSetPlace();
   switch (error.fault) {
     case os::SecretFault::KeyMissing:
       return "The secret key file " + os::secretKeyFile() + " is missing: the protected values of " + place +

@@ -8,9 +8,7 @@
 
 namespace tolve::data {
 
-// 90 with a connection's SQLSTATE: class 08, or the server shutting down.
+// 90 with a code the engine says is a connection lost (storage.h, Fault).
 bool errorIsConnectionLost();
-// Whether an SQLSTATE is one of those.
-bool isConnectionLossState(std::string_view state);
 
 }  // namespace tolve::data

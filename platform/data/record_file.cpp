@@ -98,15 +98,19 @@ std::string layoutOf(const RecordFile& file) {
 }
 
 // An open file stays with the engine that opened it; a closed one goes to the
-// data set's: the server when one is set, else the data folder's files.
+// data set's, as the data settings choose.
 Engine& engineOf(const RecordFile& file) {
   const RecordFile::Impl& im = file.impl();
   if (im.backing) return mirrorEngine();
-  if (im.conn) return im.conn->sqlite() ? sqliteEngine() : serverEngine();
-  return serverConnection().empty() ? sqliteEngine() : serverEngine();
+  if (im.conn) return im.conn->engine();
+  return dataSetEngine();
 }
 
 }  // namespace detail
+
+std::string stationName() { return detail::dataSetEngine().stationName(); }
+
+bool stationAlive(std::string_view name) { return detail::dataSetEngine().stationAlive(name); }
 
 using detail::isTextField;
 using detail::quoteName;
@@ -409,8 +413,6 @@ int RecordFile::close() {
 }
 
 bool RecordFile::isOpen() const { return impl_->conn != nullptr; }
-
-::sqlite3* RecordFile::handle() const { return impl_->conn ? impl_->conn->sqlite() : nullptr; }
 
 int RecordFile::build() { return detail::engineOf(*this).build(*this); }
 

@@ -30,7 +30,7 @@
 // trailing spaces in the collation "TOLVE" (text::compareStoredNoCase: the
 // program's key order, accented letters with their base letter, case and
 // trailing spaces ignored; also built
-// as an SQLite extension for other tools, collation/); DECIMAL as its scaled
+// as an SQLite extension for other tools, sqlite/collation/); DECIMAL as its scaled
 // integer units; LONG/SHORT/BYTE as integers; blobs as they are.
 // Each key is an index in key order ending in `rec` (duplicates in file order);
 // a unique key is a UNIQUE index (error 40, nothing written); an optional key is
@@ -97,8 +97,6 @@
 
 #include "platform/data/error.h"
 #include "platform/values/variable.h"
-
-struct sqlite3;
 
 namespace tolve::data {
 
@@ -474,9 +472,6 @@ class RecordFile {
   // within its batch's time; 0 where a step costs a round trip to a server,
   // which weighs more than the hold: the whole range is one statement.
   int64_t setWriteStep() const;
-
-  // For tests and tools: the SQLite connection (nullptr when closed).
-  ::sqlite3* handle() const;
 
   // The driver's internals (record_file_impl.h).
   struct Impl;

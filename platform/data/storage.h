@@ -10,10 +10,15 @@
 // a file lives and how it is opened, checked, created, rebuilt and removed
 // (Engine); the connection, its statements and their values, its errors, its
 // transactions and how long they wait, and how it learns of other stations'
-// writes (Connection). The SQLite engine (sqlite/) keeps each file as a
-// database of its own in the data folder; a backed file (the comma-delimited
-// driver) keeps a private in-memory SQLite mirror; a server engine keeps a
-// data set's files as tables of one schema.
+// writes (Connection); and what the data set's stations share beyond one
+// file: how a station is named and known alive, the turns between a walk's
+// batches, how the data set is named, what its failure codes mean (Engine).
+// Nothing above this seam names an engine: the registry (engine_registry.cpp)
+// is the one place that does, and the data settings choose through it
+// (dataSetEngine()). The SQLite engine (sqlite/) keeps each file as a
+// database of its own in the data folder, and a backed file's (the
+// comma-delimited driver's) records in a private mirror; the server engine
+// (server/) keeps a data set's files as tables of one schema.
 //
 // The dialect the shared code writes: `SELECT ... FROM <table()> WHERE ...
 // ORDER BY ... LIMIT n`, `INSERT`, `UPDATE`, `DELETE`; parameters `?N`, or
@@ -30,18 +35,19 @@
 //   s->bindInt(1, rec);
 //   if (s->step() == Step::Row) s->row(row, im);
 //   s->reset();
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/data/record_file.h"
 
-struct sqlite3;
-
 namespace tolve::data::detail {
 
+class Engine;
 struct Row;
 using Projection = std::vector<int>;
 
@@ -90,7 +96,8 @@ enum class Control : uint8_t {
   Count
 };
 
-// One open file's connection to its engine.
+// One open file's connection to its engine. Every call is pure but for a
+// few whose default is right on any engine, each saying why.
 class Connection {
  public:
   explicit Connection(RecordFile::Impl& im) : im_(im) {}
@@ -112,29 +119,35 @@ class Connection {
   virtual int64_t changes() = 0;
   virtual int64_t addedRec() = 0;
   // Ends every statement's step under way (before the connection's end).
-  virtual void resetStatements() {}
+  virtual void resetStatements() = 0;
+  // The engine that opened it (the one that closes it, whatever the setting
+  // says by then).
+  virtual Engine& engine() const = 0;
 
   // -- Dialect --
   // The table of the file's records in SQL.
   virtual const std::string& table() const = 0;
-  // The column (or expression) a text field orders and compares by as keys
-  // do (usually its own), and what a text parameter compared with it becomes
-  // (usually itself: "?3").
+  // The key expression: the column (or expression) a text field orders and
+  // compares by as keys do (usually its own), and what a text parameter
+  // compared with it becomes (usually itself: "?3").
   virtual std::string orderColumn(const Field& field) const = 0;
-  virtual std::string orderParam(const Field&, const std::string& param) const { return param; }
+  virtual std::string orderParam(const Field& field, const std::string& param) const = 0;
   // A filter's condition (Filter::sql, written in the dialect above) as the
   // engine runs it; `exact`: it must take exactly the rows it names (the
   // filter has no predicate), else it may take more. "" when it cannot be
   // run so (a filter with a predicate then reads every row; without one the
   // read fails).
-  virtual std::string condition(const std::string& sql, bool) const { return sql; }
-  // What an INSERT ends with so that addedRec() can give the new record's pointer.
-  virtual std::string returningRec() const { return {}; }
+  virtual std::string condition(const std::string& sql, bool exact) const = 0;
+  // What an INSERT ends with so that addedRec() can give the new record's
+  // pointer ("" where the engine knows it without).
+  virtual std::string returningRec() const = 0;
   // An exact integer sum of a column.
-  virtual std::string sumOf(const std::string& column) const { return "sum(" + column + ")"; }
+  virtual std::string sumOf(const std::string& column) const = 0;
   // Whether a CROSS JOIN gives its rows in the order of its left side's (a
   // nested loop over it): a page read from several ranges then takes only the
   // pointers from them and its columns once, by a join on the pointers.
+  // Right on any engine: without that promise a page reads each range whole,
+  // in the order it asks for, only less cheaply.
   virtual bool crossJoinKeepsOrder() const { return false; }
 
   // -- Transactions --
@@ -143,7 +156,9 @@ class Connection {
   // station holding the file.
   virtual bool control(Control c, int waitMillis = 0) = 0;
   // A hold lowered for an unsynced commit (lock() under UnsyncedWrites):
-  // lowered before its transaction begins, raised when it has ended.
+  // lowered before its transaction begins, raised when it has ended. Right
+  // on any engine: false lowers nothing, so the commit is as durable as
+  // every other.
   virtual bool lowerSync() { return false; }
   virtual void raiseSync() {}
 
@@ -153,6 +168,9 @@ class Connection {
   virtual uint64_t changeCount(uint64_t generation) = 0;
 
   // -- Driver commands --
+  // A walk over the whole file begins or ends (the driver command FULLSCAN):
+  // a hint for the engine's cache. Right on any engine: ignored, every read
+  // still gives what it asks.
   virtual void setFullScan(bool) {}
 
   // -- Copying from another file (RecordFile::attach, copyFrom) --
@@ -170,8 +188,9 @@ class Connection {
 
   // -- Moving a data set between engines (copyRecords) --
   // What an INSERT naming rec and ver (then every field's column) needs after
-  // its column list for the engine to take the given record pointer ("" for most).
-  virtual std::string givenPointer() const { return {}; }
+  // its column list for the engine to take the given record pointer ("" where
+  // it takes it as it is).
+  virtual std::string givenPointer() const = 0;
   // The highest record pointer ever given (0: none), and no pointer up to
   // `highest` given anymore; false when that failed (the error is set).
   virtual int64_t pointersGiven() = 0;
@@ -181,9 +200,6 @@ class Connection {
   virtual std::string meta(const char* name) = 0;  // "" when none
   // Adds a note unless one of that name is there (inside the write's transaction, if any).
   virtual void addMeta(const char* name, const std::string& value) = 0;
-
-  // For tests and tools: SQLite's own connection (nullptr for another engine).
-  virtual ::sqlite3* sqlite() { return nullptr; }
 
  protected:
   RecordFile::Impl& im_;
@@ -207,7 +223,26 @@ class FileNotes {
   virtual bool holdsSealed() = 0;                  // a text column holds a sealed value
 };
 
-// Where a record file lives and how it is opened, made, rebuilt and removed.
+// A turn a station holds on a file (write_turn.h), given back when it goes.
+class Turn {
+ public:
+  virtual ~Turn() = default;
+};
+
+// What a failure code of an engine (the current error's fileCode(), with
+// error 90) means beyond its text.
+enum class Fault : uint8_t {
+  Other,
+  DiskFull,        // the disk (or the server's) is full: nothing was written
+  ConnectionLost,  // the connection to the data went: the next operation connects again
+};
+
+// Where a record file lives and how it is opened, made, rebuilt and removed;
+// and what the data set's stations share through it. Every call is pure: an
+// engine says each of these things its own way.
+//
+//   Engine& engine = dataSetEngine();   // as the data settings choose
+//   if (!engine.stationAlive(holder)) ...   // the claim holds nothing
 class Engine {
  public:
   virtual ~Engine() = default;
@@ -220,15 +255,46 @@ class Engine {
   // for the next open() when `mayKeep`.
   virtual void close(RecordFile& file, bool mayKeep) = 0;
   // The file object is going: what the engine keeps of it goes too.
-  virtual void forget(RecordFile::Impl&) {}
+  virtual void forget(RecordFile::Impl& im) = 0;
   // Every data file of the data set, read only; `visit` returns false to stop.
   virtual void eachFile(const std::function<bool(const std::string& name, FileNotes& notes)>& visit) = 0;
+
+  // -- The data set --
+  // The data set as messages name it ("the data folder /srv/books"); the same
+  // text for the same data set, another for another (the key guard keeps
+  // what it checked by it).
+  virtual std::string dataSetPlace() = 0;
+  // What the engine's failure code (the current error's fileCode()) means.
+  virtual Fault faultOf(std::string_view fileCode) const = 0;
+
+  // -- Stations (record_file.h: stationName(), stationAlive()) --
+  // A name of this station that every other station of the data set can ask
+  // after, and whether the station of a name is still there: false only
+  // when it has surely ended (killed, its machine gone), so that a claim it
+  // held holds nothing.
+  virtual std::string stationName() = 0;
+  virtual bool stationAlive(std::string_view name) = 0;
+
+  // -- Turns between a walk's batches (write_turn.h) --
+  // This station's turn on `file`, held until the Turn goes; nullptr when it
+  // was not had: `busy` when another station kept the file past the lock
+  // wait, else (the turns cannot be kept) the turn holds nothing.
+  virtual std::unique_ptr<Turn> takeTurn(const RecordFile& file, bool& busy) = 0;
+  // Returns once no other station holds a turn on `file`, or after `most`.
+  virtual void letWaitingIn(const RecordFile& file, std::chrono::milliseconds most) = 0;
 };
 
-// The engine of a file: its backing's mirror, else the data set's engine.
-Engine& engineOf(const RecordFile& file);
-Engine& sqliteEngine();
+// ---- The registry (engine_registry.cpp: the one place an engine is named) ----
+// The data set's engine as the data settings choose it: the server's where
+// serverConnection() names one, else the data folder's files.
+Engine& dataSetEngine();
+// The engine of a backed file's mirror (RecordFile::Backing).
 Engine& mirrorEngine();
-Engine& serverEngine();  // the data set's files on a server (useServer)
+// Every engine (for what is asked of each: what a failure code means).
+const std::vector<Engine*>& engines();
+
+// The engine of a file: its backing's mirror, else the one its open
+// connection came from, else the data set's.
+Engine& engineOf(const RecordFile& file);
 
 }  // namespace tolve::data::detail

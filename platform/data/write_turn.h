@@ -21,17 +21,22 @@
 //   data::LetWaitingStationsIn(TagFile_, std::chrono::seconds(1));
 //   TagFile_.stream();                                            // the next one begins
 //
-// The turns are shared and exclusive locks (flock) on a file beside the data
-// file, named after it ("TagFile_.TPS-turns"), empty, with the data file's
-// permissions; on a server, session locks of each station's own session,
-// named after the table. Where it cannot be made or locked, a turn holds
+// The turns are the data set's engine's (storage.h, Engine::takeTurn): in
+// the data folder, shared and exclusive locks (flock) on a file beside the
+// data file, named after it ("TagFile_.TPS-turns"), empty, with the data
+// file's permissions; on a server, session locks of each station's own
+// session, named after the table. Where they cannot be kept, a turn holds
 // nothing and a walk does not wait.
 #include <chrono>
-#include <string>
+#include <memory>
 
 #include "platform/data/record_file.h"
 
 namespace tolve::data {
+
+namespace detail {
+class Turn;
+}
 
 class WriteTurn {
  public:
@@ -44,9 +49,8 @@ class WriteTurn {
   bool busy() const { return busy_; }
 
  private:
-  int fd_;
   bool busy_ = false;
-  std::string serverTurn_;  // the file whose turn the station's server session holds ("" none)
+  std::unique_ptr<detail::Turn> held_;  // nullptr: none held
 };
 
 void LetWaitingStationsIn(const RecordFile& file, std::chrono::milliseconds most);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/os/secret.h"
 
 #include "checks_fixture.h"
@@ -144,7 +145,7 @@ TEST_F(PostChecksList, ABankNumberThatDoesNotOpenShowsBlankAndIsKept) {
   AcquireFile(CHECKS);
   const std::string sql =
       "UPDATE rec SET " + CHECKS.column(CHECKS.Transit) + "='" + damaged + "' WHERE rec=" + std::to_string(pointers[1]);
-  ASSERT_EQ(sqlite3_exec(CHECKS.handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(data::sqlite::handle(CHECKS), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   ReleaseFile(CHECKS);
   std::string panel;
   Script script;
@@ -171,7 +172,7 @@ TEST_F(PostChecksList, ABankNumberThatDoesNotOpenShowsBlankAndIsKept) {
   sqlite3_stmt* s = nullptr;
   ASSERT_EQ(
       sqlite3_prepare_v2(
-          CHECKS.handle(),
+          data::sqlite::handle(CHECKS),
           ("SELECT " + CHECKS.column(CHECKS.Transit) + " FROM rec WHERE rec=" + std::to_string(pointers[1])).c_str(),
           -1, &s, nullptr),
       SQLITE_OK);

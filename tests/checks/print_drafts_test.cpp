@@ -16,7 +16,7 @@
 #include <thread>
 #include <variant>
 
-#include "platform/data/collation/collation.h"
+#include "platform/data/sqlite/collation/collation.h"
 #include "platform/report/render.h"
 #include "shell/claims/claims.h"
 #include "print_fixture.h"

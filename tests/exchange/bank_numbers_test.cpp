@@ -11,6 +11,7 @@
 #include <string>
 
 #include "exchange_fixture.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 
 namespace tolve::testing {
 namespace {
@@ -151,7 +152,7 @@ TEST_F(BankNumbers, ClearNumbersFromBeforeAreReadAndSealedAtTheNextWrite) {
   AcquireFile(MAIL);
   const std::string sql = "UPDATE rec SET " + MAIL.column(MAIL.Transit) + "='" + kRouting + "', " +
                           MAIL.column(MAIL.AccountNumber) + "='" + kAccount + "'";
-  ASSERT_EQ(sqlite3_exec(MAIL.handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(data::sqlite::handle(MAIL), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   ReleaseFile(MAIL);
   data::closeKeptConnections();  // the log emptied into the file
   ASSERT_NE(readFile(dataPath("MAIL.TPS")).find(kAccount), std::string::npos) << "the file from before";
@@ -188,7 +189,7 @@ TEST_F(BankNumbers, ClearNumbersFromBeforeAreSealedAtTheNextWritableOpening) {
     for (const auto& [pointer, numbers] : values)
       sql += "UPDATE rec SET " + file.column(transit) + "='" + numbers.substr(0, 9) + "', " + file.column(account) +
              "='" + numbers.substr(9) + "' WHERE rec=" + std::to_string(pointer) + ";";
-    ASSERT_EQ(sqlite3_exec(file.handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(data::sqlite::handle(file), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     ReleaseFile(file);
   };
   storeInClear(MAIL, MAIL.Transit, MAIL.AccountNumber,
@@ -225,11 +226,11 @@ TEST_F(BankNumbers, ClearNumbersFromBeforeAreSealedAtTheNextWritableOpening) {
   {  // Another station holds the write lock: the opening goes on at once and leaves the values for the next.
     ChecksFile writer;
     ASSERT_EQ(writer.open(), 0) << data::errorText();
-    ASSERT_EQ(sqlite3_exec(writer.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(data::sqlite::handle(writer), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     ChecksFile station;
     ASSERT_EQ(station.open(), 0) << data::errorText();
     EXPECT_EQ(station.close(), 0);
-    ASSERT_EQ(sqlite3_exec(writer.handle(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(data::sqlite::handle(writer), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_EQ(writer.close(), 0);
     data::closeKeptConnections();
     EXPECT_NE(storedBytes().find(kOtherRouting), std::string::npos) << "sealed under another station's lock";

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "names_fixture.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "windows/ProgressWindow.h"
 
 namespace tolve::testing {
@@ -67,7 +68,7 @@ class Clearing : public NamesTest {
     EXPECT_EQ(station.open(), 0);
     std::vector<int64_t> out;
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(station.handle(), "SELECT ver FROM rec ORDER BY rec", -1, &s, nullptr);
+    sqlite3_prepare_v2(data::sqlite::handle(station), "SELECT ver FROM rec ORDER BY rec", -1, &s, nullptr);
     while (sqlite3_step(s) == SQLITE_ROW) out.push_back(sqlite3_column_int64(s, 0));
     sqlite3_finalize(s);
     station.close();
@@ -192,13 +193,13 @@ TEST_F(Clearing, AWriteRefusedIsReportedAndTheRunEndsCancelled) {
     // Another station holds the file for writing throughout.
     MailFile station;
     ASSERT_EQ(station.open(), 0);
-    ASSERT_EQ(sqlite3_exec(station.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(data::sqlite::handle(station), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     Script script;
     auto& w = script.on(c.process);
     w.wait(1);
     for (const std::string& text : c.warnings) w.answerMessage(ui::ButtonOk, text);
     call(script, c.process);
-    sqlite3_exec(station.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(data::sqlite::handle(station), "ROLLBACK", nullptr, nullptr, nullptr);
     station.close();
     EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_EQ(script.messages().size(), c.warnings.size());

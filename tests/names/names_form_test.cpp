@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "names_fixture.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "windows/AddlNotes.h"
 #include "windows/Phones.h"
 #include "windows/SelectClient.h"
@@ -149,7 +150,7 @@ TEST_F(NamesForm, ANameIsNeverSavedWithoutItsUplinesCounters) {
   addDistributor("Low", "L1", "");
   AcquireFile(MAIL);
   const char* block = "CREATE TRIGGER block BEFORE UPDATE OF F_L1 ON rec BEGIN SELECT RAISE(ABORT, 'blocked'); END";
-  ASSERT_EQ(sqlite3_exec(MAIL.handle(), block, nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(data::sqlite::handle(MAIL), block, nullptr, nullptr, nullptr), SQLITE_OK);
   Script script;
   script.on("UpdateMAIL")
       .type(form::MAI_FirstName, "New")
@@ -159,7 +160,7 @@ TEST_F(NamesForm, ANameIsNeverSavedWithoutItsUplinesCounters) {
       .answerMessage(ui::ButtonOk, "Error")
       .check([](ui::Window&) {
         EXPECT_EQ(stationRows<MailFile>({"FirstName", "L1"}), (std::vector<std::string>{"Low|0.00"}));
-        ASSERT_EQ(sqlite3_exec(MAIL.handle(), "DROP TRIGGER block", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(data::sqlite::handle(MAIL), "DROP TRIGGER block", nullptr, nullptr, nullptr), SQLITE_OK);
       })
       .press(form::OK);
   MAIL.clear();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "names_fixture.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/report/fake_printer.h"
 #include "platform/report/page.h"
 #include "platform/report/printer.h"
@@ -256,8 +257,9 @@ TEST_F(NamesReports, AReadFailingHalfWayPrintsNothing) {
         // Another station takes the records away from under the report.
         MailFile station;
         ASSERT_EQ(station.open(), 0);
-        ASSERT_EQ(sqlite3_exec(station.handle(), "ALTER TABLE rec RENAME TO gone", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(data::sqlite::handle(station), "ALTER TABLE rec RENAME TO gone", nullptr, nullptr, nullptr),
+            SQLITE_OK);
         station.close();
       })
       .wait(1)

@@ -6,6 +6,7 @@
 
 #include "names/network.h"
 #include "names_fixture.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "tests/support/query_plans.h"
 #include "windows/MLMPanel.h"
 #include "windows/Sponsor.h"
@@ -259,14 +260,14 @@ TEST_F(Network, AWriteRefusedDuringTheMarkingIsReportedAndEndsTheWalk) {
   highlight(p[0]);
   MailFile station;
   ASSERT_EQ(station.open(), 0);
-  ASSERT_EQ(sqlite3_exec(station.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(data::sqlite::handle(station), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   Script script;
   script.on("MLMPanel")
       .press(mlm_panel::SearchUpline)
       .answerMessage(ui::ButtonOk, "update a record")
       .press(mlm_panel::Close);
   call(script, "MLMPanel");
-  sqlite3_exec(station.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_exec(data::sqlite::handle(station), "ROLLBACK", nullptr, nullptr, nullptr);
   station.close();
   ASSERT_EQ(script.messages().size(), 1u);
   EXPECT_EQ(script.messages()[0].request.caption, "Update Operation Error");

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/os/secret.h"
 #include "platform/ui/keys.h"
 #include "reference_fixture.h"
@@ -42,7 +43,7 @@ class Keeper : public ReferenceTest {
     PasswordFile station;
     EXPECT_EQ(station.open(), 0);
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(station.handle(), "SELECT ver FROM rec WHERE rec = ?", -1, &s, nullptr);
+    sqlite3_prepare_v2(data::sqlite::handle(station), "SELECT ver FROM rec WHERE rec = ?", -1, &s, nullptr);
     sqlite3_bind_int64(s, 1, rec);
     const int64_t v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
     sqlite3_finalize(s);
@@ -178,7 +179,7 @@ TEST_F(Keeper, NoSavedSecretIsInAnyFileAndAClearRecordIsSealedAtItsSave) {
       const std::string sql = "UPDATE rec SET " + station.column(station.Password) + " = '" + password + "', " +
                               station.column(station.CardNumber) + " = '" + card +
                               "' WHERE rec = " + std::to_string(rec);
-      ASSERT_EQ(sqlite3_exec(station.handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(data::sqlite::handle(station), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     };
     clear(p[0], "Clear-Pass-456", "4111222233334444");
     clear(p[1], "Gone-Pass-789", "5500666677778888");

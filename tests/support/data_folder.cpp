@@ -1,4 +1,5 @@
 #include "data_folder.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -8,7 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/data/collation/collation.h"
+#include "platform/data/sqlite/collation/collation.h"
 #include "platform/data/record_file.h"
 #include "platform/os/secret.h"
 
@@ -113,7 +114,7 @@ std::vector<std::string> storedRowsOf(const std::string& storageName, const std:
 }  // namespace
 
 std::vector<std::string> storedRows(data::RecordFile& file, const std::string& sql) {
-  return storedRowsOf(file.storageName(), file.path(), file.handle(), sql);
+  return storedRowsOf(file.storageName(), file.path(), data::sqlite::handle(file), sql);
 }
 
 std::vector<std::string> storedRows(const std::string& storageName, const std::string& sql) {

@@ -16,13 +16,14 @@
 #include <string>
 
 #include "platform/data/record_file.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 
 namespace tolve::testing {
 
 // Each SELECT the connection ran, by its text, with its plan's details ("; " between steps).
 inline std::map<std::string, std::string> readPlansWhile(data::RecordFile& file, const std::function<void()>& body) {
   std::map<std::string, std::string> plans;
-  sqlite3* db = file.handle();
+  sqlite3* db = data::sqlite::handle(file);
   if (!db) {
     // A file on a server: no SQLite plans to read (the body still runs).
     body();

@@ -626,7 +626,8 @@ void ServerConnection::addMeta(const char* name, const std::string& value) {
 // the same statements. A file on another engine cannot be attached (the
 // caller reads it the other way).
 int ServerConnection::attach(RecordFile& source) {
-  if (!source.isOpen() || source.handle() != nullptr) return setError(kUnsupported, im_.self->label(), "ATTACH");
+  if (!source.isOpen() || &source.impl().conn->engine() != &engine())
+    return setError(kUnsupported, im_.self->label(), "ATTACH");
   attached_ = tableOf(source);
   return kNoError;
 }

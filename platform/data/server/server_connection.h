@@ -86,6 +86,7 @@ class ServerConnection final : public detail::Connection {
   int64_t changes() override { return changes_; }
   int64_t addedRec() override { return addedRec_; }
   void resetStatements() override;
+  detail::Engine& engine() const override { return server::engine(); }
 
   const std::string& table() const override { return table_; }
   std::string orderColumn(const Field& field) const override;

@@ -99,6 +99,10 @@ bool takeTurn(const std::string& table, bool& busy);
 void giveTurn(const std::string& table);
 void letWaitingIn(const std::string& table, std::chrono::milliseconds most);
 
+// Whether an SQLSTATE says the connection went (class 08, or the server
+// shutting down): the operation under way failed, the next one connects again.
+bool isConnectionLossState(std::string_view state);
+
 // ---- The engine (server_open.cpp, server_connection.cpp) ------------------------------
 
 detail::Engine& engine();

@@ -1,8 +1,12 @@
 // The server engine's files: opening and checking, making, rebuilding the
 // keys, removing, and the data set's files for the key guard.
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/data/key_guard.h"
@@ -305,6 +309,18 @@ class Lister final : public RecordFile {
   Lister() : RecordFile("LISTER", "LST", "tolve$lister") {}
 };
 
+// A turn held by the station's session on a table.
+class TableTurn final : public detail::Turn {
+ public:
+  explicit TableTurn(std::string table) : table_(std::move(table)) {}
+  ~TableTurn() override { giveTurn(table_); }
+  TableTurn(const TableTurn&) = delete;
+  TableTurn& operator=(const TableTurn&) = delete;
+
+ private:
+  std::string table_;
+};
+
 class ServerEngine final : public detail::Engine {
  public:
   int open(RecordFile& file, int mode) override { return openFile(file, mode, false); }
@@ -416,6 +432,25 @@ class ServerEngine final : public detail::Engine {
   }
 
   void close(RecordFile& file, bool) override { file.impl().conn.reset(); }
+  void forget(RecordFile::Impl&) override {}  // a closed file's session went back to the pool
+
+  std::string dataSetPlace() override {
+    return "the schema " + data::serverSchema() + " on the data server " + data::serverConnection();
+  }
+  detail::Fault faultOf(std::string_view fileCode) const override {
+    return isConnectionLossState(fileCode) ? detail::Fault::ConnectionLost : detail::Fault::Other;
+  }
+
+  std::string stationName() override { return server::stationName(); }
+  bool stationAlive(std::string_view name) override { return server::stationAlive(name); }
+
+  std::unique_ptr<detail::Turn> takeTurn(const RecordFile& file, bool& busy) override {
+    if (!server::takeTurn(file.storageName(), busy)) return nullptr;
+    return std::make_unique<TableTurn>(file.storageName());
+  }
+  void letWaitingIn(const RecordFile& file, std::chrono::milliseconds most) override {
+    server::letWaitingIn(file.storageName(), most);
+  }
 
   void eachFile(const std::function<bool(const std::string& name, detail::FileNotes& notes)>& visit) override {
     static thread_local Lister lister;
@@ -447,7 +482,3 @@ detail::Engine& engine() {
 }
 
 }  // namespace tolve::data::server
-
-namespace tolve::data::detail {
-Engine& serverEngine() { return server::engine(); }
-}  // namespace tolve::data::detail

@@ -316,6 +316,10 @@ void giveBack(PGconn* c) {
   finish(c);
 }
 
+bool isConnectionLossState(std::string_view state) {
+  return state.starts_with("08") || state == "57P01" || state == "57P02" || state == "57P03";
+}
+
 }  // namespace server
 
 int useServer(const std::string& connection, const std::string& schema) {

@@ -163,10 +163,4 @@ void letWaitingIn(const std::string& table, std::chrono::milliseconds most) {
 
 }  // namespace server
 
-std::string stationName() { return serverConnection().empty() ? os::StationName() : server::stationName(); }
-
-bool stationAlive(std::string_view name) {
-  return serverConnection().empty() ? os::StationAlive(name) : server::stationAlive(name);
-}
-
 }  // namespace tolve::data

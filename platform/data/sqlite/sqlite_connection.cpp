@@ -8,7 +8,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/data/collation/collation.h"
+#include "platform/data/sqlite/collation/collation.h"
 #include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/values/text.h"
 
@@ -65,6 +65,12 @@ void setCache(sqlite3* db, bool small) {
 }
 
 SqliteConnection& sqliteConnection(const RecordFile::Impl& im) { return static_cast<SqliteConnection&>(*im.conn); }
+
+sqlite3* handle(const RecordFile& file) {
+  const detail::Connection* c = file.impl().conn.get();
+  if (!c || (&c->engine() != &engine() && &c->engine() != &mirrorEngine())) return nullptr;
+  return static_cast<const SqliteConnection*>(c)->db();
+}
 
 // ---- Statements ---------------------------------------------------------------------------
 

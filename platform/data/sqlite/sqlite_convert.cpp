@@ -30,7 +30,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/data/collation/collation.h"
+#include "platform/data/sqlite/collation/collation.h"
 #include "platform/data/conversion.h"
 #include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/values/text.h"

@@ -6,10 +6,14 @@
 // IMMEDIATE with a busy handler that tries every millisecond, the collation
 // TOLVE for text (collation/collation.h), its text at rest UTF-8, PRAGMA data_version and the WAL index for other
 // stations' writes, a closed file's connection kept for its next opening (sqlite_kept.cpp). A backed file's mirror is a
-// private in-memory database on the same connection type.
+// private in-memory database on the same connection type. The data set is the
+// data folder; stations are processes of this machine, their turns locks on a
+// file beside the data file (sqlite_station.cpp). Tests and tools that must
+// reach SQLite itself take a file's own database here (handle()).
 //
 //   SqliteConnection& c = sqliteConnection(file.impl());
 //   Statement* s = c.statement("SELECT count(*) FROM rec");
+//   sqlite3_exec(sqlite::handle(MAIL), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
 #include <sqlite3.h>
 
 #include <array>
@@ -100,7 +104,8 @@ bool setAsideForeignSides(const std::string& path, std::optional<FolderLock>& lo
 
 class SqliteConnection final : public detail::Connection {
  public:
-  SqliteConnection(RecordFile::Impl& im, sqlite3* db) : Connection(im), db_(db) {}
+  SqliteConnection(RecordFile::Impl& im, sqlite3* db, detail::Engine& engine)
+      : Connection(im), db_(db), engine_(engine) {}
   ~SqliteConnection() override;  // finalizes its statements and closes the database
 
   detail::Statement* statement(const std::string& sql) override;
@@ -109,10 +114,20 @@ class SqliteConnection final : public detail::Connection {
   int64_t changes() override { return sqlite3_changes64(db_); }
   int64_t addedRec() override { return sqlite3_last_insert_rowid(db_); }
   void resetStatements() override;
+  detail::Engine& engine() const override { return engine_; }
 
   const std::string& table() const override;
   bool crossJoinKeepsOrder() const override { return true; }
+  // Text compares in the collation TOLVE: as keys do, in its own column, so
+  // parameters and conditions go as they are; the last add's pointer is
+  // SQLite's last rowid; sum() of integers is an exact integer; a given
+  // pointer is taken as it is.
   std::string orderColumn(const Field& field) const override;
+  std::string orderParam(const Field&, const std::string& param) const override { return param; }
+  std::string condition(const std::string& sql, bool) const override { return sql; }
+  std::string returningRec() const override { return {}; }
+  std::string sumOf(const std::string& column) const override { return "sum(" + column + ")"; }
+  std::string givenPointer() const override { return {}; }
 
   bool inTransaction() override { return !sqlite3_get_autocommit(db_); }
   bool control(detail::Control c, int waitMillis) override;
@@ -134,7 +149,6 @@ class SqliteConnection final : public detail::Connection {
 
   std::string meta(const char* name) override;
   void addMeta(const char* name, const std::string& value) override;
-  ::sqlite3* sqlite() override { return db_; }
 
   // -- SQLite's own --
   sqlite3* db() const { return db_; }
@@ -199,12 +213,34 @@ class SqliteConnection final : public detail::Connection {
 
  private:
   sqlite3* db_;
+  detail::Engine& engine_;
   std::map<std::string, std::unique_ptr<SqliteStatement>> statements_;
   sqlite3_stmt* controls_[static_cast<int>(detail::Control::Count)] = {};
   int lastCode_ = SQLITE_OK;
 };
 
 SqliteConnection& sqliteConnection(const RecordFile::Impl& im);
+// For tests and tools: the file's own SQLite database (nullptr when it is
+// closed or kept on another engine).
+sqlite3* handle(const RecordFile& file);
+
+// What the data folder's engines (its files' and the backed files' mirrors')
+// share beyond one file (sqlite_station.cpp).
+class FolderEngine : public detail::Engine {
+ public:
+  std::string dataSetPlace() override;  // "the data folder <path>"
+  detail::Fault faultOf(std::string_view fileCode) const override;
+  // Stations are processes of this machine (os/station.h).
+  std::string stationName() override;
+  bool stationAlive(std::string_view name) override;
+  // Turns are shared and exclusive locks on "<file>-turns" beside the file.
+  std::unique_ptr<detail::Turn> takeTurn(const RecordFile& file, bool& busy) override;
+  void letWaitingIn(const RecordFile& file, std::chrono::milliseconds most) override;
+};
+
+// The engine of the data folder's files, and of backed files' mirrors (sqlite_open.cpp).
+detail::Engine& engine();
+detail::Engine& mirrorEngine();
 
 // Sets up a new connection: extended codes, the busy wait, the collation.
 void configure(sqlite3* db);

@@ -353,7 +353,7 @@ int connect(Opening& o, bool readOnly, bool forBuild, bool& done) {
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(
       o.path.c_str(), &db, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
-  o.c = std::make_unique<SqliteConnection>(o.impl, db);
+  o.c = std::make_unique<SqliteConnection>(o.impl, db, engine());
   if (rc != SQLITE_OK) {
     if (const int code = o.denied(rc); code >= 0) return code;
     return o.fail((rc & 0xFF) == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_PERM ? kAccessDenied : kFileSystemError, rc);
@@ -644,7 +644,7 @@ void eachFolderFile(const std::function<bool(const std::string&, detail::FileNot
   }
 }
 
-class SqliteEngine final : public detail::Engine {
+class SqliteEngine final : public FolderEngine {
  public:
   int open(RecordFile& file, int mode) override {
     RecordFile::Impl& im = file.impl();
@@ -770,7 +770,7 @@ int SqliteEngine::build(RecordFile& file) {
 // the error. A closed file keeps its connection and statements for its next
 // opening, as a data file does: the table reads the backing's records, which
 // each opening brings in step with the file, so nothing in it goes stale.
-class MirrorEngine final : public detail::Engine {
+class MirrorEngine final : public FolderEngine {
  public:
   int open(RecordFile& file, int mode) override {
     RecordFile::Impl& impl = file.impl();
@@ -780,7 +780,7 @@ class MirrorEngine final : public detail::Engine {
     if (!c) {
       sqlite3* db = nullptr;
       int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-      c = std::make_unique<SqliteConnection>(impl, db);
+      c = std::make_unique<SqliteConnection>(impl, db, mirrorEngine());
       if (rc == SQLITE_OK) {
         configure(db);
         rc = impl.backing->mirror(file, db);
@@ -846,18 +846,14 @@ class MirrorEngine final : public detail::Engine {
 
 }  // namespace
 
+detail::Engine& engine() {
+  static SqliteEngine e;
+  return e;
+}
+
+detail::Engine& mirrorEngine() {
+  static MirrorEngine e;
+  return e;
+}
+
 }  // namespace tolve::data::sqlite
-
-namespace tolve::data::detail {
-
-Engine& sqliteEngine() {
-  static sqlite::SqliteEngine engine;
-  return engine;
-}
-
-Engine& mirrorEngine() {
-  static sqlite::MirrorEngine engine;
-  return engine;
-}
-
-}  // namespace tolve::data::detail

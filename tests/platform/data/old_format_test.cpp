@@ -15,6 +15,7 @@
 
 #include "fixture.h"
 #include "platform/data/conversion.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/values/text.h"
 
 namespace tolve::data::testing {
@@ -100,7 +101,7 @@ std::string rawValue(const std::filesystem::path& file, const std::string& sql) 
 std::string integrityOf(RecordFile& f) {
   sqlite3_stmt* s = nullptr;
   std::string out;
-  if (sqlite3_prepare_v2(f.handle(), "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK)
+  if (sqlite3_prepare_v2(data::sqlite::handle(f), "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK)
     while (sqlite3_step(s) == SQLITE_ROW) out += reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
   sqlite3_finalize(s);
   return out;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "fixture.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/values/text.h"
 #include "tests/support/this_test.h"
 
@@ -40,8 +41,8 @@ using OpenTest = DataTest;
 std::string planOf(RecordFile& f, const std::string& sql) {
   sqlite3_stmt* s = nullptr;
   std::string out;
-  if (sqlite3_prepare_v2(f.handle(), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &s, nullptr) != SQLITE_OK)
-    return sqlite3_errmsg(f.handle());
+  if (sqlite3_prepare_v2(data::sqlite::handle(f), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &s, nullptr) != SQLITE_OK)
+    return sqlite3_errmsg(data::sqlite::handle(f));
   while (sqlite3_step(s) == SQLITE_ROW)
     out += reinterpret_cast<const char*>(sqlite3_column_text(s, 3)) + std::string("\n");
   sqlite3_finalize(s);
@@ -175,7 +176,7 @@ TEST_F(OpenTest, AnotherLayoutIsInvalidOtherKeysMustBeRebuilt) {
   EXPECT_EQ(order, "ann Ben Cid ");
 
   // A dropped index is found missing as well.
-  ASSERT_EQ(sqlite3_exec(more.handle(), "DROP INDEX K_BYNAME", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(data::sqlite::handle(more), "DROP INDEX K_BYNAME", nullptr, nullptr, nullptr), SQLITE_OK);
   ASSERT_EQ(more.close(), 0);
   EXPECT_EQ(more.open(), kKeyFileMustBeRebuilt);
   ASSERT_EQ(more.build(), 0);
@@ -248,7 +249,7 @@ TEST_F(OpenTest, AKeptIndexOfAnotherConditionIsMadeAnew) {
   auto pragma = [](RecordFile& f, const char* sql) {
     sqlite3_stmt* s = nullptr;
     std::string out;
-    sqlite3_prepare_v2(f.handle(), sql, -1, &s, nullptr);
+    sqlite3_prepare_v2(data::sqlite::handle(f), sql, -1, &s, nullptr);
     if (sqlite3_step(s) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     sqlite3_finalize(s);
     return out;
@@ -327,7 +328,7 @@ TEST_F(OpenTest, AWalkReadsThroughASmallCacheAndGivesTheLargeOneBack) {
   for (int i = 0; i < 50; ++i) addPerson(f, "P" + std::to_string(i));
   auto cacheKiB = [&f] {
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(f.handle(), "PRAGMA cache_size", -1, &s, nullptr);
+    sqlite3_prepare_v2(data::sqlite::handle(f), "PRAGMA cache_size", -1, &s, nullptr);
     const int64_t size = sqlite3_step(s) == SQLITE_ROW ? -sqlite3_column_int64(s, 0) : 0;
     sqlite3_finalize(s);
     return size;

@@ -8,6 +8,7 @@
 
 #include "fixture.h"
 #include "platform/data/server/server_connection.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 
 namespace tolve::data::testing {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(PlanTest, PagesAndLocatesUseTheKeysIndexes) {
   for (int i = 0; i < 30; ++i)
     addPerson(f, std::to_string(i % 7), std::string(1, static_cast<char>('a' + i % 3)), i % 4, "", "1.00");
   std::set<std::string> seen;
-  sqlite3_trace_v2(f.handle(), SQLITE_TRACE_STMT, collect, &seen);
+  sqlite3_trace_v2(data::sqlite::handle(f), SQLITE_TRACE_STMT, collect, &seen);
   for (Key* key : {static_cast<Key*>(nullptr), &f.ByName, &f.ByDayDesc, &f.ByCode, &f.ByCityAmount}) {
     View v(f);
     v.setOrder(key);
@@ -63,11 +64,11 @@ TEST_F(PlanTest, PagesAndLocatesUseTheKeysIndexes) {
       f.get(*key);
     }
   }
-  sqlite3_trace_v2(f.handle(), 0, nullptr, nullptr);
+  sqlite3_trace_v2(data::sqlite::handle(f), 0, nullptr, nullptr);
   ASSERT_GT(seen.size(), 20u);
   for (const std::string& sql : seen) {
     if (sql.find("count(") != std::string::npos) continue;
-    const std::string plan = planOf(f.handle(), sql);
+    const std::string plan = planOf(data::sqlite::handle(f), sql);
     EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << sql << "\n" << plan;
     // Record order walks the table itself, which is in pointer order.
     const bool indexed = plan.find("USING INDEX") != std::string::npos ||
@@ -106,7 +107,7 @@ TEST_F(PlanTest, APageInsideARunOfEqualValuesSeeksOnTheWholeKey) {
   for (int i = 0; i < 120; ++i) addPerson(f, "Same", "Town", 5, "", "1.00");
   addPerson(f, "Zoe", "Zeal", 1, "", "0.50");
   std::set<std::string> seen;
-  if (f.handle()) sqlite3_trace_v2(f.handle(), SQLITE_TRACE_STMT, collect, &seen);
+  if (data::sqlite::handle(f)) sqlite3_trace_v2(data::sqlite::handle(f), SQLITE_TRACE_STMT, collect, &seen);
   const struct {
     Key* key;
     std::string anchor;  // the run's values as the server's parameters
@@ -127,7 +128,7 @@ TEST_F(PlanTest, APageInsideARunOfEqualValuesSeeksOnTheWholeKey) {
     EXPECT_EQ(f.recordPointer(), middle);
     ASSERT_EQ(v.previous(), 0);
     EXPECT_EQ(f.recordPointer(), middle - 1);
-    if (f.handle()) continue;
+    if (data::sqlite::handle(f)) continue;
     const std::string plans = serverPlans(f, seen, anchor + "," + std::to_string(middle));
     EXPECT_NE(plans.find("--"), std::string::npos);
     EXPECT_EQ(plans.find("Sort"), std::string::npos) << plans;
@@ -136,13 +137,13 @@ TEST_F(PlanTest, APageInsideARunOfEqualValuesSeeksOnTheWholeKey) {
     EXPECT_TRUE(plans.find("AND (rec > ") != std::string::npos || plans.find("AND (rec < ") != std::string::npos)
         << plans;
   }
-  if (!f.handle()) return;
-  sqlite3_trace_v2(f.handle(), 0, nullptr, nullptr);
+  if (!data::sqlite::handle(f)) return;
+  sqlite3_trace_v2(data::sqlite::handle(f), 0, nullptr, nullptr);
   size_t pages = 0;
   for (const std::string& sql : seen) {
     if (sql.find("UNION ALL") == std::string::npos) continue;
     ++pages;
-    const std::string plan = planOf(f.handle(), sql);
+    const std::string plan = planOf(data::sqlite::handle(f), sql);
     EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << sql << "\n" << plan;
     EXPECT_EQ(plan.find("SCAN rec"), std::string::npos) << sql << "\n" << plan;
     EXPECT_TRUE(plan.find("AND rec>?)") != std::string::npos || plan.find("AND rec<?)") != std::string::npos)

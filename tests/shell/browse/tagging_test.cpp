@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "browse_fixture.h"
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/data/write_turn.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/text.h"
@@ -263,13 +264,13 @@ TEST_F(Tagging, AFailedWriteToTheTagFileEndsTheProgram) {
   int exitCode = 0;
   auto outcome = ui::headless::run(script, [&] {
     AcquireFile(TagFile_);
-    sqlite3_exec(TagFile_.handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    sqlite3_exec(data::sqlite::handle(TagFile_), "PRAGMA query_only=1", nullptr, nullptr, nullptr);
     try {
       SetTag_(NamesTagTable, 2, "second");
     } catch (const ProgramHalt& halt) {
       exitCode = halt.exitCode;
     }
-    sqlite3_exec(TagFile_.handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr);
+    sqlite3_exec(data::sqlite::handle(TagFile_), "PRAGMA query_only=0", nullptr, nullptr, nullptr);
     ReleaseFile(TagFile_);
   });
   expectOk(outcome);

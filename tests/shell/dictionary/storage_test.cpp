@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/os/secret.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
@@ -189,7 +190,7 @@ TEST_F(DictionaryStorage, BlankCheckNumbersListHighestTextFirst) {
 std::string storedColumn(RecordFile& f, const Variable& field) {
   sqlite3_stmt* st = nullptr;
   std::string sql = "SELECT " + f.column(field) + " FROM rec";
-  EXPECT_EQ(sqlite3_prepare_v2(f.handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_prepare_v2(data::sqlite::handle(f), sql.c_str(), -1, &st, nullptr), SQLITE_OK);
   std::string out;
   if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
     out.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), size_t(sqlite3_column_bytes(st, 0)));

@@ -12,12 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/runtime.h"
 #include "shell/files/open_data_file.h"
-#include "windows/ConvertingWindow.h"
 #include "tests/support/shell/start_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "windows/ConvertingWindow.h"
 
 namespace tolve::testing {
 namespace {
@@ -233,7 +234,7 @@ TEST_F(StartTest, AReadOnlyDataFileIsRefusedBeforeAnythingIsMadeBesideIt) {
 // Drops one of the file's key indexes behind the driver's back.
 void damageKeys(data::RecordFile& file) {
   ASSERT_EQ(file.open(), 0);
-  sqlite3* db = file.handle();
+  sqlite3* db = data::sqlite::handle(file);
   std::string index;
   sqlite3_stmt* s = nullptr;
   ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL LIMIT 1", -1,

@@ -8,7 +8,7 @@
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1
 
-#include "platform/data/collation/collation.h"
+#include "platform/data/sqlite/collation/collation.h"
 
 // The entry point the sqlite3 program derives from the file's name.
 extern "C" int sqlite3_tolvecollation_init(sqlite3* db, char**, const sqlite3_api_routines* api) {
