@@ -32,7 +32,7 @@ using LostConnection = ShellTest;
 // this process's), and with them, `turns`, the station's session holding a
 // write turn on one; how many.
 int cutConnections(bool waiting, bool turns = false) {
-  const std::string schema = data::serverSchema();
+  const std::string& schema = data::serverSchema();
   const std::string turnHolders =
       turns ? " UNION SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND granted AND classid = "
               "(hashtext('tolve turn ' || '" +

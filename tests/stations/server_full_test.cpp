@@ -64,6 +64,22 @@ class SmallCluster {
   std::string folder_, connection_, why_;
 };
 
+// The test server's setting, back when the holder goes (the files closed first).
+class SettingBack {
+ public:
+  SettingBack() : connection_(data::serverConnection()), schema_(data::serverSchema()) {}
+  ~SettingBack() {
+    for (data::RecordFile* f : dictionary().recordFiles())
+      if (f->isOpen()) f->close();
+    EXPECT_EQ(data::useServer(connection_, schema_), 0) << data::serverError();
+  }
+  SettingBack(const SettingBack&) = delete;
+  SettingBack& operator=(const SettingBack&) = delete;
+
+ private:
+  std::string connection_, schema_;
+};
+
 using ServerFull = ShellTest;
 
 TEST_F(ServerFull, TheNamesListOnAFullServerSaysWhyWholeAndTheProgramGoesOn) {
@@ -71,7 +87,7 @@ TEST_F(ServerFull, TheNamesListOnAFullServerSaysWhyWholeAndTheProgramGoesOn) {
   constexpr int kConnections = 12;
   SmallCluster cluster(kConnections);
   ASSERT_EQ(cluster.why(), "");
-  const std::string testServer = data::serverConnection(), testSchema = data::serverSchema();
+  const SettingBack back;
   ASSERT_EQ(data::useServer(cluster.connection(), "tolve"), 0) << data::serverError();
   ASSERT_EQ(PLF.create(), 0);
   RegisterNamesProcedures(registry);
@@ -120,9 +136,6 @@ TEST_F(ServerFull, TheNamesListOnAFullServerSaysWhyWholeAndTheProgramGoesOn) {
   EXPECT_TRUE(freed.messages().empty());
 
   for (PGconn* c : others) PQfinish(c);
-  for (data::RecordFile* f : dictionary().recordFiles())
-    if (f->isOpen()) f->close();
-  ASSERT_EQ(data::useServer(testServer, testSchema), 0) << data::serverError();
 }
 
 }  // namespace
