@@ -1,7 +1,8 @@
 // A data server whose connections are all taken (max_connections reached):
 // the names list opened then says which server refused and why, whole; the
 // list does not open, the program goes on, and once slots free the next
-// opening is done. The server is a small cluster of the test's own, so that
+// opening is done. Any other failure to open still ends the program, naming
+// the server. The server is a small cluster of the test's own, so that
 // filling it takes nothing from the test server the other runs share.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -15,6 +16,7 @@
 
 #include "names/names.h"
 #include "platform/ui/headless/headless.h"
+#include "shell/warnings/standard_warning.h"
 #include "windows/BrowseMAIL.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/shell/program_test.h"
@@ -136,6 +138,26 @@ TEST_F(ServerFull, TheNamesListOnAFullServerSaysWhyWholeAndTheProgramGoesOn) {
   EXPECT_TRUE(freed.messages().empty());
 
   for (PGconn* c : others) PQfinish(c);
+}
+
+// A file that cannot be opened for another reason than the connection still
+// ends the program, as on the files; the stop names the server, not a disk.
+TEST_F(ServerFull, AStopOnTheServerNamesTheServerNotADisk) {
+  if (!onServer()) GTEST_SKIP() << "the server's own";
+  ui::headless::Script script;
+  script.on("").answerMessage(ui::ButtonOk).answerMessage(ui::ButtonOk);
+  bool halted = false;
+  expectOk(ui::headless::run(script, [&halted] {
+    data::setError(data::kAccessDenied, "MAIL", "OPEN");
+    try {
+      StandardWarningWithText(Warning::FileAccessError, "MAIL");
+    } catch (const ProgramHalt&) {
+      halted = true;
+    }
+  }));
+  EXPECT_TRUE(halted);
+  ASSERT_EQ(script.messages().size(), 2u);
+  EXPECT_EQ(script.messages()[1].request.text, "Data Server Error");
 }
 
 }  // namespace
