@@ -9,7 +9,8 @@
 # The cluster lives in <folder> (made; it must not exist or be empty): made by
 # initdb as an unprivileged user (the postgres user when run as root), its
 # role "tolve" a superuser, reached only through a Unix socket in <folder>
-# (no TCP). Its folder is its owner's alone, so the socket is too.
+# (no TCP). Its folder is its owner's alone, so the socket is too. It takes
+# 200 connections, or $TOLVE_TEST_SERVER_CONNECTIONS (a test of a full server).
 set -euo pipefail
 
 usage() {
@@ -20,6 +21,7 @@ usage() {
 action=$1
 folder=$2
 mode=${3:-fast}
+connections=${TOLVE_TEST_SERVER_CONNECTIONS:-200}
 
 bindir=""
 if command -v pg_config >/dev/null 2>&1 && [ -x "$(pg_config --bindir)/pg_ctl" ]; then
@@ -52,14 +54,14 @@ case "$action" in
     as_owner "$bindir/initdb" -D "$folder/cluster" -U tolve -A trust -E UTF8 --locale=C.UTF-8 \
       >"$folder/initdb.log" 2>&1 || { cat "$folder/initdb.log" >&2; exit 1; }
     as_owner "$bindir/pg_ctl" -D "$folder/cluster" -l "$folder/server.log" -w -t 60 start \
-      -o "-c listen_addresses='' -k $folder -c fsync=off -c max_connections=200" >/dev/null ||
+      -o "-c listen_addresses='' -k $folder -c fsync=off -c max_connections=$connections" >/dev/null ||
       { cat "$folder/server.log" >&2; exit 1; }
     as_owner "$bindir/createdb" -h "$folder" -U tolve tolve
     echo "host=$folder user=tolve dbname=tolve"
     ;;
   restart)
     as_owner "$bindir/pg_ctl" -D "$folder/cluster" -l "$folder/server.log" -m "$mode" -w -t 60 restart \
-      -o "-c listen_addresses='' -k $folder -c fsync=off -c max_connections=200" >/dev/null
+      -o "-c listen_addresses='' -k $folder -c fsync=off -c max_connections=$connections" >/dev/null
     ;;
   stop)
     if [ -n "$bindir" ] && [ -d "$folder/cluster" ]; then

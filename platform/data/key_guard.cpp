@@ -88,12 +88,18 @@ static std::optional<std::string> checkedKey(RecordFile& file, std::string& why)
       return std::nullopt;
     }
     // No key: one is made only when nothing in the folder was sealed under a lost one.
+    clearError();
     std::string holder = holdsSealed(c, ownColumns) ? file.storageName() : std::string();
     if (holder.empty())
       engine.eachFile([&](const std::string& name, FileNotes& other) {
         if (other.holdsSealed()) holder = name;
         return holder.empty();
       });
+    // A data set the server could not show is no empty one.
+    if (errorIsConnectionLost()) {
+      why = fileErrorText();
+      return std::nullopt;
+    }
     if (!holder.empty()) {
       why = "The secret key file " + keyFile + " is missing, and " + place + " holds values protected under it (" +
             holder + "). Put the key file back: until then no protected field is stored.";
@@ -121,12 +127,18 @@ static std::optional<std::string> checkedKey(RecordFile& file, std::string& why)
   }
   if (!checked) {
     std::string foreign;
+    clearError();
     engine.eachFile([&](const std::string& name, FileNotes& other) {
       const std::string check = other.meta("keycheck");
       if (!check.empty() && !opens(check)) foreign = name;
       return foreign.empty();
     });
     if (!foreign.empty()) return mismatch(foreign);
+    // Files the server could not show were not checked.
+    if (errorIsConnectionLost()) {
+      why = fileErrorText();
+      return std::nullopt;
+    }
     std::lock_guard lock(gCheckedMutex);
     gChecked.insert({place, *keyId});
   }

@@ -77,13 +77,34 @@ bool secretChanged(const detail::Secret& was, const std::string& clearText) {
   return true;
 }
 
+// A text holding a NUL character: the server's text (and a text file) cannot
+// keep it, and a value is kept whole everywhere or refused everywhere, never cut.
+bool isText(const Field& f) {
+  const ValueType t = f.variable->type();
+  return !f.isProtected && (t == ValueType::String || t == ValueType::Memo);
+}
+int refuseNul(const RecordFile& file, const Field& f, const char* operation) {
+  return setError(kFileSystemError, file.label(), operation, {},
+                  "The field " + f.label + " of " + file.storageName() +
+                      " holds a NUL character, which a text field cannot keep; nothing was stored");
+}
+// The refusal of a write to a text file (the order-form file) whose buffer holds a NUL anywhere; 0 none.
+int refuseNulAnywhere(const RecordFile& file, const char* operation) {
+  for (const Field& f : file.fields())
+    if (isText(f) && f.variable->text().find('\0') != std::string::npos) return refuseNul(file, f, operation);
+  return kNoError;
+}
+
 // The values of a write: every field, or (put) those whose value differs from
 // the stored record; protected fields sealed. `columns` gets the fields'
-// places, `secrets` the clear text of protected ones. False, with `why`, when a
-// seal failed.
-bool writeValues(RecordFile& file, RecordFile::Impl& impl, const detail::Stored* stored, std::vector<size_t>& columns,
-                 std::vector<SqlValue>& out, std::vector<std::string>& secrets, std::string& why,
-                 const std::vector<bool>* known = nullptr) {
+// places, `secrets` the clear text of protected ones. 0, or the error of
+// `operation` set: a seal that failed (92, or the server out of reach), a
+// text holding a NUL (90).
+int writeValues(RecordFile& file, RecordFile::Impl& impl, const detail::Stored* stored, std::vector<size_t>& columns,
+                std::vector<SqlValue>& out, std::vector<std::string>& secrets, const char* operation,
+                const std::vector<bool>* known = nullptr) {
+  clearError();  // a seal stopped by the server's lost connection says so (below)
+  std::string why;
   std::optional<std::string> keyId;
   columns.clear();
   out.clear();
@@ -98,7 +119,8 @@ bool writeValues(RecordFile& file, RecordFile::Impl& impl, const detail::Stored*
       std::string clearText = secretText(f);
       if (stored && !secretChanged(stored->secrets[i], clearText)) continue;
       SqlValue v;
-      if (!detail::sealedValue(file, clearText, keyId, v, why)) return false;
+      if (!detail::sealedValue(file, clearText, keyId, v, why))
+        return errorIsConnectionLost() ? errorCode() : setError(kProtectedUnwritable, file.label(), operation, {}, why);
       columns.push_back(i);
       out.push_back(std::move(v));
       secrets.push_back(std::move(clearText));
@@ -107,9 +129,12 @@ bool writeValues(RecordFile& file, RecordFile::Impl& impl, const detail::Stored*
       columns.push_back(i);
       out.push_back(impl.bufferValue(f.index));
       secrets.emplace_back();
+      if (const auto* text = std::get_if<std::string>(&out.back());
+          text && isText(f) && text->find('\0') != std::string::npos)
+        return refuseNul(file, f, operation);
     }
   }
-  return true;
+  return kNoError;
 }
 
 // Binds a write's value without a copy: `value` outlives the write's step.
@@ -154,15 +179,15 @@ int RecordFile::add() {
   if (!im.conn) return setError(kFileNotOpen, label_, "ADD");
   if (im.readOnly) return setError(kAccessDenied, label_, "ADD");
   im.endReadScope();
-  if (im.backing) return im.backing->add(*this);
+  if (im.backing) {
+    if (const int rc = refuseNulAnywhere(*this, "ADD")) return rc;
+    return im.backing->add(*this);
+  }
   im.resolve();
   std::vector<size_t> columns;
   std::vector<SqlValue> values;
   std::vector<std::string> secrets;
-  std::string why;
-  clearError();  // a seal stopped by the server's lost connection says so (below)
-  if (!writeValues(*this, im, nullptr, columns, values, secrets, why))
-    return errorIsConnectionLost() ? errorCode() : setError(kProtectedUnwritable, label_, "ADD", {}, why);
+  if (const int rc = writeValues(*this, im, nullptr, columns, values, secrets, "ADD")) return rc;
   detail::Statement* s = im.conn->statement("INSERT INTO " + im.table() + im.insertSql + im.conn->returningRec());
   if (!s) return errorCode();
   for (size_t k = 0; k < values.size(); ++k) bindColumn(fields_[columns[k]], *s, static_cast<int>(k) + 1, values[k]);
@@ -188,19 +213,20 @@ int RecordFile::put() {
   if (!current_) return setError(kRecordNotAvailable, label_, "PUT");
   if (im.readOnly) return setError(kAccessDenied, label_, "PUT");
   im.endReadScope();
-  if (im.backing) return im.backing->put(*this);
+  if (im.backing) {
+    if (const int rc = refuseNulAnywhere(*this, "PUT")) return rc;
+    return im.backing->put(*this);
+  }
   im.resolve();
   const bool known = im.stored.rec == current_ && im.stored.cells.size() == fields_.size() &&
                      im.stored.secrets.size() == fields_.size();
   std::vector<size_t> columns;
   std::vector<SqlValue> values;
   std::vector<std::string> secrets;
-  std::string why;
   const bool partial = im.partial != 0 && im.partial == current_ && im.known.size() == fields_.size();
-  clearError();
-  if (!writeValues(*this, im, known ? &im.stored : nullptr, columns, values, secrets, why,
-                   partial ? &im.known : nullptr))
-    return errorIsConnectionLost() ? errorCode() : setError(kProtectedUnwritable, label_, "PUT", {}, why);
+  if (const int rc = writeValues(*this, im, known ? &im.stored : nullptr, columns, values, secrets, "PUT",
+                                 partial ? &im.known : nullptr))
+    return rc;
   const bool check = im.watched && im.watchedRec == current_;
   const size_t n = columns.size();
   std::string sql = "UPDATE " + im.table() + " SET ";

@@ -32,12 +32,26 @@ constexpr auto kReconnectPause = std::chrono::milliseconds(250);
 
 bool opened(int code) { return code == data::kNoError || code == data::kFileAlreadyOpen; }
 
+// A file the data server could not open, make or rebuild because its
+// connection was lost or refused (the server full, or gone) past a restart's
+// time: said, and the procedure that wanted it ends (FileNotOpened); the
+// program goes on, and the next opening connects again.
+void GoOnWithoutTheServer(data::RecordFile& file) {
+  if (!data::errorIsConnectionLost()) return;
+  StandardWarningGoingOn(Warning::FileAccessError, file.label());
+  throw FileNotOpened{};
+}
+
 // Creates a missing file and opens it; returns only with the file open.
 void CreateMissingFile(data::RecordFile& file, int mode) {
-  if (file.create() != data::kNoError)
+  if (file.create() != data::kNoError) {
+    GoOnWithoutTheServer(file);
     StandardWarningWithText(Warning::FileCreationError, file.label());  // ends the program
-  if (!opened(file.open(mode)))
+  }
+  if (!opened(file.open(mode))) {
+    GoOnWithoutTheServer(file);
     StandardWarningWithText(Warning::CreatedFileOpenError, file.label());  // ends the program
+  }
   // A new definitions file starts with the stock the program's reports print on.
   if (auto* definitions = dynamic_cast<DynalblsFile*>(&file); definitions && AddStarterDefinitions(*definitions) != 0)
     StandardWarningWithText(Warning::InsertError, file.label());
@@ -95,6 +109,7 @@ void OpenDataFile(data::RecordFile& file, bool createIfMissing, int openMode) {
     std::this_thread::sleep_for(kReconnectPause);
     code = file.open(openMode);
   }
+  if (!opened(code)) GoOnWithoutTheServer(file);
   switch (code) {
     case data::kNoError:
     case data::kFileAlreadyOpen:
@@ -108,9 +123,11 @@ void OpenDataFile(data::RecordFile& file, bool createIfMissing, int openMode) {
       break;
     case data::kKeyFileMustBeRebuilt:
       StandardWarningWithText(Warning::InvalidKey, file.label());  // No ends the program
-      if (file.build() != data::kNoError)
+      if (file.build() != data::kNoError) {
+        GoOnWithoutTheServer(file);
         StandardWarningWithText(Warning::KeyRebuildError, file.label());  // ends the program
-      openShowingConversion(file, openMode);
+      }
+      if (!opened(openShowingConversion(file, openMode))) GoOnWithoutTheServer(file);
       break;
     case data::kInvalidRecordDeclaration:
       StandardWarningWithText(Warning::InvalidFile, file.label());  // ends the program
@@ -118,13 +135,11 @@ void OpenDataFile(data::RecordFile& file, bool createIfMissing, int openMode) {
     default:
       break;
   }
-  // On a data server the stop names the server, not a disk.
-  const std::string stop = data::serverConnection().empty() ? std::string("Disk Error") : "Data Server Error";
-  if (data::errorCode() != data::kNoError && !file.isOpen()) {
-    if (StandardWarningWithText(Warning::FileAccessError, file.label()) != 0) FatalStop(stop);
-  }
+  // Warning 30 ends the program itself.
+  if (data::errorCode() != data::kNoError && !file.isOpen())
+    StandardWarningWithText(Warning::FileAccessError, file.label());
   // A file the warnings let through unopened would be used closed: never go on so.
-  if (!file.isOpen()) FatalStop(stop);
+  if (!file.isOpen()) FatalStop(data::serverConnection().empty() ? "Disk Error" : "Data Server Error");
 }
 
 void AcquireFile(data::RecordFile& file) {

@@ -2,7 +2,10 @@
 // Opening the data files for procedures, and the use counts by which they share
 // them: the first procedure to use a file opens it, the last one to leave
 // closes it. A file that cannot be made usable ends the program: no procedure
-// ever goes on with a file that failed to open.
+// ever goes on with a file that failed to open. One exception: a file the data
+// server could not open because its connection was lost or refused (the
+// server full, or restarting past the wait) is said, and only the procedure
+// that wanted it ends (FileNotOpened); the next opening connects again.
 #include <string_view>
 
 #include "platform/data/record_file.h"
@@ -12,7 +15,8 @@ namespace tolve {
 // Opens `file` shared for reading and writing. A missing file is created
 // empty when `createIfMissing`; otherwise, and on any failure that cannot be
 // mended, the program ends with a message (FatalStop). Returns only with the
-// file open; a file that is already open counts as opened.
+// file open, or throws FileNotOpened (above); a file that is already open
+// counts as opened.
 void OpenDataFile(data::RecordFile& file, bool createIfMissing = true, int openMode = data::kReadWriteDenyNone);
 
 // The use-count rule: AcquireFile opens the file (through OpenDataFile, created
@@ -29,6 +33,11 @@ long FileUsers(const data::RecordFile& file);
 // not empty and a window runtime is there to show it), then unwinds every
 // procedure and ends the process with `exitCode`, which is never 0.
 [[noreturn]] void FatalStop(std::string_view message, int exitCode = 1);
+
+// What OpenDataFile throws for a file the data server could not open for want
+// of a connection, after warning 30 said why. Procedure::run catches it: the
+// procedure ends cancelled, its files given back, and its caller goes on.
+struct FileNotOpened {};
 
 // What FatalStop throws. RunProgram catches it and returns its code; nothing
 // else may catch it without throwing it on.

@@ -79,6 +79,12 @@ void Procedure::run() {
       cleanUp(true);
       throw;
     }
+  } catch (const FileNotOpened&) {
+    // A file the data server could not open (the warning said why): this
+    // procedure ends cancelled, and its caller goes on.
+    cleanUp(true);
+    globals().ProcedureResponse = Response::Cancelled;
+    return;
   } catch (...) {
     // Anything else ends the procedure too: a fatal stop, a failure of the runtime.
     cleanUp(true);

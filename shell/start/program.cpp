@@ -134,10 +134,15 @@ void DropRecordsEndedStationsLeft() {
 }
 
 void ProgramMain() {
-  CheckStartingPlace();
-  // Page files a killed run left in the temporary folder may hold bank numbers.
-  report::RemoveAbandonedPageFiles();
-  DropRecordsEndedStationsLeft();
+  try {
+    CheckStartingPlace();
+    // Page files a killed run left in the temporary folder may hold bank numbers.
+    report::RemoveAbandonedPageFiles();
+    DropRecordsEndedStationsLeft();
+  } catch (const FileNotOpened&) {
+    // Before the first window there is nothing to go on with (the warning said why).
+    FatalStop("Data Server Error");
+  }
   LoadBusinessName();
   // Asked only where the answer can be kept.
   if (globals().BusinessName.isBlankOrZero() && ini::problem(ini::resolve("tolve.INI")) == ini::Problem::None)

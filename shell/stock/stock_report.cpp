@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "platform/data/error.h"
 #include "platform/data/lost_connection.h"
@@ -168,15 +169,18 @@ void SpecialStockReport::OpenProcedure() {
   g.ProcedureRequest = Request::None;
   g.ProcedureResponse = Response::None;
   response_ = Response::Cancelled;
-  if (usesTags()) {
-    AcquireFile(TagFile_);
-    acquired_.push_back(&TagFile_);
-  }
-  AcquireFile(file());
-  acquired_.push_back(&file());
-  for (data::RecordFile* f : extraFiles_) {
-    AcquireFile(*f);
-    acquired_.push_back(f);
+  std::vector<data::RecordFile*> files;
+  if (usesTags()) files.push_back(&TagFile_);
+  files.push_back(&file());
+  files.insert(files.end(), extraFiles_.begin(), extraFiles_.end());
+  try {
+    for (data::RecordFile* f : files) {
+      AcquireFile(*f);
+      acquired_.push_back(f);
+    }
+  } catch (const FileNotOpened&) {
+    releaseReportFiles();  // the run ends before it began: what it took is given back
+    throw;
   }
   PrepareProcedure();
   startCounting();

@@ -330,16 +330,36 @@ bool WarningFor(Warning number, std::string_view nameText, std::string_view extr
   return false;
 }
 
-int StandardWarning(Warning number, std::string_view nameText, std::string_view extraText) {
+namespace {
+
+// Shows the warning; `halt` is then the text the program ends with ("" none).
+int ShowWarning(Warning number, std::string_view nameText, std::string_view extraText, std::string& halt) {
   const std::string description = WarningErrorDescription();
   const long code = reportedCode();
   WarningContent w;
+  halt.clear();
   if (!WarningFor(number, nameText, extraText, description, code, w)) return 0;
   // A saved error is reported once.
   ClearSavedErrorState();
   const int answer = ui::ShowMessage(w.box.text, w.box.caption, w.box.icon, w.box.buttons, w.box.defaultButton);
-  if (!w.haltText.empty() && (w.haltUnless == 0 || answer != w.haltUnless)) FatalStop(w.haltText);
+  if (!w.haltText.empty() && (w.haltUnless == 0 || answer != w.haltUnless)) halt = w.haltText;
+  // On a data server the stop names the server, not a disk.
+  if (halt == "Disk Error" && !data::serverConnection().empty()) halt = "Data Server Error";
   return answer;
+}
+
+}  // namespace
+
+int StandardWarning(Warning number, std::string_view nameText, std::string_view extraText) {
+  std::string halt;
+  const int answer = ShowWarning(number, nameText, extraText, halt);
+  if (!halt.empty()) FatalStop(halt);
+  return answer;
+}
+
+int StandardWarningGoingOn(Warning number, std::string_view nameText) {
+  std::string halt;
+  return ShowWarning(number, nameText, {}, halt);
 }
 
 int StandardWarningWithText(Warning number, std::string_view nameText) { return StandardWarning(number, nameText, {}); }

@@ -10,8 +10,8 @@
 // A warning whose table entry ends the program (InvalidFile, InvalidKey
 // answered No, KeyRebuildError, FileCreationError, CreatedFileOpenError,
 // FileCreationNotAllowed, FileAccessError) shows its box, then the halt text
-// ("Invalid File!", "Disk Error"...), and ends the program through FatalStop:
-// it does not return.
+// ("Invalid File!", "Disk Error"; on a data server "Data Server Error"...),
+// and ends the program through FatalStop: it does not return.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,6 +69,10 @@ enum class Warning : int {
 int StandardWarning(Warning number, std::string_view nameText, std::string_view extraText);
 int StandardWarningWithText(Warning number, std::string_view nameText);
 int StandardWarningNoText(Warning number);
+// The same box, but the program goes on whatever its table says (a file the
+// data server could not open for want of a connection, which the next opening
+// may have).
+int StandardWarningGoingOn(Warning number, std::string_view nameText);
 
 // Keeps the current error (code, text, and the driver's code and message) for
 // the next standard warning, then rolls back the active transaction (the

@@ -1,9 +1,11 @@
 // The server's connection cut in the middle of a write, as an administrator's
-// pg_terminate_backend or a pulled cable cuts it: the write is reported
-// failed, nothing of it is written, and the next write connects again and is
-// done.
+// pg_terminate_backend or a pulled cable cuts it: the write (a tag's under
+// its turn, a process's) is reported failed, nothing of it is written, and
+// the next write connects again and is done; an opening whose sessions ended
+// connects again without a word.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -11,27 +13,80 @@
 #include <thread>
 #include <vector>
 
+#include "names/names.h"
+#include "platform/values/date.h"
+#include "shell/tagging/tagging.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/server_schema.h"
-#include "shell/tagging/tagging.h"
 #include "tests/support/shell/program_test.h"
+#include "windows/ProgressWindow.h"
 
 namespace tolve::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using LostConnection = ProgramTest;
+using LostConnection = ShellTest;
 
 // Ends the server's connections that hold (or, `waiting`, wait for) a lock
 // on a table of this test's schema (the schema is the test's own: they are
-// this process's); how many.
-int cutConnections(bool waiting) {
+// this process's), and with them, `turns`, the station's session holding a
+// write turn on one; how many.
+int cutConnections(bool waiting, bool turns = false) {
+  const std::string& schema = data::serverSchema();
+  const std::string turnHolders =
+      turns ? " UNION SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND granted AND classid = "
+              "(hashtext('tolve turn ' || '" +
+                  schema + "') & x'ffffffff'::bigint)::oid"
+            : std::string();
   const std::vector<std::string> cut = queryTestServer(
       "SELECT count(pg_terminate_backend(pid)) FROM (SELECT DISTINCT l.pid FROM pg_locks l JOIN pg_class c ON c.oid = "
       "l.relation JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = '" +
-      data::serverSchema() + "' AND l.pid <> pg_backend_pid() AND l.granted = " + (waiting ? "false" : "true") + ") p");
+      schema + "' AND l.pid <> pg_backend_pid() AND l.granted = " + (waiting ? "false" : "true") + turnHolders + ") p");
   return cut.empty() ? -1 : std::stoi(cut[0]);
 }
+
+// Every write of `table` takes a second on the server, long enough to be cut; gone with the holder.
+class SlowWrites {
+ public:
+  explicit SlowWrites(const std::string& table)
+      : schema_("\"" + data::serverSchema() + "\""), table_(schema_ + ".\"" + table + "\"") {
+    queryTestServer("CREATE OR REPLACE FUNCTION " + schema_ +
+                    ".slow() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM pg_sleep(1); RETURN NULL; END$$; "
+                    "CREATE TRIGGER slow BEFORE INSERT OR UPDATE ON " +
+                    table_ + " FOR EACH STATEMENT EXECUTE FUNCTION " + schema_ + ".slow()");
+  }
+  ~SlowWrites() { queryTestServer("DROP TRIGGER slow ON " + table_); }
+  SlowWrites(const SlowWrites&) = delete;
+  SlowWrites& operator=(const SlowWrites&) = delete;
+
+ private:
+  std::string schema_, table_;
+};
+
+// Cuts, from a thread of its own, the first sessions found doing what
+// cutConnections() looks for, within a second and a half; cut() how many.
+class Cutter {
+ public:
+  explicit Cutter(bool waiting, bool turns = false)
+      : thread_([this, waiting, turns] {
+          for (int i = 0; i < 150 && (cut_ = cutConnections(waiting, turns)) == 0; ++i)
+            std::this_thread::sleep_for(10ms);
+        }) {}
+  ~Cutter() { join(); }
+  Cutter(const Cutter&) = delete;
+  Cutter& operator=(const Cutter&) = delete;
+  int cut() {
+    join();
+    return cut_;
+  }
+
+ private:
+  void join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  std::atomic<int> cut_ = 0;
+  std::thread thread_;
+};
 
 TEST_F(LostConnection, AWriteCutOffIsReportedFailedAndTheNextOneIsDone) {
   if (!onServer()) GTEST_SKIP() << "the server's connection";
@@ -83,31 +138,72 @@ TEST_F(LostConnection, AWriteCutOffIsReportedFailedAndTheNextOneIsDone) {
   EXPECT_EQ(stationRows<MailFile>({"LastName"}), (std::vector<std::string>{"Changed", "After"}));
 }
 
-// A tag write whose session the server ends under it: the user is told which
-// server and why, the program goes on, and the next tag is written.
+// A tag write whose sessions the server ends under it (the tag file's and the
+// station's, which holds the write turn): the user is told which server and
+// why, the program goes on, and the next tag is written under a turn again.
 TEST_F(LostConnection, ATagWriteCutOffIsReportedAndTheProgramGoesOn) {
   if (!onServer()) GTEST_SKIP() << "the server's connection";
   SetTag_(1, 11, "*");  // the tag file made, its session open
-  // The next tag's write takes a second on the server: long enough to be cut.
-  const std::string schema = "\"" + data::serverSchema() + "\"";
-  queryTestServer("CREATE FUNCTION " + schema +
-                  ".slow() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM pg_sleep(1); RETURN NEW; END$$; "
-                  "CREATE TRIGGER slow BEFORE INSERT ON " +
-                  schema + ".\"TagFile_.TPS\" FOR EACH ROW EXECUTE FUNCTION " + schema + ".slow()");
   int cut = 0;
-  std::thread cutter([&cut] {
-    for (int i = 0; i < 150 && (cut = cutConnections(false)) == 0; ++i) std::this_thread::sleep_for(10ms);
-  });
+  ui::headless::Outcome outcome;
   ui::headless::Script script;
   script.on("").answerMessage(ui::ButtonOk, "The connection to the data server");
-  const ui::headless::Outcome outcome = ui::headless::run(script, [] { SetTag_(1, 12, "*"); });
-  cutter.join();
-  queryTestServer("DROP TRIGGER slow ON " + schema + ".\"TagFile_.TPS\"");
+  {
+    const SlowWrites slow("TagFile_.TPS");
+    Cutter cutter(false, true);
+    outcome = ui::headless::run(script, [] { SetTag_(1, 12, "*"); });
+    cut = cutter.cut();
+  }
   EXPECT_TRUE(outcome.ok) << outcome.failure;
-  EXPECT_EQ(cut, 1) << "no tag write was under way";
+  EXPECT_EQ(cut, 2) << "no tag write was under way under its turn";
   EXPECT_FALSE(IsTagged(1, 12));
   SetTag_(1, 12, "*");
   EXPECT_TRUE(IsTagged(1, 12));
+}
+
+// A process (the names list's clearing of old contacts) whose session ends
+// under a slice's write: the run says so naming the server and stops, what
+// it had not written left as it was; the program goes on, and the same run
+// again clears them all. An opening whose sessions all ended meanwhile
+// connects again without a word.
+TEST_F(LostConnection, AProcessCutOffIsReportedAndTheNextRunIsDone) {
+  if (!onServer()) GTEST_SKIP() << "the server's connection";
+  // The station's sessions known to the server by a name of their own.
+  const std::string station = "tolve-lost-" + std::to_string(::getpid());
+  ASSERT_EQ(data::useServer(data::serverConnection() + " application_name=" + station, data::serverSchema()), 0);
+  RegisterNamesProcedures(registry);
+  ASSERT_EQ(PLF.create(), 0);
+  const int32_t past = date::today() - 3;
+  addRecords(MAIL, std::vector<int>{1, 2, 3}, [past](int n) {
+    MAIL.LastName = "Past" + std::to_string(n);
+    MAIL.ContDay = past;
+    MAIL.FollowUp = "Call";
+  });
+  ui::headless::Script cutOff;
+  cutOff.on("ClearOldContacts")
+      .wait(1)
+      .answerMessage(ui::ButtonOk,
+                     "An error was experienced when making changes to the Process:View file.  Error: "
+                     "The connection to the data server");
+  int cut = 0;
+  {
+    const SlowWrites slow("MAIL.TPS");
+    Cutter cutter(false);
+    call(cutOff, "ClearOldContacts");
+    cut = cutter.cut();
+  }
+  EXPECT_EQ(cut, 1) << "no write of the run was under way";
+  EXPECT_EQ(response(), Response::Cancelled);
+  EXPECT_TRUE(cutOff.finished()) << cutOff.leftOver();
+  EXPECT_EQ(stationRows<MailFile>({"FollowUp"}), (std::vector<std::string>{"Call", "Call", "Call"}));
+
+  // Every session of the station ended between two uses: the next opening connects again.
+  queryTestServer("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '" + station + "'");
+  ui::headless::Script again;
+  call(again, "ClearOldContacts");
+  EXPECT_EQ(response(), Response::Completed);
+  EXPECT_TRUE(again.messages().empty());
+  EXPECT_EQ(stationRows<MailFile>({"FollowUp"}), (std::vector<std::string>{"", "", ""}));
 }
 
 // An add whose protected field is the file's first: its session cut while it

@@ -248,7 +248,13 @@ PGconn* connect(std::string& why, const std::string* effective) {
   const Settings& s = settings();
   PGconn* c = PQconnectdb((effective ? *effective : s.effective).c_str());
   if (!c || PQstatus(c) != CONNECTION_OK) {
-    why = "The data server " + s.host + " cannot be reached: " + messageOf(c);
+    // The server's own refusal (too many clients, a role it does not know)
+    // is said as such, whole; else the server was not reached at all.
+    const std::string said = messageOf(c);
+    const size_t fatal = said.find("FATAL:  ");
+    why = fatal == std::string::npos
+              ? "The data server " + s.host + " cannot be reached: " + said
+              : "The data server " + s.host + " refused the connection: " + said.substr(fatal + 8);
     if (c) PQfinish(c);
     return nullptr;
   }

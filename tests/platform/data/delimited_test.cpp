@@ -174,6 +174,26 @@ TEST_F(DelimitedTest, MissingFileIsCreatedEmptyAndReadsNothing) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);  // like the other data files
 }
 
+// A NUL character would make the whole file unreadable as text: a write
+// holding one is refused, naming the field, and the file is left as it was.
+TEST_F(DelimitedTest, AWriteHoldingANulIsRefusedAndTheFileKept) {
+  writeFile(cartLine({"Ann", "Ames", "", "1"}));
+  const std::string before = fileBytes();
+  Form f;
+  open(f);
+  f.clear();
+  f.Name = "Ben";
+  f.Note = std::string("a\0b", 3);
+  EXPECT_EQ(f.add(), kFileSystemError);
+  EXPECT_EQ(fileErrorText(),
+            "The field NOTE of FORM holds a NUL character, which a text field cannot keep; nothing was stored");
+  ASSERT_TRUE(find(f, "Ann"));
+  f.Note = std::string("a\0b", 3);
+  EXPECT_EQ(f.put(), kFileSystemError);
+  EXPECT_EQ(fileBytes(), before);
+  EXPECT_EQ(readAll(f), (std::vector<Record>{{"Ann", "Ames", "", "1"}}));
+}
+
 // The cart's file in either encoding: a change rewrites that one line (and
 // only the fields changed: the others keep their text as the cart wrote it),
 // a delete takes one line out, an add appends a full line; every other byte

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -42,6 +43,54 @@ TEST_F(WriteTest, DuplicateUniqueKeyIsError40AndWritesNothing) {
   ASSERT_EQ(f.getByPointer(2), 0);
   EXPECT_EQ(f.Name.trimmed(), "Ben");
   EXPECT_EQ(f.Code.trimmed(), "");
+}
+
+// A text holding a NUL character cannot be kept by the server's text: it is
+// refused whole on every engine, naming the field, and nothing is written
+// (never kept cut at the NUL, the write told done). A blob and a protected
+// field keep theirs whole; a change of another field of the record is done.
+TEST_F(WriteTest, ATextHoldingANulIsRefusedNamingItNeverCut) {
+  const std::string nul("ab\0cd", 5);
+  const int64_t rec = addPerson(f, "Ann");
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"a memo", [&] { f.Notes = nul; }, "NOTES"},
+      {"a string", [&] { f.Name = nul; }, "NAME"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string said = std::string("The field ") + c.field + " of " + f.storageName() +
+                             " holds a NUL character, which a text field cannot keep; nothing was stored";
+    f.clear();
+    f.Name = "Ben";
+    c.set();
+    EXPECT_EQ(f.add(), kFileSystemError);
+    EXPECT_EQ(fileErrorText(), said);
+    EXPECT_EQ(f.records(), 1);
+    ASSERT_EQ(f.getByPointer(rec), 0);
+    c.set();
+    EXPECT_EQ(f.put(), kFileSystemError);
+    EXPECT_EQ(fileErrorText(), said);
+    ASSERT_EQ(f.getByPointer(rec), 0);
+    EXPECT_EQ(f.Name.trimmed(), "Ann");
+    EXPECT_EQ(f.Notes.value(), "");
+  }
+  f.clear();
+  f.Name = "Cy";
+  f.Photo.setText(nul);
+  f.Card = nul;
+  ASSERT_EQ(f.add(), 0) << errorText() << " " << fileErrorText();
+  const int64_t kept = f.recordPointer();
+  f.clear();
+  ASSERT_EQ(f.getByPointer(kept), 0);
+  EXPECT_EQ(f.Photo.value(), nul);
+  EXPECT_EQ(f.Card.value().substr(0, 5), nul);
+  f.City = "Changed";
+  EXPECT_EQ(f.put(), 0) << errorText() << " " << fileErrorText();
 }
 
 TEST_F(WriteTest, RecordPointersAreNeverReused) {
