@@ -136,11 +136,8 @@ TEST_F(ServerTest, KeysOrderAsTheProgramsKeys) {
 // Z) gets this version's at the data set's opening, its indexes made again
 // in the present order; an opening that finds it current changes nothing.
 TEST_F(ServerTest, AnOlderKeyFunctionIsReplacedAtOpening) {
-  for (const char* name : {"Zo\xeb", "\xc9lodie", "Emile",
-                           "\xd8"
-                           "degaard",
-                           "Olsen"})
-    addPerson(f, name);
+  // Zoë, Élodie, Emile, Ødegaard (octal: a hex escape would take the "de"), Olsen.
+  for (const char* name : {"Zo\xeb", "\xc9lodie", "Emile", "\330degaard", "Olsen"}) addPerson(f, name);
   const auto [connection, schema] = setting();
   const std::string key = server::quoteIdent(schema) + ".tolve_key";
   const std::string current = admin("SELECT prosrc FROM pg_proc WHERE oid = '" + key + "(text)'::regprocedure");
