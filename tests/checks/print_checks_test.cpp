@@ -4,15 +4,20 @@
 // PDF file and measured at 300 dots per inch; two stations printing at once.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <regex>
 #include <set>
 
+#include "app/start_windows.h"
 #include "platform/report/render.h"
 #include "platform/values/picture.h"
 #include "print_fixture.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/server_schema.h"
+#include "windows/MainMenu.h"
 #include "windows/PrintPreview.h"
 #include "windows/StockProgress.h"
 
@@ -177,6 +182,51 @@ TEST_F(PrintChecks, ACheckMarkedNIsListedCountedAndPrintedWithTheTaggedChecks) {
   call(script, "PostChecks");
   EXPECT_EQ(printedNames(), (Rows{"Ames", "Berg"}));
   EXPECT_EQ(rows({"LastName", "Done"}), (Rows{"Ames|Y", "Berg|Y", "Dunn|Y"}));
+}
+
+// The sessions of the server one station holds, as the server counts them:
+// with the main window open, the names list open from it, a check print's
+// preview open from the checks list, and after it. A file not in use holds
+// none: the station's own session (its liveness and turns), those of the
+// transactions under way and a few idle ones are all it keeps.
+TEST_F(PrintChecks, AStationHoldsFewSessionsOfTheServer) {
+  if (!onServer()) GTEST_SKIP() << "the server's own: its sessions";
+  addChecks({{.first = "Al", .last = "Ames", .amount = "10.00", .number = "101", .id = 1},
+             {.first = "Bo", .last = "Berg", .amount = "20.00", .number = "102", .id = 2}});
+  // This station's sessions told apart from every other test program's by their name.
+  const std::string name = "tolve-sessions-" + std::to_string(::getpid());
+  ASSERT_EQ(data::useServer(data::serverConnection() + " application_name=" + name, data::serverSchema()), 0);
+  std::map<std::string, int> held;
+  auto count = [&](const char* when) {
+    return [&held, &name, when](ui::Window&) {
+      const std::vector<std::string> n =
+          queryTestServer("SELECT count(*) FROM pg_stat_activity WHERE application_name='" + name + "'");
+      held[when] = n.empty() ? -1 : std::stoi(n[0]);
+    };
+  };
+  RegisterStartWindows(registry);
+  Script script;
+  script.on("MainMenu")
+      .check(count("main window"))
+      .press(win::MainMenu::ToolNames)
+      .press(win::MainMenu::ToolPostChecks)
+      .check(count("after the print"))
+      .press(win::MainMenu::Close);
+  script.on("BrowseMAIL").check(count("names list")).close();
+  script.on("PostChecks").press(checksList::TagAll).press(checksList::PrintTagged);
+  choose(script, true, 1, {}, "PostChecks");
+  script.on("PrintPreview").check(count("print preview")).press(win::PrintPreview::ExitButton);
+  script.on("PostChecks").press(checksList::Close);
+  call(script, "MainMenu");
+  const std::map<std::string, int> most = {
+      {"main window", 2}, {"names list", 3}, {"print preview", 3}, {"after the print", 3}};
+  for (const auto& [when, bound] : most) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(held.contains(when));
+    EXPECT_GE(held[when], 1);
+    EXPECT_LE(held[when], bound);
+  }
+  for (const auto& [when, n] : held) RecordProperty("sessions with the " + when, n);
 }
 
 TEST_F(PrintChecks, NothingChangesWhenThePagesNeverReachThePrinter) {

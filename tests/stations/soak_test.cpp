@@ -2,7 +2,8 @@
 // started again, for ten thousand operations between them: names added,
 // counters raised under change detection, checks posted under claims.
 // Nothing a station was told was written is lost, no check is posted twice,
-// a dead station's claims hold nothing, and no operation waits unbounded.
+// a dead station's claims hold nothing, no operation waits unbounded, and a
+// station holds few sessions of the server.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,6 +23,7 @@
 
 #include "shell/claims/claims.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/server_schema.h"
 #include "tests/support/shell/program_test.h"
 
 namespace tolve::testing {
@@ -37,6 +39,11 @@ constexpr size_t kOperations = 10000;
 // takes longer has hung.
 constexpr auto kBound = 30s;
 
+// The name of a station's sessions on the server: the run's and the station's round.
+std::string sessionsName(int round) {
+  return "tolve-soak-" + std::to_string(::getppid()) + "-" + std::to_string(round);
+}
+
 // One station's loop, until it is killed: each operation leaves a line in
 // its log once it has returned ("A <name>", "I", "P <check>" for what was
 // written; a lower-case letter and the error code for what was refused;
@@ -46,6 +53,10 @@ constexpr auto kBound = 30s;
   const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   std::mt19937 random(static_cast<unsigned>(id * 7919 + round));
   try {
+    // Its sessions told apart by their name (sessionsName()).
+    if (data::useServer(data::serverConnection() + " application_name=" + sessionsName(round), data::serverSchema()) !=
+        0)
+      ::_exit(5);
     AcquireFile(MAIL);
     AcquireFile(CHECKS);
     for (int n = 0;; ++n) {
@@ -141,8 +152,15 @@ TEST_F(Soak, TwoStationsKilledAtRandomLoseNothingAndPostNothingTwice) {
   const unsigned seed = std::random_device{}();
   std::mt19937 random(seed);
   const auto giveUp = std::chrono::steady_clock::now() + 20min;
+  // The most sessions of the server one station held at once, as the server counts them.
+  int mostSessions = 0;
+  const std::string named = "tolve-soak-" + std::to_string(::getpid()) + "-%";
   while (logLines(logs).size() < kOperations && std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100 + random() % 500));
+    for (const std::string& n : queryTestServer(
+             "SELECT max(n) FROM (SELECT count(*) AS n FROM pg_stat_activity WHERE application_name LIKE '" + named +
+             "' GROUP BY application_name) AS s"))
+      if (!n.empty()) mostSessions = std::max(mostSessions, std::stoi(n));
     for (int i = 0; i < 2; ++i) {
       int status = 0;
       ASSERT_EQ(::waitpid(stations[i], &status, WNOHANG), 0) << "station " << i << " ended by itself: " << status;
@@ -183,8 +201,13 @@ TEST_F(Soak, TwoStationsKilledAtRandomLoseNothingAndPostNothingTwice) {
     EXPECT_NE(what, "c") << line;
   }
   EXPECT_LT(longest, std::chrono::milliseconds(kBound).count());
-  std::printf("%zu operations, %d kills: %zu names added, %d raises, %zu checks posted; the longest took %ld ms\n",
-              lines.size(), kills, added.size(), raised, posted.size(), longest);
+  // Its own, a change's or a claim's under way, and the idle ones: few.
+  EXPECT_GE(mostSessions, 1);
+  EXPECT_LE(mostSessions, 4);
+  std::printf(
+      "%zu operations, %d kills: %zu names added, %d raises, %zu checks posted; the longest took %ld ms; a station "
+      "held at most %d sessions\n",
+      lines.size(), kills, added.size(), raised, posted.size(), longest, mostSessions);
 
   // Every name a station was told it added is there, once.
   std::multiset<std::string> names;

@@ -154,25 +154,23 @@ PGresult* ServerStatement::runOn(PGconn* other, const std::string& before) const
 bool ServerStatement::execute(bool retried) {
   reset();
   if (!c_.ensureSession()) return false;
-  if (prepared.empty() && !c_.prepare(*this)) return false;
   if (c_.onSend) c_.onSend(*this);
   const Params p = params();
-  result_ = PQexecPrepared(c_.session(), prepared.c_str(), static_cast<int>(p.values.size()), p.values.data(),
-                           p.lengths.data(), p.formats.data(), 0);
+  result_ = c_.send(this, p.values, p.lengths, p.formats);
   const ExecStatusType st = PQresultStatus(result_);
-  if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+  if (result_ && (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)) {
     rows_ = st == PGRES_TUPLES_OK ? PQntuples(result_) : 0;
     row_ = -1;
+    c_.settleSession();
     return true;
   }
   c_.failed(result_);
   PQclear(result_);
   result_ = nullptr;
   // A read outside a transaction whose session was lost is read again on a new one.
-  if (!retried && !c_.inTransaction() && PQstatus(c_.session()) != CONNECTION_OK && sql_.rfind("SELECT", 0) == 0) {
-    prepared.clear();
+  if (!retried && !c_.inTransaction() && PQstatus(c_.held()) != CONNECTION_OK && sql_.rfind("SELECT", 0) == 0)
     return execute(true);
-  }
+  c_.settleSession();
   return false;
 }
 
@@ -244,20 +242,55 @@ void ServerStatement::row(detail::Row& out, const RecordFile::Impl& im, const de
 
 // ---- The connection -----------------------------------------------------------------------
 
+// The read transaction of read scopes begun together: one snapshot on one
+// session, begun at its first exchange. A scope begun while one has not
+// read yet joins it (a snapshot taken later than the scope's beginning is as
+// fresh as its own would be); once it has read, a new scope begins another.
+struct ServerConnection::SharedRead {
+  std::string effective;                  // the setting of its files' sessions
+  PGconn* session = nullptr;              // null until its first exchange
+  bool begun = false;                     // its BEGIN went with that exchange
+  int members = 0;                        // the scopes in it
+  std::vector<std::string> tables;        // their storage names, as stored
+  std::map<std::string, int64_t> counts;  // their change counts in the snapshot
+};
+
+namespace {
+
+// The shared read still open to scopes beginning (none has read yet).
+thread_local std::weak_ptr<ServerConnection::SharedRead> joinable;
+
+}  // namespace
+
 ServerConnection::ServerConnection(RecordFile::Impl& im, PGconn* c)
     : Connection(im), schema(settings().quotedSchema), c_(c), effective_(settings().effective),
       table_(tableOf(*im.self)) {}
 
 ServerConnection::~ServerConnection() {
   statements_.clear();
+  if (read_) leaveRead();
   if (!c_) return;
-  if (PQtransactionStatus(c_) != PQTRANS_IDLE) exec("ROLLBACK");
-  // The next file that takes the session prepares its own statements.
-  if (PQstatus(c_) == CONNECTION_OK) exec("DEALLOCATE ALL");
-  giveBack(c_);
+  if (PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) != PQTRANS_IDLE) exec("ROLLBACK");
+  giveBack(c_, effective_);
+}
+
+PGconn* ServerConnection::session() {
+  ensureSession();
+  return c_;
 }
 
 bool ServerConnection::ensureSession() {
+  std::string why;
+  if (read_) {
+    // The shared read's session: taken at its first exchange, never made
+    // again in its middle (its snapshot would not be the same).
+    if (!read_->session) read_->session = takeConnection(why, effective_);
+    c_ = read_->session;
+    if (c_ && PQstatus(c_) == CONNECTION_OK) return true;
+    if (!c_) setServerError(why);
+    failedWith("08006", c_ ? messageOf(c_) : why);
+    return false;
+  }
   // Between transactions, a session the server ended (a restart, an
   // administrator) has said so on its socket: it is read, so that the
   // statement about to go is sent to a new session instead.
@@ -266,18 +299,121 @@ bool ServerConnection::ensureSession() {
     if (::poll(&p, 1, 0) > 0) PQconsumeInput(c_);
   }
   if (c_ && PQstatus(c_) == CONNECTION_OK) return true;
-  // Lost: made again; the statements are prepared again at their next use.
+  // None held, or lost: one of the pool, or a new one (its statements prepared at their next use).
   if (c_) finish(c_);
-  c_ = nullptr;
-  for (auto& [sql, s] : statements_) s->prepared.clear();
-  std::string why;
-  c_ = connect(why, &effective_);
+  c_ = takeConnection(why, effective_);
   if (!c_) {
     setServerError(why);
     failedWith("08006", why);
     return false;
   }
   return true;
+}
+
+void ServerConnection::settleSession() {
+  if (!c_ || read_ || transaction_ || lostInTransaction_) return;
+  // A transaction of the engine's own statements (BEGIN ... COMMIT) keeps it.
+  if (PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) != PQTRANS_IDLE) return;
+  giveBack(c_, effective_);
+  c_ = nullptr;
+}
+
+void ServerConnection::leaveRead() {
+  const std::shared_ptr<SharedRead> read = std::move(read_);
+  c_ = nullptr;
+  transaction_ = false;
+  if (--read->members > 0) return;
+  PGconn* session = std::exchange(read->session, nullptr);
+  if (!session) return;
+  // A read commits nothing: its COMMIT is sent, its answer read at the session's next use.
+  if (read->begun && PQstatus(session) == CONNECTION_OK && PQtransactionStatus(session) != PQTRANS_IDLE) {
+    if (PQsendQuery(session, "COMMIT") == 1)
+      owe(session);
+    else
+      run(session, "ROLLBACK");
+  }
+  giveBack(session, read->effective);
+}
+
+PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const char*>& values,
+                                 const std::vector<int>& lengths, const std::vector<int>& formats) {
+  bool forgotten = false;
+  std::string unknown;
+  std::string* name = s ? preparedOn(c_, s->sql(), forgotten) : nullptr;
+  if (s && !name) name = &unknown;
+  // The session's statements of tables made again are let go first (rare: after a make or rebuild).
+  if (forgotten) run(c_, "DEALLOCATE ALL");
+  const bool begin = read_ && !read_->begun;
+  const bool prepare = s && name->empty();
+  const int n = static_cast<int>(values.size());
+  if (!begin && !prepare) {
+    countExchange();
+    return PQexecPrepared(c_, name->c_str(), n, values.data(), lengths.data(), formats.data(), 0);
+  }
+  // One exchange: the snapshot begun with the change counts, the statement prepared, the statement.
+  if (prepare) *name = nextStatementName();
+  std::string tables;
+  if (begin) tables = textArray(read_->tables);
+  const char* tableValues[] = {tables.c_str()};
+  bool sent = PQenterPipelineMode(c_) == 1;
+  int commands = 0;
+  if (sent && begin) {
+    sent = PQsendQueryParams(c_, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", 0, nullptr, nullptr, nullptr,
+                             nullptr, 0) == 1 &&
+           PQsendQueryParams(c_,
+                             ("SELECT tbl, n FROM " + schema + ".\"tolve$counts\" WHERE tbl = ANY($1::text[])").c_str(),
+                             1, nullptr, tableValues, nullptr, nullptr, 0) == 1;
+    commands += 2;
+  }
+  if (sent && prepare) {
+    sent = PQsendPrepare(c_, name->c_str(), s->sql().c_str(), 0, nullptr) == 1;
+    ++commands;
+  }
+  if (sent && s) {
+    sent = PQsendQueryPrepared(c_, name->c_str(), n, values.data(), lengths.data(), formats.data(), 0) == 1;
+    ++commands;
+  }
+  if (sent) sent = PQpipelineSync(c_) == 1;
+  countExchange();
+  // The answers in order, each ended by a null; then the sync's.
+  std::vector<PGresult*> answers;
+  for (int i = 0; sent && i < commands; ++i) {
+    PGresult* r = PQgetResult(c_);
+    if (!r) break;
+    answers.push_back(r);
+    while (PGresult* more = PQgetResult(c_)) PQclear(more);
+  }
+  if (sent && static_cast<int>(answers.size()) == commands) PQclear(PQgetResult(c_));
+  if (PQexitPipelineMode(c_) != 1 && PQstatus(c_) == CONNECTION_OK) {
+    // Answers left unread: the session cannot be trusted any further.
+    finish(c_);
+    c_ = nullptr;
+    if (read_) read_->session = nullptr;
+  }
+  PGresult* out = nullptr;
+  PGresult* error = nullptr;
+  const bool complete = static_cast<int>(answers.size()) == commands;
+  for (size_t i = 0; i < answers.size(); ++i) {
+    const ExecStatusType st = PQresultStatus(answers[i]);
+    if (!error && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_PIPELINE_ABORTED) error = answers[i];
+    if (begin && i == 1 && st == PGRES_TUPLES_OK) {
+      std::string table;
+      for (int row = 0; row < PQntuples(answers[i]); ++row)
+        read_->counts[PQgetvalue(answers[i], row, 0)] = parseInteger(PQgetvalue(answers[i], row, 1));
+    }
+  }
+  if (complete && !error) {
+    if (begin) read_->begun = true;
+    if (s) out = answers.back();
+  } else {
+    out = error;
+    if (prepare && c_) forgetPrepared(c_, s->sql());
+    if (begin && c_ && PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) != PQTRANS_IDLE) run(c_, "ROLLBACK");
+  }
+  for (PGresult* r : answers)
+    if (r != out) PQclear(r);
+  if (!out && !c_) failedWith("08006", "the session's answers were out of order");
+  return out;
 }
 
 void ServerConnection::lost() {
@@ -298,6 +434,7 @@ bool ServerConnection::committedAfterAll() {
   for (;;) {
     if (ensureSession()) {
       const char* values[] = {txid_.c_str()};
+      countExchange();
       PGresult* r = PQexecParams(c_, "SELECT txid_status($1::bigint)", 1, nullptr, values, nullptr, nullptr, 0);
       const bool answered = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
       const std::string status = answered && !PQgetisnull(r, 0, 0) ? PQgetvalue(r, 0, 0) : "";
@@ -317,18 +454,6 @@ bool ServerConnection::committedAfterAll() {
   return false;
 }
 
-bool ServerConnection::prepare(ServerStatement& s) {
-  const std::string name = nextStatementName();
-  PGresult* r = PQprepare(c_, name.c_str(), s.sql().c_str(), 0, nullptr);
-  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-  if (ok)
-    s.prepared = name;
-  else
-    failed(r);
-  PQclear(r);
-  return ok;
-}
-
 detail::Statement* ServerConnection::statement(const std::string& sql) {
   auto it = statements_.find(sql);
   if (it != statements_.end()) {
@@ -336,20 +461,10 @@ detail::Statement* ServerConnection::statement(const std::string& sql) {
     it->second->clearBindings();
     return it->second.get();
   }
-  if (statements_.size() >= kMaxStatements) {
-    if (c_ && PQstatus(c_) == CONNECTION_OK) exec("DEALLOCATE ALL");
-    statements_.clear();
-  }
+  if (statements_.size() >= kMaxStatements) statements_.clear();
+  // Prepared on a session at its first run there, in the same exchange.
   int params = 0;
   auto made = std::make_unique<ServerStatement>(*this, numberedSql(sql, params), params);
-  // Prepared now, so that a statement the server refuses is known at once;
-  // outside a transaction, again on a new session when the session was lost.
-  bool ready = ensureSession() && prepare(*made);
-  if (!ready && c_ && PQstatus(c_) != CONNECTION_OK && !inTransaction()) ready = ensureSession() && prepare(*made);
-  if (!ready) {
-    fail("PREPARE");
-    return nullptr;
-  }
   detail::Statement* out = made.get();
   statements_.emplace(sql, std::move(made));
   return out;
@@ -360,12 +475,14 @@ void ServerConnection::resetStatements() {
 }
 
 bool ServerConnection::exec(const std::string& sql) {
-  if (!c_) return false;
+  if (!ensureSession()) return false;
+  countExchange();
   PGresult* r = PQexec(c_, sql.c_str());
   const ExecStatusType st = PQresultStatus(r);
   const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
   if (!ok) failed(r);
   PQclear(r);
+  settleSession();
   return ok;
 }
 
@@ -460,13 +577,39 @@ std::string ServerConnection::orderParam(const Field&, const std::string& param)
 // ---- Transactions -------------------------------------------------------------------------
 
 bool ServerConnection::inTransaction() {
-  if (lostInTransaction_) return true;
+  if (lostInTransaction_ || transaction_) return true;
   if (!c_) return false;
   const PGTransactionStatusType t = PQtransactionStatus(c_);
   return t == PQTRANS_INTRANS || t == PQTRANS_INERROR || t == PQTRANS_ACTIVE;
 }
 
 bool ServerConnection::control(Control c, int waitMillis) {
+  // A scope's read ends by leaving the shared read (the last one out ends it).
+  if (read_ && (c == Control::Commit || c == Control::Rollback)) {
+    leaveRead();
+    const bool lost = std::exchange(lostInTransaction_, false);
+    if (c == Control::Commit && !lost) im_.committed();
+    if (c == Control::Rollback || lost) im_.rolledBack();
+    return c == Control::Rollback || !lost;
+  }
+  if (c == Control::Begin) {
+    // Joins the shared read that has not read yet, or begins one; nothing is sent yet.
+    lostInTransaction_ = false;
+    if (c_ && PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) != PQTRANS_IDLE) return false;
+    settleSession();
+    std::shared_ptr<SharedRead> read = joinable.lock();
+    if (!read || read->session || read->effective != effective_) {
+      read = std::make_shared<SharedRead>();
+      read->effective = effective_;
+      joinable = read;
+    }
+    ++read->members;
+    std::string stored;
+    text::appendStoredText(stored, im_.self->storageName());
+    read->tables.push_back(std::move(stored));
+    read_ = std::move(read);
+    return transaction_ = true;
+  }
   // The transaction lost with its session ends as a failure; the next begins on a new session.
   if (lostInTransaction_) {
     if (c == Control::Rollback || c == Control::Commit) {
@@ -484,15 +627,22 @@ bool ServerConnection::control(Control c, int waitMillis) {
     }
   }
   if (!ensureSession()) return false;
+  const bool done = controlOn(c, waitMillis);
+  settleSession();
+  return done;
+}
+
+bool ServerConnection::controlOn(Control c, int waitMillis) {
   switch (c) {
     case Control::Begin:
-      return transaction_ = exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+      return false;
     case Control::BeginImmediate: {
       // The file held against other stations' writes (theirs take ROW
       // EXCLUSIVE, which this lock keeps out), waiting at most the wait.
       // Its transaction id is kept: a commit whose answer is lost is looked up by it.
       const std::string wait = waitMillis > 0 ? "SET LOCAL lock_timeout = " + std::to_string(waitMillis) + "; " : "";
       txid_.clear();
+      countExchange();
       PGresult* r = PQexec(c_, ("BEGIN; " + wait + "LOCK TABLE " + table_ + " IN SHARE ROW EXCLUSIVE MODE" +
                                 (waitMillis > 0 ? "" : " NOWAIT") + "; SELECT txid_current()")
                                    .c_str());
@@ -518,6 +668,7 @@ bool ServerConnection::control(Control c, int waitMillis) {
         failedWith(state.empty() ? "25P02" : state, "the transaction failed and was rolled back: " + message);
         return false;
       }
+      countExchange();
       PGresult* r = PQexec(c_, "COMMIT");
       bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && std::strcmp(PQcmdStatus(r), "COMMIT") == 0;
       if (!ok) {
@@ -562,14 +713,26 @@ bool ServerConnection::control(Control c, int waitMillis) {
 // committed with the write: a count read before another station's commit
 // differs from one read after it.
 uint64_t ServerConnection::changeCount(uint64_t generation) {
-  detail::Statement* s = statement("SELECT n FROM " + schema + ".\"tolve$counts\" WHERE tbl=?1");
-  if (!s) return 0;
-  s->bindText(1, im_.self->storageName());
-  const bool got = s->step() == Step::Row;
-  const uint64_t n = got ? static_cast<uint64_t>(s->integer(0)) : 0;
-  s->reset();
-  if (!got) return 0;
-  return (n << 24) + generation + 1;
+  int64_t n = 0;
+  if (read_) {
+    // In a shared read: as its snapshot has it, read with its first exchange.
+    if (!read_->begun && ensureSession()) PQclear(send(nullptr, {}, {}, {}));
+    if (!read_->begun) return 0;
+    std::string stored;
+    text::appendStoredText(stored, im_.self->storageName());
+    const auto it = read_->counts.find(stored);
+    if (it == read_->counts.end()) return 0;
+    n = it->second;
+  } else {
+    detail::Statement* s = statement("SELECT n FROM " + schema + ".\"tolve$counts\" WHERE tbl=?1");
+    if (!s) return 0;
+    s->bindText(1, im_.self->storageName());
+    const bool got = s->step() == Step::Row;
+    n = got ? s->integer(0) : 0;
+    s->reset();
+    if (!got) return 0;
+  }
+  return (static_cast<uint64_t>(n) << 24) + generation + 1;
 }
 
 // ---- Record pointers given ----------------------------------------------------------------

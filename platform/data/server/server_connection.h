@@ -2,6 +2,14 @@
 // The server engine's connection of one open record file, and its statements
 // (server_engine.h says what the engine promises).
 //
+// A connection holds a session of the station's pool only for an operation
+// or a transaction of its own. The read scopes (Control::Begin) that begin
+// before any of them has read share one snapshot on one session: its first
+// exchange begins it, reads the change counts of the files in it and runs
+// the first statement, pipelined; the last scope to end sends its COMMIT
+// without waiting for the answer. A page read in a scope so costs one
+// exchange (server::exchanges() counts them).
+//
 //   ServerConnection& c = serverConnection(file.impl());
 //   detail::Statement* s = c.statement("SELECT count(*) FROM " + c.table());
 #include <libpq-fe.h>
@@ -52,8 +60,6 @@ class ServerStatement final : public detail::Statement {
   void clearBindings();
   const std::string& sql() const { return sql_; }
   const PGresult* result() const { return result_; }
-  // The statement is prepared on the connection's present session under this name ("" none).
-  std::string prepared;
   // Runs `before` and the statement with its present values on another
   // session (a test's EXPLAIN of what the engine sends); the caller clears the result.
   PGresult* runOn(PGconn* other, const std::string& before) const;
@@ -117,11 +123,22 @@ class ServerConnection final : public detail::Connection {
   void addMeta(const char* name, const std::string& value) override;
 
   // -- The server's own --
-  PGconn* session() const { return c_; }
-  // The session usable, made again when it was lost (its transaction gone,
-  // its statements to be prepared again). False when the server cannot be
-  // reached (the failure kept).
+  // The session the connection holds now, one taken when it holds none
+  // (nullptr when none can be had). For tests and the engine's own statements.
+  PGconn* session();
+  PGconn* held() const { return c_; }  // the session held now (nullptr none)
+  // The session usable: one of the pool taken when none is held, one made
+  // again when it was lost (its transaction gone, its statements to be
+  // prepared again). False when the server cannot be reached (the failure kept).
   bool ensureSession();
+  // The session given back to the pool when no transaction of this
+  // connection needs it any longer.
+  void settleSession();
+  // Runs the statement on the held session with its values, in one exchange:
+  // the shared read's beginning and counts and the statement's preparing go
+  // with it where due. The answer (nullptr when none came).
+  PGresult* send(ServerStatement* s, const std::vector<const char*>& values, const std::vector<int>& lengths,
+                 const std::vector<int>& formats);
   // Runs a statement without parameters; false on failure (kept).
   bool exec(const std::string& sql);
   // Keeps a failed result's reason (SQLSTATE and message) for fail().
@@ -129,8 +146,6 @@ class ServerConnection final : public detail::Connection {
   void failedWith(std::string state, std::string message);
   // The statement's rows counted and a returned pointer kept (write()).
   void noteWrite(const PGresult* r);
-  // Prepares a statement on the present session; false on failure.
-  bool prepare(ServerStatement& s);
   // The session was lost: the transaction with it.
   void lost();
   // Whether the write transaction whose commit lost its answer was committed,
@@ -141,10 +156,15 @@ class ServerConnection final : public detail::Connection {
   // Told of each statement as it is sent, its values bound (tests read the
   // server's plan of what the engine really runs); none by default.
   std::function<void(const ServerStatement&)> onSend;
+  // The read transaction shared by read scopes begun together.
+  struct SharedRead;
 
  private:
+  void leaveRead();
+  bool controlOn(detail::Control c, int waitMillis);
   PGconn* c_;
-  std::string effective_;  // the setting it was opened under (a new session is made so)
+  std::shared_ptr<SharedRead> read_;  // the shared read this file's scope is in (null none)
+  std::string effective_;             // the setting it was opened under (a new session is made so)
   std::string table_;
   std::map<std::string, std::unique_ptr<ServerStatement>> statements_;
   std::string attached_;  // the attached source's table ("" none)

@@ -14,13 +14,17 @@
 //     function another version made gets this one's at the data set's
 //     opening, its indexes made again;
 //     each key is an index over those expressions ending in rec;
-//   - Begin is a REPEATABLE READ READ ONLY snapshot; BeginImmediate a write
+//   - Begin is a REPEATABLE READ READ ONLY snapshot, begun with the scope's
+//     first read and shared by the scopes begun together; BeginImmediate a write
 //     transaction holding the table (SHARE ROW EXCLUSIVE) within the lock wait;
 //   - every write statement bumps the table's count in "tolve$counts"
 //     (changeCount());
-//   - each file has a connection of its own (a transaction per file, as on
-//     SQLite); a closed file's connection waits in a pool for the next opening.
-//     A connection lost is made again at the next operation (its statements
+//   - a file holds a session of the server only while it needs one: for an
+//     operation, or for its transaction (a transaction per file, as on
+//     SQLite); between them its session waits in the station's pool for any
+//     file, its statements prepared on it for their next use. The read
+//     scopes begun together share one snapshot on one session (server_connection.h).
+//     A session lost is made again at the next operation (its statements
 //     prepared again); the write under way when it went is reported failed.
 //
 //   PGconn* c = server::connect(why);   // nullptr: `why` names the host and the reason
@@ -57,6 +61,8 @@ const Settings& settings();
 std::string quoteIdent(std::string_view name);
 // A literal for SQL text (only for the schema's set-up statements, never a user's value).
 std::string quoteLiteral(std::string_view text);
+// A text array's value for a bound parameter ("{"a","b"}").
+std::string textArray(const std::vector<std::string>& items);
 
 // A text's key as the server orders and compares it: the schema's key
 // function over `operand` (a column, a parameter, a literal) under the
@@ -70,10 +76,32 @@ std::string keyExpression(std::string_view quotedSchema, std::string_view operan
 // it cannot be had, with `why` naming the host and the reason.
 // `effective`: another setting's connection string (a file opened under it).
 PGconn* connect(std::string& why, const std::string* effective = nullptr);
-// A connection for a file: an idle one of this process when there is one, else a new one.
-PGconn* takeConnection(std::string& why);
-// Gives a connection back to the pool (none open in it), or ends it.
-void giveBack(PGconn* c);
+// A session for a file's operation or transaction, of the setting
+// `effective`: an idle one of this process when there is one (its owed
+// answers read), else a new one.
+PGconn* takeConnection(std::string& why, const std::string& effective);
+// Gives a session back to the pool (none open in it, or only a read's commit
+// owed), or ends it.
+void giveBack(PGconn* c, const std::string& effective);
+// A command sent without waiting for its answer (a read's COMMIT): read at
+// the session's next use.
+void owe(PGconn* c);
+bool owes(PGconn* c);
+void settle(PGconn* c);
+// The name the statement of `sql` is prepared under on the session ("" when
+// it is not; the caller sets it once prepared); nullptr for a session not of
+// this process. `reset`: the session's statements were forgotten (the
+// tables changed, or too many), to be deallocated before the next prepare.
+std::string* preparedOn(PGconn* c, const std::string& sql, bool& reset);
+void forgetPrepared(PGconn* c, const std::string& sql);
+// This process made, rebuilt or removed a table: every session's statements
+// are prepared again (a statement of a table made again may read other columns).
+void tablesChanged();
+// The exchanges with the server so far: each a request, or a pipeline of
+// them, sent and its answer awaited (a connection's set-up counts one).
+// Cheap; for tests and measurements.
+uint64_t exchanges();
+void countExchange();
 // Ends a connection made by this process; one inherited from a parent process is left alone.
 void finish(PGconn* c);
 // Runs a statement without parameters; true when it succeeded (else `why`).

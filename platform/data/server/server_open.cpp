@@ -187,16 +187,7 @@ struct Found {
 
 bool look(ServerConnection& c, RecordFile& file, const Schema& schema, Found& out) {
   std::vector<std::string> row;
-  std::string names = "{";
-  for (size_t i = 0; i < schema.names.size(); ++i) {
-    names += (i ? "," : "") + std::string("\"");
-    for (char ch : schema.names[i]) {
-      if (ch == '"' || ch == '\\') names += '\\';
-      names += ch;
-    }
-    names += "\"";
-  }
-  names += "}";
+  const std::string names = textArray(schema.names);
   const std::string notes = c.schema + ".\"tolve$notes\"";
   if (!query(c,
              "SELECT (SELECT count(*) FROM pg_tables WHERE schemaname=?1 AND tablename=?2)::text,"
@@ -227,7 +218,7 @@ int failed(ServerConnection& c, RecordFile&, const char* operation) { return c.f
 // The file's connection (none yet: a session of the pool), or the failure reported.
 std::unique_ptr<ServerConnection> connectFile(RecordFile& file, const char* operation) {
   std::string why;
-  PGconn* session = takeConnection(why);
+  PGconn* session = takeConnection(why, settings().effective);
   if (!session) {
     setServerError(why);
     setError(kFileSystemError, file.label(), operation, "08006", why);
@@ -366,6 +357,7 @@ class ServerEngine final : public detail::Engine {
         return code;
       }
     if (!c->exec("COMMIT")) return failed(*c, file, "CREATE");
+    tablesChanged();
     return setError(kNoError, file.label(), "CREATE");
   }
 
@@ -409,6 +401,7 @@ class ServerEngine final : public detail::Engine {
                 ") ON CONFLICT (tbl, name) DO UPDATE SET value = EXCLUDED.value"))
       return finish(c.fail("BUILD"));
     if (!c.control(detail::Control::Commit, 0)) return finish(c.fail("BUILD"));
+    tablesChanged();
     return finish(kNoError);
   }
 
@@ -416,6 +409,7 @@ class ServerEngine final : public detail::Engine {
     std::unique_ptr<ServerConnection> c = connectFile(file, "REMOVE");
     if (!c) return errorCode();
     const std::string table = quoteLiteral(file.storageName());
+    countExchange();
     PGresult* r = PQexec(c->session(), ("SELECT 1 FROM pg_tables WHERE schemaname=" + quoteLiteral(settings().schema) +
                                         " AND tablename=" + table)
                                            .c_str());
@@ -428,6 +422,7 @@ class ServerEngine final : public detail::Engine {
       c->exec("ROLLBACK");
       return code == kFileSystemError ? kAccessDenied : code;
     }
+    tablesChanged();
     return setError(kNoError, file.label(), "REMOVE");
   }
 

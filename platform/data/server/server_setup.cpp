@@ -1,10 +1,13 @@
 // The server engine's setting (useServer), its connections and the schema's
 // own objects: the notes, the change counts, the key function.
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/data/server/server_engine.h"
@@ -30,18 +33,32 @@ std::string& lastError() {
   return e;
 }
 
-// The idle connections of this process, with the setting they were made for.
+// The idle sessions of this process, each with the setting it was made for
+// (newest last). Files take one for an operation or a transaction and give
+// it back, so a station holds few: those of the transactions open, and at
+// most kMaxIdle more.
 struct Pool {
   std::mutex mutex;
-  std::vector<PGconn*> idle;
-  uint64_t generation = 0;
+  std::vector<std::pair<PGconn*, std::string>> idle;
   pid_t owner = 0;
 };
 Pool& pool() {
   static Pool p;
   return p;
 }
-constexpr size_t kMaxIdle = 8;
+constexpr size_t kMaxIdle = 2;
+// Statements prepared on one session at most: past it they are made again.
+constexpr size_t kMaxPrepared = 500;
+
+// What a session of this process carries between its users: the statements
+// prepared on it (by their SQL) and the answers still owed to it.
+struct SessionState {
+  std::unordered_map<std::string, std::string> prepared;
+  uint64_t epoch = 0;  // statementEpoch() when `prepared` was begun
+  int owed = 0;
+};
+std::atomic<uint64_t> epochNow = 1;
+std::atomic<uint64_t> exchangeCount = 0;
 
 // Connections this process made (a forked child never ends its parent's:
 // that would end the parent's session).
@@ -49,9 +66,35 @@ std::mutex& madeMutex() {
   static std::mutex m;
   return m;
 }
-std::map<PGconn*, pid_t>& made() {
-  static std::map<PGconn*, pid_t> m;
+struct Made {
+  pid_t owner = 0;
+  SessionState state;
+};
+std::map<PGconn*, Made>& made() {
+  static std::map<PGconn*, Made> m;
   return m;
+}
+
+// Reads the answers owed to a session (a read's COMMIT sent without waiting).
+void settleOwed(PGconn* c) {
+  int owed = 0;
+  {
+    std::lock_guard lock(madeMutex());
+    auto it = made().find(c);
+    if (it == made().end()) return;
+    owed = std::exchange(it->second.state.owed, 0);
+  }
+  for (; owed > 0; --owed)
+    while (PGresult* r = PQgetResult(c)) PQclear(r);
+}
+
+// A session idle in the pool that the server ended meanwhile (a restart, an
+// administrator) has said so on its socket.
+bool stillThere(PGconn* c) {
+  if (PQstatus(c) != CONNECTION_OK) return false;
+  pollfd p{PQsocket(c), POLLIN, 0};
+  if (::poll(&p, 1, 0) > 0) PQconsumeInput(c);
+  return PQstatus(c) == CONNECTION_OK;
 }
 
 bool isLocalHost(const std::string& host) {
@@ -106,6 +149,7 @@ std::string keyFunctionBody() {
 // nothing in the present order). False, with `why`, when that failed.
 bool makeKeyFunction(PGconn* c, const std::string& schema, std::string& why) {
   const std::string body = keyFunctionBody();
+  countExchange();
   PGresult* r =
       PQexecParams(c, "SELECT prosrc FROM pg_proc WHERE proname=$2 AND pronamespace=$1::regnamespace", 2, nullptr,
                    std::vector<const char*>{schema.c_str(), kKeyFunction}.data(), nullptr, nullptr, 0);
@@ -122,6 +166,7 @@ bool makeKeyFunction(PGconn* c, const std::string& schema, std::string& why) {
            &why))
     return false;
   if (!exists) return true;
+  countExchange();
   r = PQexecParams(c, "SELECT quote_ident(relname) FROM pg_class WHERE relkind='r' AND relnamespace=$1::regnamespace",
                    1, nullptr, std::vector<const char*>{schema.c_str()}.data(), nullptr, nullptr, 0);
   std::vector<std::string> tables;
@@ -149,6 +194,7 @@ bool prepareSchema(PGconn* c, const Settings& s, std::string& why) {
   if (!run(c, "SELECT pg_advisory_xact_lock(hashtext(" + quoteLiteral("tolve schema " + s.schema) + "))", &why))
     return fail();
   const char* values[1] = {s.schema.c_str()};
+  countExchange();
   PGresult* r = PQexecParams(c, "SELECT 1 FROM pg_namespace WHERE nspname=$1", 1, nullptr, values, nullptr, nullptr, 0);
   const bool queried = PQresultStatus(r) == PGRES_TUPLES_OK;
   const bool exists = queried && PQntuples(r) > 0;
@@ -181,12 +227,12 @@ bool prepareSchema(PGconn* c, const Settings& s, std::string& why) {
 
 void dropIdle() {
   Pool& p = pool();
-  std::vector<PGconn*> idle;
+  std::vector<std::pair<PGconn*, std::string>> idle;
   {
     std::lock_guard lock(p.mutex);
     idle.swap(p.idle);
   }
-  for (PGconn* c : idle) finish(c);
+  for (const auto& [c, effective] : idle) finish(c);
 }
 
 }  // namespace
@@ -221,6 +267,19 @@ std::string quoteLiteral(std::string_view text) {
   return out + "'";
 }
 
+std::string textArray(const std::vector<std::string>& items) {
+  std::string out = "{";
+  for (const std::string& item : items) {
+    out += out.size() > 1 ? ",\"" : "\"";
+    for (char ch : item) {
+      if (ch == '"' || ch == '\\') out += '\\';
+      out += ch;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
 std::string messageOf(PGconn* c, const PGresult* r) {
   std::string m = r && PQresultErrorMessage(r)[0] ? PQresultErrorMessage(r) : c ? PQerrorMessage(c) : "";
   std::replace(m.begin(), m.end(), '\n', ' ');
@@ -236,6 +295,7 @@ void setServerError(std::string why) {
 }
 
 bool run(PGconn* c, const std::string& sql, std::string* why) {
+  countExchange();
   PGresult* r = PQexec(c, sql.c_str());
   const ExecStatusType st = PQresultStatus(r);
   const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
@@ -246,6 +306,7 @@ bool run(PGconn* c, const std::string& sql, std::string* why) {
 
 PGconn* connect(std::string& why, const std::string* effective) {
   const Settings& s = settings();
+  countExchange();
   PGconn* c = PQconnectdb((effective ? *effective : s.effective).c_str());
   if (!c || PQstatus(c) != CONNECTION_OK) {
     // The server's own refusal (too many clients, a role it does not know)
@@ -269,7 +330,7 @@ PGconn* connect(std::string& why, const std::string* effective) {
     return nullptr;
   }
   std::lock_guard lock(madeMutex());
-  made()[c] = ::getpid();
+  made()[c].owner = ::getpid();
   return c;
 }
 
@@ -280,43 +341,48 @@ void finish(PGconn* c) {
     std::lock_guard lock(madeMutex());
     auto it = made().find(c);
     if (it != made().end()) {
-      own = it->second == ::getpid();
+      own = it->second.owner == ::getpid();
       made().erase(it);
     }
   }
   if (own) PQfinish(c);
 }
 
-PGconn* takeConnection(std::string& why) {
+PGconn* takeConnection(std::string& why, const std::string& effective) {
   Pool& p = pool();
-  {
-    std::lock_guard lock(p.mutex);
-    if (p.owner != ::getpid() || p.generation != settings().generation) {
-      // Another process's (a forked child's inheritance) or another setting's: not used.
-      if (p.owner == ::getpid())
-        for (PGconn* c : p.idle) PQfinish(c);
-      p.idle.clear();
-      p.owner = ::getpid();
-      p.generation = settings().generation;
+  for (;;) {
+    PGconn* c = nullptr;
+    {
+      std::lock_guard lock(p.mutex);
+      if (p.owner != ::getpid()) {
+        // A forked child's inheritance: its parent's sessions, never used here.
+        p.idle.clear();
+        p.owner = ::getpid();
+      }
+      auto it = std::find_if(p.idle.rbegin(), p.idle.rend(), [&](const auto& e) { return e.second == effective; });
+      if (it == p.idle.rend()) break;
+      c = it->first;
+      p.idle.erase(std::next(it).base());
     }
-    while (!p.idle.empty()) {
-      PGconn* c = p.idle.back();
-      p.idle.pop_back();
-      if (PQstatus(c) == CONNECTION_OK) return c;
-      PQfinish(c);
-    }
+    settleOwed(c);
+    if (stillThere(c) && PQtransactionStatus(c) == PQTRANS_IDLE) return c;
+    finish(c);
   }
-  return connect(why);
+  return connect(why, &effective);
 }
 
-void giveBack(PGconn* c) {
+void giveBack(PGconn* c, const std::string& effective) {
   if (!c) return;
   Pool& p = pool();
-  if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_IDLE) {
+  const auto t = PQtransactionStatus(c);
+  if (PQstatus(c) == CONNECTION_OK && (t == PQTRANS_IDLE || (t == PQTRANS_ACTIVE && owes(c)))) {
     std::lock_guard lock(p.mutex);
-    if (p.owner == ::getpid() && p.generation == settings().generation && p.idle.size() < kMaxIdle) {
-      p.idle.push_back(c);
-      return;
+    if (p.owner == ::getpid() && effective == settings().effective) {
+      p.idle.emplace_back(c, effective);
+      if (p.idle.size() <= kMaxIdle) return;
+      // The longest idle goes.
+      c = p.idle.front().first;
+      p.idle.erase(p.idle.begin());
     }
   }
   finish(c);
@@ -325,6 +391,43 @@ void giveBack(PGconn* c) {
 bool isConnectionLossState(std::string_view state) {
   return state.starts_with("08") || state == "57P01" || state == "57P02" || state == "57P03";
 }
+
+void owe(PGconn* c) {
+  std::lock_guard lock(madeMutex());
+  if (auto it = made().find(c); it != made().end()) ++it->second.state.owed;
+}
+
+bool owes(PGconn* c) {
+  std::lock_guard lock(madeMutex());
+  auto it = made().find(c);
+  return it != made().end() && it->second.state.owed > 0;
+}
+
+void settle(PGconn* c) { settleOwed(c); }
+
+std::string* preparedOn(PGconn* c, const std::string& sql, bool& reset) {
+  std::lock_guard lock(madeMutex());
+  auto it = made().find(c);
+  reset = false;
+  if (it == made().end()) return nullptr;
+  SessionState& s = it->second.state;
+  if (s.epoch != epochNow || s.prepared.size() >= kMaxPrepared) {
+    reset = !s.prepared.empty();
+    s.prepared.clear();
+    s.epoch = epochNow;
+  }
+  return &s.prepared[sql];
+}
+
+void forgetPrepared(PGconn* c, const std::string& sql) {
+  std::lock_guard lock(madeMutex());
+  if (auto it = made().find(c); it != made().end()) it->second.state.prepared.erase(sql);
+}
+
+void tablesChanged() { ++epochNow; }
+
+uint64_t exchanges() { return exchangeCount.load(std::memory_order_relaxed); }
+void countExchange() { exchangeCount.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace server
 
@@ -406,7 +509,7 @@ int useServer(const std::string& connection, const std::string& schema) {
     server::settingsHeld().generation = next.generation + 1;
     return refuse(kFileSystemError, why);
   }
-  server::giveBack(c);
+  server::giveBack(c, next.effective);
   server::setServerError({});
   return setError(kNoError);
 }

@@ -232,6 +232,68 @@ TEST_F(ServerTest, AStationsNameEndsWithItsSession) {
   for (int fd : {names[0], hold[0], hold[1]}) ::close(fd);
 }
 
+// On a warm station each step of a list costs one exchange with the server:
+// the snapshot begun, the change counts of the files it reads and the page,
+// together. The steps as a list takes them, in one read scope over the file
+// and a second one (its tags): an opening, the next page, a locate at a
+// typed value, a thumb (the page at a saved position); a read scope that
+// reads nothing costs none. And the scope reads as one snapshot: another
+// station's write after its first read is not in it.
+TEST_F(ServerTest, EachStepOfAListIsOneExchange) {
+  People tags;
+  ASSERT_EQ(tags.open(), 0);
+  for (int i = 0; i < 60; ++i) addPerson(f, "P" + std::to_string(100 + i));
+  View v(f);
+  v.setOrder(&f.ByName);
+  f.send("QUICKSCAN=on");
+  std::string saved;
+  auto page = [&](const std::function<void()>& place) {
+    ReadTransaction reading({&f, &tags});
+    place();
+    v.setReadAhead(10);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(v.next(), 0) << errorText() << " " << fileErrorText();
+    EXPECT_NE(f.changeCount(), 0u);
+    EXPECT_NE(tags.changeCount(), 0u);
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+      {"opening", [&] { ASSERT_EQ(v.open(), 0); }},
+      {"next page", [&] { saved = v.position(); }},
+      {"locate",
+       [&] {
+         f.Name = "P140";
+         ASSERT_EQ(v.setAt(), 0);
+       }},
+      {"thumb", [&] { ASSERT_EQ(v.reset(saved), 0); }},
+      {"nothing read", [] {}},
+  };
+  for (int round = 0; round < 2; ++round)  // the first warms the station
+    for (const auto& [name, place] : steps) {
+      SCOPED_TRACE(name);
+      if (name == "opening") v.close();
+      const uint64_t before = server::exchanges();
+      if (name == "nothing read") {
+        ReadTransaction idle({&f, &tags});
+      } else {
+        page(place);
+      }
+      if (round == 1) {
+        EXPECT_EQ(server::exchanges() - before, name == "nothing read" ? 0u : 1u);
+      }
+    }
+  {
+    SCOPED_TRACE("one snapshot");
+    ReadTransaction reading({&f, &tags});
+    const int64_t before = f.records();
+    const uint64_t count = tags.changeCount();
+    People another;
+    ASSERT_EQ(another.open(), 0);
+    addPerson(another, "later");
+    EXPECT_EQ(tags.records(), before);
+    EXPECT_EQ(tags.changeCount(), count);
+  }
+  EXPECT_EQ(tags.records(), 61);
+}
+
 // A server that cannot be reached is named with the reason; nothing changes.
 // A password is never taken from the setting.
 TEST_F(ServerTest, TheSettingIsCheckedAndAServerNotReachedIsNamed) {

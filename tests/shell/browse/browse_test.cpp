@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/server/server_engine.h"
 #include "platform/values/text.h"
 #include "shell/registry/procedure_registry.h"
 #include "shell/writes/record_writes.h"
@@ -198,6 +199,28 @@ TEST_F(BrowseSkeleton, PageDownThenPageUpReturnsTheSamePage) {
   EXPECT_EQ(back, before);
   EXPECT_EQ(nearStart, slice(kByFirstName, 0, 5));
   EXPECT_EQ(rowNearStart, 1);
+}
+
+// On the server each step of a warm list costs one exchange: a page down, a
+// thumb drag, a key typed on the list (a locate), each the second time.
+TEST_F(BrowseSkeleton, EachStepOfAWarmListIsOneExchangeWithTheServer) {
+  if (!onServer()) GTEST_SKIP() << "the server's own: its exchanges";
+  std::vector<std::pair<std::string, uint64_t>> costs;
+  uint64_t before = 0;
+  auto mark = [&](ui::Window&) { before = data::server::exchanges(); };
+  auto cost = [&](const char* step) {
+    return [&costs, &before, step](ui::Window&) { costs.emplace_back(step, data::server::exchanges() - before); };
+  };
+  Script script;
+  auto& s = script.on("TestBrowse");
+  for (int round = 0; round < 2; ++round) {
+    s.scroll(ctl::List, Event::ScrollTop).check(mark).scroll(ctl::List, Event::PageDown).check(cost("page down"));
+    s.check(mark).dragThumb(ctl::List, 50).check(cost("thumb"));
+    s.check(mark).typeKeys(ctl::List, "K").check(cost("locate")).key(ctl::List, ui::KeyBackspace);
+  }
+  run(script);
+  ASSERT_EQ(costs.size(), 6u);
+  for (size_t i = 3; i < costs.size(); ++i) EXPECT_EQ(costs[i].second, 1u) << costs[i].first;
 }
 
 TEST_F(BrowseSkeleton, TheThumbOfAnOrderWithoutStopsFollowsTheEnds) {
