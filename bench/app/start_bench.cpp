@@ -25,7 +25,7 @@ constexpr int64_t kNames = 10000;
 // The data folder; `settings` gets the settings folder.
 std::string startFolder(std::string& settings) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  const std::string data = bench::useBenchFolder("start", "data");
+  std::string data = bench::useBenchFolder("start", "data");
   settings = bench::dataRoot() + "/tolve-start-bench/settings";
   if (PLF.open() != data::kNoError) {
     PLF.create();
