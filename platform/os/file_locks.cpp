@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 namespace tolve::os {
 
@@ -64,25 +67,50 @@ LockState askThrough(int fd, dev_t device, ino_t inode, struct flock fl, Holders
   return fl.l_type == F_UNLCK ? LockState::Free : LockState::Held;
 }
 
+// What a copy of this process asks (askFromCopy).
+struct CopyQuestion {
+  const char* path;
+  dev_t device;
+  ino_t inode;
+  struct flock fl;
+  Holders holders;
+  pid_t self;
+};
+
+// The copy's whole work, on a stack of its own in the memory it shares with
+// this process (which waits meanwhile): system calls alone, touching nothing
+// but its question, and the exit status its answer. Not instrumented: the
+// sanitizers' bookkeeping of its stack would outlive it.
+__attribute__((no_sanitize("address", "undefined"))) int askInCopy(void* question) {
+  auto* q = static_cast<CopyQuestion*>(question);
+  long answer = kUnknown;
+  const long fd = ::syscall(SYS_openat, AT_FDCWD, q->path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  struct stat st {};
+  if (fd >= 0 && ::syscall(SYS_fstat, fd, &st) == 0 && st.st_dev == q->device && st.st_ino == q->inode &&
+      ::syscall(SYS_fcntl, fd, F_GETLK, &q->fl) == 0)
+    answer = q->fl.l_type == F_UNLCK                                           ? kFree
+             : q->holders == Holders::OtherProcesses && q->fl.l_pid == q->self ? kOwnOnly
+                                                                               : kHeld;
+  ::syscall(SYS_exit_group, answer);
+  return kUnknown;
+}
+
 // Asked by a copy of this process, whose descriptor of the file is its own to
-// close. It is made by the system call alone (no handlers of this process run
-// for it, no signal at its end) and makes nothing but system calls.
+// close. It shares this process's memory (nothing is copied, as posix_spawn
+// makes its child), this process waiting until it has ended; no handlers of
+// this process run for it, no signal is taken meanwhile, none comes at its end.
 LockState askFromCopy(const std::string& path, dev_t device, ino_t inode, struct flock fl, Holders holders) {
-  const pid_t self = ::getpid();
-  const char* name = path.c_str();
-  const long copy = ::syscall(SYS_clone, 0L, nullptr, nullptr, nullptr, nullptr);
+  CopyQuestion question{path.c_str(), device, inode, fl, holders, ::getpid()};
+  constexpr size_t kStack = size_t{64} * 1024;
+  const auto stack = std::make_unique_for_overwrite<char[]>(kStack);
+  sigset_t all, was;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &was);
+  const int copy = ::clone(askInCopy, stack.get() + kStack, CLONE_VM | CLONE_VFORK, &question);
+  ::pthread_sigmask(SIG_SETMASK, &was, nullptr);
   if (copy < 0) return LockState::Unknown;
-  if (copy == 0) {
-    long answer = kUnknown;
-    const long fd = ::syscall(SYS_openat, AT_FDCWD, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    struct stat st {};
-    if (fd >= 0 && ::syscall(SYS_fstat, fd, &st) == 0 && sameFile(st, device, inode) &&
-        ::syscall(SYS_fcntl, fd, F_GETLK, &fl) == 0)
-      answer = fl.l_type == F_UNLCK ? kFree : holders == Holders::OtherProcesses && fl.l_pid == self ? kOwnOnly : kHeld;
-    ::syscall(SYS_exit_group, answer);
-  }
   int status = 0;
-  while (::waitpid(static_cast<pid_t>(copy), &status, __WCLONE) < 0)
+  while (::waitpid(copy, &status, __WCLONE) < 0)
     if (errno != EINTR) return LockState::Unknown;
   if (!WIFEXITED(status)) return LockState::Unknown;
   switch (WEXITSTATUS(status)) {

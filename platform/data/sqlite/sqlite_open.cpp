@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include "platform/data/key_guard.h"
@@ -110,21 +111,45 @@ Schema schemaOf(RecordFile& file, RecordFile::Impl& impl) {
   return s;
 }
 
-int countIndexes(sqlite3* db, const std::vector<Key*>& keys) {
-  int found = 0;
+// The notes an opening checks in the table "meta" (format, layout, keys), by
+// one query: name to value. SQLite's code (SQLITE_OK when read).
+int readNotes(sqlite3* db, std::map<std::string, std::string, std::less<>>& notes) {
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?1", -1, &s, nullptr) !=
-      SQLITE_OK)
-    return -1;
-  for (Key* k : keys) {
-    const std::string name = "K_" + detail::upperAscii(k->label());
-    sqlite3_reset(s);
-    sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(s) == SQLITE_ROW) ++found;
+  int rc = sqlite3_prepare_v2(db, "SELECT name, value FROM meta WHERE name IN ('format', 'layout', 'keys')", -1, &s,
+                              nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const auto* name = sqlite3_column_text(s, 0);
+    const auto* value = sqlite3_column_text(s, 1);
+    notes[name ? reinterpret_cast<const char*>(name) : ""] = value ? reinterpret_cast<const char*>(value) : "";
+    rc = SQLITE_OK;
   }
   sqlite3_finalize(s);
-  return found;
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
+
+// The file's indexes as SQLite keeps them, read at once: their names and the
+// statements that made them. False when they could not be read.
+struct Indexes {
+  std::set<std::string, std::less<>> names, made;
+  bool read(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type='index'", -1, &s, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+      if (const auto* name = sqlite3_column_text(s, 0)) names.emplace(reinterpret_cast<const char*>(name));
+      if (const auto* sql = sqlite3_column_text(s, 1)) made.emplace(reinterpret_cast<const char*>(sql));
+      rc = SQLITE_OK;
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE;
+  }
+  // How many of `keys` have their index.
+  int countKeys(const std::vector<Key*>& keys) const {
+    int found = 0;
+    for (Key* k : keys)
+      if (names.contains("K_" + detail::upperAscii(k->label()))) ++found;
+    return found;
+  }
+};
 
 // Narrows the permissions of a data file made before files were private, and
 // of its WAL and shared-memory files, to dataFileMode() (where this user owns them).
@@ -189,6 +214,8 @@ struct Opening {
   // Held from the look beside a file about to be opened anew to its first
   // read (setAsideForeignSides).
   std::optional<FolderLock> sidesLock;
+  // The file's notes (readNotes), read as it is checked.
+  std::map<std::string, std::string, std::less<>> notes;
 
   sqlite3* db() const { return c ? c->db() : nullptr; }
   int failWith(int code, int sqliteCode, const std::string& message) {
@@ -215,9 +242,10 @@ struct Opening {
 // before it is known to be ours. 0, else the failure reported; `older`: a
 // file of ours in an earlier format, to be converted.
 int checkOurs(Opening& o, const Schema& schema, bool& older) {
-  int rc = SQLITE_OK;
   const std::string name = o.file.storageName();
-  const std::string format = metaValue(o.db(), "format", rc);
+  int rc = readNotes(o.db(), o.notes);
+  const auto formatNote = o.notes.find("format");
+  if (rc == SQLITE_OK && formatNote == o.notes.end()) rc = SQLITE_NOTFOUND;
   if (rc != SQLITE_OK) {
     const int p = rc & 0xFF;
     if (p == SQLITE_BUSY) return o.fail(kFileLocked, rc);
@@ -226,6 +254,7 @@ int checkOurs(Opening& o, const Schema& schema, bool& older) {
     if (p == SQLITE_IOERR || p == SQLITE_CANTOPEN) return o.fail(kFileSystemError, rc);
     return o.failWith(kInvalidRecordDeclaration, rc == SQLITE_NOTFOUND ? 0 : rc, o.notOurs());
   }
+  const std::string& format = formatNote->second;
   older = format == "1" || format == "2";
   if (format != std::to_string(kFormatVersion) && !older) {
     const bool newer = !format.empty() && std::all_of(format.begin(), format.end(), ::isdigit) && format.size() < 10 &&
@@ -236,8 +265,8 @@ int checkOurs(Opening& o, const Schema& schema, bool& older) {
                                   Opening::leftAsItWas()
                             : o.notOurs());
   }
-  const std::string layout = metaValue(o.db(), "layout", rc);
-  if (rc != SQLITE_OK || layout != schema.layout)
+  const auto layout = o.notes.find("layout");
+  if (layout == o.notes.end() || layout->second != schema.layout)
     return o.failWith(kInvalidRecordDeclaration, 0,
                       name + " holds records of another layout than this version's " + o.file.label() +
                           " (made by another version of this program, or another program)." + Opening::leftAsItWas());
@@ -276,22 +305,15 @@ int setUp(Opening& o) {
 }
 
 // Makes a kept index by its statement ("CREATE INDEX IF NOT EXISTS <name> ON
-// ..."). One of its name made over another condition (by an earlier version)
-// is made anew, in one transaction: through it a list would read every row
-// the old condition took. False when it could not be made now.
-bool makeKeptIndex(sqlite3* db, const std::string& create) {
+// ..."), unless `indexes` holds it as made by that statement. One of its name
+// made over another condition (by an earlier version) is made anew, in one
+// transaction: through it a list would read every row the old condition
+// took. False when it could not be made now.
+bool makeKeptIndex(sqlite3* db, const std::string& create, const Indexes& indexes) {
   static constexpr std::string_view kIfNotExists = "CREATE INDEX IF NOT EXISTS ", kMade = "CREATE INDEX ";
   if (!create.starts_with(kIfNotExists)) return execSql(db, create.c_str()) == SQLITE_OK;
   const std::string made = std::string(kMade) + create.substr(kIfNotExists.size());  // as SQLite keeps it
-  sqlite3_stmt* s = nullptr;
-  bool current = false;
-  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='index' AND sql=?1", -1, &s, nullptr) ==
-      SQLITE_OK) {
-    sqlite3_bind_text(s, 1, made.c_str(), -1, SQLITE_STATIC);
-    current = sqlite3_step(s) == SQLITE_ROW;
-  }
-  sqlite3_finalize(s);
-  if (current) return true;
+  if (indexes.made.contains(made)) return true;
   const std::string name = made.substr(kMade.size(), made.find(" ON rec(") - kMade.size());
   if (execSql(db, "BEGIN IMMEDIATE") != SQLITE_OK) return false;
   if (execSql(db, ("DROP INDEX IF EXISTS " + name).c_str()) == SQLITE_OK && execSql(db, made.c_str()) == SQLITE_OK &&
@@ -303,17 +325,17 @@ bool makeKeptIndex(sqlite3* db, const std::string& create) {
 
 // The keys as declared, every index there; the indexes kept beside them made.
 int checkKeys(Opening& o, const Schema& schema) {
-  int rc = SQLITE_OK;
-  const std::string keys = metaValue(o.db(), "keys", rc);
-  if (rc != SQLITE_OK || keys != schema.keys ||
-      countIndexes(o.db(), o.file.keys()) != static_cast<int>(o.file.keys().size()))
+  const auto keys = o.notes.find("keys");
+  Indexes indexes;
+  if (keys == o.notes.end() || keys->second != schema.keys || !indexes.read(o.db()) ||
+      indexes.countKeys(o.file.keys()) != static_cast<int>(o.file.keys().size()))
     return o.fail(kKeyFileMustBeRebuilt, 0);
   // A file made before an index was kept gains it. It only speeds reads:
   // a file another station holds gains it at a later opening.
   o.c->keptIndexesMade = true;
   if (!o.impl.readOnly)
     for (const std::string& index : schema.kept)
-      if (!makeKeptIndex(o.db(), index)) o.c->keptIndexesMade = false;
+      if (!makeKeptIndex(o.db(), index, indexes)) o.c->keptIndexesMade = false;
   o.c->checkedSchema = o.c->pragmaNumber("PRAGMA schema_version");
   return kNoError;
 }
@@ -384,7 +406,7 @@ namespace tolve::data::sqlite {
 
 // Opens the connection and checks the file; keys are checked unless `forBuild`.
 int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forBuild) {
-  Opening o{file, impl, file.path(), nullptr, false, std::nullopt};
+  Opening o{file, impl, file.path(), nullptr, false, std::nullopt, {}};
   const bool readOnly = (mode & 0x0F) == 0;
   bool done = false;
   if (const int rc = connect(o, readOnly, forBuild, done); rc || done) return rc;
