@@ -1,10 +1,5 @@
 #include "platform/data/error.h"
 
-#include <cerrno>
-
-#include "platform/data/lost_connection.h"
-#include "platform/data/storage.h"
-
 namespace tolve::data {
 namespace {
 
@@ -68,28 +63,6 @@ std::string errorFile() { return current.file; }
 std::string errorOperation() { return current.operation; }
 std::string fileErrorCode() { return current.fileCode; }
 std::string fileErrorText() { return current.fileText; }
-
-namespace {
-
-// Whether an engine says the current error's code is `fault`.
-bool currentFaultIs(detail::Fault fault) {
-  if (current.code != kFileSystemError) return false;
-  for (const detail::Engine* engine : detail::engines())
-    if (engine->faultOf(current.fileCode) == fault) return true;
-  return false;
-}
-
-}  // namespace
-
-// The record files give their engine's code, the text drivers the system's
-// errno (where 13 is a refused access, which they report as 5, not 90).
-bool errorIsDiskFull() {
-  const std::string& c = current.fileCode;
-  return currentFaultIs(detail::Fault::DiskFull) ||
-         (current.code == kFileSystemError && (c == std::to_string(ENOSPC) || c == std::to_string(EDQUOT)));
-}
-
-bool errorIsConnectionLost() { return currentFaultIs(detail::Fault::ConnectionLost); }
 
 int setError(int code, std::string_view file, std::string_view operation, std::string_view fileCode,
              std::string_view fileText) {

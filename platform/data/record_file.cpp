@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
 
+#include "platform/data/lost_connection.h"
 #include "platform/data/record_file_impl.h"
 #include "platform/values/text.h"
 
@@ -111,6 +113,29 @@ Engine& engineOf(const RecordFile& file) {
 std::string stationName() { return detail::dataSetEngine().stationName(); }
 
 bool stationAlive(std::string_view name) { return detail::dataSetEngine().stationAlive(name); }
+
+namespace {
+
+// Whether an engine says the current error's code is `fault`.
+bool currentFaultIs(detail::Fault fault) {
+  if (errorCode() != kFileSystemError) return false;
+  const std::string code = fileErrorCode();
+  for (const detail::Engine* engine : detail::engines())
+    if (engine->faultOf(code) == fault) return true;
+  return false;
+}
+
+}  // namespace
+
+// The record files give their engine's code, the text drivers the system's
+// errno (where 13 is a refused access, which they report as 5, not 90).
+bool errorIsDiskFull() {
+  const std::string code = fileErrorCode();
+  return currentFaultIs(detail::Fault::DiskFull) ||
+         (errorCode() == kFileSystemError && (code == std::to_string(ENOSPC) || code == std::to_string(EDQUOT)));
+}
+
+bool errorIsConnectionLost() { return currentFaultIs(detail::Fault::ConnectionLost); }
 
 using detail::isTextField;
 using detail::quoteName;

@@ -8,14 +8,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/data/record_file.h"
 #include "platform/data/storage.h"
 #include "platform/data/view.h"
 #include "platform/values/text.h"
-
-struct sqlite3;
 
 namespace tolve::data::detail {
 
@@ -101,14 +100,31 @@ std::string orderBy(const std::vector<Term>& terms, bool forward);
 namespace tolve::data {
 
 // A record file kept in another format than a database of its own (the
-// comma-delimited text driver): the connection is a private in-memory database
-// whose table `rec` mirrors the file's records, made and kept in step by the
-// backing. Reading, views and positions then work as on any record file; the
-// writes go to the backing, which writes the file and then the mirror.
+// comma-delimited text driver): the connection is the mirror engine's
+// (mirrorEngine()), whose table `rec` reads the records the backing keeps,
+// in step with the file. Reading, views and positions then work as on any
+// record file; the writes go to the backing, which writes the file and then
+// what it keeps.
 struct RecordFile::Backing {
   virtual ~Backing() = default;
-  // Makes the table `rec` of the record layout in the connection (SQLite's code).
-  virtual int mirror(RecordFile& file, sqlite3* db) = 0;
+
+  // -- The records as the mirror reads them, by place, in the order of their pointers --
+  // A number that moves whenever the kept records change: a place read
+  // before is then found again by its record pointer.
+  virtual uint64_t generation() const = 0;
+  virtual size_t rowCount() const = 0;
+  virtual int64_t recAt(size_t at) const = 0;      // ascending with `at`
+  virtual int64_t versionAt(size_t at) const = 0;  // the record's `ver`
+  // Reads records' fields: a field of the record at `at` as text at rest
+  // (UTF-8), cut to `width`, without trailing blanks; the text stays valid
+  // until the next call. One a reader at a time (a cursor of the mirror).
+  class FieldReader {
+   public:
+    virtual ~FieldReader() = default;
+    virtual std::string_view field(size_t at, size_t field, size_t width) = 0;
+  };
+  virtual std::unique_ptr<FieldReader> fieldReader() const = 0;
+
   virtual int create(RecordFile& file) = 0;  // the file, empty, where none is
   // The mirror in step with the file (`look`: the file is looked at, else the
   // mirror is taken as it stands); 0, or the error that keeps the file from

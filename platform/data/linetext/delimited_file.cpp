@@ -1,17 +1,15 @@
 #include "platform/data/linetext/delimited_file.h"
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <chrono>
-#include <limits>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -66,12 +64,19 @@ constexpr size_t kTailCheck = 4096;
 //
 // The file's bytes are kept in memory with the places of its records, and
 // read again only as far as they changed: what another program appended, or
-// from the first byte a rewrite changed. The connection's table `rec` is a
-// virtual table over the kept records, each read from its line when asked.
+// from the first byte a rewrite changed. The mirror reads the kept records,
+// each from its line when asked.
 
 class DelimitedFile::Text : public RecordFile::Backing {
  public:
-  int mirror(RecordFile& file, sqlite3* db) override;
+  uint64_t generation() const override { return generation_; }
+  size_t rowCount() const override { return scan_.lines.size(); }
+  int64_t recAt(size_t at) const override { return scan_.lines[at].start + 1; }  // a line's start plus one
+  int64_t versionAt(size_t at) const override {
+    const delimited::Line& line = scan_.lines[at];
+    return versionOf(line, std::string_view(content_.data() + line.start, static_cast<size_t>(line.length)));
+  }
+  std::unique_ptr<FieldReader> fieldReader() const override;
   int create(RecordFile& file) override;
   int refresh(RecordFile& file, bool look) override;
   int add(RecordFile& file) override;
@@ -91,9 +96,7 @@ class DelimitedFile::Text : public RecordFile::Backing {
   }
 
  private:
-  struct Table;
-  struct Cursor;
-  static const sqlite3_module kModule;
+  class Reader;
 
   int readingError(RecordFile& file, const char* operation) const {
     return setError(scan_.error, file.label(), operation, {}, scan_.why);
@@ -146,8 +149,6 @@ class DelimitedFile::Text : public RecordFile::Backing {
   std::optional<uint64_t> count_;  // its rewrite count then
   uint64_t generation_ = 0;        // counts changes of the kept records (cursors find their place again)
   bool swept_ = false;             // an earlier version's copies were looked for
-  std::string declaration_;        // the table's columns
-  std::vector<size_t> widths_;     // each field's width
   mutable size_t askedLine_ = 0;   // the line of the record recordBytes() was last asked for
   // The versions of lines read lately (a list reads its page again and
   // again), each by the line's start and good for one generation.
@@ -168,289 +169,67 @@ class DelimitedFile::Text : public RecordFile::Backing {
   } counted_;  // the line of the byte last asked for
 };
 
-// ---- The virtual table -----------------------------------------------------------------
+// ---- The records as the mirror reads them ------------------------------------------------
 
-struct DelimitedFile::Text::Table : sqlite3_vtab {
-  Text* text = nullptr;
-};
+// A record's fields read from its line, which is split only as far as the
+// fields asked for: a list shows a few.
+class DelimitedFile::Text::Reader final : public RecordFile::Backing::FieldReader {
+ public:
+  explicit Reader(const Text& text) : text_(text) {}
+  std::string_view field(size_t at, size_t field, size_t width) override;
 
-struct DelimitedFile::Text::Cursor : sqlite3_vtab_cursor {
-  Text* text = nullptr;
-  size_t at = 0;  // the record's place among the lines
-  int64_t rec = 0;
-  bool eof = true;
-  bool descending = false;
-  int64_t low = std::numeric_limits<int64_t>::min(), high = std::numeric_limits<int64_t>::max();
-  uint64_t generation = 0;
-  int64_t splitRec = 0;  // the record whose first `taken` fields `raw` holds
-  size_t taken = 0;
-  size_t next = 0;  // where the next field of its line starts
+ private:
   // A field taken: the place of its text in the line, or (at npos) its text
-  // in `scratch`, where the line does not hold it as it stands.
+  // in `scratch_`, where the line does not hold it as it stands.
   struct Taken {
     size_t at = 0, size = 0;
   };
-  std::vector<Taken> raw;
-  std::vector<std::string> scratch;
-
-  const std::vector<delimited::Line>& lines() const { return text->scan_.lines; }
-  // The record at `at` within the bounds, or the end.
-  void settle() {
-    const auto& l = lines();
-    eof = at >= l.size();
-    if (eof) return;
-    rec = l[at].start + 1;
-    eof = rec < low || rec > high;
-  }
-  // After the kept records changed: the first record past the current one.
-  void findAgain() {
-    const auto& l = lines();
-    generation = text->generation_;
-    splitRec = 0;
-    if (!descending) {
-      at = static_cast<size_t>(std::upper_bound(l.begin(), l.end(), rec - 1,
-                                                [](int64_t s, const delimited::Line& x) { return s < x.start; }) -
-                               l.begin());
-    } else {
-      const auto it = std::lower_bound(l.begin(), l.end(), rec - 1,
-                                       [](const delimited::Line& x, int64_t s) { return x.start < s; });
-      at = it == l.begin() ? l.size() : static_cast<size_t>(it - l.begin()) - 1;
-    }
-    settle();
-  }
+  const Text& text_;
+  uint64_t generation_ = 0;
+  size_t line_ = std::string_view::npos;  // the record whose first `taken_` fields `raw_` holds
+  size_t taken_ = 0;
+  size_t next_ = 0;  // where the next field of its line starts
+  std::vector<Taken> raw_;
+  std::vector<std::string> scratch_;
+  std::string stored_;
 };
 
-namespace {
-
-enum IndexPlan : int { kEq = 1, kLower = 2, kLowerStrict = 4, kUpper = 8, kUpperStrict = 16, kDescending = 32 };
-
-// The record pointers a bound lets through (a comparison with a non-integer
-// rounds inwards); false when none can be.
-bool boundOf(sqlite3_value* v, bool lower, bool strict, int64_t& out) {
-  const int type = sqlite3_value_numeric_type(v);
-  if (type == SQLITE_INTEGER) {
-    const int64_t i = sqlite3_value_int64(v);
-    if (strict) {
-      if (lower ? i == std::numeric_limits<int64_t>::max() : i == std::numeric_limits<int64_t>::min()) return false;
-      out = lower ? i + 1 : i - 1;
-    } else {
-      out = i;
-    }
-    return true;
+std::string_view DelimitedFile::Text::Reader::field(size_t at, size_t field, size_t width) {
+  const delimited::Line& line = text_.scan_.lines[at];
+  const std::string_view bytes(text_.content_.data() + line.start, static_cast<size_t>(line.length));
+  if (line_ != at || generation_ != text_.generation_) {
+    line_ = at;
+    generation_ = text_.generation_;
+    taken_ = next_ = 0;
   }
-  if (type != SQLITE_FLOAT) return false;  // text or NULL compares as no record pointer here
-  const double d = sqlite3_value_double(v);
-  if (d != d) return false;
-  const double limit = 9.0e18;
-  const double r = lower ? (strict ? std::floor(d) + 1 : std::ceil(d)) : (strict ? std::ceil(d) - 1 : std::floor(d));
-  out = r > limit    ? std::numeric_limits<int64_t>::max()
-        : r < -limit ? std::numeric_limits<int64_t>::min()
-                     : static_cast<int64_t>(r);
-  return true;
+  if (raw_.size() <= field) {
+    raw_.resize(field + 1);
+    scratch_.resize(field + 1);
+  }
+  for (; taken_ <= field; ++taken_) {
+    std::string& scratch = scratch_[taken_];
+    std::string_view f;
+    if (!csv::takeClosedField(bytes, next_, f)) f = delimited::nextFieldView(bytes, next_, scratch);
+    raw_[taken_] = f.empty()                    ? Taken{}
+                   : f.data() == scratch.data() ? Taken{std::string_view::npos, 0}
+                                                : Taken{static_cast<size_t>(f.data() - bytes.data()), f.size()};
+  }
+  const Taken& taken = raw_[field];
+  const std::string_view raw =
+      taken.at == std::string_view::npos ? std::string_view(scratch_[field]) : bytes.substr(taken.at, taken.size);
+  // Plain ASCII (most text) is its own stored text: cut to the field's
+  // width, without trailing blanks.
+  if (text::isAscii(raw)) return text::trimRight(raw.substr(0, width));
+  std::string value(raw);
+  delimited::toFieldText(value, text_.scan_.utf8, width);
+  // The mirror holds text as every record file does at rest (UTF-8).
+  stored_.clear();
+  text::appendStoredText(stored_, value);
+  return stored_;
 }
 
-}  // namespace
-
-const sqlite3_module DelimitedFile::Text::kModule = [] {
-  sqlite3_module m{};
-  m.iVersion = 0;
-  m.xCreate = [](sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
-    Text* text = static_cast<Text*>(aux);
-    const int rc = sqlite3_declare_vtab(db, text->declaration_.c_str());
-    if (rc != SQLITE_OK) return rc;
-    auto* t = new Table;
-    t->text = text;
-    *out = t;
-    return SQLITE_OK;
-  };
-  m.xConnect = m.xCreate;
-  m.xBestIndex = [](sqlite3_vtab* vtab, sqlite3_index_info* info) {
-    const Text& text = *static_cast<Table*>(vtab)->text;
-    int plan = 0, eq = -1, lower = -1, upper = -1;
-    for (int i = 0; i < info->nConstraint; ++i) {
-      const auto& c = info->aConstraint[i];
-      if (!c.usable || (c.iColumn != 0 && c.iColumn != -1)) continue;
-      if (c.op == SQLITE_INDEX_CONSTRAINT_EQ && eq < 0) eq = i;
-      if ((c.op == SQLITE_INDEX_CONSTRAINT_GT || c.op == SQLITE_INDEX_CONSTRAINT_GE) && lower < 0) lower = i;
-      if ((c.op == SQLITE_INDEX_CONSTRAINT_LT || c.op == SQLITE_INDEX_CONSTRAINT_LE) && upper < 0) upper = i;
-    }
-    const double rows = static_cast<double>(std::max<size_t>(text.scan_.lines.size(), 1));
-    int arg = 0;
-    if (eq >= 0) {
-      plan |= kEq;
-      info->aConstraintUsage[eq].argvIndex = ++arg;
-      info->aConstraintUsage[eq].omit = 1;
-      info->estimatedCost = 1;
-      info->estimatedRows = 1;
-      info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
-    } else {
-      if (lower >= 0) {
-        plan |= info->aConstraint[lower].op == SQLITE_INDEX_CONSTRAINT_GT ? kLowerStrict : kLower;
-        info->aConstraintUsage[lower].argvIndex = ++arg;
-        info->aConstraintUsage[lower].omit = 1;
-      }
-      if (upper >= 0) {
-        plan |= info->aConstraint[upper].op == SQLITE_INDEX_CONSTRAINT_LT ? kUpperStrict : kUpper;
-        info->aConstraintUsage[upper].argvIndex = ++arg;
-        info->aConstraintUsage[upper].omit = 1;
-      }
-      info->estimatedCost = lower >= 0 || upper >= 0 ? rows / 4 : rows;
-      info->estimatedRows = static_cast<sqlite3_int64>(info->estimatedCost);
-    }
-    if (info->nOrderBy == 1 && (info->aOrderBy[0].iColumn == 0 || info->aOrderBy[0].iColumn == -1)) {
-      info->orderByConsumed = 1;
-      if (info->aOrderBy[0].desc) plan |= kDescending;
-    }
-    info->idxNum = plan;
-    return SQLITE_OK;
-  };
-  m.xDisconnect = [](sqlite3_vtab* vtab) {
-    delete static_cast<Table*>(vtab);
-    return SQLITE_OK;
-  };
-  m.xDestroy = m.xDisconnect;
-  m.xOpen = [](sqlite3_vtab* vtab, sqlite3_vtab_cursor** out) {
-    auto* c = new Cursor;
-    c->text = static_cast<Table*>(vtab)->text;
-    *out = c;
-    return SQLITE_OK;
-  };
-  m.xClose = [](sqlite3_vtab_cursor* cursor) {
-    delete static_cast<Cursor*>(cursor);
-    return SQLITE_OK;
-  };
-  m.xFilter = [](sqlite3_vtab_cursor* cursor, int plan, const char*, int argc, sqlite3_value** argv) {
-    Cursor& c = *static_cast<Cursor*>(cursor);
-    c.low = std::numeric_limits<int64_t>::min();
-    c.high = std::numeric_limits<int64_t>::max();
-    c.descending = plan & kDescending;
-    c.generation = c.text->generation_;
-    c.splitRec = 0;
-    int arg = 0;
-    bool possible = true;
-    if ((plan & kEq) && arg < argc) {
-      possible = boundOf(argv[arg], true, false, c.low) && boundOf(argv[arg], false, false, c.high);
-      ++arg;
-    }
-    if ((plan & (kLower | kLowerStrict)) && arg < argc)
-      possible &= boundOf(argv[arg++], true, plan & kLowerStrict, c.low);
-    if ((plan & (kUpper | kUpperStrict)) && arg < argc)
-      possible &= boundOf(argv[arg++], false, plan & kUpperStrict, c.high);
-    const auto& l = c.lines();
-    if (!possible || c.low > c.high || l.empty()) {
-      c.eof = true;
-      return SQLITE_OK;
-    }
-    // Record pointers are the lines' starts plus one (the bounds may be the extremes).
-    if (!c.descending) {
-      c.at = static_cast<size_t>(std::lower_bound(l.begin(), l.end(), c.low,
-                                                  [](const delimited::Line& x, int64_t r) { return x.start + 1 < r; }) -
-                                 l.begin());
-    } else {
-      const auto it = std::upper_bound(l.begin(), l.end(), c.high,
-                                       [](int64_t r, const delimited::Line& x) { return r < x.start + 1; });
-      c.at = it == l.begin() ? l.size() : static_cast<size_t>(it - l.begin()) - 1;
-    }
-    c.settle();
-    return SQLITE_OK;
-  };
-  m.xNext = [](sqlite3_vtab_cursor* cursor) {
-    Cursor& c = *static_cast<Cursor*>(cursor);
-    if (c.generation != c.text->generation_) {
-      c.findAgain();
-      return SQLITE_OK;
-    }
-    if (c.descending) {
-      if (c.at == 0) {
-        c.eof = true;
-        return SQLITE_OK;
-      }
-      --c.at;
-    } else {
-      ++c.at;
-    }
-    c.settle();
-    return SQLITE_OK;
-  };
-  m.xEof = [](sqlite3_vtab_cursor* cursor) { return static_cast<Cursor*>(cursor)->eof ? 1 : 0; };
-  m.xColumn = [](sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int column) {
-    Cursor& c = *static_cast<Cursor*>(cursor);
-    const Text& text = *c.text;
-    if (c.generation != text.generation_) {
-      // The kept records changed under the read: the same record, if it is still there.
-      const auto& l = c.lines();
-      const auto it = std::lower_bound(l.begin(), l.end(), c.rec - 1,
-                                       [](const delimited::Line& x, int64_t s) { return x.start < s; });
-      if (it == l.end() || it->start != c.rec - 1) {
-        sqlite3_result_null(ctx);
-        return SQLITE_OK;
-      }
-      c.at = static_cast<size_t>(it - l.begin());
-      c.generation = text.generation_;
-      c.splitRec = 0;
-    }
-    const delimited::Line& line = c.lines()[c.at];
-    const std::string_view bytes(text.content_.data() + line.start, static_cast<size_t>(line.length));
-    if (column == 0) {
-      sqlite3_result_int64(ctx, c.rec);
-    } else if (column == 1) {
-      sqlite3_result_int64(ctx, text.versionOf(line, bytes));
-    } else {
-      const size_t field = static_cast<size_t>(column - 2);
-      if (c.splitRec != c.rec) {
-        c.raw.resize(text.widths_.size());
-        c.scratch.resize(text.widths_.size());
-        c.splitRec = c.rec;
-        c.taken = c.next = 0;
-      }
-      // The line is split only as far as the fields read: a list shows a few.
-      for (; c.taken <= field; ++c.taken) {
-        std::string& scratch = c.scratch[c.taken];
-        std::string_view f;
-        if (!csv::takeClosedField(bytes, c.next, f)) f = delimited::nextFieldView(bytes, c.next, scratch);
-        c.raw[c.taken] = f.empty() ? Cursor::Taken{}
-                         : f.data() == scratch.data()
-                             ? Cursor::Taken{std::string_view::npos, 0}
-                             : Cursor::Taken{static_cast<size_t>(f.data() - bytes.data()), f.size()};
-      }
-      const Cursor::Taken& taken = c.raw[field];
-      const std::string_view raw =
-          taken.at == std::string_view::npos ? std::string_view(c.scratch[field]) : bytes.substr(taken.at, taken.size);
-      if (text::isAscii(raw)) {
-        // Plain ASCII (most text) is its own stored text: cut to the field's
-        // width, without trailing blanks.
-        const std::string_view value = text::trimRight(raw.substr(0, text.widths_[field]));
-        sqlite3_result_text64(ctx, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-        return SQLITE_OK;
-      }
-      std::string value(raw);
-      delimited::toFieldText(value, text.scan_.utf8, text.widths_[field]);
-      // The mirror holds text as every record file does at rest (UTF-8).
-      std::string stored;
-      text::appendStoredText(stored, value);
-      sqlite3_result_text64(ctx, stored.data(), stored.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
-    return SQLITE_OK;
-  };
-  m.xRowid = [](sqlite3_vtab_cursor* cursor, sqlite3_int64* out) {
-    *out = static_cast<Cursor*>(cursor)->rec;
-    return SQLITE_OK;
-  };
-  return m;
-}();
-
-int DelimitedFile::Text::mirror(RecordFile& file, sqlite3* db) {
-  const RecordFile::Impl& im = file.impl();
-  declaration_ = "CREATE TABLE x(rec INTEGER, ver INTEGER";
-  widths_.clear();
-  for (const Field& f : file.fields()) {
-    declaration_ += ", " + im.columns[static_cast<size_t>(f.index)] + " TEXT COLLATE TOLVE";
-    widths_.push_back(static_cast<size_t>(f.variable->size()));
-  }
-  declaration_ += ")";
-  int rc = sqlite3_create_module_v2(db, "tolve_lines", &kModule, this, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "CREATE VIRTUAL TABLE rec USING tolve_lines", nullptr, nullptr, nullptr);
-  return rc;
+std::unique_ptr<RecordFile::Backing::FieldReader> DelimitedFile::Text::fieldReader() const {
+  return std::make_unique<Reader>(*this);
 }
 
 // ---- Reading -----------------------------------------------------------------------------

@@ -257,6 +257,10 @@ std::unique_ptr<SqliteConnection> takeKept(RecordFile::Impl& im, const std::stri
 std::unique_ptr<SqliteConnection> keepConnection(RecordFile::Impl& im, std::unique_ptr<SqliteConnection> c);
 void dropKept(RecordFile::Impl& im);
 
+// Makes the table `rec` of a backed file's mirror in `db`: a virtual table
+// over the records its backing keeps (sqlite_mirror.cpp); SQLite's code.
+int makeMirror(RecordFile& file, sqlite3* db);
+
 // The file's checks and its opening (sqlite_open.cpp).
 int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forBuild);
 // A value of the table "meta" (rc: SQLite's code, SQLITE_NOTFOUND when there

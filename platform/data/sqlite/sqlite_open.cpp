@@ -805,7 +805,7 @@ class MirrorEngine final : public FolderEngine {
       c = std::make_unique<SqliteConnection>(impl, db, mirrorEngine());
       if (rc == SQLITE_OK) {
         configure(db);
-        rc = impl.backing->mirror(file, db);
+        rc = makeMirror(file, db);
       }
       if (rc != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
