@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "platform/data/collation/collation.h"
@@ -129,6 +131,22 @@ bool storedFileExists(const std::string& storageName) {
                                        "' AND tablename = '" + storageName + "'") == std::vector<std::string>{"1"};
   const std::string& folder = data::dataFolder();
   return std::filesystem::exists(folder.empty() ? storageName : folder + "/" + storageName);
+}
+
+std::string storedBytes(const std::string& storageName) {
+  std::string all;
+  if (!data::serverConnection().empty()) {
+    if (storedFileExists(storageName))
+      for (const std::string& row : storedRows(storageName, "SELECT r::text FROM {table} AS r")) all += row + "\n";
+    return all;
+  }
+  const std::string& folder = data::dataFolder();
+  const std::string path = folder.empty() ? storageName : folder + "/" + storageName;
+  for (const std::string& file : {path, path + "-wal"}) {
+    std::ifstream in(file, std::ios::binary);
+    all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return all;
 }
 
 void dropStoredKey(const std::string& storageName) {

@@ -76,6 +76,12 @@ std::vector<std::string> storedRows(const std::string& storageName, const std::s
 // folder, or the table on the server.
 bool storedFileExists(const std::string& storageName);
 
+// What the data file of that storage name holds at rest, for a test that no
+// clear text of a secret is there: every byte of the file and of its
+// write-ahead log, or every row of the server's table as text ("" when the
+// file is not there).
+std::string storedBytes(const std::string& storageName);
+
 // Drops one of the data file's key indexes behind the program's back, as
 // another tool would: its next open asks for the keys to be rebuilt.
 void dropStoredKey(const std::string& storageName);
