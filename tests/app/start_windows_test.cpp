@@ -195,7 +195,10 @@ TEST_F(StartTest, OnlyTheToolbarClearsTheBlankCheckNumbers) {
   for (auto [control, click, cleared] :
        {std::tuple{22, false, true}, std::tuple{9, false, false}, std::tuple{78, true, false}}) {
     SCOPED_TRACE(control);
-    std::filesystem::remove(dataPath("BLANK.TPS"));
+    data::closeKeptConnections();
+    if (storedFileExists("BLANK.TPS")) {
+      ASSERT_EQ(BLANK.remove(), 0) << data::errorText();
+    }
     ASSERT_EQ(BLANK.create(), 0);
     ASSERT_EQ(BLANK.open(), 0);
     for (const char* number : {"12", "7", "", "1003"}) {
@@ -277,8 +280,8 @@ TEST_F(StartTest, MainWindowHoldsItsFilesWhileItRuns) {
   EXPECT_FALSE(PLF.isOpen());
   EXPECT_EQ(FileUsers(PLF), 0);
   // Missing CONFIG and MAIL were created.
-  EXPECT_TRUE(std::filesystem::exists(dataPath("CONFIG.TPS")));
-  EXPECT_TRUE(std::filesystem::exists(dataPath("MAIL.TPS")));
+  EXPECT_TRUE(storedFileExists("CONFIG.TPS"));
+  EXPECT_TRUE(storedFileExists("MAIL.TPS"));
 }
 
 // As a new user starts it, with no settings file: the missing product file is
@@ -296,7 +299,7 @@ TEST_F(StartTest, MissingProductFileEndsTheProgramWithWarning4) {
   EXPECT_EQ(script.messages()[0].request.caption, "File Creation Error");
   EXPECT_TRUE(script.opened().empty());  // no window opened, not even the business name's
   EXPECT_FALSE(std::filesystem::exists(ini::resolve("tolve.INI")));
-  EXPECT_FALSE(std::filesystem::exists(dataPath("PLF.TPS")));
+  EXPECT_FALSE(storedFileExists("PLF.TPS"));
   EXPECT_FALSE(PLF.isOpen());
 }
 

@@ -1,9 +1,7 @@
 // The list of checks to print: what it lists, its total in every order, and
 // the tags that never outlive the window.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/os/secret.h"
 
 #include "checks_fixture.h"
@@ -138,15 +136,11 @@ TEST_F(PostChecksList, TheHighlightedCheckHoldsItsOwnBankNumbersAfterPaging) {
 // shows blank when its row is highlighted, never as its sealed text, and a
 // save of the check keeps it as it is stored.
 TEST_F(PostChecksList, ABankNumberThatDoesNotOpenShowsBlankAndIsKept) {
-  if (onServer()) GTEST_SKIP() << "another station through SQLite's own connection";
   const auto pointers = addChecks({{.first = "Ann", .id = 1}, {.first = "Bob", .id = 2, .account = "4455667788"}});
   const std::string damaged =
       std::string(os::sealedMarker()) + "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
-  AcquireFile(CHECKS);
-  const std::string sql =
-      "UPDATE rec SET " + CHECKS.column(CHECKS.Transit) + "='" + damaged + "' WHERE rec=" + std::to_string(pointers[1]);
-  ASSERT_EQ(sqlite3_exec(data::sqlite::handle(CHECKS), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-  ReleaseFile(CHECKS);
+  storedRows("CHECKS.TPS", "UPDATE {table} SET " + CHECKS.column(CHECKS.Transit) + "='" + damaged +
+                               "' WHERE rec=" + std::to_string(pointers[1]));
   std::string panel;
   Script script;
   script.on("PostChecks")
@@ -169,17 +163,10 @@ TEST_F(PostChecksList, ABankNumberThatDoesNotOpenShowsBlankAndIsKept) {
   ASSERT_EQ(CHECKS.getByPointer(pointers[1]), data::kProtectedUnreadable);
   EXPECT_EQ(CHECKS.CheckMemo.trimmed(), "kept");
   EXPECT_EQ(CHECKS.AccountNumber.trimmed(), "4455667788");
-  sqlite3_stmt* s = nullptr;
-  ASSERT_EQ(
-      sqlite3_prepare_v2(
-          data::sqlite::handle(CHECKS),
-          ("SELECT " + CHECKS.column(CHECKS.Transit) + " FROM rec WHERE rec=" + std::to_string(pointers[1])).c_str(),
-          -1, &s, nullptr),
-      SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))), damaged);
-  sqlite3_finalize(s);
   ReleaseFile(CHECKS);
+  EXPECT_EQ(storedRows("CHECKS.TPS", "SELECT " + CHECKS.column(CHECKS.Transit) +
+                                         " FROM {table} WHERE rec=" + std::to_string(pointers[1])),
+            std::vector<std::string>{damaged});
 }
 
 }  // namespace

@@ -388,7 +388,6 @@ sqlite3* stationConnection(const std::string& file) {
 // lowered their counts and ended while this run was still going: this run
 // must not take them up again.
 TEST_F(PrintDrafts, DraftsAnotherRunHeldAtTheStartAreNotPrintedAgainOnceThatRunEnds) {
-  if (onServer()) GTEST_SKIP() << "another station through SQLite's own connection";
   std::vector<Draft> many;
   for (int i = 1; i <= 60; ++i) {
     char last[16];
@@ -403,12 +402,8 @@ TEST_F(PrintDrafts, DraftsAnotherRunHeldAtTheStartAreNotPrintedAgainOnceThatRunE
   Script script;
   choose(script, false);
   script.on("PrintTaggedDrafts").check([&other, &p, this](ui::Window&) {
-    sqlite3* db = stationConnection(dataPath("CHECKS.TPS"));
-    ASSERT_NE(db, nullptr);
-    const std::string posted =
-        "UPDATE rec SET " + CHECKS.column(CHECKS.DraftsLeft) + " = '4' WHERE rec <> " + std::to_string(p[0]);
-    EXPECT_EQ(sqlite3_exec(db, posted.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
+    storedRows("CHECKS.TPS", "UPDATE {table} SET " + CHECKS.column(CHECKS.DraftsLeft) + " = '4' WHERE rec <> " +
+                                 std::to_string(p[0]));
     other.reset();
   });
   print(script, "1001");
@@ -423,7 +418,8 @@ TEST_F(PrintDrafts, DraftsAnotherRunHeldAtTheStartAreNotPrintedAgainOnceThatRunE
 // only the first half. Claimed one by one, this run would take the rest up
 // once they were let go and print them a second time.
 TEST_F(PrintDrafts, ARunThatEndsWhileThisOneClaimsKeepsItsDraftsFromBeingPrintedAgain) {
-  if (onServer()) GTEST_SKIP() << "another station through SQLite's own connection";
+  if (onServer())
+    GTEST_SKIP() << "SQLite's own: another station's connections racing for the files' write lock between claims";
   constexpr size_t kDrafts = 80, kTheirs = 40;
   std::vector<Draft> many;
   Rows ours;

@@ -2,7 +2,6 @@
 
 #include "page_measure.h"
 
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -42,6 +41,7 @@ void PrintOnStockTest::SetUp() {
 }
 
 void PrintOnStockTest::TearDown() {
+  refusal_.reset();  // while the data set is still there
   ChecksTest::TearDown();
   report::PrinterTarget::instance().reset();
 }
@@ -63,20 +63,7 @@ void PrintOnStockTest::tag(int table, const std::vector<int64_t>& pointers) {
 }
 
 void PrintOnStockTest::refuseWritesOf(const std::string& lastName) {
-  if (onServer()) {
-    storedRows("CHECKS.TPS",
-               "CREATE FUNCTION {schema}.refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW." +
-                   CHECKS.column(CHECKS.LastName) + " = '" + lastName +
-                   "' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$; "
-                   "CREATE TRIGGER refuse BEFORE UPDATE ON {table} FOR EACH ROW EXECUTE FUNCTION {schema}.refuse()");
-    return;
-  }
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(dataPath("CHECKS.TPS").c_str(), &db), SQLITE_OK);
-  const std::string refuse = "CREATE TRIGGER refuse BEFORE UPDATE ON rec WHEN NEW." + CHECKS.column(CHECKS.LastName) +
-                             " = '" + lastName + "' BEGIN SELECT RAISE(ABORT, 'refused'); END";
-  EXPECT_EQ(sqlite3_exec(db, refuse.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  sqlite3_close(db);
+  refusal_.emplace("CHECKS.TPS", "UPDATE", "NEW." + CHECKS.column(CHECKS.LastName) + " = '" + lastName + "'");
 }
 
 std::vector<std::string> PrintOnStockTest::pageTexts() const {

@@ -45,6 +45,7 @@ class PrintOnStockTest : public ChecksTest {
 
   std::shared_ptr<report::FakePrinter> printer;
   Definition definition;
+  std::optional<StoredRefusal> refusal_;
 };
 
 // A page of a PDF as pdftoppm renders it at `dpi`.

@@ -23,18 +23,18 @@ constexpr const char* kOtherAccount = "987654321";
 
 class BankNumbers : public ExchangeTest {
  protected:
-  // Every byte of the files that hold bank numbers, and of their logs.
-  std::string storedBytes() const {
+  // Every byte of the files that hold bank numbers, and of their logs; on the
+  // server every stored row of their tables, as text.
+  static std::string storedBankBytes() {
     std::string all;
-    for (const char* name : {"MAIL.TPS", "CHECKS.TPS", "BLANK.TPS"})
-      for (const char* suffix : {"", "-wal"})
-        if (std::filesystem::exists(dataPath(std::string(name) + suffix)))
-          all += readFile(dataPath(std::string(name) + suffix));
+    for (const char* name : {"MAIL.TPS", "CHECKS.TPS", "BLANK.TPS"}) all += storedBytes(name);
     return all;
   }
   void expectNoneInClear(const char* when) const {
-    const std::string bytes = storedBytes();
-    ASSERT_FALSE(bytes.empty());
+    const std::string bytes = storedBankBytes();
+    if (!onServer()) {  // a server's table keeps no row deleted
+      ASSERT_FALSE(bytes.empty());
+    }
     for (const char* number : {kRouting, kAccount, kOtherRouting, kOtherAccount})
       EXPECT_EQ(bytes.find(number), std::string::npos) << when << ": " << number << " in clear";
   }
@@ -149,13 +149,10 @@ TEST_F(BankNumbers, TheExportWritesThemInClearAndTheImportSealsThem) {
 // of the clear text in the file.
 TEST_F(BankNumbers, ClearNumbersFromBeforeAreReadAndSealedAtTheNextWrite) {
   addRecords(MAIL, std::vector<int>{1}, [](int) { MAIL.FirstName = "Ann"; });
-  AcquireFile(MAIL);
-  const std::string sql = "UPDATE rec SET " + MAIL.column(MAIL.Transit) + "='" + kRouting + "', " +
-                          MAIL.column(MAIL.AccountNumber) + "='" + kAccount + "'";
-  ASSERT_EQ(sqlite3_exec(data::sqlite::handle(MAIL), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-  ReleaseFile(MAIL);
+  storedRows("MAIL.TPS", "UPDATE {table} SET " + MAIL.column(MAIL.Transit) + "='" + kRouting + "', " +
+                             MAIL.column(MAIL.AccountNumber) + "='" + kAccount + "'");
   data::closeKeptConnections();  // the log emptied into the file
-  ASSERT_NE(readFile(dataPath("MAIL.TPS")).find(kAccount), std::string::npos) << "the file from before";
+  ASSERT_NE(storedBankBytes().find(kAccount), std::string::npos) << "the file from before";
   EXPECT_EQ(stationRows<MailFile>({"Transit", "AccountNumber"}), (Rows{std::string(kRouting) + "|" + kAccount}));
 
   AcquireFile(MAIL);
@@ -177,6 +174,7 @@ TEST_F(BankNumbers, ClearNumbersFromBeforeAreReadAndSealedAtTheNextWrite) {
 // left in the files or their logs, and every record reads back the same, in
 // the same order.
 TEST_F(BankNumbers, ClearNumbersFromBeforeAreSealedAtTheNextWritableOpening) {
+  if (onServer()) GTEST_SKIP() << "SQLite's own: a folder of files from before sealing, its modes and write lock";
   const auto mail = addRecords(MAIL, std::vector<std::string>{"Ann", "Bob", "Cy"},
                                [](const std::string& first) { MAIL.FirstName = first; });
   const auto checks = addRecords(CHECKS, std::vector<std::string>{"Dee", "Eve"},
@@ -202,7 +200,7 @@ TEST_F(BankNumbers, ClearNumbersFromBeforeAreSealedAtTheNextWritableOpening) {
                       std::string("Cy|") + kOtherRouting + "|" + kOtherAccount};
   const Rows checkRows{std::string("Dee|") + kOtherRouting + "|" + kAccount,
                        std::string("Eve|") + kRouting + "|" + kOtherAccount};
-  const std::string before = storedBytes();
+  const std::string before = storedBankBytes();
   for (const char* number : {kRouting, kAccount, kOtherRouting, kOtherAccount})
     ASSERT_NE(before.find(number), std::string::npos) << "the folder from before: " << number;
 
@@ -221,7 +219,7 @@ TEST_F(BankNumbers, ClearNumbersFromBeforeAreSealedAtTheNextWritableOpening) {
     data::closeKeptConnections();
     std::filesystem::permissions(dataPath("MAIL.TPS"),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_EQ(storedBytes(), before) << "a read-only opening wrote";
+    EXPECT_EQ(storedBankBytes(), before) << "a read-only opening wrote";
   }
   {  // Another station holds the write lock: the opening goes on at once and leaves the values for the next.
     ChecksFile writer;
@@ -233,7 +231,7 @@ TEST_F(BankNumbers, ClearNumbersFromBeforeAreSealedAtTheNextWritableOpening) {
     ASSERT_EQ(sqlite3_exec(data::sqlite::handle(writer), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_EQ(writer.close(), 0);
     data::closeKeptConnections();
-    EXPECT_NE(storedBytes().find(kOtherRouting), std::string::npos) << "sealed under another station's lock";
+    EXPECT_NE(storedBankBytes().find(kOtherRouting), std::string::npos) << "sealed under another station's lock";
   }
 
   // Writable: sealed at the opening, the log emptied while the file is still open.

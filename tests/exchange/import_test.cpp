@@ -402,6 +402,7 @@ TEST_F(ImportTest, AFileAnotherStationHoldsIsToldAndNothingIsImported) {
 // A disk that fills up during an import keeps nothing, and the message names
 // the names file that could not be written, and why in words.
 TEST_F(ImportTest, AFullDiskKeepsNothingAndNamesTheNamesFile) {
+  if (onServer()) GTEST_SKIP() << "SQLite's own: a full disk under the data folder's files";
   const std::string file = writeFile("in.csv", "\"Ann\"\r\n\"Bob\"\r\n");
   AcquireFile(MAIL);  // made
   ReleaseFile(MAIL);

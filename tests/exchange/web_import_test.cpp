@@ -125,14 +125,7 @@ TEST_F(WebImportTest, AnImportedCardNumberIsSealedAtRest) {
   call(script, "CorvaneInvoice");
   EXPECT_EQ(stationRows<OrdersFile>({"FirstName", "CardNumber"}), (Rows{"Ann|4111222233334444"}));
   // What the file holds at rest: on the server, as an administrator reads it there.
-  std::string stored;
-  if (onServer()) {
-    for (const std::string& value :
-         queryTestServer("SELECT \"F_CARDNUMBER\" FROM \"" + data::serverSchema() + "\".\"ORDERS.TPS\""))
-      stored += value;
-  } else {
-    stored = readFile(dataPath("ORDERS.TPS").string()) + readFile(dataPath("ORDERS.TPS-wal").string());
-  }
+  const std::string stored = storedBytes("ORDERS.TPS");
   ASSERT_FALSE(stored.empty());
   EXPECT_EQ(stored.find("4111222233334444"), std::string::npos);
 }

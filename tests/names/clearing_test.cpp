@@ -2,12 +2,9 @@
 // field by field, and what it keeps; nothing to clear; Cancel half way; a
 // write refused because another station holds the file.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <algorithm>
 
 #include "names_fixture.h"
-#include "platform/data/sqlite/sqlite_engine.h"
 #include "windows/ProgressWindow.h"
 
 namespace tolve::testing {
@@ -63,15 +60,10 @@ class Clearing : public NamesTest {
   }
 
   // The version counter of every record, in record order.
-  std::vector<int64_t> versions() {
-    MailFile station;
-    EXPECT_EQ(station.open(), 0);
+  static std::vector<int64_t> versions() {
     std::vector<int64_t> out;
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(data::sqlite::handle(station), "SELECT ver FROM rec ORDER BY rec", -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW) out.push_back(sqlite3_column_int64(s, 0));
-    sqlite3_finalize(s);
-    station.close();
+    for (const std::string& v : storedRows("MAIL.TPS", "SELECT ver FROM {table} ORDER BY rec"))
+      out.push_back(std::stoll(v));
     return out;
   }
   // The rows of the named people only (the "Many" ones left out).
@@ -191,16 +183,14 @@ TEST_F(Clearing, AWriteRefusedIsReportedAndTheRunEndsCancelled) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.process);
     // Another station holds the file for writing throughout.
-    MailFile station;
-    ASSERT_EQ(station.open(), 0);
-    ASSERT_EQ(sqlite3_exec(data::sqlite::handle(station), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     Script script;
-    auto& w = script.on(c.process);
-    w.wait(1);
-    for (const std::string& text : c.warnings) w.answerMessage(ui::ButtonOk, text);
-    call(script, c.process);
-    sqlite3_exec(data::sqlite::handle(station), "ROLLBACK", nullptr, nullptr, nullptr);
-    station.close();
+    {
+      const StoredHold station("MAIL.TPS");
+      auto& w = script.on(c.process);
+      w.wait(1);
+      for (const std::string& text : c.warnings) w.answerMessage(ui::ButtonOk, text);
+      call(script, c.process);
+    }
     EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_EQ(script.messages().size(), c.warnings.size());
     EXPECT_EQ(versions(), before);

@@ -83,6 +83,14 @@ TEST_F(Levels, OnlyDistributorsWithALevelLocatedByLevelWithTheirCounts) {
   AcquireFile(MAIL);
   const auto plans = readPlansWhile(MAIL, [&] { call(script, "BrowseLevels"); });
   ReleaseFile(MAIL);
+  EXPECT_EQ(response(), Response::Cancelled);
+  EXPECT_EQ(names, (Rows{"Cleo", "Ann", "Dan", "Eve"}));
+  EXPECT_EQ(levels, (Rows{" 1", " 2", " 3", " 5"}));
+  EXPECT_EQ(phone, "(309)-555-0101");
+  EXPECT_EQ(counts, "ACME|12|0");
+  EXPECT_EQ(byKey, "Eve");
+  EXPECT_EQ(byEntry, "Dan");
+  if (onServer()) GTEST_SKIP() << "SQLite's own from here: the query plans of the list's reads";
   // Every read goes through the file's index of the names with a level, past
   // the customers at level 0 that lead the level key, whatever their number.
   int reads = 0;
@@ -92,13 +100,6 @@ TEST_F(Levels, OnlyDistributorsWithALevelLocatedByLevelWithTheirCounts) {
     EXPECT_NE(plan.find("X_LEVELS_KEYLEVEL"), std::string::npos) << sql << "\n" << plan;
   }
   EXPECT_GE(reads, 3);
-  EXPECT_EQ(response(), Response::Cancelled);
-  EXPECT_EQ(names, (Rows{"Cleo", "Ann", "Dan", "Eve"}));
-  EXPECT_EQ(levels, (Rows{" 1", " 2", " 3", " 5"}));
-  EXPECT_EQ(phone, "(309)-555-0101");
-  EXPECT_EQ(counts, "ACME|12|0");
-  EXPECT_EQ(byKey, "Eve");
-  EXPECT_EQ(byEntry, "Dan");
 }
 
 TEST_F(Levels, AGenealogySearchIgnoringCaseShowsTheTaggedAndEditsInPlace) {

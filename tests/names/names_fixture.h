@@ -78,11 +78,6 @@ class NamesTest : public ShellTest {
   // joined by "|", in record order.
   static Rows rows(std::initializer_list<const char*> fields) { return stationRows<MailFile>(fields); }
 
-  // The bytes of the data file and its write-ahead log.
-  std::string fileBytes(const std::string& name) const {
-    return readBytes(dataPath(name)) + readBytes(dataPath(name + "-wal"));
-  }
-
   std::vector<std::string> links;
 };
 

@@ -3,10 +3,9 @@
 // dial, web and e-mail buttons, the sponsor copy, the phones window and the
 // client selection.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+#include <optional>
 
 #include "names_fixture.h"
-#include "platform/data/sqlite/sqlite_engine.h"
 #include "windows/AddlNotes.h"
 #include "windows/Phones.h"
 #include "windows/SelectClient.h"
@@ -149,8 +148,7 @@ TEST_F(NamesForm, ACounterAtItsMaximumStaysThereAndIsReported) {
 TEST_F(NamesForm, ANameIsNeverSavedWithoutItsUplinesCounters) {
   addDistributor("Low", "L1", "");
   AcquireFile(MAIL);
-  const char* block = "CREATE TRIGGER block BEFORE UPDATE OF F_L1 ON rec BEGIN SELECT RAISE(ABORT, 'blocked'); END";
-  ASSERT_EQ(sqlite3_exec(data::sqlite::handle(MAIL), block, nullptr, nullptr, nullptr), SQLITE_OK);
+  auto refusal = std::make_optional<StoredRefusal>("MAIL.TPS", "UPDATE OF " + MAIL.column(MAIL.LevelCount1));
   Script script;
   script.on("UpdateMAIL")
       .type(form::MAI_FirstName, "New")
@@ -158,9 +156,9 @@ TEST_F(NamesForm, ANameIsNeverSavedWithoutItsUplinesCounters) {
       .type(form::MAI_SponsorID, "L1")
       .press(form::OK)
       .answerMessage(ui::ButtonOk, "Error")
-      .check([](ui::Window&) {
+      .check([&](ui::Window&) {
         EXPECT_EQ(stationRows<MailFile>({"FirstName", "L1"}), (std::vector<std::string>{"Low|0.00"}));
-        ASSERT_EQ(sqlite3_exec(data::sqlite::handle(MAIL), "DROP TRIGGER block", nullptr, nullptr, nullptr), SQLITE_OK);
+        refusal.reset();
       })
       .press(form::OK);
   MAIL.clear();

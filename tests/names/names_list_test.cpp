@@ -95,8 +95,8 @@ TEST_F(NamesList, ANameAddedChangedCopiedAndDeletedThroughTheWindows) {
   EXPECT_EQ(rows({"FirstName"}).size(), 4u);
   EXPECT_TRUE(links.empty());  // saving opened no e-mail
   // The card number is sealed at rest.
-  EXPECT_EQ(fileBytes("MAIL.TPS").find("4111111111111111"), std::string::npos);
-  EXPECT_NE(fileBytes("MAIL.TPS").find("Prefers calls after six"), std::string::npos);
+  EXPECT_EQ(storedBytes("MAIL.TPS").find("4111111111111111"), std::string::npos);
+  EXPECT_NE(storedBytes("MAIL.TPS").find("Prefers calls after six"), std::string::npos);
 }
 
 TEST_F(NamesList, TagsOutliveTheProgram) {

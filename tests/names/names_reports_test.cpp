@@ -2,13 +2,10 @@
 // appointments, through ReportDestination, the progress window and the fake
 // printer (or a PDF file read back by pdftotext).
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <memory>
 
 #include "names_fixture.h"
-#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/report/fake_printer.h"
 #include "platform/report/page.h"
 #include "platform/report/printer.h"
@@ -255,12 +252,7 @@ TEST_F(NamesReports, AReadFailingHalfWayPrintsNothing) {
       .wait(1)
       .check([](ui::Window&) {
         // Another station takes the records away from under the report.
-        MailFile station;
-        ASSERT_EQ(station.open(), 0);
-        ASSERT_EQ(
-            sqlite3_exec(data::sqlite::handle(station), "ALTER TABLE rec RENAME TO gone", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-        station.close();
+        storedRows("MAIL.TPS", "ALTER TABLE {table} RENAME TO gone");
       })
       .wait(1)
       .answerMessage(ui::ButtonOk, "attempting to access a record from the MAIL file");

@@ -2,11 +2,8 @@
 // new distributors through the names form, the upline marking (chains, loops,
 // long identities, a refused write), the upline view and its clearing.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include "names/network.h"
 #include "names_fixture.h"
-#include "platform/data/sqlite/sqlite_engine.h"
 #include "tests/support/query_plans.h"
 #include "windows/MLMPanel.h"
 #include "windows/Sponsor.h"
@@ -244,6 +241,7 @@ TEST_F(Network, AMarkedNameOutsideTheLevelOrderIsNotListed) {
   ReleaseFile(MAIL);
   EXPECT_EQ(shown, (Rows{"Ann", "Cleo"}));
   EXPECT_EQ(marked(), (Rows{"Ann", "Bob", "Cleo"}));
+  if (onServer()) GTEST_SKIP() << "SQLite's own from here: the query plans of the view's reads";
   // The view reads through the file's index of the marked names alone.
   int reads = 0;
   for (const auto& [sql, plan] : plans) {
@@ -258,17 +256,15 @@ TEST_F(Network, AWriteRefusedDuringTheMarkingIsReportedAndEndsTheWalk) {
   // Cleo is marked from an earlier search; Bob's mark cannot be written.
   const auto p = add({{"Dan", "D1", "C1"}, {"Cleo", "C1", "B1", 0, "X"}, {"Bob", "B1", "A1"}, {"Ann", "A1", ""}});
   highlight(p[0]);
-  MailFile station;
-  ASSERT_EQ(station.open(), 0);
-  ASSERT_EQ(sqlite3_exec(data::sqlite::handle(station), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   Script script;
-  script.on("MLMPanel")
-      .press(mlm_panel::SearchUpline)
-      .answerMessage(ui::ButtonOk, "update a record")
-      .press(mlm_panel::Close);
-  call(script, "MLMPanel");
-  sqlite3_exec(data::sqlite::handle(station), "ROLLBACK", nullptr, nullptr, nullptr);
-  station.close();
+  {
+    const StoredHold station("MAIL.TPS");
+    script.on("MLMPanel")
+        .press(mlm_panel::SearchUpline)
+        .answerMessage(ui::ButtonOk, "update a record")
+        .press(mlm_panel::Close);
+    call(script, "MLMPanel");
+  }
   ASSERT_EQ(script.messages().size(), 1u);
   EXPECT_EQ(script.messages()[0].request.caption, "Update Operation Error");
   EXPECT_EQ(marked(), Rows{"Cleo"});

@@ -3,8 +3,6 @@
 // and retry, the phone and fax as ten digits with dashes, and the sales tax
 // rate taken only as a fraction.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include "orders_fixture.h"
 #include "windows/CompanyName.h"
 #include "windows/UpdateCompany.h"
@@ -21,15 +19,6 @@ class Companies : public OrdersTest {
  protected:
   static Rows companies() {
     return stationRows<CompanyFile>({"CompanyName", "Address", "CityStateZip", "Phone", "Fax", "SalesTax"});
-  }
-  // Blocks writes or deletes of COMPANY through another connection.
-  void block(const char* what) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(dataPath("COMPANY.TPS").c_str(), &db), SQLITE_OK);
-    const std::string sql =
-        std::string("CREATE TRIGGER block BEFORE ") + what + " ON rec BEGIN SELECT RAISE(ABORT, 'blocked'); END";
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
   }
 };
 
@@ -82,7 +71,7 @@ TEST_F(Companies, ARateOfOneOrMoreIsRefusedWithTheHintAndNothingIsSaved) {
 
 TEST_F(Companies, OkWithoutAChangeCompletesAndWritesNothing) {
   addCompanies({{"Acme Supply", "1 Main St", "Peoria IL 61602", "3095551234", "0", "0.06500"}});
-  block("UPDATE");  // a write would fail and ask warning 16
+  const StoredRefusal refusal("COMPANY.TPS", "UPDATE");  // a write would fail and ask warning 16
   Script script;
   AcquireFile(COMPANY);
   COMPANY.setRecordOrder();
@@ -136,7 +125,7 @@ TEST_F(Companies, DeleteAsksOnceAndAFailedDeleteCanBeTriedAgain) {
   }
   {
     SCOPED_TRACE("the delete fails: tried again, then given up");
-    block("DELETE");
+    const StoredRefusal refusal("COMPANY.TPS", "DELETE");
     Script script;
     script.on("CompanyName")
         .selectRow(list::List, 2)
@@ -152,10 +141,6 @@ TEST_F(Companies, DeleteAsksOnceAndAFailedDeleteCanBeTriedAgain) {
     for (const auto& m : script.messages()) confirmations += m.request.caption == "Confirm Delete";
     EXPECT_EQ(confirmations, 1);
     EXPECT_EQ(companies().size(), 2u);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(dataPath("COMPANY.TPS").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "DROP TRIGGER block", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
   }
   Script script;
   script.on("CompanyName")

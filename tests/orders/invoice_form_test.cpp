@@ -193,7 +193,7 @@ TEST_F(InvoiceForm, TheCustomerAndCardNumberComeFromTheNamesListAndTheCardIsSeal
       script);
   EXPECT_EQ(orders({"FirstName", "LastName", "Company", "Address", "City", "State", "Zip", "CardNumber"}),
             Rows{"Anna|Smith|Smith Bakery|1 Main St|Peoria|IL|61602|" + card});
-  EXPECT_EQ(fileBytes("ORDERS.TPS").find(card), std::string::npos);
+  EXPECT_EQ(storedBytes("ORDERS.TPS").find(card), std::string::npos);
 }
 
 TEST_F(InvoiceForm, AnEmptyNamesListGivesABlankCustomer) {

@@ -137,11 +137,11 @@ TEST_F(InvoiceSummary, CancelOpensNoFileAndAnEmptyFilePrintsNothingSilently) {
   script.on("ReportDestination").press(ctl::CancelButton);
   call(script, "PrintInvoiceSummary");
   EXPECT_EQ(response(), Response::Cancelled);
-  EXPECT_FALSE(std::filesystem::exists(dataPath("ORDERS.TPS")));
-  EXPECT_FALSE(std::filesystem::exists(dataPath("TagFile_.TPS")));
+  EXPECT_FALSE(storedFileExists("ORDERS.TPS"));
+  EXPECT_FALSE(storedFileExists("TagFile_.TPS"));
 
   EXPECT_EQ(print(), "");
-  EXPECT_TRUE(std::filesystem::exists(dataPath("ORDERS.TPS")));
+  EXPECT_TRUE(storedFileExists("ORDERS.TPS"));
 }
 
 TEST_F(InvoiceSummary, ThePdfShowsTheRowsAndTheSums) {

@@ -123,15 +123,6 @@ class OrdersTest : public ShellTest {
   // Every ORDERS record read through another connection, in record order.
   static Rows orders(std::initializer_list<const char*> fields) { return stationRows<OrdersFile>(fields); }
 
-  // The bytes of a data file and its write-ahead log.
-  std::string fileBytes(const std::string& name) const {
-    auto read = [](const std::filesystem::path& p) {
-      std::ifstream in(p, std::ios::binary);
-      return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    return read(dataPath(name)) + read(dataPath(name + "-wal"));
-  }
-
   static constexpr int32_t kToday = 80000;  // 9 January 2020
   std::vector<std::string> calls;
 };

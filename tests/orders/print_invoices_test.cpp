@@ -4,8 +4,6 @@
 // the file and only over what the page showed, a refused write told, the card
 // number masked everywhere, and an invoice read back from a PDF file.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include "orders/print_invoices.h"
 #include "orders_fixture.h"
 #include "tests/support/pdf_text.h"
@@ -89,14 +87,6 @@ class PrintInvoicesTest : public OrdersPrintTest {
     for (const auto& item : printer->jobs.at(0).pages.at(n).items)
       if (const auto* run = std::get_if<report::TextRun>(&item); run && run->text == text) return {run->x, run->y};
     return {-1, -1};
-  }
-  static void refuseUpdatesOf(const std::string& dataFile, const std::string& column, const std::string& value) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(dataFile.c_str(), &db), SQLITE_OK);
-    const std::string sql = "CREATE TRIGGER refuse BEFORE UPDATE ON rec WHEN NEW." + column + " = '" + value +
-                            "' BEGIN SELECT RAISE(ABORT, 'refused'); END";
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
   }
 };
 
@@ -236,7 +226,7 @@ TEST_F(PrintInvoicesTest, AnOrderChangedAfterItsPageStaysUnprintedWithTheChangeA
 TEST_F(PrintInvoicesTest, ARefusedWriteBackIsToldAndThatOrderStaysUnprinted) {
   add({{.number = 101, .first = "Al", .last = "Ames", .total = "10.00"},
        {.number = 102, .first = "Bo", .last = "Berg", .total = "20.00"}});
-  refuseUpdatesOf(dataPath("ORDERS.TPS"), ORDERS.column(ORDERS.LastName), "Berg");
+  const StoredRefusal refusal("ORDERS.TPS", "UPDATE", "NEW." + ORDERS.column(ORDERS.LastName) + " = 'Berg'");
   Script script;
   choose(script, false);
   script.on("").answerMessage(ui::ButtonOk, "Bo Berg (invoice 102)");

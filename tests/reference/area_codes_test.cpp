@@ -108,7 +108,7 @@ TEST_F(AreaCodes, AnEmptyFileIsCreatedWithItsEntriesDisabled) {
   script.on("AreaCodes").check([&](ui::Window& w) { off = disabled(w, lookup::ARE_AreaCode); }).press(lookup::Close);
   call(script, "AreaCodes");
   EXPECT_TRUE(off);
-  EXPECT_TRUE(std::filesystem::exists(dataPath("AREACODE.TPS")));
+  EXPECT_TRUE(storedFileExists("AREACODE.TPS"));
 }
 
 TEST_F(AreaCodes, MaintenanceChangesTheFileAndAnotherStationsChangeIsWarnedWithoutRecall) {

@@ -4,11 +4,8 @@
 // in any file, a clear record from before sealed at its save, another user's
 // key and a missing key.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <filesystem>
 
-#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/os/secret.h"
 #include "platform/ui/keys.h"
 #include "reference_fixture.h"
@@ -39,22 +36,18 @@ class Keeper : public ReferenceTest {
   }
   static Rows rows() { return stationRows<PasswordFile>({"SoftwareTitle", "UserID", "Password", "Comments"}); }
   // The `ver` of each record: a write raises it.
-  int64_t version(int64_t rec) {
-    PasswordFile station;
-    EXPECT_EQ(station.open(), 0);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(data::sqlite::handle(station), "SELECT ver FROM rec WHERE rec = ?", -1, &s, nullptr);
-    sqlite3_bind_int64(s, 1, rec);
-    const int64_t v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
-    sqlite3_finalize(s);
-    station.close();
-    return v;
+  static int64_t version(int64_t rec) {
+    const auto v =
+        storedRows(PasswordFile().storageName(), "SELECT ver FROM {table} WHERE rec = " + std::to_string(rec));
+    return v.empty() ? -1 : std::stoll(v[0]);
   }
-  // Every byte of every file in the data and settings folders.
+  // Every byte of every file in the data and settings folders, and on the
+  // server every stored row of the file.
   std::string everyFile() const {
     std::string all;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir_))
       if (e.is_regular_file()) all += readBytes(e.path());
+    if (onServer()) all += storedBytes(PasswordFile().storageName());
     return all;
   }
 };
@@ -173,17 +166,14 @@ TEST_F(Keeper, NoSavedSecretIsInAnyFileAndAClearRecordIsSealedAtItsSave) {
   const auto p = add({{"Bank", "ann", ""}, {"Old", "old", ""}, {"Shop", "bob", "Sesame-Open-123"}});
   // Records from before protection, with their secrets in clear.
   {
-    PasswordFile station;
-    ASSERT_EQ(station.open(), 0);
+    const PasswordFile station;
     const auto clear = [&](int64_t rec, const char* password, const char* card) {
-      const std::string sql = "UPDATE rec SET " + station.column(station.Password) + " = '" + password + "', " +
-                              station.column(station.CardNumber) + " = '" + card +
-                              "' WHERE rec = " + std::to_string(rec);
-      ASSERT_EQ(sqlite3_exec(data::sqlite::handle(station), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      storedRows(station.storageName(), "UPDATE {table} SET " + station.column(station.Password) + " = '" + password +
+                                            "', " + station.column(station.CardNumber) + " = '" + card +
+                                            "' WHERE rec = " + std::to_string(rec));
     };
     clear(p[0], "Clear-Pass-456", "4111222233334444");
     clear(p[1], "Gone-Pass-789", "5500666677778888");
-    station.close();
   }
   Rows masks;
   std::string inForm;

@@ -129,7 +129,7 @@ TEST_F(ZipCodes, AnEmptyFileIsCreatedAndCopiesNothing) {
   EXPECT_TRUE(entryOff);
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(names(), "Old City                 |ZZ|99999       ");
-  EXPECT_TRUE(std::filesystem::exists(dataPath("ZIP.TPS")));
+  EXPECT_TRUE(storedFileExists("ZIP.TPS"));
 }
 
 TEST_F(ZipCodes, TheCityThumbHasNoStopsAndTheOtherTabsHave) {

@@ -8,6 +8,10 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
 
 #include "platform/data/sqlite/collation/collation.h"
 #include "platform/data/record_file.h"
@@ -120,6 +124,65 @@ std::vector<std::string> storedRows(data::RecordFile& file, const std::string& s
 std::vector<std::string> storedRows(const std::string& storageName, const std::string& sql) {
   const std::string& folder = data::dataFolder();
   return storedRowsOf(storageName, folder.empty() ? storageName : folder + "/" + storageName, nullptr, sql);
+}
+
+bool storedFileExists(const std::string& storageName) {
+  if (!data::serverConnection().empty())
+    return storedRows(storageName, "SELECT count(*) FROM pg_tables WHERE schemaname = '" + data::serverSchema() +
+                                       "' AND tablename = '" + storageName + "'") == std::vector<std::string>{"1"};
+  const std::string& folder = data::dataFolder();
+  return std::filesystem::exists(folder.empty() ? storageName : folder + "/" + storageName);
+}
+
+std::string storedBytes(const std::string& storageName) {
+  std::string all;
+  if (!data::serverConnection().empty()) {
+    if (storedFileExists(storageName))
+      for (const std::string& row : storedRows(storageName, "SELECT r::text FROM {table} AS r")) all += row + "\n";
+    return all;
+  }
+  const std::string& folder = data::dataFolder();
+  const std::string path = folder.empty() ? storageName : folder + "/" + storageName;
+  for (const std::string& file : {path, path + "-wal"}) {
+    std::ifstream in(file, std::ios::binary);
+    all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return all;
+}
+
+void dropStoredKey(const std::string& storageName) {
+  const bool server = !data::serverConnection().empty();
+  const std::vector<std::string> keys =
+      server
+          ? storedRows(storageName, "SELECT indexname FROM pg_indexes WHERE schemaname = '" + data::serverSchema() +
+                                        "' AND tablename = '" + storageName + "' AND indexname <> '" + storageName +
+                                        "_pkey' ORDER BY indexname LIMIT 1")
+          : storedRows(storageName,
+                       "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name LIMIT 1");
+  ASSERT_EQ(keys.size(), 1u) << storageName << " has no key index";
+  storedRows(storageName, "DROP INDEX " + std::string(server ? "{schema}." : "") + quoted(keys[0]));
+}
+
+StoredRefusal::StoredRefusal(std::string storageName, const std::string& event, const std::string& condition)
+    : storageName_(std::move(storageName)) {
+  const std::string when = condition.empty() ? std::string() : " WHEN (" + condition + ")";
+  if (!data::serverConnection().empty()) {
+    storedRows(storageName_,
+               "CREATE FUNCTION {schema}.tolve_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+               "$$BEGIN RAISE EXCEPTION 'refused'; END$$");
+    storedRows(storageName_, "CREATE TRIGGER tolve_refuse BEFORE " + event + " ON {table} FOR EACH ROW" + when +
+                                 " EXECUTE FUNCTION {schema}.tolve_refuse()");
+  } else {
+    storedRows(storageName_, "CREATE TRIGGER tolve_refuse BEFORE " + event + " ON rec" + when +
+                                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  }
+}
+
+StoredRefusal::~StoredRefusal() {
+  if (!data::serverConnection().empty())
+    storedRows(storageName_, "DROP FUNCTION {schema}.tolve_refuse() CASCADE");
+  else
+    storedRows(storageName_, "DROP TRIGGER tolve_refuse");
 }
 
 StoredHold::StoredHold(const std::string& storageName) {

@@ -72,6 +72,38 @@ std::vector<std::string> storedRows(data::RecordFile& file, const std::string& s
 // The same for the data file of that storage name ("CLAIMS.TPS"), not open here.
 std::vector<std::string> storedRows(const std::string& storageName, const std::string& sql);
 
+// Whether the data file of that storage name is stored: the file in the data
+// folder, or the table on the server.
+bool storedFileExists(const std::string& storageName);
+
+// What the data file of that storage name holds at rest, for a test that no
+// clear text of a secret is there: every byte of the file and of its
+// write-ahead log, or every row of the server's table as text ("" when the
+// file is not there).
+std::string storedBytes(const std::string& storageName);
+
+// Drops one of the data file's key indexes behind the program's back, as
+// another tool would: its next open asks for the keys to be rebuilt.
+void dropStoredKey(const std::string& storageName);
+
+// Another tool refusing changes to a data file's records until the holder
+// goes: each `event` ("UPDATE", "DELETE", "UPDATE OF <column>") of a record
+// whose new (or, for DELETE, old) row meets `condition` (SQL naming the
+// record as NEW or OLD, its columns through RecordFile::column; "" for every
+// record) fails with "refused". A trigger on the file, or on the server's table.
+//
+//   StoredRefusal refusal(MAIL.storageName(), "UPDATE", "NEW." + MAIL.column(MAIL.Printed) + " = 'Y'");
+class StoredRefusal {
+ public:
+  StoredRefusal(std::string storageName, const std::string& event, const std::string& condition = {});
+  ~StoredRefusal();
+  StoredRefusal(const StoredRefusal&) = delete;
+  StoredRefusal& operator=(const StoredRefusal&) = delete;
+
+ private:
+  std::string storageName_;
+};
+
 // Another station holding a data file against writes, as another tool
 // would, until the holder goes: SQLite's BEGIN IMMEDIATE on the file, or the
 // table locked in a plain session of its own on the server.

@@ -65,6 +65,7 @@ TEST(LayoutFingerprint, EveryFileIsStoredAsBefore) {
   };
   std::optional<testing::DataFolder> folder;
   folder.emplace("layouts");
+  if (testing::onServer()) GTEST_SKIP() << "SQLite's own: the stored schema of the files users keep on their disks";
   ClearAllRecordBuffers();
   for (data::RecordFile* f : dictionary().recordFiles()) {
     if (f == &VEKFORM) continue;  // the cart's text file: its layout is its line

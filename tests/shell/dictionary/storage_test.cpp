@@ -2,7 +2,6 @@
 // reopened; the keys' attributes hold in the stored indexes; protected fields
 // are sealed in the file and clear in the buffer.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/os/secret.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/dictionary.h"
@@ -100,8 +98,8 @@ TEST_F(DictionaryStorage, EveryFileIsCreatedFilledAndReopened) {
     EXPECT_EQ(f->records(), 1);
     f->close();
   }
-  EXPECT_TRUE(fs::exists(dir_ / "TagFile_.TPS"));
-  EXPECT_TRUE(fs::exists(dir_ / "MAIL.TPS"));
+  EXPECT_TRUE(testing::storedFileExists("TagFile_.TPS"));
+  EXPECT_TRUE(testing::storedFileExists("MAIL.TPS"));
   EXPECT_EQ(PLF.open(), data::kFileNotFound);
 }
 
@@ -188,14 +186,8 @@ TEST_F(DictionaryStorage, BlankCheckNumbersListHighestTextFirst) {
 
 // The stored text of one column of the only record.
 std::string storedColumn(RecordFile& f, const Variable& field) {
-  sqlite3_stmt* st = nullptr;
-  std::string sql = "SELECT " + f.column(field) + " FROM rec";
-  EXPECT_EQ(sqlite3_prepare_v2(data::sqlite::handle(f), sql.c_str(), -1, &st, nullptr), SQLITE_OK);
-  std::string out;
-  if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-    out.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), size_t(sqlite3_column_bytes(st, 0)));
-  sqlite3_finalize(st);
-  return out;
+  const std::vector<std::string> rows = testing::storedRows(f, "SELECT " + f.column(field) + " FROM {table}");
+  return rows.empty() ? std::string() : rows[0];
 }
 
 TEST_F(DictionaryStorage, ProtectedFieldsAreSealedOnDiskAndClearInTheBuffer) {
@@ -231,11 +223,14 @@ TEST_F(DictionaryStorage, ProtectedFieldsAreSealedOnDiskAndClearInTheBuffer) {
     ASSERT_EQ(c.file->next(), 0) << data::errorText();
     EXPECT_EQ(c.field->trimmed(), c.value);
   }
-  // Nowhere in the files' bytes, their WAL included, while they are open.
+  // Nowhere in the files' bytes, their WAL included, while they are open,
+  // nor in the server's rows.
   for (const auto& entry : fs::directory_iterator(dir_)) {
     const std::string bytes = testing::readBytes(entry.path());
     for (const Case& c : cases) EXPECT_EQ(bytes.find(c.value), std::string::npos) << entry.path() << " " << c.value;
   }
+  for (const Case& c : cases)
+    EXPECT_EQ(testing::storedBytes(c.file->storageName()).find(c.value), std::string::npos) << c.value;
 }
 
 }  // namespace

@@ -12,13 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/runtime.h"
 #include "shell/files/open_data_file.h"
+#include "windows/ConvertingWindow.h"
 #include "tests/support/shell/start_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "windows/ConvertingWindow.h"
 
 namespace tolve::testing {
 namespace {
@@ -49,7 +48,7 @@ TEST_F(StartTest, MissingFileIsCreatedAndOpenedWithoutAWord) {
   Script script;
   EXPECT_FALSE(openEndsProgram(script, ZIP, true));
   EXPECT_TRUE(ZIP.isOpen());
-  EXPECT_TRUE(std::filesystem::exists(dataPath("ZIP.TPS")));
+  EXPECT_TRUE(storedFileExists("ZIP.TPS"));
   EXPECT_TRUE(script.messages().empty());
   // Opening it again while it is open counts as opened.
   EXPECT_FALSE(openEndsProgram(script, ZIP, true));
@@ -85,13 +84,14 @@ TEST_F(StartTest, MissingFileThatMayNotBeCreatedEndsTheProgram) {
             (std::vector<std::string>{"Error: (File Not Found (2)) creating PLF.  Press OK to end this application.",
                                       "File Creation Error!"}));
   EXPECT_EQ(script.messages()[0].request.caption, "File Creation Error");
-  EXPECT_FALSE(std::filesystem::exists(dataPath("PLF.TPS")));
+  EXPECT_FALSE(storedFileExists("PLF.TPS"));
   EXPECT_FALSE(PLF.isOpen());
 }
 
 // A file that is not one of ours, or of a newer format, is left as it is: the
 // program ends rather than touch it, and says which it is.
 TEST_F(StartTest, AForeignOrNewerFileEndsTheProgramSayingWhyAndIsLeftAlone) {
+  if (onServer()) GTEST_SKIP() << "SQLite's own: the bytes of a file in the data folder, another program's or newer";
   const struct {
     const char* what;
     std::function<void()> make;
@@ -197,6 +197,7 @@ class FolderModes {
 // A data folder this user may read but not write: access denied, naming the
 // folder, never "Invalid File".
 TEST_F(StartTest, AReadOnlyDataFolderIsReportedAsAccessDeniedNamingIt) {
+  if (onServer()) GTEST_SKIP() << "SQLite's own: the modes of the data folder that holds the files";
   ASSERT_EQ(MAIL.create(), 0);
   ASSERT_EQ(::chmod(dataPath("MAIL.TPS").c_str(), 0666), 0);
   std::string report;
@@ -214,6 +215,7 @@ TEST_F(StartTest, AReadOnlyDataFolderIsReportedAsAccessDeniedNamingIt) {
 // access denied, naming the file, and nothing made beside it (no log, no
 // shared memory).
 TEST_F(StartTest, AReadOnlyDataFileIsRefusedBeforeAnythingIsMadeBesideIt) {
+  if (onServer()) GTEST_SKIP() << "SQLite's own: a data file's mode, and the log and shared memory beside it";
   ASSERT_EQ(MAIL.create(), 0);
   data::closeKeptConnections();
   ASSERT_EQ(::chmod(dataPath("MAIL.TPS").c_str(), 0444), 0);
@@ -233,18 +235,7 @@ TEST_F(StartTest, AReadOnlyDataFileIsRefusedBeforeAnythingIsMadeBesideIt) {
 
 // Drops one of the file's key indexes behind the driver's back.
 void damageKeys(data::RecordFile& file) {
-  ASSERT_EQ(file.open(), 0);
-  sqlite3* db = data::sqlite::handle(file);
-  std::string index;
-  sqlite3_stmt* s = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL LIMIT 1", -1,
-                               &s, nullptr),
-            SQLITE_OK);
-  if (sqlite3_step(s) == SQLITE_ROW) index = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-  sqlite3_finalize(s);
-  ASSERT_FALSE(index.empty());
-  ASSERT_EQ(sqlite3_exec(db, ("DROP INDEX \"" + index + "\"").c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-  file.close();
+  dropStoredKey(file.storageName());
   ASSERT_EQ(file.open(), data::kKeyFileMustBeRebuilt);
 }
 
@@ -294,6 +285,7 @@ class ConversionWatch : public ui::headless::Backend {
 // far it is; one that cannot be converted ends the program saying why, and is
 // left as it was.
 TEST_F(StartTest, AFileOfTheFirstFormatIsConvertedAtStartOrTheProgramEndsSayingWhy) {
+  if (onServer()) GTEST_SKIP() << "SQLite's own: the first format's files in the data folder, converted with a copy";
   const auto firstFormat = [&] {
     std::filesystem::remove(dataPath("MAIL.TPS"));
     ASSERT_EQ(MAIL.create(), 0);
@@ -339,6 +331,7 @@ TEST_F(StartTest, AFileOfTheFirstFormatIsConvertedAtStartOrTheProgramEndsSayingW
 // Another station holding the file past the wait: one recovery attempt, one
 // more open, then the program ends with the file error.
 TEST_F(StartTest, LockedFileEndsTheProgramAfterOneMoreTry) {
+  if (onServer()) GTEST_SKIP() << "SQLite's own: a file another program holds in exclusive locking mode";
   ASSERT_EQ(CONFIG.create(), 0);
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(dataPath("CONFIG.TPS").c_str(), &other), SQLITE_OK);

@@ -215,7 +215,7 @@ TEST_F(Frame, TwoProceduresShareAFileUnderItsUseCount) {
   EXPECT_EQ(seen, (std::vector<std::pair<long, bool>>{{1, true}, {2, true}, {1, true}}));
   EXPECT_EQ(FileUsers(CONFIG), 0);
   EXPECT_FALSE(CONFIG.isOpen());
-  EXPECT_TRUE(std::filesystem::exists(dataPath(CONFIG.storageName())));  // created when missing
+  EXPECT_TRUE(storedFileExists(CONFIG.storageName()));  // created when missing
 }
 
 TEST_F(Frame, AFileThatMayNotBeCreatedEndsTheProgram) {
@@ -235,7 +235,7 @@ TEST_F(Frame, AFileThatMayNotBeCreatedEndsTheProgram) {
   }));
   EXPECT_NE(halted, 0);
   EXPECT_TRUE(script.opened().empty());
-  EXPECT_FALSE(std::filesystem::exists(dataPath(PLF.storageName())));
+  EXPECT_FALSE(storedFileExists(PLF.storageName()));
   EXPECT_EQ(FileUsers(CONFIG), 0);  // what it had taken was given back
   EXPECT_FALSE(CONFIG.isOpen());
 }

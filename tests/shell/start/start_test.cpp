@@ -173,7 +173,7 @@ TEST_F(Start, AFatalStopEndsTheRunWithANonZeroCode) {
     // The product file goes while the program runs: the next procedure that
     // needs it cannot open it.
     data::closeKeptConnections();
-    std::filesystem::remove(dataPath("PLF.TPS"));
+    ASSERT_EQ(PLF.remove(), 0);
     registerProbe(ui::procedures(), "NeedsPlf", kWindow, [](Probe& p) { p.usesFile(PLF); });
     CallProcedure("NeedsPlf");
     ADD_FAILURE() << "the program went on after a file that cannot be opened";
@@ -197,6 +197,7 @@ TEST_F(Start, WithoutASplashWindowTheRunSaysSoAndEnds) {
 // Stations cannot share a data folder safely on a network file system: the
 // program refuses it before anything opens, naming the folder and the reason.
 TEST_F(Start, ADataFolderOnANetworkFileSystemIsRefused) {
+  if (onServer()) GTEST_SKIP() << "SQLite's own: the data files' locks in a folder on a network file system";
   os::setFileSystemProbeForTesting([](const std::string&) { return os::FileSystemProbe{0x6969, ""}; });
   bool ran = false;
   registry.registerProcedure("Splash", [&] { ran = true; });
@@ -279,7 +280,8 @@ TEST_F(Start, TheProgramStartsOnTheServerTheSettingNames) {
   ASSERT_EQ(PLF.create(), 0) << data::errorText();
   ASSERT_EQ(data::useServer(""), 0);
   data::closeKeptConnections();
-  ASSERT_TRUE(std::filesystem::remove(dataPath("PLF.TPS")));
+  std::filesystem::remove(dataPath("PLF.TPS"));  // in a server run the test's own PLF is on the server
+  ASSERT_FALSE(std::filesystem::exists(dataPath("PLF.TPS")));
   ASSERT_TRUE(ini::put("tolve.INI", "Data", {{"Server", schema.connection()}, {"Schema", schema.name()}}));
   os::setFileSystemProbeForTesting([](const std::string&) { return os::FileSystemProbe{0x6969, ""}; });
   bool ran = false;
@@ -328,6 +330,8 @@ TEST_F(Start, ASettingsFileTooLargeToReadThatNamesAServerStopsTheStart) {
   std::ofstream(ini::settingsFolder() / "tolve.INI")
       << "[Settings]\nBusinessName=Acme\n[data]\n server = host=db.example\n; " << std::string(ini::kMaxFileBytes, 'x')
       << "\n";
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the value before the run, which may change it
+  const std::string before = data::serverConnection();
   bool ran = false;
   registry.registerProcedure("Splash", [&] { ran = true; });
   Script script;
@@ -335,7 +339,7 @@ TEST_F(Start, ASettingsFileTooLargeToReadThatNamesAServerStopsTheStart) {
   ui::headless::Backend backend(script);
   EXPECT_NE(RunProgram(backend), 0);
   EXPECT_FALSE(ran);
-  EXPECT_TRUE(data::serverConnection().empty());
+  EXPECT_EQ(data::serverConnection(), before);
 }
 
 }  // namespace
