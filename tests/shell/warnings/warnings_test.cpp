@@ -146,7 +146,10 @@ TEST_F(StartTest, HaltingWarningsEndTheProgramAfterTheirBox) {
     EXPECT_TRUE(halted);
     EXPECT_FALSE(returned);
     ASSERT_EQ(script.messages().size(), 2u);
-    EXPECT_EQ(script.messages()[1].request.text, c.haltText);
+    // On a data server the stop names the server, not a disk.
+    const std::string halt =
+        c.haltText == std::string("Disk Error") && !data::serverConnection().empty() ? "Data Server Error" : c.haltText;
+    EXPECT_EQ(script.messages()[1].request.text, halt);
   }
   for (const WarningCase& c : kWarnings) {
     if (c.number > 5) continue;
