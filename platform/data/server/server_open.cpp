@@ -413,14 +413,19 @@ class ServerEngine final : public detail::Engine {
     PGresult* r = PQexec(c->session(), ("SELECT 1 FROM pg_tables WHERE schemaname=" + quoteLiteral(settings().schema) +
                                         " AND tablename=" + table)
                                            .c_str());
-    const bool exists = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+    const bool asked = PQresultStatus(r) == PGRES_TUPLES_OK;
+    const bool exists = asked && PQntuples(r) > 0;
+    if (!asked) c->failed(r);
     PQclear(r);
+    if (!asked) return failed(*c, file, "REMOVE");
     if (!exists) return setError(kFileNotFound, file.label(), "REMOVE");
     if (!c->exec("BEGIN") || !c->exec("DROP TABLE " + tableOf(file)) ||
         !c->exec("DELETE FROM " + c->schema + ".\"tolve$notes\" WHERE tbl=" + table) || !c->exec("COMMIT")) {
       const int code = failed(*c, file, "REMOVE");
+      // A lost connection is said as such; any other refusal of the drop is the access's.
+      const bool lost = isConnectionLossState(fileErrorCode());
       c->exec("ROLLBACK");
-      return code == kFileSystemError ? kAccessDenied : code;
+      return code == kFileSystemError && !lost ? kAccessDenied : code;
     }
     tablesChanged();
     return setError(kNoError, file.label(), "REMOVE");

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "fixture.h"
 #include "platform/data/server/server_connection.h"
@@ -191,6 +192,34 @@ TEST_F(ServerTest, ASessionKilledMidWriteReportsItAndTheNextWriteIsDone) {
   admin("SELECT pg_terminate_backend(" + std::to_string(backendOf(f)) + ")");
   EXPECT_EQ(f.records(), 2);
   EXPECT_EQ(addPerson(f, "next") > 0, true);
+}
+
+// A removal whose session ends while it waits to drop the table says the
+// connection was lost, never "Access Denied"; the file stays whole.
+TEST_F(ServerTest, ARemovalCutOffByALostConnectionSaysSo) {
+  addPerson(f, "Ann");
+  f.close();
+  // Another station reads the file in an open transaction: the drop waits for it.
+  PGconn* reader = PQconnectdb(serverConnection().c_str());
+  const std::string table = server::quoteIdent(serverSchema()) + "." + server::quoteIdent(f.storageName());
+  PQclear(PQexec(reader, ("BEGIN; SELECT count(*) FROM " + table).c_str()));
+  std::thread ender([] {
+    for (int i = 0; i < 500; ++i) {
+      const std::string ended = admin(
+          "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND "
+          "query LIKE 'DROP TABLE%'");
+      if (ended != "0") return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  const int code = f.remove();
+  ender.join();
+  PQclear(PQexec(reader, "ROLLBACK"));
+  PQfinish(reader);
+  EXPECT_EQ(code, kFileSystemError) << errorText();
+  EXPECT_NE(fileErrorText().find("lost"), std::string::npos) << fileErrorText();
+  ASSERT_EQ(f.open(), 0);
+  EXPECT_EQ(f.records(), 1);
 }
 
 // A station's name holds while its process runs and ends with it, also
