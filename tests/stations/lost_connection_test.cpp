@@ -45,6 +45,44 @@ int cutConnections(bool waiting, bool turns = false) {
   return cut.empty() ? -1 : std::stoi(cut[0]);
 }
 
+// MAIL held by another station (an administrator's session) while this
+// station's session is ended as soon as one of its writes waits on it.
+class CutWhileHeld {
+ public:
+  CutWhileHeld() {
+    other_ = std::thread([this] {
+      std::string why;
+      PGconn* c = PQconnectdb(testServer(why).c_str());
+      PQclear(PQexec(c, ("BEGIN; LOCK TABLE \"" + data::serverSchema() + "\".\"MAIL.TPS\" IN EXCLUSIVE MODE").c_str()));
+      holding_ = true;
+      while (!release_) std::this_thread::sleep_for(10ms);
+      PQclear(PQexec(c, "ROLLBACK"));
+      PQfinish(c);
+    });
+    while (!holding_) std::this_thread::sleep_for(10ms);
+    cutter_ = std::thread([this] {
+      for (int i = 0; i < 150 && (cut_ = cutConnections(true)) == 0; ++i) std::this_thread::sleep_for(10ms);
+    });
+  }
+  CutWhileHeld(const CutWhileHeld&) = delete;
+  CutWhileHeld& operator=(const CutWhileHeld&) = delete;
+  ~CutWhileHeld() {
+    if (other_.joinable()) end();
+  }
+  // Waits for the cut and lets the file go: the sessions ended (1 when a write waited).
+  int end() {
+    cutter_.join();
+    release_ = true;
+    other_.join();
+    return cut_;
+  }
+
+ private:
+  std::atomic<bool> holding_ = false, release_ = false;
+  int cut_ = 0;
+  std::thread other_, cutter_;
+};
+
 // Every write of `table` takes a second on the server, long enough to be cut; gone with the holder.
 class SlowWrites {
  public:
@@ -106,29 +144,11 @@ TEST_F(LostConnection, AWriteCutOffIsReportedFailedAndTheNextOneIsDone) {
   }
   {
     SCOPED_TRACE("cut while a change waits for another station's lock: reported, not written");
-    // Another station (an administrator's session) holds the file a moment.
-    std::atomic<bool> holding = false, release = false;
-    std::thread other([&] {
-      std::string why;
-      PGconn* c = PQconnectdb(testServer(why).c_str());
-      PQclear(PQexec(c, ("BEGIN; LOCK TABLE \"" + data::serverSchema() + "\".\"MAIL.TPS\" IN EXCLUSIVE MODE").c_str()));
-      holding = true;
-      while (!release) std::this_thread::sleep_for(10ms);
-      PQclear(PQexec(c, "ROLLBACK"));
-      PQfinish(c);
-    });
-    while (!holding) std::this_thread::sleep_for(10ms);
-    int cut = 0;
-    std::thread cutter([&cut] {
-      for (int i = 0; i < 150 && (cut = cutConnections(true)) == 0; ++i) std::this_thread::sleep_for(10ms);
-    });
+    CutWhileHeld held;
     ASSERT_EQ(MAIL.getByPointer(1), 0);
     MAIL.LastName = "Changed";
     EXPECT_NE(MAIL.put(), 0) << "a change on a cut connection reported done";
-    cutter.join();
-    EXPECT_EQ(cut, 1) << "no write waited on the file";
-    release = true;
-    other.join();
+    EXPECT_EQ(held.end(), 1) << "no write waited on the file";
     ASSERT_EQ(MAIL.getByPointer(1), 0) << data::errorText();
     EXPECT_EQ(std::string(text::trimRight(MAIL.LastName.value())), "Okafor");
     MAIL.LastName = "Changed";
@@ -212,30 +232,13 @@ TEST_F(LostConnection, AProcessCutOffIsReportedAndTheNextRunIsDone) {
 TEST_F(LostConnection, AProtectedAddCutOffSaysTheConnectionWasLost) {
   if (!onServer()) GTEST_SKIP() << "the server's connection";
   AcquireFile(MAIL);
-  std::atomic<bool> holding = false, release = false;
-  std::thread other([&] {
-    std::string why;
-    PGconn* c = PQconnectdb(testServer(why).c_str());
-    PQclear(PQexec(c, ("BEGIN; LOCK TABLE \"" + data::serverSchema() + "\".\"MAIL.TPS\" IN EXCLUSIVE MODE").c_str()));
-    holding = true;
-    while (!release) std::this_thread::sleep_for(10ms);
-    PQclear(PQexec(c, "ROLLBACK"));
-    PQfinish(c);
-  });
-  while (!holding) std::this_thread::sleep_for(10ms);
-  int cut = 0;
-  std::thread cutter([&cut] {
-    for (int i = 0; i < 150 && (cut = cutConnections(true)) == 0; ++i) std::this_thread::sleep_for(10ms);
-  });
+  CutWhileHeld held;
   MAIL.clear();
   MAIL.LastName = "Sealed";
   MAIL.CardNumber = "4111111111111111";
   const int rc = MAIL.add();
   const std::string said = data::fileErrorText();
-  cutter.join();
-  release = true;
-  other.join();
-  EXPECT_EQ(cut, 1) << "no add waited on the file";
+  EXPECT_EQ(held.end(), 1) << "no add waited on the file";
   EXPECT_EQ(rc, data::kFileSystemError) << data::errorText() << ": " << said;
   EXPECT_NE(said.find("The connection to the data server"), std::string::npos) << said;
   EXPECT_EQ(MAIL.add(), 0) << data::errorText() << " " << data::fileErrorText();
