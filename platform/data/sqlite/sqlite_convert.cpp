@@ -9,11 +9,13 @@
 // meanwhile finds it converted after, or in use. A file of the first format
 // is first copied as it is, kept beside it ("MAIL.TPS.format1"), then in the
 // one transaction every text and memo value that is not plain ASCII is
-// rewritten as UTF-8, in the order its indexes were made in (the collation
-// of then reads both forms alike, unless a value of the first format happens
-// to be UTF-8 beyond ASCII as well, which would sort as that: then they are
-// made again). In the same transaction every index is made again in the
-// present key order and the format number raised. A conversion that fails or
+// rewritten as UTF-8. One look through the records finds what to rewrite and
+// which key columns hold a text beyond ASCII: only the indexes naming such a
+// column order differently in the present key order (two ASCII texts compare
+// alike in both), so only they go before the rewrite and are made again
+// after it, in the present order (a file of the second format: the same
+// look, nothing rewritten); the format number is raised in the same
+// transaction. A conversion that fails or
 // is interrupted leaves the file as it was, converted at a later opening. It
 // reads the file once, with a cache that holds it, and says how far it is
 // (setConversionProgress).
@@ -22,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <future>
@@ -72,9 +75,8 @@ class Progress {
   int said_ = -1;
 };
 
-// The shares of the whole: the copy kept beside, the look through the
-// records, their rewriting; the commit and the log's emptying the rest.
-constexpr int kCopied = 45, kLooked = 80, kRewritten = 97;
+// The share of the whole the copy kept beside takes (the first format's).
+constexpr int kCopied = 40;
 
 std::string_view bytesOf(sqlite3_value* v) {
   const void* p = sqlite3_value_blob(v);
@@ -200,27 +202,31 @@ bool keepCopy(const std::string& path, const std::string& copy, std::string& why
   return true;
 }
 
-// Every index of the record table, as made: its name and its SQL.
-std::vector<std::pair<std::string, std::string>> indexesOf(sqlite3* db) {
-  std::vector<std::pair<std::string, std::string>> out;
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db,
-                         "SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name='rec' AND sql NOT NULL",
-                         -1, &s, nullptr) == SQLITE_OK)
-    while (sqlite3_step(s) == SQLITE_ROW)
-      out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
-                       reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
-  sqlite3_finalize(s);
-  return out;
-}
+// What a look through the records found: the records to rewrite, each with
+// the values it changes (a mark for each text column: not '0' where it
+// changes), and the text columns that hold a value beyond ASCII anywhere.
+struct Found {
+  std::vector<std::pair<int64_t, std::string>> records;
+  std::vector<bool> beyondAscii;
+};
 
-// In the open transaction: every value of the text columns `texts` (the
-// collated ones first, `collated` of them) at rest as UTF-8. One look through
-// the records finds those to rewrite, which of their values (only those are
-// written: a key's index is touched only where its value changes), and
-// whether a collated one reads as UTF-8 beyond ASCII (then the indexes are
-// made again). SQLite's code.
-int rewrite(sqlite3* db, const std::vector<std::string>& texts, size_t collated, Progress& progress) {
+struct Statement {
+  sqlite3_stmt* s = nullptr;
+  Statement() = default;
+  Statement(Statement&& o) noexcept : s(std::exchange(o.s, nullptr)) {}
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement& operator=(Statement&&) = delete;
+  ~Statement() { sqlite3_finalize(s); }
+};
+
+// One look through the records at the text columns `texts` (the collated
+// ones first, `collated` of them), in slices of the pointers to say how far
+// it is (the share [from, to] of the whole); the records to rewrite kept
+// when `keep`. SQLite's code.
+int look(sqlite3* db, const std::vector<std::string>& texts, size_t collated, bool keep, Progress& progress,
+         std::pair<int, int> share, Found& found) {
+  found.beyondAscii.assign(texts.size(), false);
   if (texts.empty()) return SQLITE_OK;
   // The look's columns: the text columns in groups a function call takes.
   constexpr size_t kGroup = 100;
@@ -230,27 +236,16 @@ int rewrite(sqlite3* db, const std::vector<std::string>& texts, size_t collated,
     for (size_t i = first; i < std::min(texts.size(), first + kGroup); ++i) marks += ", " + texts[i];
     marks += ")";
   }
-  struct Statement {
-    sqlite3_stmt* s = nullptr;
-    Statement() = default;
-    Statement(Statement&& o) noexcept : s(std::exchange(o.s, nullptr)) {}
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    Statement& operator=(Statement&&) = delete;
-    ~Statement() { sqlite3_finalize(s); }
-  } last, look;
+  Statement last, look;
   int rc = sqlite3_prepare_v2(db, "SELECT max(rec) FROM rec", -1, &last.s, nullptr);
   if (rc == SQLITE_OK && (rc = sqlite3_step(last.s)) != SQLITE_ROW) return rc;
   const int64_t highest = sqlite3_column_int64(last.s, 0);
   rc = sqlite3_prepare_v2(db, ("SELECT rec" + marks + " FROM rec WHERE rec > ?1 AND rec <= ?2").c_str(), -1, &look.s,
                           nullptr);
   if (rc != SQLITE_OK) return rc;
-  // The look in slices of the pointers, to say how far it is. Each record to
-  // rewrite with the values it changes (not '0' in their places).
-  std::vector<std::pair<int64_t, std::string>> records;
-  bool remake = false;
   const int64_t slice = std::max<int64_t>(highest / 100, 1000);
   const int groups = static_cast<int>((texts.size() + kGroup - 1) / kGroup);
+  std::string values;
   for (int64_t from = 0; from < highest; from += slice) {
     sqlite3_bind_int64(look.s, 1, from);
     sqlite3_bind_int64(look.s, 2, from + slice);
@@ -258,24 +253,64 @@ int rewrite(sqlite3* db, const std::vector<std::string>& texts, size_t collated,
       bool any = false;
       for (int g = 1; g <= groups; ++g) any = any || sqlite3_column_type(look.s, g) != SQLITE_NULL;
       if (!any) continue;
-      std::string values;
+      values.clear();
       for (int g = 1; g <= groups; ++g) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(look.s, g));
         const size_t size = std::min(kGroup, texts.size() - static_cast<size_t>(g - 1) * kGroup);
-        values += text ? std::string(text, size) : std::string(size, '0');
+        values += text ? std::string_view(text, size) : std::string(size, '0');
       }
-      remake = remake || values.find('2') != std::string::npos;
-      records.emplace_back(sqlite3_column_int64(look.s, 0), std::move(values));
+      for (size_t i = 0; i < values.size(); ++i)
+        if (values[i] != '0') found.beyondAscii[i] = true;
+      if (keep) found.records.emplace_back(sqlite3_column_int64(look.s, 0), values);
     }
     sqlite3_reset(look.s);
     if (rc != SQLITE_DONE) return rc;
-    progress.at(kCopied, kLooked, from + slice, highest);
+    progress.at(share.first, share.second, from + slice, highest);
   }
-  const auto indexes = remake ? indexesOf(db) : std::vector<std::pair<std::string, std::string>>();
-  for (const auto& [index, sql] : indexes)
-    if ((rc = exec(db, "DROP INDEX " + detail::quoteName("", index))) != SQLITE_OK) return rc;
-  // One statement for each set of values changed, made when first needed.
+  return SQLITE_OK;
+}
+
+// Whether the statement `sql` names the column `quoted` ("F_CITY" with its
+// quotes), quoted or not, in any case.
+bool names(const std::string& sql, const std::string& quoted) {
+  const std::string bare = text::upper(quoted.substr(1, quoted.size() - 2));
+  const std::string upper = text::upper(sql);
+  const auto inName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
+  for (size_t at = upper.find(bare); at != std::string::npos; at = upper.find(bare, at + 1))
+    if ((at == 0 || !inName(upper[at - 1])) && (at + bare.size() == upper.size() || !inName(upper[at + bare.size()])))
+      return true;
+  return false;
+}
+
+// The indexes of the record table whose order the key order of then and the
+// present one can tell apart: those naming a collated column that holds a
+// value beyond ASCII (two ASCII texts compare alike in both). Each as made,
+// its name and its SQL, in `out`. SQLite's code.
+int indexesToRemake(sqlite3* db, const std::vector<std::string>& texts, size_t collated, const Found& found,
+                    std::vector<std::pair<std::string, std::string>>& out) {
+  Statement s;
+  int rc = sqlite3_prepare_v2(
+      db, "SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name='rec' AND sql NOT NULL", -1, &s.s,
+      nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(s.s)) == SQLITE_ROW) {
+    rc = SQLITE_OK;
+    const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(s.s, 1));
+    for (size_t i = 0; i < collated; ++i)
+      if (found.beyondAscii[i] && names(sql, texts[i])) {
+        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s.s, 0)), sql);
+        break;
+      }
+  }
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// In the open transaction: the values the look found rewritten as UTF-8, in
+// the share [from, to] of the whole. One statement for each set of values
+// changed, made when first needed; only those values are written. SQLite's code.
+int rewrite(sqlite3* db, const std::vector<std::string>& texts, const Found& found, Progress& progress,
+            std::pair<int, int> share) {
   std::map<std::string, Statement> writes;
+  const auto& records = found.records;
   for (size_t r = 0; r < records.size(); ++r) {
     const auto& [rec, values] = records[r];
     Statement& write = writes[values];
@@ -283,19 +318,63 @@ int rewrite(sqlite3* db, const std::vector<std::string>& texts, size_t collated,
       std::string set;
       for (size_t i = 0; i < texts.size(); ++i)
         if (values[i] != '0') set += (set.empty() ? "" : ", ") + texts[i] + " = tolve_at_rest(" + texts[i] + ")";
-      if ((rc = sqlite3_prepare_v2(db, ("UPDATE rec SET " + set + " WHERE rec = ?1").c_str(), -1, &write.s, nullptr)) !=
-          SQLITE_OK)
+      if (const int rc =
+              sqlite3_prepare_v2(db, ("UPDATE rec SET " + set + " WHERE rec = ?1").c_str(), -1, &write.s, nullptr);
+          rc != SQLITE_OK)
         return rc;
     }
     sqlite3_bind_int64(write.s, 1, rec);
-    rc = sqlite3_step(write.s);
+    const int rc = sqlite3_step(write.s);
     sqlite3_reset(write.s);
     if (rc != SQLITE_DONE) return rc;
-    if (r % 1024 == 0) progress.at(kLooked, kRewritten, static_cast<int64_t>(r), static_cast<int64_t>(records.size()));
+    if (r % 1024 == 0)
+      progress.at(share.first, share.second, static_cast<int64_t>(r), static_cast<int64_t>(records.size()));
   }
+  return SQLITE_OK;
+}
+
+// The key order of the files of earlier formats: each character as itself.
+int collateAsBefore(void*, int n1, const void* p1, int n2, const void* p2) {
+  return text::compareStoredByCharacter(std::string_view(static_cast<const char*>(p1), static_cast<size_t>(n1)),
+                                        std::string_view(static_cast<const char*>(p2), static_cast<size_t>(n2)));
+}
+
+// In the open transaction, the file's copy (of the first format) kept: the
+// text of the first format at rest as UTF-8 (when `first`), and the indexes
+// whose order the present key order changes made again in it. An index to
+// make again goes before the text is rewritten (a value of the first format
+// that happens to read as UTF-8 beyond ASCII would move in it). SQLite's code.
+int toPresentFormat(sqlite3* db, RecordFile& file, bool first, Progress& progress) {
+  // The shares of the whole: the look through the records, their rewriting,
+  // the indexes made again; the copy before and the commit after the rest.
+  const int looked = first ? 70 : 50, rewritten = first ? 80 : 50, remade = 97;
+  // Collated text columns first: only their order can matter (the second
+  // format's memos are UTF-8 already).
+  std::vector<std::string> texts;
+  size_t collated = 0;
+  const RecordFile::Impl& im = file.impl();
+  for (const Field& f : file.fields()) {
+    const std::string& column = im.columns[static_cast<size_t>(f.index)];
+    if (f.variable->type() == ValueType::String)
+      texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(collated++), column);
+    else if (f.variable->type() == ValueType::Memo && first)
+      texts.push_back(column);
+  }
+  Found found;
+  int rc = setCollation(db, collateAsBefore);
+  if (rc == SQLITE_OK) rc = look(db, texts, collated, first, progress, {first ? kCopied : 0, looked}, found);
+  std::vector<std::pair<std::string, std::string>> indexes;
+  if (rc == SQLITE_OK) rc = indexesToRemake(db, texts, collated, found, indexes);
+  if (rc != SQLITE_OK) return rc;
   for (const auto& [index, sql] : indexes)
-    if ((rc = exec(db, sql)) != SQLITE_OK) return rc;
-  progress.say(kRewritten);
+    if ((rc = exec(db, "DROP INDEX " + detail::quoteName("", index))) != SQLITE_OK) return rc;
+  if (first && (rc = rewrite(db, texts, found, progress, {looked, rewritten})) != SQLITE_OK) return rc;
+  if ((rc = setCollation(db, collateStoredText)) != SQLITE_OK) return rc;
+  for (size_t i = 0; i < indexes.size(); ++i) {
+    if ((rc = exec(db, indexes[i].second)) != SQLITE_OK) return rc;
+    progress.at(rewritten, remade, static_cast<int64_t>(i + 1), static_cast<int64_t>(indexes.size()));
+  }
+  progress.say(remade);
   return SQLITE_OK;
 }
 
@@ -307,12 +386,6 @@ void cacheTheFile(sqlite3* db, const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) return;
   const int64_t kib = std::min<int64_t>(static_cast<int64_t>(st.st_size) / 1024 * 5 / 4 + 2048, kMostKiB);
   exec(db, "PRAGMA cache_size=-" + std::to_string(kib));
-}
-
-// The key order of the files of earlier formats: each character as itself.
-int collateAsBefore(void*, int n1, const void* p1, int n2, const void* p2) {
-  return text::compareStoredByCharacter(std::string_view(static_cast<const char*>(p1), static_cast<size_t>(n1)),
-                                        std::string_view(static_cast<const char*>(p2), static_cast<size_t>(n2)));
 }
 
 }  // namespace
@@ -357,37 +430,23 @@ int convertOlderFormat(RecordFile& file, const std::string& path) {
     return end(kNoError);
   }
   std::string why;
-  rc = SQLITE_OK;
+  std::future<std::string> settled;
   if (format == "1") {
-    const std::string target = copyName(path);
-    std::future<std::string> settled;
-    if (!keepCopy(path, target, why, progress, settled)) {
+    copy = copyName(path);
+    if (!keepCopy(path, copy, why, progress, settled)) {
       exec(db, "ROLLBACK");
+      copy.clear();
       return end(failed("its copy could not be kept: " + why));
     }
-    // Collated text columns first: only their order can matter.
-    std::vector<std::string> texts;
-    size_t collated = 0;
-    const RecordFile::Impl& im = file.impl();
-    for (const Field& f : file.fields()) {
-      const std::string& column = im.columns[static_cast<size_t>(f.index)];
-      if (f.variable->type() == ValueType::String)
-        texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(collated++), column);
-      else if (f.variable->type() == ValueType::Memo)
-        texts.push_back(column);
-    }
-    rc = setCollation(db, collateAsBefore);
-    if (rc == SQLITE_OK) rc = rewrite(db, texts, collated, progress);
-    // Nothing changes for good before the copy is on the disk.
+  }
+  rc = toPresentFormat(db, file, format == "1", progress);
+  // Nothing changes for good before the copy is on the disk.
+  if (settled.valid())
     if (const std::string unsettled = settled.get(); !unsettled.empty()) {
       exec(db, "ROLLBACK");
+      copy.clear();
       return end(failed("its copy could not be kept: " + unsettled));
     }
-    copy = target;
-  }
-  // Every index again, in the present order.
-  if (rc == SQLITE_OK) rc = setCollation(db, collateStoredText);
-  if (rc == SQLITE_OK) rc = exec(db, "REINDEX");
   if (rc == SQLITE_OK) rc = setMeta(db, "format", std::to_string(kFormatVersion));
   if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
   if (rc != SQLITE_OK) {
