@@ -431,6 +431,12 @@ class ServerStaging final : public Staging {
     for (const std::string& column : to.columns) sql += "," + column;
     sql += ") FROM STDIN";
     PGconn* c = session_.get();
+    // The rows go in before the table's indexes: each is then made in one
+    // sort, not an entry a row (no station looks at the copy's schema).
+    std::vector<std::string> names, made;
+    if (!indexesOf(table, names, made, error)) return false;
+    for (const std::string& name : names)
+      if (!session_.run("DROP INDEX " + name, error)) return false;
     PGresult* r = PQexec(c, sql.c_str());
     const bool started = PQresultStatus(r) == PGRES_COPY_IN;
     if (!started) error = "cannot copy into " + target.storageName() + ": " + server::messageOf(c, r);
@@ -471,6 +477,11 @@ class ServerStaging final : public Staging {
       PQclear(end);
     }
     if (!error.empty()) return false;
+    for (const std::string& index : made)
+      if (!session_.run(index, error)) {
+        error = "cannot copy into " + target.storageName() + ": " + error;
+        return false;
+      }
     const int64_t given = source.impl().conn->pointersGiven();
     if (!to.conn->skipPointers(std::max(given, last))) {
       error = lastError(target, "cannot keep the record pointers of");
@@ -530,6 +541,18 @@ class ServerStaging final : public Staging {
         "tablename <> $2 ORDER BY tablename",
         {schema, kClaims}, rows, error);
     return rows;
+  }
+
+  // The indexes of `table` but its pointer's (none backs a constraint): their
+  // names, schema and all, and the statements that make them again.
+  bool indexesOf(const std::string& table, std::vector<std::string>& names, std::vector<std::string>& made,
+                 std::string& error) const {
+    const std::string from =
+        " FROM pg_index x JOIN pg_class i ON i.oid=x.indexrelid JOIN pg_namespace n ON n.oid=i.relnamespace WHERE "
+        "x.indrelid=$1::regclass AND NOT x.indisprimary AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE "
+        "k.conindid=x.indexrelid) ORDER BY x.indexrelid";
+    return session_.query("SELECT format('%I.%I', n.nspname, i.relname)" + from, {table}, names, error) &&
+           session_.query("SELECT pg_get_indexdef(x.indexrelid)" + from, {table}, made, error);
   }
 
   bool targetEmpty(std::string& error) const {

@@ -134,9 +134,15 @@ TEST_F(DataTool, AFolderGoesToTheServerAndBackWholeWithItsSecretsSealed) {
       EXPECT_TRUE(value.empty() || value.rfind(marker, 0) == 0) << file << " " << column << ": " << value;
 
   // The program on the server: every value opens, and the pointer of the
-  // deleted name is not given again.
+  // deleted name is not given again. The names' indexes arrived whole: the
+  // opening finds none to make (they are made after the rows).
+  const std::string namesIndexes = "SELECT indexdef FROM pg_indexes WHERE schemaname='" + schema_.name() +
+                                   "' AND tablename='MAIL.TPS' ORDER BY indexname";
+  const std::vector<std::string> copiedIndexes = schema_.query(namesIndexes);
   ASSERT_EQ(data::useServer(schema_.connection(), schema_.name()), 0) << data::serverError();
   AcquireFile(MAIL);
+  EXPECT_GT(copiedIndexes.size(), MAIL.keys().size());
+  EXPECT_EQ(schema_.query(namesIndexes), copiedIndexes);
   ASSERT_EQ(MAIL.getByPointer(3), 0) << data::errorText();
   EXPECT_EQ(std::string(text::trimRight(MAIL.AccountNumber.value())), "11112222");
   ASSERT_EQ(MAIL.getByPointer(1), 0) << data::errorText();
