@@ -138,6 +138,13 @@ std::string copyName(const std::string& path) {
   return name;
 }
 
+// The file mapped into memory for `db`, whose reads then take each page in
+// place, without a copy into its cache.
+void readInPlace(sqlite3* db, const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) exec(db, "PRAGMA mmap_size=" + std::to_string(st.st_size));
+}
+
 constexpr int kCopyStep = 4096;  // pages a step of the copy
 
 // The file as it is now (another connection's snapshot: this one holds the
@@ -160,6 +167,7 @@ bool keepCopy(const std::string& path, const std::string& copy, std::string& why
   sqlite3* from = nullptr;
   sqlite3* to = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &from, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) readInPlace(from, path);
   if (rc == SQLITE_OK) rc = sqlite3_open_v2(part.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   // The part is synced once, whole, before it has its name: its steps need
   // no journal of their own.
@@ -378,8 +386,8 @@ int toPresentFormat(sqlite3* db, RecordFile& file, bool first, Progress& progres
   return SQLITE_OK;
 }
 
-// A cache that holds the whole file, so that the conversion reads each page
-// once (up to a bound a small machine can spare).
+// A cache that holds the whole file, for the pages the conversion writes and
+// the indexes it makes again (up to a bound a small machine can spare).
 void cacheTheFile(sqlite3* db, const std::string& path) {
   constexpr int64_t kMostKiB = int64_t{512} * 1024;
   struct stat st {};
@@ -410,6 +418,7 @@ int convertOlderFormat(RecordFile& file, const std::string& path) {
   configure(db);
   exec(db, "PRAGMA synchronous=FULL");
   cacheTheFile(db, path);
+  readInPlace(db, path);
   using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
   const std::tuple<const char*, int, Function> functions[] = {{"tolve_at_rest", 1, atRest},
                                                               {"tolve_to_rewrite", -1, toRewrite}};
