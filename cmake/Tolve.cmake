@@ -111,8 +111,11 @@ function(tolve_test name)
   if(ARG_UNITY)
     tolve_unity(${name})
   endif()
+  # Listing the tests starts the sanitized program: on a loaded machine that
+  # takes longer than CTest's five seconds, which would fail the whole run.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOLVE_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/settings"
                TIMEOUT ${ARG_TIMEOUT})
