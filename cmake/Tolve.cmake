@@ -17,11 +17,15 @@ function(_tolve_sources out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
-# tolve_library(<name> [DEPS <targets>...] [EXCLUDE_DIRS <dirs>...] [EXCLUDE_FILES <files>...])
+# tolve_library(<name> [UNITY] [PRECOMPILE <headers>...] [DEPS <targets>...]
+#               [EXCLUDE_DIRS <dirs>...] [EXCLUDE_FILES <files>...])
 # A static library of every .cpp under the calling folder (subfolders that
-# hold a CMakeLists.txt of their own are left to it).
+# hold a CMakeLists.txt of their own are left to it). UNITY: compiled eight
+# files to a batch (see tolve_unity). PRECOMPILE: the headers most of its
+# files include, parsed once for the library (the standard library's and
+# platform/values/text.h always; a library built as UNITY needs none).
 function(tolve_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE_DIRS;EXCLUDE_FILES" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "" "DEPS;EXCLUDE_DIRS;EXCLUDE_FILES;PRECOMPILE" ${ARGN})
   _tolve_sources(sources *.cpp *.h)
   foreach(dir ${ARG_EXCLUDE_DIRS})
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
@@ -32,17 +36,50 @@ function(tolve_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(ARG_UNITY)
+    tolve_unity(${name})
+  endif()
+  if(ARG_PRECOMPILE)
+    tolve_precompile(${name} platform/values/text.h ${ARG_PRECOMPILE})
+  endif()
+endfunction()
+
+# tolve_precompile(<target> <headers>...)
+# The standard library's headers most files include and the given ones (the
+# tree's as paths from its top, others as <header>) precompiled for the target.
+function(tolve_precompile name)
+  set(headers <algorithm> <cstdint> <filesystem> <fstream> <functional> <map> <memory> <optional> <string>
+              <string_view> <vector>)
+  foreach(header ${ARGN})
+    if(header MATCHES "^<")
+      list(APPEND headers ${header})
+    else()
+      list(APPEND headers ${PROJECT_SOURCE_DIR}/${header})
+    endif()
+  endforeach()
+  target_precompile_headers(${name} PRIVATE ${headers})
+endfunction()
+
+# tolve_unity(<target>)
+# The target's files compiled together, eight to a batch, so that the headers
+# they share are parsed and their templates instantiated once a batch (a third
+# to a half cheaper to build). Its files keep their helpers apart by name: no
+# two alike in their unnamed namespaces (aliases such as `namespace ctl = ...`
+# included), none of them a base or member type of a named class.
+# scripts/check-tidy.sh still checks each file on its own.
+function(tolve_unity name)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
 # tolve_test_options(<target>)
-# What every test program's own code is compiled with: unoptimised under the
-# sanitizers (still instrumented, a quarter quicker to compile; the code they
-# test keeps the build's optimisation). tolve_test() calls it; a test program
-# made otherwise too.
+# What every test program's own code is compiled with: the headers its files
+# share (GoogleTest, the standard library's, the runtime's most included),
+# precompiled once in tests/support for every test program (the flags must
+# be the same everywhere, hence position-independent code in all of them).
+# tolve_test() calls it; a test program made otherwise too.
 function(tolve_test_options name)
-  if(TOLVE_SANITIZE)
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
+  target_compile_options(${name} PRIVATE -fPIC)
+  set_target_properties(${name} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM tolve_test_support)
 endfunction()
 
 # tolve_test(<name> [SERVER] [UNITY] [DEPS <targets>...] [TIMEOUT <seconds>])
@@ -58,9 +95,8 @@ endfunction()
 # them there, test.sh starts the server); a test that is one engine's own
 # says so with GTEST_SKIP and the reason (tolve_server_run). UNITY: the
 # program's files are compiled together, eight to a batch, so that the headers
-# they share are parsed and their templates instantiated once a batch (a
-# program of test files a third to a half cheaper to build); its files keep
-# their helpers apart by name (no two alike in their unnamed namespaces).
+# they share are parsed and their templates instantiated once a batch
+# (tolve_unity).
 function(tolve_test name)
   cmake_parse_arguments(ARG "SERVER;UNITY" "TIMEOUT" "DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -73,10 +109,13 @@ function(tolve_test name)
   target_compile_definitions(${name} PRIVATE TOLVE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   tolve_test_options(${name})
   if(ARG_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 8)
+    tolve_unity(${name})
   endif()
+  # Listing the tests starts the sanitized program: on a loaded machine that
+  # takes longer than CTest's five seconds, which would fail the whole run.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOLVE_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/settings"
                TIMEOUT ${ARG_TIMEOUT})
@@ -87,6 +126,7 @@ function(tolve_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOLVE_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/settings"
     TIMEOUT 1800
     LABELS whole)
+  _tolve_test_cost(${name}.whole)
   if(ARG_SERVER)
     tolve_server_run(${name})
   endif()
@@ -117,6 +157,18 @@ function(tolve_server_run program)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOLVE_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/settings-server;TOLVE_TEST_ENGINE=server"
     TIMEOUT 1800
     LABELS "${labels}")
+  _tolve_test_cost(${ARG_NAME})
+endfunction()
+
+# A whole run's rough length (TOLVE_TEST_COSTS, tests/CMakeLists.txt) as its
+# CTest COST: CTest starts the costliest first, so that a run of many jobs
+# does not end with one long test running alone.
+function(_tolve_test_cost test)
+  foreach(entry ${TOLVE_TEST_COSTS})
+    if(entry MATCHES "^${test}=([0-9]+)$")
+      set_tests_properties(${test} PROPERTIES COST ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
 endfunction()
 
 # tolve_embed_files(<out> <name> <folder> <globs>...)

@@ -21,14 +21,21 @@ if [ "${1:-}" = --since ]; then
   # Each object's dependencies as the compiler listed them, its source first.
   ninja -C "$build_dir" -t deps > "$build_dir/tidy-deps.txt"
   mapfile -t wanted < <(git diff --name-only --diff-filter=d "$2" HEAD -- '*.cpp' '*.h' | python3 -c '
-import os, sys
+import os, re, sys
 build, deps_file = sys.argv[1], sys.argv[2]
 changed = [os.path.realpath(line.strip()) for line in sys.stdin if line.strip()]
 headers = {f for f in changed if f.endswith(".h")}
 wanted = {f for f in changed if f.endswith(".cpp")}
 source, includes = None, False
 def close():
-    if source and includes:
+    if not (source and includes):
+        return
+    if "/Unity/unity_" in source:  # a batch compiled together: each of its files
+        for line in open(source):
+            m = re.match(r"#include \"(.+)\"", line)
+            if m:
+                wanted.add(os.path.realpath(m.group(1)))
+    else:
         wanted.add(source)
 for line in open(deps_file):
     if not line.strip():
@@ -52,12 +59,16 @@ elif [ $# -gt 0 ]; then
 else
   mapfile -t wanted < <(git ls-files '*.cpp')
 fi
-# The build's compile commands, and one for each file a test program compiled
-# together with others (tolve_test's UNITY) has under its batch's command.
+# The build's compile commands, and one for each file a target compiled
+# together with others (tolve_unity) has under its batch's command; without
+# the precompiled headers (GCC's, which clang cannot read: each file is
+# checked with the headers it includes itself).
 mkdir -p "$build_dir/tidy"
 python3 -c '
 import json, re, sys
 entries = json.load(open(sys.argv[1]))
+for e in entries:
+    e["command"] = re.sub(r" -Winvalid-pch| -include \S+/cmake_pch\.hxx", "", e["command"])
 out = list(entries)
 for e in entries:
     if "/Unity/unity_" in e["file"]:

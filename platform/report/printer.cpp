@@ -17,8 +17,6 @@
 namespace tolve::report {
 namespace {
 
-QString toQString(std::string_view cp1252) { return QString::fromStdString(text::toUtf8(cp1252)); }
-
 // Painting pages on a paged device (PDF writer or printer), each at its true
 // size from the paper's top left, whatever the paper it lies on; `Session` is
 // the kind of job it makes.

@@ -68,8 +68,6 @@ QColor toQColor(Rgb c) {
   return QColor(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF));
 }
 
-QString toQString(std::string_view cp1252) { return QString::fromStdString(text::toUtf8(cp1252)); }
-
 void paintText(QPainter& p, const TextRun& t) {
   // Only a right-aligned or centred run is measured again to place it: a
   // sheet of labels is left-aligned, and measuring each line again cost a
@@ -100,6 +98,8 @@ void drawText(QPainter& p, const TextRun& t) {
 }
 
 }  // namespace
+
+QString toQString(std::string_view cp1252) { return QString::fromStdString(text::toUtf8(cp1252)); }
 
 bool isMicrFace(std::string_view face) {
   std::string f = trimmedFace(face);

@@ -36,6 +36,9 @@ bool isMicrFace(std::string_view face);
 void registerGlyphProvider(std::string_view face, std::shared_ptr<const GlyphProvider> provider);
 std::shared_ptr<const GlyphProvider> glyphProvider(std::string_view face);
 
+// A text of the program's (Windows-1252) as Qt's string.
+QString toQString(std::string_view cp1252);
+
 // The system font family a report face is drawn in (Arial -> Liberation Sans...).
 QString fontFamily(std::string_view face);
 // A QFont sized in thousandths of an inch (pixel size), for a painter that
