@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/data/data_set.h"
 #include "platform/data/error.h"
 #include "platform/values/text.h"
 #include "shell/writes/record_writes.h"
@@ -249,7 +250,7 @@ struct NumberedClaims {
   ClaimsFile* get(bool create) {
     forsakeInherited();
     ClaimsFile& f = *file;
-    if (!data::serverConnection().empty()) return onServer(create);
+    if (!data::dataSetInFolder()) return outOfFolder(create);
     const std::string now = f.path();
     struct stat st {};
     const bool exists = ::stat(now.c_str(), &st) == 0;
@@ -272,11 +273,11 @@ struct NumberedClaims {
     return &f;
   }
 
-  // On a server the file is a table of the data set: the open one serves
-  // while the data set stays the same.
-  ClaimsFile* onServer(bool create) {
+  // Where the data set's files are not files of the folder (a server's
+  // tables), the open one serves while the data set stays the same.
+  ClaimsFile* outOfFolder(bool create) {
     ClaimsFile& f = *file;
-    const std::string now = data::serverConnection() + "\n" + data::serverSchema();
+    const std::string now = data::dataSetPlace();
     if (f.isOpen() && now == path) return &f;
     if (f.isOpen()) f.close();
     int rc = f.open();
