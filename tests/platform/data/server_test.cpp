@@ -1,6 +1,7 @@
 // What is the server's own: stations as separate sessions, locks and their
 // wait, keys through the key function, a connection killed or a server
-// restarted under a session, stations on other machines ending, the setting.
+// restarted under a session, stations on other machines ending, the setting,
+// a file of the folder's files open while the data set is on the server.
 // Run in the ".server" run only (the others skip them).
 #include <fcntl.h>
 #include <libpq-fe.h>
