@@ -30,8 +30,10 @@ static bool alreadyHolds(ValueType type, const Variable& v, std::string_view s) 
 // Sets a protected field from its stored form: blank, a clear value stored
 // before the field was protected, or a sealed one opened. `clear` gets the
 // value set; a value that does not open leaves the field blank, never the
-// sealed text or garbage, and gives 91 (`message` says why).
-static int setStoredSecret(const Field& f, const std::string& stored, std::string& clear, std::string& message) {
+// sealed text or garbage, and gives 91 (`message` says why, naming the data
+// set of `file`).
+static int setStoredSecret(const RecordFile& file, const Field& f, const std::string& stored, std::string& clear,
+                           std::string& message) {
   if (!os::isSealed(stored)) {
     if (!alreadyHolds(f.variable->type(), *f.variable, stored)) f.variable->setText(stored);
     clear = stored;
@@ -42,7 +44,7 @@ static int setStoredSecret(const Field& f, const std::string& stored, std::strin
   if (!opened) {
     f.variable->clear();
     clear.clear();
-    message = f.label + ": " + detail::unreadableMessage(why);
+    message = f.label + ": " + detail::unreadableMessage(why, detail::engineOf(file));
     return kProtectedUnreadable;
   }
   f.variable->setText(*opened);
@@ -80,7 +82,7 @@ int RecordFile::Impl::load(const Row& row, const detail::Projection& projection)
           break;
         default:
           if (f.isProtected) {
-            if (setStoredSecret(f, c.s, loadedSecrets[i].clear, secretMessage) != kNoError) {
+            if (setStoredSecret(*self, f, c.s, loadedSecrets[i].clear, secretMessage) != kNoError) {
               rc = kProtectedUnreadable;  // the rest of the record is read
               loadedSecrets[i].state = detail::SecretState::Unreadable;
             }
@@ -290,7 +292,7 @@ int RecordFile::restoreSecret(Variable& field, KeptSecret& kept) {
     return setError(kNoError, label_, "GET");
   }
   std::string clear, message;
-  const int rc = setStoredSecret(f, kept.text_, clear, message);
+  const int rc = setStoredSecret(*this, f, kept.text_, clear, message);
   if (rc == kNoError) {  // opened once: the row's next turn in the buffer costs no decryption
     kept.text_ = std::move(clear);
     kept.stored_ = false;

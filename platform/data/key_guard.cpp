@@ -73,8 +73,10 @@ std::vector<std::string> sealedValues(Connection& c, const std::vector<std::stri
 // written with its first sealed value (see sealingKey).
 static std::optional<std::string> checkedKey(RecordFile& file, std::string& why) {
   Connection& c = *file.impl().conn;
+  // The file's engine, for the files it walks and the place it names: what
+  // was checked is kept by that place.
   Engine& engine = engineOf(file);
-  const std::string place = dataSetEngine().dataSetPlace();
+  const std::string place = engine.dataSetPlace();
   const std::string keyFile = os::secretKeyFile();
   std::vector<std::string> ownColumns;
   for (const Field& f : file.fields())
@@ -189,8 +191,8 @@ std::optional<std::string> sealingKey(RecordFile& file, std::string& why) {
   return keyId;
 }
 
-std::string unreadableMessage(const os::SecretError& error) {
-  const std::string place = dataSetEngine().dataSetPlace();
+std::string unreadableMessage(const os::SecretError& error, Engine& engine) {
+  const std::string place = engine.dataSetPlace();
   switch (error.fault) {
     case os::SecretFault::KeyMissing:
       return "The secret key file " + os::secretKeyFile() + " is missing: the protected values of " + place +
@@ -210,7 +212,7 @@ namespace tolve::data {
 std::string protectedUnreadableReason() {
   os::SecretError error;
   if (os::secretKeyId(&error)) error.fault = os::SecretFault::Unreadable;  // a key, but not the data's
-  return detail::unreadableMessage(error);
+  return detail::unreadableMessage(error, detail::dataSetEngine());
 }
 
 }  // namespace tolve::data

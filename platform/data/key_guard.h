@@ -32,9 +32,9 @@ std::optional<std::string> sealingKey(RecordFile& file, std::string& why);
 std::vector<std::string> sealedValues(Connection& c, const std::vector<std::string>& columns, int limit);
 std::string sealedValuesSql(const std::string& table, const std::vector<std::string>& columns, int limit);
 
-// The message for a protected value that did not open, naming the data folder
-// (or the schema on the data server).
-std::string unreadableMessage(const os::SecretError& error);
+// The message for a protected value that did not open, naming the data set
+// of `engine` (its folder, or its schema on the data server): the file's.
+std::string unreadableMessage(const os::SecretError& error, Engine& engine);
 
 }  // namespace tolve::data::detail
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/data/data_set.h"
 #include "platform/data/lost_connection.h"
 #include "platform/data/record_file_impl.h"
 #include "platform/values/text.h"
@@ -113,6 +114,12 @@ Engine& engineOf(const RecordFile& file) {
 std::string stationName() { return detail::dataSetEngine().stationName(); }
 
 bool stationAlive(std::string_view name) { return detail::dataSetEngine().stationAlive(name); }
+
+std::string dataSetPlace() { return detail::dataSetEngine().dataSetPlace(); }
+
+bool dataSetInFolder() { return detail::dataSetEngine().keepsFilesInFolder(); }
+
+std::string dataSetHaltText() { return std::string(detail::dataSetEngine().haltText()); }
 
 namespace {
 

@@ -12,10 +12,12 @@
 // transactions and how long they wait, and how it learns of other stations'
 // writes (Connection); and what the data set's stations share beyond one
 // file: how a station is named and known alive, the turns between a walk's
-// batches, how the data set is named, what its failure codes mean (Engine).
-// Nothing above this seam names an engine: the registry (engine_registry.cpp)
-// is the one place that does, and the data settings choose through it
-// (dataSetEngine()). The SQLite engine (sqlite/) keeps each file as a
+// batches, how the data set is named, what its failure codes mean, whether
+// its files are the data folder's, the text the program ends with when one
+// cannot be opened (Engine). Nothing above this seam names an engine: the
+// registry (engine_registry.cpp) is the one place that does, and the data
+// settings choose through it (dataSetEngine()); what concerns one file asks
+// the file's engine (engineOf()), whatever the setting says since. The SQLite engine (sqlite/) keeps each file as a
 // database of its own in the data folder, and a backed file's (the
 // comma-delimited driver's) records in a private mirror; the server engine
 // (server/) keeps a data set's files as tables of one schema.
@@ -266,6 +268,14 @@ class Engine {
   virtual std::string dataSetPlace() = 0;
   // What the engine's failure code (the current error's fileCode()) means.
   virtual Fault faultOf(std::string_view fileCode) const = 0;
+  // Whether the data set's record files are files of the data folder, each
+  // at its path (RecordFile::path()), their locks the folder's file system's;
+  // false where they live elsewhere (a server's tables), out of the folder's
+  // reach.
+  virtual bool keepsFilesInFolder() const = 0;
+  // The text the program ends with when a file of the data set cannot be
+  // opened (FatalStop), naming what failed as the user knows it ("Disk Error").
+  virtual std::string_view haltText() const = 0;
 
   // -- Stations (record_file.h: stationName(), stationAlive()) --
   // A name of this station that every other station of the data set can ask

@@ -21,12 +21,14 @@
 //   data::LetWaitingStationsIn(TagFile_, std::chrono::seconds(1));
 //   TagFile_.stream();                                            // the next one begins
 //
-// The turns are the data set's engine's (storage.h, Engine::takeTurn): in
-// the data folder, shared and exclusive locks (flock) on a file beside the
-// data file, named after it ("TagFile_.TPS-turns"), empty, with the data
-// file's permissions; on a server, session locks of each station's own
-// session, named after the table. Where they cannot be kept, a turn holds
-// nothing and a walk does not wait.
+// The turns are the file's engine's (storage.h, Engine::takeTurn): the one
+// it is open on, even after the data settings moved; a backed file's
+// mirror's; a closed file's, the data set's. In the data folder, shared and
+// exclusive locks (flock) on a file beside the data file, named after it
+// ("TagFile_.TPS-turns"), empty, with the data file's permissions; on a
+// server, session locks of each station's own session, named after the
+// table. Where they cannot be kept, a turn holds nothing and a walk does not
+// wait.
 #include <chrono>
 #include <memory>
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/data/data_set.h"
 #include "platform/data/error.h"
 #include "platform/values/text.h"
 #include "shell/writes/record_writes.h"
@@ -31,6 +32,21 @@ struct ClaimsFile : data::RecordFile {
 // The label a numbered record is held under: apart from the posting runs' claims.
 std::string numberedLabel(std::string_view label) { return ("+" + std::string(label)).substr(0, 8); }
 
+// The buffer blank but for the key of the claim of `label`'s record
+// `pointer`: to add it, or to read it by the key.
+void aim(ClaimsFile& f, const std::string& label, int64_t pointer) {
+  f.clear();
+  f.Label = label;
+  f.Pointer = static_cast<int32_t>(pointer);
+}
+
+// Opens the claims file, made first when it is missing and `create`: 0, else the error.
+int openClaims(ClaimsFile& f, bool create) {
+  const int rc = f.open();
+  if (rc != data::kFileNotFound || !create) return rc;
+  return f.create() == 0 ? f.open() : data::errorCode();
+}
+
 // Before the station of a claim whose record's page is going out.
 constexpr std::string_view kPrinting = "printing:";
 
@@ -54,8 +70,7 @@ RecordClaims::~RecordClaims() { releaseAll(); }
 bool RecordClaims::openFile() {
   File& f = *file_;
   if (f.isOpen()) return true;
-  int rc = f.open();
-  if (rc == data::kFileNotFound) rc = f.create() == 0 ? f.open() : data::errorCode();
+  const int rc = openClaims(f, true);
   if (rc != 0) error_ = data::errorText();
   return rc == 0;
 }
@@ -85,15 +100,18 @@ bool RecordClaims::commit() {
   return ok;
 }
 
+bool RecordClaims::aimAt(int64_t pointer) {
+  if (!openFile()) return false;
+  aim(*file_, label_, pointer);
+  return true;
+}
+
 bool RecordClaims::claim(int64_t pointer) {
   maybePrinted_ = false;
   if (std::find(held_.begin(), held_.end(), pointer) != held_.end()) return true;
+  if (!aimAt(pointer)) return false;
   File& f = *file_;
-  if (!openFile()) return false;
   const std::string me = data::stationName();
-  f.clear();
-  f.Label = label_;
-  f.Pointer = static_cast<int32_t>(pointer);
   f.Station = me;
   int rc = f.add();
   if (rc == data::kDuplicateKey) {
@@ -124,12 +142,9 @@ bool RecordClaims::claim(int64_t pointer) {
 }
 
 bool RecordClaims::takeOver(int64_t pointer) {
+  if (!aimAt(pointer)) return false;
   File& f = *file_;
-  if (!openFile()) return false;
   const std::string me = data::stationName();
-  f.clear();
-  f.Label = label_;
-  f.Pointer = static_cast<int32_t>(pointer);
   f.watch();
   if (f.get(f.Claimed) != 0) {
     error_ = data::errorText();
@@ -161,9 +176,7 @@ std::vector<int64_t> RecordClaims::markPrinting(const std::vector<int64_t>& poin
   for (int64_t pointer : pointers) {
     bool ok = std::find(held_.begin(), held_.end(), pointer) != held_.end();
     if (ok) {
-      f.clear();
-      f.Label = label_;
-      f.Pointer = static_cast<int32_t>(pointer);
+      aim(f, label_, pointer);
       f.watch();
       ok = f.get(f.Claimed) == 0;
       bool printing = false;
@@ -199,9 +212,7 @@ void RecordClaims::releaseAll() {
   auto release = [&] {
     for (int64_t pointer : held_) {
       if (std::find(kept_.begin(), kept_.end(), pointer) != kept_.end()) continue;
-      f.clear();
-      f.Label = label_;
-      f.Pointer = static_cast<int32_t>(pointer);
+      aim(f, label_, pointer);
       if (f.get(f.Claimed) == 0 && claimant(f) == me) f.erase();
     }
   };
@@ -245,48 +256,30 @@ struct NumberedClaims {
   }
 
   // The open file; nullptr when it is missing (`create`: it is made then) or
-  // cannot be opened.
+  // cannot be opened. In the data folder the open one serves while it is
+  // still the file at that name (not one put in its place since); where the
+  // data set's files are elsewhere (a server's tables), while the data set
+  // stays the same.
   ClaimsFile* get(bool create) {
     forsakeInherited();
     ClaimsFile& f = *file;
-    if (!data::serverConnection().empty()) return onServer(create);
-    const std::string now = f.path();
+    const bool inFolder = data::dataSetInFolder();
+    const std::string now = inFolder ? f.path() : data::dataSetPlace();
     struct stat st {};
-    const bool exists = ::stat(now.c_str(), &st) == 0;
+    const bool exists = !inFolder || ::stat(now.c_str(), &st) == 0;
     if (f.isOpen()) {
-      // Still the file at that name in this data folder: it serves.
       if (exists && now == path && st.st_dev == device && st.st_ino == inode) return &f;
       f.close();
     }
     if (!exists && !create) return nullptr;
-    int rc = f.open();
-    if (rc == data::kFileNotFound && create) rc = f.create() == 0 ? f.open() : data::errorCode();
-    if (rc != 0 || ::stat(now.c_str(), &st) != 0) {
+    if (openClaims(f, create) != 0 || (inFolder && ::stat(now.c_str(), &st) != 0)) {
       if (f.isOpen()) f.close();
       return nullptr;
     }
     process = ::getpid();
     path = now;
-    device = st.st_dev;
+    device = st.st_dev;  // none off the folder
     inode = st.st_ino;
-    return &f;
-  }
-
-  // On a server the file is a table of the data set: the open one serves
-  // while the data set stays the same.
-  ClaimsFile* onServer(bool create) {
-    ClaimsFile& f = *file;
-    const std::string now = data::serverConnection() + "\n" + data::serverSchema();
-    if (f.isOpen() && now == path) return &f;
-    if (f.isOpen()) f.close();
-    int rc = f.open();
-    if (rc == data::kFileNotFound && create) rc = f.create() == 0 ? f.open() : data::errorCode();
-    if (rc != 0) {
-      if (f.isOpen()) f.close();
-      return nullptr;
-    }
-    process = ::getpid();
-    path = now;
     return &f;
   }
 
@@ -310,9 +303,7 @@ bool HeldByAnotherRun(const data::RecordFile& file, int64_t pointer) {
   ClaimsFile* claims = NumberedClaims::the().get(false);
   if (!claims) return false;  // nothing was ever claimed here
   ClaimsFile& f = *claims;
-  f.clear();
-  f.Label = file.label();
-  f.Pointer = static_cast<int32_t>(pointer);
+  aim(f, file.label(), pointer);
   if (f.get(f.Claimed) != 0) return false;
   const std::string station = claimant(f);
   return station != data::stationName() && data::stationAlive(station);
@@ -324,9 +315,7 @@ bool HoldNumberedRecord(const data::RecordFile& file, int64_t pointer) {
   ClaimsFile& f = *claims;
   // As unsynced as the add it stands for.
   const data::UnsyncedWrites holding(f);
-  f.clear();
-  f.Label = numberedLabel(file.label());
-  f.Pointer = static_cast<int32_t>(pointer);
+  aim(f, numberedLabel(file.label()), pointer);
   f.Station = data::stationName();
   int rc = f.add();
   if (rc == data::kDuplicateKey && f.get(f.Claimed) == 0) {
@@ -341,9 +330,7 @@ void ReleaseNumberedRecord(const data::RecordFile& file, int64_t pointer) {
   if (!claims) return;
   ClaimsFile& f = *claims;
   const data::UnsyncedWrites holding(f);
-  f.clear();
-  f.Label = numberedLabel(file.label());
-  f.Pointer = static_cast<int32_t>(pointer);
+  aim(f, numberedLabel(file.label()), pointer);
   if (f.get(f.Claimed) == 0 && text::trimRight(f.Station.value()) == data::stationName()) f.erase();
 }
 
@@ -374,9 +361,7 @@ int DropAbandonedNumberedRecords(data::RecordFile& file) {
     if (label != numberedLabel(file.label()).substr(1)) continue;
     if (file.getByPointer(pointer) == 0 && file.erase() == 0) ++dropped;
     // Gone by now (or never stored): the claim holds nothing either.
-    f.clear();
-    f.Label = "+" + label;
-    f.Pointer = static_cast<int32_t>(pointer);
+    aim(f, "+" + label, pointer);
     if (f.get(f.Claimed) == 0) f.erase();
   }
   caller.restore(file);

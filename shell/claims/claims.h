@@ -80,6 +80,9 @@ class RecordClaims {
  private:
   struct File;
   bool openFile();
+  // The claims file open, its buffer aimed at the claim of `pointer`; false
+  // when the file cannot be used (error() says why).
+  bool aimAt(int64_t pointer);
   void endFrame(bool keep);
 
   std::unique_ptr<File> file_;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/data/conversion.h"
+#include "platform/data/data_set.h"
 #include "platform/data/error.h"
 #include "platform/data/lost_connection.h"
 #include "platform/data/record_file.h"
@@ -139,7 +140,7 @@ void OpenDataFile(data::RecordFile& file, bool createIfMissing, int openMode) {
   if (data::errorCode() != data::kNoError && !file.isOpen())
     StandardWarningWithText(Warning::FileAccessError, file.label());
   // A file the warnings let through unopened would be used closed: never go on so.
-  if (!file.isOpen()) FatalStop(data::serverConnection().empty() ? "Disk Error" : "Data Server Error");
+  if (!file.isOpen()) FatalStop(data::dataSetHaltText());
 }
 
 void AcquireFile(data::RecordFile& file) {

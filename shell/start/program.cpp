@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/data/data_set.h"
 #include "platform/data/record_file.h"
 #include "platform/os/file_system.h"
 #include "platform/report/abandoned_files.h"
@@ -105,7 +106,7 @@ void CheckStartingPlace() {
   const std::string folder = data::dataFolderPath();
   // The refusal is for the data files, whose locks a network file system does
   // not keep; on a server none of them is in the folder.
-  if (const auto network = data::serverConnection().empty() ? os::networkFileSystem(folder) : std::nullopt)
+  if (const auto network = data::dataSetInFolder() ? os::networkFileSystem(folder) : std::nullopt)
     FatalStop("The data folder " + folder + " is on a network file system (" + *network +
               "). Stations cannot share data files safely there: its locks do not hold, and two stations could "
               "damage a file. Keep the data folder on this computer's own disk, where its stations share it, or "

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/data/data_set.h"
 #include "platform/data/error.h"
 #include "platform/data/record_file.h"
 #include "platform/ui/runtime.h"
@@ -343,8 +344,8 @@ int ShowWarning(Warning number, std::string_view nameText, std::string_view extr
   ClearSavedErrorState();
   const int answer = ui::ShowMessage(w.box.text, w.box.caption, w.box.icon, w.box.buttons, w.box.defaultButton);
   if (!w.haltText.empty() && (w.haltUnless == 0 || answer != w.haltUnless)) halt = w.haltText;
-  // On a data server the stop names the server, not a disk.
-  if (halt == "Disk Error" && !data::serverConnection().empty()) halt = "Data Server Error";
+  // The stop names what failed as the data set's engine says it (on a data server the server, not a disk).
+  if (halt == "Disk Error") halt = data::dataSetHaltText();
   return answer;
 }
 

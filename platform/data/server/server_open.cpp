@@ -440,6 +440,8 @@ class ServerEngine final : public detail::Engine {
   detail::Fault faultOf(std::string_view fileCode) const override {
     return isConnectionLossState(fileCode) ? detail::Fault::ConnectionLost : detail::Fault::Other;
   }
+  bool keepsFilesInFolder() const override { return false; }
+  std::string_view haltText() const override { return "Data Server Error"; }
 
   std::string stationName() override { return server::stationName(); }
   bool stationAlive(std::string_view name) override { return server::stationAlive(name); }

@@ -230,6 +230,8 @@ class FolderEngine : public detail::Engine {
  public:
   std::string dataSetPlace() override;  // "the data folder <path>"
   detail::Fault faultOf(std::string_view fileCode) const override;
+  bool keepsFilesInFolder() const override { return true; }
+  std::string_view haltText() const override { return "Disk Error"; }
   // Stations are processes of this machine (os/station.h).
   std::string stationName() override;
   bool stationAlive(std::string_view name) override;

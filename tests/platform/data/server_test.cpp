@@ -1,8 +1,11 @@
 // What is the server's own: stations as separate sessions, locks and their
 // wait, keys through the key function, a connection killed or a server
-// restarted under a session, stations on other machines ending, the setting.
+// restarted under a session, stations on other machines ending, the setting,
+// a file of the folder's files open while the data set is on the server.
 // Run in the ".server" run only (the others skip them).
+#include <fcntl.h>
 #include <libpq-fe.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 
 #include "fixture.h"
 #include "platform/data/server/server_connection.h"
+#include "platform/data/write_turn.h"
 #include "platform/os/secret.h"
 #include "platform/values/text.h"
 
@@ -449,6 +453,53 @@ TEST_F(ServerTest, AFileMovesBetweenTheFolderAndTheServerAsStored) {
   setDataFolder(dir_.string());
   ASSERT_EQ(useServer(connection, schema), 0);
   ASSERT_EQ(f.open(), 0);
+}
+
+// A file open on the data folder's files after the data set moved to the
+// server stays theirs: its turns are taken beside it, where the stations
+// writing it look for them, not on the server.
+TEST_F(ServerTest, AFileOpenInTheFolderTakesItsTurnsThere) {
+  const auto [connection, schema] = setting();
+  ASSERT_EQ(useServer(""), 0);
+  People folder;
+  createOpen(folder);
+  ASSERT_EQ(useServer(connection, schema), 0);
+  {
+    const WriteTurn turn(folder);
+    ASSERT_FALSE(turn.busy());
+    // A walk of another station looking for its moment finds the turn held.
+    const int fd = ::open((folder.path() + "-turns").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << "no turn was taken beside the file";
+    EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the turn is not held";
+    ::close(fd);
+  }
+  folder.close();
+}
+
+// What the key guard found in the folder's files (a file open there after
+// the data set moved to the server) says nothing of the server's: a table
+// holding values sealed under another key still refuses this station's key.
+TEST_F(ServerTest, AKeyCheckedInTheFolderIsCheckedAgainOnTheServer) {
+  const auto [connection, schema] = setting();
+  People other("OTHER.TPS");
+  createOpen(other);
+  other.impl().conn->addMeta("keycheck", std::string(os::sealedMarker()) + "sealed under another key");
+  ASSERT_EQ(useServer(""), 0);
+  People folder;
+  createOpen(folder);
+  ASSERT_EQ(useServer(connection, schema), 0);
+  folder.clear();
+  folder.Name = "Ann";
+  folder.Card = "4111 1111";
+  ASSERT_EQ(folder.add(), 0) << fileErrorText();  // the folder's files are of one key
+  folder.close();
+
+  f.clear();
+  f.Name = "Bob";
+  f.Card = "4222 2222";
+  EXPECT_EQ(f.add(), kProtectedUnwritable);
+  EXPECT_NE(fileErrorText().find("does not match the schema " + schema), std::string::npos) << fileErrorText();
+  EXPECT_EQ(f.records(), 0);
 }
 
 }  // namespace
