@@ -151,8 +151,7 @@ TEST_F(ServerTest, KeysOfAsciiTextsCompareAsTheProgramsAmongAllOthers) {
                         "\xc3\x89T\xc3\x89 ",
                         "strasse",
                         "STRASSE",
-                        "stra\xc3\x9f"
-                        "e",
+                        "stra\303\237e",
                         "aeon",
                         "\xc3\x86on",
                         "fin",
@@ -176,6 +175,7 @@ TEST_F(ServerTest, KeysOfAsciiTextsCompareAsTheProgramsAmongAllOthers) {
   ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(c);
   ASSERT_EQ(PQntuples(r), std::ssize(texts));
   std::vector<std::string> keys;
+  keys.reserve(texts.size());
   for (int i = 0; i < PQntuples(r); ++i) keys.emplace_back(PQgetvalue(r, i, 0));
   PQclear(r);
   PQfinish(c);
