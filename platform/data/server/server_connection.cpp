@@ -345,14 +345,12 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
   if (forgotten) run(c_, "DEALLOCATE ALL");
   const bool begin = read_ && !read_->begun;
   const bool prepare = s && name->empty();
-  const char* leading = std::exchange(leading_, nullptr);
   const int n = static_cast<int>(values.size());
-  if (!begin && !prepare && !leading) {
+  if (!begin && !prepare) {
     countExchange();
     return PQexecPrepared(c_, name->c_str(), n, values.data(), lengths.data(), formats.data(), 0);
   }
-  // One exchange: the snapshot begun with the change counts, the leading
-  // command, the statement prepared, the statement.
+  // One exchange: the snapshot begun with the change counts, the statement prepared, the statement.
   if (prepare) *name = nextStatementName();
   std::string tables;
   if (begin) tables = textArray(read_->tables);
@@ -366,10 +364,6 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
                              ("SELECT tbl, n FROM " + schema + ".\"tolve$counts\" WHERE tbl = ANY($1::text[])").c_str(),
                              1, nullptr, tableValues, nullptr, nullptr, 0) == 1;
     commands += 2;
-  }
-  if (sent && leading) {
-    sent = PQsendQueryParams(c_, leading, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    ++commands;
   }
   if (sent && prepare) {
     sent = PQsendPrepare(c_, name->c_str(), s->sql().c_str(), 0, nullptr) == 1;
@@ -543,10 +537,8 @@ Step ServerConnection::write(detail::Statement& statement) {
     return Step::Failed;
   }
   const bool inside = inTransaction();
-  // The savepoint goes in the statement's own exchange: no round trip of its own.
-  if (inside) leading_ = "SAVEPOINT tolve_write";
+  if (inside && !exec("SAVEPOINT tolve_write")) return Step::Failed;
   const bool ok = s.execute();
-  leading_ = nullptr;
   if (ok) noteWrite(s.result());
   Step step = ok ? Step::Done : Step::Failed;
   // An add that a unique key refused inserted nothing, and left no error in

@@ -175,7 +175,6 @@ class ServerConnection final : public detail::Connection {
   bool transaction_ = false;        // a transaction of ours is open
   bool marked_ = false;             // it holds the mark (Control::Mark)
   bool lostInTransaction_ = false;  // it went with a lost session and is not ended yet
-  const char* leading_ = nullptr;   // a command sent in the next statement's exchange, before it
 };
 
 ServerConnection& serverConnection(const RecordFile::Impl& im);

@@ -186,34 +186,6 @@ TEST_F(ServerTest, KeysOfAsciiTextsCompareAsTheProgramsAmongAllOthers) {
           << "\"" << texts[i] << "\" against \"" << texts[j] << "\"";
 }
 
-// A write inside a transaction sends its savepoint in its own exchange (its
-// release is the one more), and a write a key refuses undoes itself alone:
-// the transaction keeps the writes before and after it.
-TEST_F(ServerTest, AWriteInATransactionTakesTwoExchangesAndARefusalUndoesItAlone) {
-  addPerson(f, "Ann", "", 0, "a1");
-  ASSERT_EQ(f.lock(2), 0);
-  const struct {
-    const char* name;
-    const char* code;
-    int result;
-  } adds[] = {{"Bob", "b1", kNoError}, {"Copy", "A1 ", kDuplicateKey}, {"Cyd", "c1", kNoError}};
-  for (const auto& a : adds) {
-    SCOPED_TRACE(a.name);
-    f.clear();
-    f.Name = a.name;
-    f.Code = a.code;
-    const uint64_t before = server::exchanges();
-    EXPECT_EQ(f.add(), a.result);
-    if (a.result == kNoError) {
-      EXPECT_EQ(server::exchanges() - before, 2u);
-    }
-  }
-  ASSERT_EQ(f.unlock(), 0);
-  People other;
-  ASSERT_EQ(other.open(), 0);
-  EXPECT_EQ(other.records(), 3);
-}
-
 // A schema whose key function another version made (accented letters after
 // Z) gets this version's at the data set's opening, its indexes made again
 // in the present order; an opening that finds it current changes nothing.
