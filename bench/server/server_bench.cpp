@@ -252,10 +252,11 @@ void inServerBrowse(benchmark::State& state, const std::function<void(BrowseList
 }
 
 // The goals of a list's step on the server: within half again plain libpq's
-// time on the bare link, within a fifth over 20 ms, in `trips` round trips.
-void listGoals(benchmark::State& state, int trips) {
+// time on the bare link, within a fifth over 20 ms, in no more round trips
+// than plain libpq reading the same page and tags.
+void listGoals(benchmark::State& state) {
   state.counters["goal"] = state.range(1) > 0 ? 1.2 : 1.5;
-  state.counters["round trips goal"] = trips;
+  state.counters["round trips goal"] = 1;
 }
 
 // ---- The list's twin: the browse's pages by plain keyset queries in libpq ---------------
@@ -340,7 +341,7 @@ class PlainServerList {
 void BM_ServerBrowseOpen_Ours(benchmark::State& state) {
   inServerBrowse(state, [&](BrowseList& l) {
     bench::timeOpen(state, l);
-    listGoals(state, 1);
+    listGoals(state);
   });
 }
 
@@ -354,7 +355,7 @@ void BM_ServerBrowseOpen_Plain(benchmark::State& state) {
 void BM_ServerBrowsePageDownAndUp_Ours(benchmark::State& state) {
   inServerBrowse(state, [&](BrowseList& l) {
     bench::timePageDownAndUp(state, l);
-    listGoals(state, 2);
+    listGoals(state);
   });
 }
 
@@ -368,7 +369,7 @@ void BM_ServerBrowsePageDownAndUp_Plain(benchmark::State& state) {
 void BM_ServerBrowseLocate_Ours(benchmark::State& state) {
   inServerBrowse(state, [&](BrowseList& l) {
     bench::timeLocate(state, l);
-    listGoals(state, 1);
+    listGoals(state);
   });
 }
 
@@ -382,7 +383,7 @@ void BM_ServerBrowseLocate_Plain(benchmark::State& state) {
 void BM_ServerBrowseThumb_Ours(benchmark::State& state) {
   inServerBrowse(state, [&](BrowseList& l) {
     bench::timeThumb(state, l);
-    listGoals(state, 1);
+    listGoals(state);
   });
 }
 

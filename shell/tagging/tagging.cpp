@@ -479,16 +479,20 @@ int64_t WriteEveryRecord(data::RecordFile& file, std::string_view operation, con
   }
   const int64_t step = TagFile_.setWriteStep();
   int64_t written = 0;
+  // Read before the walk takes the tag file's session for its transaction:
+  // on a server the file's read then needs no session of its own.
+  const int64_t last = file.lastPointer();
   {
     TagWalk walk(operation);
     int64_t after = 0;
-    const int64_t last = file.lastPointer();
     while (after < last && !walk.stopped()) {
       const int64_t upTo = step > 0 ? std::min(last, after + step) : last;
       int64_t n = 0;
       if (!CheckTagWrite(WriteTag([&] { return write(after, upTo, n); }), operation)) break;
       written += n;
       after = upTo;
+      // After the last step the walk's finish commits: no batch is begun for nothing.
+      if (after == last) break;
       walk.wrote();
       if (between) between();
     }

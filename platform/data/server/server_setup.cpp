@@ -115,15 +115,39 @@ bool isLocalHost(const std::string& host) {
 // The schema's key function, by name.
 constexpr const char* kKeyFunction = "tolve_key";
 
+// Whether every ASCII character keys as its ASCII upper case at both levels
+// (text::keyMappings): a text of ASCII alone then has the server's upper()
+// under the collation "C" as both levels.
+bool asciiKeysAsUpperCase() {
+  std::map<char, std::pair<std::string, std::string>> mapped;
+  for (const text::KeyMapping& m : text::keyMappings())
+    if (m.character.size() == 1 && static_cast<unsigned char>(m.character[0]) < 0x80)
+      mapped[m.character[0]] = {m.first, m.second};
+  for (int b = 1; b < 0x80; ++b) {
+    const char ch = static_cast<char>(b);
+    const std::string upper(1, ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch);
+    const auto it = mapped.find(ch);
+    const std::pair<std::string, std::string> levels =
+        it == mapped.end() ? std::pair{std::string(1, ch), std::string(1, ch)} : it->second;
+    if (levels.first != upper || levels.second != upper) return false;
+  }
+  return true;
+}
+
 // The key function's body: a text at rest mapped so that the collation "C"
 // (code point order) orders it as the program's keys do
 // (text::keyMappings): its first level (letters as their base letters), a
 // separator below every character, then its second (each character as
 // itself), trailing spaces removed. A character of the first level written
 // with several letters (or none) is first made one of its kind, then
-// replaced by them.
+// replaced by them. A text of ASCII alone (as many characters as bytes in
+// UTF-8) takes a path of its own: both levels its upper case, one pass each
+// instead of a search of the long mapping per character.
+// The body is one expression (no FROM, no STRICT), so that the server writes
+// it into the statements and indexes that call the function instead of
+// running a function for each row.
 std::string keyFunctionBody() {
-  std::string from1, to1, from2, to2, expand;
+  std::string from1, to1, from2, to2;
   std::map<std::string, std::string> kinds;  // several letters (or none): the character that stands for them
   for (const text::KeyMapping& m : text::keyMappings()) {
     if (m.second != m.character) from2 += m.character, to2 += m.second;
@@ -136,11 +160,16 @@ std::string keyFunctionBody() {
     auto [kind, added] = kinds.try_emplace(m.first, m.character);
     if (kind->second != m.character) from1 += m.character, to1 += kind->second;
   }
-  std::string first = "translate(t, " + quoteLiteral(from1) + ", " + quoteLiteral(to1) + ")";
+  const std::string t = "rtrim($1, ' ')";
+  std::string first = "translate(" + t + ", " + quoteLiteral(from1) + ", " + quoteLiteral(to1) + ")";
   for (const auto& [letters, character] : kinds)
     first = "replace(" + first + ", " + quoteLiteral(character) + ", " + quoteLiteral(letters) + ")";
-  return "SELECT " + first + " || chr(1) || translate(t, " + quoteLiteral(from2) + ", " + quoteLiteral(to2) +
-         ") FROM (SELECT rtrim($1, ' ') AS t) AS k";
+  const std::string full =
+      first + " || chr(1) || translate(" + t + ", " + quoteLiteral(from2) + ", " + quoteLiteral(to2) + ")";
+  if (!asciiKeysAsUpperCase()) return "SELECT " + full;
+  const std::string upper = "upper(" + t + " COLLATE \"C\")";
+  return "SELECT CASE WHEN octet_length($1) = length($1) THEN " + upper + " || chr(1) || " + upper + " ELSE " + full +
+         " END";
 }
 
 // Makes the schema's key function, or replaces one whose body differs from
@@ -162,7 +191,7 @@ bool makeKeyFunction(PGconn* c, const std::string& schema, std::string& why) {
   if (current) return true;
   if (!run(c,
            "CREATE OR REPLACE FUNCTION " + schema + "." + kKeyFunction +
-               "(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS " + quoteLiteral(body),
+               "(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS " + quoteLiteral(body),
            &why))
     return false;
   if (!exists) return true;

@@ -137,6 +137,59 @@ TEST_F(ServerTest, KeysOrderAsTheProgramsKeys) {
   EXPECT_EQ(f.recordPointer(), first->second);
 }
 
+// The key function's keys compare as the program's keys, each text against
+// every other: ASCII texts (which take a path of their own: every printable
+// character, cases, trailing spaces) among texts with letters of the code
+// page and beyond it that sort with them.
+TEST_F(ServerTest, KeysOfAsciiTextsCompareAsTheProgramsAmongAllOthers) {
+  std::vector<std::string> texts;  // at rest (UTF-8)
+  for (char ch = ' '; ch <= '~'; ++ch) texts.push_back(std::string("e") + ch + "t");
+  for (const char* s : {"",
+                        " ",
+                        "e",
+                        "E  ",
+                        "et",
+                        "ETE",
+                        "ete ",
+                        "\xc3\xa9t\xc3\xa9",
+                        "\xc3\x89T\xc3\x89 ",
+                        "strasse",
+                        "STRASSE",
+                        "stra\303\237e",
+                        "aeon",
+                        "\xc3\x86on",
+                        "fin",
+                        "\xef\xac\x81n",
+                        "lukasz",
+                        "\xc5\x81ukasz",
+                        "zoe",
+                        "Zo\xc3\xab",
+                        "\xe2\x82\xac",
+                        "\x7f",
+                        "e\xc2\xa0t"})
+    texts.emplace_back(s);
+  PGconn* c = PQconnectdb(serverConnection().c_str());
+  const std::string array = server::textArray(texts);
+  const char* values[1] = {array.c_str()};
+  PGresult* r = PQexecParams(c,
+                             ("SELECT " + server::keyExpression(server::quoteIdent(serverSchema()), "s") +
+                              " FROM unnest($1::text[]) WITH ORDINALITY AS u(s, i) ORDER BY i")
+                                 .c_str(),
+                             1, nullptr, values, nullptr, nullptr, 0);
+  ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(c);
+  ASSERT_EQ(PQntuples(r), std::ssize(texts));
+  std::vector<std::string> keys;
+  keys.reserve(texts.size());
+  for (int i = 0; i < PQntuples(r); ++i) keys.emplace_back(PQgetvalue(r, i, 0));
+  PQclear(r);
+  PQfinish(c);
+  const auto sign = [](int n) { return (n > 0) - (n < 0); };
+  for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t j = 0; j < texts.size(); ++j)
+      EXPECT_EQ(sign(keys[i].compare(keys[j])), sign(text::compareStoredNoCase(texts[i], texts[j])))
+          << "\"" << texts[i] << "\" against \"" << texts[j] << "\"";
+}
+
 // A schema whose key function another version made (accented letters after
 // Z) gets this version's at the data set's opening, its indexes made again
 // in the present order; an opening that finds it current changes nothing.
