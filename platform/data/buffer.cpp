@@ -245,6 +245,7 @@ void RecordFile::Impl::rolledBack() {
   stored.rec = 0;
   if (watchedInTransaction) watchedVer = watchedVerBefore;
   watchedInTransaction = false;
+  sealChecked.clear();
 }
 
 // ---- Protected fields kept for later ---------------------------------------------------------
