@@ -247,6 +247,7 @@ void RecordFile::Impl::rolledBack() {
   stored.rec = 0;
   if (watchedInTransaction) watchedVer = watchedVerBefore;
   watchedInTransaction = false;
+  sealChecked.clear();
 }
 
 // ---- Protected fields kept for later ---------------------------------------------------------

@@ -23,9 +23,9 @@ std::set<std::pair<std::string, std::string>> gChecked;
 bool opens(const std::string& sealed) { return os::openSecret(sealed).has_value(); }
 
 // Whether the file's sealed values were sealed under the key in use: its key
-// check opens, or (a file from before key checks) one of its first sealed values does.
-bool matchesKey(Connection& c, const std::vector<std::string>& columns) {
-  const std::string check = c.meta("keycheck");
+// check (`check`, as read) opens, or (a file from before key checks) one of
+// its first sealed values does.
+bool matchesKey(Connection& c, const std::vector<std::string>& columns, const std::string& check) {
   if (!check.empty()) return opens(check);
   const std::vector<std::string> values = sealedValues(c, columns, 8);
   if (values.empty()) return true;
@@ -34,8 +34,8 @@ bool matchesKey(Connection& c, const std::vector<std::string>& columns) {
   return false;
 }
 
-bool holdsSealed(Connection& c, const std::vector<std::string>& columns) {
-  return !c.meta("keycheck").empty() || !sealedValues(c, columns, 1).empty();
+bool holdsSealed(Connection& c, const std::vector<std::string>& columns, const std::string& check) {
+  return !check.empty() || !sealedValues(c, columns, 1).empty();
 }
 
 }  // namespace
@@ -68,10 +68,11 @@ std::vector<std::string> sealedValues(Connection& c, const std::vector<std::stri
   return out;
 }
 
-// The key to seal with, checked against the file and the data set; made when
-// none exists and nothing in the data set is sealed; the file's key check
-// written with its first sealed value (see sealingKey).
-static std::optional<std::string> checkedKey(RecordFile& file, std::string& why) {
+// The key to seal with, checked against the file (`check`: its key check as
+// just read) and the data set; made when none exists and nothing in the data
+// set is sealed; the file's key check written with its first sealed value
+// (see sealingKey).
+static std::optional<std::string> checkedKey(RecordFile& file, std::string check, std::string& why) {
   Connection& c = *file.impl().conn;
   // The file's engine, for the files it walks and the place it names: what
   // was checked is kept by that place.
@@ -91,7 +92,7 @@ static std::optional<std::string> checkedKey(RecordFile& file, std::string& why)
     }
     // No key: one is made only when nothing in the folder was sealed under a lost one.
     clearError();
-    std::string holder = holdsSealed(c, ownColumns) ? file.storageName() : std::string();
+    std::string holder = holdsSealed(c, ownColumns, check) ? file.storageName() : std::string();
     if (holder.empty())
       engine.eachFile([&](const std::string& name, FileNotes& other) {
         if (other.holdsSealed()) holder = name;
@@ -119,8 +120,9 @@ static std::optional<std::string> checkedKey(RecordFile& file, std::string& why)
           "field is stored.";
     return std::nullopt;
   };
-  // This file on every seal (another station may have sealed into it since).
-  if (!matchesKey(c, ownColumns)) return mismatch(file.storageName());
+  // This file at every seal outside a write transaction (another station may
+  // have sealed into it since), once in one.
+  if (!matchesKey(c, ownColumns, check)) return mismatch(file.storageName());
   // The other files once per key.
   bool checked;
   {
@@ -144,18 +146,29 @@ static std::optional<std::string> checkedKey(RecordFile& file, std::string& why)
     std::lock_guard lock(gCheckedMutex);
     gChecked.insert({place, *keyId});
   }
-  if (c.meta("keycheck").empty()) {
-    // The file's first sealed value: its key check goes with it (in the write's transaction, if any).
-    if (auto check = os::sealSecret(kCheckText, &error, *keyId)) c.addMeta("keycheck", *check);
+  if (check.empty()) {
+    // The file's first sealed value: its key check goes with it (in the write's
+    // transaction, if any), and is read back for the seals after it there.
+    if (auto sealed = os::sealSecret(kCheckText, &error, *keyId)) c.addMeta("keycheck", *sealed);
+    if (c.inTransaction()) check = c.meta("keycheck");
   }
+  // Found, or written, in a write transaction: the seals after it there are not checked again.
+  if (!check.empty() && c.inTransaction() && !errorIsConnectionLost()) file.impl().sealChecked = *keyId;
   return keyId;
 }
 
 std::optional<std::string> sealingKey(RecordFile& file, std::string& why) {
   Connection& c = *file.impl().conn;
+  std::string& checked = file.impl().sealChecked;
+  // Checked in this write transaction, under the key this station still has.
+  if (!checked.empty() && c.inTransaction()) {
+    if (std::optional<std::string> keyId = os::secretKeyId(); keyId && *keyId == checked) return keyId;
+  }
+  checked.clear();
   // The file's key check was written with its first sealed value, under a key
   // this station has: the checks read, and write nothing.
-  if (!c.meta("keycheck").empty() && os::secretKeyId()) return checkedKey(file, why);
+  if (std::string check = c.meta("keycheck"); !check.empty() && os::secretKeyId())
+    return checkedKey(file, std::move(check), why);
   // The folder's first key, or the file's first sealed value: one step for
   // every station. Under the data folder's lock, and in a write transaction
   // of the file (the caller's, else one of its own committed before the lock
@@ -179,7 +192,7 @@ std::optional<std::string> sealingKey(RecordFile& file, std::string& why) {
     }
     return busy(file.storageName());
   }
-  std::optional<std::string> keyId = checkedKey(file, why);
+  std::optional<std::string> keyId = checkedKey(file, c.meta("keycheck"), why);
   if (own && (!keyId || !c.control(Control::Commit))) {
     if (keyId) {
       c.fail("PUT");

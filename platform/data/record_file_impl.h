@@ -175,7 +175,15 @@ struct RecordFile::Impl {
   // What a transaction's end means for the buffer's record (the engine calls
   // these whenever its transaction ends so, also by itself).
   void rolledBack();
-  void committed() { watchedInTransaction = false; }
+  void committed() {
+    watchedInTransaction = false;
+    sealChecked.clear();
+  }
+  // The key the file's key check was found sealed under in the open write
+  // transaction, which holds the file against other stations' writes: the
+  // seals that follow in it are not checked again ("" none; a transaction's
+  // end or a rollback to its mark forgets it).
+  std::string sealChecked;
 
   // Nested holds (lock/stream) of this file: true when that level began the transaction.
   std::vector<bool> holds;

@@ -213,8 +213,10 @@ int rollbackToMark() {
     RecordFile::Impl& im = f->impl();
     if (!inFileTransaction(im)) continue;
     im.conn->control(Control::RollbackToMark);
-    // The records are as they were at the mark: put() no longer knows what is stored.
+    // The records are as they were at the mark: put() no longer knows what is
+    // stored, nor whether the file's key check is still there.
     im.stored.rec = 0;
+    im.sealChecked.clear();
     ++im.generation;
   }
   return setError(kNoError, {}, "ROLLBACK");

@@ -82,11 +82,6 @@ std::vector<Rows> allNames() {
 class RoundTrip : public ExchangeTest {};
 
 TEST_F(RoundTrip, EveryExportableFieldGoesOutAndComesBackFieldForField) {
-  // What goes out and comes back is the CSV's, the same on either engine; the
-  // server's imports are ImportTest's.
-  if (onServer())
-    GTEST_SKIP() << "on SQLite only: 10,000 names through the server take three times SQLite's run (a round trip "
-                    "for each savepoint and key check of every write)";
   AcquireFile(MAIL);
   ASSERT_EQ(data::logout(2, {&MAIL}), 0);  // one commit for them all
   for (int i = 0; i < kNames; ++i) {

@@ -151,12 +151,15 @@ PGresult* ServerStatement::runOn(PGconn* other, const std::string& before) const
                       p.lengths.data(), p.formats.data(), 0);
 }
 
-bool ServerStatement::execute(bool retried) {
+bool ServerStatement::execute(Around* around, bool retried) {
   reset();
-  if (!c_.ensureSession()) return false;
+  if (!c_.ensureSession()) {
+    if (around) around->failed = Around::Part::Before;
+    return false;
+  }
   if (c_.onSend) c_.onSend(*this);
   const Params p = params();
-  result_ = c_.send(this, p.values, p.lengths, p.formats);
+  result_ = c_.send(this, p.values, p.lengths, p.formats, around);
   const ExecStatusType st = PQresultStatus(result_);
   if (result_ && (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)) {
     rows_ = st == PGRES_TUPLES_OK ? PQntuples(result_) : 0;
@@ -168,8 +171,9 @@ bool ServerStatement::execute(bool retried) {
   PQclear(result_);
   result_ = nullptr;
   // A read outside a transaction whose session was lost is read again on a new one.
-  if (!retried && !c_.inTransaction() && PQstatus(c_.held()) != CONNECTION_OK && sql_.rfind("SELECT", 0) == 0)
-    return execute(true);
+  if (!around && !retried && !c_.inTransaction() && PQstatus(c_.held()) != CONNECTION_OK &&
+      sql_.rfind("SELECT", 0) == 0)
+    return execute(nullptr, true);
   c_.settleSession();
   return false;
 }
@@ -336,7 +340,9 @@ void ServerConnection::leaveRead() {
 }
 
 PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const char*>& values,
-                                 const std::vector<int>& lengths, const std::vector<int>& formats) {
+                                 const std::vector<int>& lengths, const std::vector<int>& formats,
+                                 ServerStatement::Around* around) {
+  using Part = ServerStatement::Around::Part;
   bool forgotten = false;
   std::string unknown;
   std::string* name = s ? preparedOn(c_, s->sql(), forgotten) : nullptr;
@@ -346,33 +352,36 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
   const bool begin = read_ && !read_->begun;
   const bool prepare = s && name->empty();
   const int n = static_cast<int>(values.size());
-  if (!begin && !prepare) {
+  if (!begin && !prepare && !around) {
     countExchange();
     return PQexecPrepared(c_, name->c_str(), n, values.data(), lengths.data(), formats.data(), 0);
   }
-  // One exchange: the snapshot begun with the change counts, the statement prepared, the statement.
+  // One exchange: the snapshot begun with the change counts, the command
+  // before, the statement prepared, the statement, the command after; each
+  // answer's place among them.
   if (prepare) *name = nextStatementName();
+  int commands = begin ? 2 : 0;
+  const int countsAt = begin ? 1 : -1;
+  const int beforeAt = around && around->before ? commands++ : -1;
+  const int prepareAt = prepare ? commands++ : -1;
+  const int statementAt = s ? commands++ : -1;
+  const int afterAt = around && around->after ? commands++ : -1;
+  const auto plain = [&](const char* sql, int params, const char* const* given) {
+    return PQsendQueryParams(c_, sql, params, nullptr, given, nullptr, nullptr, 0) == 1;
+  };
   std::string tables;
   if (begin) tables = textArray(read_->tables);
   const char* tableValues[] = {tables.c_str()};
   bool sent = PQenterPipelineMode(c_) == 1;
-  int commands = 0;
-  if (sent && begin) {
-    sent = PQsendQueryParams(c_, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", 0, nullptr, nullptr, nullptr,
-                             nullptr, 0) == 1 &&
-           PQsendQueryParams(c_,
-                             ("SELECT tbl, n FROM " + schema + ".\"tolve$counts\" WHERE tbl = ANY($1::text[])").c_str(),
-                             1, nullptr, tableValues, nullptr, nullptr, 0) == 1;
-    commands += 2;
-  }
-  if (sent && prepare) {
-    sent = PQsendPrepare(c_, name->c_str(), s->sql().c_str(), 0, nullptr) == 1;
-    ++commands;
-  }
-  if (sent && s) {
+  if (sent && begin)
+    sent = plain("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", 0, nullptr) &&
+           plain(("SELECT tbl, n FROM " + schema + ".\"tolve$counts\" WHERE tbl = ANY($1::text[])").c_str(), 1,
+                 tableValues);
+  if (sent && beforeAt >= 0) sent = plain(around->before, 0, nullptr);
+  if (sent && prepare) sent = PQsendPrepare(c_, name->c_str(), s->sql().c_str(), 0, nullptr) == 1;
+  if (sent && s)
     sent = PQsendQueryPrepared(c_, name->c_str(), n, values.data(), lengths.data(), formats.data(), 0) == 1;
-    ++commands;
-  }
+  if (sent && afterAt >= 0) sent = plain(around->after, 0, nullptr);
   if (sent) sent = PQpipelineSync(c_) == 1;
   countExchange();
   // The answers in order, each ended by a null; then the sync's.
@@ -390,24 +399,32 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
     c_ = nullptr;
     if (read_) read_->session = nullptr;
   }
-  PGresult* out = nullptr;
-  PGresult* error = nullptr;
-  const bool complete = static_cast<int>(answers.size()) == commands;
-  for (size_t i = 0; i < answers.size(); ++i) {
-    const ExecStatusType st = PQresultStatus(answers[i]);
-    if (!error && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_PIPELINE_ABORTED) error = answers[i];
-    if (begin && i == 1 && st == PGRES_TUPLES_OK) {
-      std::string table;
-      for (int row = 0; row < PQntuples(answers[i]); ++row)
-        read_->counts[PQgetvalue(answers[i], row, 0)] = parseInteger(PQgetvalue(answers[i], row, 1));
+  const auto status = [&](int at) {
+    return at >= 0 && at < static_cast<int>(answers.size()) ? PQresultStatus(answers[static_cast<size_t>(at)])
+                                                            : PGRES_FATAL_ERROR;
+  };
+  int errorAt = -1;
+  for (int i = 0; i < static_cast<int>(answers.size()); ++i) {
+    const ExecStatusType st = status(i);
+    if (errorAt < 0 && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_PIPELINE_ABORTED) errorAt = i;
+    if (i == countsAt && st == PGRES_TUPLES_OK) {
+      const PGresult* counts = answers[static_cast<size_t>(i)];
+      for (int row = 0; row < PQntuples(counts); ++row)
+        read_->counts[PQgetvalue(counts, row, 0)] = parseInteger(PQgetvalue(counts, row, 1));
     }
   }
-  if (complete && !error) {
+  PGresult* out = nullptr;
+  if (static_cast<int>(answers.size()) == commands && errorAt < 0) {
     if (begin) read_->begun = true;
-    if (s) out = answers.back();
+    if (s) out = answers[static_cast<size_t>(statementAt)];
   } else {
-    out = error;
-    if (prepare && c_) forgetPrepared(c_, s->sql());
+    if (errorAt >= 0) out = answers[static_cast<size_t>(errorAt)];
+    if (around)
+      around->failed = errorAt < 0           ? Part::Statement
+                       : errorAt == beforeAt ? Part::Before
+                       : errorAt == afterAt  ? Part::After
+                                             : Part::Statement;
+    if (prepare && c_ && status(prepareAt) != PGRES_COMMAND_OK) forgetPrepared(c_, s->sql());
     if (begin && c_ && PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) != PQTRANS_IDLE) run(c_, "ROLLBACK");
   }
   for (PGresult* r : answers)
@@ -527,6 +544,8 @@ void ServerConnection::noteWrite(const PGresult* r) {
 // A write inside a transaction is one step of it: a write that fails (a
 // duplicate key) undoes itself alone and leaves the transaction going, as
 // the shared code expects of every engine; outside one it commits by itself.
+// The server ends the whole transaction at any error, so even a write that
+// cannot fail halfway goes between a savepoint and its release, sent with it.
 Step ServerConnection::write(detail::Statement& statement) {
   auto& s = static_cast<ServerStatement&>(statement);
   changes_ = 0;
@@ -536,32 +555,29 @@ Step ServerConnection::write(detail::Statement& statement) {
     s.reset();
     return Step::Failed;
   }
+  using Part = ServerStatement::Around::Part;
   const bool inside = inTransaction();
-  if (inside && !exec("SAVEPOINT tolve_write")) return Step::Failed;
-  const bool ok = s.execute();
+  ServerStatement::Around around;
+  around.before = "SAVEPOINT tolve_write";
+  around.after = "RELEASE SAVEPOINT tolve_write";
+  const bool ok = s.execute(inside ? &around : nullptr);
   if (ok) noteWrite(s.result());
-  Step step = ok ? Step::Done : Step::Failed;
   // An add that a unique key refused inserted nothing, and left no error in
   // the server's log (an expected conflict: a tag or a claim there already).
   if (ok && changes_ == 0 && s.sql().find(kAddUnlessThere) != std::string::npos) {
-    step = Step::Failed;
-    if (inside) exec("RELEASE SAVEPOINT tolve_write");
     failedWith("23505", "a record with that key is there already");
     s.reset();
-    return step;
+    return Step::Failed;
   }
-  if (inside) {
-    if (ok) {
-      if (!exec("RELEASE SAVEPOINT tolve_write")) step = Step::Failed;
-    } else if (c_ && PQstatus(c_) == CONNECTION_OK) {
-      const std::string state = state_, message = message_;
-      exec("ROLLBACK TO SAVEPOINT tolve_write");
-      exec("RELEASE SAVEPOINT tolve_write");
-      failedWith(state, message);
-    }
+  // A write that failed after its savepoint is undone to it (its release
+  // did not run), its own failure kept.
+  if (!ok && inside && around.failed != Part::Before && c_ && PQstatus(c_) == CONNECTION_OK) {
+    const std::string state = state_, message = message_;
+    exec("ROLLBACK TO SAVEPOINT tolve_write; RELEASE SAVEPOINT tolve_write");
+    failedWith(state, message);
   }
   s.reset();
-  return step;
+  return ok ? Step::Done : Step::Failed;
 }
 
 // ---- Dialect ------------------------------------------------------------------------------

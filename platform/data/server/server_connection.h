@@ -8,7 +8,9 @@
 // exchange begins it, reads the change counts of the files in it and runs
 // the first statement, pipelined; the last scope to end sends its COMMIT
 // without waiting for the answer. A page read in a scope so costs one
-// exchange (server::exchanges() counts them).
+// exchange (server::exchanges() counts them). A write inside a transaction
+// is one too: its savepoint, the write and the savepoint's release go
+// together; only a write that fails costs one more, to undo it alone.
 //
 //   ServerConnection& c = serverConnection(file.impl());
 //   detail::Statement* s = c.statement("SELECT count(*) FROM " + c.table());
@@ -54,9 +56,17 @@ class ServerStatement final : public detail::Statement {
   void row(detail::Row& out, const RecordFile::Impl& im, const detail::Projection& projection,
            const detail::Projection& unopened) override;
 
-  // Runs the statement: its rows are then taken by step(). False on failure
-  // (the connection keeps the reason).
-  bool execute(bool retried = false);
+  // Commands sent in the statement's exchange around it (a write's savepoint
+  // and its release); after a failure, `failed` says which failed first.
+  struct Around {
+    enum class Part : uint8_t { None, Before, Statement, After };
+    const char* before = nullptr;
+    const char* after = nullptr;
+    Part failed = Part::None;
+  };
+  // Runs the statement (with `around`'s commands when given): its rows are
+  // then taken by step(). False on failure (the connection keeps the reason).
+  bool execute(Around* around = nullptr, bool retried = false);
   void clearBindings();
   const std::string& sql() const { return sql_; }
   const PGresult* result() const { return result_; }
@@ -135,10 +145,11 @@ class ServerConnection final : public detail::Connection {
   // connection needs it any longer.
   void settleSession();
   // Runs the statement on the held session with its values, in one exchange:
-  // the shared read's beginning and counts and the statement's preparing go
-  // with it where due. The answer (nullptr when none came).
+  // the shared read's beginning and counts, the statement's preparing and
+  // `around`'s commands go with it where due. The statement's answer, or the
+  // first error (nullptr when none came).
   PGresult* send(ServerStatement* s, const std::vector<const char*>& values, const std::vector<int>& lengths,
-                 const std::vector<int>& formats);
+                 const std::vector<int>& formats, ServerStatement::Around* around = nullptr);
   // Runs a statement without parameters; false on failure (kept).
   bool exec(const std::string& sql);
   // Keeps a failed result's reason (SQLSTATE and message) for fail().

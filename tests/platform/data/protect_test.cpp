@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "fixture.h"
+#include "platform/data/record_file_impl.h"
 #include "tests/support/temp_dir.h"
 
 namespace tolve::data::testing {
@@ -37,6 +38,17 @@ class ProtectTest : public DataTest {
   std::string rawCard(int64_t rec) {
     const auto rows = tolve::testing::storedRows(f, "SELECT \"F_CARD\" FROM {table} WHERE rec=" + std::to_string(rec));
     return rows.empty() ? std::string() : rows[0];
+  }
+  // Another key than the folder's (made beside it): its bytes.
+  std::string anotherKey() {
+    os::setSecretKeyFileForTesting((dir_ / "another.key").string());
+    EXPECT_TRUE(os::createSecretKey());
+    os::setSecretKeyFileForTesting(keyFile().string());
+    return tolve::testing::readBytes(dir_ / "another.key");
+  }
+  std::filesystem::path keyFile() const { return dir_ / "secret.key"; }
+  void writeKey(const std::string& bytes) const {
+    std::ofstream(keyFile(), std::ios::binary | std::ios::trunc) << bytes;
   }
   People f;
 };
@@ -236,16 +248,8 @@ TEST_F(ProtectTest, AKeyThatDoesNotMatchTheFolderSealsNothing) {
   People other("OTHER.TPS");
   createOpen(other);
 
-  const std::filesystem::path key = dir_ / "secret.key";
-  const std::string original = tolve::testing::readBytes(key);
-  os::setSecretKeyFileForTesting((dir_ / "another.key").string());
-  ASSERT_TRUE(os::createSecretKey());
-  const std::string another = tolve::testing::readBytes(dir_ / "another.key");
-  os::setSecretKeyFileForTesting(key.string());
-  const auto writeKey = [&](const std::string& bytes) {
-    std::ofstream(key, std::ios::binary | std::ios::trunc) << bytes;
-  };
-  writeKey(another);
+  const std::string original = tolve::testing::readBytes(keyFile());
+  writeKey(anotherKey());
 
   EXPECT_EQ(f.getByPointer(ann), kProtectedUnreadable);
   f.Card = "5500 0000";
@@ -264,6 +268,38 @@ TEST_F(ProtectTest, AKeyThatDoesNotMatchTheFolderSealsNothing) {
   EXPECT_EQ(other.add(), 0) << fileErrorText();
   ASSERT_EQ(other.getByPointer(other.recordPointer()), 0);
   EXPECT_EQ(other.Card.trimmed(), "5500 0000");
+}
+
+// In a write transaction the key is checked at the first seal, not at each:
+// a key file replaced after it still seals nothing, and a rollback to the
+// mark that took the file's first seal and its key check with it leaves the
+// next seal to write the check again.
+TEST_F(ProtectTest, InATransactionAKeyCheckedOnceStillCatchesAReplacedKey) {
+  const auto sealIn = [&](const char* name, const char* card) {
+    f.clear();
+    f.Name = name;
+    f.Card = card;
+    return f.add();
+  };
+  ASSERT_EQ(logout(1, {&f}), 0);
+  ASSERT_EQ(markTransaction(), 0);
+  ASSERT_EQ(sealIn("Ann", "4111 1111"), 0) << fileErrorText();
+  ASSERT_EQ(rollbackToMark(), 0);
+  ASSERT_EQ(sealIn("Ben", "5500 0000"), 0) << fileErrorText();
+  ASSERT_EQ(commit(), 0) << fileErrorText();
+  EXPECT_FALSE(f.impl().conn->meta("keycheck").empty()) << "the file's first seal wrote no key check";
+
+  const std::string original = tolve::testing::readBytes(keyFile());
+  const std::string another = anotherKey();
+  ASSERT_EQ(logout(1, {&f}), 0);
+  ASSERT_EQ(sealIn("Cid", "6011 0000"), 0) << fileErrorText();
+  writeKey(another);
+  EXPECT_EQ(sealIn("Dan", "3400 0000"), kProtectedUnwritable);
+  EXPECT_NE(fileErrorText().find("does not match"), std::string::npos) << fileErrorText();
+  writeKey(original);
+  EXPECT_EQ(sealIn("Eve", "3700 0000"), 0) << fileErrorText();
+  ASSERT_EQ(commit(), 0) << fileErrorText();
+  EXPECT_EQ(f.records(), 3);
 }
 
 // Two stations with settings folders of their own and no key seal the first

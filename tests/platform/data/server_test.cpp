@@ -380,6 +380,55 @@ TEST_F(ServerTest, EachStepOfAListIsOneExchange) {
   EXPECT_EQ(tags.records(), 61);
 }
 
+// Inside a write transaction each write is one exchange with the server:
+// its savepoint, the write and the savepoint's release go together. A
+// protected value sealed after the transaction's first costs none more (the
+// key was checked at the first); an add a unique key refuses none more
+// either. A write the server refuses costs one more, to undo it alone, and
+// the transaction goes on.
+TEST_F(ServerTest, AWriteInsideATransactionIsOneExchange) {
+  addPerson(f, "Ann", "", 0, "A1");
+  const auto cost = [](const std::function<void()>& write) {
+    const uint64_t before = server::exchanges();
+    write();
+    return server::exchanges() - before;
+  };
+  ASSERT_EQ(logout(1, {&f}), 0);
+  f.clear();
+  f.Name = "Ben";
+  EXPECT_EQ(cost([&] { ASSERT_EQ(f.add(), 0) << fileErrorText(); }), 1u) << "an add";
+  const int64_t ben = f.recordPointer();
+  f.City = "Oslo";
+  EXPECT_EQ(cost([&] { ASSERT_EQ(f.put(), 0) << fileErrorText(); }), 1u) << "a put";
+  f.Card = "4111 1111";
+  ASSERT_EQ(f.put(), 0) << fileErrorText();  // the transaction's first seal: the key checked
+  f.Card = "5500 0000";
+  EXPECT_EQ(cost([&] { ASSERT_EQ(f.put(), 0) << fileErrorText(); }), 1u) << "a seal after the first";
+  f.clear();
+  f.Name = "Cid";
+  f.Card = "6011 0000";
+  EXPECT_EQ(cost([&] { ASSERT_EQ(f.add(), 0) << fileErrorText(); }), 1u) << "an add sealing a value";
+  const int64_t cid = f.recordPointer();
+  f.clear();
+  f.Name = "Copy";
+  f.Code = "a1";
+  EXPECT_EQ(cost([&] { EXPECT_EQ(f.add(), kDuplicateKey); }), 1u) << "an add a unique key refuses";
+  ASSERT_EQ(f.getByPointer(ben), 0);
+  f.Code = "A1";
+  EXPECT_EQ(cost([&] { EXPECT_EQ(f.put(), kDuplicateKey); }), 2u) << "a put the server refuses";
+  EXPECT_NE(fileErrorText().find("duplicate"), std::string::npos) << fileErrorText();
+  ASSERT_EQ(f.getByPointer(cid), 0);
+  EXPECT_EQ(cost([&] { ASSERT_EQ(f.erase(), 0) << fileErrorText(); }), 1u) << "an erase";
+  ASSERT_EQ(commit(), 0) << errorText() << " " << fileErrorText();
+  People other;
+  ASSERT_EQ(other.open(), 0);
+  EXPECT_EQ(other.records(), 2);
+  ASSERT_EQ(other.getByPointer(ben), 0);
+  EXPECT_EQ(other.City.trimmed(), "Oslo");
+  EXPECT_EQ(other.Card.trimmed(), "5500 0000");
+  EXPECT_EQ(other.Code.trimmed(), "");
+}
+
 // A server that cannot be reached is named with the reason; nothing changes.
 // A password is never taken from the setting.
 TEST_F(ServerTest, TheSettingIsCheckedAndAServerNotReachedIsNamed) {
