@@ -125,7 +125,7 @@ class FileDevice : public QIODevice {
   int fd_;
   std::string path_;
   bool failed_ = false;
-  std::string waiting_;  // written by the writer, not yet to the file
+  std::string waiting_;   // written by the writer, not yet to the file
   qint64 waitingAt_ = 0;  // where they go
 };
 
