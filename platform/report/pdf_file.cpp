@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -64,16 +65,33 @@ int removeIfAbandoned(int dir, const char* name) {
   return removed;
 }
 
-// The file's descriptor as Qt's writer sees it: every write goes to the disk
-// at once (nothing waits in a buffer to fail later), and the first failure is
-// kept with its reason in words.
+// The file's descriptor as Qt's writer sees it. The writer hands over a few
+// bytes at a time (tens of thousands of writes for a thousand pages): they are
+// gathered and written when 64 KiB are waiting, and whenever the writer's
+// caller looks for a failure (flush(): the PDF file does before every page and
+// at the end), so a file that cannot take a page is known by the next page.
+// The first failure is kept with its reason in words.
 class FileDevice : public QIODevice {
  public:
   FileDevice(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  bool failed() const { return failed_; }
+  // Writes what is waiting; false once a write has failed.
+  bool flush() {
+    if (failed_) return false;
+    size_t done = 0;
+    while (done < waiting_.size()) {
+      const ssize_t n = ::pwrite(fd_, waiting_.data() + done, waiting_.size() - done,
+                                 static_cast<off_t>(waitingAt_ + static_cast<qint64>(done)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return fail(n < 0 ? errno : ENOSPC) == 0;
+      done += static_cast<size_t>(n);
+    }
+    waiting_.clear();
+    return true;
+  }
 
  protected:
   qint64 readData(char* data, qint64 size) override {
+    if (!flush()) return -1;
     for (;;) {
       const ssize_t n = ::pread(fd_, data, static_cast<size_t>(size), static_cast<off_t>(pos()));
       if (n >= 0) return n;
@@ -82,29 +100,33 @@ class FileDevice : public QIODevice {
   }
   qint64 writeData(const char* data, qint64 size) override {
     if (failed_) return -1;
-    qint64 done = 0;
-    while (done < size) {
-      const ssize_t n = ::pwrite(fd_, data + done, static_cast<size_t>(size - done), static_cast<off_t>(pos() + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
-      done += n;
-    }
-    return done;
+    const qint64 at = pos();
+    // Not where the waiting bytes end (a seek): they are written first.
+    if (!waiting_.empty() && at != waitingAt_ + static_cast<qint64>(waiting_.size()) && !flush()) return -1;
+    if (waiting_.empty()) waitingAt_ = at;
+    waiting_.append(data, static_cast<size_t>(size));
+    if (waiting_.size() >= kGathered && !flush()) return -1;
+    return size;
   }
   qint64 size() const override {
     struct stat st {};
-    return ::fstat(fd_, &st) == 0 ? static_cast<qint64>(st.st_size) : 0;
+    const qint64 written = ::fstat(fd_, &st) == 0 ? static_cast<qint64>(st.st_size) : 0;
+    return waiting_.empty() ? written : std::max(written, waitingAt_ + static_cast<qint64>(waiting_.size()));
   }
 
  private:
+  static constexpr size_t kGathered = size_t{64} * 1024;
   qint64 fail(int error) {
     failed_ = true;
+    waiting_.clear();
     setErrorString(QString::fromStdString(FileErrorText(error, path_)));
     return -1;
   }
   int fd_;
   std::string path_;
   bool failed_ = false;
+  std::string waiting_;   // written by the writer, not yet to the file
+  qint64 waitingAt_ = 0;  // where they go
 };
 
 // The file beside the chosen one: ".<name>.tolve-part-" and `random`, six
@@ -182,8 +204,8 @@ bool PdfFile::open(int fd, std::string& error) {
 QIODevice* PdfFile::device() const { return device_.get(); }
 
 std::string PdfFile::writeFailure() const {
-  const auto* d = static_cast<const FileDevice*>(device_.get());
-  return d && d->failed() ? d->errorString().toStdString() : std::string();
+  auto* d = static_cast<FileDevice*>(device_.get());
+  return d && !d->flush() ? d->errorString().toStdString() : std::string();
 }
 
 bool PdfFile::flushed(std::string& error) {

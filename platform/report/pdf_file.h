@@ -40,7 +40,9 @@ class PdfFile {
   bool createSpool(std::string& error);
   // Where the pages are written; nothing before create.
   QIODevice* device() const;
-  // Why a write to the device failed, in words; empty while none has.
+  // Why a write to the device failed, in words; empty while none has. The
+  // bytes the device still gathers are written first, so the answer covers
+  // everything written to it so far.
   std::string writeFailure() const;
   // Syncs the file and puts it in the chosen file's place. False with `error`
   // (why) when the written file is not whole on disk; the chosen file is then

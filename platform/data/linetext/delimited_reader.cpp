@@ -160,12 +160,15 @@ void scanRecords(std::string_view text, int64_t from, Scan& out) {
     return;
   }
   if (n - pos > (1 << 20)) {
-    // Room for every line at once: a growing list would be copied again and again.
+    // Room for every line at once, and for the lines the cart appends next:
+    // a full list would be copied whole for the first line added to it
+    // (room not touched costs no memory).
     size_t breaks = 0;
     for (const char* p = text.data() + pos; (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + n - p)));
          ++p)
       ++breaks;
-    out.lines.reserve(out.lines.size() + breaks + 1);
+    const size_t need = out.lines.size() + breaks + 1;
+    if (need > out.lines.capacity()) out.lines.reserve(need + need / 16 + 1024);
   }
   size_t lastStart = pos;
   bool lastOpen = false;  // the last line may go on in more bytes
