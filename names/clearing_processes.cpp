@@ -52,8 +52,11 @@ ClearOldContacts::ClearOldContacts() : Process("ClearOldContacts", MAIL) {
   setOrder(&MAIL.KeyContact);
   setFilter(ContactFilter(date::today()));
   setMeasure(Measure::Records, Total::Constant, kRecordsPerCycle, kClearingEstimate);
-  setEveryRecordGets(
-      {{&MAIL.FollowUp, ""}, {&MAIL.ContactNotes, ""}, {&MAIL.ContDate, ""}, {&MAIL.ContactLetter, ""}, {&MAIL.ContDay, "0"}});
+  setEveryRecordGets({{&MAIL.FollowUp, ""},
+                      {&MAIL.ContactNotes, ""},
+                      {&MAIL.ContDate, ""},
+                      {&MAIL.ContactLetter, ""},
+                      {&MAIL.ContDay, "0"}});
 }
 
 ClearUpline::ClearUpline() : Process("ClearUpline", MAIL) {

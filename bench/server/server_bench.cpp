@@ -4,9 +4,9 @@
 // plain libpq running the same keyset queries with bound values on a
 // connection of its own, both through a link that holds each burst 0 or 20 ms
 // each way and counts the round trips (bench/support/slow_link.h); tag all of
-// 100,000 names beside one plain INSERT ... SELECT, likewise; and a process blanking one field in 10,000 names,
-// beside plain libpq making the same updates in one transaction; and the
-// data tool (tolve-data to-server) moving a folder's names into a schema,
+// 100,000 names beside one plain INSERT ... SELECT, likewise; a process
+// blanking one field in 10,000 names (1,000 at 20 ms) beside one plain
+// UPDATE, likewise; and the data tool (tolve-data to-server) moving a folder's names into a schema,
 // beside one plain COPY of the same rows into the same table and indexes.
 //
 // The server is bench/compare's private cluster ($TOLVE_BENCH_SERVER, made
@@ -460,10 +460,7 @@ class ClearMarks : public Process {
   ClearMarks() : Process("ClearMarks", MAIL) {
     setText("Clearing Upline");
     setMeasure(Measure::Records, Total::FileRecords, 25);
-  }
-  int ProcessRecord() override {
-    MAIL.FromWhat = "";
-    return MAIL.put();
+    setEveryRecordGets({{&MAIL.FromWhat, ""}});
   }
 };
 

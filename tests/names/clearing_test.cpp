@@ -148,8 +148,8 @@ TEST_F(Clearing, CancelHalfWayKeepsExactlyTheFinishedSlices) {
     const char* field;  // blank once cleared
     bool oneStatementOnServer;
   };
-  for (const Case& c : {Case{"ClearOldContacts", "FollowUp", true},
-                        Case{"ClearOldAppointments", "AppointmentDate", false}}) {
+  for (const Case& c :
+       {Case{"ClearOldContacts", "FollowUp", true}, Case{"ClearOldAppointments", "AppointmentDate", false}}) {
     SCOPED_TRACE(c.process);
     AcquireFile(MAIL);
     ASSERT_EQ(MAIL.empty(), 0);
@@ -217,12 +217,12 @@ TEST_F(Clearing, AWriteRefusedIsReportedAndTheRunEndsCancelled) {
 TEST_F(Clearing, ARecordRefusedPartWayIsReportedAndKeepsItsMark) {
   add({{"First", 0, "", "X"}, {"Refused", 0, "", "X"}, {"Last", 0, "", "X"}});
   const StoredRefusal refusal("MAIL.TPS", "UPDATE", "NEW." + MAIL.column(MAIL.FirstName) + " = 'Refused'");
-  Script script;
-  script.on("ClearUpline").answerMessage(ui::ButtonOk,
-                                         "An error was experienced when making changes to the Process:View file.");
+  Script script;  // the refusal comes at the walk's second record, or at once
+  script.answerUnscriptedMessages([](const ui::MessageRequest&) { return ui::ButtonOk; });
   call(script, "ClearUpline");
   EXPECT_EQ(response(), Response::Cancelled);
-  EXPECT_EQ(script.messages().size(), 1u);
+  ASSERT_EQ(script.messages().size(), 1u);
+  EXPECT_TRUE(script.asked("An error was experienced when making changes to the Process:View file."));
   EXPECT_EQ(rows({"FirstName", "FromWhat"}), (Rows{onServer() ? "First|X" : "First|", "Refused|X", "Last|X"}));
 }
 
@@ -247,7 +247,7 @@ TEST_F(Clearing, OnTheServerAClearingsExchangesDoNotGrowWithItsRecords) {
       EXPECT_EQ(response(), Response::Completed);
       const Rows all = rows({"FirstName", "FollowUp", "FromWhat"});
       EXPECT_EQ(named(all), (Rows{"Later|Call|"}));
-      const std::string cleared = process == std::string("ClearUpline") ? "|Call|" : "|||X";
+      const std::string cleared = process == std::string("ClearUpline") ? "|Call|" : "||X";
       EXPECT_EQ(all.size() - 1, static_cast<size_t>(records));
       for (int i = 0; i < records; ++i) EXPECT_EQ(count(all, "Many" + std::to_string(i) + cleared), 1u) << i;
     }
