@@ -428,8 +428,7 @@ class RecordFile {
   // kept in another format. The buffer's record is no longer the current one.
   //   MAIL.FromWhat = "";
   //   MAIL.putWhere({&MAIL.FromWhat}, nullptr, marked, changed);
-  int putWhere(const std::vector<const Variable*>& fields, const Key* order, const Filter& filter,
-               int64_t& changed);
+  int putWhere(const std::vector<const Variable*>& fields, const Key* order, const Filter& filter, int64_t& changed);
   int empty();  // deletes every record (pointers still never reused)
 
   // Locks and stream writing: lock() begins holding the file against other

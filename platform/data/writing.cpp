@@ -299,7 +299,8 @@ int RecordFile::putWhere(const std::vector<const Variable*>& fields, const Key* 
   std::vector<std::pair<const Field*, SqlValue>> values;
   std::string sql = "UPDATE " + im.table() + " SET ";
   for (const Variable* v : fields) {
-    const auto f = std::find_if(fields_.begin(), fields_.end(), [v](const Field& field) { return field.variable == v; });
+    const auto f =
+        std::find_if(fields_.begin(), fields_.end(), [v](const Field& field) { return field.variable == v; });
     if (f == fields_.end() || f->isProtected) return setError(kUnsupported, label_, "PUT");
     values.emplace_back(&*f, im.bufferValue(f->index));
     if (const auto* text = std::get_if<std::string>(&values.back().second);

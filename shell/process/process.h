@@ -121,8 +121,8 @@ class Process : public WalkingProcedure {
   void finish(Response response, const char* shownText);
 
  private:
-  void failed();       // told, the run ends cancelled
-  int commitSlices();  // commits the open transaction, if any
+  void failed();                // told, the run ends cancelled
+  int commitSlices();           // commits the open transaction, if any
   bool writesWholeSet() const;  // the set in one statement (above)
   void givePlainValues();       // the buffer takes setEveryRecordGets' values
   int putWholeSet();            // the statement, its records counted
