@@ -76,11 +76,7 @@ ClearBlankCheckNumbers::ClearBlankCheckNumbers() : Process("ClearBlankCheckNumbe
   setOrder(&BLANK.KeyCheckNumber);
   setColumns({&BLANK.CheckNumber});
   setMeasure(Measure::Records, Total::FileRecords, 25);
-}
-
-int ClearBlankCheckNumbers::ProcessRecord() {
-  BLANK.CheckNumber = "0";
-  return BLANK.put();
+  setEveryRecordGets({{&BLANK.CheckNumber, "0"}});
 }
 
 namespace {

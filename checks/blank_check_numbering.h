@@ -51,9 +51,6 @@ class NumberBlankChecks : public Process {
 class ClearBlankCheckNumbers : public Process {
  public:
   ClearBlankCheckNumbers();
-
- protected:
-  int ProcessRecord() override;
 };
 
 class StartingCheckNumber : public PlainWindow {

@@ -22,6 +22,7 @@ data::Filter markedFilter() {
   f.sql = MAIL.column(MAIL.FromWhat) + " <> ?";
   f.params.emplace_back(std::string());
   f.predicate = [] { return !text::isBlank(MAIL.FromWhat.text()); };
+  f.sqlExact = true;  // a text stored without its trailing spaces: blank is ''
   return f;
 }
 
@@ -51,20 +52,17 @@ ClearOldContacts::ClearOldContacts() : Process("ClearOldContacts", MAIL) {
   setOrder(&MAIL.KeyContact);
   setFilter(ContactFilter(date::today()));
   setMeasure(Measure::Records, Total::Constant, kRecordsPerCycle, kClearingEstimate);
-}
-
-int ClearOldContacts::ProcessRecord() {
-  MAIL.FollowUp = "";
-  MAIL.ContactNotes = "";
-  MAIL.ContDate = "";
-  MAIL.ContactLetter = "";
-  MAIL.ContDay = 0;
-  return MAIL.put();
+  setEveryRecordGets({{&MAIL.FollowUp, ""},
+                      {&MAIL.ContactNotes, ""},
+                      {&MAIL.ContDate, ""},
+                      {&MAIL.ContactLetter, ""},
+                      {&MAIL.ContDay, "0"}});
 }
 
 ClearUpline::ClearUpline() : Process("ClearUpline", MAIL) {
   setText("Clearing Upline");
   setFilter(markedFilter());
+  setEveryRecordGets({{&MAIL.FromWhat, ""}});
 }
 
 // Only the marked names are read, so the percentage is measured against
@@ -73,16 +71,9 @@ void ClearUpline::PrepareProcedure() {
   int64_t marked = 0;
   data::View v(MAIL);
   v.setFilter(markedFilter());
-  if (v.open() == 0)
-    while (v.next() == 0) ++marked;
-  v.close();
+  v.count(marked);
   MAIL.clear();
   setMeasure(Measure::Bytes, Total::Constant, kUplineBytesPerCycle, marked * MAIL.recordSize());
-}
-
-int ClearUpline::ProcessRecord() {
-  MAIL.FromWhat = "";
-  return MAIL.put();
 }
 
 void RegisterClearingProcesses(ui::Registry& registry) {

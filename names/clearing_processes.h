@@ -23,13 +23,11 @@ class ClearOldAppointments : public Process {
 class ClearOldContacts : public Process {
  public:
   ClearOldContacts();
-  int ProcessRecord() override;
 };
 
 class ClearUpline : public Process {
  public:
   ClearUpline();
-  int ProcessRecord() override;
 
  protected:
   void PrepareProcedure() override;

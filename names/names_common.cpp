@@ -98,6 +98,7 @@ data::Filter ContactFilter(int64_t before) {
     const int64_t d = MAIL.ContDay.value();
     return d > 0 && (before <= 0 || d < before);
   };
+  f.sqlExact = true;  // every key value is at or above ("", 1, "", "") once the day is above 0
   return f;
 }
 

@@ -35,10 +35,7 @@ class ClearMarks : public Process {
       setMeasure(Measure::Bytes, Total::FileBytes, 1000);
     else
       setMeasure(Measure::Records, Total::FileRecords, 25);
-  }
-  int ProcessRecord() override {
-    MAIL.FromWhat = "";
-    return MAIL.put();
+    setEveryRecordGets({{&MAIL.FromWhat, ""}});
   }
 };
 

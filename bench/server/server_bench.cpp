@@ -4,9 +4,9 @@
 // plain libpq running the same keyset queries with bound values on a
 // connection of its own, both through a link that holds each burst 0 or 20 ms
 // each way and counts the round trips (bench/support/slow_link.h); tag all of
-// 100,000 names beside one plain INSERT ... SELECT, likewise; and a process blanking one field in 10,000 names,
-// beside plain libpq making the same updates in one transaction; and the
-// data tool (tolve-data to-server) moving a folder's names into a schema,
+// 100,000 names beside one plain INSERT ... SELECT, likewise; a process
+// blanking one field in 10,000 names (1,000 at 20 ms) beside one plain
+// UPDATE, likewise; and the data tool (tolve-data to-server) moving a folder's names into a schema,
 // beside one plain COPY of the same rows into the same table and indexes.
 //
 // The server is bench/compare's private cluster ($TOLVE_BENCH_SERVER, made
@@ -461,10 +461,7 @@ class ClearMarks : public Process {
   ClearMarks() : Process("ClearMarks", MAIL) {
     setText("Clearing Upline");
     setMeasure(Measure::Records, Total::FileRecords, 25);
-  }
-  int ProcessRecord() override {
-    MAIL.FromWhat = "";
-    return MAIL.put();
+    setEveryRecordGets({{&MAIL.FromWhat, ""}});
   }
 };
 
@@ -475,59 +472,51 @@ void markAll() {
   PQfinish(c);
 }
 
-// The process as the program runs it: timer slices on the headless backend,
-// 25 records a tick, each slice's writes in one transaction.
+// The process as the program runs it on the server: timer slices on the
+// headless backend, through the link of range(1) ms each way.
 void BM_ServerProcess_Ours(benchmark::State& state) {
-  if (const std::string why = useServerNames(state.range(0)); !why.empty()) {
+  if (const std::string why = useServerNames(state.range(0), state.range(1)); !why.empty()) {
     state.SkipWithError(why.c_str());
     return;
   }
   ClearGlobals();
   ClearAllRecordBuffers();
   AcquireFile(MAIL);
-  for (auto _ : state) {
-    state.PauseTiming();
-    markAll();
-    state.ResumeTiming();
-    bench::runProcess(state, [] {
-      ClearMarks p;
-      p.run();
-    });
+  {
+    const bench::RoundTripCount trips(state);
+    for (auto _ : state) {
+      state.PauseTiming();
+      markAll();
+      state.ResumeTiming();
+      bench::runProcess(state, [] {
+        ClearMarks p;
+        p.run();
+      });
+    }
   }
   ReleaseFile(MAIL);
   state.counters["goal"] = 3;
 }
 
-// The same rows updated one by one (the field blanked, the version moved) in
-// one transaction, the program's trigger that counts its writes left out.
+// The same field blanked (and the version moved) in every row by one
+// UPDATE, on a connection of its own through the same link.
 void BM_ServerProcess_Plain(benchmark::State& state) {
-  if (const std::string why = useServerNames(state.range(0)); !why.empty()) {
+  if (const std::string why = useServerNames(state.range(0), state.range(1)); !why.empty()) {
     state.SkipWithError(why.c_str());
     return;
   }
   MAIL.open();  // the columns' names
-  const std::string table = tableOf(MAIL);
-  const std::string update = "UPDATE " + table + " SET " + MAIL.column(MAIL.FromWhat) + "='',ver=ver+1 WHERE rec=$1";
+  const std::string update = "UPDATE " + tableOf(MAIL) + " SET " + MAIL.column(MAIL.FromWhat) + "='',ver=ver+1";
   MAIL.close();
-  PGconn* c = connectPlain();
-  PGresult* prepared = PQprepare(c, "put", update.c_str(), 0, nullptr);
-  PQclear(prepared);
-  for (auto _ : state) {
-    state.PauseTiming();
-    markAll();
-    state.ResumeTiming();
-    exec(c, "BEGIN");
-    // Without the program's change counts (its table's trigger): a plain program's updates.
-    exec(c, "SET LOCAL session_replication_role = replica");
-    PGresult* rows = PQexec(c, ("SELECT rec FROM " + table + " ORDER BY rec").c_str());
-    for (int i = 0; i < PQntuples(rows); ++i) {
-      const char* rec[1] = {PQgetvalue(rows, i, 0)};
-      PGresult* r = PQexecPrepared(c, "put", 1, rec, nullptr, nullptr, 0);
-      if (PQresultStatus(r) != PGRES_COMMAND_OK) state.SkipWithError("update failed");
-      PQclear(r);
+  PGconn* c = connectPlain(&link(state.range(1)));
+  {
+    const bench::RoundTripCount trips(state);
+    for (auto _ : state) {
+      state.PauseTiming();
+      markAll();
+      state.ResumeTiming();
+      if (!exec(c, update)) state.SkipWithError("update failed");
     }
-    PQclear(rows);
-    exec(c, "COMMIT");
   }
   PQfinish(c);
 }
@@ -607,8 +596,8 @@ BENCHMARK(BM_ServerBrowseThumb_Ours) SIZES;
 BENCHMARK(BM_ServerBrowseThumb_Plain) SIZES;
 BENCHMARK(BM_ServerTagAll_Ours)->Args({100000, 0})->Args({100000, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ServerTagAll_Plain)->Args({100000, 0})->Args({100000, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ServerProcess_Ours)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ServerProcess_Plain)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ServerProcess_Ours)->Args({10000, 0})->Args({1000, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ServerProcess_Plain)->Args({10000, 0})->Args({1000, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ServerDataCopy_Ours)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ServerDataCopy_Plain)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

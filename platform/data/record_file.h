@@ -214,6 +214,10 @@ struct Filter {
   // pointers); 0: not known. A quick scan reads such a set in few batches,
   // which the file must otherwise gather and sort again for each.
   size_t setSize = 0;
+  // The SQL takes exactly the records the predicate takes (the predicate
+  // only repeats it over the buffer): a statement over the whole set
+  // (RecordFile::putWhere) may choose them by the SQL alone.
+  bool sqlExact = false;
   explicit operator bool() const { return predicate || !sql.empty(); }
 };
 
@@ -413,6 +417,18 @@ class RecordFile {
   // every put raises the record's version, also one that changed nothing.
   int put();
   int erase();  // deletes the current record (89 when watched and changed)
+  // Writes the buffer's values of `fields` to every record a view in
+  // `order` (nullptr: record order; an optional key leaves out its blank
+  // records) under `filter` reads, in one statement (committed at once
+  // unless a transaction is open); `changed` counts them. The filter's SQL
+  // alone chooses them: one with a predicate must be sqlExact. Each record's
+  // version moves as a put() of it would move it, so another station's
+  // watch sees the write. 80 (nothing written) for a filter the SQL cannot
+  // choose by itself, a protected field (sealed record by record) or a file
+  // kept in another format. The buffer's record is no longer the current one.
+  //   MAIL.FromWhat = "";
+  //   MAIL.putWhere({&MAIL.FromWhat}, nullptr, marked, changed);
+  int putWhere(const std::vector<const Variable*>& fields, const Key* order, const Filter& filter, int64_t& changed);
   int empty();  // deletes every record (pointers still never reused)
 
   // Locks and stream writing: lock() begins holding the file against other

@@ -411,33 +411,33 @@ static int step(View::Impl& v, RecordFile& file, bool forward) {
 
 int View::next() { return step(*impl_, file_, true); }
 
-int View::sum(const Variable& field, Decimal& total) {
+// One query over every record the filter's SQL takes: `expression`'s value
+// (`isNull` when it has none).
+int View::aggregate(const std::string& expression, const char* operation, int64_t& value, bool& isNull) {
   RecordFile::Impl& fi = *file_.impl_;
-  if (!fi.conn) return setError(kFileNotOpen, file_.label(), "SUM");
-  fi.resolve();
-  const int places = field.places();
-  total = Decimal::fromUnits(0, places);
   const Filter& filter = impl_->filter;
-  const std::string column = file_.column(field);
-  if (!filter.predicate) {
-    // Numbers are stored as whole units: their SQL sum is exact (an overflow
-    // is an error, never a rounded figure).
-    std::string sql = "SELECT " + fi.conn->sumOf(column) + " FROM " + fi.table();
-    if (!filter.sql.empty()) {
-      const std::string condition = fi.conn->condition(filter.sql, true);
-      if (condition.empty()) return setError(kUnsupported, file_.label(), "SUM");
-      sql += " WHERE (" + condition + ")";
-    }
-    detail::Statement* s = fi.conn->statement(sql);
-    if (!s) return errorCode();
-    int index = 1;
-    for (const SqlValue& p : filter.params) RecordFile::Impl::bindValue(*s, index++, p);
-    const Step step = s->step();
-    if (step == Step::Row && !s->isNull(0)) total = Decimal::fromUnits(s->integer(0), places);
-    s->reset();
-    if (step != Step::Row) return fi.conn->fail("SUM");
-    return setError(kNoError, file_.label(), "SUM");
+  std::string sql = "SELECT " + expression + " FROM " + fi.table();
+  if (!filter.sql.empty()) {
+    const std::string condition = fi.conn->condition(filter.sql, true);
+    if (condition.empty()) return setError(kUnsupported, file_.label(), operation);
+    sql += " WHERE (" + condition + ")";
   }
+  detail::Statement* s = fi.conn->statement(sql);
+  if (!s) return errorCode();
+  int index = 1;
+  for (const SqlValue& p : filter.params) RecordFile::Impl::bindValue(*s, index++, p);
+  const Step step = s->step();
+  isNull = step != Step::Row || s->isNull(0);
+  if (!isNull) value = s->integer(0);
+  s->reset();
+  if (step != Step::Row) return fi.conn->fail(operation);
+  return setError(kNoError, file_.label(), operation);
+}
+
+// A walk testing the predicate over every record, `visit` on each taken; the
+// buffer and the current record stay as they were.
+int View::walkTaken(const std::function<void()>& visit, const char* operation) {
+  RecordFile::Impl& fi = *file_.impl_;
   Snapshot snapshot;
   static const detail::Projection whole;
   snapshot.take(file_, whole);
@@ -446,9 +446,9 @@ int View::sum(const Variable& field, Decimal& total) {
   const int64_t partial = fi.partial;
   const std::vector<bool> known = fi.known;
   View walk(file_);
-  walk.setFilter(filter);
+  walk.setFilter(impl_->filter);
   int rc = walk.open();
-  while (rc == kNoError && (rc = walk.next()) == kNoError) total = total + field.number();
+  while (rc == kNoError && (rc = walk.next()) == kNoError) visit();
   snapshot.restore(file_);
   fi.setCurrent(snapshot.current);
   fi.stored = std::move(stored);
@@ -456,7 +456,37 @@ int View::sum(const Variable& field, Decimal& total) {
   fi.known = known;
   fi.knownFrom.clear();
   if (rc != kRecordNotAvailable) return rc;
-  return setError(kNoError, file_.label(), "SUM");
+  return setError(kNoError, file_.label(), operation);
+}
+
+int View::sum(const Variable& field, Decimal& total) {
+  RecordFile::Impl& fi = *file_.impl_;
+  if (!fi.conn) return setError(kFileNotOpen, file_.label(), "SUM");
+  fi.resolve();
+  const int places = field.places();
+  total = Decimal::fromUnits(0, places);
+  if (!impl_->filter.predicate || impl_->filter.sqlExact) {
+    // Numbers are stored as whole units: their SQL sum is exact (an overflow
+    // is an error, never a rounded figure).
+    int64_t units = 0;
+    bool none = true;
+    const int rc = aggregate(fi.conn->sumOf(file_.column(field)), "SUM", units, none);
+    if (rc == kNoError && !none) total = Decimal::fromUnits(units, places);
+    return rc;
+  }
+  return walkTaken([&] { total = total + field.number(); }, "SUM");
+}
+
+int View::count(int64_t& records) {
+  RecordFile::Impl& fi = *file_.impl_;
+  records = 0;
+  if (!fi.conn) return setError(kFileNotOpen, file_.label(), "COUNT");
+  fi.resolve();
+  if (!impl_->filter.predicate || impl_->filter.sqlExact) {
+    bool none = true;
+    return aggregate("count(*)", "COUNT", records, none);
+  }
+  return walkTaken([&] { ++records; }, "COUNT");
 }
 
 int View::previous() { return step(*impl_, file_, false); }

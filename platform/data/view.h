@@ -7,6 +7,8 @@
 //   view.setOrder(&MAIL.KeyLastName);
 //   view.open();
 //   while (view.next() == 0) show(MAIL.LastName);
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,16 +75,20 @@ class View {
   void positionInto(std::string& out) const;  // the same into `out`, which keeps its room
   int reget(std::string_view position);       // the file's reget
   // The exact sum of a number field over every record the filter takes, in
-  // any order and whatever the cursor: one query when the filter is SQL only,
-  // else a walk testing the predicate (the buffer is kept either way). The
-  // view need not be open; its file must be.
+  // any order and whatever the cursor: one query when the filter is SQL only
+  // (or its SQL exact), else a walk testing the predicate (the buffer is kept
+  // either way). The view need not be open; its file must be.
   int sum(const Variable& field, Decimal& total);
+  // How many records the filter takes, the same way.
+  int count(int64_t& records);
   void watch() { file_.watch(); }
 
   struct Impl;  // internals (record_file_impl.h)
 
  private:
   int resetAt(std::string_view position, bool inclusive);
+  int aggregate(const std::string& expression, const char* operation, int64_t& value, bool& isNull);
+  int walkTaken(const std::function<void()>& visit, const char* operation);
   RecordFile& file_;
   std::unique_ptr<Impl> impl_;
   friend class RecordFile;

@@ -1,5 +1,6 @@
 // Writing: the values of a write (protected fields sealed, only what
-// changed), and add, put, erase and empty.
+// changed), and add, put, erase, a set's put and empty.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -282,6 +283,50 @@ int RecordFile::erase() {
   im.watched = false;
   current_ = 0;
   return setError(kNoError, label_, "DELETE");
+}
+
+// One UPDATE over the set: each value bound once, the filter's own values
+// numbered on after them; `ver` moves in every row as a put() moves it.
+int RecordFile::putWhere(const std::vector<const Variable*>& fields, const Key* order, const Filter& filter,
+                         int64_t& changed) {
+  changed = 0;
+  Impl& im = *impl_;
+  if (!im.conn) return setError(kFileNotOpen, label_, "PUT");
+  if (im.readOnly) return setError(kAccessDenied, label_, "PUT");
+  if (im.backing || (filter.predicate && !filter.sqlExact)) return setError(kUnsupported, label_, "PUT");
+  im.endReadScope();
+  im.resolve();
+  std::vector<std::pair<const Field*, SqlValue>> values;
+  std::string sql = "UPDATE " + im.table() + " SET ";
+  for (const Variable* v : fields) {
+    const auto f =
+        std::find_if(fields_.begin(), fields_.end(), [v](const Field& field) { return field.variable == v; });
+    if (f == fields_.end() || f->isProtected) return setError(kUnsupported, label_, "PUT");
+    values.emplace_back(&*f, im.bufferValue(f->index));
+    if (const auto* text = std::get_if<std::string>(&values.back().second);
+        text && isText(*f) && text->find('\0') != std::string::npos)
+      return refuseNul(*this, *f, "PUT");
+    sql += im.columns[static_cast<size_t>(f->index)] + "=?" + std::to_string(values.size()) + ",";
+  }
+  sql += "ver=ver+1";
+  std::string where = order ? im.optionalCondition(*order) : std::string();
+  if (!filter.sql.empty()) {
+    const std::string condition = im.conn->condition(filter.sql, true);
+    if (condition.empty()) return setError(kUnsupported, label_, "PUT");
+    where += (where.empty() ? "(" : " AND (") + condition + ")";
+  }
+  if (!where.empty()) sql += " WHERE " + where;
+  detail::Statement* s = im.conn->statement(sql);
+  if (!s) return errorCode();
+  int index = 1;
+  for (const auto& [field, value] : values) bindColumn(*field, *s, index++, value);
+  for (const SqlValue& p : filter.params) Impl::bindValue(*s, index++, p);
+  if (im.conn->write(*s) != Step::Done) return im.conn->fail("PUT");
+  changed = im.conn->changes();
+  ++im.generation;
+  current_ = 0;
+  im.watched = false;
+  return setError(kNoError, label_, "PUT");
 }
 
 int RecordFile::empty() {

@@ -1,5 +1,7 @@
 #include "shell/process/process.h"
 
+#include <stdexcept>
+
 #include "platform/data/error.h"
 #include "shell/dictionary/globals.h"
 #include "shell/warnings/standard_warning.h"
@@ -39,6 +41,57 @@ void Process::setMeasure(Measure measure, Total total, int64_t perCycle, int64_t
 void Process::setAction(Action action, bool sliceTransaction) {
   action_ = action;
   sliceTransaction_ = sliceTransaction;
+}
+
+// A run over a set SQL alone chooses, on an engine that writes a set in one
+// statement rather than spend a round trip on each record (a step spanning
+// any range: setWriteStep() 0), into the walked file in the slices'
+// transaction.
+bool Process::writesWholeSet() const {
+  const data::Filter& f = filter();
+  if (plain_.empty() || usesTags() || wholeRun_ || written_ || action_ != Action::Put || !sliceTransaction_ ||
+      (f.predicate && !f.sqlExact) || !file().isOpen() || file().setWriteStep() != 0)
+    return false;
+  for (const data::Field& field : file().fields())
+    for (const PlainValue& v : plain_)
+      if (field.variable == v.field && field.isProtected) return false;
+  return true;
+}
+
+void Process::givePlainValues() {
+  for (const PlainValue& v : plain_) v.field->setText(v.value);
+}
+
+int Process::ProcessRecord() {
+  if (plain_.empty()) throw std::logic_error(name() + ": no work on the records");
+  givePlainValues();
+  return file().put();
+}
+
+// The set stands for one item of the walk, read once.
+void Process::OpenWalk() {
+  wholeSet_ = writesWholeSet();
+  setPending_ = wholeSet_;
+  if (!wholeSet_) WalkingProcedure::OpenWalk();
+}
+
+int Process::ReadNextItem(int64_t& amount) {
+  if (!wholeSet_) return WalkingProcedure::ReadNextItem(amount);
+  amount = 0;
+  if (!setPending_) return data::kRecordNotAvailable;
+  setPending_ = false;
+  return 0;
+}
+
+int Process::putWholeSet() {
+  givePlainValues();
+  std::vector<const Variable*> fields;
+  fields.reserve(plain_.size());
+  for (const PlainValue& v : plain_) fields.push_back(v.field);
+  int64_t changed = 0;
+  const int rc = file().putWhere(fields, rangeKey(), filter(), changed);
+  if (rc == 0) countRead(changed);
+  return rc;
 }
 
 void Process::OpenProcedure() {
@@ -101,7 +154,7 @@ bool Process::BeginSlice() {
 bool Process::WalkRecord() {
   int rc = 0;
   try {
-    rc = ProcessRecord();
+    rc = wholeSet_ ? putWholeSet() : ProcessRecord();
   } catch (...) {
     // Leaving the procedure from within the action: the unfinished slice is
     // not kept, as after a crash, the finished ones are, and no transaction
@@ -115,7 +168,12 @@ bool Process::WalkRecord() {
     }
     throw;
   }
-  if (rc == 0) return true;
+  if (rc == 0) {
+    // A set that held no record: as an empty view.
+    if (!wholeSet_ || recordsRead != 0) return true;
+    NothingToWalk();
+    return false;
+  }
   // Keep what the slice changed before the failure (the failed write
   // changed nothing), then report the failure itself.
   if (framed_) {

@@ -9,9 +9,20 @@
 //     ClearUpline() : Process("ClearUpline", MAIL) {
 //       setText("Clearing Upline");
 //       setMeasure(Measure::Bytes, Total::FileBytes, 1000);
+//       setEveryRecordGets({{&MAIL.FromWhat, ""}});
 //     }
-//     int ProcessRecord() override { MAIL.FromWhat = ""; return MAIL.put(); }
 //   };
+//
+// A run whose work on each record is its own (ProcessRecord) walks record
+// by record. One whose every record gets the same values, written plainly
+// (setEveryRecordGets), is written by the skeleton: record by record too,
+// or, where the engine writes a set in one statement rather than spend a
+// round trip on each record (the server), as one statement over the set
+// the walk would take (its order's range and its filter), in the slices'
+// transaction; the same records changed, the same counts and messages, a
+// failure reported as a write's (nothing of the set is then kept). It walks
+// when SQL alone cannot choose that set: a filter whose SQL is not exact, a
+// tag test, or a protected field written (sealed record by record).
 //
 // The plain writes of the slices share one transaction for at most a quarter
 // of a second of work, committed after the slice that reaches that bound: a
@@ -29,6 +40,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/data/record_file.h"
 #include "platform/os/coarse_clock.h"
@@ -42,6 +54,12 @@ inline constexpr const char* kProgressWindow = kProgressWindowControls.resource;
 class Process : public WalkingProcedure {
  public:
   enum class Action { Put, Delete };
+  // A field and the value every record the run takes gets ("" blanks a
+  // text, "0" zeros a number).
+  struct PlainValue {
+    Variable* field;
+    std::string value;
+  };
 
   Process(std::string name, data::RecordFile& file);
   ~Process() override;
@@ -73,10 +91,14 @@ class Process : public WalkingProcedure {
   void setWrittenFile(data::RecordFile& file) { written_ = &file; }
   // The run's work is not to be kept, whatever its end.
   void discardWork() { keepWork_ = false; }
+  // Every record the run takes gets these values by a plain put (see
+  // above); a procedure stating them gives no ProcessRecord of its own.
+  void setEveryRecordGets(std::vector<PlainValue> values) { plain_ = std::move(values); }
 
   // The action on the current record: 0 when it succeeded, else an error
-  // (the warning of a write routine, if one is used, has been shown).
-  virtual int ProcessRecord() = 0;
+  // (the warning of a write routine, if one is used, has been shown). By
+  // default the values of setEveryRecordGets, put.
+  virtual int ProcessRecord();
 
   // The frame.
   void OpenProcedure() override;
@@ -88,6 +110,8 @@ class Process : public WalkingProcedure {
   void NothingToWalk() override;
   void CancelPressed() override;
   void ShowProgress() override;
+  void OpenWalk() override;
+  int ReadNextItem(int64_t& amount) override;
 
   // How a failed action is told: warning 31 unless said otherwise. The saved
   // error is the one to tell; it is cleared after.
@@ -97,8 +121,11 @@ class Process : public WalkingProcedure {
   void finish(Response response, const char* shownText);
 
  private:
-  void failed();       // told, the run ends cancelled
-  int commitSlices();  // commits the open transaction, if any
+  void failed();                // told, the run ends cancelled
+  int commitSlices();           // commits the open transaction, if any
+  bool writesWholeSet() const;  // the set in one statement (above)
+  void givePlainValues();       // the buffer takes setEveryRecordGets' values
+  int putWholeSet();            // the statement, its records counted
 
   int endTransaction(bool keep);  // commits or rolls back the open transaction, if any
   data::RecordFile& writtenFile() const { return written_ ? *written_ : file(); }
@@ -112,6 +139,9 @@ class Process : public WalkingProcedure {
   data::RecordFile* written_ = nullptr;  // nullptr: the walked file
   bool framed_ = false;                  // the slices are in a transaction of their own
   os::CoarseClock::time_point framedAt_;
+  std::vector<PlainValue> plain_;
+  bool wholeSet_ = false;    // this run writes the set in one statement
+  bool setPending_ = false;  // that statement is still to run
 };
 
 }  // namespace tolve

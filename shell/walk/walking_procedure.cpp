@@ -143,6 +143,13 @@ int WalkingProcedure::ReadNextItem(int64_t& amount) {
   return rc;
 }
 
+void WalkingProcedure::countRead(int64_t records) {
+  const int64_t amount = measure_ == Measure::Bytes ? records * file_.recordSize() : records;
+  recordsRead += amount;
+  recordsThisTick += amount;
+  ShowProgress();
+}
+
 bool WalkingProcedure::readNext() {
   int64_t amount = 0;
   const int rc = ReadNextItem(amount);

@@ -87,6 +87,11 @@ class WalkingProcedure : public Procedure {
   void setColumns(std::vector<const Variable*> fields) { columns_ = std::move(fields); }
   void setTickLimit(TickLimit limit) { tickLimit_ = limit; }
   bool usesTags() const { return test_ != RecordTest::All; }
+  // What the walk reads, as one statement over the file would choose it:
+  // the range of its order (an optional key's records; nullptr: every
+  // record) and its filter.
+  const data::Key* rangeKey() const { return blankKeysFirst_ ? nullptr : order_; }
+  const data::Filter& filter() const { return filter_; }
 
   // ---- What a skeleton fills in ----
   // Judges the record just read (the end mark set: StopReading).
@@ -123,6 +128,9 @@ class WalkingProcedure : public Procedure {
   // differs from the one shown, which then takes its value. Without a total
   // the percentage stays, or is 100 when `noTotalMeansDone`.
   bool advancePercentage(bool noTotalMeansDone = false);
+  // Counts `records` read at once (a statement over the set) as the walk
+  // counts each record it reads, the progress shown.
+  void countRead(int64_t records);
   // The percentage line: "nnn% Completed".
   void showPercentText();
   // Ends the run: timer off, EVENT:CloseWindow posted. Before the window

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "names_fixture.h"
+#include "platform/data/server/server_engine.h"
+#include "tests/support/data_folder.h"
 #include "windows/ProgressWindow.h"
 
 namespace tolve::testing {
@@ -138,12 +140,16 @@ TEST_F(Clearing, NothingToClearClosesAtOnceAndWritesNothing) {
   }
 }
 
+// On the server a clearing whose every record gets the same values is one
+// statement, over at its first slice: Cancel comes before it or not at all.
 TEST_F(Clearing, CancelHalfWayKeepsExactlyTheFinishedSlices) {
   struct Case {
     const char* process;
     const char* field;  // blank once cleared
+    bool oneStatementOnServer;
   };
-  for (const Case& c : {Case{"ClearOldContacts", "FollowUp"}, Case{"ClearOldAppointments", "AppointmentDate"}}) {
+  for (const Case& c :
+       {Case{"ClearOldContacts", "FollowUp", true}, Case{"ClearOldAppointments", "AppointmentDate", false}}) {
     SCOPED_TRACE(c.process);
     AcquireFile(MAIL);
     ASSERT_EQ(MAIL.empty(), 0);
@@ -154,6 +160,14 @@ TEST_F(Clearing, CancelHalfWayKeepsExactlyTheFinishedSlices) {
       const Rows all = rows({c.field});
       return static_cast<size_t>(std::count(all.begin(), all.end(), ""));
     };
+    if (c.oneStatementOnServer && onServer()) {
+      Script before;
+      before.on(c.process).press(ctl::Progress_Cancel);
+      call(before, c.process);
+      EXPECT_EQ(response(), Response::Cancelled);
+      EXPECT_EQ(cleared(), 0u);
+      continue;
+    }
     Script script;
     script.on(c.process).wait(2).check([&](ui::Window&) { atCheck = cleared(); }).press(ctl::Progress_Cancel);
     call(script, c.process);
@@ -194,6 +208,50 @@ TEST_F(Clearing, AWriteRefusedIsReportedAndTheRunEndsCancelled) {
     EXPECT_EQ(response(), Response::Cancelled);
     EXPECT_EQ(script.messages().size(), c.warnings.size());
     EXPECT_EQ(versions(), before);
+  }
+}
+
+// A write refused part way is reported, never "Process Completed": the
+// refused record and those after it keep their marks (on the server, where
+// the set is one statement, so do those before it).
+TEST_F(Clearing, ARecordRefusedPartWayIsReportedAndKeepsItsMark) {
+  add({{"First", 0, "", "X"}, {"Refused", 0, "", "X"}, {"Last", 0, "", "X"}});
+  const StoredRefusal refusal("MAIL.TPS", "UPDATE", "NEW." + MAIL.column(MAIL.FirstName) + " = 'Refused'");
+  Script script;  // the refusal comes at the walk's second record, or at once
+  script.answerUnscriptedMessages([](const ui::MessageRequest&) { return ui::ButtonOk; });
+  call(script, "ClearUpline");
+  EXPECT_EQ(response(), Response::Cancelled);
+  ASSERT_EQ(script.messages().size(), 1u);
+  EXPECT_TRUE(script.asked("An error was experienced when making changes to the Process:View file."));
+  EXPECT_EQ(rows({"FirstName", "FromWhat"}), (Rows{onServer() ? "First|X" : "First|", "Refused|X", "Last|X"}));
+}
+
+// On the server the clearings that give every record the same values cost
+// the same exchanges for a few records as for many: one statement, whatever
+// the records it changes.
+TEST_F(Clearing, OnTheServerAClearingsExchangesDoNotGrowWithItsRecords) {
+  if (!onServer()) GTEST_SKIP() << "the server's own: its exchanges";
+  for (const char* process : {"ClearOldContacts", "ClearUpline"}) {
+    SCOPED_TRACE(process);
+    std::vector<uint64_t> costs;
+    for (int records : {10, 300}) {
+      AcquireFile(MAIL);
+      ASSERT_EQ(MAIL.empty(), 0);
+      ReleaseFile(MAIL);
+      add(many(records, kToday - 1, "", "X"));
+      add({{"Later", kToday + 5}});
+      Script script;
+      const uint64_t before = data::server::exchanges();
+      call(script, process);
+      costs.push_back(data::server::exchanges() - before);
+      EXPECT_EQ(response(), Response::Completed);
+      const Rows all = rows({"FirstName", "FollowUp", "FromWhat"});
+      EXPECT_EQ(named(all), (Rows{"Later|Call|"}));
+      const std::string cleared = process == std::string("ClearUpline") ? "|Call|" : "||X";
+      EXPECT_EQ(all.size() - 1, static_cast<size_t>(records));
+      for (int i = 0; i < records; ++i) EXPECT_EQ(count(all, "Many" + std::to_string(i) + cleared), 1u) << i;
+    }
+    EXPECT_LE(costs[1], costs[0]) << "exchanges for 10 records: " << costs[0] << ", for 300: " << costs[1];
   }
 }
 

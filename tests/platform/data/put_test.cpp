@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "fixture.h"
+#include "platform/values/text.h"
 
 namespace tolve::data::testing {
 namespace {
@@ -254,6 +255,62 @@ TEST_F(PutTest, AWalkReadingAheadSeesItsOwnWrites) {
     }
     EXPECT_EQ(walks[1], walks[0]);
   }
+}
+
+// A set's put writes the values into every record a view in the order
+// under the filter reads (an optional key leaves its blank records out) and
+// moves their versions; what SQL alone cannot choose, or what is sealed
+// record by record, is refused with nothing written.
+TEST_F(PutTest, ASetsPutWritesEveryRecordTheViewReadsAndNoOther) {
+  addPerson(f, "Bob", "Bergen", 3);
+  addPerson(f, "", "Bergen", 0);  // blank in the optional order: left out
+  addPerson(f, "Dora", "BERGEN", 5);
+  auto stored = [&] {
+    return tolve::testing::storedRows(
+        f, "SELECT " + f.column(f.City) + " || '|' || " + f.column(f.Day) + " FROM {table} ORDER BY rec");
+  };
+  auto versions = [&] {
+    std::vector<int64_t> out;
+    for (const std::string& v : tolve::testing::storedRows(f, "SELECT ver FROM {table} ORDER BY rec"))
+      out.push_back(std::stoll(v));
+    return out;
+  };
+  const std::vector<std::string> before = stored();
+  const std::vector<int64_t> was = versions();
+  Filter inBergen;
+  inBergen.sql = f.column(f.City) + " = ?";
+  inBergen.params.emplace_back(std::string("Bergen"));
+  f.City = "Tromso";
+  f.Day = 9;
+  f.Card = "4111";
+  int64_t changed = -1;
+  struct Refused {
+    const char* what;
+    std::vector<const Variable*> fields;
+    std::function<bool()> predicate;
+    bool exact;
+  };
+  const Refused refusals[] = {
+      {"a predicate the SQL does not match", {&f.City}, [] { return true; }, false},
+      {"a protected field", {&f.Card}, {}, false},
+  };
+  for (const Refused& r : refusals) {
+    SCOPED_TRACE(r.what);
+    Filter filter = inBergen;
+    filter.predicate = r.predicate;
+    filter.sqlExact = r.exact;
+    EXPECT_EQ(f.putWhere(r.fields, nullptr, filter, changed), kUnsupported);
+    EXPECT_EQ(changed, 0);
+  }
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(versions(), was);
+  inBergen.predicate = [&] { return text::trimRight(f.City.value()) == "Bergen"; };
+  inBergen.sqlExact = true;
+  ASSERT_EQ(f.putWhere({&f.City, &f.Day}, &f.ByDayDesc, inBergen, changed), 0) << errorText();
+  EXPECT_EQ(changed, 2);
+  EXPECT_EQ(f.recordPointer(), 0);
+  EXPECT_EQ(stored(), (std::vector<std::string>{"Oslo|7", "Tromso|9", "Bergen|0", "Tromso|9"}));
+  EXPECT_EQ(versions(), (std::vector<int64_t>{was[0], was[1] + 1, was[2], was[3] + 1}));
 }
 
 }  // namespace
