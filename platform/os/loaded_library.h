@@ -7,9 +7,13 @@
 // forwards it; where the library cannot be loaded the function answers
 // `failed`, and failure() says why in words.
 //
-//   const os::LoadedLibrary& pq() { static const os::LoadedLibrary l("libpq.so.5", "PostgreSQL's client library");
-//   return l; } extern "C" PGconn* PQconnectdb(const char* conninfo) { TOLVE_FORWARD(pq(), PQconnectdb, nullptr,
-//   conninfo); }
+//   const os::LoadedLibrary& pq() {
+//     static const os::LoadedLibrary l("libpq.so.5", "PostgreSQL's client library");
+//     return l;
+//   }
+//   extern "C" PGconn* PQconnectdb(const char* conninfo) {
+//     TOLVE_FORWARD(pq(), PQconnectdb, nullptr, conninfo);
+//   }
 #include <string>
 
 namespace tolve::os {
