@@ -441,8 +441,20 @@ BENCHMARK(BM_RunEndPageDown_Ours) SIZES;
 BENCHMARK(BM_RunEndPageDown_Plain) SIZES;
 BENCHMARK(BM_RunEndPageUp_Ours) SIZES;
 BENCHMARK(BM_RunEndPageUp_Plain) SIZES;
-BENCHMARK(BM_ConvertFirstFormat_Ours)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertFirstFormat_Plain)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertFirstFormat_Ours)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertFirstFormat_Plain)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Add10000_Ours) SIZES->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Add10000_Plain) SIZES->Iterations(3)->Unit(benchmark::kMillisecond);
 
