@@ -441,20 +441,11 @@ BENCHMARK(BM_RunEndPageDown_Ours) SIZES;
 BENCHMARK(BM_RunEndPageDown_Plain) SIZES;
 BENCHMARK(BM_RunEndPageUp_Ours) SIZES;
 BENCHMARK(BM_RunEndPageUp_Plain) SIZES;
-BENCHMARK(BM_ConvertFirstFormat_Ours)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertFirstFormat_Plain)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Three conversions a repetition, each of a fresh copy made outside its timing.
+#define CONVERSIONS \
+  ->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ConvertFirstFormat_Ours) CONVERSIONS;
+BENCHMARK(BM_ConvertFirstFormat_Plain) CONVERSIONS;
 BENCHMARK(BM_Add10000_Ours) SIZES->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Add10000_Plain) SIZES->Iterations(3)->Unit(benchmark::kMillisecond);
 
