@@ -16,9 +16,10 @@
 // after it, in the present order (a file of the second format: the same
 // look, nothing rewritten); the format number is raised in the same
 // transaction. A conversion that fails or
-// is interrupted leaves the file as it was, converted at a later opening. It
-// reads the file once, with a cache that holds it, and says how far it is
-// (setConversionProgress).
+// is interrupted leaves the file as it was, converted at a later opening. The
+// copy is the file's bytes copied by the system (page by page through SQLite
+// when its log holds what the file does not); the look reads the file once,
+// through a small cache; it says how far it is (setConversionProgress).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,25 +146,36 @@ void readInPlace(sqlite3* db, const std::string& path) {
   if (::stat(path.c_str(), &st) == 0) exec(db, "PRAGMA mmap_size=" + std::to_string(st.st_size));
 }
 
+// The file's bytes copied into `to` (empty) by the system, without passing
+// through this process, when they are the whole of it: this connection holds
+// the write lock and the file's log holds no frame (there is none, or it is
+// empty). False, `to` left empty, when they are not or the system cannot
+// copy so (some file systems).
+bool copyBytes(const std::string& path, int to, Progress& progress) {
+  constexpr int64_t kStep = int64_t{32} << 20;
+  struct stat log {};
+  if (::stat((path + "-wal").c_str(), &log) == 0 && log.st_size > 0) return false;
+  const int from = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  bool ok = from >= 0 && ::fstat(from, &st) == 0;
+  for (int64_t done = 0; ok && done < st.st_size;) {
+    const ssize_t n =
+        ::copy_file_range(from, nullptr, to, nullptr, static_cast<size_t>(std::min(kStep, st.st_size - done)), 0);
+    ok = n > 0;
+    done += ok ? n : 0;
+    progress.at(0, kCopied, done, st.st_size);
+  }
+  if (from >= 0) ::close(from);
+  if (!ok && ::ftruncate(to, 0) != 0) return false;  // the page copy then finds what is left, and says so
+  return ok;
+}
+
 constexpr int kCopyStep = 4096;  // pages a step of the copy
 
 // The file as it is now (another connection's snapshot: this one holds the
-// write lock and has written nothing) copied to `copy`, private as the data
-// file is, on the disk before it has its name: `settled` says when it is.
-// False, with `why`, when the copy could not be made.
-bool keepCopy(const std::string& path, const std::string& copy, std::string& why, Progress& progress,
-              std::future<std::string>& settled) {
-  const std::string part = copy + ".part";
-  ::remove(part.c_str());  // a copy a killed conversion left half made
-  const mode_t mode = detail::dataFileMode(dataFolder());
-  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd < 0 || ::fchmod(fd, mode) != 0) {
-    why = std::strerror(errno);
-    if (fd >= 0) ::close(fd);
-    ::remove(part.c_str());
-    return false;
-  }
-  ::close(fd);
+// write lock and has written nothing) copied page by page into `part`
+// (empty). False, with `why`, when it could not be. SQLite's code.
+bool copyPages(const std::string& path, const std::string& part, std::string& why, Progress& progress) {
   sqlite3* from = nullptr;
   sqlite3* to = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &from, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -190,7 +202,27 @@ bool keepCopy(const std::string& path, const std::string& copy, std::string& why
     rc = SQLITE_IOERR;
     why = "it could not be closed";
   }
-  if (rc != SQLITE_OK) {
+  return rc == SQLITE_OK;
+}
+
+// The file as it is now copied to `copy`, private as the data file is, on
+// the disk before it has its name: `settled` says when it is. False, with
+// `why`, when the copy could not be made.
+bool keepCopy(const std::string& path, const std::string& copy, std::string& why, Progress& progress,
+              std::future<std::string>& settled) {
+  const std::string part = copy + ".part";
+  ::remove(part.c_str());  // a copy a killed conversion left half made
+  const mode_t mode = detail::dataFileMode(dataFolder());
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0 || ::fchmod(fd, mode) != 0) {
+    why = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    ::remove(part.c_str());
+    return false;
+  }
+  const bool copied = copyBytes(path, fd, progress);
+  ::close(fd);
+  if (!copied && !copyPages(path, part, why, progress)) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::remove((part + suffix).c_str());
     return false;
   }
@@ -341,6 +373,20 @@ int rewrite(sqlite3* db, const std::vector<std::string>& texts, const Found& fou
   return SQLITE_OK;
 }
 
+// A cache that holds the whole file, for the indexes the conversion makes
+// again (up to a bound a small machine can spare). The pass through the
+// records goes through a small one: a page of a large cache, or of the file
+// mapped into memory, is memory touched for the first time, which costs more
+// than reading the page into a page of the small one again (the pass of
+// 1,000,000 names took half as long again).
+void cacheTheFile(sqlite3* db, const std::string& path) {
+  constexpr int64_t kMostKiB = int64_t{512} * 1024;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return;
+  const int64_t kib = std::min<int64_t>(static_cast<int64_t>(st.st_size) / 1024 * 5 / 4 + 2048, kMostKiB);
+  exec(db, "PRAGMA cache_size=-" + std::to_string(kib));
+}
+
 // The key order of the files of earlier formats: each character as itself.
 int collateAsBefore(void*, int n1, const void* p1, int n2, const void* p2) {
   return text::compareStoredByCharacter(std::string_view(static_cast<const char*>(p1), static_cast<size_t>(n1)),
@@ -352,7 +398,7 @@ int collateAsBefore(void*, int n1, const void* p1, int n2, const void* p2) {
 // whose order the present key order changes made again in it. An index to
 // make again goes before the text is rewritten (a value of the first format
 // that happens to read as UTF-8 beyond ASCII would move in it). SQLite's code.
-int toPresentFormat(sqlite3* db, RecordFile& file, bool first, Progress& progress) {
+int toPresentFormat(sqlite3* db, RecordFile& file, const std::string& path, bool first, Progress& progress) {
   // The shares of the whole: the look through the records, their rewriting,
   // the indexes made again; the copy before and the commit after the rest.
   const int looked = first ? 70 : 50, rewritten = first ? 80 : 50, remade = 97;
@@ -378,22 +424,13 @@ int toPresentFormat(sqlite3* db, RecordFile& file, bool first, Progress& progres
     if ((rc = exec(db, "DROP INDEX " + detail::quoteName("", index))) != SQLITE_OK) return rc;
   if (first && (rc = rewrite(db, texts, found, progress, {looked, rewritten})) != SQLITE_OK) return rc;
   if ((rc = setCollation(db, collateStoredText)) != SQLITE_OK) return rc;
+  if (!indexes.empty()) cacheTheFile(db, path);
   for (size_t i = 0; i < indexes.size(); ++i) {
     if ((rc = exec(db, indexes[i].second)) != SQLITE_OK) return rc;
     progress.at(rewritten, remade, static_cast<int64_t>(i + 1), static_cast<int64_t>(indexes.size()));
   }
   progress.say(remade);
   return SQLITE_OK;
-}
-
-// A cache that holds the whole file, for the pages the conversion writes and
-// the indexes it makes again (up to a bound a small machine can spare).
-void cacheTheFile(sqlite3* db, const std::string& path) {
-  constexpr int64_t kMostKiB = int64_t{512} * 1024;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return;
-  const int64_t kib = std::min<int64_t>(static_cast<int64_t>(st.st_size) / 1024 * 5 / 4 + 2048, kMostKiB);
-  exec(db, "PRAGMA cache_size=-" + std::to_string(kib));
 }
 
 }  // namespace
@@ -417,8 +454,7 @@ int convertOlderFormat(RecordFile& file, const std::string& path) {
   }
   configure(db);
   exec(db, "PRAGMA synchronous=FULL");
-  cacheTheFile(db, path);
-  readInPlace(db, path);
+  setCache(db, true);  // the pass: each page read once, few written
   using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
   const std::tuple<const char*, int, Function> functions[] = {{"tolve_at_rest", 1, atRest},
                                                               {"tolve_to_rewrite", -1, toRewrite}};
@@ -448,7 +484,7 @@ int convertOlderFormat(RecordFile& file, const std::string& path) {
       return end(failed("its copy could not be kept: " + why));
     }
   }
-  rc = toPresentFormat(db, file, format == "1", progress);
+  rc = toPresentFormat(db, file, path, format == "1", progress);
   // Nothing changes for good before the copy is on the disk.
   if (settled.valid())
     if (const std::string unsettled = settled.get(); !unsettled.empty()) {

@@ -249,6 +249,31 @@ TEST_F(OldFormatTest, AConversionThatFailsLeavesTheFileUntouchedAndSaysSo) {
   expectTheFixturesRecords(f);
 }
 
+// A file another station holds open, whose log holds a change the file
+// itself does not yet: the copy kept beside is the file as that station
+// sees it, the change included, and so is the converted file.
+TEST_F(OldFormatTest, TheCopyKeptBesideHoldsWhatTheLogHolds) {
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(other, "PRAGMA wal_autocheckpoint=0; UPDATE rec SET F_NOTES = CAST(X'4C6F67E9' AS TEXT) WHERE rec=2",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  ASSERT_GT(std::filesystem::file_size(file().string() + "-wal"), 0u);
+  {
+    Ledger f;
+    ASSERT_EQ(f.open(), 0) << fileErrorText();
+    ASSERT_EQ(f.getByPointer(2), 0);
+    EXPECT_EQ(f.Notes.value(), "Log\xE9");
+  }
+  sqlite3_close(other);
+  closeKeptConnections();
+  EXPECT_EQ(rawValue(copy(), "SELECT F_NOTES FROM rec WHERE rec=2"), "Log\xE9");
+  EXPECT_EQ(rawValue(copy(), "SELECT value FROM meta WHERE name='format'"), "1");
+  EXPECT_EQ(rawValue(copy(), "SELECT F_NAME FROM rec WHERE rec=1"), "\xC9mile Zola");
+  EXPECT_EQ(rawValue(file(), "SELECT F_NOTES FROM rec WHERE rec=2"), text::toUtf8("Log\xE9"));
+}
+
 // A large file of the first format, made as the program made them: the
 // fixture with many more records, written under the collation of then.
 void makeLargeOldFile(const std::filesystem::path& file, int records) {
