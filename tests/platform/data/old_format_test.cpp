@@ -362,11 +362,7 @@ TEST_F(DataTest, AFileOfTheSecondFormatGainsThePresentKeyOrderAtItsFirstOpening)
   {
     People f;
     createOpen(f);
-    for (const char* name : {"Zo\xeb", "\xc9lodie", "Emile",
-                             "\xd8"
-                             "degaard",
-                             "Olsen"})
-      addPerson(f, name, "", 0, name);
+    for (const char* name : {"Zo\xeb", "\xc9lodie", "Emile", "\330degaard", "Olsen"}) addPerson(f, name, "", 0, name);
     ASSERT_EQ(f.close(), 0);
   }
   closeKeptConnections();
