@@ -7,6 +7,7 @@
 
 #include "app/start_windows.h"
 #include "checks_fixture.h"
+#include "platform/data/record_file.h"
 #include "platform/ui/keys.h"
 #include "tests/support/picture_files.h"
 #include "windows/MainMenu.h"
@@ -341,7 +342,11 @@ TEST_F(BlankNumbers, CancelKeepsTheNumbersWrittenAndTheLastOneGiven) {
   std::vector<Blank> many;
   many.reserve(2000);
   for (int i = 0; i < 2000; ++i) many.push_back({"N", "0"});
+  AcquireFile(BLANK);
+  ASSERT_EQ(data::logout(2, {&BLANK}), 0);  // one commit for them all
   addBlanks(many);
+  ASSERT_EQ(data::commit(), 0);
+  ReleaseFile(BLANK);
   numberFrom("0", [](ui::headless::WindowScript& w) { w.wait(3).press(win::ProgressWindow::Progress_Cancel); });
   const Rows got = numbers();
   const int written =
