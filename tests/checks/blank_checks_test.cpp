@@ -7,6 +7,7 @@
 
 #include "app/start_windows.h"
 #include "checks_fixture.h"
+#include "platform/data/record_file.h"
 #include "platform/ui/keys.h"
 #include "tests/support/picture_files.h"
 #include "windows/MainMenu.h"
@@ -338,16 +339,20 @@ TEST_F(BlankNumbers, ANumberBeyondTenDigitsStopsTheRunAndCancelKeepsWhatWasWritt
 }
 
 TEST_F(BlankNumbers, CancelKeepsTheNumbersWrittenAndTheLastOneGiven) {
-  std::vector<Blank> many;
-  many.reserve(2000);
-  for (int i = 0; i < 2000; ++i) many.push_back({"N", "0"});
+  // Ten slices of 25 checks: far more than the three ticks before the Cancel reach.
+  constexpr int kChecks = 250;
+  std::vector<Blank> many(kChecks, {"N", "0"});
+  AcquireFile(BLANK);
+  ASSERT_EQ(data::logout(2, {&BLANK}), 0);  // one commit for them all
   addBlanks(many);
+  ASSERT_EQ(data::commit(), 0);
+  ReleaseFile(BLANK);
   numberFrom("0", [](ui::headless::WindowScript& w) { w.wait(3).press(win::ProgressWindow::Progress_Cancel); });
   const Rows got = numbers();
   const int written =
       static_cast<int>(std::count_if(got.begin(), got.end(), [](const std::string& n) { return n != "0"; }));
   EXPECT_GT(written, 0);
-  EXPECT_LT(written, 2000);
+  EXPECT_LT(written, kChecks);
   for (int i = 0; i < written; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], std::to_string(i + 1));
   EXPECT_EQ(text::trimRight(globals().LastCheckNumber.text()), std::to_string(written));
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/record_file.h"
 #include "platform/values/text.h"
 #include "shell/registry/procedure_registry.h"
 #include "tests/support/shell/start_fixture.h"
@@ -18,6 +19,7 @@ using ui::headless::Script;
 TEST_F(StartTest, ClearingTheBlankCheckNumbersReachesEveryNumberedCheck) {
   ASSERT_EQ(BLANK.create(), 0);
   ASSERT_EQ(BLANK.open(), 0);
+  ASSERT_EQ(data::logout(2, {&BLANK}), 0);  // one commit for them all
   std::vector<std::string> want;
   for (int i = 0; i < 260; ++i) {
     BLANK.clear();
@@ -29,6 +31,7 @@ TEST_F(StartTest, ClearingTheBlankCheckNumbersReachesEveryNumberedCheck) {
     ASSERT_EQ(BLANK.add(), 0);
     want.push_back(number.empty() ? "" : "0");
   }
+  ASSERT_EQ(data::commit(), 0);
   BLANK.close();
   Script script;
   expectOk(ui::headless::run(script, [] { CallProcedure("ClearBlankCheckNumbers"); }));

@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/data/record_file.h"
 #include "print_fixture.h"
 #include "tests/support/server_schema.h"
 
@@ -143,17 +144,20 @@ TEST_P(SessionsEnded, NoCheckPrintsTwiceOrStaysUnpostedWhenTheServerEndsAStation
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     if (!isSecondStation()) {
-      // The round's own checks, tagged; the last round's gone.
+      // The round's own checks, tagged; the last round's gone (in one commit).
       AcquireFile(CHECKS);
+      ASSERT_EQ(data::logout(2, {&CHECKS}), 0) << data::errorText();
       for (CHECKS.setRecordOrder(); CHECKS.next() == 0;) ASSERT_EQ(CHECKS.erase(), 0) << data::errorText();
-      ReleaseFile(CHECKS);
       std::vector<Check> many;
       for (int i = 1; i <= kChecks; ++i) {
         char last[16];
         std::snprintf(last, sizeof last, "R%02dL%03d", round, i);
         many.push_back({.first = "F", .last = last, .amount = "1.00", .number = std::to_string(1000 + i), .id = i});
       }
-      tag(ChecksToPrintTagTable, addChecks(many));
+      const std::vector<int64_t> added = addChecks(many);
+      ASSERT_EQ(data::commit(), 0) << data::errorText();
+      ReleaseFile(CHECKS);
+      tag(ChecksToPrintTagTable, added);
       fs::remove(dir_ / "ready");
       fs::remove(dir_ / "second.txt");
       printer = report::FakePrinter::install();
