@@ -339,11 +339,9 @@ TEST_F(DataTest, AFileOfTheSecondFormatGainsThePresentKeyOrderAtItsFirstOpening)
   {
     People f;
     createOpen(f);
-    for (const char* name : {"Zo\xeb", "\xc9lodie", "Emile",
-                             "\xd8"
-                             "degaard",
-                             "Olsen"})
-      addPerson(f, name, "", 0, name);
+    // "\330" (octal, three digits at most) is the O with a stroke: a hex
+    // escape would take the "de" after it in.
+    for (const char* name : {"Zo\xeb", "\xc9lodie", "Emile", "\330degaard", "Olsen"}) addPerson(f, name, "", 0, name);
     ASSERT_EQ(f.close(), 0);
   }
   closeKeptConnections();
