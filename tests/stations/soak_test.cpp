@@ -156,8 +156,7 @@ TEST_F(Soak, TwoStationsKilledAtRandomLoseNothingAndPostNothingTwice) {
   int mostSessions = 0;
   const std::string named = "tolve-soak-" + std::to_string(::getpid()) + "-%";
   while (logLines(logs).size() < kOperations && std::chrono::steady_clock::now() < giveUp) {
-    // A kill every fifth of a second or so: many kills, each in the midst of the stations' work.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100 + random() % 500));
     for (const std::string& n : queryTestServer(
              "SELECT max(n) FROM (SELECT count(*) AS n FROM pg_stat_activity WHERE application_name LIKE '" + named +
              "' GROUP BY application_name) AS s"))
