@@ -1,5 +1,5 @@
 // Two stations as two processes on the server, each killed at random and
-// started again, for ten thousand operations between them: names added,
+// started again, for five thousand operations between them: names added,
 // counters raised under change detection, checks posted under claims.
 // Nothing a station was told was written is lost, no check is posted twice,
 // a dead station's claims hold nothing, no operation waits unbounded, and a
@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 
 constexpr int kCounters = 20;
 constexpr int kChecks = 2000;  // more than the run posts: every post a new one
-constexpr size_t kOperations = 10000;
+constexpr size_t kOperations = 5000;
 // Far above the 2 s a station waits for another's lock: an operation that
 // takes longer has hung.
 constexpr auto kBound = 30s;

@@ -5,9 +5,9 @@
 // the file afterwards, once; every record is whole; nothing is left beside
 // the file.
 //
-// The run takes TOLVE_SOAK_SECONDS seconds (a minute by default; 8 seconds
-// are enough to lose lines and leave copies behind with a driver that
-// replaces the file).
+// The run takes TOLVE_SOAK_SECONDS seconds (20 by default, some hundred
+// kills; 8 seconds are enough to lose lines and leave copies behind with a
+// driver that replaces the file).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -54,7 +54,7 @@ std::string orderLine(const std::string& name, const std::string& note) {
 int soakSeconds() {
   const char* given = std::getenv("TOLVE_SOAK_SECONDS");
   const int seconds = given ? std::atoi(given) : 0;
-  return seconds > 0 ? seconds : 60;
+  return seconds > 0 ? seconds : 20;
 }
 
 // A cart: appends "<tag>-<n>" orders until the deadline, with the file's

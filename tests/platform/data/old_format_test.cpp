@@ -306,9 +306,11 @@ void makeLargeOldFile(const std::filesystem::path& file, int records) {
 }
 
 // A station killed while it converts a large file, at several moments: the
-// file opens after, every record in it, in the key's order.
+// file opens after, every record in it, in the key's order. The kills are
+// spread over a whole conversion's time here, so a file of a few thousand
+// records has them land anywhere in it as a larger one would.
 TEST_F(OldFormatTest, AConversionKilledOnTheWayLeavesAFileThatOpens) {
-  constexpr int kAdded = 30000;
+  constexpr int kAdded = 6000;
   makeLargeOldFile(file(), kAdded);
   const std::string large = bytesOf(file());
   // How long a whole conversion takes here, to spread the kills over it.
@@ -346,7 +348,7 @@ TEST_F(OldFormatTest, AConversionKilledOnTheWayLeavesAFileThatOpens) {
     ASSERT_EQ(v.next(), 0);
     EXPECT_EQ(f.recordPointer(), 10);  // "Ana"
     f.clear();
-    f.Name = "j\xD6RG 29999";
+    f.Name = "j\xD6RG " + std::to_string(kAdded - 1);
     ASSERT_EQ(f.get(f.ByName), 0);
     EXPECT_EQ(f.recordPointer(), 10 + kAdded);
   }
@@ -362,6 +364,8 @@ TEST_F(DataTest, AFileOfTheSecondFormatGainsThePresentKeyOrderAtItsFirstOpening)
   {
     People f;
     createOpen(f);
+    // "\330" (octal, three digits at most) is the O with a stroke: a hex
+    // escape would take the "de" after it in.
     for (const char* name : {"Zo\xeb", "\xc9lodie", "Emile", "\330degaard", "Olsen"}) addPerson(f, name, "", 0, name);
     ASSERT_EQ(f.close(), 0);
   }

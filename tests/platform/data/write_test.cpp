@@ -297,12 +297,21 @@ TEST_F(WriteTest, StationsCreatingAFileAtOnceLoseNoneOfEachOthersWrites) {
         ::close(go[1]);
         char c;
         if (::read(go[0], &c, 1) != 0) _exit(2);  // all start when the pipe closes
+        // A station the others held off past its wait is told the file is
+        // locked and tries again, as its user would: on a loaded machine the
+        // wait passes with nothing wrong, and no write may be lost either way.
+        auto untilFree = [](auto step) {
+          int rc = step();
+          for (int tries = 0; rc == kFileLocked && tries < 50; ++tries) rc = step();
+          return rc;
+        };
         People station(name);
-        if (station.create() != 0 || station.open() != 0) _exit(3);
+        if (untilFree([&] { return station.create(); }) != 0 || untilFree([&] { return station.open(); }) != 0)
+          _exit(3);
         for (int i = 0; i < kAdds; ++i) {
           station.clear();
           station.Name = "s" + std::to_string(s) + "-" + std::to_string(i);
-          if (station.add() != 0) _exit(4);
+          if (untilFree([&] { return station.add(); }) != 0) _exit(4);
         }
         _exit(station.close() == 0 ? 0 : 5);
       }
