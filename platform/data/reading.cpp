@@ -282,12 +282,7 @@ int RecordFile::removeWhere(const FieldValues& where, int64_t& removed) {
   if (!s) return errorCode();
   int n = 0;
   bindWhere(*s, where, n);
-  if (im.conn->write(*s) != Step::Done) return im.conn->fail("DELETE");
-  removed = im.conn->changes();
-  ++im.generation;
-  current_ = 0;
-  im.watched = false;
-  return setError(kNoError, label_, "DELETE");
+  return writeSet(*s, "DELETE", removed);
 }
 
 int RecordFile::valuesInKeyOrder(const Key& key, const Variable& field, const FieldValues& where, size_t limit,

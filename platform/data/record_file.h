@@ -102,6 +102,9 @@ namespace tolve::data {
 
 class RecordFile;
 class View;
+namespace detail {
+class Statement;
+}
 
 // ---- The data folder --------------------------------------------------------
 
@@ -503,6 +506,10 @@ class RecordFile {
   friend class View;
   // copyFrom() (adds) or removeMatching().
   int setWrite(const CopyColumns& plan, int64_t after, int64_t upTo, int64_t& count, bool adds);
+  // Runs `s` (bound), one statement written over a set of records
+  // (putWhere(), removeWhere()): `count` the records it wrote, the file's
+  // reads begun anew.
+  int writeSet(detail::Statement& s, const char* operation, int64_t& count);
   template <class V>
   V& keep(V&& variable) {
     auto owned = std::make_unique<V>(std::forward<V>(variable));

@@ -321,12 +321,17 @@ int RecordFile::putWhere(const std::vector<const Variable*>& fields, const Key* 
   int index = 1;
   for (const auto& [field, value] : values) bindColumn(*field, *s, index++, value);
   for (const SqlValue& p : filter.params) Impl::bindValue(*s, index++, p);
-  if (im.conn->write(*s) != Step::Done) return im.conn->fail("PUT");
-  changed = im.conn->changes();
+  return writeSet(*s, "PUT", changed);
+}
+
+int RecordFile::writeSet(detail::Statement& s, const char* operation, int64_t& count) {
+  Impl& im = *impl_;
+  if (im.conn->write(s) != Step::Done) return im.conn->fail(operation);
+  count = im.conn->changes();
   ++im.generation;
   current_ = 0;
   im.watched = false;
-  return setError(kNoError, label_, "PUT");
+  return setError(kNoError, label_, operation);
 }
 
 int RecordFile::empty() {

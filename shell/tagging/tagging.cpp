@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <memory>
 #include <optional>
@@ -355,8 +356,11 @@ std::vector<int64_t> TaggedAmong(int table, const std::vector<int64_t>& pointers
   Known& known = runState<Known>();
   const uint64_t change = TagFile_.changeCount();
   if (change == 0 || table != known.table || change != known.at) {
+    // Tags this station counted in the set (tag all wrote them) are asked for
+    // at once: a set another station emptied meanwhile then answers none.
     bool any = true;
-    if (TagFile_.anyRecord(set, any) != data::kNoError) any = true;
+    const bool counted = counts().table == table && counts().count > 0;
+    if (!counted && TagFile_.anyRecord(set, any) != data::kNoError) any = true;
     known = {table, change, any};
   }
   if (known.any) TagFile_.valuesAmong(TagFile_.Ptr, set, pointers, out);
@@ -480,8 +484,10 @@ int64_t WriteEveryRecord(data::RecordFile& file, std::string_view operation, con
   const int64_t step = TagFile_.setWriteStep();
   int64_t written = 0;
   // Read before the walk takes the tag file's session for its transaction:
-  // on a server the file's read then needs no session of its own.
-  const int64_t last = file.lastPointer();
+  // on a server the file's read then needs no session of its own. An engine
+  // that writes the set in one statement needs no bound: that statement
+  // meets the records there when it runs.
+  const int64_t last = step > 0 ? file.lastPointer() : std::numeric_limits<int64_t>::max();
   {
     TagWalk walk(operation);
     int64_t after = 0;
@@ -518,21 +524,20 @@ bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, con
   if (table == 0) return true;
   const data::Field* field = file.fieldOf(valueField);
   if (!field || field->isProtected || valueField.type() != ValueType::String || !file.isOpen()) return false;
-  OpenTagFile();
-  // A set with no tag yet has none to update (a tag another station adds
-  // meanwhile keeps its value).
-  const bool updates = !TagRecordOutside(table, ReadFirstOfTable(table));
-  TagFile_.clear();
-  const data::RecordFile::CopyColumns plan{
+  data::RecordFile::CopyColumns plan{
       .pointer = &TagFile_.Ptr,
       .constants = {{&TagFile_.Usr, int64_t{TagUserNumber()}}, {&TagFile_.Tbl, int64_t{table}}},
       .copied = &TagFile_.Val,
-      .from = &valueField,
-      .updates = updates};
+      .from = &valueField};
   const int64_t added = WriteEveryRecord(file, "SetTag_/ADD", between, [&](int64_t after, int64_t upTo, int64_t& n) {
+    // A set with no tag yet has none to update: looked at once the walk holds
+    // the tag file, so that a tag another station added before is updated too.
+    if (after == 0) {
+      plan.updates = !TagRecordOutside(table, ReadFirstOfTable(table));
+      TagFile_.clear();
+    }
     return TagFile_.copyFrom(plan, after, upTo, n);
   });
-  CloseTagFile();
   if (added < 0) return false;
   AddToTagCount(table, added);
   return true;

@@ -186,7 +186,7 @@ StoredRefusal::~StoredRefusal() {
     storedRows(storageName_, "DROP TRIGGER tolve_refuse");
 }
 
-StoredHold::StoredHold(const std::string& storageName) {
+StoredHold::StoredHold(const std::string& storageName) : storageName_(storageName) {
   if (!data::serverConnection().empty()) {
     PGconn* c = PQconnectdb(std::getenv("TOLVE_TEST_SERVER"));
     const std::string sql = "BEGIN; LOCK TABLE " + quoted(data::serverSchema()) + "." + quoted(storageName) +
@@ -200,9 +200,29 @@ StoredHold::StoredHold(const std::string& storageName) {
   const std::string& folder = data::dataFolder();
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open((folder.empty() ? storageName : folder + "/" + storageName).c_str(), &db), SQLITE_OK);
+  // The keys' collation, for a write that rewrites an index.
+  sqlite3_create_collation(db, "TOLVE", SQLITE_UTF8, nullptr, data::collateStoredText);
   EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   sqlite_ = db;
 }
+
+void StoredHold::run(const std::string& sql) {
+  std::string query = sql;
+  const std::string& name = storageName_;
+  const std::string table = server_ ? quoted(data::serverSchema()) + "." + quoted(name) : std::string("rec");
+  for (size_t at = query.find("{table}"); at != std::string::npos; at = query.find("{table}", at + table.size()))
+    query.replace(at, 7, table);
+  if (auto* c = static_cast<PGconn*>(server_)) {
+    PGresult* r = PQexec(c, query.c_str());
+    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << query << ": " << PQerrorMessage(c);
+    PQclear(r);
+  } else if (auto* db = static_cast<sqlite3*>(sqlite_)) {
+    EXPECT_EQ(sqlite3_exec(db, query.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << query << ": " << sqlite3_errmsg(db);
+  }
+}
+
+void StoredHold::commit() { run("COMMIT"); }
 
 StoredHold::~StoredHold() {
   if (auto* c = static_cast<PGconn*>(server_)) {

@@ -107,6 +107,10 @@ class StoredRefusal {
 // Another station holding a data file against writes, as another tool
 // would, until the holder goes: SQLite's BEGIN IMMEDIATE on the file, or the
 // table locked in a plain session of its own on the server.
+//
+//   StoredHold hold(TagFile_.storageName());
+//   hold.run("INSERT INTO {table} ...");   // written under the hold
+//   hold.commit();                         // kept; else undone when the holder goes
 class StoredHold {
  public:
   explicit StoredHold(const std::string& storageName);
@@ -114,8 +118,15 @@ class StoredHold {
   StoredHold(const StoredHold&) = delete;
   StoredHold& operator=(const StoredHold&) = delete;
 
+  // Runs `sql` ({table}: the file's record table) inside the hold; a
+  // statement that fails fails the test.
+  void run(const std::string& sql);
+  // Ends the hold, keeping what run() wrote.
+  void commit();
+
  private:
   void* sqlite_ = nullptr;  // sqlite3*
+  std::string storageName_;
   void* server_ = nullptr;  // PGconn*
 };
 

@@ -33,6 +33,12 @@ extern "C" {
 // ---- Connections ----
 
 PGconn* PQconnectdb(const char* conninfo) { TOLVE_FORWARD(pq(), PQconnectdb, nullptr, conninfo); }
+PGconn* PQconnectdbParams(const char* const* keywords, const char* const* values, int expand_dbname) {
+  TOLVE_FORWARD(pq(), PQconnectdbParams, nullptr, keywords, values, expand_dbname);
+}
+const char* PQparameterStatus(const PGconn* conn, const char* paramName) {
+  TOLVE_FORWARD(pq(), PQparameterStatus, nullptr, conn, paramName);
+}
 void PQfinish(PGconn* conn) { TOLVE_FORWARD_VOID(pq(), PQfinish, conn); }
 ConnStatusType PQstatus(const PGconn* conn) { TOLVE_FORWARD(pq(), PQstatus, CONNECTION_BAD, conn); }
 PGTransactionStatusType PQtransactionStatus(const PGconn* conn) {

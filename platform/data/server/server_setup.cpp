@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <string_view>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -333,10 +335,35 @@ bool run(PGconn* c, const std::string& sql, std::string* why) {
   return ok;
 }
 
+namespace {
+
+// Whether the session's lock wait can go with its start-up: the setting names
+// neither start-up options nor a service (whose file may name some), which
+// the program's own would replace.
+bool lockWaitAtStartUp(const std::string& connection) {
+  PQconninfoOption* options = PQconninfoParse(connection.c_str(), nullptr);
+  if (!options) return false;
+  bool free = true;
+  for (PQconninfoOption* o = options; o->keyword; ++o)
+    if (o->val && *o->val && (std::string_view(o->keyword) == "options" || std::string_view(o->keyword) == "service"))
+      free = false;
+  PQconninfoFree(options);
+  return free && !std::getenv("PGOPTIONS") && !std::getenv("PGSERVICE");
+}
+
+}  // namespace
+
 PGconn* connect(std::string& why, const std::string* effective) {
   const Settings& s = settings();
+  const std::string& connection = effective ? *effective : s.effective;
+  // The encoding and the lock wait go with the start-up message: no exchange
+  // of their own.
+  const std::string wait = "-c lock_timeout=" + std::to_string(detail::kLockWaitMillis);
+  const bool waitSet = lockWaitAtStartUp(connection);
+  const char* keywords[] = {"dbname", "client_encoding", waitSet ? "options" : nullptr, nullptr};
+  const char* values[] = {connection.c_str(), "UTF8", waitSet ? wait.c_str() : nullptr, nullptr};
   countExchange();
-  PGconn* c = PQconnectdb((effective ? *effective : s.effective).c_str());
+  PGconn* c = PQconnectdbParams(keywords, values, 1);
   if (!c || PQstatus(c) != CONNECTION_OK) {
     // The server's own refusal (too many clients, a role it does not know)
     // is said as such, whole; else the server was not reached at all.
@@ -352,8 +379,9 @@ PGconn* connect(std::string& why, const std::string* effective) {
   PQsetNoticeProcessor(
       c, [](void*, const char*) {}, nullptr);
   std::string failed;
-  if (PQsetClientEncoding(c, "UTF8") != 0 ||
-      !run(c, "SET lock_timeout = " + std::to_string(detail::kLockWaitMillis), &failed)) {
+  const char* encoding = PQparameterStatus(c, "client_encoding");
+  if (((!encoding || std::string_view(encoding) != "UTF8") && PQsetClientEncoding(c, "UTF8") != 0) ||
+      (!waitSet && !run(c, "SET lock_timeout = " + std::to_string(detail::kLockWaitMillis), &failed))) {
     why = "The data server " + s.host + " refused the connection's set-up: " + (failed.empty() ? messageOf(c) : failed);
     PQfinish(c);
     return nullptr;

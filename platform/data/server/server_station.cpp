@@ -37,6 +37,7 @@ std::string valueOf(PGconn* c, const char* sql, const std::vector<std::string>& 
   std::vector<const char*> values;
   values.reserve(params.size());
   for (const std::string& p : params) values.push_back(p.c_str());
+  settle(c);
   countExchange();
   PGresult* r = PQexecParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
   std::string out;
@@ -65,20 +66,23 @@ bool holdNumber(Station& s) {
     setServerError(why);
     return false;
   }
-  s.lockKey = valueOf(s.session, "SELECT hashtext('tolve station ' || $1::text) & 2147483647", {set.schema});
-  // The number held before the session was lost is taken again where nobody took it.
-  if (!s.number.empty() &&
-      valueOf(s.session, "SELECT pg_try_advisory_lock($1::int, $2::int)", {s.lockKey, s.number}) == "t")
-    return true;
-  const std::string number =
-      valueOf(s.session, ("SELECT nextval('" + set.quotedSchema + ".\"tolve$stations\"')").c_str(), {});
-  if (number.empty() ||
-      valueOf(s.session, "SELECT pg_try_advisory_lock($1::int, $2::int)", {s.lockKey, number}) != "t") {
+  // The schema's lock key, a number and its lock in one exchange: the number
+  // held before the session was lost where nobody took it, else a new one.
+  const std::string old = s.number.empty() ? "NULL" : "CASE WHEN pg_try_advisory_lock(k, $2::int) THEN $2::bigint END";
+  const std::string sql = "SELECT k || ' ' || n || ' ' || pg_try_advisory_lock(k, n::int) FROM (SELECT k, coalesce(" +
+                          old + ", nextval('" + set.quotedSchema +
+                          ".\"tolve$stations\"')) AS n FROM (SELECT hashtext('tolve station ' || $1::text) & "
+                          "2147483647 AS k) AS a OFFSET 0) AS b";
+  const std::string answer = s.number.empty() ? valueOf(s.session, sql.c_str(), {set.schema})
+                                              : valueOf(s.session, sql.c_str(), {set.schema, s.number});
+  const size_t first = answer.find(' '), second = answer.rfind(' ');
+  if (first == std::string::npos || first == second || answer.substr(second + 1) != "true") {
     finish(s.session);
     s.session = nullptr;
     return false;
   }
-  s.number = number;
+  s.lockKey = answer.substr(0, first);
+  s.number = answer.substr(first + 1, second - first - 1);
   return true;
 }
 
@@ -148,8 +152,15 @@ void giveTurn(const std::string& table) {
   const auto keys = turnKeys(table);
   Station& s = station();
   std::lock_guard lock(s.mutex);
-  if (s.session && s.owner == ::getpid() && PQstatus(s.session) == CONNECTION_OK)
-    valueOf(s.session, ("SELECT pg_advisory_unlock_shared(" + keys[0] + ", " + keys[1] + ")").c_str(), {});
+  if (!s.session || s.owner != ::getpid() || PQstatus(s.session) != CONNECTION_OK) return;
+  // Sent without waiting: its answer is read at the session's next use.
+  const std::string sql = "SELECT pg_advisory_unlock_shared(" + keys[0] + ", " + keys[1] + ")";
+  settle(s.session);
+  countExchange();
+  if (PQsendQuery(s.session, sql.c_str()) == 1)
+    owe(s.session);
+  else
+    valueOf(s.session, sql.c_str(), {});
 }
 
 void letWaitingIn(const std::string& table, std::chrono::milliseconds most) {

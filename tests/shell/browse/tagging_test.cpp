@@ -256,6 +256,37 @@ TEST_F(Tagging, UntaggingEveryRecordFromTheFileRemovesWhatAWalkWould) {
   EXPECT_EQ(tagRecords(), 2);
 }
 
+// A tag another station writes while tag all begins, held until tag all
+// waits for the file, is a tag tag all updates like any other: the program
+// goes on (no duplicate key halting it) and that name takes its first name.
+TEST_F(Tagging, TaggingEveryRecordUpdatesATagAnotherStationAddedAsItBegan) {
+  const std::vector<int64_t> pointers = addNames({{"Anna", "Ames"}, {"Bert", "Brown"}, {"Cleo", "Cole"}});
+  AcquireFile(MAIL);
+  AcquireFile(TagFile_);  // made before the hold
+  {
+    StoredHold other(TagFile_.storageName());
+    other.run("INSERT INTO {table}(" + TagFile_.column(TagFile_.Usr) + "," + TagFile_.column(TagFile_.Tbl) + "," +
+              TagFile_.column(TagFile_.Ptr) + "," + TagFile_.column(TagFile_.Val) + ") VALUES(0," +
+              std::to_string(NamesTagTable) + "," + std::to_string(pointers[1]) + ",'other')");
+    std::thread later([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      other.commit();
+    });
+    const bool done = TagEveryRecord(NamesTagTable, MAIL, MAIL.FirstName, {});
+    later.join();
+    EXPECT_TRUE(done);
+  }
+  ReleaseFile(TagFile_);
+  ReleaseFile(MAIL);
+  ClearTaggingData();
+  EXPECT_EQ(CountTags(NamesTagTable), 3);
+  std::map<int64_t, std::string> values;
+  for (int64_t p = FirstTagged(NamesTagTable); p != 0; p = NextTagged(NamesTagTable))
+    values[p] = std::string(text::trimRight(TagFile_.Val.text()));
+  EXPECT_EQ(values,
+            (std::map<int64_t, std::string>{{pointers[0], "Anna"}, {pointers[1], "Bert"}, {pointers[2], "Cleo"}}));
+}
+
 TEST_F(Tagging, AFailedWriteToTheTagFileEndsTheProgram) {
   if (onServer()) GTEST_SKIP() << "SQLite's own: the tag file made read-only through its connection";
   SetTag_(NamesTagTable, 1, "first");  // the file exists
