@@ -598,7 +598,7 @@ BENCHMARK(BM_ServerTagAll_Ours)->Args({100000, 0})->Args({100000, 20})->Unit(ben
 BENCHMARK(BM_ServerTagAll_Plain)->Args({100000, 0})->Args({100000, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ServerProcess_Ours)->Args({10000, 0})->Args({1000, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ServerProcess_Plain)->Args({10000, 0})->Args({1000, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ServerDataCopy_Ours)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ServerDataCopy_Plain)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ServerDataCopy_Ours)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ServerDataCopy_Plain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

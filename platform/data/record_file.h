@@ -618,6 +618,12 @@ class UnsyncedWrites {
 // station held a file, 56 when a transaction is already active on this thread).
 int logout(int seconds, std::initializer_list<RecordFile*> files);
 int logout(int seconds, const std::vector<RecordFile*>& files);
+// As logout(), but its commit waits for no disk (as a write under
+// UnsyncedWrites): other stations see it at once, a crash of the program
+// keeps it, a power failure may take it until the file's next synced commit.
+// For what only other running stations need to see (a run's claims, which
+// hold nothing once their station has ended).
+int logoutUnsynced(int seconds, std::initializer_list<RecordFile*> files);
 int commit();    // 57 when none is active
 int rollback();  // 57 when none is active
 // A mark in the thread's transaction: rollbackToMark() undoes the writes made

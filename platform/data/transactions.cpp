@@ -128,15 +128,19 @@ int RecordFile::flush() {
 
 // ---- The thread's transaction ----------------------------------------------------------------
 
-int logout(int seconds, std::initializer_list<RecordFile*> files) {
-  return logout(seconds, std::vector<RecordFile*>(files));
-}
+namespace {
 
-int logout(int seconds, const std::vector<RecordFile*>& files) {
+// Begins the thread's transaction over the files; `unsynced`: its commit
+// waits for no disk (lowered before each file's transaction begins, raised
+// when it has ended).
+int beginThreadTransaction(int seconds, const std::vector<RecordFile*>& files, bool unsynced) {
   if (!threadTransaction.empty()) return setError(kTransactionActive, {}, "LOGOUT");
   std::vector<RecordFile*> begun;
   auto undo = [&] {
-    for (RecordFile* f : begun) f->impl().conn->control(Control::Rollback);
+    for (RecordFile* f : begun) {
+      f->impl().conn->control(Control::Rollback);
+      detail::endLoweredHold(f->impl());
+    }
   };
   for (RecordFile* f : files) {
     RecordFile::Impl& im = f->impl();
@@ -150,16 +154,31 @@ int logout(int seconds, const std::vector<RecordFile*>& files) {
       undo();
       return setError(kTransactionActive, f->label(), "LOGOUT");
     }
+    const bool lower = unsynced && im.conn->lowerSync();
     if (!beginImmediate(im, seconds < 0 ? 0 : seconds * 1000)) {
       const int code = failed(im, "LOGOUT");
       const std::string fc = fileErrorCode(), ft = fileErrorText();
+      if (lower) im.conn->raiseSync();
       undo();
       return setError(code, f->label(), "LOGOUT", fc, ft);
     }
+    im.loweredHold = lower;
     begun.push_back(f);
   }
   threadTransaction = begun;
   return setError(kNoError, {}, "LOGOUT");
+}
+
+}  // namespace
+
+int logout(int seconds, std::initializer_list<RecordFile*> files) {
+  return beginThreadTransaction(seconds, std::vector<RecordFile*>(files), false);
+}
+
+int logout(int seconds, const std::vector<RecordFile*>& files) { return beginThreadTransaction(seconds, files, false); }
+
+int logoutUnsynced(int seconds, std::initializer_list<RecordFile*> files) {
+  return beginThreadTransaction(seconds, std::vector<RecordFile*>(files), true);
 }
 
 int commit() {
@@ -170,14 +189,15 @@ int commit() {
   std::string file, fc, ft;
   for (RecordFile* f : files) {
     RecordFile::Impl& im = f->impl();
-    if (!inFileTransaction(im)) continue;
-    if (result == kNoError) {
-      if (im.conn->control(Control::Commit)) continue;
-      result = failed(im, "COMMIT");
-      file = f->label(), fc = fileErrorCode(), ft = fileErrorText();
+    if (inFileTransaction(im) && !(result == kNoError && im.conn->control(Control::Commit))) {
+      if (result == kNoError) {
+        result = failed(im, "COMMIT");
+        file = f->label(), fc = fileErrorCode(), ft = fileErrorText();
+      }
+      im.conn->control(Control::Rollback);
+      ++im.generation;
     }
-    im.conn->control(Control::Rollback);
-    ++im.generation;
+    detail::endLoweredHold(im);
   }
   return setError(result, file, "COMMIT", fc, ft);
 }
@@ -188,9 +208,11 @@ int rollback() {
   files.swap(threadTransaction);
   for (RecordFile* f : files) {
     RecordFile::Impl& im = f->impl();
-    if (!inFileTransaction(im)) continue;
-    im.conn->control(Control::Rollback);
-    ++im.generation;
+    if (inFileTransaction(im)) {
+      im.conn->control(Control::Rollback);
+      ++im.generation;
+    }
+    detail::endLoweredHold(im);
   }
   return setError(kNoError, {}, "ROLLBACK");
 }

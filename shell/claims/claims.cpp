@@ -78,8 +78,9 @@ bool RecordClaims::openFile() {
 bool RecordClaims::begin() {
   if (framed_) return true;
   if (!openFile()) return false;
-  // Without the frame the claims are committed one by one.
-  framed_ = data::logout(kWaitSeconds, {file_.get()}) == 0;
+  // Without the frame the claims are committed one by one. Either way a
+  // claim waits for no disk (see claim()).
+  framed_ = data::logoutUnsynced(kWaitSeconds, {file_.get()}) == 0;
   if (!framed_) error_ = data::errorText();
   heldBeforeFrame_ = held_.size();
   return framed_;
@@ -111,6 +112,11 @@ bool RecordClaims::claim(int64_t pointer) {
   if (std::find(held_.begin(), held_.end(), pointer) != held_.end()) return true;
   if (!aimAt(pointer)) return false;
   File& f = *file_;
+  // A claim is for the other running stations to see, not for the disk: a
+  // power failure that takes it ends this station too, and an ended
+  // station's claims hold nothing. The printing mark, which outlasts the
+  // station, is synced (markPrinting) before any page goes out.
+  const data::UnsyncedWrites forOthersToSee(f);
   const std::string me = data::stationName();
   f.Station = me;
   int rc = f.add();

@@ -11,7 +11,9 @@
 //
 // A run making its pages a slice at a time may claim a slice's records in
 // one transaction (begin(), the claims, commit()), as long as nothing of the
-// slice is output before the commit.
+// slice is output before the commit. A claim is committed without waiting
+// for the disk (other stations see it at once; a power failure that takes
+// it ends its station too); its printing mark (below) waits for the disk.
 //
 // Just before its pages go out, a run marks the claims of the records on
 // them as printing (markPrinting): that mark holds on the stored claim

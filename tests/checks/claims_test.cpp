@@ -8,6 +8,7 @@
 #include "checks_fixture.h"
 #include "platform/os/station.h"
 #include "shell/claims/claims.h"
+#include "tests/support/disk_syncs.h"
 
 namespace tolve::testing {
 namespace {
@@ -57,6 +58,31 @@ TEST_F(Claims, ClaimsFramedTogetherHoldOnlyOnceCommittedAndAnOpenFrameIsDropped)
   EXPECT_EQ(claimsSeen(), 0);
   RecordClaims next(CHECKS);
   EXPECT_TRUE(next.claim(9));
+}
+
+// A claim is for the other running stations to see: framed or on its own,
+// it is committed without waiting for the disk. Its printing mark outlasts
+// the station: it is on disk, with the claims before it, when markPrinting
+// returns.
+TEST_F(Claims, AClaimWaitsForNoDiskAndItsPrintingMarkIsOnDisk) {
+  if (onServer()) GTEST_SKIP() << "SQLite's own: disk syncs";
+  constexpr const char* kLog = "CLAIMS.TPS-wal";
+  DiskSyncs disk;  // before the claims file opens
+  RecordClaims run(CHECKS);
+  ASSERT_TRUE(run.claim(1)) << run.error();  // the file made, its log begun
+  disk.reset();
+  ASSERT_TRUE(run.claim(2));
+  ASSERT_TRUE(run.begin()) << run.error();
+  ASSERT_TRUE(run.claim(3));
+  ASSERT_TRUE(run.claim(4));
+  ASSERT_TRUE(run.commit()) << run.error();
+  EXPECT_EQ(disk.syncs(kLog), 0);
+  EXPECT_TRUE(disk.unsynced(kLog));
+  EXPECT_EQ(claimsSeen(), 4);
+
+  EXPECT_TRUE(run.markPrinting({1, 2, 3, 4}).empty()) << run.error();
+  EXPECT_GE(disk.syncs(kLog), 1);
+  EXPECT_FALSE(disk.unsynced(kLog));
 }
 
 // Just before its pages go out a run marks its claims printing: a claim

@@ -1,6 +1,7 @@
 // When a write is on disk: every write has reached the disk when it returns,
-// except those made under UnsyncedWrites, which other stations see at once
-// and the file's next synced commit takes to the disk with it.
+// except those made under UnsyncedWrites or in a transaction begun by
+// logoutUnsynced, which other stations see at once and the file's next
+// synced commit takes to the disk with it.
 #include <functional>
 
 #include "fixture.h"
@@ -125,6 +126,29 @@ TEST_F(DurabilityTest, AWriteInATransactionIsSyncedAtItsCommitAlsoWithinTheScope
     EXPECT_EQ(disk.syncs(kLog), 1);
     EXPECT_FALSE(disk.unsynced(kLog));
   }
+}
+
+// Once it has ended, committed or rolled back, the file's writes wait for
+// the disk again.
+TEST_F(DurabilityTest, AnUnsyncedTransactionIsSeenAtOnceAndReachesTheDiskWithTheNextWrite) {
+  ASSERT_EQ(logoutUnsynced(1, {&f}), 0);
+  kWrites[0].write(f);
+  ASSERT_EQ(commit(), 0);
+  EXPECT_EQ(disk.syncs(kLog), 0);
+  EXPECT_TRUE(disk.unsynced(kLog));
+  EXPECT_EQ(seenElsewhere(), 2);
+
+  addPerson(f, "saved");
+  EXPECT_EQ(disk.syncs(kLog), 1);
+  EXPECT_FALSE(disk.unsynced(kLog));
+
+  ASSERT_EQ(logoutUnsynced(1, {&f}), 0);
+  kWrites[0].write(f);
+  ASSERT_EQ(rollback(), 0);
+  addPerson(f, "saved again");
+  EXPECT_EQ(disk.syncs(kLog), 2);
+  EXPECT_FALSE(disk.unsynced(kLog));
+  EXPECT_EQ(seenElsewhere(), 4);
 }
 
 TEST_F(DurabilityTest, EveryOtherWriteIsOnDiskWhenItReturns) {
