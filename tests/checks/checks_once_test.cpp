@@ -363,7 +363,7 @@ TEST_F(ChecksOnce, ACheckPrintedAtAnotherStationKeepsWhatItPrinted) {
         EXPECT_NE(told.find("What you had typed was not saved:\nPay Exactly: 999.99"), std::string::npos) << told;
         EXPECT_EQ(rows({"LastName", "Amount", "Done"}), Rows{"Ames|125.50|Y"});
       },
-      [this](const std::filesystem::path& shared) {
+      [](const std::filesystem::path& shared) {
         ASSERT_TRUE(heardFromOtherStation(shared, "typed"));
         Script script;
         choose(script, true);

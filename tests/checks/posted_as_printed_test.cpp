@@ -125,7 +125,7 @@ TEST_P(PostedAsPrinted, AStationChangingAmountsWhileAnotherPrintsNeverGetsAPoste
         for (const auto& m : script.messages()) told += m.request.text + "\n";
         tellOtherStation(dir_, "printed");
       },
-      [this](const std::filesystem::path& shared) {
+      [](const std::filesystem::path& shared) {
         AcquireFile(CHECKS);
         std::vector<int64_t> pointers;
         for (CHECKS.setRecordOrder(); CHECKS.next() == 0;) pointers.push_back(CHECKS.recordPointer());
