@@ -226,17 +226,24 @@ endfunction()
 function(_tolve_structure_names name folder extension subfolder)
   file(GLOB structures CONFIGURE_DEPENDS ${folder}/*.${extension})
   set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  # One run of the tool for the whole folder (a sanitized program's start
+  # costs more than its work); it rewrites only the headers whose text
+  # changes, and Ninja then rebuilds only what includes those.
   set(headers)
+  set(pairs)
   foreach(structure ${structures})
     get_filename_component(stem ${structure} NAME_WE)
     set(header ${out_dir}/${subfolder}/${stem}.h)
-    add_custom_command(OUTPUT ${header}
-      COMMAND tolve-mkwin ${structure} ${header}
-      DEPENDS ${structure} tolve-mkwin
-      COMMENT "Naming the controls of ${stem}.${extension}"
-      VERBATIM)
     list(APPEND headers ${header})
+    list(APPEND pairs ${structure} ${header})
   endforeach()
+  if(headers)
+    add_custom_command(OUTPUT ${headers}
+      COMMAND tolve-mkwin ${pairs}
+      DEPENDS ${structures} tolve-mkwin
+      COMMENT "Naming the controls of the structures in ${folder}"
+      VERBATIM)
+  endif()
   add_custom_target(${name}_headers DEPENDS ${headers})
   add_library(${name} INTERFACE)
   target_include_directories(${name} INTERFACE ${out_dir})

@@ -61,14 +61,17 @@ else
 fi
 # The build's compile commands, and one for each file a target compiled
 # together with others (tolve_unity) has under its batch's command; without
-# the precompiled headers (GCC's, which clang cannot read: each file is
-# checked with the headers it includes itself).
+# the precompiled headers (GCC's, which clang cannot read, or clang's, which
+# must be the same version: each file is checked with the headers it includes
+# itself).
 mkdir -p "$build_dir/tidy"
 python3 -c '
 import json, re, sys
 entries = json.load(open(sys.argv[1]))
 for e in entries:
-    e["command"] = re.sub(r" -Winvalid-pch| -include \S+/cmake_pch\.hxx", "", e["command"])
+    e["command"] = re.sub(r" -Winvalid-pch| -include \S+/cmake_pch\.hxx|"
+                          r" -Xclang -include-pch -Xclang \S+/cmake_pch\.hxx\.pch|"
+                          r" -Xclang -include -Xclang \S+/cmake_pch\.hxx", "", e["command"])
 out = list(entries)
 for e in entries:
     if "/Unity/unity_" in e["file"]:
@@ -95,7 +98,7 @@ echo "clang-tidy: checking ${#files[@]} files."
 # Findings in our own headers too, not in the system's or the generated ones.
 filter="^$root/(app|bench|checks|exchange|labels|names|orders|platform|reference|resources|shell|tests|tools)/"
 # The build's GCC options clang does not know, and clang's own warnings (the
-# build has GCC's, as errors), are no finding of ours.
+# build has its compiler's, as errors), are no finding of ours.
 printf '%s\0' "${files[@]}" |
   xargs -0 -n 4 -P "$(nproc)" clang-tidy --quiet -p "$build_dir/tidy" --header-filter="$filter" \
     --extra-arg=-Wno-unknown-warning-option --extra-arg=-Wno-error > "$build_dir/tidy.log" 2>&1 || {

@@ -38,7 +38,7 @@ std::vector<std::string> pdfPages(const std::string& pdf) {
 
 // A check of the table: who, its number, account, date and printed mark, and
 // why it is refused ("" when it prints).
-struct Case {
+struct OnceCase {
   const char* last;
   const char* number;
   const char* account;
@@ -52,7 +52,7 @@ const int32_t kMarch10 = date::fromMDY(3, 10, 2024);
 
 // In last-name order, as every face prints. Ames's check 1001 is printed;
 // Eddy's 1001 is on another account.
-const Case kChecks[] = {
+const OnceCase kChecks[] = {
     {"Ames", "1001", "123456", kMarch1, "Y", ""},
     {"Bell", "1001", "123456", kMarch10, "",
      "its check number is already on another check of its account, F Ames (check 1001), printed: give it another "
@@ -66,7 +66,7 @@ const Case kChecks[] = {
 class ChecksOnce : public PrintOnStockTest {
  protected:
   std::vector<int64_t> addTable() {
-    return addRecords(CHECKS, std::vector<Case>(std::begin(kChecks), std::end(kChecks)), [](const Case& c) {
+    return addRecords(CHECKS, std::vector<OnceCase>(std::begin(kChecks), std::end(kChecks)), [](const OnceCase& c) {
       CHECKS.FirstName = "F";
       CHECKS.LastName = c.last;
       CHECKS.CheckName = std::string("F ") + c.last;
@@ -119,7 +119,7 @@ TEST_F(ChecksOnce, EveryFaceRefusesATakenNumberAndABlankAccountFirstAndDatesAnUn
     const std::string told = script.messages().at(0).request.text;
     EXPECT_EQ(saidBeforeDefinition, 1u) << "the refusals come before any question";
     std::vector<std::string> printed;
-    for (const Case& c : kChecks) {
+    for (const OnceCase& c : kChecks) {
       const std::string named = std::string("F ") + c.last + " (check " + c.number + "): ";
       if (*c.why)
         EXPECT_NE(told.find(named + c.why), std::string::npos) << told;
@@ -130,7 +130,7 @@ TEST_F(ChecksOnce, EveryFaceRefusesATakenNumberAndABlankAccountFirstAndDatesAnUn
     const std::vector<std::string> pages = pdfPages(pdf);
     std::vector<std::string> onPages;
     for (const std::string& page : pages)
-      for (const Case& c : kChecks)
+      for (const OnceCase& c : kChecks)
         if (page.find(std::string(c.last) + " Street") != std::string::npos) onPages.push_back(c.last);
     EXPECT_EQ(onPages, printed);
     for (const std::string& page : pages) {
@@ -363,7 +363,7 @@ TEST_F(ChecksOnce, ACheckPrintedAtAnotherStationKeepsWhatItPrinted) {
         EXPECT_NE(told.find("What you had typed was not saved:\nPay Exactly: 999.99"), std::string::npos) << told;
         EXPECT_EQ(rows({"LastName", "Amount", "Done"}), Rows{"Ames|125.50|Y"});
       },
-      [this](const std::filesystem::path& shared) {
+      [](const std::filesystem::path& shared) {
         ASSERT_TRUE(heardFromOtherStation(shared, "typed"));
         Script script;
         choose(script, true);

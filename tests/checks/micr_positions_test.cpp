@@ -29,8 +29,8 @@ namespace {
 
 using ui::headless::Script;
 
-constexpr double kDpi = 600;
-constexpr double kPx = kDpi / 1000;  // pixels per thousandth of an inch
+constexpr double kMicrDpi = 600;
+constexpr double kPx = kMicrDpi / 1000;  // pixels per thousandth of an inch
 // The standard's geometry, in thousandths of an inch.
 constexpr double kPositionOne = 312.5;  // from the check's right edge to position 1's right boundary
 constexpr double kPitch = 125;
@@ -97,7 +97,7 @@ BandImage readBand(const std::string& pdf, int page, double bottom) {
   band.topPx = static_cast<int>(std::floor((bottom - kClearBand) * kPx));
   const int endPx = static_cast<int>(std::floor((bottom - 7) * kPx));
   const std::string prefix = pdf + "-band";
-  const std::string command = "pdftoppm -gray -png -r " + std::to_string(static_cast<int>(kDpi)) + " -f " +
+  const std::string command = "pdftoppm -gray -png -r " + std::to_string(static_cast<int>(kMicrDpi)) + " -f " +
                               std::to_string(page) + " -l " + std::to_string(page) + " -x 0 -y " +
                               std::to_string(band.topPx) + " -W " + std::to_string(static_cast<int>(8500 * kPx)) +
                               " -H " + std::to_string(endPx - band.topPx) + " -singlefile '" + pdf + "' '" + prefix +
@@ -180,7 +180,7 @@ bool looksLike(const BandImage& band, const BandInk& ink, const Found& c, char e
   const int y = static_cast<int>(std::lround(ink.foot - report::micr::kBaseline.inThousandths() - top));
   strip.items.push_back(report::TextRun{static_cast<int>(std::lround(cellLeft)) - origin, y, 200, 271,
                                         std::string(1, expected), report::Font{"MICR 012 BT", 18}});
-  const QImage ref = report::renderImage(strip, kDpi);
+  const QImage ref = report::renderImage(strip, kMicrDpi);
   const int shift = static_cast<int>(std::lround(origin * kPx));
   auto inked = [](const QImage& img, int px, int py) {
     return px >= 0 && py >= 0 && px < img.width() && py < img.height() && qGray(img.pixel(px, py)) < 128;

@@ -26,16 +26,16 @@ using ui::headless::Script;
 namespace update_checks = win::UpdateChecks;
 
 // Each report printing checks or drafts from the tags, with what marks one posted.
-struct Face {
+struct PostedFace {
   const char* report;
   int tags;
   const char* postedColumn;  // the field posting changes, and its value once posted
   const char* posted;
 };
-const Face kTagged{"PrintTaggedChecks", ChecksToPrintTagTable, "Done", "Y"};
-const Face kDrafts{"PrintTaggedDrafts", DraftsTagTable, "X2", "4"};
+const PostedFace kTagged{"PrintTaggedChecks", ChecksToPrintTagTable, "Done", "Y"};
+const PostedFace kDrafts{"PrintTaggedDrafts", DraftsTagTable, "X2", "4"};
 
-class PostedAsPrinted : public PrintOnStockTest, public ::testing::WithParamInterface<Face> {
+class PostedAsPrinted : public PrintOnStockTest, public ::testing::WithParamInterface<PostedFace> {
  protected:
   // Checks (or drafts with five left, the face's) numbered from 1001, all tagged.
   std::vector<int64_t> addTagged(const std::vector<std::string>& lasts, const std::string& amount) {
@@ -125,7 +125,7 @@ TEST_P(PostedAsPrinted, AStationChangingAmountsWhileAnotherPrintsNeverGetsAPoste
         for (const auto& m : script.messages()) told += m.request.text + "\n";
         tellOtherStation(dir_, "printed");
       },
-      [this](const std::filesystem::path& shared) {
+      [](const std::filesystem::path& shared) {
         AcquireFile(CHECKS);
         std::vector<int64_t> pointers;
         for (CHECKS.setRecordOrder(); CHECKS.next() == 0;) pointers.push_back(CHECKS.recordPointer());

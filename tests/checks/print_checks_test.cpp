@@ -16,6 +16,7 @@
 #include "platform/values/picture.h"
 #include "print_fixture.h"
 #include "tests/support/pdf_text.h"
+#include "page_measure.h"
 #include "tests/support/server_schema.h"
 #include "windows/MainMenu.h"
 #include "windows/PrintPreview.h"
@@ -413,8 +414,6 @@ TEST_F(PrintChecks, ACancelledDirectPrintPrintsAndMarksThePagesMadeSoFarAndOnlyT
 }
 
 // ---- The face on paper ----
-
-constexpr double kDpi = 300;
 
 TEST_F(PrintChecks, TheFacePrintedToAPdfFileCarriesTheBusinessTheAmountAndTheNumber) {
   addChecks({{.first = "Al", .last = "Ames", .amount = "1234.56", .number = "4417", .id = 1}});

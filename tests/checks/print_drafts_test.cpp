@@ -401,7 +401,7 @@ TEST_F(PrintDrafts, DraftsAnotherRunHeldAtTheStartAreNotPrintedAgainOnceThatRunE
   for (size_t i = 1; i < p.size(); ++i) ASSERT_TRUE(other->claim(p[i]));
   Script script;
   choose(script, false);
-  script.on("PrintTaggedDrafts").check([&other, &p, this](ui::Window&) {
+  script.on("PrintTaggedDrafts").check([&other, &p](ui::Window&) {
     storedRows("CHECKS.TPS", "UPDATE {table} SET " + CHECKS.column(CHECKS.DraftsLeft) + " = '4' WHERE rec <> " +
                                  std::to_string(p[0]));
     other.reset();

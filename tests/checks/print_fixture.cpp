@@ -202,9 +202,9 @@ void onTwoStations(const fs::path& dir, const std::function<void()>& here,
   EXPECT_TRUE(endedWell(child)) << "the second station's run failed";
 }
 
-std::optional<TwoStations> printOnTwoStations(const fs::path& dir,
-                                              const std::function<std::vector<std::string>()>& printHere) {
-  TwoStations out;
+std::optional<PrintedOnTwo> printOnTwoStations(const fs::path& dir,
+                                               const std::function<std::vector<std::string>()>& printHere) {
+  PrintedOnTwo out;
   onTwoStations(
       dir, [&] { out.here = printHere(); },
       [&](const fs::path& shared) {

@@ -87,10 +87,10 @@ bool heardFromOtherStation(const std::filesystem::path& dir, const std::string& 
 
 // Two stations printing at once: `printHere` runs on both. Returns what each
 // printed; in the second process, nothing once its part is done.
-struct TwoStations {
+struct PrintedOnTwo {
   std::vector<std::string> here, there;
 };
-std::optional<TwoStations> printOnTwoStations(const std::filesystem::path& dir,
-                                              const std::function<std::vector<std::string>()>& printHere);
+std::optional<PrintedOnTwo> printOnTwoStations(const std::filesystem::path& dir,
+                                               const std::function<std::vector<std::string>()>& printHere);
 
 }  // namespace tolve::testing

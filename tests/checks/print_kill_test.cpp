@@ -38,7 +38,7 @@ constexpr const char* kData = "TOLVE_TEST_KILLED_DATA";
 constexpr const char* kKey = "TOLVE_TEST_KILLED_KEY";
 
 // The bank numbers of every check and draft, sought in every file left.
-constexpr const char* kTransit = "071000013";
+constexpr const char* kKilledTransit = "071000013";
 constexpr const char* kAccount = "98765432101";
 
 // Where the print stands when it is killed.
@@ -120,7 +120,7 @@ class KilledPrint : public PrintOnStockTest {
       CHECKS.CheckName = "Client Payer" + std::to_string(i);
       CHECKS.CheckNumber = std::to_string(1000 + i);
       CHECKS.Amount.setText("12.50");
-      CHECKS.Transit = kTransit;
+      CHECKS.Transit = kKilledTransit;
       CHECKS.AccountNumber = kAccount;
       CHECKS.BankName = "First Prairie Bank";
       if (draft) {
@@ -140,7 +140,7 @@ class KilledPrint : public PrintOnStockTest {
          it.increment(ec)) {
       if (!it->is_regular_file()) continue;
       const std::string bytes = readBytes(it->path());
-      if (bytes.find(kTransit) != std::string::npos || bytes.find(kAccount) != std::string::npos)
+      if (bytes.find(kKilledTransit) != std::string::npos || bytes.find(kAccount) != std::string::npos)
         found.push_back(it->path().string());
     }
     return found;

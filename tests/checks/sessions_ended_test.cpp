@@ -31,7 +31,7 @@ using ui::headless::Script;
 namespace fs = std::filesystem;
 
 constexpr int kRounds = 20;
-constexpr int kChecks = 120;
+constexpr int kSessionChecks = 120;
 
 enum class Ending { SessionsEnded, ImmediateRestart };
 
@@ -149,7 +149,7 @@ TEST_P(SessionsEnded, NoCheckPrintsTwiceOrStaysUnpostedWhenTheServerEndsAStation
       ASSERT_EQ(data::logout(2, {&CHECKS}), 0) << data::errorText();
       for (CHECKS.setRecordOrder(); CHECKS.next() == 0;) ASSERT_EQ(CHECKS.erase(), 0) << data::errorText();
       std::vector<Check> many;
-      for (int i = 1; i <= kChecks; ++i) {
+      for (int i = 1; i <= kSessionChecks; ++i) {
         char last[16];
         std::snprintf(last, sizeof last, "R%02dL%03d", round, i);
         many.push_back({.first = "F", .last = last, .amount = "1.00", .number = std::to_string(1000 + i), .id = i});
@@ -163,7 +163,7 @@ TEST_P(SessionsEnded, NoCheckPrintsTwiceOrStaysUnpostedWhenTheServerEndsAStation
       printer = report::FakePrinter::install();
       told_.clear();
     }
-    std::optional<TwoStations> both;
+    std::optional<PrintedOnTwo> both;
     {
       std::unique_ptr<ServerTrouble> trouble;
       both = printOnTwoStations(dir_, [&] {
@@ -196,8 +196,8 @@ TEST_P(SessionsEnded, NoCheckPrintsTwiceOrStaysUnpostedWhenTheServerEndsAStation
   std::printf(
       "%s, %d rounds of %d checks (%d session ends or restarts): %d printed twice, %d printed and not "
       "posted, %d posted and not printed\n",
-      GetParam() == Ending::SessionsEnded ? "sessions ended" : "immediate restarts", kRounds, kChecks, troubles, twice,
-      unposted, postedUnprinted);
+      GetParam() == Ending::SessionsEnded ? "sessions ended" : "immediate restarts", kRounds, kSessionChecks, troubles,
+      twice, unposted, postedUnprinted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, SessionsEnded, ::testing::Values(Ending::SessionsEnded, Ending::ImmediateRestart),

@@ -60,7 +60,7 @@ class EntryKeys : public DesktopTest {
     qApp->installEventFilter(&counter);
     std::vector<std::string> keys{"xdotool", "key", "--clearmodifiers"};
     for (char c = 'a'; c <= 'z'; ++c) keys.push_back(std::string("alt+") + c);
-    EXPECT_EQ(runTool(keys), 0) << "xdotool";
+    EXPECT_EQ(runCommand(keys), 0) << "xdotool";
     EXPECT_TRUE(waitUntil([&] { return counter.seen >= 26; }, patient(std::chrono::seconds(10))))
         << counter.seen << " of the 26 keys came";
     qApp->removeEventFilter(&counter);
@@ -294,7 +294,7 @@ TEST_F(EntryKeys, AltTAndAltUPressAutoAndUnassignInTheImport) {
   auto altKey = [&](const char* k) {
     AltKeys counter;
     qApp->installEventFilter(&counter);
-    EXPECT_EQ(runTool({"xdotool", "key", "--clearmodifiers", k}), 0);
+    EXPECT_EQ(runCommand({"xdotool", "key", "--clearmodifiers", k}), 0);
     EXPECT_TRUE(waitUntil([&] { return counter.seen >= 1; })) << k << " did not come";
     qApp->removeEventFilter(&counter);
   };

@@ -18,7 +18,7 @@ namespace mainMenu = win::MainMenu;
 // as the window manager keeps them.
 std::vector<WId> stacking() {
   std::string out;
-  runTool({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, &out);
+  runCommand({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, &out);
   std::vector<WId> ids;
   const auto hash = out.find('#');
   std::istringstream in(hash == std::string::npos ? std::string() : out.substr(hash + 1));
@@ -65,15 +65,15 @@ TEST_F(Front, TheListAlreadyOpenComesToTheFrontWhenItsCallerIsChosen) {
              // The user puts the list away with its minimise button, or brings
              // the main window forward, and presses its Names button again.
              if (minimised) {
-               runTool({"xdotool", "windowminimize", "--sync", std::to_string(list->winId())});
+               runCommand({"xdotool", "windowminimize", "--sync", std::to_string(list->winId())});
                EXPECT_TRUE(waitUntil([&] { return list->isMinimized(); })) << "the list was not minimised";
              } else {
-               runTool({"xdotool", "windowactivate", "--sync", std::to_string(caller->winId())});
+               runCommand({"xdotool", "windowactivate", "--sync", std::to_string(caller->winId())});
                EXPECT_TRUE(waitUntil([&] { return above(caller, list); }, patient(std::chrono::seconds(3))))
                    << "the main window did not come forward";
              }
-             runTool({"xdotool", "mousemove", "--sync", std::to_string(namesButton.x()),
-                      std::to_string(namesButton.y()), "click", "1"});
+             runCommand({"xdotool", "mousemove", "--sync", std::to_string(namesButton.x()),
+                         std::to_string(namesButton.y()), "click", "1"});
              listInFront = waitUntil([&] { return !list->isMinimized() && above(list, caller); },
                                      patient(std::chrono::seconds(5)));
              listHasTheKeyboard =

@@ -12,7 +12,7 @@
 namespace tolve::testing {
 namespace {
 
-const std::string kSearch = "UpdateMAILSearch";
+const std::string kLayoutSearch = "UpdateMAILSearch";
 namespace search = win::UpdateMAILSearch;
 
 class Layout : public DesktopTest {
@@ -41,20 +41,20 @@ TEST_F(Layout, CentredWindowsOpenCentredOnTheirScreen) {
     };
   };
   play({{"BrowseMAIL", [&](ui::Window& w) { click(w, browse::Search); }},
-        {kSearch,
+        {kLayoutSearch,
          [&](ui::Window& w) {
            QTest::mouseClick(widget(w, search::MAI_FirstName), Qt::LeftButton);
            type("Carla");
            click(w, search::BeginSearch);
          }},
         {"S_QBE_RSC/P14$WINDOW", measure(win::S_QBE_RSC::P14_WINDOW::Cancel)},
-        {kSearch,
+        {kLayoutSearch,
          [&](ui::Window& w) {
            QTest::mouseClick(widget(w, search::MAI_FirstName), Qt::LeftButton);
            click(w, search::SearchType);
          }},
         {"S_QBE_RSC/P1$WINDOW", measure(win::S_QBE_RSC::Cancel)},
-        {kSearch, [&](ui::Window& w) { click(w, search::Cancel); }},
+        {kLayoutSearch, [&](ui::Window& w) { click(w, search::Cancel); }},
         {"BrowseMAIL", [&](ui::Window& w) { click(w, browse::Close); }}},
        [] { CallProcedure("BrowseMAIL"); });
   ASSERT_EQ(off.size(), 2u);
@@ -110,8 +110,8 @@ TEST_F(Layout, TheControlPanelAndTheMainWindowOpenWholeOnA1024x768Screen) {
       ::setenv("TOLVE_LAYOUT_HERE", "1", 1);
       std::string output;
       const int code =
-          runTool({"/proc/self/exe", "--gtest_filter=" + std::string(self->test_suite_name()) + "." + self->name()},
-                  &output, std::chrono::minutes(3));
+          runCommand({"/proc/self/exe", "--gtest_filter=" + std::string(self->test_suite_name()) + "." + self->name()},
+                     &output, std::chrono::minutes(3));
       ::unsetenv("TOLVE_TEST_SCREEN");
       ::unsetenv("QT_SCALE_FACTOR");
       ::unsetenv("TOLVE_LAYOUT_HERE");

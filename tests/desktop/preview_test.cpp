@@ -74,8 +74,9 @@ TEST_F(Preview, ASizeKeptFromALargerScreenOpensWholeOnThisOne) {
     ::setenv("QT_SCALE_FACTOR", "1.5", 1);
     ::setenv("TOLVE_PREVIEW_HERE", "1", 1);
     std::string output;
-    const int code = runTool({"/proc/self/exe", "--gtest_filter=Preview.ASizeKeptFromALargerScreenOpensWholeOnThisOne"},
-                             &output, std::chrono::minutes(3));
+    const int code =
+        runCommand({"/proc/self/exe", "--gtest_filter=Preview.ASizeKeptFromALargerScreenOpensWholeOnThisOne"}, &output,
+                   std::chrono::minutes(3));
     ::unsetenv("TOLVE_TEST_SCREEN");
     ::unsetenv("QT_SCALE_FACTOR");
     ::unsetenv("TOLVE_PREVIEW_HERE");

@@ -612,7 +612,7 @@ TEST_F(NewUserPrintsToPdf, ALogoOnABlankCheckKeepsItsShapeInItsBox) {
   const std::vector<std::string> render{"pdftoppm", "-r", std::to_string(kDpi), "-png",        "-f",  "1",
                                         "-l",       "1",  "-singlefile",        shown[0].file, prefix};
   std::string said;
-  ASSERT_EQ(runTool(render, &said, std::chrono::seconds(30)), 0) << said;
+  ASSERT_EQ(runCommand(render, &said, std::chrono::seconds(30)), 0) << said;
   const QImage page(QString::fromStdString(prefix + ".png"));
   ASSERT_FALSE(page.isNull());
   QRect logo;

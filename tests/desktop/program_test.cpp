@@ -41,7 +41,7 @@ class Program : public DesktopTest {
     std::string id;
     waitUntil([&] {
       std::string out;
-      if (runTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &out) != 0) return false;
+      if (runCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &out) != 0) return false;
       id = out.substr(0, out.find('\n'));
       return !id.empty();
     });
@@ -50,7 +50,7 @@ class Program : public DesktopTest {
   // Where the window's own area is on the screen, and its size.
   QRect geometry(const std::string& id) {
     std::string out;
-    runTool({"xdotool", "getwindowgeometry", id}, &out);
+    runCommand({"xdotool", "getwindowgeometry", id}, &out);
     int x = 0, y = 0, w = 0, h = 0;
     const auto at = out.find("Position: "), size = out.find("Geometry: ");
     if (at != std::string::npos) std::sscanf(out.c_str() + at, "Position: %d,%d", &x, &y);
@@ -60,12 +60,12 @@ class Program : public DesktopTest {
   // Keys pressed ("alt+c", "Tab") and text typed into the window that has the
   // keyboard, as a user does; each waits for its window to be the active one.
   void press(const std::string& id, std::initializer_list<std::string> keys) {
-    runTool({"xdotool", "windowactivate", "--sync", id});
-    for (const std::string& k : keys) runTool({"xdotool", "key", "--clearmodifiers", k});
+    runCommand({"xdotool", "windowactivate", "--sync", id});
+    for (const std::string& k : keys) runCommand({"xdotool", "key", "--clearmodifiers", k});
   }
   void typeText(const std::string& id, const std::string& text) {
-    runTool({"xdotool", "windowactivate", "--sync", id});
-    runTool({"xdotool", "type", "--clearmodifiers", "--delay", "30", text});
+    runCommand({"xdotool", "windowactivate", "--sync", id});
+    runCommand({"xdotool", "type", "--clearmodifiers", "--delay", "30", text});
   }
   // Whether the program has ended by now (it is then reaped).
   bool ended(std::chrono::milliseconds within) {
@@ -84,8 +84,8 @@ class Program : public DesktopTest {
   }
   // Closes the window by the window manager's close key; true when the program then ended.
   bool closeAndWait(const std::string& id) {
-    runTool({"xdotool", "windowactivate", "--sync", id});
-    runTool({"xdotool", "key", "--clearmodifiers", "alt+F4"});
+    runCommand({"xdotool", "windowactivate", "--sync", id});
+    runCommand({"xdotool", "key", "--clearmodifiers", "alt+F4"});
     int status = 0;
     const bool ended = waitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; });
     if (!ended) {

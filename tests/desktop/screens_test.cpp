@@ -618,7 +618,8 @@ class Screens : public DesktopTest {
     ::setenv("QT_SCALE_FACTOR", scale.c_str(), 1);
     ::setenv("TOLVE_SCREENS_HERE", "1", 1);
     std::string output;
-    const int code = runTool({"/proc/self/exe", "--gtest_filter=Screens." + test}, &output, std::chrono::minutes(14));
+    const int code =
+        runCommand({"/proc/self/exe", "--gtest_filter=Screens." + test}, &output, std::chrono::minutes(14));
     ::unsetenv("TOLVE_TEST_SCREEN");
     ::unsetenv("QT_SCALE_FACTOR");
     ::unsetenv("TOLVE_SCREENS_HERE");

@@ -92,18 +92,18 @@ class Walk : public DesktopTest {
     return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
-  static void tool(const std::vector<std::string>& argv, std::string* out = nullptr) { runTool(argv, out); }
+  static void tool(const std::vector<std::string>& argv, std::string* out = nullptr) { runCommand(argv, out); }
 
   // The program's windows on the screen titled `title`, oldest first (by the
   // title Qt gives the window manager).
   static std::vector<std::string> shownTitled(const std::string& title) {
     std::string out;
-    runTool({"xdotool", "search", "--onlyvisible", "--class", "^tolve$"}, &out);
+    runCommand({"xdotool", "search", "--onlyvisible", "--class", "^tolve$"}, &out);
     std::vector<std::string> ids;
     std::istringstream lines(out);
     for (std::string id; std::getline(lines, id);) {
       std::string name;
-      if (!id.empty() && runTool({"xdotool", "getwindowname", id}, &name) == 0 && name == title + "\n")
+      if (!id.empty() && runCommand({"xdotool", "getwindowname", id}, &name) == 0 && name == title + "\n")
         ids.push_back(id);
     }
     return ids;
@@ -130,7 +130,7 @@ class Walk : public DesktopTest {
   // counts the window manager's frame in twice).
   static QRect geometry(const std::string& id) {
     std::string out;
-    runTool({"xwininfo", "-id", id}, &out);
+    runCommand({"xwininfo", "-id", id}, &out);
     auto number = [&](const char* key) {
       const auto at = out.find(key);
       return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + std::strlen(key));

@@ -114,7 +114,7 @@ class XEnvironment : public ::testing::Environment {
     const bool managed = waitUntil(
         [] {
           std::string out;
-          return runTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out) == 0 &&
+          return runCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out) == 0 &&
                  out.find("window id") != std::string::npos;
         },
         std::chrono::seconds(15));
@@ -194,7 +194,7 @@ QImage screenshot() {
   return screen ? screen->grabWindow(0).toImage() : QImage();
 }
 
-int runTool(const std::vector<std::string>& argv, std::string* output, std::chrono::milliseconds timeout) {
+int runCommand(const std::vector<std::string>& argv, std::string* output, std::chrono::milliseconds timeout) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
   const pid_t pid = spawn(argv, fds[1]);

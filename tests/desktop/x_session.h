@@ -39,7 +39,7 @@ bool waitUntil(const std::function<bool()>& ready, std::chrono::milliseconds tim
 QImage screenshot();
 
 // Runs a program to its end (at most `timeout`), its output kept: the exit code, -1 when it did not end.
-int runTool(const std::vector<std::string>& argv, std::string* output = nullptr,
-            std::chrono::milliseconds timeout = std::chrono::seconds(10));
+int runCommand(const std::vector<std::string>& argv, std::string* output = nullptr,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 }  // namespace tolve::testing

@@ -17,7 +17,7 @@ namespace {
 
 using Fields = std::map<std::string, std::string>;
 
-namespace ctl = win::ProgressWindow;
+namespace progress = win::ProgressWindow;
 
 class OrderFormImportTest : public ExchangeTest {
  protected:
@@ -119,8 +119,9 @@ TEST_F(OrderFormImportTest, EachImportCopiesItsTableIntoClearedRecords) {
     Script script;
     script.on(name).check([&](ui::Window& w) {
       EXPECT_EQ(w.property(0, ui::PropText), "Processing Records");
-      EXPECT_EQ(w.property(ctl::Progress_UserString, ui::PropText), text);
-      EXPECT_EQ(text::trim(w.property(ctl::Progress_PctText, ui::PropText)), std::to_string(percent) + "% Completed");
+      EXPECT_EQ(w.property(progress::Progress_UserString, ui::PropText), text);
+      EXPECT_EQ(text::trim(w.property(progress::Progress_PctText, ui::PropText)),
+                std::to_string(percent) + "% Completed");
     });
     script.on("").answerMessage(ui::ButtonOk);
     call(script, name);
@@ -339,7 +340,7 @@ TEST_F(OrderFormImportTest, CancelAddsNothing) {
       .check([&](ui::Window& w) {
         for (int n : w.order()) texts += w.property(n, ui::PropText) + "|";
       })
-      .press(ctl::Progress_Cancel);
+      .press(progress::Progress_Cancel);
   script.on("").answerMessage(ui::ButtonOk, "The import was cancelled: nothing was added to the names list.");
   call(script, "ImportVEKFormNames");
   EXPECT_NE(texts.find("% Completed"), std::string::npos) << texts;

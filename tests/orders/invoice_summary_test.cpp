@@ -19,7 +19,7 @@ namespace {
 
 using ui::headless::Script;
 
-namespace ctl = win::ReportDestination;
+namespace destination = win::ReportDestination;
 
 struct Row {
   int32_t number = 0;
@@ -54,7 +54,7 @@ class InvoiceSummary : public OrdersTest {
   // Prints straight to the fake printer; the text of every page.
   std::string print() {
     Script script;
-    script.on("ReportDestination").press(ctl::PrintReport).press(ctl::OkButton);
+    script.on("ReportDestination").press(destination::PrintReport).press(destination::OkButton);
     script.on("").answerPrinter(defaultPrinter());
     call(script, "PrintInvoiceSummary");
     std::string text;
@@ -134,7 +134,7 @@ TEST_F(InvoiceSummary, EveryOrderWithNoneTaggedElseTheTaggedWithDefaultsNotWritt
 
 TEST_F(InvoiceSummary, CancelOpensNoFileAndAnEmptyFilePrintsNothingSilently) {
   Script script;
-  script.on("ReportDestination").press(ctl::CancelButton);
+  script.on("ReportDestination").press(destination::CancelButton);
   call(script, "PrintInvoiceSummary");
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_FALSE(storedFileExists("ORDERS.TPS"));
@@ -149,7 +149,7 @@ TEST_F(InvoiceSummary, ThePdfShowsTheRowsAndTheSums) {
        {.number = 4418, .first = "Bo", .company = "Best", .tax = "1.75", .total = "2000.00"}});
   const std::string pdf = path("summary.pdf");
   Script script;
-  script.on("ReportDestination").press(ctl::PrintReport).press(ctl::OkButton);
+  script.on("ReportDestination").press(destination::PrintReport).press(destination::OkButton);
   script.on("").answerPrinter(pdfFile(pdf));
   call(script, "PrintInvoiceSummary");
   const std::string text = PdfText(pdf);

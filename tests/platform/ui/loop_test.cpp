@@ -10,6 +10,7 @@
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/variable.h"
+#include "tests/platform/ui/expect_ok.h"
 
 namespace tolve::ui {
 namespace {
@@ -37,8 +38,6 @@ void runWindow(const char* name, const char* structure, Log& log, const std::fun
   } while (!AwaitNextEvent());
   CloseWindowStructure(*w);
 }
-
-void expectOk(const headless::Outcome& o) { EXPECT_TRUE(o.ok) << o.failure; }
 
 constexpr const char* kTwoButtons =
     "WINDOW \"Two\"\n"
@@ -130,7 +129,7 @@ TEST(EventLoop, SkipAndLeaveAsTheLoopIsTold) {
   EXPECT_EQ(log, (Log{"W OpenWindow", "W CloseWindow", "W Accepted 1"}));
 }
 
-constexpr const char* kForm =
+constexpr const char* kLoopForm =
     "WINDOW \"Form\"\n"
     "  ENTRY AT(0,0,50,10) USE(F:Name) PICTURE(@s10) REQ\n"
     "  ENTRY AT(0,12,50,10) USE(F:Amount) PICTURE(@n7.2)\n"
@@ -180,7 +179,7 @@ TEST(EventLoop, AcceptAllPassAcceptsEveryInputControlThenCompletes) {
       .type("F:Name", "Anna")
       .key(0, KeyEnter);  // Enter presses the default button
   expectOk(headless::run(script, [&] {
-    runWindow("Form", kForm, log,
+    runWindow("Form", kLoopForm, log,
               [&](Window& w) {
                 if (CurrentEvent() == Event::Accepted && CurrentEventControl() <= 4)
                   acceptAllDuring.push_back(GetProperty(0, PropAcceptAll));
@@ -210,7 +209,7 @@ TEST(EventLoop, SelectingAControlDuringThePassEndsItWithoutCompleting) {
   Log log;
   script.on("Form").press("&OK").close();
   expectOk(headless::run(script, [&] {
-    runWindow("Form", kForm, log,
+    runWindow("Form", kLoopForm, log,
               [&](Window&) {
                 if (AcceptedControl() == 6) SelectControl(0);
                 if (AcceptedControl() == 2) SelectControl(2);  // a check that failed: the user must fix the amount

@@ -9,6 +9,7 @@
 
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/modal_window.h"
+#include "tests/platform/ui/expect_ok.h"
 
 namespace tolve::ui {
 namespace {
@@ -29,8 +30,6 @@ std::string logged() {
   if (CurrentEventControl()) out += " " + std::to_string(CurrentEventControl());
   return out;
 }
-
-void expectOk(const headless::Outcome& o) { EXPECT_TRUE(o.ok) << o.failure; }
 
 TEST(ModalWindow, AHandlerWithoutResultLeavesEachEventItsDefault) {
   Script script;

@@ -320,7 +320,7 @@ TEST_F(Forms, AutoNumberedInsertTakesTheNextNumberAndAnAbandonedOneLeavesNothing
 TEST_F(Forms, ANumberedRecordAStationLeftWhenItEndedIsTakenAway) {
   // Another station numbered a check and held it, then ended: its claim names
   // a process that runs no more.
-  auto stationThatEnds = [this](int number) {
+  auto stationThatEnds = [](int number) {
     ChecksFile station;
     ASSERT_EQ(station.open(), 0);
     station.clear();

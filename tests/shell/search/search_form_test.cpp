@@ -217,7 +217,7 @@ TEST_F(SearchForms, CriteriaNeedAValueAndDatesTheirMatchTypeFirst) {
       .answerMessage(ui::ButtonOk, "You must select a data field first!")
       // The match type first (a right click on the control), then the date.
       .click(win::TestSearch::MAI_Date, ui::KeyMouseRightClick)
-      .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, win::TestSearch::MAI_Date), "y"); })
+      .check([](ui::Window& w) { EXPECT_EQ(glyphOf(w, win::TestSearch::MAI_Date), "y"); })
       .type(win::TestSearch::MAI_Date, "05/06/2023")
       .check([](ui::Window& w) { EXPECT_EQ(shownText(w, win::TestSearch::MAI_Date), "05/06/23"); })
       .press(win::TestSearch::BeginSearch);
@@ -248,11 +248,11 @@ TEST_F(SearchForms, RangeTakesItsUpperLimitAndCancellingKeepsTheType) {
   Script script;
   script.on(kSearchWindow)
       .type(win::TestSearch::MAI_LastName, "b")
-      .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, win::TestSearch::MAI_LastName), "\xAE"); })
+      .check([](ui::Window& w) { EXPECT_EQ(glyphOf(w, win::TestSearch::MAI_LastName), "\xAE"); })
       .press(win::TestSearch::SearchType)  // the upper-limit window cancelled: still "Begins with"
-      .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, win::TestSearch::MAI_LastName), "\xAE"); })
+      .check([](ui::Window& w) { EXPECT_EQ(glyphOf(w, win::TestSearch::MAI_LastName), "\xAE"); })
       .press(win::TestSearch::SearchType)
-      .check([this](ui::Window& w) { EXPECT_EQ(glyphOf(w, win::TestSearch::MAI_LastName), "\xAB"); })
+      .check([](ui::Window& w) { EXPECT_EQ(glyphOf(w, win::TestSearch::MAI_LastName), "\xAB"); })
       .press(win::TestSearch::BeginSearch);
   script.on(kMatchTypeWindow)
       .press(match_type::MatchType8)

@@ -169,7 +169,7 @@ TEST_F(Start, TheSessionEndsWhenTheMainWindowClosesInsideTheSplashCloseDown) {
 }
 
 TEST_F(Start, AFatalStopEndsTheRunWithANonZeroCode) {
-  registry.registerProcedure("Splash", [this] {
+  registry.registerProcedure("Splash", [] {
     // The product file goes while the program runs: the next procedure that
     // needs it cannot open it.
     data::closeKeptConnections();

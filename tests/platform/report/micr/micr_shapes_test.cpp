@@ -24,8 +24,8 @@
 namespace tolve::report {
 namespace {
 
-constexpr double kDpi = 1200;
-constexpr double kPxPerThousandth = kDpi / 1000;
+constexpr double kShapesDpi = 1200;
+constexpr double kPxPerThousandth = kShapesDpi / 1000;
 constexpr double kSquareThousandths = 13;
 constexpr double kSquarePx = kSquareThousandths * kPxPerThousandth;  // 15.6
 constexpr double kPitchThousandths = 125;
@@ -79,7 +79,7 @@ QImage renderLine(const std::string& text) {
   page.height = 500;
   page.items.push_back(TextRun{kLineLeftThousandths, kLineTopThousandths, page.width - 2 * kLineLeftThousandths, 271,
                                text, Font{"MICR 012 BT", 18}, kBlack, Align::Left});
-  return renderImage(page, kDpi);
+  return renderImage(page, kShapesDpi);
 }
 
 double darkness(const QImage& img, int x, int y) { return (255 - qGray(img.pixel(x, y))) / 255.0; }

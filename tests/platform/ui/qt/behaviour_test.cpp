@@ -41,7 +41,7 @@ WINDOW "Small" AT(,,200,120) SYSTEM RESIZE
 END
 )";
 
-class Rows : public ListSource {
+class CountedRows : public ListSource {
  public:
   int count = 0;
   int rows() const override { return count; }
@@ -75,7 +75,7 @@ struct QtBehaviour : ::testing::Test {
   QApplication* app = tolve::testing::ensureGuiApp();
   QtBackend backend;
   StringVariable text{20};
-  Rows rows;
+  CountedRows rows;
 };
 
 TEST_F(QtBehaviour, CloseBoxAndEscOnlyAskTheRuntime) {
