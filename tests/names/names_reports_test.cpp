@@ -248,14 +248,16 @@ TEST_F(NamesReports, AReadFailingHalfWayPrintsNothing) {
   for (int i = 0; i < 200; ++i) people.push_back({"N" + std::to_string(i), "L", kToday + i});
   add(people);
   Script script;
-  script.on("PrintContactReport")
-      .wait(1)
-      .check([](ui::Window&) {
-        // Another station takes the records away from under the report.
-        storedRows("MAIL.TPS", "ALTER TABLE {table} RENAME TO gone");
-      })
-      .wait(1)
-      .answerMessage(ui::ButtonOk, "attempting to access a record from the MAIL file");
+  script.on("PrintContactReport").wait(1).check([](ui::Window&) {
+    // Another station takes the records away from under the report.
+    storedRows("MAIL.TPS", "ALTER TABLE {table} RENAME TO gone");
+  });
+  // The walk reads in one snapshot for a tenth of a second of real time, and
+  // from rows read ahead: the failure comes on whichever slice reads after it.
+  script.answerUnscriptedMessages([](const ui::MessageRequest& m) {
+    EXPECT_NE(m.text.find("attempting to access a record from the MAIL file"), std::string::npos) << m.text;
+    return ui::ButtonOk;
+  });
   print("PrintContactReport", script);
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(script.messages().size(), 1u);
