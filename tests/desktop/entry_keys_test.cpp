@@ -61,7 +61,7 @@ class EntryKeys : public DesktopTest {
     std::vector<std::string> keys{"xdotool", "key", "--clearmodifiers"};
     for (char c = 'a'; c <= 'z'; ++c) keys.push_back(std::string("alt+") + c);
     EXPECT_EQ(runCommand(keys), 0) << "xdotool";
-    EXPECT_TRUE(waitUntil([&] { return counter.seen >= 26; }, patient(std::chrono::seconds(10))))
+    EXPECT_TRUE(waitUntil([&] { return counter.seen >= 26; }, std::chrono::seconds(10)))
         << counter.seen << " of the 26 keys came";
     qApp->removeEventFilter(&counter);
   }

@@ -69,15 +69,16 @@ TEST_F(Front, TheListAlreadyOpenComesToTheFrontWhenItsCallerIsChosen) {
                EXPECT_TRUE(waitUntil([&] { return list->isMinimized(); })) << "the list was not minimised";
              } else {
                runCommand({"xdotool", "windowactivate", "--sync", std::to_string(caller->winId())});
-               EXPECT_TRUE(waitUntil([&] { return above(caller, list); }, patient(std::chrono::seconds(3))))
+               EXPECT_TRUE(waitUntil([&] { return above(caller, list); }, std::chrono::seconds(3)))
                    << "the main window did not come forward";
              }
-             runCommand({"xdotool", "mousemove", "--sync", std::to_string(namesButton.x()),
-                         std::to_string(namesButton.y()), "click", "1"});
-             listInFront = waitUntil([&] { return !list->isMinimized() && above(list, caller); },
-                                     patient(std::chrono::seconds(5)));
+             // The pointer may already stand on the button: the new main window
+             // opens where the first one was clicked.
+             EXPECT_TRUE(clickAt(namesButton));
+             listInFront =
+                 waitUntil([&] { return !list->isMinimized() && above(list, caller); }, std::chrono::seconds(5));
              listHasTheKeyboard =
-                 waitUntil([&] { return QApplication::activeWindow() == list; }, patient(std::chrono::seconds(5)));
+                 waitUntil([&] { return QApplication::activeWindow() == list; }, std::chrono::seconds(5));
              click(w, browse::Close);
            }},
           {"MainMenu", [&](ui::Window& w) { frame(w)->close(); }}},

@@ -154,7 +154,7 @@ TEST_F(Stacking, TheDefinitionsListTakesAClickOnARow) {
            before = w.propertyInt(dyn::List, ui::PropSelected);
            auto* list = static_cast<ui::qt::ListView*>(widget(w, dyn::List));
            const QPoint at = list->viewport()->mapToGlobal(list->rowRect(2).center());
-           runCommand({"xdotool", "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()), "click", "1"});
+           clickAt(at);
            waitUntil([&] { return w.propertyInt(dyn::List, ui::PropSelected) == 2; }, std::chrono::seconds(3));
          }},
         {"BrowseDynaLbls",

@@ -181,7 +181,7 @@ class Walk : public DesktopTest {
                                   static_cast<int>(height));
     const int dx = width > 0 ? std::min(r.width() / 2, 8) : 4, dy = height > 0 ? r.height() / 2 : 4;
     const QPoint at = s.origin + r.topLeft() + offset.value_or(QPoint(dx, dy));
-    tool({"xdotool", "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()), "click", "1"});
+    clickAt(at);
     std::this_thread::sleep_for(150ms);
   }
   // Clicks into an entry and types over what it holds.

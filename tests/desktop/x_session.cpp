@@ -171,8 +171,18 @@ const std::string& display() { return gDisplay; }
 const std::string& whyNoDisplay() { return gWhy; }
 QApplication* xApp() { return gApp; }
 
-std::chrono::milliseconds patient(std::chrono::milliseconds bound) {
+// GCC names its address sanitizer by a macro, clang by a feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVE_TEST_SANITIZED 1
+#endif
+#endif
 #if defined(__SANITIZE_ADDRESS__)
+#define TOLVE_TEST_SANITIZED 1
+#endif
+
+std::chrono::milliseconds patient(std::chrono::milliseconds bound) {
+#if defined(TOLVE_TEST_SANITIZED)
   return bound * 4;
 #else
   return bound;
@@ -227,6 +237,10 @@ int runCommand(const std::vector<std::string>& argv, std::string* output, std::c
   pid_t doomed = pid;
   stop(doomed);
   return -1;
+}
+
+bool clickAt(QPoint at) {
+  return runCommand({"xdotool", "mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"}) == 0;
 }
 
 }  // namespace tolve::testing

@@ -14,6 +14,7 @@
 // Running a program of our own on the display: display() is its DISPLAY.
 #include <QApplication>
 #include <QImage>
+#include <QPoint>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -41,5 +42,11 @@ QImage screenshot();
 // Runs a program to its end (at most `timeout`), its output kept: the exit code, -1 when it did not end.
 int runCommand(const std::vector<std::string>& argv, std::string* output = nullptr,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Moves the pointer to `at` (screen coordinates) and clicks its first button
+// there, as a user would; false when the click could not be made. The server
+// takes the move before the click, so nothing waits between them (xdotool's
+// own wait for the move hangs 15 s when the pointer already stands there).
+bool clickAt(QPoint at);
 
 }  // namespace tolve::testing
