@@ -16,6 +16,7 @@
 #include "platform/data/sqlite/collation/collation.h"
 #include "platform/data/record_file.h"
 #include "platform/os/secret.h"
+#include "tests/support/disk_syncs.h"
 
 namespace tolve::testing {
 
@@ -278,6 +279,7 @@ TestServerSchema::~TestServerSchema() {
 }
 
 DataFolder::DataFolder(const std::string& tag) : dir_(tag) {
+  keepSyncsOffTheDisk();
   data::setDataFolder(dir_.path.string());
   os::setSecretKeyFileForTesting((dir_.path / "secret.key").string());
 }

@@ -82,10 +82,10 @@ int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
   note(*watched(f)->name, false);
   return rc;
 }
-int xSync(sqlite3_file* f, int flags) {
-  const int rc = real(f)->pMethods->xSync(real(f), flags);
-  if (rc == SQLITE_OK) note(*watched(f)->name, true);
-  return rc;
+// Noted, and no further than the page cache (disk_syncs.h).
+int xSync(sqlite3_file* f, int /*flags*/) {
+  note(*watched(f)->name, true);
+  return SQLITE_OK;
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
 int xLock(sqlite3_file* f, int level) { return real(f)->pMethods->xLock(real(f), level); }
@@ -157,11 +157,15 @@ void layerOn() {
     shim.xOpen = xOpen;
     shim.pNext = nullptr;
   }
-  // Files opened while it is the default stay watched after it no longer is.
   sqlite3_vfs_register(&shim, 1);
 }
 
 }  // namespace
+
+void keepSyncsOffTheDisk() {
+  sqlite3_initialize();
+  if (sqlite3_vfs_find(nullptr) != &shim) layerOn();
+}
 
 DiskSyncs::DiskSyncs() {
   layerOn();
@@ -172,7 +176,6 @@ DiskSyncs::DiskSyncs() {
 }
 
 DiskSyncs::~DiskSyncs() {
-  sqlite3_vfs_register(original, 1);
   Seen& s = seen();
   std::lock_guard lock(s.mutex);
   s.watching = false;
@@ -197,8 +200,7 @@ FullDisk::FullDisk() { layerOn(); }
 
 FullDisk::~FullDisk() {
   empty();
-  data::closeKeptConnections();  // no connection goes on through a layer no longer wanted
-  sqlite3_vfs_register(original, 1);
+  data::closeKeptConnections();  // the next opening starts afresh
 }
 
 void FullDisk::fill(const std::string& prefix) {

@@ -22,9 +22,18 @@
 //   disk.fill("TagFile_.TPS");  // the file and its log
 //   EXPECT_EQ(TagFile_.add(), data::kFileSystemError);  // data::errorIsDiskFull()
 //   disk.empty();               // room again
+//
+// Every data folder of a test (data_folder.h, ProgramTest) puts the layer
+// under its connections for the rest of the process, and there a sync goes
+// no further than the page cache: no test can tell it reached the disk (none
+// cuts the power), and waiting for a shared disk was most of a SQLite run's
+// time, as it would be on the test server, which runs with fsync=off.
 #include <string>
 
 namespace tolve::testing {
+
+// Puts the layer under the connections opened from now on, for good.
+void keepSyncsOffTheDisk();
 
 class DiskSyncs {
  public:

@@ -7,6 +7,7 @@
 #include "platform/values/date.h"
 #include "shell/dictionary/run_state.h"
 #include "shell/registry/procedure_registry.h"
+#include "tests/support/disk_syncs.h"
 
 namespace tolve::testing {
 
@@ -18,6 +19,7 @@ void ProgramTest::SetUp() {
   std::filesystem::create_directories(dir_ / "data");
   temporary_.emplace(dir_ / "tmp");
   data::setDataFolder((dir_ / "data").string());
+  keepSyncsOffTheDisk();
   server_.emplace();
   ClearGlobals();
   ClearAllRecordBuffers();
