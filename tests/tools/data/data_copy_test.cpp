@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -332,13 +333,22 @@ class KilledTool : public DataTool {
 
   // A whole run's time here (it must succeed), and a moment within it to kill a run at.
   std::chrono::microseconds timed(const std::vector<std::string>& args) {
-    const auto start = std::chrono::steady_clock::now();
-    const Run run = tool(args);
-    EXPECT_EQ(run.status, 0) << run.out;
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    startUp_ = elapsed([&] { tool({}); });  // the usage, after the same start-up
+    return elapsed([&] {
+      const Run run = tool(args);
+      EXPECT_EQ(run.status, 0) << run.out;
+    });
   }
+  // Past the tool's start-up (most of a short run on a loaded machine), so
+  // that the kills land in the copy itself.
   std::chrono::microseconds killAt(std::chrono::microseconds whole) {
-    return std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, whole.count())(random_));
+    const int64_t from = std::min(startUp_.count(), whole.count());
+    return std::chrono::microseconds(std::uniform_int_distribution<int64_t>(from, whole.count())(random_));
+  }
+  static std::chrono::microseconds elapsed(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
   }
 
   // The names a station of the copy reads, with their bank numbers.
@@ -357,6 +367,7 @@ class KilledTool : public DataTool {
   }
 
   std::vector<std::string> expected_;
+  std::chrono::microseconds startUp_{};
   const unsigned seed_ = std::random_device{}();
   std::mt19937 random_{seed_};
   const ::testing::ScopedTrace trace_{__FILE__, __LINE__, "seed " + std::to_string(seed_)};
