@@ -78,13 +78,17 @@ int64_t AppointmentDayOfBuffer() { return dayNumberOf(MAIL.AppointmentDate.text(
 
 data::Filter ContactFilter(int64_t before) {
   data::Filter f;
-  const std::string day = MAIL.column(MAIL.ContDay);
+  // The day's own bounds as an expression, not the column: a range on the
+  // column would have SQLite seek on it in place of a page's equal key values,
+  // so a page inside a day's contacts would read (and sort) every contact
+  // after it, more the more names the file holds.
+  const std::string day = "CAST(" + MAIL.column(MAIL.ContDay) + " AS INTEGER)";
   // The key values from ("", day 1) on: implied by a day above 0, and it lets
   // the contact key's index (whose first component, MAI:ContDate, is nearly
   // always blank) seek past the names without a contact instead of reading
   // through them. The whole key's width makes SQLite seek on all of it.
-  f.sql = "(" + MAIL.column(MAIL.ContDate) + ", " + day + ", " + MAIL.column(MAIL.FirstName) + ", " +
-          MAIL.column(MAIL.FollowUp) + ") >= (?, ?, ?, ?) AND " + day + " > ?";
+  f.sql = "(" + MAIL.column(MAIL.ContDate) + ", " + MAIL.column(MAIL.ContDay) + ", " + MAIL.column(MAIL.FirstName) +
+          ", " + MAIL.column(MAIL.FollowUp) + ") >= (?, ?, ?, ?) AND " + day + " > ?";
   f.params.emplace_back(std::string());
   f.params.emplace_back(int64_t{1});
   f.params.emplace_back(std::string());

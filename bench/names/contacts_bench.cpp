@@ -141,10 +141,11 @@ struct Plain {
     for (const Variable* v : key)
       inIndex += (inIndex.empty() ? "(" : " OR ") + col(*v) + (v == &MAIL.ContDay ? " <> 0" : " <> ''");
     inIndex += ") AND ";
-    const std::string filter = inIndex + (appointments ? "CAST(" + col(MAIL.AppointmentDate) + " AS INTEGER) > 0"
-                                                       : "(" + col(MAIL.ContDate) + ", " + col(MAIL.ContDay) + ", " +
-                                                             col(MAIL.FirstName) + ", " + col(MAIL.FollowUp) +
-                                                             ") >= ('', 1, '', '') AND " + col(MAIL.ContDay) + " > 0");
+    const std::string filter =
+        inIndex + (appointments ? "CAST(" + col(MAIL.AppointmentDate) + " AS INTEGER) > 0"
+                                : "(" + col(MAIL.ContDate) + ", " + col(MAIL.ContDay) + ", " + col(MAIL.FirstName) +
+                                      ", " + col(MAIL.FollowUp) + ") >= ('', 1, '', '') AND CAST(" + col(MAIL.ContDay) +
+                                      " AS INTEGER) > 0");
     const std::string tail = " ORDER BY " + order + "rec LIMIT " + std::to_string(visibleRows);
     const std::string base = "SELECT " + cols + " FROM rec WHERE " + filter;
     firstSql = base + tail;

@@ -5,6 +5,7 @@
 
 #include "names_fixture.h"
 #include "platform/values/picture.h"
+#include "tests/support/query_plans.h"
 #include "shell/dictionary/globals.h"
 #include "windows/AddAppointments.h"
 #include "windows/AddContacts.h"
@@ -271,6 +272,39 @@ TEST_F(Contacts, ContactsListedInContactKeyOrderWhateverTheirFirstKeyPart) {
       .press(check_contacts::Close);
   call(script, "CheckContacts");
   EXPECT_TRUE(script.finished()) << script.leftOver();
+}
+
+// Pages inside one day's contacts seek on the whole contact key (the day,
+// then the first name...): they never read and sort every contact after
+// them, which on a large file made a page cost as much as the file was big.
+TEST_F(Contacts, APageInsideADaysContactsSeeksOnTheWholeKey) {
+  std::vector<Dated> names;
+  names.reserve(61);
+  for (int i = 0; i < 60; ++i) names.emplace_back("Name" + std::to_string(100 + i), kToday + 1);
+  names.emplace_back("Zed", kToday + 2);
+  addDated(names);
+  std::string highlighted;
+  Script script;
+  script.on("CheckContacts")
+      .scroll(check_contacts::List, ui::Event::PageDown)
+      .scroll(check_contacts::List, ui::Event::PageDown)
+      .check([&](ui::Window& w) { highlighted = shown(w, check_contacts::MAI_FirstName); })
+      .press(check_contacts::Close);
+  AcquireFile(MAIL);
+  const auto plans = readPlansWhile(MAIL, [&] { call(script, "CheckContacts"); });
+  ReleaseFile(MAIL);
+  EXPECT_TRUE(script.finished()) << script.leftOver();
+  EXPECT_GT(highlighted, "Name100");  // paged down within the day's run
+  EXPECT_LT(highlighted, "Zed");
+  if (onServer()) GTEST_SKIP() << "SQLite's own from here: the query plans of the list's reads";
+  int inTheRun = 0;
+  for (const auto& [sql, plan] : plans) {
+    if (sql.find(MAIL.column(MAIL.ContDay) + "=?") == std::string::npos) continue;
+    ++inTheRun;
+    EXPECT_NE(plan.find("K_KEYCONTACT"), std::string::npos) << sql << "\n" << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << sql << "\n" << plan;
+  }
+  EXPECT_GE(inTheRun, 1);
 }
 
 TEST_F(Contacts, EmailAndWebGoThroughTheCheckedOpeners) {
