@@ -13,7 +13,7 @@
 
 #include "bench/exchange/exchange_scripts.h"
 #include "bench/support/bench_data.h"
-#include "bench/support/bench_window.h"
+#include "bench/support/procedure_call.h"
 #include "exchange/exchange.h"
 #include "platform/os/heap.h"
 

@@ -2,39 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <stdexcept>
-#include <string>
-#include <utility>
 
-#include "shell/dictionary/dictionary.h"
+#include "bench/support/procedure_call.h"
 #include "shell/dictionary/globals.h"
-#include "shell/registry/procedure_registry.h"
-#include "shell/tagging/tagging.h"
 
 namespace tolve::bench {
 
-namespace {
-
 using Clock = std::chrono::steady_clock;
-
-// The call under `script`, from blank globals, buffers and tags: its outcome
-// and the seconds it took.
-std::pair<ui::headless::Outcome, double> callUnder(const char* procedure, void (*registerArea)(ui::Registry&),
-                                                   ui::headless::Script& script) {
-  ClearGlobals();
-  ClearAllRecordBuffers();
-  ClearTaggingData();
-  ui::Registry registry;
-  ui::installRegistry(&registry);
-  registerArea(registry);
-  const Clock::time_point start = Clock::now();
-  auto outcome = ui::headless::run(script, [procedure] { CallProcedure(procedure); });
-  const Clock::time_point end = Clock::now();
-  ui::installRegistry(nullptr);
-  return {std::move(outcome), std::chrono::duration<double>(end - start).count()};
-}
-
-}  // namespace
 
 double timeWindow(const char* procedure, void (*registerArea)(ui::Registry&),
                   const std::function<void(ui::headless::WindowScript&)>& steps) {
@@ -50,15 +24,6 @@ double timeWindow(const char* procedure, void (*registerArea)(ui::Registry&),
   auto [outcome, seconds] = callUnder(procedure, registerArea, script);
   if (!outcome.ok) std::fprintf(stderr, "%s failed: %s\n", procedure, outcome.failure.c_str());
   return steps ? std::chrono::duration<double>(t1 - t0).count() : seconds;
-}
-
-double timeProcedure(const char* procedure, void (*registerArea)(ui::Registry&),
-                     const std::function<void(ui::headless::Script&)>& steps) {
-  ui::headless::Script script;
-  steps(script);
-  auto [outcome, seconds] = callUnder(procedure, registerArea, script);
-  if (!outcome.ok) throw std::runtime_error(std::string(procedure) + " failed: " + outcome.failure);
-  return seconds;
 }
 
 void timeOpenings(benchmark::State& state, Opening opening, const char* procedure,

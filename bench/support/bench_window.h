@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "bench/support/opening.h"
+#include "bench/support/procedure_call.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/registry.h"
 
@@ -20,11 +21,6 @@ namespace tolve::bench {
 
 double timeWindow(const char* procedure, void (*registerArea)(ui::Registry&),
                   const std::function<void(ui::headless::WindowScript&)>& steps);
-
-// Calls a procedure the same way under a whole script (its windows and
-// dialogs); the seconds the call took. A script that fails throws.
-double timeProcedure(const char* procedure, void (*registerArea)(ui::Registry&),
-                     const std::function<void(ui::headless::Script&)>& script);
 
 // Runs a process made and run by `call` under an empty script (no dialog
 // expected); a run that fails or does not complete skips the row of `state`.
