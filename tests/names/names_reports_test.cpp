@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "names_fixture.h"
 #include "platform/report/fake_printer.h"
@@ -248,9 +249,12 @@ TEST_F(NamesReports, AReadFailingHalfWayPrintsNothing) {
   for (int i = 0; i < 200; ++i) people.push_back({"N" + std::to_string(i), "L", kToday + i});
   add(people);
   Script script;
-  script.on("PrintContactReport").wait(1).check([](ui::Window&) {
-    // Another station takes the records away from under the report.
-    storedRows("MAIL.TPS", "ALTER TABLE {table} RENAME TO gone");
+  std::thread station;
+  script.on("PrintContactReport").wait(1).check([&](ui::Window&) {
+    // Another station takes the records away from under the report, on a
+    // thread of its own: on a server its rename waits for the report's read
+    // snapshot to end, which only the report's next slice ends.
+    station = std::thread([] { storedRows("MAIL.TPS", "ALTER TABLE {table} RENAME TO gone"); });
   });
   // The walk reads in one snapshot for a tenth of a second of real time, and
   // from rows read ahead: the failure comes on whichever slice reads after it.
@@ -259,6 +263,7 @@ TEST_F(NamesReports, AReadFailingHalfWayPrintsNothing) {
     return ui::ButtonOk;
   });
   print("PrintContactReport", script);
+  if (station.joinable()) station.join();
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_EQ(script.messages().size(), 1u);
   EXPECT_TRUE(printer->jobs.empty());
