@@ -32,10 +32,11 @@ else
   done
 fi
 
-# Runs a server program as the cluster's owner.
+# Runs a server program as the cluster's owner, from a folder it may enter
+# (the caller's may be closed to it, and its programs would say so).
 as_owner() {
   if [ "$(id -u)" -eq 0 ]; then
-    runuser -u postgres -- "$@"
+    (cd / && runuser -u postgres -- "$@")
   else
     "$@"
   fi
