@@ -529,17 +529,27 @@ bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, con
       .constants = {{&TagFile_.Usr, int64_t{TagUserNumber()}}, {&TagFile_.Tbl, int64_t{table}}},
       .copied = &TagFile_.Val,
       .from = &valueField};
+  bool emptySet = false;  // the set was read and had no tag
   const int64_t added = WriteEveryRecord(file, "SetTag_/ADD", between, [&](int64_t after, int64_t upTo, int64_t& n) {
     // A set with no tag yet has none to update: looked at once the walk holds
     // the tag file, so that a tag another station added before is updated too.
     if (after == 0) {
-      plan.updates = !TagRecordOutside(table, ReadFirstOfTable(table));
+      const int rc = ReadFirstOfTable(table);
+      plan.updates = !TagRecordOutside(table, rc);
+      emptySet = !plan.updates && (rc == data::kNoError || rc == data::kRecordNotAvailable);
       TagFile_.clear();
     }
     return TagFile_.copyFrom(plan, after, upTo, n);
   });
   if (added < 0) return false;
-  AddToTagCount(table, added);
+  if (!emptySet) {
+    AddToTagCount(table, added);
+  } else {
+    // The set was empty as the walk began: its count is what the walk added,
+    // known without asking the file again.
+    counts().table = table;
+    counts().count = static_cast<long>(added);
+  }
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "browse_fixture.h"
+#include "platform/data/server/server_engine.h"
 #include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/data/write_turn.h"
 #include "platform/ui/runtime.h"
@@ -228,6 +229,29 @@ TEST_F(Tagging, TaggingEveryRecordFromTheFileGivesWhatAWalkWould) {
   EXPECT_EQ(values[pointers[1234]], "Name1234");
   EXPECT_TRUE(IsTagged(GenealogyTagTable, pointers[7]));
   EXPECT_EQ(tagRecords(), 5001);
+}
+
+// Tag all into a set with no tag knows the set's count without asking the
+// file again (on a server, no further exchange); into a set holding a tag of
+// a record since deleted, it counts on from the count it had.
+TEST_F(Tagging, TaggingEveryRecordCountsTheSetRightWhetherItWasEmptyOrNot) {
+  const std::vector<int64_t> pointers = addNames({{"Anna", "Ames"}, {"Bert", "Brown"}, {"Cleo", "Cole"}});
+  for (const bool withDeletedRecordsTag : {false, true}) {
+    SCOPED_TRACE(withDeletedRecordsTag);
+    NewTag_(NamesTagTable);
+    ClearTaggingData();
+    if (withDeletedRecordsTag) SetTag_(NamesTagTable, pointers.back() + 100, "Gone");
+    AcquireFile(MAIL);
+    ASSERT_TRUE(TagEveryRecord(NamesTagTable, MAIL, MAIL.FirstName, {}));
+    ReleaseFile(MAIL);
+    const uint64_t before = data::server::exchanges();
+    EXPECT_EQ(CountTags(NamesTagTable), withDeletedRecordsTag ? 4 : 3);
+    if (!withDeletedRecordsTag) {
+      EXPECT_EQ(data::server::exchanges(), before);
+    }
+    ClearTaggingData();
+    EXPECT_EQ(CountTags(NamesTagTable), withDeletedRecordsTag ? 4 : 3);  // counted anew
+  }
 }
 
 // Untagging every record straight from the file removes what a walk of
