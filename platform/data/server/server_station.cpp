@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/data/server/server_engine.h"
@@ -32,23 +33,32 @@ Station& station() {
   return s;
 }
 
-// A statement's single value ("" on failure or none).
-std::string valueOf(PGconn* c, const char* sql, const std::vector<std::string>& params) {
+// A statement's first row's values ("" each on failure, none or null).
+std::vector<std::string> rowOf(PGconn* c, const char* sql, const std::vector<std::string>& params, size_t columns) {
   std::vector<const char*> values;
   values.reserve(params.size());
   for (const std::string& p : params) values.push_back(p.c_str());
   settle(c);
   countExchange();
   PGresult* r = PQexecParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-  std::string out;
-  if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0)) out = PQgetvalue(r, 0, 0);
+  std::vector<std::string> out(columns);
+  const bool answered = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+  for (int i = 0; answered && i < static_cast<int>(columns) && i < PQnfields(r); ++i)
+    if (!PQgetisnull(r, 0, i)) out[static_cast<size_t>(i)] = PQgetvalue(r, 0, i);
   PQclear(r);
   return out;
 }
 
+// A statement's single value ("" on failure or none).
+std::string valueOf(PGconn* c, const char* sql, const std::vector<std::string>& params) {
+  return rowOf(c, sql, params, 1)[0];
+}
+
 // The station's session, with its number locked; false when the server
-// cannot be reached. Under the station's mutex.
-bool holdNumber(Station& s) {
+// cannot be reached. Under the station's mutex. A session made now also
+// answers `also` (a statement of one value) in the same exchange, in
+// `alsoAnswer`; a session held already leaves it unset.
+bool holdNumber(Station& s, const std::string& also = {}, std::optional<std::string>* alsoAnswer = nullptr) {
   const Settings& set = settings();
   if (s.owner != ::getpid() || s.generation != set.generation) {
     // A forked child is a station of its own; another setting, another number.
@@ -69,12 +79,16 @@ bool holdNumber(Station& s) {
   // The schema's lock key, a number and its lock in one exchange: the number
   // held before the session was lost where nobody took it, else a new one.
   const std::string old = s.number.empty() ? "NULL" : "CASE WHEN pg_try_advisory_lock(k, $2::int) THEN $2::bigint END";
-  const std::string sql = "SELECT k || ' ' || n || ' ' || pg_try_advisory_lock(k, n::int) FROM (SELECT k, coalesce(" +
-                          old + ", nextval('" + set.quotedSchema +
+  const std::string sql = "SELECT k || ' ' || n || ' ' || pg_try_advisory_lock(k, n::int)" +
+                          (also.empty() ? std::string() : ", (" + also + ")") + " FROM (SELECT k, coalesce(" + old +
+                          ", nextval('" + set.quotedSchema +
                           ".\"tolve$stations\"')) AS n FROM (SELECT hashtext('tolve station ' || $1::text) & "
                           "2147483647 AS k) AS a OFFSET 0) AS b";
-  const std::string answer = s.number.empty() ? valueOf(s.session, sql.c_str(), {set.schema})
-                                              : valueOf(s.session, sql.c_str(), {set.schema, s.number});
+  std::vector<std::string> params = {set.schema};
+  if (!s.number.empty()) params.push_back(s.number);
+  const std::vector<std::string> row = rowOf(s.session, sql.c_str(), params, also.empty() ? 1 : 2);
+  const std::string& answer = row[0];
+  if (alsoAnswer && !also.empty()) *alsoAnswer = row[1];
   const size_t first = answer.find(' '), second = answer.rfind(' ');
   if (first == std::string::npos || first == second || answer.substr(second + 1) != "true") {
     finish(s.session);
@@ -128,9 +142,12 @@ bool tryWithin(const std::string& sql, std::chrono::milliseconds most, bool& ask
     {
       Station& s = station();
       std::lock_guard lock(s.mutex);
-      asked = holdNumber(s);
+      // A session made now answers the lock in the exchange that numbers it.
+      std::optional<std::string> answer;
+      asked = holdNumber(s, sql, &answer);
       if (!asked) return false;
-      if (valueOf(s.session, sql.c_str(), {}) == "t") return true;
+      if (!answer) answer = valueOf(s.session, sql.c_str(), {});
+      if (*answer == "t") return true;
     }
     if (std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -578,6 +578,25 @@ TEST_F(ServerTest, AFileOpenInTheFolderTakesItsTurnsThere) {
   folder.close();
 }
 
+// A station's first turn on the server is asked in the exchange that numbers
+// the station, and held: another station's try for the whole turn fails.
+TEST_F(ServerTest, AStationsFirstTurnGoesInTheExchangeThatNumbersIt) {
+  const auto [connection, schema] = setting();
+  ASSERT_EQ(useServer(""), 0);
+  ASSERT_EQ(useServer(connection, schema), 0);  // another setting: the station is numbered anew
+  const std::string otherTries = "SELECT pg_try_advisory_lock(hashtext('tolve turn ' || " +
+                                 server::quoteLiteral(schema) + "), hashtext(" + server::quoteLiteral(f.storageName()) +
+                                 "))::text";
+  const uint64_t before = server::exchanges();
+  {
+    const WriteTurn turn(f);
+    ASSERT_FALSE(turn.busy());
+    EXPECT_EQ(server::exchanges() - before, 2u);  // the session's start, then number and turn
+    EXPECT_EQ(admin(otherTries), "false");
+  }
+  EXPECT_TRUE(stationAlive(stationName()));
+}
+
 // What the key guard found in the folder's files (a file open there after
 // the data set moved to the server) says nothing of the server's: a table
 // holding values sealed under another key still refuses this station's key.
