@@ -96,13 +96,14 @@ void printFolder() {
 }
 
 // Every check unprinted again, by plain SQL (outside the timings); as
-// monthly drafts (a draft day set), which print only through the drafts
+// monthly drafts (a draft day set, never drawn: a draft drawn this month
+// would ask before it is drawn again), which print only through the drafts
 // path, or as checks.
 void unprintAll(bool drafts = false) {
   CHECKS.open();
-  const std::string sql = "UPDATE rec SET " + CHECKS.column(CHECKS.Done) + " = '', " +
-                          CHECKS.column(CHECKS.DraftsLeft) + " = '3', " + CHECKS.column(CHECKS.DraftDay) + " = '" +
-                          (drafts ? "15" : "") + "'";
+  std::string sql = "UPDATE rec SET " + CHECKS.column(CHECKS.Done) + " = '', " + CHECKS.column(CHECKS.DraftsLeft) +
+                    " = '3', " + CHECKS.column(CHECKS.DraftDay) + " = '" + (drafts ? "15" : "") + "'";
+  if (drafts) sql += ", " + CHECKS.column(CHECKS.CheckDate) + " = 0";
   sqlite3_exec(data::sqlite::handle(CHECKS), sql.c_str(), nullptr, nullptr, nullptr);
   CHECKS.close();
 }
