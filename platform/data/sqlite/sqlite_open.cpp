@@ -111,42 +111,50 @@ Schema schemaOf(RecordFile& file, RecordFile::Impl& impl) {
   return s;
 }
 
-// The notes an opening checks in the table "meta" (format, layout, keys), by
-// one query: name to value. SQLite's code (SQLITE_OK when read).
-int readNotes(sqlite3* db, std::map<std::string, std::string, std::less<>>& notes) {
-  sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT name, value FROM meta WHERE name IN ('format', 'layout', 'keys')", -1, &s,
-                              nullptr);
-  while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-    const auto* name = sqlite3_column_text(s, 0);
-    const auto* value = sqlite3_column_text(s, 1);
-    notes[name ? reinterpret_cast<const char*>(name) : ""] = value ? reinterpret_cast<const char*>(value) : "";
-    rc = SQLITE_OK;
-  }
-  sqlite3_finalize(s);
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
+// What an opening checks, read by one query in one read transaction: the
+// notes in the table "meta" (format, layout, keys), the indexes as SQLite
+// keeps them (their names and the statements that made them), the statement
+// that made the table `rec`. SQLite's code (SQLITE_OK when read; an error when "meta" is missing).
+struct FileSchema {
+  std::map<std::string, std::string, std::less<>> notes;
+  std::set<std::string, std::less<>> indexNames, indexesMade;
+  std::string table;
 
-// The file's indexes as SQLite keeps them, read at once: their names and the
-// statements that made them. False when they could not be read.
-struct Indexes {
-  std::set<std::string, std::less<>> names, made;
-  bool read(sqlite3* db) {
+  int read(sqlite3* db) {
+    enum Row : int { kNote, kIndex, kTable };
+    static constexpr const char* kSql =
+        "SELECT 0, name, value FROM meta WHERE name IN ('format', 'layout', 'keys') UNION ALL "
+        "SELECT 1 + (type = 'table'), name, sql FROM sqlite_master WHERE type = 'index' OR "
+        "(type = 'table' AND name = 'rec')";
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type='index'", -1, &s, nullptr);
+    int rc = sqlite3_prepare_v2(db, kSql, -1, &s, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-      if (const auto* name = sqlite3_column_text(s, 0)) names.emplace(reinterpret_cast<const char*>(name));
-      if (const auto* sql = sqlite3_column_text(s, 1)) made.emplace(reinterpret_cast<const char*>(sql));
       rc = SQLITE_OK;
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+      const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+      switch (sqlite3_column_int(s, 0)) {
+        case kNote:
+          notes[name ? name : ""] = value ? value : "";
+          break;
+        case kIndex:
+          if (name) indexNames.emplace(name);
+          if (value) indexesMade.emplace(value);
+          break;
+        case kTable:
+          table = value ? value : "";
+          break;
+        default:
+          break;
+      }
     }
     sqlite3_finalize(s);
-    return rc == SQLITE_DONE;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
   // How many of `keys` have their index.
   int countKeys(const std::vector<Key*>& keys) const {
     int found = 0;
     for (Key* k : keys)
-      if (names.contains("K_" + detail::upperAscii(k->label()))) ++found;
+      if (indexNames.contains("K_" + detail::upperAscii(k->label()))) ++found;
     return found;
   }
 };
@@ -214,8 +222,8 @@ struct Opening {
   // Held from the look beside a file about to be opened anew to its first
   // read (setAsideForeignSides).
   std::optional<FolderLock> sidesLock;
-  // The file's notes (readNotes), read as it is checked.
-  std::map<std::string, std::string, std::less<>> notes;
+  // What the file holds of its making, read as it is checked.
+  FileSchema found;
 
   sqlite3* db() const { return c ? c->db() : nullptr; }
   int failWith(int code, int sqliteCode, const std::string& message) {
@@ -243,9 +251,9 @@ struct Opening {
 // file of ours in an earlier format, to be converted.
 int checkOurs(Opening& o, const Schema& schema, bool& older) {
   const std::string name = o.file.storageName();
-  int rc = readNotes(o.db(), o.notes);
-  const auto formatNote = o.notes.find("format");
-  if (rc == SQLITE_OK && formatNote == o.notes.end()) rc = SQLITE_NOTFOUND;
+  int rc = o.found.read(o.db());
+  const auto formatNote = o.found.notes.find("format");
+  if (rc == SQLITE_OK && formatNote == o.found.notes.end()) rc = SQLITE_NOTFOUND;
   if (rc != SQLITE_OK) {
     const int p = rc & 0xFF;
     if (p == SQLITE_BUSY) return o.fail(kFileLocked, rc);
@@ -265,11 +273,14 @@ int checkOurs(Opening& o, const Schema& schema, bool& older) {
                                   Opening::leftAsItWas()
                             : o.notOurs());
   }
-  const auto layout = o.notes.find("layout");
-  if (layout == o.notes.end() || layout->second != schema.layout)
+  const auto layout = o.found.notes.find("layout");
+  if (layout == o.found.notes.end() || layout->second != schema.layout)
     return o.failWith(kInvalidRecordDeclaration, 0,
                       name + " holds records of another layout than this version's " + o.file.label() +
                           " (made by another version of this program, or another program)." + Opening::leftAsItWas());
+  // A table made by the statement this layout makes has every column; any
+  // other (altered, made by an earlier version) is asked for them.
+  if (o.found.table == schema.table) return kNoError;
   sqlite3_stmt* s = nullptr;
   rc = sqlite3_prepare_v2(o.db(), ("SELECT " + o.impl.columnList + " FROM rec LIMIT 0").c_str(), -1, &s, nullptr);
   sqlite3_finalize(s);
@@ -305,15 +316,15 @@ int setUp(Opening& o) {
 }
 
 // Makes a kept index by its statement ("CREATE INDEX IF NOT EXISTS <name> ON
-// ..."), unless `indexes` holds it as made by that statement. One of its name
+// ..."), unless `found` holds it as made by that statement. One of its name
 // made over another condition (by an earlier version) is made anew, in one
 // transaction: through it a list would read every row the old condition
 // took. False when it could not be made now.
-bool makeKeptIndex(sqlite3* db, const std::string& create, const Indexes& indexes) {
+bool makeKeptIndex(sqlite3* db, const std::string& create, const FileSchema& found) {
   static constexpr std::string_view kIfNotExists = "CREATE INDEX IF NOT EXISTS ", kMade = "CREATE INDEX ";
   if (!create.starts_with(kIfNotExists)) return execSql(db, create.c_str()) == SQLITE_OK;
   const std::string made = std::string(kMade) + create.substr(kIfNotExists.size());  // as SQLite keeps it
-  if (indexes.made.contains(made)) return true;
+  if (found.indexesMade.contains(made)) return true;
   const std::string name = made.substr(kMade.size(), made.find(" ON rec(") - kMade.size());
   if (execSql(db, "BEGIN IMMEDIATE") != SQLITE_OK) return false;
   if (execSql(db, ("DROP INDEX IF EXISTS " + name).c_str()) == SQLITE_OK && execSql(db, made.c_str()) == SQLITE_OK &&
@@ -325,17 +336,16 @@ bool makeKeptIndex(sqlite3* db, const std::string& create, const Indexes& indexe
 
 // The keys as declared, every index there; the indexes kept beside them made.
 int checkKeys(Opening& o, const Schema& schema) {
-  const auto keys = o.notes.find("keys");
-  Indexes indexes;
-  if (keys == o.notes.end() || keys->second != schema.keys || !indexes.read(o.db()) ||
-      indexes.countKeys(o.file.keys()) != static_cast<int>(o.file.keys().size()))
+  const auto keys = o.found.notes.find("keys");
+  if (keys == o.found.notes.end() || keys->second != schema.keys ||
+      o.found.countKeys(o.file.keys()) != static_cast<int>(o.file.keys().size()))
     return o.fail(kKeyFileMustBeRebuilt, 0);
   // A file made before an index was kept gains it. It only speeds reads:
   // a file another station holds gains it at a later opening.
   o.c->keptIndexesMade = true;
   if (!o.impl.readOnly)
     for (const std::string& index : schema.kept)
-      if (!makeKeptIndex(o.db(), index, indexes)) o.c->keptIndexesMade = false;
+      if (!makeKeptIndex(o.db(), index, o.found)) o.c->keptIndexesMade = false;
   o.c->checkedSchema = o.c->pragmaNumber("PRAGMA schema_version");
   return kNoError;
 }
