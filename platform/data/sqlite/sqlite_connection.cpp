@@ -317,6 +317,15 @@ int64_t SqliteConnection::pragmaNumber(const std::string& sql) {
   return version;
 }
 
+bool SqliteConnection::logEmpty() {
+  sqlite3_file* log = nullptr;
+  sqlite3_int64 size = -1;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log && log->pMethods &&
+      log->pMethods->xFileSize(log, &size) != SQLITE_OK)
+    size = -1;
+  return size == 0;
+}
+
 // The WAL index's header (both of its copies) as the shared memory of the
 // file holds it; false when the connection has no such memory open for
 // writing, or a commit is rewriting the header this moment.

@@ -208,6 +208,8 @@ class SqliteConnection final : public detail::Connection {
 
   // The WAL index's header of the file (false when it cannot be read so).
   bool walHeader(WalHeader& out);
+  // The log this connection has open holds not a byte (false when unknown).
+  bool logEmpty();
   // A number a PRAGMA gives ("data_version", "schema_version"); -1 on failure.
   int64_t pragmaNumber(const std::string& sql);
 

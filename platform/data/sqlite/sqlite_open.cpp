@@ -701,8 +701,9 @@ class SqliteEngine final : public FolderEngine {
     RecordFile::Impl& im = file.impl();
     auto c = std::unique_ptr<SqliteConnection>(static_cast<SqliteConnection*>(im.conn.release()));
     // Nor in the write-ahead log: its frames go into the file and the log is
-    // emptied (another station still reading keeps it until it is done).
-    if (holdsSecrets(file) && !im.readOnly) c->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    // emptied (another station still reading keeps it until it is done). An
+    // empty log holds nothing.
+    if (holdsSecrets(file) && !im.readOnly && !c->logEmpty()) c->exec("PRAGMA wal_checkpoint(TRUNCATE)");
     if (mayKeep) keepConnection(im, std::move(c));
   }
 
