@@ -176,6 +176,7 @@ RecordFile::Impl::~Impl() = default;
 
 void RecordFile::Impl::resolve() {
   if (resolved) return;
+  made.reset();
   RecordFile& f = *self;
   columns.clear();
   columnList = "rec,ver";
@@ -347,6 +348,7 @@ void RecordFile::keepIndex(std::string name, std::string condition, std::vector<
     if (!k || &k->file() != this)
       throw std::logic_error("record file " + label_ + ": index " + name + " over a key of another file");
   keptIndexes_.push_back({std::move(name), std::move(condition), std::move(orders)});
+  impl_->made.reset();
 }
 
 const std::string& RecordFile::keptCondition(std::string_view name) const {

@@ -152,6 +152,13 @@ struct RecordFile::Impl {
   int sync() { return backing ? backing->refresh(*self, !readScope) : 0; }
   bool readOnly = false;
   bool resolved = false;
+  // What an engine made of the declaration (the statements of its table and
+  // indexes), kept while the declaration stands: resolve() and keepIndex()
+  // drop it.
+  struct Made {
+    virtual ~Made() = default;
+  };
+  std::unique_ptr<Made> made;
   bool quickScan = false;
   bool fullScan = false;    // a walk over the file under way (the driver command FULLSCAN)
   uint64_t generation = 0;  // counts this connection's writes (views drop their read-ahead)

@@ -73,7 +73,7 @@ std::string columnType(const Field& f) {
   }
 }
 
-struct Schema {
+struct Schema : RecordFile::Impl::Made {
   std::string table;
   std::vector<std::string> indexes;
   std::string layout;             // fingerprint of the record layout
@@ -92,9 +92,12 @@ std::string keyColumns(const RecordFile::Impl& impl, const Key& key) {
   return sql;
 }
 
-Schema schemaOf(RecordFile& file, RecordFile::Impl& impl) {
+// Made once for a declaration, then taken as made (RecordFile::Impl::made).
+const Schema& schemaOf(RecordFile& file, RecordFile::Impl& impl) {
   impl.resolve();
-  Schema s;
+  if (const auto* made = dynamic_cast<const Schema*>(impl.made.get())) return *made;
+  auto made = std::make_unique<Schema>();
+  Schema& s = *made;
   s.table = "CREATE TABLE rec(rec INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL DEFAULT 1";
   for (const Field& f : file.fields())
     s.table += ", " + impl.columns[static_cast<size_t>(f.index)] + " " + columnType(f);
@@ -108,6 +111,7 @@ Schema schemaOf(RecordFile& file, RecordFile::Impl& impl) {
     s.keys += sql + ";";
   }
   s.kept = keptIndexSql(file);
+  impl.made = std::move(made);
   return s;
 }
 
@@ -421,7 +425,7 @@ int openConnection(RecordFile& file, RecordFile::Impl& impl, int mode, bool forB
   bool done = false;
   if (const int rc = connect(o, readOnly, forBuild, done); rc || done) return rc;
   o.c->openPath = o.path;
-  const Schema schema = schemaOf(file, impl);
+  const Schema& schema = schemaOf(file, impl);
   bool older = false;
   if (const int rc = checkOurs(o, schema, older)) return rc;
   if (older) {
@@ -758,7 +762,7 @@ int SqliteEngine::build(RecordFile& file) {
     if (rc) return rc;
   }
   im.endReadScope();
-  const Schema schema = schemaOf(file, im);
+  const Schema& schema = schemaOf(file, im);
   SqliteConnection& c = sqliteConnection(im);
   c.finalizeAll();
   sqlite3* db = c.db();
