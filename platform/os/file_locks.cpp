@@ -67,53 +67,48 @@ LockState askThrough(int fd, dev_t device, ino_t inode, struct flock fl, Holders
   return fl.l_type == F_UNLCK ? LockState::Free : LockState::Held;
 }
 
-// What a copy of this process asks (askFromCopy).
+// What a copy of this process asks (askFromCopy): each question's answer
+// takes two bits of its exit status.
 struct CopyQuestion {
   const char* path;
   dev_t device;
   ino_t inode;
   struct flock fl;
   Holders holders;
+};
+struct CopyQuestions {
+  CopyQuestion each[kMostQuestions];
+  size_t count;
   pid_t self;
 };
+constexpr int kAnswerBits = 2;
+static_assert(kMostQuestions * kAnswerBits <= 8, "the answers fit an exit status");
 
 // The copy's whole work, on a stack of its own in the memory it shares with
 // this process (which waits meanwhile): system calls alone, touching nothing
-// but its question, and the exit status its answer. Not instrumented: the
+// but its questions, and the exit status its answers. Not instrumented: the
 // sanitizers' bookkeeping of its stack would outlive it.
-__attribute__((no_sanitize("address", "undefined"))) int askInCopy(void* question) {
-  auto* q = static_cast<CopyQuestion*>(question);
-  long answer = kUnknown;
-  const long fd = ::syscall(SYS_openat, AT_FDCWD, q->path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  struct stat st {};
-  if (fd >= 0 && ::syscall(SYS_fstat, fd, &st) == 0 && st.st_dev == q->device && st.st_ino == q->inode &&
-      ::syscall(SYS_fcntl, fd, F_GETLK, &q->fl) == 0)
-    answer = q->fl.l_type == F_UNLCK                                           ? kFree
-             : q->holders == Holders::OtherProcesses && q->fl.l_pid == q->self ? kOwnOnly
-                                                                               : kHeld;
-  ::syscall(SYS_exit_group, answer);
+__attribute__((no_sanitize("address", "undefined"))) int askInCopy(void* questions) {
+  auto* qs = static_cast<CopyQuestions*>(questions);
+  long answers = 0;
+  for (size_t i = 0; i < qs->count; ++i) {
+    CopyQuestion* q = &qs->each[i];
+    long answer = kUnknown;
+    const long fd = ::syscall(SYS_openat, AT_FDCWD, q->path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat st {};
+    if (fd >= 0 && ::syscall(SYS_fstat, fd, &st) == 0 && st.st_dev == q->device && st.st_ino == q->inode &&
+        ::syscall(SYS_fcntl, fd, F_GETLK, &q->fl) == 0)
+      answer = q->fl.l_type == F_UNLCK                                            ? kFree
+               : q->holders == Holders::OtherProcesses && q->fl.l_pid == qs->self ? kOwnOnly
+                                                                                  : kHeld;
+    answers |= answer << (kAnswerBits * i);
+  }
+  ::syscall(SYS_exit_group, answers);
   return kUnknown;
 }
 
-// Asked by a copy of this process, whose descriptor of the file is its own to
-// close. It shares this process's memory (nothing is copied, as posix_spawn
-// makes its child), this process waiting until it has ended; no handlers of
-// this process run for it, no signal is taken meanwhile, none comes at its end.
-LockState askFromCopy(const std::string& path, dev_t device, ino_t inode, struct flock fl, Holders holders) {
-  CopyQuestion question{path.c_str(), device, inode, fl, holders, ::getpid()};
-  constexpr size_t kStack = size_t{64} * 1024;
-  const auto stack = std::make_unique_for_overwrite<char[]>(kStack);
-  sigset_t all, was;
-  ::sigfillset(&all);
-  ::pthread_sigmask(SIG_SETMASK, &all, &was);
-  const int copy = ::clone(askInCopy, stack.get() + kStack, CLONE_VM | CLONE_VFORK, &question);
-  ::pthread_sigmask(SIG_SETMASK, &was, nullptr);
-  if (copy < 0) return LockState::Unknown;
-  int status = 0;
-  while (::waitpid(copy, &status, __WCLONE) < 0)
-    if (errno != EINTR) return LockState::Unknown;
-  if (!WIFEXITED(status)) return LockState::Unknown;
-  switch (WEXITSTATUS(status)) {
+LockState stateOf(int answer) {
+  switch (answer) {
     case kFree:
       return LockState::Free;
     case kHeld:
@@ -125,14 +120,54 @@ LockState askFromCopy(const std::string& path, dev_t device, ino_t inode, struct
   }
 }
 
+// Asked by a copy of this process, whose descriptors of the files are its own
+// to close. It shares this process's memory (nothing is copied, as
+// posix_spawn makes its child), this process waiting until it has ended; no
+// handlers of this process run for it, no signal is taken meanwhile, none
+// comes at its end. Each question's answer goes to its place in `out`.
+void askFromCopy(CopyQuestions& questions, const std::vector<size_t>& places, std::vector<LockState>& out) {
+  constexpr size_t kStack = size_t{64} * 1024;
+  const auto stack = std::make_unique_for_overwrite<char[]>(kStack);
+  sigset_t all, was;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &was);
+  const int copy = ::clone(askInCopy, stack.get() + kStack, CLONE_VM | CLONE_VFORK, &questions);
+  ::pthread_sigmask(SIG_SETMASK, &was, nullptr);
+  if (copy < 0) return;
+  int status = 0;
+  while (::waitpid(copy, &status, __WCLONE) < 0)
+    if (errno != EINTR) return;
+  if (!WIFEXITED(status)) return;
+  for (size_t i = 0; i < questions.count; ++i)
+    out[places[i]] = stateOf((WEXITSTATUS(status) >> (kAnswerBits * i)) & ((1 << kAnswerBits) - 1));
+}
+
 }  // namespace
 
 LockState lockHeldOn(const std::string& path, dev_t device, ino_t inode, uint64_t first, uint64_t length,
                      Holders holders) {
-  const struct flock fl = testLock(first, length);
-  // A process holds record locks on a file only while it has a descriptor of it open.
-  const int fd = ownDescriptor(device, inode);
-  return fd >= 0 ? askThrough(fd, device, inode, fl, holders) : askFromCopy(path, device, inode, fl, holders);
+  const LockQuestion question{path, device, inode, first, length, holders};
+  return locksHeldOn(std::span(&question, 1)).front();
+}
+
+std::vector<LockState> locksHeldOn(std::span<const LockQuestion> questions) {
+  std::vector<LockState> out(questions.size(), LockState::Unknown);
+  CopyQuestions copied{};
+  copied.self = ::getpid();
+  std::vector<size_t> places;
+  for (size_t i = 0; i < questions.size(); ++i) {
+    const LockQuestion& q = questions[i];
+    const struct flock fl = testLock(q.first, q.length);
+    // A process holds record locks on a file only while it has a descriptor of it open.
+    if (const int fd = ownDescriptor(q.device, q.inode); fd >= 0) {
+      out[i] = askThrough(fd, q.device, q.inode, fl, q.holders);
+    } else if (copied.count < kMostQuestions) {
+      copied.each[copied.count++] = {q.path.c_str(), q.device, q.inode, fl, q.holders};
+      places.push_back(i);
+    }
+  }
+  if (copied.count > 0) askFromCopy(copied, places, out);
+  return out;
 }
 
 }  // namespace tolve::os

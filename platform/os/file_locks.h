@@ -15,7 +15,9 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace tolve::os {
 
@@ -35,5 +37,17 @@ enum class Holders {
 // processes `holders` says.
 LockState lockHeldOn(const std::string& path, dev_t device, ino_t inode, uint64_t first, uint64_t length,
                      Holders holders = Holders::AnyProcess);
+
+// Several such questions at once, answered in their order: those that need
+// a short-lived process share one (at most kMostQuestions).
+struct LockQuestion {
+  std::string path;
+  dev_t device;
+  ino_t inode;
+  uint64_t first, length;
+  Holders holders = Holders::AnyProcess;
+};
+constexpr size_t kMostQuestions = 4;
+std::vector<LockState> locksHeldOn(std::span<const LockQuestion> questions);
 
 }  // namespace tolve::os

@@ -170,10 +170,12 @@ bool setAsideForeignSides(const std::string& path, std::optional<FolderLock>& lo
   // name: they have another file open, put out of its place. (This process's
   // own use of it is known to it, above; and a lock of this process can be
   // lost to a descriptor of the file closed elsewhere in it.)
-  if (os::lockHeldOn(path + "-shm", shm.device, shm.inode, kShmDms, 1, os::Holders::OtherProcesses) !=
-          os::LockState::Held ||
-      os::lockHeldOn(path, file.device, file.inode, kSharedFirst, kSharedBytes) != os::LockState::Free)
-    return true;
+  // Both asked at once: where this process has neither open, one short-lived process answers both.
+  const os::LockQuestion questions[] = {
+      {path + "-shm", shm.device, shm.inode, kShmDms, 1, os::Holders::OtherProcesses},
+      {path, file.device, file.inode, kSharedFirst, kSharedBytes, os::Holders::AnyProcess}};
+  const std::vector<os::LockState> held = os::locksHeldOn(questions);
+  if (held[0] != os::LockState::Held || held[1] != os::LockState::Free) return true;
   if (fileIdOf(path + "-shm") == shm) ::unlink((path + "-shm").c_str());
   ::unlink((path + "-wal").c_str());
   return true;

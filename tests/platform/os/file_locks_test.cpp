@@ -58,6 +58,13 @@ TEST(FileLocks, LocksOfAnyProcessOnARangeAreFoundAndNothingBeside) {
   EXPECT_EQ(held(1073741800, 26), LockState::Free);        // just before it
   EXPECT_EQ(held(uint64_t{1} << 40, 1), LockState::Held);  // a lock to the end holds any later byte
   EXPECT_EQ(held(128, 1), LockState::Free);
+  // Asked at once (by one short-lived process), each question has the answer it has alone.
+  const LockQuestion several[] = {{path, st.st_dev, st.st_ino, 128, 1},
+                                  {path, st.st_dev, st.st_ino, 1073741826, 510, Holders::OtherProcesses},
+                                  {path, st.st_dev, st.st_ino, 1073741800, 26},
+                                  {path, st.st_dev, st.st_ino + 1, 128, 1}};
+  EXPECT_EQ(locksHeldOn(several),
+            (std::vector<LockState>{LockState::Free, LockState::Held, LockState::Free, LockState::Unknown}));
 
   // This process's own lock is found too, unless the question leaves it out.
   const int fd = ::open(path.c_str(), O_RDWR);
