@@ -285,8 +285,12 @@ int checkOurs(Opening& o, const Schema& schema, bool& older) {
   // A table made by the statement this layout makes has every column; any
   // other (altered, made by an earlier version) is asked for them.
   if (o.found.table == schema.table) return kNoError;
+  // A name in double quotes that names no column is taken by SQLite for a
+  // text: each must come back as a column of the table, with its declared type.
   sqlite3_stmt* s = nullptr;
   rc = sqlite3_prepare_v2(o.db(), ("SELECT " + o.impl.columnList + " FROM rec LIMIT 0").c_str(), -1, &s, nullptr);
+  for (int i = 0; rc == SQLITE_OK && i < sqlite3_column_count(s); ++i)
+    if (!sqlite3_column_decltype(s, i)) rc = SQLITE_ERROR;
   sqlite3_finalize(s);
   if (rc != SQLITE_OK)
     return o.failWith(
