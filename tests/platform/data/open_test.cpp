@@ -183,6 +183,28 @@ TEST_F(OpenTest, AnotherLayoutIsInvalidOtherKeysMustBeRebuilt) {
   EXPECT_EQ(more.open(), 0);
 }
 
+// A table another tool changed while the notes stayed: one with a column
+// more still holds every column of the layout; one without a column of it
+// is another layout, though its notes say not.
+TEST_F(OpenTest, ATableChangedByAnotherToolIsCheckedForItsColumns) {
+  TOLVE_SQLITE_ONLY("files changed through SQLite");
+  struct Case {
+    const char* alter;
+    int code;
+  };
+  for (const Case& c : {Case{"ALTER TABLE rec ADD COLUMN other TEXT", kNoError},
+                        Case{"ALTER TABLE rec DROP COLUMN \"F_NOTES\"", kInvalidRecordDeclaration}}) {
+    People f;
+    makeThreeAfresh(f, dir_ / "PEOPLE.TPS");
+    ASSERT_EQ(f.open(), 0);
+    ASSERT_EQ(sqlite3_exec(data::sqlite::handle(f), c.alter, nullptr, nullptr, nullptr), SQLITE_OK) << c.alter;
+    ASSERT_EQ(f.close(), 0);
+    closeKeptConnections();
+    EXPECT_EQ(f.open(), c.code) << c.alter;
+    f.close();
+  }
+}
+
 TEST_F(OpenTest, DeclarationLookupByLabel) {
   People f;
   EXPECT_EQ(f.findField("PEO:name")->variable, &f.Name);
@@ -229,6 +251,24 @@ TEST_F(OpenTest, AFileGainsAKeptIndexThatServesItsFilter) {
   People without;
   EXPECT_EQ(without.open(), 0) << errorText();
   EXPECT_THROW(without.keptCondition("OWING"), std::logic_error);
+}
+
+// An index kept after the file was opened once is made at its next opening
+// on a new connection, as one declared from the start.
+TEST_F(OpenTest, AnIndexKeptAfterAnOpeningIsMadeAtTheNext) {
+  TOLVE_SQLITE_ONLY("kept indexes");
+  People f;
+  makeThree(f);
+  ASSERT_EQ(f.close(), 0);
+  f.keepIndex("OWING", f.column(f.Amount) + " <> 0", {&f.ByName});
+  closeKeptConnections();
+  ASSERT_EQ(f.open(), 0) << errorText();
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(data::sqlite::handle(f), "SELECT 1 FROM sqlite_master WHERE name='X_OWING_BYNAME'", -1,
+                               &s, nullptr),
+            SQLITE_OK);
+  EXPECT_EQ(sqlite3_step(s), SQLITE_ROW);
+  sqlite3_finalize(s);
 }
 
 // A kept index made by an earlier version over a wider condition is made
