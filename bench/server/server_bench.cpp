@@ -263,27 +263,25 @@ void listGoals(benchmark::State& state) {
 
 // The pointer and the three columns shown, in first-name order as the key's
 // index holds it (the schema's key of a text, then the pointer), a page at a
-// time by prepared statements with bound values; each page's tags by one
-// query on the tag file's table.
+// time by prepared statements with bound values, each row's tag mark read in
+// the same statement from the tag file's table.
 class PlainServerList {
  public:
-  PlainServerList(int rows, const bench::SlowLink& via) : rows_(rows), c_(connectPlain(&via)) {
+  PlainServerList(int rows, const bench::SlowLink& via) : c_(connectPlain(&via)) {
     const std::string schema = quoted(data::serverSchema());
     const std::string key = data::server::keyExpression(schema, MAIL.column(MAIL.FirstName));
     const std::string param = data::server::keyExpression(schema, "$1");
+    const std::string tagged = "EXISTS(SELECT 1 FROM " + tableOf(TagFile_) + " WHERE " + TagFile_.column(TagFile_.Usr) +
+                               "=0 AND " + TagFile_.column(TagFile_.Tbl) + "=" + std::to_string(NamesTagTable) +
+                               " AND " + TagFile_.column(TagFile_.Ptr) + "=" + tableOf(MAIL) + ".rec)";
     const std::string select = "SELECT rec," + MAIL.column(MAIL.FirstName) + "," + MAIL.column(MAIL.LastName) + "," +
-                               MAIL.column(MAIL.CompanyName) + " FROM " + tableOf(MAIL) + " ";
+                               MAIL.column(MAIL.CompanyName) + "," + tagged + " FROM " + tableOf(MAIL) + " ";
     const std::string up = " ORDER BY " + key + ",rec LIMIT " + std::to_string(rows);
     const std::string down = " ORDER BY " + key + " DESC,rec DESC LIMIT " + std::to_string(rows);
     prepare("first", select + up);
     prepare("after", select + "WHERE (" + key + ",rec)>(" + param + ",$2)" + up);
     prepare("before", select + "WHERE (" + key + ",rec)<(" + param + ",$2)" + down);
     prepare("from", select + "WHERE " + key + ">=" + param + up);
-    std::string tags = "SELECT " + TagFile_.column(TagFile_.Ptr) + " FROM " + tableOf(TagFile_) + " WHERE " +
-                       TagFile_.column(TagFile_.Usr) + "=0 AND " + TagFile_.column(TagFile_.Tbl) + "=$1 AND " +
-                       TagFile_.column(TagFile_.Ptr) + " IN (";
-    for (int i = 0; i < rows; ++i) tags += (i ? ",$" : "$") + std::to_string(i + 2);
-    prepare("tags", tags + ")");
   }
   ~PlainServerList() { PQfinish(c_); }
   PlainServerList(const PlainServerList&) = delete;
@@ -298,7 +296,6 @@ class PlainServerList {
   int64_t rec = 0;
 
  private:
-  int rows_;
   PGconn* c_;
 
   void prepare(const char* name, const std::string& sql) {
@@ -315,23 +312,18 @@ class PlainServerList {
     return PQexecPrepared(c_, statement, static_cast<int>(bound.size()), bound.data(), nullptr, nullptr, 0);
   }
 
-  // Reads a page, every column as text, then asks its tags; rows read.
+  // Reads a page with its tag marks, every column as text; rows read.
   int page(const char* statement, const std::vector<std::string>& values) {
     PGresult* r = run(statement, values);
     const int n = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : 0;
-    std::vector<std::string> tagValues(static_cast<size_t>(rows_) + 1, "0");
-    tagValues[0] = std::to_string(NamesTagTable);
     for (int i = 0; i < n; ++i) {
       rec = std::atoll(PQgetvalue(r, i, 0));
       name = PQgetvalue(r, i, 1);
       benchmark::DoNotOptimize(PQgetvalue(r, i, 2));
       benchmark::DoNotOptimize(PQgetvalue(r, i, 3));
-      if (i < rows_) tagValues[static_cast<size_t>(i) + 1] = PQgetvalue(r, i, 0);
+      benchmark::DoNotOptimize(*PQgetvalue(r, i, 4) == 't');
     }
     PQclear(r);
-    PGresult* t = run("tags", tagValues);
-    benchmark::DoNotOptimize(PQntuples(t));
-    PQclear(t);
     return n;
   }
 };

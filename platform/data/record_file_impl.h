@@ -66,6 +66,7 @@ struct Row {
   int64_t rec = 0;
   int64_t ver = 0;
   std::vector<Cell> cells;  // one per field, in record order
+  uint8_t mark = 0;         // a view's mark of the row (View::Mark)
 };
 
 // One term of an order: a column and its direction, and what a parameter
@@ -357,11 +358,12 @@ struct View::Impl {
   size_t aheadAt = 0, aheadCount = 0;
   bool aheadForward = true;
   uint64_t aheadGeneration = 0;
+  uint64_t aheadMarksGeneration = 0;  // the marked file's generation then
   int batch = 0;
 
   // The SQL of the last read, kept while its shape stays the same.
   struct Shape {
-    bool forward = true, hasAnchor = false, inclusive = false;
+    bool forward = true, hasAnchor = false, inclusive = false, marks = false;
     size_t anchorCount = 0;
     int limit = 0;
     bool operator==(const Shape&) const = default;
@@ -371,6 +373,13 @@ struct View::Impl {
   bool filterInSql = false;  // lastSql holds the filter's condition (its parameters are bound)
   size_t ranges = 1;         // the ranges lastSql reads, each with the filter's condition
   bool sqlValid = false;
+
+  // Marks (setMarks): the other file, its pointer column and its condition;
+  // `marksInSql`: lastSql reads them (into each Row's mark).
+  RecordFile* marksOf = nullptr;
+  std::string marksPointer, marksWhere;
+  bool marksInSql = false;
+  View::Mark currentMark = View::Mark::Unknown;
 
   // The record last read.
   bool hasCurrent = false;

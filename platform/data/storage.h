@@ -151,6 +151,11 @@ class Connection {
   // Right on any engine: without that promise a page reads each range whole,
   // in the order it asks for, only less cheaply.
   virtual bool crossJoinKeepsOrder() const { return false; }
+  // The table of another open file's records as this connection's statements
+  // may name it, reading there what `other` itself would read now: "" when
+  // they cannot (files kept apart, or `other` holds writes not yet committed).
+  // Right on any engine: without it a caller asks `other` itself.
+  virtual std::string reachableTable(Connection& other) { return (void)other, std::string(); }
 
   // -- Transactions --
   virtual bool inTransaction() = 0;

@@ -130,6 +130,29 @@ void View::setColumns(const std::vector<const Variable*>& fields, const std::vec
   project(*impl_, file_, impl_->columns, impl_->unopenedColumns);
 }
 
+void View::setMarks(RecordFile* other, const Variable* pointer, RecordFile::FieldValues where) {
+  Impl& v = *impl_;
+  std::string column, condition;
+  if (other) {
+    if (!pointer || !other->fieldOf(*pointer)) throw std::logic_error("a view's marks need a field of the marked file");
+    column = other->column(*pointer);
+    for (const auto& [field, value] : where) {
+      const auto* n = std::get_if<int64_t>(&value);
+      if (!field || !other->fieldOf(*field) || !n)
+        throw std::logic_error("a view's marks take integer values of the marked file's fields");
+      condition += other->column(*field) + "=" + std::to_string(*n) + " AND ";
+    }
+  }
+  if (other == v.marksOf && column == v.marksPointer && condition == v.marksWhere) return;
+  v.marksOf = other;
+  v.marksPointer = std::move(column);
+  v.marksWhere = std::move(condition);
+  v.sqlValid = false;
+  v.dropAhead();
+}
+
+View::Mark View::mark() const { return impl_->hasCurrent ? impl_->currentMark : Mark::Unknown; }
+
 void View::setReadAhead(int rows) { impl_->firstBatch = std::clamp(rows, 0, kMaxBatch); }
 
 void View::setOrder(const Key* key) {
@@ -257,7 +280,11 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
   RecordFile::Impl& fi = file.impl();
   if (v.hasAhead() && v.aheadGeneration != fi.generation && aheadSurvivesLastPut(v, fi))
     v.aheadGeneration = fi.generation;
-  if (v.hasAhead() && (v.aheadForward != forward || v.aheadGeneration != fi.generation)) v.dropAhead();
+  // Marks read with a batch stand while the marked file is as it was then.
+  const uint64_t marksGeneration = v.marksOf ? v.marksOf->impl().generation : 0;
+  if (v.hasAhead() && (v.aheadForward != forward || v.aheadGeneration != fi.generation ||
+                       (v.marksInSql && v.aheadMarksGeneration != marksGeneration)))
+    v.dropAhead();
   if (v.aheadForward != forward) v.batch = 0;
   if (v.hasAhead()) {
     row = &v.rows[v.aheadAt++];
@@ -275,7 +302,11 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
   } else {
     v.batch = 0;
   }
-  const View::Impl::Shape shape{forward, v.hasAnchor, v.inclusive, v.hasAnchor ? v.anchorCount : 0, limit};
+  // The marks in the page's own statement where this file's can name the other's records.
+  std::string marksTable;
+  if (v.marksOf && v.marksOf->impl().conn) marksTable = fi.conn->reachableTable(*v.marksOf->impl().conn);
+  const View::Impl::Shape shape{forward, v.hasAnchor, v.inclusive, !marksTable.empty(), v.hasAnchor ? v.anchorCount : 0,
+                                limit};
   if (!v.sqlValid || !(shape == v.lastShape)) {
     const std::vector<Term> terms = fi.terms(v.order);
     std::string where;
@@ -294,7 +325,12 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
       if (!condition.empty()) addCondition("(" + condition + ")");
       v.filterInSql = !condition.empty();
     }
-    const std::string select = "SELECT " + (v.projection.empty() ? fi.columnList : v.select) + " FROM " + fi.table();
+    const std::string marked = marksTable.empty()
+                                   ? std::string()
+                                   : ",CASE WHEN EXISTS(SELECT 1 FROM " + marksTable + " WHERE " + v.marksWhere +
+                                         v.marksPointer + "=" + fi.table() + ".rec) THEN 1 ELSE 0 END";
+    const std::string columns = (v.projection.empty() ? fi.columnList : v.select) + marked;
+    const std::string select = "SELECT " + columns + " FROM " + fi.table();
     const std::string tail = " ORDER BY " + detail::orderBy(terms, forward) + " LIMIT " + std::to_string(limit);
     // Past an anchor the rows are read range by range, each seeking on its
     // whole key (the ranges' rows follow each other in the order); a filter
@@ -317,8 +353,8 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
       for (size_t i = 0; i < ranges.size(); ++i)
         pointers += std::string(i ? " UNION ALL SELECT rec" : "SELECT rec AS at") + " FROM (SELECT rec FROM " +
                     fi.table() + rangeWhere(ranges[i]) + tail + ")";
-      v.lastSql = "SELECT " + (v.projection.empty() ? fi.columnList : v.select) + " FROM (" + pointers + " LIMIT " +
-                  std::to_string(limit) + ") AS k CROSS JOIN " + fi.table() + " ON " + fi.table() + ".rec = k.at";
+      v.lastSql = "SELECT " + columns + " FROM (" + pointers + " LIMIT " + std::to_string(limit) +
+                  ") AS k CROSS JOIN " + fi.table() + " ON " + fi.table() + ".rec = k.at";
     } else {
       v.lastSql.clear();
       for (size_t i = 0; i < ranges.size(); ++i)
@@ -327,6 +363,7 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
       v.lastSql += " LIMIT " + std::to_string(limit);
     }
     v.lastShape = shape;
+    v.marksInSql = !marksTable.empty();
     v.sqlValid = true;
   }
   detail::Statement* s = fi.conn->statement(v.lastSql);
@@ -340,13 +377,20 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
       for (const SqlValue& p : v.filter.params) RecordFile::Impl::bindValue(*s, index++, p);
   Step step;
   size_t count = 0;
+  const int markColumn =
+      2 + static_cast<int>(v.projection.empty() ? fi.columns.size() : v.projection.size() + v.unopened.size());
   while ((step = s->step()) == Step::Row) {
     if (count == v.rows.size()) v.rows.emplace_back();
-    s->row(v.rows[count++], fi, v.projection, v.unopened);
+    Row& r = v.rows[count++];
+    s->row(r, fi, v.projection, v.unopened);
+    r.mark = static_cast<uint8_t>(!v.marksInSql            ? View::Mark::Unknown
+                                  : s->integer(markColumn) ? View::Mark::Yes
+                                                           : View::Mark::No);
   }
   s->reset();
   v.aheadForward = forward;
   v.aheadGeneration = fi.generation;
+  v.aheadMarksGeneration = marksGeneration;
   v.aheadAt = 0;
   v.aheadCount = count;
   if (step != Step::Done) {
@@ -404,6 +448,7 @@ static int step(View::Impl& v, RecordFile& file, bool forward) {
     v.hasCurrent = true;
     fi.keyValuesInto(v.order, *row, v.currentValues);
     v.currentRec = row->rec;
+    v.currentMark = static_cast<View::Mark>(row->mark);
     fi.took(*row, v.projection, v.unopened);
     return fi.readResult(lrc, op);
   }

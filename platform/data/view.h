@@ -49,6 +49,16 @@ class View {
   //   view.setColumns({&MAIL.FirstName, &MAIL.City});
   //   view.setColumns({&MAIL.FirstName}, {&MAIL.AccountNumber});
   void setColumns(const std::vector<const Variable*>& fields, const std::vector<const Variable*>& unopened = {});
+  // Marks: each read also says whether `other` holds a record whose `where`
+  // fields hold their (integer) values and whose `pointer` field holds the
+  // read record's pointer (its tag), taken by the read's own statement where
+  // the engine can name `other`'s records there; else mark() is Unknown and
+  // the caller asks `other` itself. setMarks(nullptr) ends them.
+  //   view.setMarks(&TAGS, &TAGS.Ptr, {{&TAGS.Tbl, int64_t{1}}});
+  //   if (view.next() == 0 && view.mark() == View::Mark::Yes) showTagged();
+  enum class Mark : uint8_t { Unknown, No, Yes };
+  void setMarks(RecordFile* other, const Variable* pointer = nullptr, RecordFile::FieldValues where = {});
+  Mark mark() const;  // of the record last read
   // With "QUICKSCAN=on": the rows the next read in a new direction takes at
   // once (a page's worth); 0, the default, starts small and grows.
   void setReadAhead(int rows);

@@ -249,8 +249,10 @@ void BrowseList::FillListEntry() {
   }
   e.pointer = file_.recordPointer();
   const bool tags = tagTable_ != 0 && showsTags_;
-  e.tagPending = tags && deferTags_;
-  const bool tagged = tags && !deferTags_ && IsTagged(tagTable_, e.pointer);
+  // A page's tags come with its rows where the view could read them so.
+  const data::View::Mark read = deferTags_ ? view_.mark() : data::View::Mark::Unknown;
+  e.tagPending = tags && deferTags_ && read == data::View::Mark::Unknown;
+  const bool tagged = tags && (deferTags_ ? read == data::View::Mark::Yes : IsTagged(tagTable_, e.pointer));
   e.mark = tagged ? "X" : "";
   e.cells.resize(columns_.size());
   e.icons.resize(columns_.size());
@@ -342,6 +344,7 @@ void BrowseList::FillPage() {
   // One snapshot for the page: the rows and their tags.
   data::ReadTransaction reading({&file_, tagsRead()});
   deferTags_ = tagTable_ != 0 && showsTags_;
+  MarkTaggedIn(view_, deferTags_ ? tagTable_ : 0);
   if (rowsToRead_ > 1) {
     send(true);
     quickScan_ = true;

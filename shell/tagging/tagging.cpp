@@ -367,6 +367,11 @@ std::vector<int64_t> TaggedAmong(int table, const std::vector<int64_t>& pointers
   return out;
 }
 
+void MarkTaggedIn(data::View& view, int table) {
+  if (table == 0) return view.setMarks(nullptr);
+  view.setMarks(&TagFile_, &TagFile_.Ptr, {{&TagFile_.Usr, int64_t{TagUserNumber()}}, {&TagFile_.Tbl, int64_t{table}}});
+}
+
 long CountTags(int table) {
   if (table == 0) return 0;
   if (table != counts().table) {

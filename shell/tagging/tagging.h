@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/data/record_file.h"
+#include "platform/data/view.h"
 
 namespace tolve {
 
@@ -66,6 +67,10 @@ bool NarrowToTagged(data::Filter& filter, int table, size_t* count = nullptr);
 // Those of `pointers` (in ascending order) that are tagged in a table, read in
 // one query (a list's page).
 std::vector<int64_t> TaggedAmong(int table, const std::vector<int64_t>& pointers);
+
+// Has `view` read whether each record is tagged in `table` with the record,
+// where the engine can (View::mark(); else TaggedAmong asks); table 0: not.
+void MarkTaggedIn(data::View& view, int table);
 
 // The number of tags of a table; asked again for the same table it answers
 // from the count cache.

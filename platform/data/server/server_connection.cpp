@@ -592,6 +592,14 @@ std::string ServerConnection::orderParam(const Field&, const std::string& param)
 
 // ---- Transactions -------------------------------------------------------------------------
 
+std::string ServerConnection::reachableTable(detail::Connection& other) {
+  auto* o = dynamic_cast<ServerConnection*>(&other);
+  if (!o || o->schema != schema || o->effective_ != effective_) return "";
+  // Its uncommitted writes are its session's alone; a read scope's are none.
+  if (!o->read_ && o->inTransaction()) return "";
+  return o->table();
+}
+
 bool ServerConnection::inTransaction() {
   if (lostInTransaction_ || transaction_) return true;
   if (!c_) return false;

@@ -111,6 +111,8 @@ class ServerConnection final : public detail::Connection {
   // An add that a unique key refuses inserts nothing without an error (write() says 40).
   std::string returningRec() const override { return " ON CONFLICT DO NOTHING RETURNING rec"; }
   std::string sumOf(const std::string& column) const override { return "sum(" + column + ")::bigint"; }
+  // Another file of the same schema, unless it holds a write transaction of its own.
+  std::string reachableTable(detail::Connection& other) override;
 
   bool inTransaction() override;
   bool control(detail::Control c, int waitMillis) override;

@@ -124,5 +124,44 @@ TEST_F(ProjectionTest, EdgeKeysReadTheOrdersEndsUnderTheFiltersSqlWithoutTouchin
   EXPECT_EQ(f.recordPointer(), cid);
 }
 
+// Marks of another file's records read with the rows: on the server by the
+// page's own statement, right after this station writes the marked file even
+// within a read-ahead batch; on the SQLite files (kept apart) unknown, for the
+// caller to ask.
+TEST_F(ProjectionTest, MarksFromAnotherFileComeWithTheRowsWhereTheEngineReachesIt) {
+  People marks("MARKS");
+  createOpen(marks);
+  const auto markOf = [&](int64_t rec) {
+    marks.clear();
+    marks.Name = "mark";
+    marks.Day = static_cast<int32_t>(rec);
+    ASSERT_EQ(marks.add(), 0) << errorText();
+  };
+  const int64_t cid = addPerson(f, "Cid", "Oslo");
+  markOf(bob);
+  f.send("QUICKSCAN=on");
+  View v(f);
+  v.setOrder(&f.ByName);
+  v.setColumns({&f.City});
+  v.setMarks(&marks, &marks.Day);
+  const View::Mark unknown = View::Mark::Unknown;
+  const bool reached = tolve::testing::serverRun();
+  ASSERT_EQ(v.open(), 0);
+  ASSERT_EQ(v.next(), 0);  // Ann, with Bob and Cid read ahead
+  EXPECT_EQ(v.mark(), reached ? View::Mark::No : unknown);
+  ASSERT_EQ(v.next(), 0);
+  EXPECT_EQ(f.recordPointer(), bob);
+  EXPECT_EQ(v.mark(), reached ? View::Mark::Yes : unknown);
+  markOf(cid);  // Cid marked while its row waits in the batch
+  ASSERT_EQ(v.next(), 0);
+  EXPECT_EQ(f.recordPointer(), cid);
+  EXPECT_EQ(v.mark(), reached ? View::Mark::Yes : unknown);
+  v.setMarks(nullptr);
+  ASSERT_EQ(v.setStart(), 0);
+  ASSERT_EQ(v.next(), 0);
+  EXPECT_EQ(v.mark(), unknown);
+  EXPECT_THROW(v.setMarks(&marks, &marks.Day, {{&marks.Name, std::string("mark")}}), std::logic_error);
+}
+
 }  // namespace
 }  // namespace tolve::data::testing

@@ -202,9 +202,13 @@ TEST_F(BrowseSkeleton, PageDownThenPageUpReturnsTheSamePage) {
 }
 
 // On the server each step of a warm list costs one exchange: a page down, a
-// thumb drag, a key typed on the list (a locate), each the second time.
+// thumb drag, a key typed on the list (a locate), each the second time; the
+// page's tags come in it, right.
 TEST_F(BrowseSkeleton, EachStepOfAWarmListIsOneExchangeWithTheServer) {
   if (!onServer()) GTEST_SKIP() << "the server's own: its exchanges";
+  SetTag_(NamesTagTable, pointerOf("Kyle", "Fox"), "Kyle");
+  SetTag_(NamesTagTable, pointerOf("Kyle", "Hill"), "Kyle");
+  Names marks;
   std::vector<std::pair<std::string, uint64_t>> costs;
   uint64_t before = 0;
   auto mark = [&](ui::Window&) { before = data::server::exchanges(); };
@@ -216,11 +220,18 @@ TEST_F(BrowseSkeleton, EachStepOfAWarmListIsOneExchangeWithTheServer) {
   for (int round = 0; round < 2; ++round) {
     s.scroll(ctl::List, Event::ScrollTop).check(mark).scroll(ctl::List, Event::PageDown).check(cost("page down"));
     s.check(mark).dragThumb(ctl::List, 50).check(cost("thumb"));
-    s.check(mark).typeKeys(ctl::List, "K").check(cost("locate")).key(ctl::List, ui::KeyBackspace);
+    s.check(mark).typeKeys(ctl::List, "K").check(cost("locate"));
+    s.check([&](ui::Window& w) {
+       marks.clear();
+       for (int r = 1; r <= w.listSource(ctl::List)->rows(); ++r)
+         if (w.listSource(ctl::List)->cell(r, 1) == "X") marks.push_back(shownName(w, r));
+     }).key(ctl::List, ui::KeyBackspace);
   }
   run(script);
   ASSERT_EQ(costs.size(), 6u);
   for (size_t i = 3; i < costs.size(); ++i) EXPECT_EQ(costs[i].second, 1u) << costs[i].first;
+  std::sort(marks.begin(), marks.end());
+  EXPECT_EQ(marks, (Names{"Kyle Fox", "Kyle Hill"}));
 }
 
 TEST_F(BrowseSkeleton, TheThumbOfAnOrderWithoutStopsFollowsTheEnds) {
