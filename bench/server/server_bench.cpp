@@ -271,9 +271,10 @@ class PlainServerList {
     const std::string schema = quoted(data::serverSchema());
     const std::string key = data::server::keyExpression(schema, MAIL.column(MAIL.FirstName));
     const std::string param = data::server::keyExpression(schema, "$1");
-    const std::string tagged = "EXISTS(SELECT 1 FROM " + tableOf(TagFile_) + " WHERE " + TagFile_.column(TagFile_.Usr) +
-                               "=0 AND " + TagFile_.column(TagFile_.Tbl) + "=" + std::to_string(NamesTagTable) +
-                               " AND " + TagFile_.column(TagFile_.Ptr) + "=" + tableOf(MAIL) + ".rec)";
+    const std::string tagged = "coalesce((SELECT 1 FROM " + tableOf(TagFile_) + " WHERE " +
+                               TagFile_.column(TagFile_.Usr) + "=0 AND " + TagFile_.column(TagFile_.Tbl) + "=" +
+                               std::to_string(NamesTagTable) + " AND " + TagFile_.column(TagFile_.Ptr) + "=" +
+                               tableOf(MAIL) + ".rec LIMIT 1),0)";
     const std::string select = "SELECT rec," + MAIL.column(MAIL.FirstName) + "," + MAIL.column(MAIL.LastName) + "," +
                                MAIL.column(MAIL.CompanyName) + "," + tagged + " FROM " + tableOf(MAIL) + " ";
     const std::string up = " ORDER BY " + key + ",rec LIMIT " + std::to_string(rows);
@@ -321,7 +322,7 @@ class PlainServerList {
       name = PQgetvalue(r, i, 1);
       benchmark::DoNotOptimize(PQgetvalue(r, i, 2));
       benchmark::DoNotOptimize(PQgetvalue(r, i, 3));
-      benchmark::DoNotOptimize(*PQgetvalue(r, i, 4) == 't');
+      benchmark::DoNotOptimize(*PQgetvalue(r, i, 4) == '1');
     }
     PQclear(r);
     return n;

@@ -325,10 +325,13 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
       if (!condition.empty()) addCondition("(" + condition + ")");
       v.filterInSql = !condition.empty();
     }
+    // A scalar subquery, not EXISTS: a probe of the other's index for each
+    // row read, never a hash of all its records (which a server may plan
+    // from stale counts of a file just filled).
     const std::string marked = marksTable.empty()
                                    ? std::string()
-                                   : ",CASE WHEN EXISTS(SELECT 1 FROM " + marksTable + " WHERE " + v.marksWhere +
-                                         v.marksPointer + "=" + fi.table() + ".rec) THEN 1 ELSE 0 END";
+                                   : ",coalesce((SELECT 1 FROM " + marksTable + " WHERE " + v.marksWhere +
+                                         v.marksPointer + "=" + fi.table() + ".rec LIMIT 1),0)";
     const std::string columns = (v.projection.empty() ? fi.columnList : v.select) + marked;
     const std::string select = "SELECT " + columns + " FROM " + fi.table();
     const std::string tail = " ORDER BY " + detail::orderBy(terms, forward) + " LIMIT " + std::to_string(limit);
