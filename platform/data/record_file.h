@@ -573,8 +573,14 @@ class ReadTransaction {
   ReadTransaction(const ReadTransaction&) = delete;
   ReadTransaction& operator=(const ReadTransaction&) = delete;
 
+  // The scope's next statement is the last that needs its snapshot (a page
+  // read by one statement, its tags with it): on the server the read's end
+  // then goes in that statement's exchange instead of one of its own. Reads
+  // after it are still right, each in a snapshot of its own.
+  void endWithNextRead();
+
  private:
-  std::vector<RecordFile*> begun_;
+  std::vector<RecordFile*> files_, begun_;
 };
 
 // ---- Writes that wait for no disk ---------------------------------------------

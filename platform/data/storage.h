@@ -159,6 +159,11 @@ class Connection {
 
   // -- Transactions --
   virtual bool inTransaction() = 0;
+  // The read scope's snapshot is wanted for one more statement only: where a
+  // read transaction ends by a command of its own, that command may go with
+  // the statement; the scope's later reads then take snapshots of their own.
+  // Right on any engine: without it the scope's end ends the transaction.
+  virtual void endReadWithNext() {}
   // True when done. BeginImmediate waits at most `waitMillis` for another
   // station holding the file.
   virtual bool control(Control c, int waitMillis = 0) = 0;

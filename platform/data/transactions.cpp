@@ -66,6 +66,7 @@ void RecordFile::Impl::endReadScope() {
 ReadTransaction::ReadTransaction(std::initializer_list<RecordFile*> files) {
   for (RecordFile* f : files) {
     if (!f) continue;
+    files_.push_back(f);
     RecordFile::Impl& im = f->impl();
     if (!im.conn || im.readScope || im.conn->inTransaction()) continue;
     im.sync();  // a backed file's mirror is brought up to date once for the scope
@@ -77,6 +78,11 @@ ReadTransaction::ReadTransaction(std::initializer_list<RecordFile*> files) {
 
 ReadTransaction::~ReadTransaction() {
   for (RecordFile* f : begun_) f->impl().endReadScope();
+}
+
+void ReadTransaction::endWithNextRead() {
+  for (RecordFile* f : files_)
+    if (f->impl().conn && f->impl().readScope) f->impl().conn->endReadWithNext();
 }
 
 // ---- Writes that wait for no disk ------------------------------------------------------------

@@ -352,8 +352,10 @@ void BrowseList::FillPage() {
   // On from the entry at the end it grows from (that entry not read again;
   // its neighbour when it has gone).
   if (!queue_.empty()) view_.resetPast(forward_ ? queue_.back().position : queue_.front().position);
-  // The page in one read.
+  // The page in one read, its tags with it where the engine can: the
+  // snapshot is wanted for no more.
   view_.setReadAhead(rowsToRead_);
+  reading.endWithNextRead();
   const int rows = visibleRows();
   while (rowsToRead_ > 0) {
     const int rc = forward_ ? view_.next() : view_.previous();

@@ -257,6 +257,8 @@ struct ServerConnection::SharedRead {
   int members = 0;                        // the scopes in it
   std::vector<std::string> tables;        // their storage names, as stored
   std::map<std::string, int64_t> counts;  // their change counts in the snapshot
+  bool endsEarly = false;                 // its COMMIT goes with its next statement
+  bool ended = false;                     // that COMMIT went: later statements run alone
 };
 
 namespace {
@@ -350,15 +352,17 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
   // The session's statements of tables made again are let go first (rare: after a make or rebuild).
   if (forgotten) run(c_, "DEALLOCATE ALL");
   const bool begin = read_ && !read_->begun;
+  const bool end =
+      s && read_ && read_->endsEarly && !read_->ended && (begin || PQtransactionStatus(c_) == PQTRANS_INTRANS);
   const bool prepare = s && name->empty();
   const int n = static_cast<int>(values.size());
-  if (!begin && !prepare && !around) {
+  if (!begin && !prepare && !around && !end) {
     countExchange();
     return PQexecPrepared(c_, name->c_str(), n, values.data(), lengths.data(), formats.data(), 0);
   }
   // One exchange: the snapshot begun with the change counts, the command
-  // before, the statement prepared, the statement, the command after; each
-  // answer's place among them.
+  // before, the statement prepared, the statement, the command after, the
+  // read's end; each answer's place among them.
   if (prepare) *name = nextStatementName();
   int commands = begin ? 2 : 0;
   const int countsAt = begin ? 1 : -1;
@@ -366,6 +370,7 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
   const int prepareAt = prepare ? commands++ : -1;
   const int statementAt = s ? commands++ : -1;
   const int afterAt = around && around->after ? commands++ : -1;
+  const int endAt = end ? commands++ : -1;
   const auto plain = [&](const char* sql, int params, const char* const* given) {
     return PQsendQueryParams(c_, sql, params, nullptr, given, nullptr, nullptr, 0) == 1;
   };
@@ -382,6 +387,7 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
   if (sent && s)
     sent = PQsendQueryPrepared(c_, name->c_str(), n, values.data(), lengths.data(), formats.data(), 0) == 1;
   if (sent && afterAt >= 0) sent = plain(around->after, 0, nullptr);
+  if (sent && end) sent = plain("COMMIT", 0, nullptr);
   if (sent) sent = PQpipelineSync(c_) == 1;
   countExchange();
   // The answers in order, each ended by a null; then the sync's.
@@ -406,6 +412,8 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
   int errorAt = -1;
   for (int i = 0; i < static_cast<int>(answers.size()); ++i) {
     const ExecStatusType st = status(i);
+    // A read's end commits nothing: the rows stand whatever it answers.
+    if (i == endAt) continue;
     if (errorAt < 0 && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_PIPELINE_ABORTED) errorAt = i;
     if (i == countsAt && st == PGRES_TUPLES_OK) {
       const PGresult* counts = answers[static_cast<size_t>(i)];
@@ -416,6 +424,7 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
   PGresult* out = nullptr;
   if (static_cast<int>(answers.size()) == commands && errorAt < 0) {
     if (begin) read_->begun = true;
+    if (end) read_->ended = true;
     if (s) out = answers[static_cast<size_t>(statementAt)];
   } else {
     if (errorAt >= 0) out = answers[static_cast<size_t>(errorAt)];
@@ -598,6 +607,10 @@ std::string ServerConnection::reachableTable(detail::Connection& other) {
   // Its uncommitted writes are its session's alone; a read scope's are none.
   if (!o->read_ && o->inTransaction()) return "";
   return o->table();
+}
+
+void ServerConnection::endReadWithNext() {
+  if (read_) read_->endsEarly = true;
 }
 
 bool ServerConnection::inTransaction() {

@@ -115,6 +115,7 @@ class ServerConnection final : public detail::Connection {
   std::string reachableTable(detail::Connection& other) override;
 
   bool inTransaction() override;
+  void endReadWithNext() override;
   bool control(detail::Control c, int waitMillis) override;
 
   uint64_t changeCount(uint64_t generation) override;
