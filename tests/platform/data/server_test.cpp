@@ -380,6 +380,35 @@ TEST_F(ServerTest, EachStepOfAListIsOneExchange) {
   EXPECT_EQ(tags.records(), 61);
 }
 
+// A page whose scope wants its snapshot for no more ends the read in the
+// page's own exchange: the session is idle after it, nothing is left to send
+// at the scope's end, and a read after it takes a snapshot of its own.
+TEST_F(ServerTest, APageThatEndsItsScopesReadEndsItInItsOwnExchange) {
+  for (int i = 0; i < 20; ++i) addPerson(f, "P" + std::to_string(100 + i));
+  View v(f);
+  v.setOrder(&f.ByName);
+  f.send("QUICKSCAN=on");
+  ASSERT_EQ(v.open(), 0);
+  for (int round = 0; round < 2; ++round) {  // the first prepares the page's statement
+    SCOPED_TRACE(round);
+    ASSERT_EQ(v.setStart(), 0);
+    ReadTransaction reading({&f});
+    reading.endWithNextRead();
+    v.setReadAhead(10);
+    const uint64_t before = server::exchanges();
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(v.next(), 0) << errorText();
+    EXPECT_EQ(server::exchanges() - before, 1u);
+    PGconn* session = server::serverConnection(f.impl()).held();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(PQtransactionStatus(session), PQTRANS_IDLE);
+    EXPECT_NE(f.changeCount(), 0u);
+    People another;
+    ASSERT_EQ(another.open(), 0);
+    addPerson(another, "later" + std::to_string(round));
+    EXPECT_EQ(f.records(), 21 + round);
+  }
+}
+
 // Inside a write transaction each write is one exchange with the server:
 // its savepoint, the write and the savepoint's release go together. A
 // protected value sealed after the transaction's first costs none more (the
