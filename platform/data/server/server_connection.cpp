@@ -362,15 +362,19 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
   }
   // One exchange: the snapshot begun with the change counts, the command
   // before, the statement prepared, the statement, the command after, the
-  // read's end; each answer's place among them.
+  // read's end; each answer's place among them. A scope's one statement
+  // needs no transaction: the counts read first, then the statement, each
+  // in its own snapshot (counts no newer than the rows: a write between
+  // them shows as a change still to come, never as one already seen).
   if (prepare) *name = nextStatementName();
-  int commands = begin ? 2 : 0;
-  const int countsAt = begin ? 1 : -1;
+  const bool alone = begin && end;
+  int commands = begin ? (alone ? 1 : 2) : 0;
+  const int countsAt = begin ? commands - 1 : -1;
   const int beforeAt = around && around->before ? commands++ : -1;
   const int prepareAt = prepare ? commands++ : -1;
   const int statementAt = s ? commands++ : -1;
   const int afterAt = around && around->after ? commands++ : -1;
-  const int endAt = end ? commands++ : -1;
+  const int endAt = end && !alone ? commands++ : -1;
   const auto plain = [&](const char* sql, int params, const char* const* given) {
     return PQsendQueryParams(c_, sql, params, nullptr, given, nullptr, nullptr, 0) == 1;
   };
@@ -378,16 +382,16 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
   if (begin) tables = textArray(read_->tables);
   const char* tableValues[] = {tables.c_str()};
   bool sent = PQenterPipelineMode(c_) == 1;
+  if (sent && begin && !alone) sent = plain("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", 0, nullptr);
   if (sent && begin)
-    sent = plain("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", 0, nullptr) &&
-           plain(("SELECT tbl, n FROM " + schema + ".\"tolve$counts\" WHERE tbl = ANY($1::text[])").c_str(), 1,
+    sent = plain(("SELECT tbl, n FROM " + schema + ".\"tolve$counts\" WHERE tbl = ANY($1::text[])").c_str(), 1,
                  tableValues);
   if (sent && beforeAt >= 0) sent = plain(around->before, 0, nullptr);
   if (sent && prepare) sent = PQsendPrepare(c_, name->c_str(), s->sql().c_str(), 0, nullptr) == 1;
   if (sent && s)
     sent = PQsendQueryPrepared(c_, name->c_str(), n, values.data(), lengths.data(), formats.data(), 0) == 1;
   if (sent && afterAt >= 0) sent = plain(around->after, 0, nullptr);
-  if (sent && end) sent = plain("COMMIT", 0, nullptr);
+  if (sent && endAt >= 0) sent = plain("COMMIT", 0, nullptr);
   if (sent) sent = PQpipelineSync(c_) == 1;
   countExchange();
   // The answers in order, each ended by a null; then the sync's.
