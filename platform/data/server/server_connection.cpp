@@ -345,13 +345,18 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
                                  const std::vector<int>& lengths, const std::vector<int>& formats,
                                  ServerStatement::Around* around) {
   using Part = ServerStatement::Around::Part;
-  bool forgotten = false;
-  std::string unknown;
-  std::string* name = s ? preparedOn(c_, s->sql(), forgotten) : nullptr;
-  if (s && !name) name = &unknown;
-  // The session's statements of tables made again are let go first (rare: after a make or rebuild).
-  if (forgotten) run(c_, "DEALLOCATE ALL");
   const bool begin = read_ && !read_->begun;
+  // The change counts' statement, prepared once on the session as the statement is.
+  const std::string countsSql = "SELECT tbl, n FROM " + schema + ".\"tolve$counts\" WHERE tbl = ANY($1::text[])";
+  bool forgotten = false, countsForgotten = false;
+  std::string unknown, countsUnknown;
+  std::string* countsName = begin ? preparedOn(c_, countsSql, countsForgotten) : nullptr;
+  std::string* name = s ? preparedOn(c_, s->sql(), forgotten) : nullptr;
+  if (forgotten && countsName) countsName = preparedOn(c_, countsSql, countsForgotten);  // the same, after the reset
+  if (s && !name) name = &unknown;
+  if (begin && !countsName) countsName = &countsUnknown;
+  // The session's statements of tables made again are let go first (rare: after a make or rebuild).
+  if (forgotten || countsForgotten) run(c_, "DEALLOCATE ALL");
   const bool end =
       s && read_ && read_->endsEarly && !read_->ended && (begin || PQtransactionStatus(c_) == PQTRANS_INTRANS);
   const bool prepare = s && name->empty();
@@ -367,9 +372,12 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
   // in its own snapshot (counts no newer than the rows: a write between
   // them shows as a change still to come, never as one already seen).
   if (prepare) *name = nextStatementName();
+  const bool prepareCounts = begin && countsName->empty();
+  if (prepareCounts) *countsName = nextStatementName();
   const bool alone = begin && end;
-  int commands = begin ? (alone ? 1 : 2) : 0;
-  const int countsAt = begin ? commands - 1 : -1;
+  int commands = begin && !alone ? 1 : 0;
+  const int countsPrepareAt = prepareCounts ? commands++ : -1;
+  const int countsAt = begin ? commands++ : -1;
   const int beforeAt = around && around->before ? commands++ : -1;
   const int prepareAt = prepare ? commands++ : -1;
   const int statementAt = s ? commands++ : -1;
@@ -383,9 +391,8 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
   const char* tableValues[] = {tables.c_str()};
   bool sent = PQenterPipelineMode(c_) == 1;
   if (sent && begin && !alone) sent = plain("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", 0, nullptr);
-  if (sent && begin)
-    sent = plain(("SELECT tbl, n FROM " + schema + ".\"tolve$counts\" WHERE tbl = ANY($1::text[])").c_str(), 1,
-                 tableValues);
+  if (sent && prepareCounts) sent = PQsendPrepare(c_, countsName->c_str(), countsSql.c_str(), 0, nullptr) == 1;
+  if (sent && begin) sent = PQsendQueryPrepared(c_, countsName->c_str(), 1, tableValues, nullptr, nullptr, 0) == 1;
   if (sent && beforeAt >= 0) sent = plain(around->before, 0, nullptr);
   if (sent && prepare) sent = PQsendPrepare(c_, name->c_str(), s->sql().c_str(), 0, nullptr) == 1;
   if (sent && s)
@@ -438,6 +445,7 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
                        : errorAt == afterAt  ? Part::After
                                              : Part::Statement;
     if (prepare && c_ && status(prepareAt) != PGRES_COMMAND_OK) forgetPrepared(c_, s->sql());
+    if (prepareCounts && c_ && status(countsPrepareAt) != PGRES_COMMAND_OK) forgetPrepared(c_, countsSql);
     if (begin && c_ && PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) != PQTRANS_IDLE) run(c_, "ROLLBACK");
   }
   for (PGresult* r : answers)
