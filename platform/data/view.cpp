@@ -130,7 +130,7 @@ void View::setColumns(const std::vector<const Variable*>& fields, const std::vec
   project(*impl_, file_, impl_->columns, impl_->unopenedColumns);
 }
 
-void View::setMarks(RecordFile* other, const Variable* pointer, RecordFile::FieldValues where) {
+void View::setMarks(RecordFile* other, const Variable* pointer, const RecordFile::FieldValues& where) {
   Impl& v = *impl_;
   std::string column, condition;
   if (other) {

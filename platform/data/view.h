@@ -57,7 +57,7 @@ class View {
   //   view.setMarks(&TAGS, &TAGS.Ptr, {{&TAGS.Tbl, int64_t{1}}});
   //   if (view.next() == 0 && view.mark() == View::Mark::Yes) showTagged();
   enum class Mark : uint8_t { Unknown, No, Yes };
-  void setMarks(RecordFile* other, const Variable* pointer = nullptr, RecordFile::FieldValues where = {});
+  void setMarks(RecordFile* other, const Variable* pointer = nullptr, const RecordFile::FieldValues& where = {});
   Mark mark() const;  // of the record last read
   // With "QUICKSCAN=on": the rows the next read in a new direction takes at
   // once (a page's worth); 0, the default, starts small and grows.
