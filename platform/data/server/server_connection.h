@@ -8,7 +8,11 @@
 // exchange begins it, reads the change counts of the files in it and runs
 // the first statement, pipelined; the last scope to end sends its COMMIT
 // without waiting for the answer. A page read in a scope so costs one
-// exchange (server::exchanges() counts them). A write inside a transaction
+// exchange (server::exchanges() counts them). A scope told that its next
+// statement is its last that needs the snapshot (endReadWithNext) sends
+// nothing more: that statement carries the COMMIT, or, when it is the
+// scope's first, runs with the counts read just before it and no
+// transaction at all. A write inside a transaction
 // is one too: its savepoint, the write and the savepoint's release go
 // together; only a write that fails costs one more, to undo it alone.
 //
