@@ -346,8 +346,14 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
                                  ServerStatement::Around* around) {
   using Part = ServerStatement::Around::Part;
   const bool begin = read_ && !read_->begun;
-  // The change counts' statement, prepared once on the session as the statement is.
-  const std::string countsSql = "SELECT tbl, n FROM " + schema + ".\"tolve$counts\" WHERE tbl = ANY($1::text[])";
+  // The change counts' statement, prepared once on the session as the
+  // statement is: a parameter a table (its plan then made once, not at each use).
+  std::string countsSql;
+  if (begin) {
+    countsSql = "SELECT tbl, n FROM " + schema + ".\"tolve$counts\" WHERE tbl IN (";
+    for (size_t i = 0; i < read_->tables.size(); ++i) countsSql += (i ? ",$" : "$") + std::to_string(i + 1);
+    countsSql += ")";
+  }
   bool forgotten = false, countsForgotten = false;
   std::string unknown, countsUnknown;
   std::string* countsName = begin ? preparedOn(c_, countsSql, countsForgotten) : nullptr;
@@ -386,13 +392,15 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
   const auto plain = [&](const char* sql, int params, const char* const* given) {
     return PQsendQueryParams(c_, sql, params, nullptr, given, nullptr, nullptr, 0) == 1;
   };
-  std::string tables;
-  if (begin) tables = textArray(read_->tables);
-  const char* tableValues[] = {tables.c_str()};
+  std::vector<const char*> tableValues;
+  if (begin)
+    for (const std::string& t : read_->tables) tableValues.push_back(t.c_str());
   bool sent = PQenterPipelineMode(c_) == 1;
   if (sent && begin && !alone) sent = plain("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", 0, nullptr);
   if (sent && prepareCounts) sent = PQsendPrepare(c_, countsName->c_str(), countsSql.c_str(), 0, nullptr) == 1;
-  if (sent && begin) sent = PQsendQueryPrepared(c_, countsName->c_str(), 1, tableValues, nullptr, nullptr, 0) == 1;
+  if (sent && begin)
+    sent = PQsendQueryPrepared(c_, countsName->c_str(), static_cast<int>(tableValues.size()), tableValues.data(),
+                               nullptr, nullptr, 0) == 1;
   if (sent && beforeAt >= 0) sent = plain(around->before, 0, nullptr);
   if (sent && prepare) sent = PQsendPrepare(c_, name->c_str(), s->sql().c_str(), 0, nullptr) == 1;
   if (sent && s)
