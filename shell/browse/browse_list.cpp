@@ -589,8 +589,8 @@ void BrowseList::CheckSortOrder() {
     // The page and the thumb stops from one snapshot.
     std::optional<data::ReadTransaction> reading(std::in_place,
                                                  std::initializer_list<data::RecordFile*>{&file_, tagsRead()});
+    // Every way on below opens the view in the new order itself.
     ReadSelectedRecord();
-    OpenViewInOrder();
     if (previousOrder_ == 0) {
       if (selectMode()) {
         // The caller's very record when the buffer holds one, else its key value.
