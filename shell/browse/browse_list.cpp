@@ -589,14 +589,15 @@ void BrowseList::CheckSortOrder() {
     // The page and the thumb stops from one snapshot.
     std::optional<data::ReadTransaction> reading(std::in_place,
                                                  std::initializer_list<data::RecordFile*>{&file_, tagsRead()});
-    // Every way on below opens the view in the new order itself.
     ReadSelectedRecord();
+    // A locate opens the view in the new order itself.
     if (previousOrder_ == 0) {
       if (selectMode()) {
         // The caller's very record when the buffer holds one, else its key value.
         locateMode = file_.recordPointer() != 0 ? Locate::Record : Locate::KeyValue;
         LocateRecord();
       } else {
+        OpenViewInOrder();
         clearEntries();
         RefillList();
         PostNewSelectionOnce();
