@@ -216,7 +216,12 @@ void RecordFile::Impl::bindAtRest(detail::Statement& s, int index, const SqlValu
 
 int RecordFile::Impl::fetchByRec(int64_t rec, Row& row, const char* operation) {
   if (int rc = sync()) return rc;
-  detail::Statement* s = conn->statement("SELECT " + columnList + " FROM " + table() + " WHERE rec=?1");
+  // Its text is made once for the layout and the connection's table.
+  if (fetchSql.empty() || fetchTable != table()) {
+    fetchTable = table();
+    fetchSql = "SELECT " + columnList + " FROM " + fetchTable + " WHERE rec=?1";
+  }
+  detail::Statement* s = conn->statement(fetchSql);
   if (!s) return errorCode();
   s->bindInt(1, rec);
   const Step step = s->step();
@@ -228,6 +233,13 @@ int RecordFile::Impl::fetchByRec(int64_t rec, Row& row, const char* operation) {
   s->reset();
   if (step == Step::Done) return setError(kRecordNotFound, self->label_, operation);
   return conn->fail(operation);
+}
+
+int RecordFile::Impl::readWhole(int64_t rec, const char* operation) {
+  if (int rc = fetchByRec(rec, fetched, operation)) return rc;
+  const int lrc = load(fetched);
+  took(fetched);
+  return readResult(lrc, operation);
 }
 
 bool RecordFile::Impl::exists(int64_t rec) {

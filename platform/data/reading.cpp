@@ -63,22 +63,17 @@ int RecordFile::get(const Key& key) {
     if (step == Step::Done) return setError(kRecordNotFound, label_, "GET");
     return im.conn->fail("GET");
   }
-  Row row;
-  s->row(row, im);
+  s->row(im.fetched, im);
   s->reset();
-  const int lrc = im.load(row);
-  im.took(row);
+  const int lrc = im.load(im.fetched);
+  im.took(im.fetched);
   return im.readResult(lrc, "GET");
 }
 
 int RecordFile::getByPointer(int64_t pointer) {
   if (!impl_->conn) return setError(kFileNotOpen, label_, "GET");
   impl_->resolve();
-  Row row;
-  if (int rc = impl_->fetchByRec(pointer, row, "GET")) return rc;
-  const int lrc = impl_->load(row);
-  impl_->took(row);
-  return impl_->readResult(lrc, "GET");
+  return impl_->readWhole(pointer, "GET");
 }
 
 int RecordFile::reget(std::string_view position) {
@@ -88,11 +83,7 @@ int RecordFile::reget(std::string_view position) {
   int64_t rec = 0;
   if (!detail::decodePosition(position, order, values, rec)) return setError(kRecordNotAvailable, label_, "REGET");
   impl_->resolve();
-  Row row;
-  if (int rc = impl_->fetchByRec(rec, row, "REGET")) return rc;
-  const int lrc = impl_->load(row);
-  impl_->took(row);
-  return impl_->readResult(lrc, "REGET");
+  return impl_->readWhole(rec, "REGET");
 }
 
 // ---- The file's own cursor ---------------------------------------------------------------

@@ -177,6 +177,7 @@ RecordFile::Impl::~Impl() = default;
 void RecordFile::Impl::resolve() {
   if (resolved) return;
   made.reset();
+  fetchSql.clear();
   RecordFile& f = *self;
   columns.clear();
   columnList = "rec,ver";

@@ -262,6 +262,14 @@ struct RecordFile::Impl {
   static void bindValue(detail::Statement& s, int index, const SqlValue& v);
   static void bindAtRest(detail::Statement& s, int index, const SqlValue& v);
   int fetchByRec(int64_t rec, detail::Row& row, const char* operation);  // 0, 35 or error
+  // The record at `rec` read whole into the buffer: 0, 91, 35 or error.
+  int readWhole(int64_t rec, const char* operation);
+  // The row a whole-record read takes: its cells keep their room from read
+  // to read (took() swaps them with the stored record's).
+  detail::Row fetched;
+  // fetchByRec()'s SQL, made again when the layout is resolved again or the
+  // connection's table differs.
+  std::string fetchSql, fetchTable;
   bool exists(int64_t rec);
 };
 

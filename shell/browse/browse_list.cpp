@@ -595,13 +595,14 @@ void BrowseList::CheckSortOrder() {
     std::optional<data::ReadTransaction> reading(std::in_place,
                                                  std::initializer_list<data::RecordFile*>{&file_, tagsRead()});
     ReadSelectedRecord();
-    OpenViewInOrder();
+    // A locate opens the view in the new order itself.
     if (previousOrder_ == 0) {
       if (selectMode()) {
         // The caller's very record when the buffer holds one, else its key value.
         locateMode = file_.recordPointer() != 0 ? Locate::Record : Locate::KeyValue;
         LocateRecord();
       } else {
+        OpenViewInOrder();
         clearEntries();
         RefillList();
         PostNewSelectionOnce();
