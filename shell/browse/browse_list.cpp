@@ -591,7 +591,9 @@ void BrowseList::CheckSortOrder() {
     if (Variable* k = o->keyField()) k->clear();
   }
   if (changed || forceRefresh) {
-    // The page and the thumb stops from one snapshot.
+    // The page and the thumb stops together (on the server the page ends
+    // the snapshot: stops read after it are as fresh, and a change between
+    // the two shows at the next look for changes).
     std::optional<data::ReadTransaction> reading(std::in_place,
                                                  std::initializer_list<data::RecordFile*>{&file_, tagsRead()});
     ReadSelectedRecord();
