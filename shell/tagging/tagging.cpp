@@ -55,6 +55,11 @@ TagCounts& counts() { return runState<TagCounts>(); }
 
 int TagUserNumber() { return 0; }
 
+// The fields that name a set's tags: this user's, in `table`.
+data::RecordFile::FieldValues TagSet(int table) {
+  return {{&TagFile_.Usr, int64_t{TagUserNumber()}}, {&TagFile_.Tbl, int64_t{table}}};
+}
+
 // The wait cursor while a walk runs (when there is a window runtime).
 void Cursor(std::string_view cursor) {
   if (ui::CurrentBackend()) ui::SetMouseCursor(cursor);
@@ -186,8 +191,7 @@ void RecountTags(int table) {
   // One query counts them (the walk record by record below only when it
   // fails); more than a step's worth still shows the counting window, done.
   int64_t counted = 0;
-  if (TagFile_.countRecords({{&TagFile_.Usr, int64_t{TagUserNumber()}}, {&TagFile_.Tbl, int64_t{table}}}, counted) ==
-      data::kNoError) {
+  if (TagFile_.countRecords(TagSet(table), counted) == data::kNoError) {
     if (counted > kCountStep) {
       auto w = ui::LoadWindow(kResource, {}, "P9$PROGRESSWINDOW");
       RunProgress(w, "Counting Tags", false, [&] {
@@ -309,9 +313,7 @@ std::vector<int64_t> TaggedPointers(int table, size_t limit, bool& complete) {
   if (table == 0) return out;
   OpenTagFile();
   // One query for them all (one more than the limit tells that there are more).
-  const int rc = TagFile_.valuesInKeyOrder(TagFile_.PtrKey, TagFile_.Ptr,
-                                           {{&TagFile_.Usr, int64_t{TagUserNumber()}}, {&TagFile_.Tbl, int64_t{table}}},
-                                           limit + 1, out);
+  const int rc = TagFile_.valuesInKeyOrder(TagFile_.PtrKey, TagFile_.Ptr, TagSet(table), limit + 1, out);
   CloseTagFile();
   complete = rc == data::kNoError && out.size() <= limit;
   if (!complete) out.clear();
@@ -343,8 +345,7 @@ std::vector<int64_t> TaggedAmong(int table, const std::vector<int64_t>& pointers
   struct Release {
     ~Release() { CloseTagFile(); }
   } release;
-  const data::RecordFile::FieldValues set = {{&TagFile_.Usr, int64_t{TagUserNumber()}},
-                                             {&TagFile_.Tbl, int64_t{table}}};
+  const data::RecordFile::FieldValues set = TagSet(table);
   // Whether the table has any tag is known while the tag file stays as it was
   // (this station's writes and other stations' alike change its count): a
   // list's page then asks nothing when there is none.
@@ -369,7 +370,7 @@ std::vector<int64_t> TaggedAmong(int table, const std::vector<int64_t>& pointers
 
 void MarkTaggedIn(data::View& view, int table) {
   if (table == 0) return view.setMarks(nullptr);
-  view.setMarks(&TagFile_, &TagFile_.Ptr, {{&TagFile_.Usr, int64_t{TagUserNumber()}}, {&TagFile_.Tbl, int64_t{table}}});
+  view.setMarks(&TagFile_, &TagFile_.Ptr, TagSet(table));
 }
 
 long CountTags(int table) {
@@ -417,11 +418,7 @@ void NewTag_(int table) {
   if (TagFile_.setWriteStep() == 0) {
     int64_t removed = 0;
     const bool done =
-        CheckTagWrite(WriteTag([&] {
-                        return TagFile_.removeWhere(
-                            {{&TagFile_.Usr, int64_t{TagUserNumber()}}, {&TagFile_.Tbl, int64_t{table}}}, removed);
-                      }),
-                      "NewTag_/DELETE");
+        CheckTagWrite(WriteTag([&] { return TagFile_.removeWhere(TagSet(table), removed); }), "NewTag_/DELETE");
     TagFile_.clear();
     if (done) counts().table = table;  // else counted again when asked
     return;
@@ -530,10 +527,7 @@ bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, con
   const data::Field* field = file.fieldOf(valueField);
   if (!field || field->isProtected || valueField.type() != ValueType::String || !file.isOpen()) return false;
   data::RecordFile::CopyColumns plan{
-      .pointer = &TagFile_.Ptr,
-      .constants = {{&TagFile_.Usr, int64_t{TagUserNumber()}}, {&TagFile_.Tbl, int64_t{table}}},
-      .copied = &TagFile_.Val,
-      .from = &valueField};
+      .pointer = &TagFile_.Ptr, .constants = TagSet(table), .copied = &TagFile_.Val, .from = &valueField};
   bool emptySet = false;  // the set was read and had no tag
   const int64_t added = WriteEveryRecord(file, "SetTag_/ADD", between, [&](int64_t after, int64_t upTo, int64_t& n) {
     // A set with no tag yet has none to update: looked at once the walk holds
@@ -561,9 +555,7 @@ bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, con
 bool UntagEveryRecord(int table, data::RecordFile& file, const std::function<void()>& between) {
   if (table == 0) return true;
   if (!file.isOpen()) return false;
-  const data::RecordFile::CopyColumns plan{
-      .pointer = &TagFile_.Ptr,
-      .constants = {{&TagFile_.Usr, int64_t{TagUserNumber()}}, {&TagFile_.Tbl, int64_t{table}}}};
+  const data::RecordFile::CopyColumns plan{.pointer = &TagFile_.Ptr, .constants = TagSet(table)};
   const int64_t removed = WriteEveryRecord(
       file, "ClrTag_/DELETE", between,
       [&](int64_t after, int64_t upTo, int64_t& n) { return TagFile_.removeMatching(plan, after, upTo, n); });
