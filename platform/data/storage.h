@@ -151,6 +151,11 @@ class Connection {
   // Right on any engine: without that promise a page reads each range whole,
   // in the order it asks for, only less cheaply.
   virtual bool crossJoinKeepsOrder() const { return false; }
+  // Whether a comparison of row values, (a,b)>(?,?), seeks its index on every
+  // column: a page past an anchor whose terms all run one way is then one
+  // range, not one per term. Right on any engine: without that promise the
+  // ranges seek as well, only in a longer statement.
+  virtual bool seeksRowValues() const { return false; }
   // The table of another open file's records as this connection's statements
   // may name it, reading there what `other` itself would read now: "" when
   // they cannot (files kept apart, or `other` holds writes not yet committed).

@@ -338,8 +338,15 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
     // Past an anchor the rows are read range by range, each seeking on its
     // whole key (the ranges' rows follow each other in the order); a filter
     // naming a set of records reads through that set in one condition.
+    // An engine that seeks on a whole row value reads terms that all run one
+    // way in one range.
+    const auto oneWay = [&] {
+      for (size_t i = 1; i < v.anchorCount; ++i)
+        if (terms[i].descending != terms[0].descending) return false;
+      return true;
+    };
     std::vector<std::string> ranges;
-    if (v.hasAnchor && v.filter.setSize)
+    if (v.hasAnchor && (v.filter.setSize || (fi.conn->seeksRowValues() && oneWay())))
       ranges.push_back(detail::keysetCondition(terms, v.anchorCount, forward, v.inclusive));
     else if (v.hasAnchor)
       ranges = detail::keysetRanges(terms, v.anchorCount, forward, v.inclusive);

@@ -115,6 +115,7 @@ class ServerConnection final : public detail::Connection {
   // An add that a unique key refuses inserts nothing without an error (write() says 40).
   std::string returningRec() const override { return " ON CONFLICT DO NOTHING RETURNING rec"; }
   std::string sumOf(const std::string& column) const override { return "sum(" + column + ")::bigint"; }
+  bool seeksRowValues() const override { return true; }
   // Another file of the same schema, unless it holds a write transaction of its own.
   std::string reachableTable(detail::Connection& other) override;
 

@@ -82,7 +82,7 @@ TEST_F(PlanTest, PagesAndLocatesUseTheKeysIndexes) {
 // with the anchor's values in it.
 std::string serverPlans(RecordFile& f, std::set<std::string>& seen, const std::string& anchor) {
   PGconn* c = server::serverConnection(f.impl()).session();
-  PGresult* r = PQexec(c, "SELECT name FROM pg_prepared_statements WHERE statement LIKE '%UNION ALL%'");
+  PGresult* r = PQexec(c, "SELECT name FROM pg_prepared_statements WHERE statement ~ 'rec\\)?[<>]'");
   EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(c);
   std::string plans;
   for (int i = 0; i < PQntuples(r); ++i) {
@@ -134,7 +134,9 @@ TEST_F(PlanTest, APageInsideARunOfEqualValuesSeeksOnTheWholeKey) {
     EXPECT_EQ(plans.find("Sort"), std::string::npos) << plans;
     EXPECT_EQ(plans.find("Seq Scan"), std::string::npos) << plans;
     EXPECT_EQ(plans.find("Filter"), std::string::npos) << plans;
-    EXPECT_TRUE(plans.find("AND (rec > ") != std::string::npos || plans.find("AND (rec < ") != std::string::npos)
+    // The pointer in the index's condition: its own range's, or the row value's.
+    EXPECT_TRUE(plans.find("AND (rec > ") != std::string::npos || plans.find("AND (rec < ") != std::string::npos ||
+                plans.find(", rec) > ROW(") != std::string::npos || plans.find(", rec) < ROW(") != std::string::npos)
         << plans;
   }
   if (!data::sqlite::handle(f)) return;
