@@ -361,13 +361,14 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
   if (forgotten && countsName) countsName = preparedOn(c_, countsSql, countsForgotten);  // the same, after the reset
   if (s && !name) name = &unknown;
   if (begin && !countsName) countsName = &countsUnknown;
-  // The session's statements of tables made again are let go first (rare: after a make or rebuild).
-  if (forgotten || countsForgotten) run(c_, "DEALLOCATE ALL");
+  // The session's statements forgotten (tables made again, or written
+  // whole) are let go first, in the same exchange.
+  const bool letGo = forgotten || countsForgotten;
   const bool end =
       s && read_ && read_->endsEarly && !read_->ended && (begin || PQtransactionStatus(c_) == PQTRANS_INTRANS);
   const bool prepare = s && name->empty();
   const int n = static_cast<int>(values.size());
-  if (!begin && !prepare && !around && !end) {
+  if (!begin && !prepare && !around && !end && !letGo) {
     countExchange();
     return PQexecPrepared(c_, name->c_str(), n, values.data(), lengths.data(), formats.data(), 0);
   }
@@ -382,6 +383,7 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
   if (prepareCounts) *countsName = nextStatementName();
   const bool alone = begin && end;
   int commands = begin && !alone ? 1 : 0;
+  const int letGoAt = letGo ? commands++ : -1;
   const int countsPrepareAt = prepareCounts ? commands++ : -1;
   const int countsAt = begin ? commands++ : -1;
   const int beforeAt = around && around->before ? commands++ : -1;
@@ -397,6 +399,8 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
     for (const std::string& t : read_->tables) tableValues.push_back(t.c_str());
   bool sent = PQenterPipelineMode(c_) == 1;
   if (sent && begin && !alone) sent = plain("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", 0, nullptr);
+  // After the BEGIN: the first command of the exchange's block sets its isolation.
+  if (sent && letGo) sent = plain("DEALLOCATE ALL", 0, nullptr);
   if (sent && prepareCounts) sent = PQsendPrepare(c_, countsName->c_str(), countsSql.c_str(), 0, nullptr) == 1;
   if (sent && begin)
     sent = PQsendQueryPrepared(c_, countsName->c_str(), static_cast<int>(tableValues.size()), tableValues.data(),
@@ -448,10 +452,10 @@ PGresult* ServerConnection::send(ServerStatement* s, const std::vector<const cha
   } else {
     if (errorAt >= 0) out = answers[static_cast<size_t>(errorAt)];
     if (around)
-      around->failed = errorAt < 0           ? Part::Statement
-                       : errorAt == beforeAt ? Part::Before
-                       : errorAt == afterAt  ? Part::After
-                                             : Part::Statement;
+      around->failed = errorAt < 0                                 ? Part::Statement
+                       : errorAt == beforeAt || errorAt == letGoAt ? Part::Before
+                       : errorAt == afterAt                        ? Part::After
+                                                                   : Part::Statement;
     if (prepare && c_ && status(prepareAt) != PGRES_COMMAND_OK) forgetPrepared(c_, s->sql());
     if (prepareCounts && c_ && status(countsPrepareAt) != PGRES_COMMAND_OK) forgetPrepared(c_, countsSql);
     if (begin && c_ && PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) != PQTRANS_IDLE) run(c_, "ROLLBACK");
@@ -880,6 +884,7 @@ int ServerConnection::copyFrom(RecordFile& source, const RecordFile::CopyColumns
   detail::bindCopy(*s, plan, after, upTo);
   if (write(*s) != Step::Done) return fail("ADD");
   added = changes_;
+  if (added > 0) tablesChanged();  // plans made from the table's old size go
   return kNoError;
 }
 
@@ -894,6 +899,7 @@ int ServerConnection::removeMatching(RecordFile&, const RecordFile::CopyColumns&
   detail::bindCopy(*s, plan, after, upTo);
   if (write(*s) != Step::Done) return fail("DELETE");
   removed = changes_;
+  if (removed > 0) tablesChanged();
   return kNoError;
 }
 

@@ -94,8 +94,10 @@ void settle(PGconn* c);
 // tables changed, or too many), to be deallocated before the next prepare.
 std::string* preparedOn(PGconn* c, const std::string& sql, bool& reset);
 void forgetPrepared(PGconn* c, const std::string& sql);
-// This process made, rebuilt or removed a table: every session's statements
-// are prepared again (a statement of a table made again may read other columns).
+// This process made, rebuilt or removed a table, or wrote a set of a table's
+// rows in one statement: every session's statements are prepared again (a
+// statement of a table made again may read other columns; a plan the server
+// made from a table's old size may walk the whole table it has become).
 void tablesChanged();
 // The exchanges with the server so far: each a request, or a pipeline of
 // them, sent and its answer awaited (a connection's set-up counts one).

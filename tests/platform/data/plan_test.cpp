@@ -2,6 +2,7 @@
 // whole table, so a page costs the same on any size of file.
 #include <libpq-fe.h>
 
+#include <limits>
 #include <set>
 
 #include <sqlite3.h>
@@ -153,6 +154,69 @@ TEST_F(PlanTest, APageInsideARunOfEqualValuesSeeksOnTheWholeKey) {
         << plan;
   }
   EXPECT_GE(pages, 3u);
+}
+
+// A page read often while another file was empty keeps a plan that the
+// server made from that emptiness. After a write of the other file's whole
+// set the page's marks are read by its index, not by a walk of every record
+// it now holds.
+TEST_F(PlanTest, MarksAfterAWriteOfAWholeSetAreReadByTheIndex) {
+  if (!tolve::testing::serverRun()) GTEST_SKIP() << "the server's plans";
+  People f;
+  createOpen(f);
+  for (int i = 0; i < 3000; ++i) addPerson(f, "N" + std::to_string(10000 + i), "Town");
+  // Marks of the people by their pointers, as tags are.
+  class Marks : public RecordFile {
+   public:
+    Marks() : RecordFile("MARKS", "MRK") {
+      field("PTR", Ptr);
+      field("VAL", Val);
+    }
+    LongVariable Ptr;
+    StringVariable Val{15};
+    Key& ByPtr = key("BYPTR", {Ptr}, Dup);
+  } marks;
+  ASSERT_EQ(marks.create(), 0) << errorText();
+  ASSERT_EQ(marks.open(), 0) << errorText();
+  PGconn* c = server::serverConnection(f.impl()).session();
+  const std::string table = server::tableOf(marks);
+  PQclear(PQexec(c, ("ANALYZE " + table).c_str()));  // known empty
+  View v(f);
+  v.setOrder(&f.ByName);
+  v.setMarks(&marks, &marks.Ptr);
+  ASSERT_EQ(v.open(), 0);
+  ASSERT_EQ(v.setStart(), 0);
+  for (int i = 0; i < 12; ++i) ASSERT_EQ(v.next(), 0);  // the same statement past its first uses
+  ASSERT_EQ(marks.attach(f), 0);
+  int64_t added = 0;
+  ASSERT_EQ(marks.copyFrom({.pointer = &marks.Ptr, .copied = &marks.Val, .from = &f.Name, .updates = false}, 0,
+                           std::numeric_limits<int64_t>::max(), added),
+            0)
+      << errorText();
+  marks.detach();
+  EXPECT_EQ(added, 3000);
+  {
+    // The statements let go in the exchange that begins a read of one snapshot.
+    ReadTransaction reading({&f, &marks});
+    ASSERT_EQ(v.next(), 0) << errorText();
+    EXPECT_EQ(v.mark(), View::Mark::Yes);
+    marks.Ptr = f.recordPointer();
+    EXPECT_EQ(marks.get(marks.ByPtr), 0) << errorText();
+  }
+  c = server::serverConnection(f.impl()).session();
+  PGresult* r = PQexec(c, ("SELECT name FROM pg_prepared_statements WHERE statement LIKE 'SELECT%FROM " + table +
+                           "%$2%' AND statement NOT LIKE '%$3%'")
+                              .c_str());
+  ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(c);
+  ASSERT_GT(PQntuples(r), 0);
+  for (int i = 0; i < PQntuples(r); ++i) {
+    PGresult* plan = PQexec(c, ("EXPLAIN EXECUTE " + std::string(PQgetvalue(r, i, 0)) + "('N11000',1001)").c_str());
+    std::string text;
+    for (int row = 0; row < PQntuples(plan); ++row) text += PQgetvalue(plan, row, 0) + std::string("\n");
+    PQclear(plan);
+    EXPECT_EQ(text.find("Seq Scan"), std::string::npos) << text;
+  }
+  PQclear(r);
 }
 
 }  // namespace
