@@ -251,13 +251,25 @@ TEST_F(NamesReports, AReadFailingHalfWayPrintsNothing) {
   Script script;
   std::thread station;
   script.on("PrintContactReport").wait(1).check([&](ui::Window&) {
+    // The walk keeps one read snapshot for a tenth of a second of real time:
+    // past it, the next slice ends the snapshot and the one after reads anew.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     // Another station takes the records away from under the report, on a
     // thread of its own: on a server its rename waits for the report's read
-    // snapshot to end, which only the report's next slice ends.
+    // snapshot to end. The report goes on only once the rename is done, or on
+    // the server once it waits for that snapshot, however fast the walk is.
     station = std::thread([] { storedRows("MAIL.TPS", "ALTER TABLE {table} RENAME TO gone"); });
+    if (!onServer()) return station.join();
+    for (int i = 0; i < 500; ++i) {
+      if (storedRows("MAIL.TPS",
+                     "SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND query = "
+                     "'ALTER TABLE {table} RENAME TO gone'") == std::vector<std::string>{"1"})
+        return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "the rename never came to wait for the report's snapshot";
   });
-  // The walk reads in one snapshot for a tenth of a second of real time, and
-  // from rows read ahead: the failure comes on whichever slice reads after it.
+  // The failure comes on whichever slice reads after the snapshot ends.
   script.answerUnscriptedMessages([](const ui::MessageRequest& m) {
     EXPECT_NE(m.text.find("attempting to access a record from the MAIL file"), std::string::npos) << m.text;
     return ui::ButtonOk;
