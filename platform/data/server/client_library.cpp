@@ -36,6 +36,12 @@ PGconn* PQconnectdb(const char* conninfo) { TOLVE_FORWARD(pq(), PQconnectdb, nul
 PGconn* PQconnectdbParams(const char* const* keywords, const char* const* values, int expand_dbname) {
   TOLVE_FORWARD(pq(), PQconnectdbParams, nullptr, keywords, values, expand_dbname);
 }
+PGconn* PQconnectStartParams(const char* const* keywords, const char* const* values, int expand_dbname) {
+  TOLVE_FORWARD(pq(), PQconnectStartParams, nullptr, keywords, values, expand_dbname);
+}
+PostgresPollingStatusType PQconnectPoll(PGconn* conn) {
+  TOLVE_FORWARD(pq(), PQconnectPoll, PGRES_POLLING_FAILED, conn);
+}
 const char* PQparameterStatus(const PGconn* conn, const char* paramName) {
   TOLVE_FORWARD(pq(), PQparameterStatus, nullptr, conn, paramName);
 }

@@ -76,6 +76,12 @@ std::string keyExpression(std::string_view quotedSchema, std::string_view operan
 // it cannot be had, with `why` naming the host and the reason.
 // `effective`: another setting's connection string (a file opened under it).
 PGconn* connect(std::string& why, const std::string* effective = nullptr);
+// A connection to the server begun without waiting (PQconnectStartParams), to
+// be carried on by PQconnectPoll; nullptr when it could not even begin.
+PGconn* startConnecting();
+// A connection begun by startConnecting, once its poll said it is made: set
+// up as connect's are; nullptr (and ended) when it is not made or was lost.
+PGconn* connected(PGconn* c);
 // A session for a file's operation or transaction, of the setting
 // `effective`: an idle one of this process when there is one (its owed
 // answers read), else a new one.
@@ -120,6 +126,12 @@ std::string messageOf(PGconn* c, const PGresult* r = nullptr);
 // station of a name is still connected.
 std::string stationName();
 bool stationAlive(std::string_view name);
+// The station's session is begun as a data set opens, without waiting, and
+// carried on at every exchange of this process (countExchange): by the
+// station's first write it is made, and that write does not wait for a
+// connection. `begin` false: only the one begun before is dropped.
+void beginStationSession(bool begin);
+void advanceStationSession();
 // Turns between a walk's batches (write_turn.h) as session locks of the
 // station's session, named after the table: a turn taken (true; `busy`
 // when another station kept the file past the lock wait, false and nothing

@@ -353,17 +353,48 @@ bool lockWaitAtStartUp(const std::string& connection) {
 
 }  // namespace
 
+namespace {
+
+// A session's start-up parameters: the encoding and the lock wait go with the
+// start-up message, no exchange of their own.
+struct StartUp {
+  explicit StartUp(const std::string& connection)
+      : wait("-c lock_timeout=" + std::to_string(detail::kLockWaitMillis)),
+        waitSet(lockWaitAtStartUp(connection)), keywords{"dbname", "client_encoding", waitSet ? "options" : nullptr,
+                                                         nullptr},
+        values{connection.c_str(), "UTF8", waitSet ? wait.c_str() : nullptr, nullptr} {}
+  const std::string wait;
+  const bool waitSet;
+  const char* keywords[4];
+  const char* values[4];
+};
+
+// A connected session set up as the program's: false (`why`) when the server
+// refused the set-up.
+bool setUp(PGconn* c, bool waitSet, std::string& why) {
+  // The server's notices are no messages of the program's.
+  PQsetNoticeProcessor(
+      c, [](void*, const char*) {}, nullptr);
+  std::string failed;
+  const char* encoding = PQparameterStatus(c, "client_encoding");
+  if (((!encoding || std::string_view(encoding) != "UTF8") && PQsetClientEncoding(c, "UTF8") != 0) ||
+      (!waitSet && !run(c, "SET lock_timeout = " + std::to_string(detail::kLockWaitMillis), &failed))) {
+    why = "The data server " + settings().host +
+          " refused the connection's set-up: " + (failed.empty() ? messageOf(c) : failed);
+    return false;
+  }
+  std::lock_guard lock(madeMutex());
+  made()[c].owner = ::getpid();
+  return true;
+}
+
+}  // namespace
+
 PGconn* connect(std::string& why, const std::string* effective) {
   const Settings& s = settings();
-  const std::string& connection = effective ? *effective : s.effective;
-  // The encoding and the lock wait go with the start-up message: no exchange
-  // of their own.
-  const std::string wait = "-c lock_timeout=" + std::to_string(detail::kLockWaitMillis);
-  const bool waitSet = lockWaitAtStartUp(connection);
-  const char* keywords[] = {"dbname", "client_encoding", waitSet ? "options" : nullptr, nullptr};
-  const char* values[] = {connection.c_str(), "UTF8", waitSet ? wait.c_str() : nullptr, nullptr};
+  const StartUp startUp(effective ? *effective : s.effective);
   countExchange();
-  PGconn* c = PQconnectdbParams(keywords, values, 1);
+  PGconn* c = PQconnectdbParams(startUp.keywords, startUp.values, 1);
   if (!c || PQstatus(c) != CONNECTION_OK) {
     // The server's own refusal (too many clients, a role it does not know)
     // is said as such, whole; else the server was not reached at all.
@@ -375,20 +406,24 @@ PGconn* connect(std::string& why, const std::string* effective) {
     if (c) PQfinish(c);
     return nullptr;
   }
-  // The server's notices are no messages of the program's.
-  PQsetNoticeProcessor(
-      c, [](void*, const char*) {}, nullptr);
-  std::string failed;
-  const char* encoding = PQparameterStatus(c, "client_encoding");
-  if (((!encoding || std::string_view(encoding) != "UTF8") && PQsetClientEncoding(c, "UTF8") != 0) ||
-      (!waitSet && !run(c, "SET lock_timeout = " + std::to_string(detail::kLockWaitMillis), &failed))) {
-    why = "The data server " + s.host + " refused the connection's set-up: " + (failed.empty() ? messageOf(c) : failed);
-    PQfinish(c);
-    return nullptr;
-  }
-  std::lock_guard lock(madeMutex());
-  made()[c].owner = ::getpid();
-  return c;
+  if (setUp(c, startUp.waitSet, why)) return c;
+  PQfinish(c);
+  return nullptr;
+}
+
+PGconn* startConnecting() {
+  const StartUp startUp(settings().effective);
+  PGconn* c = PQconnectStartParams(startUp.keywords, startUp.values, 1);
+  if (c && PQstatus(c) != CONNECTION_BAD) return c;
+  if (c) PQfinish(c);
+  return nullptr;
+}
+
+PGconn* connected(PGconn* c) {
+  std::string why;
+  if (PQstatus(c) == CONNECTION_OK && stillThere(c) && setUp(c, lockWaitAtStartUp(settings().effective), why)) return c;
+  PQfinish(c);
+  return nullptr;
 }
 
 void finish(PGconn* c) {
@@ -484,7 +519,10 @@ void forgetPrepared(PGconn* c, const std::string& sql) {
 void tablesChanged() { ++epochNow; }
 
 uint64_t exchanges() { return exchangeCount.load(std::memory_order_relaxed); }
-void countExchange() { exchangeCount.fetch_add(1, std::memory_order_relaxed); }
+void countExchange() {
+  exchangeCount.fetch_add(1, std::memory_order_relaxed);
+  advanceStationSession();
+}
 
 }  // namespace server
 
@@ -551,17 +589,21 @@ int useServer(const std::string& connection, const std::string& schema) {
   server::dropIdle();
   if (connection.empty()) {
     server::settingsHeld() = std::move(next);
+    server::beginStationSession(false);
     server::setServerError({});
     return setError(kNoError);
   }
   Settings previous = server::settings();  // a copy: the setting is replaced below
   server::settingsHeld() = next;
+  // Carried on by the set-up's exchanges below.
+  server::beginStationSession(true);
   std::string why;
   PGconn* c = server::connect(why);
   if (c && !server::prepareSchema(c, next, why))
     why = "The data server " + next.host + " refused the schema " + next.schema + ": " + why;
   if (!c || !why.empty()) {
     if (c) server::finish(c);
+    server::beginStationSession(false);
     server::settingsHeld() = std::move(previous);
     server::settingsHeld().generation = next.generation + 1;
     return refuse(kFileSystemError, why);

@@ -2,8 +2,10 @@
 // a session lock by a connection the station keeps for it. The server ends
 // the lock with the session, when the station ends, is killed, or its
 // machine or cable goes, so another station asking finds it gone.
+#include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -31,6 +33,67 @@ struct Station {
 Station& station() {
   static Station s;
   return s;
+}
+
+// The station's session begun without waiting as the data set opened: its
+// set-up goes on at the process's exchanges (advanceStationSession), and the
+// station takes it at its first need (takeEarly). A lock of its own: an
+// exchange made under the station's lock carries it on too, and one made
+// while another thread holds it does not wait.
+struct Early {
+  std::mutex mutex;
+  PGconn* session = nullptr;
+  pid_t owner = 0;
+  uint64_t generation = 0;
+  PostgresPollingStatusType next = PGRES_POLLING_WRITING;  // what the poll waits for
+  std::chrono::steady_clock::time_point until;             // given up after
+};
+
+// The time a connection is given, as the program's setting gives it.
+constexpr auto kConnectTime = std::chrono::seconds(10);
+
+Early& early() {
+  static Early e;
+  return e;
+}
+
+// Ends the early session (a forked child only forgets its parent's). Under its lock.
+void dropEarly(Early& e) {
+  if (e.session && e.owner == ::getpid()) PQfinish(e.session);
+  e.session = nullptr;
+}
+
+// Carries the early session's set-up on as far as its socket lets it go now,
+// never waiting. Under its lock.
+void carryOn(Early& e) {
+  if (!e.session || e.owner != ::getpid()) return;
+  while (e.next == PGRES_POLLING_READING || e.next == PGRES_POLLING_WRITING) {
+    pollfd p{PQsocket(e.session), static_cast<short>(e.next == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+    if (p.fd < 0 || ::poll(&p, 1, 0) <= 0) return;
+    e.next = PQconnectPoll(e.session);
+  }
+  if (e.next == PGRES_POLLING_FAILED) dropEarly(e);
+}
+
+// The setting's early session, its set-up finished here, within the time a
+// connection is given from its beginning; nullptr (none is left behind)
+// when there is none, it failed or was lost (the caller connects anew, and
+// says why where that fails too).
+PGconn* takeEarly(uint64_t generation) {
+  Early& e = early();
+  PGconn* c = nullptr;
+  {
+    std::lock_guard lock(e.mutex);
+    if (e.owner != ::getpid() || e.generation != generation) dropEarly(e);
+    for (carryOn(e); e.session && e.next != PGRES_POLLING_OK; carryOn(e)) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(e.until - std::chrono::steady_clock::now()).count();
+      pollfd p{PQsocket(e.session), static_cast<short>(e.next == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+      if (left <= 0 || p.fd < 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) dropEarly(e);
+    }
+    c = std::exchange(e.session, nullptr);
+  }
+  return c ? connected(c) : nullptr;
 }
 
 // A statement's first row's values ("" each on failure, none or null).
@@ -71,7 +134,8 @@ bool holdNumber(Station& s, const std::string& also = {}, std::optional<std::str
   if (s.session && PQstatus(s.session) == CONNECTION_OK) return true;
   if (s.session) finish(s.session);
   std::string why;
-  s.session = connect(why);
+  s.session = takeEarly(set.generation);
+  if (!s.session) s.session = connect(why);
   if (!s.session) {
     setServerError(why);
     return false;
@@ -188,6 +252,24 @@ void letWaitingIn(const std::string& table, std::chrono::milliseconds most) {
     std::lock_guard lock(s.mutex);
     valueOf(s.session, ("SELECT pg_advisory_unlock(" + keys[0] + ", " + keys[1] + ")").c_str(), {});
   }
+}
+
+void beginStationSession(bool begin) {
+  Early& e = early();
+  std::lock_guard lock(e.mutex);
+  dropEarly(e);
+  if (!begin) return;
+  e.session = startConnecting();
+  e.owner = ::getpid();
+  e.generation = settings().generation;
+  e.next = PGRES_POLLING_WRITING;
+  e.until = std::chrono::steady_clock::now() + kConnectTime;
+}
+
+void advanceStationSession() {
+  Early& e = early();
+  // An exchange of another thread meanwhile carries it on next time.
+  if (std::unique_lock lock(e.mutex, std::try_to_lock); lock) carryOn(e);
 }
 
 }  // namespace server

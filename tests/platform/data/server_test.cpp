@@ -489,6 +489,8 @@ TEST_F(ServerTest, AServerRestartIsSurvived) {
   const auto [previous, schema] = setting();
   ASSERT_EQ(f.close(), 0);
   ASSERT_EQ(useServer(connection, "restart"), 0) << serverError();
+  // The station's session begun with the setting is lost before its first use.
+  ASSERT_EQ(std::system((script + " restart " + folder).c_str()), 0);
   {
     People g;
     createOpen(g);
@@ -608,7 +610,9 @@ TEST_F(ServerTest, AFileOpenInTheFolderTakesItsTurnsThere) {
 }
 
 // A station's first turn on the server is asked in the exchange that numbers
-// the station, and held: another station's try for the whole turn fails.
+// the station, and held: another station's try for the whole turn fails. The
+// station's session was begun as the setting took effect: the turn waits for
+// no connection of its own.
 TEST_F(ServerTest, AStationsFirstTurnGoesInTheExchangeThatNumbersIt) {
   const auto [connection, schema] = setting();
   ASSERT_EQ(useServer(""), 0);
@@ -620,7 +624,7 @@ TEST_F(ServerTest, AStationsFirstTurnGoesInTheExchangeThatNumbersIt) {
   {
     const WriteTurn turn(f);
     ASSERT_FALSE(turn.busy());
-    EXPECT_EQ(server::exchanges() - before, 2u);  // the session's start, then number and turn
+    EXPECT_EQ(server::exchanges() - before, 1u);  // number and turn
     EXPECT_EQ(admin(otherTries), "false");
   }
   EXPECT_TRUE(stationAlive(stationName()));
