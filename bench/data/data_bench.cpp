@@ -257,6 +257,7 @@ void runPageOurs(benchmark::State& state, InRun at, bool down) {
   MailFile& f = runFile(state.range(0));
   f.getByPointer(runRecord(f, at));
   pageOurs(state, f, f.KeyState, f.position(f.KeyState), down);
+  state.counters["spread goal"] = 1.2;  // every page of the run, at every size, costs the same
 }
 
 void runPagePlain(benchmark::State& state, InRun at, bool down) {
