@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/data/server/server_engine.h"
 #include "platform/os/station.h"
