@@ -351,10 +351,6 @@ bool lockWaitAtStartUp(const std::string& connection) {
   return free && !std::getenv("PGOPTIONS") && !std::getenv("PGSERVICE");
 }
 
-}  // namespace
-
-namespace {
-
 // A session's start-up parameters: the encoding and the lock wait go with the
 // start-up message, no exchange of their own.
 struct StartUp {

@@ -64,15 +64,19 @@ void dropEarly(Early& e) {
   e.session = nullptr;
 }
 
+// Whether the early session's socket is ready for what its set-up waits for,
+// within `millis`. Under its lock.
+bool ready(Early& e, int millis) {
+  pollfd p{PQsocket(e.session), static_cast<short>(e.next == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+  return p.fd >= 0 && ::poll(&p, 1, millis) > 0;
+}
+
 // Carries the early session's set-up on as far as its socket lets it go now,
 // never waiting. Under its lock.
 void carryOn(Early& e) {
   if (!e.session || e.owner != ::getpid()) return;
-  while (e.next == PGRES_POLLING_READING || e.next == PGRES_POLLING_WRITING) {
-    pollfd p{PQsocket(e.session), static_cast<short>(e.next == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-    if (p.fd < 0 || ::poll(&p, 1, 0) <= 0) return;
+  while ((e.next == PGRES_POLLING_READING || e.next == PGRES_POLLING_WRITING) && ready(e, 0))
     e.next = PQconnectPoll(e.session);
-  }
   if (e.next == PGRES_POLLING_FAILED) dropEarly(e);
 }
 
@@ -89,8 +93,7 @@ PGconn* takeEarly(uint64_t generation) {
     for (carryOn(e); e.session && e.next != PGRES_POLLING_OK; carryOn(e)) {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(e.until - std::chrono::steady_clock::now()).count();
-      pollfd p{PQsocket(e.session), static_cast<short>(e.next == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-      if (left <= 0 || p.fd < 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) dropEarly(e);
+      if (left <= 0 || !ready(e, static_cast<int>(left))) dropEarly(e);
     }
     c = std::exchange(e.session, nullptr);
   }
