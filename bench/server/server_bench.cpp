@@ -395,12 +395,14 @@ void BM_ServerBrowseThumb_Plain(benchmark::State& state) {
 // each (outside the timing).
 void BM_ServerTagAll_Ours(benchmark::State& state) {
   inServerBrowse(state, [&](BrowseList& l) {
-    const bench::RoundTripCount trips(state);
-    for (auto _ : state) {
-      state.PauseTiming();
-      NewTag_(NamesTagTable);
-      state.ResumeTiming();
-      l.TagAllRecords();
+    {
+      bench::RoundTripCount trips(state);
+      for (auto _ : state) {
+        trips.pause();
+        NewTag_(NamesTagTable);
+        trips.resume();
+        l.TagAllRecords();
+      }
     }
     state.counters["tags"] = static_cast<double>(CountTags(NamesTagTable));
     NewTag_(NamesTagTable);

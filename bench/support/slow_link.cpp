@@ -271,7 +271,17 @@ RoundTripCount::RoundTripCount(benchmark::State& state) : state_(state), start_(
 RoundTripCount::~RoundTripCount() {
   if (!counted || state_.iterations() == 0) return;
   state_.counters["round trips"] =
-      static_cast<double>(counted->roundTrips() - start_) / static_cast<double>(state_.iterations());
+      static_cast<double>(counted->roundTrips() - start_ - left_) / static_cast<double>(state_.iterations());
+}
+
+void RoundTripCount::pause() {
+  state_.PauseTiming();
+  if (counted) pausedAt_ = counted->roundTrips();
+}
+
+void RoundTripCount::resume() {
+  if (counted) left_ += counted->roundTrips() - pausedAt_;
+  state_.ResumeTiming();
 }
 
 }  // namespace tolve::bench

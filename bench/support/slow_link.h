@@ -70,9 +70,16 @@ void countRoundTripsOn(const SlowLink* link);
 
 // Spans a benchmark's timing loop: at its end the counter "round trips" of
 // `state` holds the link's round trips per iteration (when one is counted).
+// An untimed part that goes through the link is left out of the count by
+// pausing it with the timing.
 //
 //   bench::RoundTripCount count(state);
-//   for (auto _ : state) ...
+//   for (auto _ : state) {
+//     count.pause();   // state.PauseTiming() with it
+//     ...              // the next iteration's set-up
+//     count.resume();  // state.ResumeTiming()
+//     ...              // the timed part: its round trips counted
+//   }
 class RoundTripCount {
  public:
   explicit RoundTripCount(benchmark::State& state);
@@ -80,9 +87,15 @@ class RoundTripCount {
   RoundTripCount(const RoundTripCount&) = delete;
   RoundTripCount& operator=(const RoundTripCount&) = delete;
 
+  // The timing paused and resumed, the round trips between left out.
+  void pause();
+  void resume();
+
  private:
   benchmark::State& state_;
   uint64_t start_;
+  uint64_t pausedAt_ = 0;
+  uint64_t left_ = 0;  // round trips made while paused
 };
 
 }  // namespace tolve::bench
