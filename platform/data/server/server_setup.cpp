@@ -174,31 +174,19 @@ std::string keyFunctionBody() {
          " END";
 }
 
-// Makes the schema's key function, or replaces one whose body differs from
-// this version's: every table of the schema then has its indexes made again
-// by it, in the same transaction (an index made by another body would find
+// The schema's key function, as another version made it, replaced by this
+// version's: every table of the schema then has its indexes made again by
+// it, in the same transaction (an index made by another body would find
 // nothing in the present order). False, with `why`, when that failed.
-bool makeKeyFunction(PGconn* c, const std::string& schema, std::string& why) {
-  const std::string body = keyFunctionBody();
-  countExchange();
-  PGresult* r =
-      PQexecParams(c, "SELECT prosrc FROM pg_proc WHERE proname=$2 AND pronamespace=$1::regnamespace", 2, nullptr,
-                   std::vector<const char*>{schema.c_str(), kKeyFunction}.data(), nullptr, nullptr, 0);
-  const bool queried = PQresultStatus(r) == PGRES_TUPLES_OK;
-  const bool exists = queried && PQntuples(r) > 0;
-  const bool current = exists && body == PQgetvalue(r, 0, 0);
-  if (!queried) why = messageOf(c, r);
-  PQclear(r);
-  if (!queried) return false;
-  if (current) return true;
+bool replaceKeyFunction(PGconn* c, const std::string& schema, std::string& why) {
   if (!run(c,
            "CREATE OR REPLACE FUNCTION " + schema + "." + kKeyFunction +
-               "(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS " + quoteLiteral(body),
+               "(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS " + quoteLiteral(keyFunctionBody()),
            &why))
     return false;
-  if (!exists) return true;
   countExchange();
-  r = PQexecParams(c, "SELECT quote_ident(relname) FROM pg_class WHERE relkind='r' AND relnamespace=$1::regnamespace",
+  PGresult* r =
+      PQexecParams(c, "SELECT quote_ident(relname) FROM pg_class WHERE relkind='r' AND relnamespace=$1::regnamespace",
                    1, nullptr, std::vector<const char*>{schema.c_str()}.data(), nullptr, nullptr, 0);
   std::vector<std::string> tables;
   const bool listed = PQresultStatus(r) == PGRES_TUPLES_OK;
@@ -213,47 +201,59 @@ bool makeKeyFunction(PGconn* c, const std::string& schema, std::string& why) {
   return true;
 }
 
-// The schema's own objects, made where missing (by one station at a time).
+// The schema's own objects, made where missing (by one station at a time),
+// in two exchanges where nothing is to be replaced: over a slow link every
+// station's start waits for them.
 bool prepareSchema(PGconn* c, const Settings& s, std::string& why) {
   const std::string& q = s.quotedSchema;
-  if (!run(c, "BEGIN", &why)) return false;
   auto fail = [&] {
     run(c, "ROLLBACK");
     return false;
   };
-  // One station sets up a schema at a time (the key: the schema's name).
-  if (!run(c, "SELECT pg_advisory_xact_lock(hashtext(" + quoteLiteral("tolve schema " + s.schema) + "))", &why))
-    return fail();
-  const char* values[1] = {s.schema.c_str()};
+  // The transaction begun and the schema's lock taken (the key: its name),
+  // then what is there read: that statement's snapshot is taken after the
+  // lock, so a station that set the schema up meanwhile is seen.
+  const std::string name = quoteLiteral(s.schema);
   countExchange();
-  PGresult* r = PQexecParams(c, "SELECT 1 FROM pg_namespace WHERE nspname=$1", 1, nullptr, values, nullptr, nullptr, 0);
-  const bool queried = PQresultStatus(r) == PGRES_TUPLES_OK;
-  const bool exists = queried && PQntuples(r) > 0;
+  PGresult* r = PQexec(c, ("BEGIN; SELECT pg_advisory_xact_lock(hashtext(" + quoteLiteral("tolve schema " + s.schema) +
+                           ")); SELECT EXISTS (SELECT 1 FROM pg_namespace WHERE nspname=" + name +
+                           "), (SELECT p.prosrc FROM pg_proc p JOIN pg_namespace n ON n.oid=p.pronamespace WHERE "
+                           "n.nspname=" +
+                           name + " AND p.proname=" + quoteLiteral(kKeyFunction) + ")")
+                              .c_str());
+  const bool queried = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+  const bool exists = queried && std::string_view(PQgetvalue(r, 0, 0)) == "t";
+  const bool hasKey = queried && !PQgetisnull(r, 0, 1);
+  const bool keyCurrent = hasKey && keyFunctionBody() == PQgetvalue(r, 0, 1);
   if (!queried) why = messageOf(c, r);
   PQclear(r);
   if (!queried) return fail();
-  // Made only when missing: a role may have rights on its schema alone.
-  if (!exists && !run(c, "CREATE SCHEMA " + q, &why)) return fail();
-  if (!makeKeyFunction(c, q, why)) return fail();
-  const std::string steps[] = {
-      "CREATE TABLE IF NOT EXISTS " + q +
-          ".\"tolve$notes\" (tbl text NOT NULL, name text NOT NULL, value text NOT NULL, "
-          "PRIMARY KEY (tbl, name))",
-      "CREATE TABLE IF NOT EXISTS " + q + ".\"tolve$counts\" (tbl text PRIMARY KEY, n bigint NOT NULL DEFAULT 0)",
-      "CREATE SEQUENCE IF NOT EXISTS " + q + ".\"tolve$stations\"",
-      // Once per transaction and table: a count row rewritten by every
-      // statement of a long transaction (a copy, an import) would leave it a
-      // chain of versions each next write walks.
-      "CREATE OR REPLACE FUNCTION " + q + ".\"tolve$bump\"() RETURNS trigger LANGUAGE plpgsql AS " +
-          quoteLiteral("DECLARE mark text := 'tolve.b' || md5(TG_TABLE_NAME); BEGIN "
-                       "IF coalesce(current_setting(mark, true), '') = '' THEN UPDATE " +
-                       q +
-                       ".\"tolve$counts\" SET n = n + 1 WHERE tbl = TG_TABLE_NAME; "
-                       "PERFORM set_config(mark, '1', true); END IF; RETURN NULL; END"),
-  };
-  for (const std::string& sql : steps)
-    if (!run(c, sql, &why)) return fail();
-  return run(c, "COMMIT", &why);
+  // The rest in one exchange, the commit with it. The schema is made only
+  // when missing: a role may have rights on its schema alone.
+  std::string steps = exists ? "" : "CREATE SCHEMA " + q + "; ";
+  if (!hasKey)
+    steps += "CREATE OR REPLACE FUNCTION " + q + "." + kKeyFunction +
+             "(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS " + quoteLiteral(keyFunctionBody()) + "; ";
+  else if (!keyCurrent && !replaceKeyFunction(c, q, why))
+    return fail();
+  steps += "CREATE TABLE IF NOT EXISTS " + q +
+           ".\"tolve$notes\" (tbl text NOT NULL, name text NOT NULL, value text NOT NULL, "
+           "PRIMARY KEY (tbl, name)); "
+           "CREATE TABLE IF NOT EXISTS " +
+           q + ".\"tolve$counts\" (tbl text PRIMARY KEY, n bigint NOT NULL DEFAULT 0); " +
+           "CREATE SEQUENCE IF NOT EXISTS " + q + ".\"tolve$stations\"; " +
+           // Once per transaction and table: a count row rewritten by every
+           // statement of a long transaction (a copy, an import) would leave it a
+           // chain of versions each next write walks.
+           "CREATE OR REPLACE FUNCTION " + q + ".\"tolve$bump\"() RETURNS trigger LANGUAGE plpgsql AS " +
+           quoteLiteral(
+               "DECLARE mark text := 'tolve.b' || md5(TG_TABLE_NAME); BEGIN "
+               "IF coalesce(current_setting(mark, true), '') = '' THEN UPDATE " +
+               q +
+               ".\"tolve$counts\" SET n = n + 1 WHERE tbl = TG_TABLE_NAME; "
+               "PERFORM set_config(mark, '1', true); END IF; RETURN NULL; END") +
+           "; COMMIT";
+  return run(c, steps, &why) || fail();
 }
 
 void dropIdle() {
@@ -289,10 +289,14 @@ std::string quoteIdent(std::string_view name) {
   return out + "\"";
 }
 
+// A text with a backslash is written as an escape string (E'...', each
+// backslash doubled), which reads the same whatever the server's
+// standard_conforming_strings, as PQescapeLiteral writes it.
 std::string quoteLiteral(std::string_view text) {
-  std::string out = "'";
+  const bool escapes = text.find('\\') != std::string_view::npos;
+  std::string out = escapes ? " E'" : "'";
   for (char ch : text) {
-    if (ch == '\'') out += '\'';
+    if (ch == '\'' || (escapes && ch == '\\')) out += ch;
     out += ch;
   }
   return out + "'";

@@ -223,6 +223,44 @@ TEST_F(ServerTest, AnOlderKeyFunctionIsReplacedAtOpening) {
   ASSERT_EQ(f.open(), 0);
 }
 
+// A data set's schema is set up in two exchanges after the connection's
+// own, new or already there: over a slow link every start waits for them. A
+// schema name with a quote and a backslash is set up on a server whose
+// literals take no backslash escapes, and on one whose literals do.
+TEST_F(ServerTest, ADataSetIsSetUpInTwoExchanges) {
+  const auto [connection, schema] = setting();
+  ASSERT_EQ(f.close(), 0);
+  const std::string prefix = schema.substr(0, schema.find('_')) + "_setup";
+  const std::string escapes = " options='-c standard_conforming_strings=off'";
+  struct Case {
+    const char* what;
+    std::string connection, schema;
+    uint64_t exchanges;  // 0: not counted (its own setting costs a set-up exchange more)
+  };
+  for (const Case& c : {Case{"a new schema", connection, prefix, 3}, Case{"the same again", connection, prefix, 3},
+                        Case{"a quote and a backslash", connection, prefix + "o'k\\", 3},
+                        Case{"the same, escapes in literals", connection + escapes, prefix + "o'k\\", 0}}) {
+    const uint64_t before = server::exchanges();
+    ASSERT_EQ(useServer(c.connection, c.schema), 0) << c.what << ": " << serverError();
+    if (c.exchanges) EXPECT_EQ(server::exchanges() - before, c.exchanges) << c.what;
+    // The schema works: a record added is found by its key.
+    People p;
+    if (p.open() != 0) {
+      ASSERT_EQ(p.create(), 0) << c.what << ": " << fileErrorText();
+      ASSERT_EQ(p.open(), 0) << c.what;
+    }
+    addPerson(p, c.what);
+    p.clear();
+    p.Name = c.what;
+    EXPECT_EQ(p.get(p.ByName), 0) << c.what;
+    ASSERT_EQ(p.close(), 0);
+  }
+  ASSERT_EQ(useServer(connection, schema), 0) << serverError();
+  for (const std::string& made : {prefix, prefix + "o'k\\"})
+    admin("SET client_min_messages = warning; DROP SCHEMA IF EXISTS " + server::quoteIdent(made) + " CASCADE");
+  ASSERT_EQ(f.open(), 0);
+}
+
 // A session the server ends in the middle of a write: the write is reported
 // failed, nothing of its transaction is stored, and the next write is done
 // on a new session.
