@@ -76,6 +76,19 @@ std::map<PGconn*, Made>& made() {
   static std::map<PGconn*, Made> m;
   return m;
 }
+bool madeHere(PGconn* c) {
+  std::lock_guard lock(madeMutex());
+  const auto it = made().find(c);
+  return it != made().end() && it->second.owner == ::getpid();
+}
+
+// The pool as this process's, under its lock: a forked child's inheritance
+// (its parent's sessions) is dropped, never used.
+void claim(Pool& p) {
+  if (p.owner == ::getpid()) return;
+  p.idle.clear();
+  p.owner = ::getpid();
+}
 
 // Reads the answers owed to a session (a read's COMMIT sent without waiting).
 void settleOwed(PGconn* c) {
@@ -446,11 +459,7 @@ PGconn* takeConnection(std::string& why, const std::string& effective) {
     PGconn* c = nullptr;
     {
       std::lock_guard lock(p.mutex);
-      if (p.owner != ::getpid()) {
-        // A forked child's inheritance: its parent's sessions, never used here.
-        p.idle.clear();
-        p.owner = ::getpid();
-      }
+      claim(p);
       auto it = std::find_if(p.idle.rbegin(), p.idle.rend(), [&](const auto& e) { return e.second == effective; });
       if (it == p.idle.rend()) break;
       c = it->first;
@@ -467,9 +476,12 @@ void giveBack(PGconn* c, const std::string& effective) {
   if (!c) return;
   Pool& p = pool();
   const auto t = PQtransactionStatus(c);
-  if (PQstatus(c) == CONNECTION_OK && (t == PQTRANS_IDLE || (t == PQTRANS_ACTIVE && owes(c)))) {
+  // Only a session this process made is kept (the first given back, the
+  // set-up's, serves the first file's open).
+  if (PQstatus(c) == CONNECTION_OK && (t == PQTRANS_IDLE || (t == PQTRANS_ACTIVE && owes(c))) && madeHere(c)) {
     std::lock_guard lock(p.mutex);
-    if (p.owner == ::getpid() && effective == settings().effective) {
+    claim(p);
+    if (effective == settings().effective) {
       p.idle.emplace_back(c, effective);
       if (p.idle.size() <= kMaxIdle) return;
       // The longest idle goes.

@@ -224,7 +224,8 @@ TEST_F(ServerTest, AnOlderKeyFunctionIsReplacedAtOpening) {
 }
 
 // A data set's schema is set up in two exchanges after the connection's
-// own, new or already there: over a slow link every start waits for them. A
+// own, new or already there, and at a start that session then serves the
+// first file's open: over a slow link every start waits for them. A
 // schema name with a quote and a backslash is set up on a server whose
 // literals take no backslash escapes, and on one whose literals do.
 TEST_F(ServerTest, ADataSetIsSetUpInTwoExchanges) {
@@ -255,6 +256,27 @@ TEST_F(ServerTest, ADataSetIsSetUpInTwoExchanges) {
     EXPECT_EQ(p.get(p.ByName), 0) << c.what;
     ASSERT_EQ(p.close(), 0);
   }
+  // A station's start, in a process of its own with no session kept yet:
+  // the set-up's session serves its first open, which then costs no
+  // connection more than an open again (exit 0; 1: a step failed).
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int code = 1;
+    People p;
+    if (useServer(connection, prefix) == 0) {
+      const uint64_t first = server::exchanges();
+      if (p.open() == 0 && p.close() == 0) {
+        const uint64_t opened = server::exchanges() - first, again = server::exchanges();
+        if (p.open() == 0) code = opened == server::exchanges() - again ? 0 : 2;
+      }
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the first open made a connection of its own";
   ASSERT_EQ(useServer(connection, schema), 0) << serverError();
   for (const std::string& made : {prefix, prefix + "o'k\\"})
     admin("SET client_min_messages = warning; DROP SCHEMA IF EXISTS " + server::quoteIdent(made) + " CASCADE");
