@@ -187,16 +187,18 @@ std::string keyFunctionBody() {
          " END";
 }
 
+// The statement making the schema's key function (or replacing it).
+std::string keyFunctionStatement(const std::string& schema) {
+  return "CREATE OR REPLACE FUNCTION " + schema + "." + kKeyFunction +
+         "(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS " + quoteLiteral(keyFunctionBody());
+}
+
 // The schema's key function, as another version made it, replaced by this
 // version's: every table of the schema then has its indexes made again by
 // it, in the same transaction (an index made by another body would find
 // nothing in the present order). False, with `why`, when that failed.
 bool replaceKeyFunction(PGconn* c, const std::string& schema, std::string& why) {
-  if (!run(c,
-           "CREATE OR REPLACE FUNCTION " + schema + "." + kKeyFunction +
-               "(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS " + quoteLiteral(keyFunctionBody()),
-           &why))
-    return false;
+  if (!run(c, keyFunctionStatement(schema), &why)) return false;
   countExchange();
   PGresult* r =
       PQexecParams(c, "SELECT quote_ident(relname) FROM pg_class WHERE relkind='r' AND relnamespace=$1::regnamespace",
@@ -245,8 +247,7 @@ bool prepareSchema(PGconn* c, const Settings& s, std::string& why) {
   // when missing: a role may have rights on its schema alone.
   std::string steps = exists ? "" : "CREATE SCHEMA " + q + "; ";
   if (!hasKey)
-    steps += "CREATE OR REPLACE FUNCTION " + q + "." + kKeyFunction +
-             "(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS " + quoteLiteral(keyFunctionBody()) + "; ";
+    steps += keyFunctionStatement(q) + "; ";
   else if (!keyCurrent && !replaceKeyFunction(c, q, why))
     return fail();
   steps += "CREATE TABLE IF NOT EXISTS " + q +
