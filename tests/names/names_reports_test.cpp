@@ -2,6 +2,7 @@
 // appointments, through ReportDestination, the progress window and the fake
 // printer (or a PDF file read back by pdftotext).
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -250,6 +251,7 @@ TEST_F(NamesReports, AReadFailingHalfWayPrintsNothing) {
   add(people);
   Script script;
   std::thread station;
+  std::atomic<bool> renamed = false;
   script.on("PrintContactReport").wait(1).check([&](ui::Window&) {
     // The walk keeps one read snapshot for a tenth of a second of real time:
     // past it, the next slice ends the snapshot and the one after reads anew.
@@ -258,16 +260,21 @@ TEST_F(NamesReports, AReadFailingHalfWayPrintsNothing) {
     // thread of its own: on a server its rename waits for the report's read
     // snapshot to end. The report goes on only once the rename is done, or on
     // the server once it waits for that snapshot, however fast the walk is.
-    station = std::thread([] { storedRows("MAIL.TPS", "ALTER TABLE {table} RENAME TO gone"); });
+    // On a slow machine the first slice may already have ended the snapshot:
+    // then the rename is done at once.
+    station = std::thread([&renamed] {
+      storedRows("MAIL.TPS", "ALTER TABLE {table} RENAME TO gone");
+      renamed = true;
+    });
     if (!onServer()) return station.join();
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 500 && !renamed; ++i) {
       if (storedRows("MAIL.TPS",
                      "SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND query = "
                      "'ALTER TABLE {table} RENAME TO gone'") == std::vector<std::string>{"1"})
         return;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ADD_FAILURE() << "the rename never came to wait for the report's snapshot";
+    if (!renamed) ADD_FAILURE() << "the rename neither ended nor came to wait for the report's snapshot";
   });
   // The failure comes on whichever slice reads after the snapshot ends.
   script.answerUnscriptedMessages([](const ui::MessageRequest& m) {
