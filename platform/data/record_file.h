@@ -443,6 +443,15 @@ class RecordFile {
   int unlock();
   int stream();
   int flush();
+  // The hold (lock() or stream(), not inside another hold or the thread's
+  // transaction) is wanted for one more write only: where the engine can,
+  // its commit goes with that write (a server: one round trip, not two).
+  // The write's success commits the hold, and unlock() or flush() then
+  // finds nothing to commit; its failure leaves the hold open, as ever. That
+  // write's count of records may be -1: not known, its answer lost with the
+  // connection after the commit was done.
+  //   TAGS.stream(); ...; TAGS.flushWithNextWrite(); TAGS.copyFrom(plan, 0, last, added); TAGS.flush();
+  void flushWithNextWrite();
 
   // -- Progress measures --
   // Both in one measure, the record's size in the program's record layout

@@ -172,6 +172,14 @@ class Connection {
   // True when done. BeginImmediate waits at most `waitMillis` for another
   // station holding the file.
   virtual bool control(Control c, int waitMillis = 0) = 0;
+  // The write transaction is wanted for one more write only: where its
+  // commit is a command of its own, the commit may go with that write, whose
+  // success then ends the transaction committed (changes() -1 where the
+  // write's answer was lost with the connection and the commit was found
+  // done after all); its failure leaves the transaction open, as any failed
+  // write does. Right on any engine: without it the commit that ends the
+  // transaction is sent alone.
+  virtual void commitWithNextWrite() {}
   // A hold lowered for an unsynced commit (lock() under UnsyncedWrites):
   // lowered before its transaction begins, raised when it has ended. Right
   // on any engine: false lowers nothing, so the commit is as durable as

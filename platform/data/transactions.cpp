@@ -126,6 +126,12 @@ int RecordFile::stream() {
   return setError(kNoError, label_, "STREAM");
 }
 
+void RecordFile::flushWithNextWrite() {
+  const Impl& im = *impl_;
+  // Only the hold that began the transaction, with none inside it, ends it.
+  if (im.conn && im.holds.size() == 1 && im.holds.back()) im.conn->commitWithNextWrite();
+}
+
 int RecordFile::flush() {
   const int rc = unlock();
   setError(rc, label_, "FLUSH", fileErrorCode(), fileErrorText());

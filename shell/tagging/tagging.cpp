@@ -475,9 +475,11 @@ namespace {
 // when it starts: as a walk, it may or may not meet one another station adds
 // meanwhile), as many at a time as the tag file's engine takes in one step,
 // in batches of the walk's bounded time; `between` runs between steps. The
-// records written, or -1 when the file cannot be attached (nothing done).
+// records written, or -1 when the file cannot be attached (nothing done);
+// `counted` false when a step's count was lost with the connection.
 int64_t WriteEveryRecord(data::RecordFile& file, std::string_view operation, const std::function<void()>& between,
-                         const std::function<int(int64_t after, int64_t upTo, int64_t& n)>& write) {
+                         const std::function<int(int64_t after, int64_t upTo, int64_t& n)>& write, bool& counted) {
+  counted = true;
   OpenTagFile();
   if (TagFile_.attach(file) != data::kNoError) {
     CloseTagFile();
@@ -495,9 +497,12 @@ int64_t WriteEveryRecord(data::RecordFile& file, std::string_view operation, con
     int64_t after = 0;
     while (after < last && !walk.stopped()) {
       const int64_t upTo = step > 0 ? std::min(last, after + step) : last;
+      // The last step's write carries the walk's commit: one exchange less with a server.
+      if (upTo == last) walk.commitWithNextWrite();
       int64_t n = 0;
       if (!CheckTagWrite(WriteTag([&] { return write(after, upTo, n); }), operation)) break;
-      written += n;
+      if (n < 0) counted = false;
+      written += std::max<int64_t>(n, 0);
       after = upTo;
       // After the last step the walk's finish commits: no batch is begun for nothing.
       if (after == last) break;
@@ -511,10 +516,11 @@ int64_t WriteEveryRecord(data::RecordFile& file, std::string_view operation, con
   return written;
 }
 
-// The count cache after `change` tags more (or fewer) in `table`.
-void AddToTagCount(int table, int64_t change) {
+// The count cache after `change` tags more (or fewer) in `table`; not
+// `counted`: a change not known, the set counted anew when next asked.
+void AddToTagCount(int table, int64_t change, bool counted = true) {
   TagCounts& c = counts();
-  if (c.table == table)
+  if (c.table == table && counted)
     c.count += static_cast<long>(change);
   else
     c.table = 0, c.count = 0;
@@ -529,20 +535,24 @@ bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, con
   data::RecordFile::CopyColumns plan{
       .pointer = &TagFile_.Ptr, .constants = TagSet(table), .copied = &TagFile_.Val, .from = &valueField};
   bool emptySet = false;  // the set was read and had no tag
-  const int64_t added = WriteEveryRecord(file, "SetTag_/ADD", between, [&](int64_t after, int64_t upTo, int64_t& n) {
-    // A set with no tag yet has none to update: looked at once the walk holds
-    // the tag file, so that a tag another station added before is updated too.
-    if (after == 0) {
-      const int rc = ReadFirstOfTable(table);
-      plan.updates = !TagRecordOutside(table, rc);
-      emptySet = !plan.updates && (rc == data::kNoError || rc == data::kRecordNotAvailable);
-      TagFile_.clear();
-    }
-    return TagFile_.copyFrom(plan, after, upTo, n);
-  });
+  bool counted = true;
+  const int64_t added = WriteEveryRecord(
+      file, "SetTag_/ADD", between,
+      [&](int64_t after, int64_t upTo, int64_t& n) {
+        // A set with no tag yet has none to update: looked at once the walk holds
+        // the tag file, so that a tag another station added before is updated too.
+        if (after == 0) {
+          const int rc = ReadFirstOfTable(table);
+          plan.updates = !TagRecordOutside(table, rc);
+          emptySet = !plan.updates && (rc == data::kNoError || rc == data::kRecordNotAvailable);
+          TagFile_.clear();
+        }
+        return TagFile_.copyFrom(plan, after, upTo, n);
+      },
+      counted);
   if (added < 0) return false;
-  if (!emptySet) {
-    AddToTagCount(table, added);
+  if (!emptySet || !counted) {
+    AddToTagCount(table, added, counted);
   } else {
     // The set was empty as the walk began: its count is what the walk added,
     // known without asking the file again.
@@ -556,11 +566,12 @@ bool UntagEveryRecord(int table, data::RecordFile& file, const std::function<voi
   if (table == 0) return true;
   if (!file.isOpen()) return false;
   const data::RecordFile::CopyColumns plan{.pointer = &TagFile_.Ptr, .constants = TagSet(table)};
+  bool counted = true;
   const int64_t removed = WriteEveryRecord(
       file, "ClrTag_/DELETE", between,
-      [&](int64_t after, int64_t upTo, int64_t& n) { return TagFile_.removeMatching(plan, after, upTo, n); });
+      [&](int64_t after, int64_t upTo, int64_t& n) { return TagFile_.removeMatching(plan, after, upTo, n); }, counted);
   if (removed < 0) return false;
-  AddToTagCount(table, -removed);
+  AddToTagCount(table, -removed, counted);
   return true;
 }
 
@@ -587,6 +598,10 @@ void TagWalk::begin() {
   }
   streaming_ = TagFile_.stream() == data::kNoError;
   began_ = std::chrono::steady_clock::now();
+}
+
+void TagWalk::commitWithNextWrite() {
+  if (streaming_) TagFile_.flushWithNextWrite();
 }
 
 void TagWalk::wrote() {

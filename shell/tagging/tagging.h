@@ -118,6 +118,8 @@ class TagWalk {
   // After each write of the walk (SetTag_ and ClrTag_ call it): commits the
   // batch once it has held the file long enough.
   void wrote();
+  // The walk's next write is its last: it may carry the walk's commit.
+  void commitWithNextWrite();
   // Another station kept the file locked: the user was told, and the walk's
   // further writes are not tried.
   bool stopped() const { return stopped_; }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/os/secret.h"
+#include "shell/tagging/tagging.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/server_schema.h"
 #include "tests/support/shell/program_test.h"
@@ -76,6 +77,8 @@ class Relay {
   std::string connection() const { return "host=" + folder_ + " port=5432" + settings_; }
   void cutAtCommit(Cut cut) { cut_ = cut; }
   bool cutDone() const { return cut_ == Cut::None; }
+  // Whether the COMMIT cut went in a pipeline with a write.
+  bool cutWithWrite() const { return cutWithWrite_; }
   void setDown(bool down) {
     down_ = down;
     (void)::write(wake_[1], "x", 1);
@@ -124,15 +127,23 @@ class Relay {
     char buffer[65536];
     const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
     if (n <= 0) return false;
-    // A simple query of COMMIT alone, as the station sends it.
+    // A simple query of COMMIT alone, as the station sends it; or COMMIT
+    // parsed in a pipeline, after the write it goes with.
     static constexpr std::string_view kCommit(
         "Q\0\0\0\x0b"
         "COMMIT\0",
         12);
+    static constexpr std::string_view kPipelinedCommit(
+        "P\0\0\0\x0e\0"
+        "COMMIT\0\0\0",
+        15);
     const Cut cut = cut_;
     if (fromStation && cut != Cut::None) {
       const std::string_view chunk(buffer, static_cast<size_t>(n));
-      if (const size_t at = chunk.find(kCommit); at != std::string_view::npos) {
+      size_t at = chunk.find(kCommit);
+      if (at == std::string_view::npos) at = chunk.find(kPipelinedCommit);
+      if (at != std::string_view::npos) {
+        cutWithWrite_ = chunk.compare(at, kPipelinedCommit.size(), kPipelinedCommit) == 0;
         sendAll(to, buffer, cut == Cut::AfterCommit ? chunk.size() : at);
         cut_ = Cut::None;
         return false;
@@ -190,7 +201,7 @@ class Relay {
   int wake_[2] = {-1, -1};
   std::vector<Pair> pairs_;
   std::atomic<Cut> cut_ = Cut::None;
-  std::atomic<bool> down_ = false, stop_ = false;
+  std::atomic<bool> down_ = false, stop_ = false, cutWithWrite_ = false;
   std::thread thread_;
 };
 
@@ -251,6 +262,33 @@ TEST_F(CutCommit, ACommitWhoseAnswerWasLostIsAnsweredAsItEnded) {
   MAIL.clear();
   MAIL.LastName = "After";
   EXPECT_EQ(MAIL.add(), 0) << data::errorText() << " " << data::fileErrorText();
+  ReleaseFile(MAIL);
+}
+
+// Tag all's one write carries its commit: the link cut there, the outcome
+// is looked up as any commit's. Stored, the tags are there and the set's
+// count, which went with the write's answer, is counted anew; not stored,
+// no tag is there and the count says so.
+TEST_F(CutCommit, TagAllsCommitCutWithItsWriteIsAnsweredAsItEnded) {
+  AcquireFile(MAIL);
+  for (const char* name : {"Anna", "Bert", "Cleo"}) {
+    MAIL.clear();
+    MAIL.FirstName = name;
+    ASSERT_EQ(MAIL.add(), 0) << data::errorText();
+  }
+  for (const auto& [cut, tags] : {std::pair{Relay::Cut::AfterCommit, 3}, std::pair{Relay::Cut::BeforeCommit, 0}}) {
+    SCOPED_TRACE(tags);
+    NewTag_(NamesTagTable);
+    ClearTaggingData();
+    EXPECT_EQ(CountTags(NamesTagTable), 0);  // the count cache holds the empty set
+    relay_->cutAtCommit(cut);
+    EXPECT_TRUE(TagEveryRecord(NamesTagTable, MAIL, MAIL.FirstName, {}));
+    EXPECT_TRUE(relay_->cutDone()) << "no COMMIT went through the relay";
+    EXPECT_TRUE(relay_->cutWithWrite()) << "the COMMIT went alone";
+    EXPECT_EQ(CountTags(NamesTagTable), tags);
+    EXPECT_EQ(storedRows(TagFile_.storageName(), "SELECT count(*) FROM {table}"),
+              std::vector<std::string>{std::to_string(tags)});
+  }
   ReleaseFile(MAIL);
 }
 

@@ -590,11 +590,38 @@ Step ServerConnection::write(detail::Statement& statement) {
   }
   using Part = ServerStatement::Around::Part;
   const bool inside = inTransaction();
+  // The write transaction's last write carries its COMMIT (which ends the savepoint too).
+  const bool commit = std::exchange(commitWithWrite_, false) && inside && transaction_ && !read_;
   ServerStatement::Around around;
   around.before = "SAVEPOINT tolve_write";
-  around.after = "RELEASE SAVEPOINT tolve_write";
-  const bool ok = s.execute(inside ? &around : nullptr);
+  around.after = commit ? "COMMIT" : "RELEASE SAVEPOINT tolve_write";
+  bool ok = s.execute(inside ? &around : nullptr);
   if (ok) noteWrite(s.result());
+  if (commit && (ok || around.failed == Part::After || lostInTransaction_)) {
+    // The transaction ended with the exchange: committed, refused at its
+    // commit (the server rolled it back), or lost with the session, when it
+    // is looked up (done after all: its count of records went with the answer).
+    const std::string state = state_, message = message_;
+    bool stored = ok;
+    if (!ok && lostInTransaction_ && !txid_.empty()) {
+      stored = committedAfterAll();
+      lostInTransaction_ = !stored;
+      if (stored) changes_ = -1;
+    }
+    transaction_ = marked_ = false;
+    txid_.clear();
+    if (!stored) {
+      if (around.failed == Part::After && !lostInTransaction_) {
+        im_.rolledBack();
+        failedWith(isConnectionLossState(state) || state == "53100" ? state : "40000",
+                   "the transaction failed at its commit and was rolled back: " + message);
+      }
+      s.reset();
+      return Step::Failed;
+    }
+    im_.committed();
+    ok = true;
+  }
   // An add that a unique key refused inserted nothing, and left no error in
   // the server's log (an expected conflict: a tag or a claim there already).
   if (ok && changes_ == 0 && s.sql().find(kAddUnlessThere) != std::string::npos) {
@@ -637,6 +664,8 @@ void ServerConnection::endReadWithNext() {
   if (read_) read_->endsEarly = true;
 }
 
+void ServerConnection::commitWithNextWrite() { commitWithWrite_ = transaction_ && !read_; }
+
 bool ServerConnection::inTransaction() {
   if (lostInTransaction_ || transaction_) return true;
   if (!c_) return false;
@@ -645,6 +674,7 @@ bool ServerConnection::inTransaction() {
 }
 
 bool ServerConnection::control(Control c, int waitMillis) {
+  commitWithWrite_ = false;  // a transaction's end or beginning: the next write carries no commit
   // A scope's read ends by leaving the shared read (the last one out ends it).
   if (read_ && (c == Control::Commit || c == Control::Rollback)) {
     leaveRead();
@@ -884,7 +914,7 @@ int ServerConnection::copyFrom(RecordFile& source, const RecordFile::CopyColumns
   detail::bindCopy(*s, plan, after, upTo);
   if (write(*s) != Step::Done) return fail("ADD");
   added = changes_;
-  if (added > 0) tablesChanged();  // plans made from the table's old size go
+  if (added != 0) tablesChanged();  // plans made from the table's old size go (-1: some, maybe)
   return kNoError;
 }
 
@@ -899,7 +929,7 @@ int ServerConnection::removeMatching(RecordFile&, const RecordFile::CopyColumns&
   detail::bindCopy(*s, plan, after, upTo);
   if (write(*s) != Step::Done) return fail("DELETE");
   removed = changes_;
-  if (removed > 0) tablesChanged();
+  if (removed != 0) tablesChanged();
   return kNoError;
 }
 

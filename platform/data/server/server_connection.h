@@ -14,7 +14,9 @@
 // scope's first, runs with the counts read just before it and no
 // transaction at all. A write inside a transaction
 // is one too: its savepoint, the write and the savepoint's release go
-// together; only a write that fails costs one more, to undo it alone.
+// together; only a write that fails costs one more, to undo it alone. The
+// last write of a transaction (commitWithNextWrite) carries its COMMIT in
+// place of the release.
 //
 //   ServerConnection& c = serverConnection(file.impl());
 //   detail::Statement* s = c.statement("SELECT count(*) FROM " + c.table());
@@ -122,6 +124,7 @@ class ServerConnection final : public detail::Connection {
   bool inTransaction() override;
   void endReadWithNext() override;
   bool control(detail::Control c, int waitMillis) override;
+  void commitWithNextWrite() override;
 
   uint64_t changeCount(uint64_t generation) override;
 
@@ -194,6 +197,7 @@ class ServerConnection final : public detail::Connection {
   bool transaction_ = false;        // a transaction of ours is open
   bool marked_ = false;             // it holds the mark (Control::Mark)
   bool lostInTransaction_ = false;  // it went with a lost session and is not ended yet
+  bool commitWithWrite_ = false;    // the next write carries the transaction's COMMIT
 };
 
 ServerConnection& serverConnection(const RecordFile::Impl& im);
