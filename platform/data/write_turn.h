@@ -27,8 +27,9 @@
 // exclusive locks (flock) on a file beside the data file, named after it
 // ("TagFile_.TPS-turns"), empty, with the data file's permissions; on a
 // server, session locks of each station's own session, named after the
-// table. Where they cannot be kept, a turn holds nothing and a walk does not
-// wait.
+// table, asked without waiting for the answer (never busy(): the wait for
+// the file's own lock, which follows at once, stands for it). Where they
+// cannot be kept, a turn holds nothing and a walk does not wait.
 #include <chrono>
 #include <memory>
 

@@ -133,10 +133,12 @@ bool stationAlive(std::string_view name);
 void beginStationSession(bool begin);
 void advanceStationSession();
 // Turns between a walk's batches (write_turn.h) as session locks of the
-// station's session, named after the table: a turn taken (true; `busy`
-// when another station kept the file past the lock wait, false and nothing
-// held also when the server cannot be asked), given back, and a walk
-// letting the stations waiting their turn in (at most `most`).
+// station's session, named after the table: a turn taken (true; false and
+// nothing held when the server cannot be asked), given back, and a walk
+// letting the stations waiting their turn in (at most `most`). A turn is
+// asked without waiting for its answer, never `busy`: it needs holding only
+// while the station waits for the file's own lock, which it sends beside
+// it; a walk that held the whole turn for its moment keeps nobody out.
 bool takeTurn(const std::string& table, bool& busy);
 void giveTurn(const std::string& table);
 void letWaitingIn(const std::string& table, std::chrono::milliseconds most);

@@ -5,11 +5,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/data/server/server_engine.h"
 #include "platform/os/station.h"
@@ -29,6 +32,9 @@ struct Station {
   uint64_t generation = 0;
   std::string number;   // "" until had
   std::string lockKey;  // the schema's first lock key, for pg_locks
+  // The turns taken and not given back, by table, in the order asked: had,
+  // not had, or asked without waiting and not answered yet (collect()).
+  std::vector<std::pair<std::string, std::optional<bool>>> turns;
 };
 
 Station& station() {
@@ -100,6 +106,18 @@ PGconn* takeEarly(uint64_t generation) {
   return c ? connected(c) : nullptr;
 }
 
+// Reads the answers of the turns asked without waiting, before any other
+// use of the session (they come first). Under the station's mutex.
+void collect(Station& s) {
+  for (auto& [table, had] : s.turns) {
+    if (had) continue;
+    PGresult* r = s.session ? PQgetResult(s.session) : nullptr;
+    had = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && std::string_view(PQgetvalue(r, 0, 0)) == "t";
+    PQclear(r);
+    while (PGresult* more = s.session ? PQgetResult(s.session) : nullptr) PQclear(more);
+  }
+}
+
 // A statement's first row's values ("" each on failure, none or null).
 std::vector<std::string> rowOf(PGconn* c, const char* sql, const std::vector<std::string>& params, size_t columns) {
   std::vector<const char*> values;
@@ -132,11 +150,16 @@ bool holdNumber(Station& s, const std::string& also = {}, std::optional<std::str
     if (s.owner == ::getpid()) finish(s.session);
     s.session = nullptr;
     s.number.clear();
+    s.turns.clear();
     s.owner = ::getpid();
     s.generation = set.generation;
   }
-  if (s.session && PQstatus(s.session) == CONNECTION_OK) return true;
+  if (s.session && PQstatus(s.session) == CONNECTION_OK) {
+    collect(s);
+    return true;
+  }
   if (s.session) finish(s.session);
+  s.turns.clear();  // held by the session that went
   std::string why;
   s.session = takeEarly(set.generation);
   if (!s.session) s.session = connect(why);
@@ -203,6 +226,12 @@ std::vector<std::string> turnKeys(const std::string& table) {
           "hashtext(" + quoteLiteral(table) + ")"};
 }
 
+// The shared turn lock's statement of a table.
+std::string turnSql(const std::string& table) {
+  const auto keys = turnKeys(table);
+  return "SELECT pg_try_advisory_lock_shared(" + keys[0] + ", " + keys[1] + ")";
+}
+
 // Tries a lock statement on the station's session until it answers "t" or `most` is over.
 bool tryWithin(const std::string& sql, std::chrono::milliseconds most, bool& asked) {
   const auto until = std::chrono::steady_clock::now() + most;
@@ -225,12 +254,25 @@ bool tryWithin(const std::string& sql, std::chrono::milliseconds most, bool& ask
 }  // namespace
 
 bool takeTurn(const std::string& table, bool& busy) {
-  const auto keys = turnKeys(table);
-  bool asked = false;
-  const bool had = tryWithin("SELECT pg_try_advisory_lock_shared(" + keys[0] + ", " + keys[1] + ")",
-                             std::chrono::milliseconds(detail::kLockWaitMillis), asked);
-  busy = asked && !had;
-  return had;
+  busy = false;
+  const std::string sql = turnSql(table);
+  Station& s = station();
+  std::lock_guard lock(s.mutex);
+  // A session made now answers the turn in the exchange that numbers it.
+  std::optional<std::string> answer;
+  if (!holdNumber(s, sql, &answer)) return false;
+  if (answer) {
+    s.turns.emplace_back(table, *answer == "t");
+    return true;
+  }
+  // Else asked without waiting: the turn only has to be held while this
+  // station waits for the file's own lock, which goes out beside it; its
+  // answer is read before the session's next use.
+  settle(s.session);
+  countExchange();
+  if (PQsendQuery(s.session, sql.c_str()) != 1) return false;
+  s.turns.emplace_back(table, std::nullopt);
+  return true;
 }
 
 void giveTurn(const std::string& table) {
@@ -238,6 +280,12 @@ void giveTurn(const std::string& table) {
   Station& s = station();
   std::lock_guard lock(s.mutex);
   if (!s.session || s.owner != ::getpid() || PQstatus(s.session) != CONNECTION_OK) return;
+  collect(s);
+  const auto taken = std::find_if(s.turns.begin(), s.turns.end(), [&](const auto& t) { return t.first == table; });
+  if (taken == s.turns.end()) return;
+  const bool had = taken->second.value_or(false);
+  s.turns.erase(taken);
+  if (!had) return;  // another station held the whole turn for a moment: nothing to give back
   // Sent without waiting: its answer is read at the session's next use.
   const std::string sql = "SELECT pg_advisory_unlock_shared(" + keys[0] + ", " + keys[1] + ")";
   settle(s.session);
@@ -254,6 +302,7 @@ void letWaitingIn(const std::string& table, std::chrono::milliseconds most) {
   if (tryWithin("SELECT pg_try_advisory_lock(" + keys[0] + ", " + keys[1] + ")", most, asked)) {
     Station& s = station();
     std::lock_guard lock(s.mutex);
+    collect(s);
     valueOf(s.session, ("SELECT pg_advisory_unlock(" + keys[0] + ", " + keys[1] + ")").c_str(), {});
   }
 }

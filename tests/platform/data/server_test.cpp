@@ -690,6 +690,38 @@ TEST_F(ServerTest, AStationsFirstTurnGoesInTheExchangeThatNumbersIt) {
   EXPECT_TRUE(stationAlive(stationName()));
 }
 
+// A turn on the server is asked without waiting for its answer, and held
+// once answered: another station's try for the whole turn fails until it is
+// given back. One asked while another station holds the whole turn (stopped
+// in the moment it looks) is not waited for: the file's own lock is had at
+// once, and nothing of the turn stays held.
+TEST_F(ServerTest, ATurnIsAskedWithoutWaitingAndGivenBackAsAnswered) {
+  const auto [connection, schema] = setting();
+  const std::string whole = "pg_try_advisory_lock(hashtext('tolve turn ' || " + server::quoteLiteral(schema) +
+                            "), hashtext(" + server::quoteLiteral(f.storageName()) + "))";
+  stationName();  // the station's session is there: its turns need no exchange of their own
+  {
+    const WriteTurn turn(f);
+    EXPECT_FALSE(turn.busy());
+    stationName();  // the session's next use: the turn is answered by then
+    EXPECT_EQ(admin("SELECT " + whole + "::text"), "false");
+  }
+  stationName();  // the turn's return is answered by then
+  EXPECT_EQ(admin("SELECT " + whole + "::text"), "true");
+
+  PGconn* other = PQconnectdb(connection.c_str());
+  PQclear(PQexec(other, ("SELECT " + whole).c_str()));
+  {
+    const WriteTurn turn(f);
+    EXPECT_FALSE(turn.busy());
+    EXPECT_EQ(f.lock(2), 0) << fileErrorText();
+    EXPECT_EQ(f.unlock(), 0);
+  }
+  PQfinish(other);
+  stationName();
+  EXPECT_EQ(admin("SELECT " + whole + "::text"), "true");
+}
+
 // What the key guard found in the folder's files (a file open there after
 // the data set moved to the server) says nothing of the server's: a table
 // holding values sealed under another key still refuses this station's key.
