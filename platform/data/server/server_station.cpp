@@ -35,6 +35,7 @@ struct Station {
   // The turns taken and not given back, by table, in the order asked: had,
   // not had, or asked without waiting and not answered yet (collect()).
   std::vector<std::pair<std::string, std::optional<bool>>> turns;
+  bool numbering = false;  // the session's numbering sent, its answer not read yet
 };
 
 Station& station() {
@@ -106,32 +107,68 @@ PGconn* takeEarly(uint64_t generation) {
   return c ? connected(c) : nullptr;
 }
 
-// Reads the answers of the turns asked without waiting, before any other
-// use of the session (they come first). Under the station's mutex.
-void collect(Station& s) {
-  for (auto& [table, had] : s.turns) {
-    if (had) continue;
-    PGresult* r = s.session ? PQgetResult(s.session) : nullptr;
-    had = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && std::string_view(PQgetvalue(r, 0, 0)) == "t";
-    PQclear(r);
-    while (PGresult* more = s.session ? PQgetResult(s.session) : nullptr) PQclear(more);
-  }
-}
-
-// A statement's first row's values ("" each on failure, none or null).
-std::vector<std::string> rowOf(PGconn* c, const char* sql, const std::vector<std::string>& params, size_t columns) {
-  std::vector<const char*> values;
-  values.reserve(params.size());
-  for (const std::string& p : params) values.push_back(p.c_str());
-  settle(c);
-  countExchange();
-  PGresult* r = PQexecParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+// A result's first row's values ("" each on failure, none or null); the result cleared.
+std::vector<std::string> firstRow(PGresult* r, size_t columns) {
   std::vector<std::string> out(columns);
   const bool answered = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
   for (int i = 0; answered && i < static_cast<int>(columns) && i < PQnfields(r); ++i)
     if (!PQgetisnull(r, 0, i)) out[static_cast<size_t>(i)] = PQgetvalue(r, 0, i);
   PQclear(r);
   return out;
+}
+
+// Parameters as libpq takes them (pointing into `params`).
+std::vector<const char*> valuesOf(const std::vector<std::string>& params) {
+  std::vector<const char*> values;
+  values.reserve(params.size());
+  for (const std::string& p : params) values.push_back(p.c_str());
+  return values;
+}
+
+// A statement's first row's values ("" each on failure, none or null).
+std::vector<std::string> rowOf(PGconn* c, const char* sql, const std::vector<std::string>& params, size_t columns) {
+  const std::vector<const char*> values = valuesOf(params);
+  settle(c);
+  countExchange();
+  return firstRow(PQexecParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
+                  columns);
+}
+
+// The numbering's answer ("<lock key> <number> true") taken: false, and the
+// session ended, when the number could not be had.
+bool numbered(Station& s, const std::string& answer) {
+  const size_t first = answer.find(' '), second = answer.rfind(' ');
+  if (first == std::string::npos || first == second || answer.substr(second + 1) != "true") {
+    finish(s.session);
+    s.session = nullptr;
+    s.turns.clear();
+    return false;
+  }
+  s.lockKey = answer.substr(0, first);
+  s.number = answer.substr(first + 1, second - first - 1);
+  return true;
+}
+
+// The next answer of the session, its first row (every result up to the
+// answer's end read).
+std::vector<std::string> nextAnswer(Station& s, size_t columns) {
+  std::vector<std::string> row = firstRow(PQgetResult(s.session), columns);
+  while (PGresult* more = PQgetResult(s.session)) PQclear(more);
+  return row;
+}
+
+// Reads what was sent without waiting for its answer, before any other use
+// of the session (those answers come first): the numbering of a session made
+// for a turn, which answered that turn too, then the turns asked. Under the
+// station's mutex.
+void collect(Station& s) {
+  if (std::exchange(s.numbering, false)) {
+    const std::vector<std::string> row = nextAnswer(s, 2);
+    if (!numbered(s, row[0])) return;
+    if (!s.turns.empty() && !s.turns.front().second) s.turns.front().second = row[1] == "t";
+  }
+  for (auto& [table, had] : s.turns)
+    if (!had) had = nextAnswer(s, 1)[0] == "t";
 }
 
 // A statement's single value ("" on failure or none).
@@ -142,8 +179,11 @@ std::string valueOf(PGconn* c, const char* sql, const std::vector<std::string>& 
 // The station's session, with its number locked; false when the server
 // cannot be reached. Under the station's mutex. A session made now also
 // answers `also` (a statement of one value) in the same exchange, in
-// `alsoAnswer`; a session held already leaves it unset.
-bool holdNumber(Station& s, const std::string& also = {}, std::optional<std::string>* alsoAnswer = nullptr) {
+// `alsoAnswer`; a session held already leaves it unset. With `sent`, a
+// session made now is numbered without waiting (`sent` true): collect()
+// takes the answer, `also`'s with it, at the session's next use.
+bool holdNumber(Station& s, const std::string& also = {}, std::optional<std::string>* alsoAnswer = nullptr,
+                bool* sent = nullptr) {
   const Settings& set = settings();
   if (s.owner != ::getpid() || s.generation != set.generation) {
     // A forked child is a station of its own; another setting, another number.
@@ -156,9 +196,11 @@ bool holdNumber(Station& s, const std::string& also = {}, std::optional<std::str
   }
   if (s.session && PQstatus(s.session) == CONNECTION_OK) {
     collect(s);
-    return true;
+    if (s.session) return true;  // else its numbering failed: a new one is made
   }
   if (s.session) finish(s.session);
+  s.session = nullptr;
+  s.numbering = false;
   s.turns.clear();  // held by the session that went
   std::string why;
   s.session = takeEarly(set.generation);
@@ -177,18 +219,19 @@ bool holdNumber(Station& s, const std::string& also = {}, std::optional<std::str
                           "2147483647 AS k) AS a OFFSET 0) AS b";
   std::vector<std::string> params = {set.schema};
   if (!s.number.empty()) params.push_back(s.number);
-  const std::vector<std::string> row = rowOf(s.session, sql.c_str(), params, also.empty() ? 1 : 2);
-  const std::string& answer = row[0];
-  if (alsoAnswer && !also.empty()) *alsoAnswer = row[1];
-  const size_t first = answer.find(' '), second = answer.rfind(' ');
-  if (first == std::string::npos || first == second || answer.substr(second + 1) != "true") {
+  if (sent) {
+    const std::vector<const char*> values = valuesOf(params);
+    countExchange();
+    if (PQsendQueryParams(s.session, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                          nullptr, 0) == 1)
+      return *sent = s.numbering = true;
     finish(s.session);
     s.session = nullptr;
     return false;
   }
-  s.lockKey = answer.substr(0, first);
-  s.number = answer.substr(first + 1, second - first - 1);
-  return true;
+  const std::vector<std::string> row = rowOf(s.session, sql.c_str(), params, also.empty() ? 1 : 2);
+  if (alsoAnswer && !also.empty()) *alsoAnswer = row[1];
+  return numbered(s, row[0]);
 }
 
 }  // namespace
@@ -258,16 +301,16 @@ bool takeTurn(const std::string& table, bool& busy) {
   const std::string sql = turnSql(table);
   Station& s = station();
   std::lock_guard lock(s.mutex);
-  // A session made now answers the turn in the exchange that numbers it.
-  std::optional<std::string> answer;
-  if (!holdNumber(s, sql, &answer)) return false;
-  if (answer) {
-    s.turns.emplace_back(table, *answer == "t");
+  // Asked without waiting: the turn only has to be held while this station
+  // waits for the file's own lock, which goes out beside it; its answer is
+  // read before the session's next use. A session made now answers the turn
+  // in the exchange that numbers it.
+  bool sent = false;
+  if (!holdNumber(s, sql, nullptr, &sent)) return false;
+  if (sent) {
+    s.turns.emplace_back(table, std::nullopt);
     return true;
   }
-  // Else asked without waiting: the turn only has to be held while this
-  // station waits for the file's own lock, which goes out beside it; its
-  // answer is read before the session's next use.
   settle(s.session);
   countExchange();
   if (PQsendQuery(s.session, sql.c_str()) != 1) return false;

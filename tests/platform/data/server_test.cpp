@@ -670,7 +670,8 @@ TEST_F(ServerTest, AFileOpenInTheFolderTakesItsTurnsThere) {
 }
 
 // A station's first turn on the server is asked in the exchange that numbers
-// the station, and held: another station's try for the whole turn fails. The
+// the station (sent without waiting: its answer is read at the session's
+// next use), and held: another station's try for the whole turn fails. The
 // station's session was begun as the setting took effect: the turn waits for
 // no connection of its own.
 TEST_F(ServerTest, AStationsFirstTurnGoesInTheExchangeThatNumbersIt) {
@@ -685,6 +686,8 @@ TEST_F(ServerTest, AStationsFirstTurnGoesInTheExchangeThatNumbersIt) {
     const WriteTurn turn(f);
     ASSERT_FALSE(turn.busy());
     EXPECT_EQ(server::exchanges() - before, 1u);  // number and turn
+    EXPECT_NE(stationName(), "server:0");         // their answer read, with no exchange of its own
+    EXPECT_EQ(server::exchanges() - before, 1u);
     EXPECT_EQ(admin(otherTries), "false");
   }
   EXPECT_TRUE(stationAlive(stationName()));
