@@ -134,10 +134,21 @@ void BM_InvoiceListLocate20_Plain(benchmark::State& state) {
     for (int i = 0; i < kSteps; ++i) p.locate(kLocated[i % 10]);
 }
 
+// A change of tab reads the highlighted record again whole (a fresh list's
+// first row in first-name order), then the new tab's page and that page's tags.
 void BM_InvoiceListUnprintedTab_Plain(benchmark::State& state) {
   bench::PlainList p = plainList(state.range(0));
+  p.showTags(InvoicesTagTable);
   sqlite3_stmt* unprinted = p.page(ORDERS.column(ORDERS.Printed) + " = ''");
-  for (auto _ : state) p.read(unprinted);
+  sqlite3_stmt* highlighted = p.prepare("SELECT * FROM rec WHERE rec = ?");
+  sqlite3_stmt* top = p.prepare("SELECT rec FROM rec ORDER BY " + ORDERS.column(ORDERS.FirstName) + ", rec LIMIT 1");
+  if (sqlite3_step(top) != SQLITE_ROW) state.SkipWithError("no orders");
+  sqlite3_bind_int64(highlighted, 1, sqlite3_column_int64(top, 0));
+  sqlite3_reset(top);
+  for (auto _ : state) {
+    p.read(highlighted);
+    p.read(unprinted);
+  }
 }
 
 // ---- Saving 1,000 new invoices ----
