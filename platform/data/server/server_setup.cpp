@@ -1,7 +1,6 @@
 // The server engine's setting (useServer), its connections and the schema's
 // own objects: the notes, the change counts, the key function.
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +12,7 @@
 #include <utility>
 
 #include "platform/data/server/server_engine.h"
+#include "platform/os/process_id.h"
 #include "platform/values/text.h"
 
 namespace tolve::data {
@@ -79,15 +79,15 @@ std::map<PGconn*, Made>& made() {
 bool madeHere(PGconn* c) {
   std::lock_guard lock(madeMutex());
   const auto it = made().find(c);
-  return it != made().end() && it->second.owner == ::getpid();
+  return it != made().end() && it->second.owner == os::processId();
 }
 
 // The pool as this process's, under its lock: a forked child's inheritance
 // (its parent's sessions) is dropped, never used.
 void claim(Pool& p) {
-  if (p.owner == ::getpid()) return;
+  if (p.owner == os::processId()) return;
   p.idle.clear();
-  p.owner = ::getpid();
+  p.owner = os::processId();
 }
 
 // Reads the answers owed to a session (a read's COMMIT sent without waiting).
@@ -398,7 +398,7 @@ bool setUp(PGconn* c, bool waitSet, std::string& why) {
     return false;
   }
   std::lock_guard lock(madeMutex());
-  made()[c].owner = ::getpid();
+  made()[c].owner = os::processId();
   return true;
 }
 
@@ -447,7 +447,7 @@ void finish(PGconn* c) {
     std::lock_guard lock(madeMutex());
     auto it = made().find(c);
     if (it != made().end()) {
-      own = it->second.owner == ::getpid();
+      own = it->second.owner == os::processId();
       made().erase(it);
     }
   }

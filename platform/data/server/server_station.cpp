@@ -3,7 +3,6 @@
 // the lock with the session, when the station ends, is killed, or its
 // machine or cable goes, so another station asking finds it gone.
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/data/server/server_engine.h"
+#include "platform/os/process_id.h"
 #include "platform/os/station.h"
 
 namespace tolve::data {
@@ -67,7 +67,7 @@ Early& early() {
 
 // Ends the early session (a forked child only forgets its parent's). Under its lock.
 void dropEarly(Early& e) {
-  if (e.session && e.owner == ::getpid()) PQfinish(e.session);
+  if (e.session && e.owner == os::processId()) PQfinish(e.session);
   e.session = nullptr;
 }
 
@@ -81,7 +81,7 @@ bool ready(Early& e, int millis) {
 // Carries the early session's set-up on as far as its socket lets it go now,
 // never waiting. Under its lock.
 void carryOn(Early& e) {
-  if (!e.session || e.owner != ::getpid()) return;
+  if (!e.session || e.owner != os::processId()) return;
   while ((e.next == PGRES_POLLING_READING || e.next == PGRES_POLLING_WRITING) && ready(e, 0))
     e.next = PQconnectPoll(e.session);
   if (e.next == PGRES_POLLING_FAILED) dropEarly(e);
@@ -96,7 +96,7 @@ PGconn* takeEarly(uint64_t generation) {
   PGconn* c = nullptr;
   {
     std::lock_guard lock(e.mutex);
-    if (e.owner != ::getpid() || e.generation != generation) dropEarly(e);
+    if (e.owner != os::processId() || e.generation != generation) dropEarly(e);
     for (carryOn(e); e.session && e.next != PGRES_POLLING_OK; carryOn(e)) {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(e.until - std::chrono::steady_clock::now()).count();
@@ -185,13 +185,13 @@ std::string valueOf(PGconn* c, const char* sql, const std::vector<std::string>& 
 bool holdNumber(Station& s, const std::string& also = {}, std::optional<std::string>* alsoAnswer = nullptr,
                 bool* sent = nullptr) {
   const Settings& set = settings();
-  if (s.owner != ::getpid() || s.generation != set.generation) {
+  if (s.owner != os::processId() || s.generation != set.generation) {
     // A forked child is a station of its own; another setting, another number.
-    if (s.owner == ::getpid()) finish(s.session);
+    if (s.owner == os::processId()) finish(s.session);
     s.session = nullptr;
     s.number.clear();
     s.turns.clear();
-    s.owner = ::getpid();
+    s.owner = os::processId();
     s.generation = set.generation;
   }
   if (s.session && PQstatus(s.session) == CONNECTION_OK) {
@@ -322,7 +322,7 @@ void giveTurn(const std::string& table) {
   const auto keys = turnKeys(table);
   Station& s = station();
   std::lock_guard lock(s.mutex);
-  if (!s.session || s.owner != ::getpid() || PQstatus(s.session) != CONNECTION_OK) return;
+  if (!s.session || s.owner != os::processId() || PQstatus(s.session) != CONNECTION_OK) return;
   collect(s);
   const auto taken = std::find_if(s.turns.begin(), s.turns.end(), [&](const auto& t) { return t.first == table; });
   if (taken == s.turns.end()) return;
@@ -356,7 +356,7 @@ void beginStationSession(bool begin) {
   dropEarly(e);
   if (!begin) return;
   e.session = startConnecting();
-  e.owner = ::getpid();
+  e.owner = os::processId();
   e.generation = settings().generation;
   e.next = PGRES_POLLING_WRITING;
   e.until = std::chrono::steady_clock::now() + kConnectTime;

@@ -32,6 +32,7 @@
 
 #include "platform/data/sqlite/sqlite_engine.h"
 #include "platform/os/file_locks.h"
+#include "platform/os/process_id.h"
 
 namespace tolve::data {
 
@@ -64,7 +65,7 @@ std::map<RecordFile::Impl*, std::unique_ptr<SqliteConnection>>& keptFiles() {
 void closeKept(std::unique_ptr<SqliteConnection> c) {
   if (!c) return;
   const SqliteConnection::Kept& k = c->kept;
-  if (k.process != ::getpid()) {
+  if (k.process != os::processId()) {
     // Kept by the process this one was forked from, which still uses the
     // files: neither closed nor finalized here, only forgotten.
     c->forget();
@@ -154,7 +155,8 @@ bool setAsideForeignSides(const std::string& path, std::optional<FolderLock>& lo
   {
     const std::lock_guard kept(keptMutex());
     for (auto& [im, c] : keptFiles())
-      if (c && c->openPath == path && c->kept.process == ::getpid() && c->replaced()) replaced.push_back(std::move(c));
+      if (c && c->openPath == path && c->kept.process == os::processId() && c->replaced())
+        replaced.push_back(std::move(c));
     std::erase_if(keptFiles(), [](const auto& entry) { return !entry.second; });
   }
   for (auto& c : replaced) closeKept(std::move(c));
@@ -189,7 +191,7 @@ std::unique_ptr<SqliteConnection> takeKept(RecordFile::Impl& im, const std::stri
   if (!c) return nullptr;
   const SqliteConnection::Kept& k = c->kept;
   Stamp now;
-  const bool same = k.process == ::getpid() && k.path == path && k.readOnly == readOnly && stampOf(path, now) &&
+  const bool same = k.process == os::processId() && k.path == path && k.readOnly == readOnly && stampOf(path, now) &&
                     now == k.stamp && SqliteConnection::sidesAt(path) == c->sides && !c->replaced();
   if (same && k.headerKept) {
     // Nobody committed since it was kept, and its schema was the one checked.
@@ -233,7 +235,7 @@ std::unique_ptr<SqliteConnection> keepConnection(RecordFile::Impl& im, std::uniq
   if (version < 0 || !stampOf(path, stamp)) return c;
   static const bool forkWatched = ::pthread_atfork(closeAllKeptBeforeFork, afterFork, afterFork) == 0;
   if (!forkWatched) return c;
-  c->kept = {im.readOnly, path, stamp, version, ::getpid(), headerKept, header};
+  c->kept = {im.readOnly, path, stamp, version, os::processId(), headerKept, header};
   const std::lock_guard lock(keptMutex());
   keptFiles()[&im] = std::move(c);
   return nullptr;
