@@ -155,7 +155,9 @@ TEST_F(Soak, TwoStationsKilledAtRandomLoseNothingAndPostNothingTwice) {
   // The most sessions of the server one station held at once, as the server counts them.
   int mostSessions = 0;
   const std::string named = "tolve-soak-" + std::to_string(::getpid()) + "-%";
-  while (logLines(logs).size() < kOperations && std::chrono::steady_clock::now() < giveUp) {
+  // Until the operations are done and the stations were killed often enough
+  // (a fast build finishes the operations between few kills).
+  while ((logLines(logs).size() < kOperations || kills < 10) && std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100 + random() % 500));
     for (const std::string& n : queryTestServer(
              "SELECT max(n) FROM (SELECT count(*) AS n FROM pg_stat_activity WHERE application_name LIKE '" + named +
