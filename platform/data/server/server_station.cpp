@@ -307,13 +307,11 @@ bool takeTurn(const std::string& table, bool& busy) {
   // in the exchange that numbers it.
   bool sent = false;
   if (!holdNumber(s, sql, nullptr, &sent)) return false;
-  if (sent) {
-    s.turns.emplace_back(table, std::nullopt);
-    return true;
+  if (!sent) {
+    settle(s.session);
+    countExchange();
+    if (PQsendQuery(s.session, sql.c_str()) != 1) return false;
   }
-  settle(s.session);
-  countExchange();
-  if (PQsendQuery(s.session, sql.c_str()) != 1) return false;
   s.turns.emplace_back(table, std::nullopt);
   return true;
 }
