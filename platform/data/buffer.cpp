@@ -15,18 +15,6 @@ using detail::Cell;
 using detail::Row;
 using detail::Step;
 
-// Whether a text variable holds what setText(s) would give it already (a walk
-// meets many equal and blank fields: they are not copied again).
-static bool alreadyHolds(ValueType type, const Variable& v, std::string_view s) {
-  if (type == ValueType::String) {
-    // Blanks to the width follow either text: equal without them, equal with them.
-    const auto& str = static_cast<const StringVariable&>(v);
-    return str.trimmed() == text::trimRight(s.substr(0, static_cast<size_t>(str.size())));
-  }
-  if (type == ValueType::Memo) return static_cast<const MemoVariable&>(v).value() == s;
-  return false;
-}
-
 // Sets a protected field from its stored form: blank, a clear value stored
 // before the field was protected, or a sealed one opened. `clear` gets the
 // value set; a value that does not open leaves the field blank, never the
@@ -35,7 +23,7 @@ static bool alreadyHolds(ValueType type, const Variable& v, std::string_view s) 
 static int setStoredSecret(const RecordFile& file, const Field& f, const std::string& stored, std::string& clear,
                            std::string& message) {
   if (!os::isSealed(stored)) {
-    if (!alreadyHolds(f.variable->type(), *f.variable, stored)) f.variable->setText(stored);
+    f.variable->setText(stored);
     clear = stored;
     return kNoError;
   }
@@ -86,7 +74,9 @@ int RecordFile::Impl::load(const Row& row, const detail::Projection& projection)
               rc = kProtectedUnreadable;  // the rest of the record is read
               loadedSecrets[i].state = detail::SecretState::Unreadable;
             }
-          } else if (!alreadyHolds(types[i], *f.variable, c.s)) {
+          } else {
+            // Set over, not compared first: a text is written in place, and
+            // a blank over a blank writes nothing.
             f.variable->setText(c.s);
           }
       }
