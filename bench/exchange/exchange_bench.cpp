@@ -7,8 +7,8 @@
 //   and renamed into place as ours is;
 //   ExportNamesProcess: the same export as a whole process
 //   (tolve_exchange_names) beside the sqlite3 program's whole process writing
-//   them through .output, its file then synced and renamed into place as
-//   ours is;
+//   the same bytes through .output (every field quoted, as ours), its file
+//   then synced and renamed into place as ours is;
 //   ImportNames: that file back through "Au&to" into an empty names file (one
 //   transaction, every key kept), beside sqlite3's .import of it into a table
 //   of the same layout and indexes, copied into it with one INSERT;
@@ -28,11 +28,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -125,6 +128,13 @@ void BM_ExportNames100000_Plain(benchmark::State& state) {
                            replaceDurably(part, out));
 }
 
+// Whether two files hold the same bytes.
+bool sameBytes(const std::string& a, const std::string& b) {
+  std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+  return std::equal(std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
+}
+
 // ---- The export as a whole process beside the sqlite3 program's ----
 
 // The program beside this one's.
@@ -143,21 +153,37 @@ void BM_ExportNamesProcess100000_Ours(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(fs::file_size(folder() + "/process.csv"));
 }
 
-// The sqlite3 program writing the same columns of the same file, a heading
-// line first, through .output; then its file put in place as ours is, on
-// the disk before it replaces the earlier one.
+// The lines ours writes, as the sqlite3 program selects them: each of the
+// seven fields quoted (its quotes doubled) under the heading line of their
+// names in the field chooser.
+std::string quotedLines() {
+  static const std::string kHeading =
+      R"("MAI:FirstName","MAI:LastName","MAI:CompanyName","MAI:Address","MAI:City","MAI:State","MAI:Zip")";
+  std::string format;
+  for (int i = 0; i < kColumns; ++i) format += i ? ",\"%w\"" : "\"%w\"";
+  return "SELECT printf('" + format + "'," + columns() + ") AS '" + kHeading + "' FROM rec";
+}
+
+// The sqlite3 program writing the lines ours writes, byte for byte, through
+// .output; then its file put in place as ours is, on the disk before it
+// replaces the earlier one.
 void BM_ExportNamesProcess100000_Plain(benchmark::State& state) {
   namesFile();
   const std::string path = folder() + "/process-plain.csv", part = path + ".part";
   const std::vector<std::string> argv = {"sqlite3",
-                                         "-csv",
+                                         "-list",
                                          "-header",
+                                         "-newline",
+                                         "\r\n",
                                          "-cmd",
                                          ".output '" + part + "'",
                                          folder() + "/data/MAIL.TPS",
-                                         "SELECT " + columns() + " FROM rec"};
+                                         quotedLines()};
   for (auto _ : state) state.SetIterationTime(bench::timedProcess(argv) + replaceDurably(part, path));
   state.counters["bytes"] = static_cast<double>(fs::file_size(path));
+  // The same durable work only if the same bytes: checked against ours where it ran.
+  const std::string ours = folder() + "/process.csv";
+  if (fs::exists(ours) && !sameBytes(ours, path)) state.SkipWithError("the twin's file differs from ours");
 }
 
 void BM_ImportNames100000_Ours(benchmark::State& state) {
