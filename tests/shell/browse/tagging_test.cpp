@@ -386,7 +386,10 @@ TEST_F(Tagging, ATagWriteOnAFullDiskIsToldAndTheProgramGoesOn) {
 TEST_F(Tagging, TwoStationsWalkAndTagSinglesWithoutHaltOrLoss) {
   using Clock = std::chrono::steady_clock;
   using std::chrono::milliseconds;
-  constexpr int64_t kWalk = 150000, kSingles = 150;
+  // A walk long enough to outlast several of its batches on a fast build: a
+  // single write that waited one batch is then told from one that waited for
+  // the whole walk.
+  constexpr int64_t kWalk = 300000, kSingles = 150;
   constexpr int kWalkA = 1, kSinglesB = 2, kWalkB = 3, kSinglesA = 4;
   SetTag_(kSinglesA, kSingles + 1, "made");  // the file exists before the stations start
   ASSERT_EQ(FileUsers(TagFile_), 0);
