@@ -213,6 +213,10 @@ struct RecordFile::Impl {
   std::vector<std::string> columns;  // quoted column per field
   std::unique_ptr<View> cursor;      // the file's own cursor
   std::vector<View*> views;          // open views (for closing)
+  // The rows of the last view to go, for the next view's read-ahead: their
+  // cells keep their room, so a list opened again does not build its page's
+  // rows anew (at most a batch's worth is kept).
+  std::vector<detail::Row> spareRows;
 
   ~Impl();
   void resolve();
@@ -361,7 +365,7 @@ struct View::Impl {
 
   // Read-ahead (more than one row only while the file's QUICKSCAN is on): rows
   // [aheadAt, aheadCount) of `rows` are still to be taken. The Row objects are
-  // reused from batch to batch.
+  // reused from batch to batch, and from one view of the file to the next.
   std::vector<detail::Row> rows;
   size_t aheadAt = 0, aheadCount = 0;
   bool aheadForward = true;

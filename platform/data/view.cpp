@@ -78,7 +78,15 @@ bool hasRecTerm(const Key* order) { return !order || !order->isUnique(); }
 
 View::View(RecordFile& file) : file_(file), impl_(std::make_unique<Impl>()) {}
 
-View::~View() { std::erase(file_.impl_->views, this); }
+View::~View() {
+  RecordFile::Impl& fi = *file_.impl_;
+  std::erase(fi.views, this);
+  std::vector<Row>& rows = impl_->rows;
+  if (rows.size() > fi.spareRows.size()) {
+    if (rows.size() > static_cast<size_t>(kMaxBatch)) rows.resize(kMaxBatch);
+    fi.spareRows.swap(rows);
+  }
+}
 
 // The projection of a set of fields with the order's key fields, the
 // protected fields taken unopened, and their SQL column list.
@@ -387,6 +395,7 @@ static int fetch(View::Impl& v, RecordFile& file, bool forward, Row*& row) {
       for (const SqlValue& p : v.filter.params) RecordFile::Impl::bindValue(*s, index++, p);
   Step step;
   size_t count = 0;
+  if (v.rows.empty()) v.rows.swap(fi.spareRows);
   const int markColumn =
       2 + static_cast<int>(v.projection.empty() ? fi.columns.size() : v.projection.size() + v.unopened.size());
   while ((step = s->step()) == Step::Row) {

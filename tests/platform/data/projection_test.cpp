@@ -69,6 +69,40 @@ TEST_F(ProjectionTest, APutAfterAProjectedReadWritesOnlyTheFieldsRead) {
   EXPECT_EQ(other.Day.value(), 0);
 }
 
+// A view reads into the rows an earlier view of the file left (their room
+// kept): what it reads is its own, and a put after its projected read still
+// writes only the fields it read, never what the earlier view's rows held.
+TEST_F(ProjectionTest, AViewInTheRowsAnEarlierViewLeftTakesOnlyWhatItReads) {
+  f.send("QUICKSCAN=on");
+  {
+    View whole(f);
+    whole.setOrder(&f.ByName);
+    ASSERT_EQ(whole.open(), 0);
+    ASSERT_EQ(whole.next(), 0);  // Ann, with Bob read ahead: both rows whole
+    ASSERT_EQ(whole.next(), 0);
+  }
+  ASSERT_EQ(f.getByPointer(bob), 0);  // the buffer holds Bob whole
+  View v(f);
+  v.setOrder(&f.ByName);
+  v.setColumns({&f.City});
+  ASSERT_EQ(v.open(), 0);
+  ASSERT_EQ(v.next(), 0);  // Ann, partly
+  EXPECT_EQ(f.recordPointer(), ann);
+  EXPECT_EQ(f.City.text().substr(0, 4), "Oslo");
+  EXPECT_EQ(f.Code.text().substr(0, 2), "B2");  // not read: Bob's still
+  f.City = "Bergen";
+  ASSERT_EQ(f.put(), 0);
+  People other;
+  ASSERT_EQ(other.open(), 0);
+  ASSERT_EQ(other.getByPointer(ann), 0);
+  EXPECT_EQ(other.City.text().substr(0, 6), "Bergen");
+  EXPECT_EQ(other.Code.text().substr(0, 2), "A1");
+  EXPECT_EQ(other.Day.value(), 7);
+  EXPECT_EQ(other.Amount.text(), "12.50");
+  ASSERT_EQ(other.getByPointer(bob), 0);
+  EXPECT_EQ(other.City.text().substr(0, 4), "Rome");
+}
+
 TEST_F(ProjectionTest, AFilterRefusingRowsRestoresTheProjectedFieldsOnly) {
   f.Code = "keep";
   f.City = "before";
