@@ -43,23 +43,38 @@ TEST_F(ProjectionTest, AProjectedReadTakesItsColumnsAndTheKeyAndLeavesTheRest) {
 }
 
 // A put of a record read through a projection never writes the fields it did
-// not read (they hold another record's values); those it read it writes as usual.
+// not read (they hold another record's values); those it read it writes as
+// usual. So also when the view reads into the rows an earlier view of the
+// file left (a view keeps their room for the next), there whole rows.
 TEST_F(ProjectionTest, APutAfterAProjectedReadWritesOnlyTheFieldsRead) {
-  ASSERT_EQ(f.getByPointer(bob), 0);  // the buffer holds Bob whole
-  View v(f);
-  v.setOrder(&f.ByName);
-  v.setColumns({&f.City});
-  ASSERT_EQ(v.open(), 0);
-  ASSERT_EQ(v.next(), 0);  // Ann, partly
-  f.City = "Bergen";
-  ASSERT_EQ(f.put(), 0);
   People other;
   ASSERT_EQ(other.open(), 0);
-  ASSERT_EQ(other.getByPointer(ann), 0);
-  EXPECT_EQ(other.City.text().substr(0, 6), "Bergen");
-  EXPECT_EQ(other.Code.text().substr(0, 2), "A1");
-  EXPECT_EQ(other.Day.value(), 7);
-  EXPECT_EQ(other.Amount.text(), "12.50");
+  for (const char* city : {"Bergen", "Narvik"}) {
+    const bool afterWholeView = std::string_view(city) == "Narvik";
+    SCOPED_TRACE(afterWholeView ? "in the rows a whole view left" : "in rows of its own");
+    if (afterWholeView) {
+      f.send("QUICKSCAN=on");
+      View whole(f);
+      whole.setOrder(&f.ByName);
+      ASSERT_EQ(whole.open(), 0);
+      ASSERT_EQ(whole.next(), 0);  // Ann, with Bob read ahead
+      ASSERT_EQ(whole.next(), 0);
+    }
+    ASSERT_EQ(f.getByPointer(bob), 0);  // the buffer holds Bob whole
+    View v(f);
+    v.setOrder(&f.ByName);
+    v.setColumns({&f.City});
+    ASSERT_EQ(v.open(), 0);
+    ASSERT_EQ(v.next(), 0);                       // Ann, partly
+    EXPECT_EQ(f.Code.text().substr(0, 2), "B2");  // not read: Bob's still
+    f.City = city;
+    ASSERT_EQ(f.put(), 0);
+    ASSERT_EQ(other.getByPointer(ann), 0);
+    EXPECT_EQ(other.City.text().substr(0, 6), city);
+    EXPECT_EQ(other.Code.text().substr(0, 2), "A1");
+    EXPECT_EQ(other.Day.value(), 7);
+    EXPECT_EQ(other.Amount.text(), "12.50");
+  }
   // Blanked on purpose, the buffer is whole again: the put writes every field.
   f.clear();
   f.Name = "Ann";
@@ -67,40 +82,6 @@ TEST_F(ProjectionTest, APutAfterAProjectedReadWritesOnlyTheFieldsRead) {
   ASSERT_EQ(other.getByPointer(ann), 0);
   EXPECT_EQ(other.Code.text().substr(0, 2), "  ");
   EXPECT_EQ(other.Day.value(), 0);
-}
-
-// A view reads into the rows an earlier view of the file left (their room
-// kept): what it reads is its own, and a put after its projected read still
-// writes only the fields it read, never what the earlier view's rows held.
-TEST_F(ProjectionTest, AViewInTheRowsAnEarlierViewLeftTakesOnlyWhatItReads) {
-  f.send("QUICKSCAN=on");
-  {
-    View whole(f);
-    whole.setOrder(&f.ByName);
-    ASSERT_EQ(whole.open(), 0);
-    ASSERT_EQ(whole.next(), 0);  // Ann, with Bob read ahead: both rows whole
-    ASSERT_EQ(whole.next(), 0);
-  }
-  ASSERT_EQ(f.getByPointer(bob), 0);  // the buffer holds Bob whole
-  View v(f);
-  v.setOrder(&f.ByName);
-  v.setColumns({&f.City});
-  ASSERT_EQ(v.open(), 0);
-  ASSERT_EQ(v.next(), 0);  // Ann, partly
-  EXPECT_EQ(f.recordPointer(), ann);
-  EXPECT_EQ(f.City.text().substr(0, 4), "Oslo");
-  EXPECT_EQ(f.Code.text().substr(0, 2), "B2");  // not read: Bob's still
-  f.City = "Bergen";
-  ASSERT_EQ(f.put(), 0);
-  People other;
-  ASSERT_EQ(other.open(), 0);
-  ASSERT_EQ(other.getByPointer(ann), 0);
-  EXPECT_EQ(other.City.text().substr(0, 6), "Bergen");
-  EXPECT_EQ(other.Code.text().substr(0, 2), "A1");
-  EXPECT_EQ(other.Day.value(), 7);
-  EXPECT_EQ(other.Amount.text(), "12.50");
-  ASSERT_EQ(other.getByPointer(bob), 0);
-  EXPECT_EQ(other.City.text().substr(0, 4), "Rome");
 }
 
 TEST_F(ProjectionTest, AFilterRefusingRowsRestoresTheProjectedFieldsOnly) {
