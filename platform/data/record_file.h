@@ -485,7 +485,10 @@ class RecordFile {
     FieldValues constants;
     const Variable* copied = nullptr;
     const Variable* from = nullptr;
-    bool updates = true;  // false: known to hold no such record, only adds
+    // false: known to hold no such record, only adds; one there after all,
+    // where a unique key holds them, fails the step with kDuplicateKey and
+    // nothing of the step is written.
+    bool updates = true;
   };
   int copyFrom(const CopyColumns& plan, int64_t after, int64_t upTo, int64_t& added);
   // The reverse step: for each record of the attached file whose pointer lies

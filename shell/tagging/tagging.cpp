@@ -138,6 +138,12 @@ int ReadFirstOfTable(int table) {
   return TagFile_.next();
 }
 
+// True when ReadFirstOfTable(table), answering `readCode`, found the set
+// empty: it read another set's tag or came to the file's end (not an error).
+bool SetReadEmpty(int table, int readCode) {
+  return TagRecordOutside(table, readCode) && (readCode == data::kNoError || readCode == data::kRecordNotAvailable);
+}
+
 void IncrementTagCount(int table) {
   TagCounts& c = counts();
   if (c.table == table)
@@ -388,7 +394,14 @@ void NewTag_(int table) {
   struct Release {
     ~Release() { CloseTagFile(); }
   } release;
-  if (TagRecordOutside(table, ReadFirstOfTable(table))) return;
+  if (const int rc = ReadFirstOfTable(table); TagRecordOutside(table, rc)) {
+    // Empty already: its count is known, and a tag all after needs no read.
+    if (SetReadEmpty(table, rc)) {
+      counts().table = table;
+      counts().count = 0;
+    }
+    return;
+  }
   counts().table = 0;
   counts().count = 0;
 
@@ -534,20 +547,34 @@ bool TagEveryRecord(int table, data::RecordFile& file, Variable& valueField, con
   if (!field || field->isProtected || valueField.type() != ValueType::String || !file.isOpen()) return false;
   data::RecordFile::CopyColumns plan{
       .pointer = &TagFile_.Ptr, .constants = TagSet(table), .copied = &TagFile_.Val, .from = &valueField};
-  bool emptySet = false;  // the set was read and had no tag
+  bool emptySet = false;  // the set had no tag as the walk began
   bool counted = true;
+  // A set this station emptied or counted empty is not read first (on a
+  // server that read is a round trip of its own): should another station
+  // have tagged one of its records since, the tag file's unique pointer key
+  // refuses that step's adds, and the step runs again updating the tags there.
+  const bool knownEmpty = counts().table == table && counts().count == 0;
   const int64_t added = WriteEveryRecord(
       file, "SetTag_/ADD", between,
       [&](int64_t after, int64_t upTo, int64_t& n) {
         // A set with no tag yet has none to update: looked at once the walk holds
         // the tag file, so that a tag another station added before is updated too.
-        if (after == 0) {
+        if (after == 0 && knownEmpty) {
+          plan.updates = false;
+          emptySet = true;
+        } else if (after == 0) {
           const int rc = ReadFirstOfTable(table);
           plan.updates = !TagRecordOutside(table, rc);
-          emptySet = !plan.updates && (rc == data::kNoError || rc == data::kRecordNotAvailable);
+          emptySet = SetReadEmpty(table, rc);
           TagFile_.clear();
         }
-        return TagFile_.copyFrom(plan, after, upTo, n);
+        int rc = TagFile_.copyFrom(plan, after, upTo, n);
+        if (rc == data::kDuplicateKey && !plan.updates) {
+          plan.updates = true;
+          emptySet = false;
+          rc = TagFile_.copyFrom(plan, after, upTo, n);
+        }
+        return rc;
       },
       counted);
   if (added < 0) return false;

@@ -493,8 +493,9 @@ int SqliteConnection::copyFrom(RecordFile& source, const RecordFile::CopyColumns
   // The records there already take the value where it differs; then the others are added.
   const std::string update = "UPDATE rec AS t SET " + val + "=s.v, ver=ver+1 FROM (SELECT rec, " + value + " AS v" +
                              range + ") AS s WHERE t." + ptr + "=s.rec" + match + " AND t." + val + " IS NOT s.v";
-  const std::string insert =
-      "INSERT OR IGNORE INTO rec(" + columns + ptr + "," + val + ") SELECT " + params + "rec," + value + range;
+  // Known to hold none of them, a record there after all refuses the adds (nothing written).
+  const std::string insert = std::string(plan.updates ? "INSERT OR IGNORE" : "INSERT") + " INTO rec(" + columns + ptr +
+                             "," + val + ") SELECT " + params + "rec," + value + range;
   auto run = [&](const std::string& sql, const char* operation) {
     detail::Statement* s = statement(sql);
     if (!s) return errorCode();

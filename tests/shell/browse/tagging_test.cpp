@@ -47,6 +47,7 @@ class Tagging : public BrowseTest {
     ReleaseFile(TagFile_);
     return n;
   }
+  void tagAllAsAnotherStationTags(const std::vector<int64_t>& pointers);
 };
 
 TEST_F(Tagging, SetClearAndTestByTableAndPointer) {
@@ -233,24 +234,35 @@ TEST_F(Tagging, TaggingEveryRecordFromTheFileGivesWhatAWalkWould) {
 
 // Tag all into a set with no tag knows the set's count without asking the
 // file again (on a server, no further exchange); into a set holding a tag of
-// a record since deleted, it counts on from the count it had.
+// a record since deleted, it counts on from the count it had. A set this
+// station found empty as it cleared it is not read first: on a server, one
+// exchange less.
 TEST_F(Tagging, TaggingEveryRecordCountsTheSetRightWhetherItWasEmptyOrNot) {
   const std::vector<int64_t> pointers = addNames({{"Anna", "Ames"}, {"Bert", "Brown"}, {"Cleo", "Cole"}});
-  for (const bool withDeletedRecordsTag : {false, true}) {
-    SCOPED_TRACE(withDeletedRecordsTag);
+  enum class Set { Empty, ClearedWhenEmpty, WithDeletedRecordsTag };
+  std::map<Set, uint64_t> tagAllExchanges;
+  for (const Set set : {Set::Empty, Set::ClearedWhenEmpty, Set::WithDeletedRecordsTag}) {
+    SCOPED_TRACE(static_cast<int>(set));
     NewTag_(NamesTagTable);
     ClearTaggingData();
-    if (withDeletedRecordsTag) SetTag_(NamesTagTable, pointers.back() + 100, "Gone");
+    if (set == Set::ClearedWhenEmpty) NewTag_(NamesTagTable);
+    if (set == Set::WithDeletedRecordsTag) SetTag_(NamesTagTable, pointers.back() + 100, "Gone");
+    const bool withDeletedRecordsTag = set == Set::WithDeletedRecordsTag;
     AcquireFile(MAIL);
+    uint64_t before = data::server::exchanges();
     ASSERT_TRUE(TagEveryRecord(NamesTagTable, MAIL, MAIL.FirstName, {}));
+    tagAllExchanges[set] = data::server::exchanges() - before;
     ReleaseFile(MAIL);
-    const uint64_t before = data::server::exchanges();
+    before = data::server::exchanges();
     EXPECT_EQ(CountTags(NamesTagTable), withDeletedRecordsTag ? 4 : 3);
     if (!withDeletedRecordsTag) {
       EXPECT_EQ(data::server::exchanges(), before);
     }
     ClearTaggingData();
     EXPECT_EQ(CountTags(NamesTagTable), withDeletedRecordsTag ? 4 : 3);  // counted anew
+  }
+  if (onServer()) {
+    EXPECT_EQ(tagAllExchanges[Set::ClearedWhenEmpty] + 1, tagAllExchanges[Set::Empty]);
   }
 }
 
@@ -283,8 +295,21 @@ TEST_F(Tagging, UntaggingEveryRecordFromTheFileRemovesWhatAWalkWould) {
 // A tag another station writes while tag all begins, held until tag all
 // waits for the file, is a tag tag all updates like any other: the program
 // goes on (no duplicate key halting it) and that name takes its first name.
+// So also where this station counted the set empty before and reads nothing.
 TEST_F(Tagging, TaggingEveryRecordUpdatesATagAnotherStationAddedAsItBegan) {
   const std::vector<int64_t> pointers = addNames({{"Anna", "Ames"}, {"Bert", "Brown"}, {"Cleo", "Cole"}});
+  for (const bool countedEmpty : {false, true}) {
+    SCOPED_TRACE(countedEmpty);
+    NewTag_(NamesTagTable);
+    ClearTaggingData();
+    if (countedEmpty) ASSERT_EQ(CountTags(NamesTagTable), 0);
+    tagAllAsAnotherStationTags(pointers);
+  }
+}
+
+// The tags of `pointers` (three names: Anna, Bert, Cleo) after tag all, while
+// another station's tag of the second, held until tag all waits, goes in.
+void Tagging::tagAllAsAnotherStationTags(const std::vector<int64_t>& pointers) {
   AcquireFile(MAIL);
   AcquireFile(TagFile_);  // made before the hold
   {
