@@ -24,7 +24,7 @@ class ExportFile : public DesktopTest {
   // While this lives, each save dialog shown gets `name` typed and Enter.
   class SaveAs {
    public:
-    SaveAs(QString name, std::string screen) {
+    SaveAs(const QString& name, const std::string& screen) {
       QObject::connect(&watch_, &QTimer::timeout, [this, name, screen] {
         auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!d || !d->isVisible() || d == answered_) return;
