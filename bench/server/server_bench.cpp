@@ -234,10 +234,21 @@ std::string useServerNames(int64_t n, int64_t delay = -1) {
   std::fprintf(stderr, "copying %lld names to the server...\n", static_cast<long long>(n));
   const std::string why = copyNames(path);
   if (!why.empty()) return "copying the names: " + why;
+  // Vacuumed as well as analyzed: the vacuum the copy calls for would
+  // otherwise run in the background, on the rows' core, during the timings.
   PGconn* c = connectPlain();
-  exec(c, "ANALYZE " + tableOf(MAIL));
+  exec(c, "VACUUM ANALYZE " + tableOf(MAIL));
   PQfinish(c);
   return {};
+}
+
+// The tag file's table vacuumed (outside the timing) once a tag all's tags
+// are deleted: each tag all then writes into the same settled table, not one
+// whose dead rows grow run by run, with a vacuum of them set off at random.
+void settleTags() {
+  PGconn* c = connectPlain();
+  exec(c, "VACUUM " + tableOf(TagFile_));
+  PQfinish(c);
 }
 
 // Runs `body` in the browse over the server's names of range(0) records,
@@ -400,6 +411,7 @@ void BM_ServerTagAll_Ours(benchmark::State& state) {
       for (auto _ : state) {
         trips.pause();
         NewTag_(NamesTagTable);
+        settleTags();
         trips.resume();
         l.TagAllRecords();
       }
@@ -440,6 +452,7 @@ void BM_ServerTagAll_Plain(benchmark::State& state) {
     for (auto _ : state) {
       state.PauseTiming();
       exec(direct, "DELETE FROM " + tags + set);
+      settleTags();
       state.ResumeTiming();
       if (!exec(c, insert)) state.SkipWithError("insert failed");
     }
