@@ -140,13 +140,11 @@ std::vector<KeptIndex> keptIndexesOf(RecordFile& file, ServerConnection& c) {
 
 // Makes the kept indexes the table lacks. They only speed reads: one that
 // cannot be made now (another station holds the table) is made at a later opening.
-void makeKeptIndexes(RecordFile& file, ServerConnection& c) {
-  const std::vector<KeptIndex> kept = keptIndexesOf(file, c);
-  if (kept.empty()) return;
+void makeKeptIndexes(ServerConnection& c, const std::string& table, const std::vector<KeptIndex>& kept) {
   std::vector<std::string> present;
   if (detail::Statement* s = c.statement("SELECT indexname FROM pg_indexes WHERE schemaname=?1 AND tablename=?2")) {
     s->bindText(1, settings().schema);
-    s->bindText(2, file.storageName());
+    s->bindText(2, table);
     std::string name;
     while (s->step() == Step::Row) {
       s->text(0, name);
@@ -183,11 +181,18 @@ struct Found {
   bool table = false;
   std::string format, layout, keys;
   int indexes = 0;
+  size_t kept = 0;  // of the kept indexes asked of, those there
 };
 
-bool look(ServerConnection& c, RecordFile& file, const Schema& schema, Found& out) {
+// One exchange: the table, its notes, how many of the keys' indexes and of
+// `kept` (names of kept indexes) it has.
+bool look(ServerConnection& c, RecordFile& file, const Schema& schema, Found& out,
+          const std::vector<KeptIndex>& kept = {}) {
   std::vector<std::string> row;
   const std::string names = textArray(schema.names);
+  std::vector<std::string> keptNames;
+  keptNames.reserve(kept.size());
+  for (const KeptIndex& k : kept) keptNames.push_back(k.name);
   const std::string notes = c.schema + ".\"tolve$notes\"";
   if (!query(c,
              "SELECT (SELECT count(*) FROM pg_tables WHERE schemaname=?1 AND tablename=?2)::text,"
@@ -201,15 +206,18 @@ bool look(ServerConnection& c, RecordFile& file, const Schema& schema, Found& ou
                  notes +
                  " WHERE tbl=?2 AND name='keys'),"
                  " (SELECT count(*) FROM pg_indexes WHERE schemaname=?1 AND tablename=?2 AND indexname = "
-                 "ANY(?3::text[]))::text",
-             {settings().schema, file.storageName(), names}, row) ||
-      row.size() < 5)
+                 "ANY(?3::text[]))::text,"
+                 " (SELECT count(*) FROM pg_indexes WHERE schemaname=?1 AND tablename=?2 AND indexname = "
+                 "ANY(?4::text[]))::text",
+             {settings().schema, file.storageName(), names, textArray(keptNames)}, row) ||
+      row.size() < 6)
     return false;
   out.table = row[0] != "0";
   out.format = row[1];
   out.layout = row[2];
   out.keys = row[3];
   out.indexes = std::atoi(row[4].c_str());
+  out.kept = static_cast<size_t>(std::atoi(row[5].c_str()));
   return true;
 }
 
@@ -233,8 +241,12 @@ int openFile(RecordFile& file, int mode, bool forBuild) {
   const Schema schema = schemaOf(file, im);
   std::unique_ptr<ServerConnection> c = connectFile(file, "OPEN");
   if (!c) return errorCode();
+  // A writable opening makes the kept indexes the table lacks; whether it
+  // lacks any is asked with the rest, so an opening stays one exchange.
+  const bool readOnly = (mode & 0x0F) == 0;
+  const std::vector<KeptIndex> kept = readOnly || forBuild ? std::vector<KeptIndex>{} : keptIndexesOf(file, *c);
   Found found;
-  if (!look(*c, file, schema, found)) return failed(*c, file, "OPEN");
+  if (!look(*c, file, schema, found, kept)) return failed(*c, file, "OPEN");
   if (!found.table) return setError(kFileNotFound, file.label(), "OPEN");
   const std::string name = file.storageName();
   if (found.format != kFormat)
@@ -247,8 +259,8 @@ int openFile(RecordFile& file, int mode, bool forBuild) {
                         ". It was left as it was.");
   if (!forBuild && (found.keys != schema.keys || found.indexes != static_cast<int>(schema.names.size())))
     return setError(kKeyFileMustBeRebuilt, file.label(), "OPEN");
-  im.readOnly = (mode & 0x0F) == 0;
-  if (!im.readOnly && !forBuild) makeKeptIndexes(file, *c);
+  im.readOnly = readOnly;
+  if (found.kept < kept.size()) makeKeptIndexes(*c, name, kept);
   im.conn = std::move(c);
   return setError(kNoError, file.label(), "OPEN");
 }

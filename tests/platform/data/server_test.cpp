@@ -283,6 +283,43 @@ TEST_F(ServerTest, ADataSetIsSetUpInTwoExchanges) {
   ASSERT_EQ(f.open(), 0);
 }
 
+// A file keeping an index opens in one exchange, as one keeping none: the
+// table's check asks for the kept index too. One the table lacks (made by no
+// opening yet, or dropped since) is made at the next writable opening; a
+// read-only opening makes nothing.
+TEST_F(ServerTest, AFileKeepingAnIndexOpensInOneExchangeAndMakesOneItLacks) {
+  struct PeopleOwing : People {
+    PeopleOwing() { keepIndex("OWING", column(Amount) + " <> 0", {&ByName}); }
+  };
+  ASSERT_EQ(f.close(), 0);
+  const std::string kept = "SELECT count(*) FROM pg_indexes WHERE schemaname=" +
+                           server::quoteLiteral(serverSchema()) + " AND indexname LIKE '%X\\_OWING\\_BYNAME'";
+  const auto opening = [](RecordFile& file, int mode) {
+    const uint64_t before = server::exchanges();
+    EXPECT_EQ(file.open(mode), 0) << fileErrorText();
+    const uint64_t cost = server::exchanges() - before;
+    EXPECT_EQ(file.close(), 0);
+    return cost;
+  };
+  People plain;
+  PeopleOwing owing;
+  opening(plain, kReadWriteDenyNone);  // the statement prepared
+  const uint64_t one = opening(plain, kReadWriteDenyNone);
+  EXPECT_EQ(admin(kept), "0");
+  opening(owing, 0x40);
+  EXPECT_EQ(admin(kept), "0") << "a read-only opening makes nothing";
+  opening(owing, kReadWriteDenyNone);
+  EXPECT_EQ(admin(kept), "1");
+  EXPECT_EQ(opening(owing, kReadWriteDenyNone), one) << "an opening with its kept index there";
+  admin("DROP INDEX " + server::quoteIdent(serverSchema()) + "." +
+        server::quoteIdent(admin("SELECT indexname FROM pg_indexes WHERE schemaname=" +
+                                 server::quoteLiteral(serverSchema()) + " AND indexname LIKE '%X\\_OWING\\_BYNAME'")));
+  EXPECT_EQ(admin(kept), "0");
+  opening(owing, kReadWriteDenyNone);
+  EXPECT_EQ(admin(kept), "1") << "made again";
+  ASSERT_EQ(f.open(), 0);
+}
+
 // A session the server ends in the middle of a write: the write is reported
 // failed, nothing of its transaction is stored, and the next write is done
 // on a new session.
