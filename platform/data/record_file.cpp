@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "platform/data/data_set.h"
 #include "platform/data/lost_connection.h"
@@ -118,6 +120,20 @@ bool stationAlive(std::string_view name) { return detail::dataSetEngine().statio
 std::string dataSetPlace() { return detail::dataSetEngine().dataSetPlace(); }
 
 bool dataSetInFolder() { return detail::dataSetEngine().keepsFilesInFolder(); }
+
+OpeningTogether::OpeningTogether(const std::vector<RecordFile*>& files) {
+  for (detail::Engine* engine : detail::engines()) {
+    std::vector<RecordFile*> its;
+    for (RecordFile* f : files)
+      if (!f->isOpen() && &detail::engineOf(*f) == engine && std::find(its.begin(), its.end(), f) == its.end())
+        its.push_back(f);
+    if (!its.empty()) engine->lookAhead(its);
+  }
+}
+
+OpeningTogether::~OpeningTogether() {
+  for (detail::Engine* engine : detail::engines()) engine->dropLookAhead();
+}
 
 std::string dataSetHaltText() { return std::string(detail::dataSetEngine().haltText()); }
 

@@ -548,6 +548,24 @@ class RecordFile {
   RecordFile* attached_ = nullptr;
 };
 
+// ---- Files opened together ------------------------------------------------------
+
+// Files about to be opened one after another (a window's): while it lasts,
+// each file not open yet has been checked ahead, all in one exchange with a
+// data server (its table, notes and indexes), and its next open() takes what
+// was found instead of asking again. On the data folder's files, and for a
+// file opened later or again, an open is as ever.
+//
+//   const data::OpeningTogether together({&MAIL, &TAGS, &PLF});
+//   MAIL.open();   // checked in the exchange above
+class OpeningTogether {
+ public:
+  explicit OpeningTogether(const std::vector<RecordFile*>& files);
+  ~OpeningTogether();
+  OpeningTogether(const OpeningTogether&) = delete;
+  OpeningTogether& operator=(const OpeningTogether&) = delete;
+};
+
 // ---- Moving a data set ---------------------------------------------------------
 
 // Copies every record of `source` into `target`, of the same record layout

@@ -273,6 +273,12 @@ class Engine {
   virtual ~Engine() = default;
   // Sets the file's connection (RecordFile::Impl::conn) or returns the error.
   virtual int open(RecordFile& file, int mode) = 0;
+  // Files about to be opened one after another, none open yet
+  // (data::OpeningTogether): an engine whose opening checks each file in an
+  // exchange of its own may check them all now, in one, and let each open()
+  // take what was found, until dropLookAhead(). By default nothing.
+  virtual void lookAhead(const std::vector<RecordFile*>& files) { (void)files; }
+  virtual void dropLookAhead() {}
   virtual int create(RecordFile& file) = 0;
   virtual int build(RecordFile& file) = 0;  // the file open or openable
   virtual int remove(RecordFile& file) = 0;

@@ -101,6 +101,8 @@ std::unique_ptr<ui::Window> Procedure::LoadProcedureWindow() {
 }
 
 void Procedure::OpenFiles() {
+  // On a data server the files are checked together, in one exchange.
+  const data::OpeningTogether together(files_);
   for (data::RecordFile* file : files_) {
     AcquireFile(*file);
     ++filesAcquired_;

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -184,41 +186,95 @@ struct Found {
   size_t kept = 0;  // of the kept indexes asked of, those there
 };
 
-// One exchange: the table, its notes, how many of the keys' indexes and of
-// `kept` (names of kept indexes) it has.
-bool look(ServerConnection& c, RecordFile& file, const Schema& schema, Found& out,
-          const std::vector<KeptIndex>& kept = {}) {
-  std::vector<std::string> row;
-  const std::string names = textArray(schema.names);
-  std::vector<std::string> keptNames;
-  keptNames.reserve(kept.size());
-  for (const KeptIndex& k : kept) keptNames.push_back(k.name);
+// A file as it is looked up: its table, its keys' indexes, the kept indexes asked of.
+struct Sought {
+  std::string table;
+  std::vector<std::string> keys, kept;
+};
+
+Sought soughtOf(RecordFile& file, const Schema& schema, const std::vector<KeptIndex>& kept) {
+  Sought s{file.storageName(), schema.names, {}};
+  s.kept.reserve(kept.size());
+  for (const KeptIndex& k : kept) s.kept.push_back(k.name);
+  return s;
+}
+
+// One exchange for every file sought: its table, its notes, and how many of
+// its keys' indexes and of its kept indexes it has, in the order sought.
+bool look(ServerConnection& c, const std::vector<Sought>& sought, std::vector<Found>& out) {
+  // Each file's index names in one text, apart by a character no name holds.
+  constexpr char kApart = '\x1f';
+  const auto joined = [&](const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : std::string(1, kApart)) + n;
+    return out;
+  };
+  std::vector<std::string> tables, keys, kept;
+  for (const Sought& f : sought) {
+    tables.push_back(f.table);
+    keys.push_back(joined(f.keys));
+    kept.push_back(joined(f.kept));
+  }
   const std::string notes = c.schema + ".\"tolve$notes\"";
-  if (!query(c,
-             "SELECT (SELECT count(*) FROM pg_tables WHERE schemaname=?1 AND tablename=?2)::text,"
-             " (SELECT value FROM " +
-                 notes +
-                 " WHERE tbl=?2 AND name='format'),"
-                 " (SELECT value FROM " +
-                 notes +
-                 " WHERE tbl=?2 AND name='layout'),"
-                 " (SELECT value FROM " +
-                 notes +
-                 " WHERE tbl=?2 AND name='keys'),"
-                 " (SELECT count(*) FROM pg_indexes WHERE schemaname=?1 AND tablename=?2 AND indexname = "
-                 "ANY(?3::text[]))::text,"
-                 " (SELECT count(*) FROM pg_indexes WHERE schemaname=?1 AND tablename=?2 AND indexname = "
-                 "ANY(?4::text[]))::text",
-             {settings().schema, file.storageName(), names, textArray(keptNames)}, row) ||
-      row.size() < 6)
-    return false;
-  out.table = row[0] != "0";
-  out.format = row[1];
-  out.layout = row[2];
-  out.keys = row[3];
-  out.indexes = std::atoi(row[4].c_str());
-  out.kept = static_cast<size_t>(std::atoi(row[5].c_str()));
-  return true;
+  const auto note = [&](const char* name) {
+    return " (SELECT value FROM " + notes + " WHERE tbl=f.tbl AND name='" + name + "'),";
+  };
+  const auto present = [](const char* names) {
+    return std::string(" (SELECT count(*) FROM pg_indexes WHERE schemaname=?1 AND tablename=f.tbl AND indexname = "
+                       "ANY(string_to_array(f.") +
+           names + ", ?5)))::text";
+  };
+  detail::Statement* s = c.statement(
+      "SELECT (SELECT count(*) FROM pg_tables WHERE schemaname=?1 AND tablename=f.tbl)::text," + note("format") +
+      note("layout") + note("keys") + present("keys") + "," + present("kept") +
+      " FROM unnest(?2::text[], ?3::text[], ?4::text[]) WITH ORDINALITY AS f(tbl, keys, kept, n) ORDER BY f.n");
+  if (!s) return false;
+  s->bindText(1, settings().schema);
+  s->bindText(2, textArray(tables));
+  s->bindText(3, textArray(keys));
+  s->bindText(4, textArray(kept));
+  s->bindText(5, std::string(1, kApart));
+  out.clear();
+  Step step = Step::Done;
+  std::string v;
+  while ((step = s->step()) == Step::Row) {
+    Found& f = out.emplace_back();
+    s->text(0, v);
+    f.table = v != "0";
+    s->text(1, f.format);
+    s->text(2, f.layout);
+    s->text(3, f.keys);
+    s->text(4, v);
+    f.indexes = std::atoi(v.c_str());
+    s->text(5, v);
+    f.kept = static_cast<size_t>(std::atoi(v.c_str()));
+  }
+  s->reset();
+  return step != Step::Failed && out.size() == sought.size();
+}
+
+// What files opened together (data::OpeningTogether) were found to be, each
+// taken once by its file's next opening.
+struct Ahead {
+  std::mutex mutex;
+  uint64_t generation = 0;  // the data set's setting they were found under
+  std::vector<std::pair<const RecordFile::Impl*, Found>> found;
+};
+
+Ahead& ahead() {
+  static Ahead a;
+  return a;
+}
+
+// What was found ahead of the file's opening, if anything; taken.
+std::optional<Found> foundAhead(const RecordFile::Impl& im) {
+  Ahead& a = ahead();
+  std::lock_guard lock(a.mutex);
+  const auto it = std::find_if(a.found.begin(), a.found.end(), [&](const auto& e) { return e.first == &im; });
+  if (it == a.found.end() || a.generation != settings().generation) return std::nullopt;
+  Found f = std::move(it->second);
+  a.found.erase(it);
+  return f;
 }
 
 int failed(ServerConnection& c, RecordFile&, const char* operation) { return c.fail(operation); }
@@ -239,28 +295,35 @@ std::unique_ptr<ServerConnection> connectFile(RecordFile& file, const char* oper
 int openFile(RecordFile& file, int mode, bool forBuild) {
   RecordFile::Impl& im = file.impl();
   const Schema schema = schemaOf(file, im);
-  std::unique_ptr<ServerConnection> c = connectFile(file, "OPEN");
+  // A file found ahead (opened together with others) takes a session at its
+  // first exchange, as between operations; else the check's exchange takes one.
+  std::optional<Found> found = foundAhead(im);
+  std::unique_ptr<ServerConnection> c =
+      found ? std::make_unique<ServerConnection>(im, nullptr) : connectFile(file, "OPEN");
   if (!c) return errorCode();
   // A writable opening makes the kept indexes the table lacks; whether it
   // lacks any is asked with the rest, so an opening stays one exchange.
   const bool readOnly = (mode & 0x0F) == 0;
   const std::vector<KeptIndex> kept = readOnly || forBuild ? std::vector<KeptIndex>{} : keptIndexesOf(file, *c);
-  Found found;
-  if (!look(*c, file, schema, found, kept)) return failed(*c, file, "OPEN");
-  if (!found.table) return setError(kFileNotFound, file.label(), "OPEN");
+  if (!found) {
+    std::vector<Found> one;
+    if (!look(*c, {soughtOf(file, schema, kept)}, one)) return failed(*c, file, "OPEN");
+    found = std::move(one.front());
+  }
+  if (!found->table) return setError(kFileNotFound, file.label(), "OPEN");
   const std::string name = file.storageName();
-  if (found.format != kFormat)
+  if (found->format != kFormat)
     return setError(kInvalidRecordDeclaration, file.label(), "OPEN", {},
-                    name + " on the data server is not a record file of this program (format \"" + found.format +
+                    name + " on the data server is not a record file of this program (format \"" + found->format +
                         "\"). It was left as it was.");
-  if (found.layout != detail::layoutOf(file))
+  if (found->layout != detail::layoutOf(file))
     return setError(kInvalidRecordDeclaration, file.label(), "OPEN", {},
                     name + " on the data server holds records of another layout than this version's " + file.label() +
                         ". It was left as it was.");
-  if (!forBuild && (found.keys != schema.keys || found.indexes != static_cast<int>(schema.names.size())))
+  if (!forBuild && (found->keys != schema.keys || found->indexes != static_cast<int>(schema.names.size())))
     return setError(kKeyFileMustBeRebuilt, file.label(), "OPEN");
   im.readOnly = readOnly;
-  if (found.kept < kept.size()) makeKeptIndexes(*c, name, kept);
+  if (found->kept < kept.size()) makeKeptIndexes(*c, name, kept);
   im.conn = std::move(c);
   return setError(kNoError, file.label(), "OPEN");
 }
@@ -328,6 +391,37 @@ class ServerEngine final : public detail::Engine {
  public:
   int open(RecordFile& file, int mode) override { return openFile(file, mode, false); }
 
+  void lookAhead(const std::vector<RecordFile*>& files) override {
+    dropLookAhead();
+    if (files.size() < 2) return;  // a single file's opening looks in its own one exchange
+    std::vector<Sought> sought;
+    for (RecordFile* file : files) {
+      RecordFile::Impl& im = file->impl();
+      const Schema schema = schemaOf(*file, im);
+      ServerConnection unconnected(im, nullptr);  // the kept indexes' names and conditions only
+      sought.push_back(soughtOf(*file, schema, keptIndexesOf(*file, unconnected)));
+    }
+    // Nothing is reported from here: a file whose look failed looks again at its opening.
+    std::string why;
+    PGconn* session = takeConnection(why, settings().effective);
+    if (!session) return;
+    std::vector<Found> found;
+    {
+      ServerConnection c(files.front()->impl(), session);
+      if (!look(c, sought, found)) return;
+    }
+    Ahead& a = ahead();
+    std::lock_guard lock(a.mutex);
+    a.generation = settings().generation;
+    for (size_t i = 0; i < files.size(); ++i) a.found.emplace_back(&files[i]->impl(), std::move(found[i]));
+  }
+
+  void dropLookAhead() override {
+    Ahead& a = ahead();
+    std::lock_guard lock(a.mutex);
+    a.found.clear();
+  }
+
   int create(RecordFile& file) override {
     RecordFile::Impl& im = file.impl();
     const Schema schema = schemaOf(file, im);
@@ -342,9 +436,9 @@ class ServerEngine final : public detail::Engine {
     if (!c->exec("BEGIN") ||
         !c->exec("SELECT pg_advisory_xact_lock(hashtext(" + quoteLiteral(settings().schema + "." + table) + "))"))
       return failed(*c, file, "CREATE");
-    Found found;
-    if (!look(*c, file, schema, found)) return failed(*c, file, "CREATE");
-    if (found.table) {
+    std::vector<Found> found;
+    if (!look(*c, {soughtOf(file, schema, {})}, found)) return failed(*c, file, "CREATE");
+    if (found.front().table) {
       c->exec("ROLLBACK");
       return setError(kNoError, file.label(), "CREATE");
     }

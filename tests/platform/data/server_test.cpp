@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "fixture.h"
@@ -49,6 +50,21 @@ class ServerTest : public DataTest {
   };
   static Setting setting() { return {serverConnection(), serverSchema()}; }
   static int backendOf(RecordFile& file) { return PQbackendPID(server::serverConnection(file.impl()).session()); }
+  // The fixture's file keeping an index of the people owing an amount, and
+  // how many such indexes the server has (a statement for admin()).
+  struct PeopleOwing : People {
+    PeopleOwing() { keepIndex("OWING", column(Amount) + " <> 0", {&ByName}); }
+  };
+  static std::string keptIndexCount() {
+    return "SELECT count(*) FROM pg_indexes WHERE schemaname=" + server::quoteLiteral(serverSchema()) +
+           " AND indexname LIKE '%X\\_OWING\\_BYNAME'";
+  }
+  static void dropKeptIndex() {
+    admin("DROP INDEX " + server::quoteIdent(serverSchema()) + "." +
+          server::quoteIdent(admin("SELECT indexname FROM pg_indexes WHERE schemaname=" +
+                                   server::quoteLiteral(serverSchema()) +
+                                   " AND indexname LIKE '%X\\_OWING\\_BYNAME'")));
+  }
   People f;
 };
 
@@ -288,12 +304,8 @@ TEST_F(ServerTest, ADataSetIsSetUpInTwoExchanges) {
 // opening yet, or dropped since) is made at the next writable opening; a
 // read-only opening makes nothing.
 TEST_F(ServerTest, AFileKeepingAnIndexOpensInOneExchangeAndMakesOneItLacks) {
-  struct PeopleOwing : People {
-    PeopleOwing() { keepIndex("OWING", column(Amount) + " <> 0", {&ByName}); }
-  };
   ASSERT_EQ(f.close(), 0);
-  const std::string kept = "SELECT count(*) FROM pg_indexes WHERE schemaname=" +
-                           server::quoteLiteral(serverSchema()) + " AND indexname LIKE '%X\\_OWING\\_BYNAME'";
+  const std::string kept = keptIndexCount();
   const auto opening = [](RecordFile& file, int mode) {
     const uint64_t before = server::exchanges();
     EXPECT_EQ(file.open(mode), 0) << fileErrorText();
@@ -311,13 +323,58 @@ TEST_F(ServerTest, AFileKeepingAnIndexOpensInOneExchangeAndMakesOneItLacks) {
   opening(owing, kReadWriteDenyNone);
   EXPECT_EQ(admin(kept), "1");
   EXPECT_EQ(opening(owing, kReadWriteDenyNone), one) << "an opening with its kept index there";
-  admin("DROP INDEX " + server::quoteIdent(serverSchema()) + "." +
-        server::quoteIdent(admin("SELECT indexname FROM pg_indexes WHERE schemaname=" +
-                                 server::quoteLiteral(serverSchema()) + " AND indexname LIKE '%X\\_OWING\\_BYNAME'")));
+  dropKeptIndex();
   EXPECT_EQ(admin(kept), "0");
   opening(owing, kReadWriteDenyNone);
   EXPECT_EQ(admin(kept), "1") << "made again";
   ASSERT_EQ(f.open(), 0);
+}
+
+// Files opened together are checked in one exchange, and their openings ask
+// nothing more; what each was found to be counts as at a lone opening: a
+// missing file is missing (and opens once made), one of another layout is
+// refused, a kept index the table lacks is made. An opening after the
+// scope asks again.
+TEST_F(ServerTest, FilesOpenedTogetherAreCheckedInOneExchange) {
+  struct Wider : People {
+    Wider() : People("WIDE.TPS") { field("EXTRA", Extra); }
+    StringVariable Extra{5};
+  };
+  ASSERT_EQ(f.close(), 0);
+  {
+    People wide("WIDE.TPS");
+    ASSERT_EQ(wide.create(), 0) << fileErrorText();
+  }
+  PeopleOwing owing;
+  People missing("MISSING.TPS");
+  Wider wider;
+  // The three opened, alone or together; what they cost.
+  const auto round = [&](bool together) {
+    const uint64_t before = server::exchanges();
+    std::optional<OpeningTogether> scope;
+    if (together) scope.emplace(std::vector<RecordFile*>{&owing, &missing, &wider});
+    EXPECT_EQ(owing.open(), 0) << fileErrorText();
+    EXPECT_EQ(missing.open(), kFileNotFound);
+    EXPECT_EQ(wider.open(), kInvalidRecordDeclaration);
+    EXPECT_EQ(owing.close(), 0);
+    return server::exchanges() - before;
+  };
+  round(false);  // the kept index made, the statements prepared
+  const uint64_t alone = round(false);
+  EXPECT_EQ(alone - round(true), 2u) << "three checks in one exchange";
+  EXPECT_EQ(round(false), alone) << "asked again after";
+  {
+    const OpeningTogether together({&missing});
+    ASSERT_EQ(missing.create(), 0) << fileErrorText();
+    EXPECT_EQ(missing.open(), 0) << fileErrorText();
+  }
+  dropKeptIndex();
+  {
+    const OpeningTogether together({&owing, &f});
+    ASSERT_EQ(owing.open(), 0) << fileErrorText();
+    ASSERT_EQ(f.open(), 0) << fileErrorText();
+  }
+  EXPECT_EQ(admin(keptIndexCount()), "1") << "made again";
 }
 
 // A session the server ends in the middle of a write: the write is reported
