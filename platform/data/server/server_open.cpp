@@ -220,8 +220,9 @@ bool look(ServerConnection& c, const std::vector<Sought>& sought, std::vector<Fo
     return " (SELECT value FROM " + notes + " WHERE tbl=f.tbl AND name='" + name + "'),";
   };
   const auto present = [](const char* names) {
-    return std::string(" (SELECT count(*) FROM pg_indexes WHERE schemaname=?1 AND tablename=f.tbl AND indexname = "
-                       "ANY(string_to_array(f.") +
+    return std::string(
+               " (SELECT count(*) FROM pg_indexes WHERE schemaname=?1 AND tablename=f.tbl AND indexname = "
+               "ANY(string_to_array(f.") +
            names + ", ?5)))::text";
   };
   detail::Statement* s = c.statement(

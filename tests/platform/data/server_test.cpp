@@ -61,9 +61,9 @@ class ServerTest : public DataTest {
   }
   static void dropKeptIndex() {
     admin("DROP INDEX " + server::quoteIdent(serverSchema()) + "." +
-          server::quoteIdent(admin("SELECT indexname FROM pg_indexes WHERE schemaname=" +
-                                   server::quoteLiteral(serverSchema()) +
-                                   " AND indexname LIKE '%X\\_OWING\\_BYNAME'")));
+          server::quoteIdent(
+              admin("SELECT indexname FROM pg_indexes WHERE schemaname=" + server::quoteLiteral(serverSchema()) +
+                    " AND indexname LIKE '%X\\_OWING\\_BYNAME'")));
   }
   People f;
 };
