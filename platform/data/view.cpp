@@ -584,7 +584,7 @@ int View::skip(int count) {
   return setError(rc, file_.label(), "SKIP");
 }
 
-int View::edgeKey(bool last, SqlValue& value) {
+int View::edgeKeys(SqlValue& first, SqlValue& last) {
   RecordFile::Impl& fi = *file_.impl_;
   if (!fi.conn || !impl_->order || impl_->filter.predicate) return setError(kFileNotOpen, file_.label(), "EDGE");
   fi.resolve();
@@ -597,29 +597,38 @@ int View::edgeKey(bool last, SqlValue& value) {
     if (condition.empty()) return setError(kUnsupported, file_.label(), "EDGE");
     where += (where.empty() ? "(" : " AND (") + condition + ")";
   }
-  // The first component's own column (not the one it orders by), from the same row.
+  // The first component's own column (not the one it orders by), from the
+  // same row; each end seeks the key from its side, the filter's
+  // parameters bound for each.
   const size_t field = static_cast<size_t>(v.order->fieldIndexes().front());
-  const std::string sql = "SELECT " + fi.columns[field] + " FROM " + fi.table() +
-                          (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + detail::orderBy(terms, !last) +
-                          " LIMIT 1";
-  detail::Statement* s = fi.conn->statement(sql);
+  const auto end = [&](bool fromEnd, const char* side) {
+    return std::string("SELECT ") + (fromEnd ? "1" : "0") + " AS side,c FROM (SELECT " + fi.columns[field] +
+           " AS c FROM " + fi.table() + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " +
+           detail::orderBy(terms, !fromEnd) + " LIMIT 1) AS " + side;
+  };
+  detail::Statement* s = fi.conn->statement(end(false, "a") + " UNION ALL " + end(true, "b"));
   if (!s) return errorCode();
   int index = 1;
-  for (const SqlValue& p : v.filter.params) RecordFile::Impl::bindValue(*s, index++, p);
-  const Step step = s->step();
-  if (step == Step::Row) {
+  for (int twice = 0; twice < 2; ++twice)
+    for (const SqlValue& p : v.filter.params) RecordFile::Impl::bindValue(*s, index++, p);
+  Step step;
+  bool foundFirst = false, foundLast = false;
+  while ((step = s->step()) == Step::Row) {
+    const bool atEnd = s->integer(0) != 0;
+    SqlValue& value = atEnd ? last : first;
+    (atEnd ? foundLast : foundFirst) = true;
     if (fi.numeric[field]) {
-      value = s->integer(0);
+      value = s->integer(1);
     } else {
       std::string text;
-      s->text(0, text);
+      s->text(1, text);
       value = std::move(text);
     }
   }
   s->reset();
-  if (step == Step::Row) return setError(kNoError, file_.label(), "EDGE");
-  if (step == Step::Done) return setError(kRecordNotAvailable, file_.label(), "EDGE");
-  return fi.conn->fail("EDGE");
+  if (step == Step::Failed) return fi.conn->fail("EDGE");
+  if (!foundFirst || !foundLast) return setError(kRecordNotAvailable, file_.label(), "EDGE");
+  return setError(kNoError, file_.label(), "EDGE");
 }
 
 std::string View::position() const {

@@ -62,11 +62,12 @@ class View {
   // With "QUICKSCAN=on": the rows the next read in a new direction takes at
   // once (a page's worth); 0, the default, starts small and grows.
   void setReadAhead(int rows);
-  // The first key component of the first (or, `last`, the last) record in
-  // the view's order under its filter's SQL condition, read from the key
-  // alone: the buffer and the cursor stay as they were. 33 when there is
-  // none, 37 when the view has no key order or its filter has a predicate.
-  int edgeKey(bool last, SqlValue& value);
+  // The first key component of the first and of the last record in the
+  // view's order under its filter's SQL condition, read from the key alone
+  // and both in one statement (one exchange with a server): the buffer and
+  // the cursor stay as they were. 33 when there is none, 37 when the view
+  // has no key order or its filter has a predicate.
+  int edgeKeys(SqlValue& first, SqlValue& last);
 
   int open();  // at the start of the order (37 when the file is closed)
   int close();

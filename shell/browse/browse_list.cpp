@@ -675,22 +675,19 @@ void BrowseList::BuildThumbStops() {
   if (!judge && !showTaggedOnly_ && !view_.filter().predicate) {
     // No test of the procedure's own: the first and last key values straight
     // from the key, the buffer untouched.
-    auto edge = [&](bool last, std::string& value) {
-      data::SqlValue v;
-      const int rc = view_.edgeKey(last, v);
-      if (rc != data::kNoError) {
-        if (rc != data::kRecordNotAvailable) retrievalFailed(rc);
-        return false;
-      }
-      if (const auto* t = std::get_if<std::string>(&v))
-        value = *t;
-      else if (k->type() == ValueType::Decimal)
-        value = Decimal::fromUnits(std::get<int64_t>(v), k->places()).toString();
-      else
-        value = std::to_string(std::get<int64_t>(v));
-      return true;
+    const auto shown = [&](const data::SqlValue& v) {
+      if (const auto* t = std::get_if<std::string>(&v)) return *t;
+      if (k->type() == ValueType::Decimal) return Decimal::fromUnits(std::get<int64_t>(v), k->places()).toString();
+      return std::to_string(std::get<int64_t>(v));
     };
-    found = edge(true, high) && edge(false, low);
+    data::SqlValue first, last;
+    const int rc = view_.edgeKeys(first, last);
+    if (rc != data::kNoError && rc != data::kRecordNotAvailable) retrievalFailed(rc);
+    found = rc == data::kNoError;
+    if (found) {
+      low = shown(first);
+      high = shown(last);
+    }
   } else {
     send(true);
     auto edge = [&](bool fromEnd, std::string& value) {

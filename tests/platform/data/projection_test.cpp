@@ -1,6 +1,7 @@
 // Views reading only some columns: what a projected read takes, what it leaves,
 // what a put of a record read so may write, and key-only edge probes.
 #include "fixture.h"
+#include "platform/data/server/server_engine.h"
 
 namespace tolve::data::testing {
 namespace {
@@ -107,8 +108,7 @@ TEST_F(ProjectionTest, EdgeKeysReadTheOrdersEndsUnderTheFiltersSqlWithoutTouchin
   v.setOrder(&f.ByName);
   ASSERT_EQ(v.open(), 0);
   SqlValue low, high;
-  ASSERT_EQ(v.edgeKey(false, low), 0);
-  ASSERT_EQ(v.edgeKey(true, high), 0);
+  ASSERT_EQ(v.edgeKeys(low, high), 0);
   EXPECT_EQ(std::get<std::string>(low), "Ann");
   EXPECT_EQ(std::get<std::string>(high), "Cid");
   auto inCity = [&](const char* city) {
@@ -118,23 +118,25 @@ TEST_F(ProjectionTest, EdgeKeysReadTheOrdersEndsUnderTheFiltersSqlWithoutTouchin
     return in;
   };
   v.setFilter(inCity("Rome"));
-  ASSERT_EQ(v.edgeKey(true, high), 0);
+  const uint64_t before = server::exchanges();
+  ASSERT_EQ(v.edgeKeys(low, high), 0);
+  if (tolve::testing::onServer()) EXPECT_EQ(server::exchanges() - before, 1u) << "both ends in one exchange";
+  EXPECT_EQ(std::get<std::string>(low), "Bob");
   EXPECT_EQ(std::get<std::string>(high), "Bob");
   v.setFilter(inCity("Nowhere"));
-  EXPECT_EQ(v.edgeKey(false, low), kRecordNotAvailable);
+  EXPECT_EQ(v.edgeKeys(low, high), kRecordNotAvailable);
   // A descending key and an optional one: the ends as the order runs.
   View d(f);
   d.setOrder(&f.ByDayDesc);
   ASSERT_EQ(d.open(), 0);
-  ASSERT_EQ(d.edgeKey(false, low), 0);
+  ASSERT_EQ(d.edgeKeys(low, high), 0);
   EXPECT_EQ(std::get<int64_t>(low), 9);
-  ASSERT_EQ(d.edgeKey(true, high), 0);
   EXPECT_EQ(std::get<int64_t>(high), 3);
   // A predicate cannot be probed in SQL.
   Filter all;
   all.predicate = [] { return true; };
   v.setFilter(all);
-  EXPECT_NE(v.edgeKey(false, low), 0);
+  EXPECT_NE(v.edgeKeys(low, high), 0);
   EXPECT_EQ(f.Name.text().substr(0, 4), "mine");
   EXPECT_EQ(f.recordPointer(), cid);
 }
