@@ -4,8 +4,8 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <stdexcept>
