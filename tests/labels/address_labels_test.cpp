@@ -1,8 +1,11 @@
 // Mailing labels, shipping labels and envelopes for the tagged names: the
 // line rules of each report, the order of each button, the return address
-// chosen in the company browses, and what a run without tags or without a
-// label definition does.
+// chosen in the company browses, what a run without tags or without a label
+// definition does, and every address read back whole from a PDF file.
+#include <regex>
+
 #include "labels_fixture.h"
+#include "tests/support/pdf_text.h"
 #include "windows/CompanyForm.h"
 #include "windows/LabelSortWindow.h"
 #include "windows/PrintPreview.h"
@@ -247,6 +250,59 @@ TEST_F(AddressLabelsTest, EnvelopesFromAnEmptyCompanyFilePrintOnePerPageWithABla
   EXPECT_EQ(std::make_pair(ann[0].x, ann[0].y), std::make_pair(10 + 3365, 1448));
   EXPECT_EQ(ann[2].text, "Springfield, IL 62701");
   EXPECT_NE(find(ford, "Springfield,    62702"), nullptr);
+}
+
+// Every report of this area that prints an address, to a PDF file read back:
+// each name's city line carries its state and its ZIP+4 whole, with the
+// separators its report builds the line with, for states of every width.
+TEST_F(AddressLabelsTest, EveryAddressReadsBackWholeFromThePdf) {
+  struct Place {
+    const char *first, *city, *state, *zip;
+  };
+  const Place places[] = {
+      {"Ann", "Cheyenne", "WY", "82001-1234"},    {"Bea", "Charleston", "WV", "25301-1234"},
+      {"Cal", "Seattle", "WA", "98101-1234"},     {"Dee", "Albuquerque", "NM", "87101-1234"},
+      {"Eve", "Minneapolis", "MN", "55401-1234"}, {"Fay", "Boston", "MA", "02108-1234"},
+      {"Gus", "Detroit", "MI", "48201-1234"},     {"Hal", "Portland", "ME", "04101-1234"},
+      {"Ivy", "Saint Louis", "MO", "63101-1234"}, {"Jon", "Manchester", "NH", "03101-1234"},
+  };
+  std::vector<Name> names;
+  for (const Place& p : places) names.push_back({p.first, "Lee", "", "1 Main St", p.city, p.state, p.zip});
+  addNames(names);
+  globals().ReturnCompanyName = "Acme Supply";
+  globals().ReturnAddress = "5 Mill Rd";
+  globals().ReturnCityStateZip = "Troy, NY 12180";
+  struct Report {
+    const char *name, *labelWidth, *labelHeight;
+    bool envelope;
+  };
+  for (const Report& r :
+       {Report{"PrintLabelsByFirstName", "2.75", "1", false}, Report{"PrintLabelsByZip", "2.75", "1", false},
+        Report{"PrintShippingLabel", "4.19", "3.333", false}, Report{"PrintEnvelopes", "9.5", "4.125", true}}) {
+    SCOPED_TRACE(r.name);
+    definition = {};
+    definition.labelWidth = r.labelWidth;
+    definition.labelHeight = r.labelHeight;
+    if (r.envelope) {
+      definition.paper = "256  Custom";
+      definition.paperWidth = "9.5";
+      definition.paperHeight = "4.125";
+      definition.top = definition.left = "0";
+    }
+    const std::string pdf = path(std::string(r.name) + ".pdf");
+    ui::PrinterChoice c;
+    c.toFile = true;
+    c.fileName = pdf;
+    Script script;
+    script.on("").answerPrinter(c).answerMessage(ui::ButtonNo, "PREVIEW");
+    call(script, r.name);
+    const std::string text = PdfText(pdf);
+    ASSERT_FALSE(text.empty()) << pdf;
+    for (const Place& p : places) {
+      const std::regex whole(std::string(p.city) + " *, *" + p.state + " +" + p.zip + "( |\n)");
+      EXPECT_TRUE(std::regex_search(text, whole)) << p.city << ", " << p.state << " " << p.zip << "\n" << text;
+    }
+  }
 }
 
 TEST_F(AddressLabelsTest, TheCompanyBrowsesOpenDeleteAndAddCompanies) {

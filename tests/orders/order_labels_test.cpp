@@ -1,12 +1,15 @@
 // Shipping labels of the tagged orders: only those, in first-name order,
 // three across then down as the definition sizes them, the ship-to street
 // and city cut to the label's widths, the sender blank when none was chosen,
-// every field moved by the definition's shift, and a paper the printer lacks.
+// every field moved by the definition's shift, a paper the printer lacks,
+// and every ship-to address read back whole from a PDF file.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 
 #include "orders_fixture.h"
+#include "tests/support/pdf_text.h"
 
 namespace tolve::testing {
 namespace {
@@ -75,6 +78,53 @@ TEST_F(OrderLabels, TaggedOrdersOnlyInFirstNameOrderAcrossThenDownWithCutAddress
   EXPECT_NE(text.find("Acme Supply"), std::string::npos) << text;
   // Nothing is written back.
   EXPECT_EQ(orders({"FirstName", "Printed", "InvoiceNumber"}), before);
+}
+
+// The ship-to city line read back from a PDF file: the state of every
+// width whole beside its zip ("Albuquerque NM 87101", not a state cut to its
+// first letter), as on the invoices of the same orders.
+TEST_F(OrderLabels, EveryShipToAddressReadsBackWholeFromThePdf) {
+  struct Place {
+    const char *first, *city, *state, *zip;
+  };
+  const Place places[] = {
+      {"Ann", "Cheyenne", "WY", "82001"},    {"Bea", "Charleston", "WV", "25301"},
+      {"Cal", "Seattle", "WA", "98101"},     {"Dee", "Albuquerque", "NM", "87101"},
+      {"Eve", "Minneapolis", "MN", "55401"}, {"Fay", "Boston", "MA", "02108"},
+      {"Gus", "Detroit", "MI", "48201"},     {"Hal", "Portland", "ME", "04101"},
+      {"Ivy", "Saint Louis", "MO", "63101"}, {"Jon", "Manchester", "NH", "03101"},
+  };
+  std::vector<int> which(std::size(places));
+  for (size_t i = 0; i < which.size(); ++i) which[i] = static_cast<int>(i);
+  const auto pointers = addRecords(ORDERS, which, [&](int i) {
+    ORDERS.FirstName = places[i].first;
+    ORDERS.LastName = "Lee";
+    ORDERS.Address = "1 Main St";
+    ORDERS.City = places[i].city;
+    ORDERS.State = places[i].state;
+    ORDERS.Zip = places[i].zip;
+    ORDERS.InvoiceNumber = 100 + i;
+  });
+  tag(pointers);
+  for (const char* report : {"PrintOrderShippingLabels", "PrintTaggedInvoices"}) {
+    SCOPED_TRACE(report);
+    if (std::string(report) == "PrintTaggedInvoices") {
+      definition.labelWidth = "7.49";
+      definition.labelHeight = "8.063";
+      definition.left = "0.5";
+      definition.top = "1.5";
+    }
+    const std::string pdf = path(std::string(report) + ".pdf");
+    Script script;
+    choose(script, false, pdf);
+    call(script, report);
+    const std::string text = PdfText(pdf);
+    ASSERT_FALSE(text.empty()) << pdf;
+    for (const Place& p : places) {
+      const std::regex whole(std::string(p.city) + " *,? *" + p.state + " +" + p.zip + "( |\n)");
+      EXPECT_TRUE(std::regex_search(text, whole)) << p.city << " " << p.state << " " << p.zip << "\n" << text;
+    }
+  }
 }
 
 TEST_F(OrderLabels, ABlankSenderStillPrintsTheBarAndAShiftMovesEverything) {
