@@ -1,7 +1,9 @@
 #include "checks/blank_check_numbering.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "checks/check_lines.h"
 #include "platform/data/error.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/text.h"
@@ -21,14 +23,18 @@ std::string NumberBlankChecks::NextCheckNumber(std::string_view last) {
 
 NumberBlankChecks::NumberBlankChecks() : Process("NumberBlankChecks", BLANK) {
   setOrder(&BLANK.KeyCheckNumber);
-  setBlankKeysFirst();               // checks without a number are numbered too, first
-  setColumns({&BLANK.CheckNumber});  // the one field the run changes
+  setBlankKeysFirst();  // checks without a number are numbered too, first
+  // The one field the run changes, and the account and holder it is checked against.
+  setColumns({&BLANK.CheckNumber, &BLANK.Transit, &BLANK.AccountNumber, &BLANK.FirstName, &BLANK.LastName});
   setMeasure(Measure::Records, Total::FileRecords, 25);
 }
 
 // Every read is watched: a check another station changed after it was read
 // is not overwritten.
-void NumberBlankChecks::PrepareProcedure() { BLANK.watch(); }
+void NumberBlankChecks::PrepareProcedure() {
+  skipped_.clear();
+  BLANK.watch();
+}
 
 // A check numbered in this run that its new number moved ahead of the
 // reading position is not numbered again.
@@ -40,17 +46,40 @@ int NumberBlankChecks::FilterRecord() {
   return SkipRecord;
 }
 
+// A number another check of the account holds (a check, printed or to
+// print, a draft, a blank check numbered in this run) is passed over.
 bool NumberBlankChecks::WalkRecord() {
   next_ = NextCheckNumber(globals().LastCheckNumber.value());
-  if (next_.empty()) {
-    ui::ShowMessage(
-        "The next check number would need more than the ten digits a check number holds.|The checks "
-        "from here on keep the numbers they had; enter a smaller last check number.",
-        "Set Check Numbers", ui::IconExclamation, ui::ButtonOk);
-    CancelPressed();
-    return false;
+  const CheckRecord self{CheckFile::Blank, BLANK.recordPointer()};
+  for (std::optional<std::string> holder;
+       !next_.empty() && (holder = accountChecks_.holder({next_, BLANK.Transit.value(), BLANK.AccountNumber.value()},
+                                                         self, AccountChecks::Holders::NotBlank));) {
+    skipped_.push_back(NamedCheck(BLANK.FirstName.value(), BLANK.LastName.value(), {}) + ": " + next_ + " is on " +
+                       *holder);
+    next_ = NextCheckNumber(next_);
   }
-  return Process::WalkRecord();
+  std::string why;
+  if (!accountChecks_.error().empty())
+    why = "The check numbers could not be compared with the other checks of the accounts: " + accountChecks_.error() +
+          "|The checks from here on keep the numbers they had.";
+  else if (next_.empty())
+    why =
+        "The next check number would need more than the ten digits a check number holds.|The checks "
+        "from here on keep the numbers they had; enter a smaller last check number.";
+  if (why.empty()) return Process::WalkRecord();
+  ui::ShowMessage(why, "Set Check Numbers", ui::IconExclamation, ui::ButtonOk);
+  CancelPressed();
+  return false;
+}
+
+// The numbers passed over are said once the run ends.
+void NumberBlankChecks::CloseDownProcedure() {
+  Process::CloseDownProcedure();
+  if (skipped_.empty()) return;
+  std::string text = "These numbers were passed over: another check of the account holds them.";
+  for (const std::string& s : skipped_) text += "|" + s;
+  skipped_.clear();
+  ui::ShowMessage(text, "Set Check Numbers", ui::IconInformation, ui::ButtonOk);
 }
 
 int NumberBlankChecks::ProcessRecord() {
@@ -68,6 +97,8 @@ int NumberBlankChecks::ProcessRecord() {
   }
   BLANK.watch();
   numbered_.insert(pointer);
+  accountChecks_.running({next_, BLANK.Transit.value(), BLANK.AccountNumber.value()}, {CheckFile::Blank, pointer},
+                         NamedCheck(BLANK) + ", a blank check");
   globals().LastCheckNumber = next_;
   return 0;
 }
@@ -99,9 +130,25 @@ StartingCheckNumber::StartingCheckNumber() : PlainWindow("StartingCheckNumber") 
       ui::SelectControl(*window(), ctl::Glo_LastCheckNumber);
       return;
     }
+    DraftStartUnused() = false;
     callProcedure("NumberBlankChecks");
     closeWithResponse(Response::Completed);
   });
+}
+
+// A drafts starting number no draft took is no number used: the entry opens
+// blank, and the number is kept for the drafts unless this window numbers.
+void StartingCheckNumber::OpenProcedure() {
+  if (DraftStartUnused()) {
+    draftStart_ = globals().LastCheckNumber.value();
+    globals().LastCheckNumber = "";
+  }
+  PlainWindow::OpenProcedure();
+}
+
+void StartingCheckNumber::CloseDownProcedure() {
+  if (DraftStartUnused() && text::isBlank(globals().LastCheckNumber.value())) globals().LastCheckNumber = draftStart_;
+  PlainWindow::CloseDownProcedure();
 }
 
 ui::Bindings StartingCheckNumber::Bindings() {

@@ -12,7 +12,12 @@
 // Cancel or a failure leaves it at the last number given. A number that would
 // need more than the ten digits stored stops the run with a message, that
 // check unwritten. A check another station changed meanwhile is reported
-// and stops the run, unwritten.
+// and stops the run, unwritten. A number another check of the check's
+// account holds (a check printed or to print, a draft, a blank check
+// numbered before it) is passed over, and said with its holder once the run
+// ends. While LastCheckNumber holds a drafts starting number no draft took,
+// StartingCheckNumber opens blank and puts that number back when it closes
+// without numbering.
 //
 // ClearBlankCheckNumbers sets every numbered blank check's number to "0"; the
 // main window's toolbar runs it before the blank-check list opens, so that
@@ -23,7 +28,9 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
+#include "checks/check_numbers.h"
 #include "shell/frame/procedure.h"
 #include "shell/process/process.h"
 
@@ -42,8 +49,11 @@ class NumberBlankChecks : public Process {
   int FilterRecord() override;
   bool WalkRecord() override;
   int ProcessRecord() override;
+  void CloseDownProcedure() override;
 
  private:
+  AccountChecks accountChecks_;
+  std::vector<std::string> skipped_;      // the numbers passed over, who for and why
   std::unordered_set<int64_t> numbered_;  // checks given their number in this run
   std::string next_;                      // the number the current check takes
 };
@@ -59,6 +69,11 @@ class StartingCheckNumber : public PlainWindow {
 
  protected:
   ui::Bindings Bindings() override;
+  void OpenProcedure() override;
+  void CloseDownProcedure() override;
+
+ private:
+  std::string draftStart_;  // the drafts' starting number the entry left out
 };
 
 }  // namespace tolve

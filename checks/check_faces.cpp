@@ -108,7 +108,8 @@ ReprintTaggedChecks::ReprintTaggedChecks() : PrintTaggedChecks("ReprintTaggedChe
   setRecordTest(RecordTest::Tagged, PrintedChecksTagTable);
 }
 
-bool ReprintTaggedChecks::PostsPrinted() const { return !MarkedPrinted(); }
+// A printed check is posted again only to keep the day it printed, when it had none.
+bool ReprintTaggedChecks::PostsPrinted() const { return !MarkedPrinted() || CHECKS.CheckDate.value() == 0; }
 
 // A monthly draft never printed as a check is the drafts list's to print.
 std::string ReprintTaggedChecks::PrepareFace() {

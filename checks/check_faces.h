@@ -6,8 +6,8 @@
 //  - ReprintTaggedChecks: every check tagged in the check register (tag set
 //    2), printed or not. A check not yet printed is posted once its page
 //    reached the printer or the file, as PrintTaggedChecks posts; a printed
-//    one stays as it is. A monthly draft not printed as a check is named
-//    and left to the drafts list.
+//    one stays as it is, but for the day it printed when it had no date. A monthly draft not printed as a check is
+//    named and left to the drafts list.
 //  - PrintChecksStyle1: every check not marked "Y" (no monthly draft), tags ignored, one whole
 //    face (the check and its two stubs) to a page; each is posted.
 //  - PrintChecksStyle2: the same checks, the check part alone, as many to a

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "platform/report/micr/micr_glyphs.h"
@@ -41,6 +42,31 @@ std::string padded(std::string s, size_t width) {
 
 }  // namespace
 
+std::vector<MicrFault> MicrFaultsOf(const CheckLineFields& check) {
+  std::vector<MicrFault> faults;
+  const std::string_view transit = check.transit;
+  const std::string_view number = text::trim(check.number);
+  const std::string_view account = text::trim(check.account);
+  const RoutingFault routing = RoutingNumberFault(transit);
+  if (routing == RoutingFault::NotNineDigits || transit.size() != 9)
+    faults.push_back(MicrFault::Transit);
+  else if (routing == RoutingFault::CheckDigit)
+    faults.push_back(MicrFault::TransitCheckDigit);
+  if (number.empty())
+    faults.push_back(MicrFault::NoCheckNumber);
+  else if (!allDigits(number) || number.size() > static_cast<size_t>(pos::kLeftmost - pos::kCheckNumberEnd - 1))
+    faults.push_back(MicrFault::CheckNumber);
+  else if (number.find_first_not_of('0') == std::string_view::npos)
+    faults.push_back(MicrFault::ZeroCheckNumber);
+  if (account.empty())
+    faults.push_back(MicrFault::NoAccountNumber);
+  else if (!std::all_of(account.begin(), account.end(), [](char c) { return isDigit(c) || c == '-'; }))
+    faults.push_back(MicrFault::AccountNumber);
+  else if (account.size() > static_cast<size_t>(pos::kAccountLength))
+    faults.push_back(MicrFault::AccountTooLong);
+  return faults;
+}
+
 CheckLines ComposeCheckLines(const CheckLineFields& check) {
   CheckLines out;
   out.city =
@@ -50,23 +76,7 @@ CheckLines ComposeCheckLines(const CheckLineFields& check) {
   const std::string_view transit = check.transit;
   const std::string_view number = text::trim(check.number);
   const std::string_view account = text::trim(check.account);
-  const RoutingFault routing = RoutingNumberFault(transit);
-  if (routing == RoutingFault::NotNineDigits || transit.size() != 9)
-    out.fault = MicrFault::Transit;
-  else if (routing == RoutingFault::CheckDigit)
-    out.fault = MicrFault::TransitCheckDigit;
-  else if (number.empty())
-    out.fault = MicrFault::NoCheckNumber;
-  else if (!allDigits(number) || number.size() > static_cast<size_t>(pos::kLeftmost - pos::kCheckNumberEnd - 1))
-    out.fault = MicrFault::CheckNumber;
-  else if (number.find_first_not_of('0') == std::string_view::npos)
-    out.fault = MicrFault::ZeroCheckNumber;
-  else if (account.empty())
-    out.fault = MicrFault::NoAccountNumber;
-  else if (!std::all_of(account.begin(), account.end(), [](char c) { return isDigit(c) || c == '-'; }))
-    out.fault = MicrFault::AccountNumber;
-  else if (account.size() > static_cast<size_t>(pos::kAccountLength))
-    out.fault = MicrFault::AccountTooLong;
+  if (const std::vector<MicrFault> faults = MicrFaultsOf(check); !faults.empty()) out.fault = faults.front();
   if (out.fault != MicrFault::None) {
     out.micr = padded({}, kMicrLineWidth);
     return out;
@@ -232,62 +242,153 @@ std::string MicrFaultText(MicrFault fault) {
   return {};
 }
 
-std::string RefusalOf(const CheckLineFields& check, std::string_view holder, const RefusalHints& hints) {
-  const MicrFault fault = ComposeCheckLines(check).fault;
+std::vector<std::string> RefusalsOf(const CheckLineFields& check, std::string_view holder, const RefusalHints& hints) {
+  std::vector<std::string> why;
   const std::string in = std::string(" in ") + hints.form;
-  switch (fault) {
-    case MicrFault::None:
-      break;
-    case MicrFault::Transit:
-    case MicrFault::TransitCheckDigit:
-      return MicrFaultText(fault) + "; correct the Transit" + in;
-    case MicrFault::NoCheckNumber:
-    case MicrFault::ZeroCheckNumber:
-    case MicrFault::CheckNumber:
-      return MicrFaultText(fault) + ": " + (hints.number ? std::string(hints.number) : "type its Check Number" + in);
-    case MicrFault::NoAccountNumber:
-      return MicrFaultText(fault) + ": type its Account Number" + in;
-    case MicrFault::AccountNumber:
-    case MicrFault::AccountTooLong:
-      return MicrFaultText(fault) + ": correct the Account Number" + in;
-  }
-  if (text::isBlank(holder)) return "it has no account holder's name: type the name on the check" + in;
-  return {};
+  for (const MicrFault fault : MicrFaultsOf(check)) switch (fault) {
+      case MicrFault::None:
+        break;
+      case MicrFault::Transit:
+      case MicrFault::TransitCheckDigit:
+        why.push_back(MicrFaultText(fault) + "; correct the Transit" + in);
+        break;
+      case MicrFault::NoCheckNumber:
+      case MicrFault::ZeroCheckNumber:
+      case MicrFault::CheckNumber:
+        why.push_back(MicrFaultText(fault) + ": " +
+                      (hints.number ? std::string(hints.number) : "type its Check Number" + in));
+        break;
+      case MicrFault::NoAccountNumber:
+        why.push_back(MicrFaultText(fault) + ": type its Account Number" + in);
+        break;
+      case MicrFault::AccountNumber:
+      case MicrFault::AccountTooLong:
+        why.push_back(MicrFaultText(fault) + ": correct the Account Number" + in);
+        break;
+    }
+  if (text::isBlank(holder)) why.push_back("it has no account holder's name: type the name on the check" + in);
+  return why;
 }
 
-std::string MicrBandRefusal(const report::ReportLayout& layout, const Variable& micrLine, const DynalblsFile& def,
-                            Distance faceHeight) {
-  constexpr Distance kLowest = Distance::thousandths(125), kNominal = Distance::thousandths(188),
-                     kHighest = Distance::thousandths(250);
-  const Distance top = Inches(def.TopMargin.value()) + Inches(def.YPrintAdj.value());
-  const Distance pitch = Inches(def.LabelHeight.value()), paper = Inches(def.PaperHeight.value());
-  for (const report::Band& band : layout.details)
+std::string RefusalOf(const CheckLineFields& check, std::string_view holder, const RefusalHints& hints) {
+  return JoinedRefusals(RefusalsOf(check, holder, hints));
+}
+
+std::string JoinedRefusals(const std::vector<std::string>& refusals) {
+  std::string out;
+  for (const std::string& r : refusals) {
+    if (r.empty()) continue;
+    out += (out.empty() ? "" : "; and ") + r;
+  }
+  return out;
+}
+
+namespace {
+
+// The MICR band: the characters' foot 3/16 inch above the check's bottom
+// edge, give or take 1/16.
+constexpr Distance kBandLowest = Distance::thousandths(125), kBandHighest = Distance::thousandths(250);
+// How far a suggested mend looks, and in what steps: the definition's three decimals.
+constexpr Distance kMendStep = Distance::thousandths(1);
+constexpr int kMendSteps = 11000;
+
+// Where one MICR line of a sheet stands against its check's bottom edge.
+struct LineOnSheet {
+  int check = 1;      // the check on the sheet, from 1
+  bool copy = false;  // a copy's line below the check's own
+  Distance above;     // the foot above the edge
+  bool paperEdge = false;
+  bool inBand() const { return above >= kBandLowest && above <= kBandHighest; }
+};
+
+// The geometry a verdict needs, read once from the face and the definition.
+struct SheetGeometry {
+  struct Line {
+    Distance foot;  // from the label's top
+    std::optional<Distance> rule;
+    bool copy;
+  };
+  std::vector<Line> lines;
+  Distance pitch, labelHeight, paper;
+};
+
+SheetGeometry geometryOf(const report::ReportLayout& layout, const Variable& micrLine, const DynalblsFile& def) {
+  SheetGeometry g;
+  g.labelHeight = Inches(def.LabelHeight.value());
+  g.paper = Inches(def.PaperHeight.value());
+  int bandY = 0;
+  for (const report::Band& band : layout.details) {
+    bool first = true;
     for (const report::Control& line : band.controls) {
       if (line.variable != &micrLine || line.hidden) continue;
-      int drawn = band.height;  // the check's edge in the face: the rule under the line
+      bandY = std::max(bandY, band.y);
+      // The check's cut: the rule drawn nearest under the line on its face.
+      std::optional<int> drawn;
       for (const report::Control& c : band.controls)
-        if (isRule(c) && c.y > line.y) drawn = std::min(drawn, c.y);
-      const Distance foot = Distance::thousandths(band.y + line.y) + report::micr::kBaseline;
-      const Distance edge = Distance::thousandths(band.y + drawn);
-      // Each check of a sheet, a label apart, while its face is on the paper.
-      for (int k = 0; k == 0 || (pitch > Distance() && top + pitch * k + faceHeight <= paper); ++k) {
-        const Distance labelTop = top + pitch * k;
-        const Distance drawnEdge = labelTop + edge;
-        const bool cutToCheck = paper < drawnEdge + kHighest;
-        const Distance above = (cutToCheck ? paper : drawnEdge) - (labelTop + foot);
-        if (above >= kLowest && above <= kHighest) continue;
-        std::string why = "On " + StockText(def) + ", the MICR line of check " + std::to_string(k + 1) +
-                          " on the sheet would stand " + InchesText(above) + " in above the check's bottom edge" +
-                          (cutToCheck ? " (the paper's edge)" : "") +
-                          "; a bank's sorter reads it only 3/16 inch above it, give or take 1/16.";
-        if (const Distance margin = Inches(def.TopMargin.value()) + above - kNominal; k == 0 && margin >= Distance())
-          why += "|Set the definition's top margin to " + InchesText(margin) + " in, or choose another definition.";
-        else
-          why += "|Choose another definition, or change its label height or top margin.";
-        return why;
-      }
+        if (isRule(c) && !c.hidden && c.y > line.y && (!drawn || c.y < *drawn)) drawn = c.y;
+      SheetGeometry::Line l{Distance::thousandths(band.y + line.y) + report::micr::kBaseline, std::nullopt, !first};
+      if (drawn) l.rule = Distance::thousandths(band.y + *drawn);
+      g.lines.push_back(l);
+      first = false;
     }
-  return {};
+  }
+  // Labels follow one another a label apart, the band's offset included.
+  g.pitch = g.labelHeight + Distance::thousandths(bandY);
+  return g;
+}
+
+// The first line of the sheet off its band with the face placed from `top`
+// (the top margin) and moved by `adjust` (the vertical print adjustment);
+// none when every line stands in its band. A line with no rule under it has
+// its label's bottom for its edge; the paper's edge is the edge wherever it
+// comes first. The checks of a sheet are those the labels' flow puts on it.
+std::optional<LineOnSheet> lineOffBand(const SheetGeometry& g, Distance top, Distance adjust) {
+  for (int k = 0; k == 0 || (g.pitch > Distance() && top + g.pitch * (k + 1) <= g.paper); ++k) {
+    const Distance labelTop = top + g.pitch * k;
+    for (const SheetGeometry::Line& l : g.lines) {
+      const Distance faceTop = labelTop + adjust;
+      const Distance cut = l.rule ? faceTop + *l.rule : labelTop + g.labelHeight;
+      const bool paperEdge = g.paper < cut;
+      LineOnSheet on{k + 1, l.copy, (paperEdge ? g.paper : cut) - (faceTop + l.foot), paperEdge};
+      if (!on.inBand()) return on;
+    }
+  }
+  return std::nullopt;
+}
+
+// The value nearest `now` (not below `least`) at which `accepted` holds,
+// looking both ways a thousandth at a time; none within the search.
+template <class Accepted>
+std::optional<Distance> nearestAccepted(Distance now, Distance least, Accepted accepted) {
+  for (int i = 1; i <= kMendSteps; ++i)
+    for (const Distance d : {now - kMendStep * i, now + kMendStep * i})
+      if (d >= least && accepted(d)) return d;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string MicrBandRefusal(const report::ReportLayout& layout, const Variable& micrLine, const DynalblsFile& def) {
+  const SheetGeometry g = geometryOf(layout, micrLine, def);
+  if (g.lines.empty()) return {};
+  const Distance margin = Inches(def.TopMargin.value()), adjust = Inches(def.YPrintAdj.value());
+  const std::optional<LineOnSheet> off = lineOffBand(g, margin, adjust);
+  if (!off) return {};
+  std::string why = "On " + StockText(def) + ", the MICR line of " + (off->copy ? "the copy below check " : "check ") +
+                    std::to_string(off->check) + " on the sheet would stand " + InchesText(off->above) +
+                    " in above the check's bottom edge" + (off->paperEdge ? " (the paper's edge)" : "") +
+                    "; a bank's sorter reads it only 3/16 inch above it, give or take 1/16.";
+  // The smallest mend: the print adjustment when it is what puts the line
+  // off, else the top margin; else another definition.
+  if (adjust != Distance() && !lineOffBand(g, margin, Distance())) {
+    const auto to = nearestAccepted(adjust, Distance::thousandths(-kMendSteps),
+                                    [&](Distance a) { return !lineOffBand(g, margin, a); });
+    return why + "|Set the definition's vertical print adjustment to " + InchesText(to.value_or(Distance())) +
+           " in, or choose another definition.";
+  }
+  if (const auto to = nearestAccepted(margin, Distance(), [&](Distance m) { return !lineOffBand(g, m, adjust); }))
+    return why + "|Set the definition's top margin to " + InchesText(*to) + " in, or choose another definition.";
+  return why + "|Choose another definition, or change its label height or top margin.";
 }
 
 std::string NamedCheck(std::string_view first, std::string_view last, std::string_view number) {

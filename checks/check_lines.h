@@ -34,6 +34,7 @@
 // them alike.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/report/report.h"
 #include "platform/values/distance.h"
@@ -92,15 +93,18 @@ bool PlaceMicrLines(report::ReportLayout& layout, const Variable& micrLine, Dist
 void KeepMicrBandClear(report::ReportLayout& layout, const Variable& micrLine);
 
 // Why the MICR line of a face would print where a sorter does not read it on
-// the stock of the definition in `def`'s buffer (its margins and shift
-// included), as the message says it; empty when it stands in its band on
-// every check of a sheet. The characters' foot must stand 3/16 inch above
-// the check's bottom edge, give or take 1/16. That edge is the rule under the
-// line, or the paper's bottom edge where the paper ends above that rule or
-// less than 1/4 inch below it (a sheet cut to the check). `faceHeight`: what
-// the face prints of each label, for how many fit on a sheet.
-std::string MicrBandRefusal(const report::ReportLayout& layout, const Variable& micrLine, const DynalblsFile& def,
-                            Distance faceHeight);
+// the stock of the definition in `def`'s buffer (its top margin and vertical
+// print adjustment included), as the message says it; empty when every MICR
+// line stands in its band on every check of a sheet (the checks the labels'
+// flow puts on it). The characters' foot must stand 3/16 inch above the
+// check's bottom edge, give or take 1/16. That edge is the check's own cut:
+// the rule drawn nearest under its line (it moves with the face), else its
+// label's bottom; the paper's bottom edge where the paper ends above it. So
+// the stock is accepted for the top margins of one range: as the margin
+// grows the line keeps its place above its rule until the paper's edge
+// comes first. The message suggests the smallest mend that is accepted: the
+// print adjustment when it alone puts the line off, else the top margin.
+std::string MicrBandRefusal(const report::ReportLayout& layout, const Variable& micrLine, const DynalblsFile& def);
 
 constexpr size_t kCheckCityLineWidth = 40;
 
@@ -117,13 +121,17 @@ CheckLines ComposeCheckLines(const Check& c) {
                                            c.ANSign.value()});
 }
 
+// Every fault of the check's MICR line, one of each field at most: the
+// transit, the check number, the account number.
+std::vector<MicrFault> MicrFaultsOf(const CheckLineFields& check);
+
 // What a fault tells the user about the check ("its transit number is not nine digits").
 std::string MicrFaultText(MicrFault fault);
 
 // Why a check cannot be printed as it is, for the messages of a run ("its
 // transit number is not nine digits: correct the Transit in the check form
-// (Post Checks To Print, Open)"); empty when it can. Its MICR line's fault,
-// else a blank account holder's name (the first line of its name and
+// (Post Checks To Print, Open)"); empty when it can. Every fault of its MICR
+// line, and a blank account holder's name (the first line of its name and
 // address), each with its mend: the field to correct and the window it is
 // in; a number the check does not take from that window says where it comes
 // from instead.
@@ -132,6 +140,17 @@ struct RefusalHints {
   const char* number = nullptr;  // where a check number comes from otherwise
 };
 std::string RefusalOf(const CheckLineFields& check, std::string_view holder, const RefusalHints& hints);
+// Each of them apart, in that order.
+std::vector<std::string> RefusalsOf(const CheckLineFields& check, std::string_view holder, const RefusalHints& hints);
+template <class Check>
+std::vector<std::string> RefusalsOf(const Check& c, const RefusalHints& hints) {
+  return RefusalsOf(CheckLineFields{c.City.value(), c.State.value(), c.Zip.value(), c.Transit.value(),
+                                    c.CheckNumber.value(), c.AccountNumber.value(), c.CkSign.value(), c.ANSign.value()},
+                    c.CheckName.value(), hints);
+}
+// The refusals of one check as one text, each named once: "it has no check
+// number: ...; and its amount is $0.00: ...".
+std::string JoinedRefusals(const std::vector<std::string>& refusals);
 template <class Check>
 std::string RefusalOf(const Check& c, const RefusalHints& hints) {
   return RefusalOf(CheckLineFields{c.City.value(), c.State.value(), c.Zip.value(), c.Transit.value(),

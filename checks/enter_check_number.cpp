@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "checks/check_numbers.h"
 #include "platform/ui/runtime.h"
 #include "platform/values/text.h"
 #include "shell/dictionary/globals.h"
@@ -29,6 +30,7 @@ EnterCheckNumber::EnterCheckNumber() : PlainWindow("EnterCheckNumber") {
     }
     // Asked and answered: out of sight while the drafts print, then closed.
     ui::SetProperty(*window(), 0, ui::PropHide, 1);
+    DraftStartUnused() = true;
     callProcedure("PrintTaggedDrafts");
     closeWithResponse(Response::Cancelled);
   });

@@ -1,6 +1,7 @@
 #include "checks/print_blank_checks.h"
 
 #include "checks/check_lines.h"
+#include "checks/check_numbers.h"
 #include "platform/values/text.h"
 #include "reports/PrintBlankChecks.h"
 #include "shell/dictionary/dictionary.h"
@@ -66,8 +67,28 @@ int PrintBlankChecks::FilterRecord() {
 }
 
 std::string PrintBlankChecks::RefusalOfRecord() {
-  return RefusalOf(
-      BLANK, {.form = "the blank check form (Print Blank Checks, Open)", .number = "Set Check Numbers gives it one"});
+  constexpr RefusalHints kHints{.form = "the blank check form (Print Blank Checks, Open)",
+                                .number = "Set Check Numbers gives it one"};
+  std::vector<std::string> why = RefusalsOf(BLANK, kHints);
+  const int64_t self = BLANK.recordPointer();
+  auto said = numberRefused_.find(self);
+  if (said == numberRefused_.end())
+    said = numberRefused_
+               .emplace(self, NumberTakenRefusal(
+                                  accountChecks_,
+                                  {BLANK.CheckNumber.value(), BLANK.Transit.value(), BLANK.AccountNumber.value()},
+                                  {CheckFile::Blank, self}, "its check number",
+                                  "give it another Check Number in " + std::string(kHints.form) +
+                                      ", or number the blank checks again with Set Check Numbers"))
+               .first;
+  why.push_back(said->second);
+  return JoinedRefusals(why);
+}
+
+bool PrintBlankChecks::ReviewRecords() {
+  accountChecks_.clearRunning();
+  numberRefused_.clear();
+  return SpecialStockReport::ReviewRecords();
 }
 
 std::string PrintBlankChecks::RecordName() const { return NamedCheck(BLANK); }
@@ -109,8 +130,8 @@ void PrintBlankChecks::ShapeFace(report::ReportLayout& layout) {
   if (sheet_ == PrintBlankChecks::Sheet::ThreeUp) band.height = report()->contentBottom(band);
 }
 
-std::string PrintBlankChecks::StockRefusal(const DynalblsFile& def, const StockFace& face) const {
-  return MicrBandRefusal(report()->layout(), micrLine_, def, face.height);
+std::string PrintBlankChecks::StockRefusal(const DynalblsFile& def, const StockFace& /*face*/) const {
+  return MicrBandRefusal(report()->layout(), micrLine_, def);
 }
 
 // The MICR line's place, with its band cleared, before the definition

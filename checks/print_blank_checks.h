@@ -10,13 +10,17 @@
 // they open on a definition of one check to a sheet. A stock that puts the
 // MICR line off its band is refused. Nothing is written back: printing again
 // prints the same numbers. A check the bank could not take (no number, a
-// number of zeros, a transit failing its check digit...) or without the
-// account holder's name is not printed, and is named after the run with the
+// number of zeros, a transit failing its check digit...), without the
+// account holder's name, or whose number another check of its account holds
+// (a printed check, a drawn draft, another blank check) is not printed, and is named after the run with the
 // reason.
 //
 //   CallProcedure("PrintBlankChecks3Up");
+#include <cstdint>
+#include <map>
 #include <string>
 
+#include "checks/check_numbers.h"
 #include "platform/values/variable.h"
 #include "shell/stock/stock_report.h"
 
@@ -31,6 +35,7 @@ class PrintBlankChecks : public SpecialStockReport {
   report::ReportBindings ReportBindings() override;
   int FilterRecord() override;
   std::string RefusalOfRecord() override;
+  bool ReviewRecords() override;
   void BeforePrintBand() override;
   void ShapeFace(report::ReportLayout& layout) override;
   void ApplyLabelDefinition() override;
@@ -42,6 +47,8 @@ class PrintBlankChecks : public SpecialStockReport {
   Sheet sheet_;
   StringVariable micrLine_{70};
   StringVariable cityLine_{40};
+  AccountChecks accountChecks_;
+  std::map<int64_t, std::string> numberRefused_;  // what its number refused of each check, by record pointer
 };
 
 }  // namespace tolve

@@ -84,29 +84,46 @@ int PrintTaggedChecks::FilterRecord() {
 }
 
 std::string PrintTaggedChecks::RefusalOfRecord() {
-  std::string why = PrepareFace();
-  if (why.empty()) why = RefusalOf(CHECKS, hints_);
-  if (why.empty()) why = numberRefusal();
+  std::vector<std::string> why{PrepareFace()};
+  const std::vector<std::string> faults = RefusalsOf(CHECKS, hints_);
+  why.insert(why.end(), faults.begin(), faults.end());
+  if (CHECKS.Amount.value() == Decimal())
+    why.push_back("its amount is $0.00: type its Amount in " + std::string(hints_.form));
+  why.push_back(numberRefusal());
+  return JoinedRefusals(why);
+}
+
+// The checks the run would print hold their numbers for one another: two of
+// one number on one account are both refused, each offered its own free one.
+bool PrintTaggedChecks::ReviewRecords() {
+  accountChecks_.clearRunning();
+  numberRefused_.clear();
+  ReviewEachRecord([this] {
+    if (StillToPrint() && !MarkedPrinted() && !CHECKS.isDraft() && RefusalsOf(CHECKS, hints_).empty())
+      accountChecks_.running({CHECKS.CheckNumber.value(), CHECKS.Transit.value(), CHECKS.AccountNumber.value()},
+                             {CheckFile::Checks, CHECKS.recordPointer()}, NamedCheck(CHECKS));
+    return true;
+  });
+  return SpecialStockReport::ReviewRecords();
+}
+
+// A check to post whose number the account holds: a printed check, a draft
+// drawn, a blank check, or another check this run prints (a reprint of a
+// printed check aside: it went out with that number). Said once a run, with
+// a free number no other refusal of the run offers.
+std::string PrintTaggedChecks::numberRefusal() {
+  if (MarkedPrinted() || CHECKS.isDraft()) return {};
+  const int64_t self = CHECKS.recordPointer();
+  if (const auto said = numberRefused_.find(self); said != numberRefused_.end()) return said->second;
+  const CheckOnAccount check{CHECKS.CheckNumber.value(), CHECKS.Transit.value(), CHECKS.AccountNumber.value()};
+  std::string why = NumberTakenRefusal(accountChecks_, check, {CheckFile::Checks, self}, "its check number",
+                                       "give it another Check Number in " + std::string(hints_.form));
+  numberRefused_[self] = why;
   return why;
 }
 
-// A check to post whose number another check of its account holds (a
-// reprint of a printed check aside: it went out with that number).
-std::string PrintTaggedChecks::numberRefusal() {
-  if (MarkedPrinted() || CHECKS.isDraft()) return {};
-  const CheckOnAccount check{CHECKS.CheckNumber.value(), CHECKS.Transit.value(), CHECKS.AccountNumber.value()};
-  const int64_t self = CHECKS.recordPointer();
-  const std::optional<std::string> holder = accountChecks_.holder(check, self);
-  if (!accountChecks_.error().empty())
-    return "its check number could not be compared with the other checks of its account: " + accountChecks_.error();
-  if (!holder) return {};
-  const std::string next = accountChecks_.nextFree(check, self);
-  return "its check number is already on another check of its account, " + *holder +
-         ": give it another Check Number in " + hints_.form + (next.empty() ? "" : " (" + next + " is free)");
-}
-
-std::string PrintTaggedChecks::StockRefusal(const DynalblsFile& def, const StockFace& face) const {
-  return MicrBandRefusal(report()->layout(), micrLine_, def, face.height);
+std::string PrintTaggedChecks::StockRefusal(const DynalblsFile& def, const StockFace& /*face*/) const {
+  return MicrBandRefusal(report()->layout(), micrLine_, def);
 }
 
 // The MICR lines take their places on the shaped face, with their bands
@@ -118,10 +135,10 @@ void PrintTaggedChecks::ApplyLabelDefinition() {
   SpecialStockReport::ApplyLabelDefinition();
 }
 
-// An undated check takes the day its page is made, on every face that posts
-// it, and is stored with that day.
+// An undated check takes the day its page is made, on every face, and is
+// stored with that day (a reprint of a printed one too).
 void PrintTaggedChecks::setPrintDefaults() {
-  if (CHECKS.CheckDate.value() == 0 && !MarkedPrinted()) {
+  if (CHECKS.CheckDate.value() == 0) {
     const auto [at, made] = datedOn_.try_emplace(CHECKS.recordPointer(), date::today());
     CHECKS.CheckDate = at->second;
   }
@@ -145,6 +162,12 @@ void PrintTaggedChecks::BeforePrintBand() {
 
 // The check as stored, unchanged since its page was made.
 bool PrintTaggedChecks::WriteBackPrinted() {
+  if (MarkedPrinted()) {  // a reprint: only its date, when it had none
+    setPrintDefaults();
+    if (CHECKS.put() == 0) return true;
+    NoteNotPosted(RecordName() + ": " + data::errorText());
+    return false;
+  }
   const int64_t left = CountOfText(CHECKS.DraftsLeft.value());
   if (left != 0) CHECKS.DraftsLeft = TextOfCount(left - 1);
   setPrintDefaults();

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "checks/check_lines.h"
 #include "checks/check_numbers.h"
@@ -47,6 +48,8 @@ class PrintTaggedChecks : public SpecialStockReport {
   void printsAsStored() { printDefaults_ = false; }
   // Where a check refused for what it holds is mended.
   void setRefusalHints(const RefusalHints& hints) { hints_ = hints; }
+  // The checks of the accounts, as this run sees them.
+  AccountChecks& accountChecks() { return accountChecks_; }
   // Whether the check in the buffer is marked printed ("Y" in either case).
   static bool MarkedPrinted();
   // The check as stored now: whether it is still to print.
@@ -64,6 +67,7 @@ class PrintTaggedChecks : public SpecialStockReport {
   int FilterRecord() override;
   // The record's refusal, once its face is prepared (PrepareFace).
   std::string RefusalOfRecord() override;
+  bool ReviewRecords() override;
   // The checks and drafts are payable to the business: none prints without its name.
   bool ReadyToPrint() override;
   void BeforePrintBand() override;
@@ -84,6 +88,7 @@ class PrintTaggedChecks : public SpecialStockReport {
   bool printDefaults_ = true;
   std::map<int64_t, int32_t> datedOn_;  // the day each undated check printed, by record pointer
   AccountChecks accountChecks_;
+  std::map<int64_t, std::string> numberRefused_;  // what numberRefusal said of each check, by record pointer
   RefusalHints hints_{.form = "the check form (Post Checks To Print, Open)"};
 };
 

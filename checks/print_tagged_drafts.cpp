@@ -1,6 +1,7 @@
 #include "checks/print_tagged_drafts.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "checks/check_faces.h"
 #include "checks/monthly_drafts.h"
@@ -82,6 +83,8 @@ bool PrintTaggedDrafts::ReviewRecords() {
   next_ = std::string(text::trim(globals().LastCheckNumber.text()));
   drawnThisMonth_.clear();
   leftForNextMonth_.clear();
+  passedOver_.clear();
+  drawAgain_ = false;
   toDraw_ = 0;
   const bool any = PrintTaggedChecks::ReviewRecords();
   next_.clear();
@@ -90,8 +93,16 @@ bool PrintTaggedDrafts::ReviewRecords() {
   for (const auto& [pointer, said] : drawnThisMonth_) text += "|" + said;
   text += "||Draw them again now? No leaves them for next month; the others are drawn.";
   if (ui::ShowMessage(text, "Drafts Drawn This Month", ui::IconQuestion, ui::ButtonYes | ui::ButtonNo, ui::ButtonNo) ==
-      ui::ButtonYes)
-    return true;
+      ui::ButtonYes) {
+    // Drawn again, they take numbers too: what that refuses (a number past
+    // ten digits, one the account holds) is said now, before anything else.
+    drawAgain_ = true;
+    next_ = std::string(text::trim(globals().LastCheckNumber.text()));
+    toDraw_ = 0;
+    const bool again = ReviewRefusals();
+    next_.clear();
+    return again;
+  }
   for (const auto& [pointer, said] : drawnThisMonth_) leftForNextMonth_.insert(pointer);
   return toDraw_ > static_cast<int>(leftForNextMonth_.size());
 }
@@ -101,18 +112,38 @@ bool PrintTaggedDrafts::ReviewRecords() {
 void PrintTaggedDrafts::Reviewed() {
   ++toDraw_;
   const int32_t today = date::today();
-  if (lastDrawn_ != 0 && date::month(lastDrawn_) == date::month(today) && date::year(lastDrawn_) == date::year(today))
+  if (!drawAgain_ && lastDrawn_ != 0 && date::month(lastDrawn_) == date::month(today) &&
+      date::year(lastDrawn_) == date::year(today))
     drawnThisMonth_[CHECKS.recordPointer()] = RecordName() + ", last drawn " + picture::format(lastDrawn_, "@D2");
   else
-    next_ = TextOfCount(CountOfText(next_) + 1);
+    next_ = TextOfCount(CountOfText(taken_) + 1);
 }
 
+// A draft takes the run's next number that its account does not hold (a
+// printed check, a draft drawn, its own last one included, a blank check):
+// the numbers passed over are said once the run ends. One that would pass ten digits is refused.
 std::string PrintTaggedDrafts::PrepareFace() {
-  if (!numberFits(next_))
-    return "its check number " + next_ + " would be longer than the " + std::to_string(CHECKS.CheckNumber.size()) +
+  const int64_t self = CHECKS.recordPointer();
+  taken_ = next_;
+  std::string passed;
+  while (!taken_.empty() && numberFits(taken_)) {
+    const std::optional<std::string> holder = accountChecks().holder(
+        {taken_, CHECKS.Transit.value(), CHECKS.AccountNumber.value()}, {}, AccountChecks::Holders::Drawn);
+    if (!accountChecks().error().empty())
+      return "its check number could not be compared with the other checks of its account: " + accountChecks().error();
+    if (!holder) break;
+    passed += (passed.empty() ? "" : "; ") + taken_ + " is on " + *holder;
+    taken_ = TextOfCount(CountOfText(taken_) + 1);
+  }
+  if (!numberFits(taken_))
+    return "its check number " + taken_ + " would be longer than the " + std::to_string(CHECKS.CheckNumber.size()) +
            " digits a check number holds: print it from a smaller starting check number";
+  if (passed.empty())
+    passedOver_.erase(self);
+  else
+    passedOver_[self] = passed;
   lastDrawn_ = static_cast<int32_t>(CHECKS.CheckDate.value());
-  CHECKS.CheckNumber = next_;
+  CHECKS.CheckNumber = taken_;
   CHECKS.CheckDate = date::today();
   return {};
 }
@@ -136,13 +167,18 @@ std::string PrintTaggedDrafts::RecordName() const {
 // The number is taken once the draft's band is made.
 void PrintTaggedDrafts::BeforePrintBand() {
   PrintTaggedChecks::BeforePrintBand();
-  numbered_[CHECKS.recordPointer()] = {next_, CHECKS.CheckDate.value()};
-  next_ = TextOfCount(CountOfText(next_) + 1);
+  numbered_[CHECKS.recordPointer()] = {taken_, CHECKS.CheckDate.value()};
+  if (const auto passed = passedOver_.find(CHECKS.recordPointer()); passed != passedOver_.end())
+    passed->second = RecordName() + ": " + passed->second;  // named as it printed
+  next_ = TextOfCount(CountOfText(taken_) + 1);
 }
 
 void PrintTaggedDrafts::RecordPrinted(int64_t pointer) {
   const auto it = numbered_.find(pointer);
-  if (it != numbered_.end()) lastPrinted_ = std::max(lastPrinted_, CountOfText(it->second.number));
+  if (it == numbered_.end()) return;
+  lastPrinted_ = std::max(lastPrinted_, CountOfText(it->second.number));
+  if (const auto passed = passedOver_.find(pointer); passed != passedOver_.end())
+    printedPast_.push_back(passed->second);
 }
 
 // The draft as stored, unchanged since its page was made.
@@ -161,7 +197,14 @@ bool PrintTaggedDrafts::WriteBackPrinted() {
 
 void PrintTaggedDrafts::CloseDownProcedure() {
   PrintTaggedChecks::CloseDownProcedure();
+  if (!printedPast_.empty()) {
+    std::string text = "These drafts passed over numbers their accounts hold:";
+    for (const std::string& p : printedPast_) text += "|" + p;
+    printedPast_.clear();
+    ui::ShowMessage(text, "Check Numbers Passed Over", ui::IconInformation, ui::ButtonOk);
+  }
   if (lastPrinted_ == 0) return;
+  DraftStartUnused() = false;
   // A starting number the ten digits cannot hold is never cut to another
   // one: the next run asks for a starting number.
   const std::string next = TextOfCount(lastPrinted_ + 1);

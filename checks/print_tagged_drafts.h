@@ -7,7 +7,9 @@
 // The drafts are numbered from globals().LastCheckNumber: the first takes it
 // as typed ("0099", leading zeros kept), the next ones its number plus one in
 // plain digits ("100", "101"), each dated today; the MICR line carries the
-// new number. A draft counts as printed only once its page reached the
+// new number. A number the draft's account already holds (a printed check,
+// a draft drawn, a blank check: AccountChecks) is passed over, the draft
+// taking the next one, and said once the run ends. A draft counts as printed only once its page reached the
 // printer or the file: then, as stored unchanged since its page was made, it
 // is written with its number, its date and its drafts left one lower, once
 // whatever the copies, and
@@ -20,7 +22,8 @@
 // draft goes out on one job; when they cannot be claimed so, nothing prints.
 // Before anything is asked, the drafts that cannot be printed are named, each
 // with its mend, and those drawn this month already (by their last draft
-// date) are named and drawn again only when the user says so (default not).
+// date) are named and drawn again only when the user says so (default not);
+// what drawing them again refuses is said as soon as the user says so.
 // Drafts that could not be printed, changed at another station while
 // printing, or whose write-back failed are named after the run.
 //
@@ -30,6 +33,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "checks/print_tagged_checks.h"
 
@@ -70,6 +74,10 @@ class PrintTaggedDrafts : public PrintTaggedChecks {
   int toDraw_ = 0;                                 // the drafts the review found to print
   std::map<int64_t, std::string> drawnThisMonth_;  // those of them drawn this month, named
   std::set<int64_t> leftForNextMonth_;             // those the user left for next month
+  bool drawAgain_ = false;                         // the user said to draw those drawn this month again
+  std::string taken_;                              // the number the draft being made takes
+  std::map<int64_t, std::string> passedOver_;      // the numbers each draft passed over, and who holds them
+  std::vector<std::string> printedPast_;           // those of the drafts printed, named
 };
 
 }  // namespace tolve

@@ -131,10 +131,10 @@ bool UpdateChecks::numberFreeOnAccount() {
   }
   AccountChecks account;
   const CheckOnAccount check{CHECKS.CheckNumber.value(), CHECKS.Transit.value(), CHECKS.AccountNumber.value()};
-  const std::optional<std::string> holder = account.holder(check, ownRecord());
+  const std::optional<std::string> holder = account.holder(check, {CheckFile::Checks, ownRecord()});
   if (!holder) return true;
   const std::string number(text::trim(check.number));
-  const std::string next = account.nextFree(check, ownRecord());
+  const std::string next = account.nextFree(check, {CheckFile::Checks, ownRecord()});
   const std::string said = "Check number " + number + " is already on another check of this account: " + *holder +
                            ".|A bank takes each check number once from an account.";
   if (next.empty()) {

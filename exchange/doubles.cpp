@@ -28,6 +28,23 @@ std::string checkIdentity() {
 std::string checkShown() { return fullName(CHECKS.FirstName, CHECKS.LastName); }
 bool unprinted() { return text::upper(text::trim(CHECKS.Done.value())) != "Y"; }
 
+// A check number on its account, as a bank's sorter reads it: the transit,
+// the account's digits and the number's value ("05001" is 5001).
+std::string numberIdentity() {
+  std::string account;
+  for (char c : CHECKS.AccountNumber.value())
+    if (c >= '0' && c <= '9') account += c;
+  std::string number(text::trim(CHECKS.CheckNumber.value()));
+  if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) {
+    number.erase(0, number.find_first_not_of('0'));
+    if (number.empty()) number = "0";
+  }
+  if (account.empty() || number.empty()) return {};
+  return std::string(text::trim(CHECKS.Transit.value())) + "|" + account + "|" + number;
+}
+// A monthly draft keeps the number it was entered with until it is drawn.
+bool numbered() { return !CHECKS.isDraft() && !numberIdentity().empty(); }
+
 }  // namespace
 
 const DoublesQuestion kNameDoubles{nameIdentity,
@@ -38,7 +55,8 @@ const DoublesQuestion kNameDoubles{nameIdentity,
                                    "already in the names list",
                                    "with the same first name, last name, company and zip",
                                    "adding them again would list them twice",
-                                   "Names Already in the List"};
+                                   "Names Already in the List",
+                                   false};
 const DoublesQuestion kCheckDoubles{checkIdentity,
                                     checkShown,
                                     unprinted,
@@ -47,7 +65,19 @@ const DoublesQuestion kCheckDoubles{checkIdentity,
                                     "already in the checks and not yet printed",
                                     "with the same name, amount and account",
                                     "adding them again would draw the money twice",
-                                    "Checks Already Imported"};
+                                    "Checks Already Imported",
+                                    false};
+
+const DoublesQuestion kCheckNumberDoubles{numberIdentity,
+                                          checkShown,
+                                          numbered,
+                                          "checks",
+                                          "check",
+                                          "already in the checks or earlier in the file",
+                                          "with the same check number on the same transit and account number",
+                                          "a bank takes each check number of an account once",
+                                          "Check Numbers Already Used",
+                                          true};
 
 ExistingRecords::ExistingRecords(data::RecordFile& file, const DoublesQuestion& q) : identity_(q.identity) {
   file.setRecordOrder();

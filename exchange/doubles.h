@@ -28,9 +28,13 @@ struct DoublesQuestion {
   const char* sameWhat;       // "with the same first name, last name, company and zip"
   const char* harm;           // "adding them again would list them twice"
   const char* caption;
+  bool withinSource;  // a record of the source that doubles an earlier one of it is asked about too
 };
 extern const DoublesQuestion kNameDoubles;   // the names list: first and last name, company and zip
 extern const DoublesQuestion kCheckDoubles;  // the checks not yet printed: name, amount and account
+// The checks of a check number on its account (its value: "05001" is 5001),
+// printed or not; not the monthly drafts.
+extern const DoublesQuestion kCheckNumberDoubles;
 
 // The identities of a file's records that count, read once at construction.
 // The file's buffer is cleared afterwards.

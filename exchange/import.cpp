@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <string>
 
 #include "exchange/catalogues.h"
 #include "exchange/export.h"
@@ -24,7 +26,7 @@ constexpr const char* kChecksShown = "the checks";
 const ImportSettings kNamesImport{"Import", &MAIL, kNamesShown,  kNamesImportTargets, "Cannot ADD to MAIL!",
                                   true,     true,  &kNameDoubles};
 const ImportSettings kChecksImport{"ImportCheck",           &CHECKS, kChecksShown, kChecksImportTargets,
-                                   "Cannot ADD to Checks!", false,   true};
+                                   "Cannot ADD to Checks!", false,   true,         &kCheckNumberDoubles};
 const ImportSettings kWebNamesImport{"CorvaneName",         &MAIL, kNamesShown, kWebNamesTargets,
                                      "Cannot ADD to MAIL!", true,  false,       &kNameDoubles};
 const ImportSettings kWebChecksImport{"CorvaneCheck",          &CHECKS, kChecksShown, kWebChecksTargets,
@@ -126,14 +128,19 @@ class ImportRun : public Process {
   // The lines whose record is in the file already: how many, and whether to
   // add them all the same, only the others or none.
   void askAboutDoubles() {
-    const ExistingRecords known(*settings_.file, *settings_.doubles);
-    if (known.empty()) return;
+    const DoublesQuestion& q = *settings_.doubles;
+    const ExistingRecords known(*settings_.file, q);
+    if (known.empty() && !q.withinSource) return;
+    std::set<std::string> earlier;  // the identities of the lines before
     CsvRewind(true);
     line_ = 0;
     if (strip_ && CsvReadLine(false) > 0) ++line_;
     while (CsvReadLine(false) > 0) {
       ++line_;
-      if (text::isBlank(CsvCurrentLine()) || !readRecord().empty() || !known.holds()) continue;
+      if (text::isBlank(CsvCurrentLine()) || !readRecord().empty()) continue;
+      const std::string id = q.withinSource ? q.identity() : std::string();
+      const bool repeated = !id.empty() && !earlier.insert(id).second;
+      if (!known.holds() && !repeated) continue;
       doubles_[line_] = "Line " + std::to_string(line_) + " (" + settings_.doubles->shown() + ")";
     }
     settings_.file->clear();

@@ -61,6 +61,25 @@ constexpr const char* kLastDefinitionKey = "LabelDefinition";
 // The title of the messages that say a report was not made or printed.
 constexpr const char* kNotPrintedTitle = "Report Not Printed";
 
+// The papers of the definition form that a printer takes, as a message
+// says them: "Office Laser takes 8.5x11 and A4 paper."
+std::string PapersTaken(const std::string& printer) {
+  std::vector<std::string> taken;
+  for (std::string_view rest = kPaperList; !rest.empty();) {
+    const size_t bar = rest.find('|');
+    const std::string_view line = rest.substr(0, bar);
+    rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+    const int code = PaperCodeOf(line);
+    if (code != report::PaperCustom && !PrinterPaperNames(code).empty())
+      taken.emplace_back(text::trim(line.substr(std::min<size_t>(3, line.size()))));
+  }
+  if (report::PrinterTarget::instance().customPaperRange()) taken.emplace_back("custom");
+  if (taken.empty()) return printer + " takes none of the papers a label definition names.";
+  std::string list;
+  for (size_t i = 0; i < taken.size(); ++i) list += (i == 0 ? "" : i + 1 == taken.size() ? " and " : ", ") + taken[i];
+  return printer + " takes " + list + " paper.";
+}
+
 std::string currentDirectory() {
   std::error_code ec;
   std::filesystem::path p = std::filesystem::current_path(ec);
@@ -152,6 +171,10 @@ void SpecialStockReport::OpenProcedure() {
   // the copies) is put back when it ends.
   savedPrinter_ = {target.printerName(), target.printToFile(), target.printFileName(), copies};
   printerSaved_ = true;
+  // The paper is checked on the printer the run prints on (the definition's,
+  // when it names one) before anything else is asked.
+  if (!named.empty()) target.setPrinterName(named);
+  if (refusePaper()) ExitProcedure();
 
   ui::SetMouseCursor(ui::CursorArrow);
   switch (ui::ShowMessage(texts.AskPrvwDialogText, texts.AskPrvwDialogTitle, ui::IconQuestion,
@@ -213,6 +236,10 @@ int SpecialStockReport::ReviewEachRecord(const std::function<bool()>& visit) {
 
 bool SpecialStockReport::ReviewRecords() {
   refusedBefore_.clear();
+  return ReviewRefusals();
+}
+
+bool SpecialStockReport::ReviewRefusals() {
   if (!refusesRecords_) return true;
   std::vector<std::string> refused;
   int toPrint = 0;
@@ -222,8 +249,8 @@ bool SpecialStockReport::ReviewRecords() {
     if (why.empty()) {
       ++toPrint;
       Reviewed();
-    } else {
-      refusedBefore_[file().recordPointer()] = why;
+    } else if (std::string& said = refusedBefore_[file().recordPointer()]; said != why) {
+      said = why;
       refused.push_back(RecordName() + ": " + why);
     }
     return true;
@@ -301,20 +328,13 @@ void SpecialStockReport::loadStartingDefinition() {
   ReleaseFile(def);  // none holds the face: the browse opens on the first
 }
 
-void SpecialStockReport::ApplyLabelDefinition() {
+// A paper the printer lacks, or a custom size outside those it takes, ends
+// the run: said with the stock and what the printer takes. No printer at all
+// is said as such.
+bool SpecialStockReport::refusePaper() {
   const ReportDisplayStrings& texts = reportDisplayStrings();
   report::PrinterTarget& target = report::PrinterTarget::instance();
   DynalblsFile& def = DYNALBLS;
-  // A definition that names a printer prints there, whatever the dialog chose.
-  if (!text::trim(def.PrinterName.value()).empty()) target.setPrinterName(text::trimRight(def.PrinterName.value()));
-  reportOpened = true;
-
-  if (std::to_string(target.copies()) != report_->property(report::PropCopies))
-    report_->setProperty(report::PropCopies, std::to_string(target.copies()));
-  copiesWanted = std::atoi(report_->property(report::PropCopies).c_str());
-  const bool collate = report_->property(report::PropCollate) == "1";
-  if (collate) report_->setProperty(report::PropCopies, "1");
-
   const int code = PaperCodeOf(def.PaperName.value());
   if (!target.printToFile() && text::isBlank(target.printerName())) {
     // No printer to ask for the paper: say why, not that it lacks the paper.
@@ -324,13 +344,14 @@ void SpecialStockReport::ApplyLabelDefinition() {
                     "No Printer", ui::IconExclamation, ui::ButtonOk);
     aborted_ = true;
     response_ = Response::Cancelled;
-    ExitProcedure();
+    return true;
   }
   // The stock named by its name and size, not by the paper's code.
   std::string refused;
   const std::string printer(text::trimRight(target.printerName()));
   if (PrinterPaperNames(code).empty()) {
-    refused = texts.DynLblErrText1 + printer + texts.DynLblErrText2 + " " + StockText(def);
+    refused = texts.DynLblErrText1 + printer + texts.DynLblErrText2 + " " + StockText(def) + "||" +
+              PapersTaken(printer) + "||Choose another printer, or a definition of paper it takes.";
   } else if (const auto range = target.customPaperRange(); code == report::PaperCustom && range) {
     const Distance width = Inches(def.PaperWidth.value()), height = Inches(def.PaperHeight.value());
     if (!range->holds(width, height))
@@ -343,8 +364,25 @@ void SpecialStockReport::ApplyLabelDefinition() {
     ui::ShowMessage(refused, texts.DynLblErrTitle, ui::IconExclamation, ui::ButtonOk);
     aborted_ = true;
     response_ = Response::Cancelled;
-    ExitProcedure();
+    return true;
   }
+  return false;
+}
+
+void SpecialStockReport::ApplyLabelDefinition() {
+  report::PrinterTarget& target = report::PrinterTarget::instance();
+  DynalblsFile& def = DYNALBLS;
+  // A definition that names a printer prints there, whatever the dialog chose.
+  if (!text::trim(def.PrinterName.value()).empty()) target.setPrinterName(text::trimRight(def.PrinterName.value()));
+  reportOpened = true;
+
+  if (std::to_string(target.copies()) != report_->property(report::PropCopies))
+    report_->setProperty(report::PropCopies, std::to_string(target.copies()));
+  copiesWanted = std::atoi(report_->property(report::PropCopies).c_str());
+  const bool collate = report_->property(report::PropCollate) == "1";
+  if (collate) report_->setProperty(report::PropCopies, "1");
+
+  if (refusePaper()) ExitProcedure();  // said before the questions; the printer may have changed since
   // The label holds the face (refused before otherwise): faces follow one
   // another a label apart.
   tolve::ApplyLabelDefinition(*report_, def, detailBand_);

@@ -16,8 +16,10 @@
 // (StockRefusal: a check's MICR line off its band). Then the user chooses the
 // printer (the printer dialog, which offers a PDF file; what is chosen stays
 // the current printer for later runs of any report) and whether to preview. A
-// paper the printer lacks, or a custom size outside the sizes it takes, ends
-// the run before anything prints, naming the stock by its name and size. The definition is applied to the printer and
+// paper the printer (the definition's, when it names one) lacks, or a custom
+// size outside the sizes it takes, ends the run as soon as the printer is
+// chosen, before the preview question, naming the stock by its name and size
+// and the papers the printer takes. The definition is applied to the printer and
 // the report on the first record to print; the records are then printed a slice per timer tick under a progress window
 // that counts the records read, and the recorded pages are shown in the preview kit or printed. Variant A records every
 // page (and offers text output); variant B records pages only when previewing, when collating or when the printer
@@ -169,6 +171,9 @@ class SpecialStockReport : public WalkingProcedure {
   // (setRefusesRecords) has its refusals said here, "its name: why" under
   // its RunNotes, and a run left with nothing to print ends.
   virtual bool ReviewRecords();
+  // The review's look again, once an answer changed what the run prints:
+  // the refusals the review had not said yet are said (none is said twice).
+  bool ReviewRefusals();
   // Declares that the report refuses records: RefusalOfRecord says why.
   void setRefusesRecords() { refusesRecords_ = true; }
   // Whether the record in the buffer, one the walk takes, is one the run
@@ -218,6 +223,9 @@ class SpecialStockReport : public WalkingProcedure {
     int copies = 1;
   };
 
+  // Says why the printer cannot take the definition's paper (or that no
+  // printer is chosen), and marks the run ended; false when it can.
+  bool refusePaper();
   // Whether any record passes the filter and the record test (the files
   // opened for the look and closed again).
   bool anythingToPrint();

@@ -1,6 +1,7 @@
 // The blank checks through their list and form: adding from a client with a
 // picture of each kind, copying, cancelling, pictures that cannot be read or
-// shown, a picture-only change; and numbering them from the last number used.
+// shown, a picture-only change; and numbering them from the last number used,
+// past the numbers their accounts hold.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "platform/data/record_file.h"
 #include "platform/ui/keys.h"
 #include "tests/support/picture_files.h"
+#include "windows/EnterCheckNumber.h"
 #include "windows/MainMenu.h"
 #include "windows/ProgressWindow.h"
 #include "windows/PrintBlankCkeckBrowse.h"
@@ -355,6 +357,51 @@ TEST_F(BlankNumbers, CancelKeepsTheNumbersWrittenAndTheLastOneGiven) {
   EXPECT_LT(written, kChecks);
   for (int i = 0; i < written; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], std::to_string(i + 1));
   EXPECT_EQ(text::trimRight(globals().LastCheckNumber.text()), std::to_string(written));
+}
+
+// A number another check of the account holds is passed over, and said:
+// a printed check's, a waiting check's as the bank reads it ("01003" is
+// 1003). The last number used is the last one given.
+TEST_F(BlankNumbers, ANumberTheAccountHoldsIsPassedOverAndSaid) {
+  addBlanks({{"A", ""}, {"B", ""}, {"C", ""}});
+  addRecords(CHECKS, std::vector<int>{1, 3}, [](int n) {
+    CHECKS.FirstName = "Nina";
+    CHECKS.LastName = "Smith";
+    CHECKS.CheckNumber = n == 1 ? "1001" : "01003";
+    CHECKS.Transit = "071000013";
+    CHECKS.AccountNumber = "9-8765";
+    CHECKS.Done = n == 1 ? "Y" : "";
+  });
+  Script script;
+  script.on("PrintBlankCkeckBrowse").press(blankList::SetCheckNumbers).press(blankList::Close);
+  script.on("StartingCheckNumber")
+      .type(starting_check_number::Glo_LastCheckNumber, "1000")
+      .press(starting_check_number::OK)
+      .answerMessage(ui::ButtonOk,
+                     "These numbers were passed over: another check of the account holds them.\nA Lee: 1001 is on "
+                     "Nina Smith (check 1001), printed\nB Lee: 1003 is on Nina Smith (check 01003), waiting to print");
+  call(script, "PrintBlankCkeckBrowse");
+  EXPECT_TRUE(script.finished()) << script.leftOver();
+  EXPECT_EQ(numbers(), (Rows{"1002", "1004", "1005"}));
+  EXPECT_EQ(text::trimRight(globals().LastCheckNumber.text()), "1005");
+}
+
+// A drafts starting number no draft took is no number used: the blank
+// checks' "Last Check Number Used" opens blank, and the drafts keep it when
+// that window numbers nothing.
+TEST_F(BlankNumbers, ADraftsStartingNumberNeverUsedIsNotOfferedAsTheLastUsed) {
+  Script drafts;
+  drafts.on("EnterCheckNumber")
+      .type(win::EnterCheckNumber::Glo_LastCheckNumber, "8001")
+      .press(win::EnterCheckNumber::Continue)
+      .answerMessage(ui::ButtonOk, "Nothing to Print.");
+  call(drafts, "EnterCheckNumber");
+  Script blank;
+  blank.on("StartingCheckNumber")
+      .check([](ui::Window& w) { EXPECT_EQ(shown(w, starting_check_number::Glo_LastCheckNumber), ""); })
+      .close();
+  call(blank, "StartingCheckNumber");
+  EXPECT_EQ(text::trimRight(globals().LastCheckNumber.text()), "8001");
 }
 
 TEST_F(BlankNumbers, AnotherStationsChangeIsReportedAndThatCheckKeepsItsNumber) {

@@ -97,10 +97,11 @@ TEST_F(CheckFaces, ReprintPrintsEveryTaggedCheckAndPostsOnlyTheUnprinted) {
   call(script, "ReprintTaggedChecks");
   EXPECT_EQ(pages(), (std::vector<Rows>{{"Cole"}, {"Dunn"}, {"Eck"}}));
   // Cole is posted, dated the day it printed; the printed ones stay as they
-  // were, drafts left included, undated; no MICR symbol is put in.
+  // were, drafts left included, but for the day they printed, which they
+  // had not; no MICR symbol is put in.
   const std::string today = std::to_string(date::today());
   EXPECT_EQ(rows({"LastName", "Done", "X2", "CkSign", "CheckDate"}),
-            (Rows{"Cole|Y|2||" + today, "Ames||3||0", "Dunn|Y|3||0", "Berg|N|3||0", "Eck|Y|3||0"}));
+            (Rows{"Cole|Y|2||" + today, "Ames||3||0", "Dunn|Y|3||" + today, "Berg|N|3||0", "Eck|Y|3||" + today}));
 
   // Again: the same pages, nothing changed.
   printer->jobs.clear();

@@ -4,7 +4,8 @@
 // undated check dated the day it prints, a month's drafts drawn once, draft
 // numbers that never pass ten digits, the refusals of a run said before it
 // asks anything, each with its mend, and a check printed at another station
-// keeping what it printed.
+// keeping what it printed; numbers compared as numbers, a draft passing over
+// a number its account holds, every fault of a check named once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -165,6 +166,103 @@ TEST_F(ChecksOnce, ARunWhoseEveryCheckIsRefusedAsksNothing) {
   EXPECT_EQ(rows({"LastName", "Done"}), (Rows{"Ames|Y", "Bell|", "Cole|", "Dunn|", "Eddy|"}));
 }
 
+// Numbers as a bank's sorter reads them, on one account: "05001" is the
+// printed 5001; two waiting checks of one number printing in one run are
+// both refused, each offered a number of its own; a check tagged alone
+// prints beside an untagged one of its number (the bank sees one); a check
+// for nothing is refused; every fault of a check is named, the check once.
+TEST_F(ChecksOnce, NumbersAsTheBankReadsThemEachClashItsOwnFreeNumberAndEveryFaultOnce) {
+  struct Case {
+    const char *last, *number, *transit, *amount, *done;
+    bool tagged;
+  };
+  const Case cases[] = {
+      {"Ames", "5001", "071000013", "5.00", "Y", false},
+      {"Bell", "05001", "071000013", "5.00", "", true},
+      {"Cole", "1005", "071000013", "5.00", "", true},
+      {"Dunn", "1005", "071000013", "5.00", "", true},
+      {"Eddy", "04417", "071000013", "5.00", "", true},
+      {"Fox", "4417", "071000013", "5.00", "", true},
+      {"Gray", "7001", "071000013", "5.00", "", true},
+      {"Hale", "7001", "071000013", "5.00", "", false},
+      {"Ives", "", "", "0", "", true},
+  };
+  std::vector<int64_t> tagged;
+  const auto pointers = addRecords(CHECKS, std::vector<Case>(std::begin(cases), std::end(cases)), [](const Case& c) {
+    CHECKS.FirstName = "F";
+    CHECKS.LastName = c.last;
+    CHECKS.CheckName = std::string("F ") + c.last;
+    CHECKS.CheckNumber = c.number;
+    CHECKS.Transit = c.transit;
+    CHECKS.AccountNumber = "905-12";
+    CHECKS.Amount.setText(c.amount);
+    CHECKS.Done = c.done;
+  });
+  for (size_t i = 0; i < pointers.size(); ++i)
+    if (cases[i].tagged) tagged.push_back(pointers[i]);
+  tag(ChecksToPrintTagTable, tagged);
+  Script script;
+  script.on("").answerMessage(ui::ButtonOk, "These checks were not printed:");
+  choose(script, false);
+  call(script, "PrintTaggedChecks");
+  ASSERT_TRUE(script.finished()) << script.leftOver();
+  const std::string told = script.messages().at(0).request.text;
+  const std::string in = " in the check form (Post Checks To Print, Open)";
+  const std::string taken = ": its check number is already on another check of its account, ";
+  const std::string mend = ": give it another Check Number" + in;
+  for (const std::string& said :
+       {"F Bell (check 05001)" + taken + "F Ames (check 5001), printed" + mend + " (5002 is free)",
+        "F Cole (check 1005)" + taken + "F Dunn (check 1005), printing in this run" + mend + " (1006 is free)",
+        "F Dunn (check 1005)" + taken + "F Cole (check 1005), printing in this run" + mend + " (1007 is free)",
+        "F Eddy (check 04417)" + taken + "F Fox (check 4417), printing in this run" + mend + " (4418 is free)",
+        "F Fox (check 4417)" + taken + "F Eddy (check 04417), printing in this run" + mend + " (4419 is free)",
+        "F Ives: its transit number is not nine digits; correct the Transit" + in +
+            "; and it has no check number: type its Check Number" + in + "; and its amount is $0.00: type its Amount" +
+            in}) {
+    EXPECT_NE(told.find(said), std::string::npos) << said << "\n---\n" << told;
+  }
+  for (const char* who : {"F Bell", "F Cole", "F Dunn", "F Eddy", "F Fox", "F Ives"}) {
+    size_t named = 0;
+    for (size_t at = told.find(std::string("\n") + who); at != std::string::npos;
+         at = told.find(std::string("\n") + who, at + 1))
+      ++named;
+    EXPECT_EQ(named, 1u) << who << " named once: " << told;
+  }
+  EXPECT_EQ(told.find("Gray"), std::string::npos) << told;
+  EXPECT_EQ(pageTexts().size(), 1u);
+  EXPECT_EQ(rows({"LastName", "Done"}),
+            (Rows{"Ames|Y", "Bell|", "Cole|", "Dunn|", "Eddy|", "Fox|", "Gray|Y", "Hale|", "Ives|"}));
+}
+
+// A reprint of a printed check with no date takes the day it prints and
+// keeps it; a printed check for $0.00 is no check to print again.
+TEST_F(ChecksOnce, AReprintOfAnUndatedCheckIsDatedAndStoredAndNoneIsForNothing) {
+  const auto pointers = addRecords(CHECKS, std::vector<int>{1, 2}, [](int i) {
+    CHECKS.FirstName = "F";
+    CHECKS.LastName = i == 1 ? "Ames" : "Bell";
+    CHECKS.CheckName = "F Ames";
+    CHECKS.Address = "Ames Street";
+    CHECKS.CheckNumber = std::to_string(1000 + i);
+    CHECKS.Transit = "071000013";
+    CHECKS.AccountNumber = "123456";
+    CHECKS.Amount.setText(i == 1 ? "5.00" : "0");
+    CHECKS.Done = "Y";
+  });
+  tag(PrintedChecksTagTable, pointers);
+  const std::string pdf = path("reprint.pdf");
+  Script script;
+  script.on("").answerMessage(ui::ButtonOk, "F Bell (check 1002): its amount is $0.00: type its Amount");
+  choose(script, false, 1, pdf);
+  call(script, "ReprintTaggedChecks");
+  ASSERT_TRUE(script.finished()) << script.leftOver();
+  const std::vector<std::string> pages = pdfPages(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].find("Customer authorization obtained " + picture::format(date::today(), "@D1")),
+            std::string::npos)
+      << pages[0];
+  EXPECT_EQ(rows({"LastName", "Done", "CheckDate"}), (Rows{"Ames|Y|" + std::to_string(date::today()), "Bell|Y|0"}));
+}
+
 // ---- Monthly drafts ----
 
 class DraftsOnce : public ChecksOnce {
@@ -248,6 +346,70 @@ TEST_F(DraftsOnce, AMonthIsDrawnOnceAndNoDraftNumberPassesTenDigits) {
   // Told to, the run draws them again.
   EXPECT_EQ(draw("6001", path("third.pdf"), ui::ButtonYes), (std::vector<std::string>{"Gray", "Hale", "Ives"}));
   EXPECT_EQ(rows({"LastName", "CheckNumber", "X2"}), (Rows{"Gray|6001|4", "Hale|6002|3", "Ives|6003|3"}));
+}
+
+// A draft passes over a number its account holds (a printed check, a
+// blank check, a draft drawn before: the bank would see it twice), and the
+// run says which once it ends. Drawn again from 9999999998 after the user
+// said so, the draft past ten digits is said at once, before anything else
+// is asked; from 9999999999 no draft takes the number one has.
+TEST_F(DraftsOnce, ADraftPassesOverANumberItsAccountHoldsAndSaysWhich) {
+  const int32_t february15 = date::fromMDY(2, 15, 2024);
+  tag(DraftsTagTable, addDrafts({{"Gray", february15}, {"Hale", february15}, {"Ives", february15}}));
+  addRecords(CHECKS, std::vector<int>{1}, [](int) {
+    CHECKS.FirstName = "F";
+    CHECKS.LastName = "Ames";
+    CHECKS.CheckName = "F Ames";
+    CHECKS.CheckNumber = "5002";
+    CHECKS.Transit = "071000013";
+    CHECKS.AccountNumber = "123456";
+    CHECKS.Amount.setText("5.00");
+    CHECKS.Done = "Y";
+  });
+  addRecords(BLANK, std::vector<int>{1}, [](int) {
+    BLANK.FirstName = "B";
+    BLANK.LastName = "Lee";
+    BLANK.CheckNumber = "05004";
+    BLANK.Transit = "071000013";
+    BLANK.AccountNumber = "12-34-56";
+  });
+  Script script;
+  choose(script, false, 1, path("drafts.pdf"));
+  script.on("").answerMessage(ui::ButtonOk,
+                              "These drafts passed over numbers their accounts hold:\nF Hale, draft 5003: 5002 is on F "
+                              "Ames (check 5002), printed\nF Ives, draft 5005: 5004 is on B Lee (check 05004), a blank "
+                              "check");
+  globals().LastCheckNumber = "5001";
+  call(script, "PrintTaggedDrafts");
+  EXPECT_TRUE(script.finished()) << script.leftOver();
+  EXPECT_EQ(rows({"LastName", "CheckNumber"}), (Rows{"Gray|5001", "Hale|5003", "Ives|5005", "Ames|5002"}));
+  EXPECT_EQ(std::string(text::trim(globals().LastCheckNumber.text())), "5006");
+
+  // Drawn this month now: drawn again from 9999999998, Ives's number would
+  // pass ten digits, said as soon as the user says to draw them again.
+  Script again;
+  noteMessagesBeforeDefinition(again);
+  again.on("").answerMessage(ui::ButtonYes, "These drafts were drawn this month already:");
+  again.on("").answerMessage(ui::ButtonOk,
+                             "F Ives: its check number 10000000000 would be longer than the 10 digits a check "
+                             "number holds");
+  choose(again, false, 1, path("again.pdf"));
+  globals().LastCheckNumber = "9999999998";
+  call(again, "PrintTaggedDrafts");
+  EXPECT_TRUE(again.finished()) << again.leftOver();
+  EXPECT_EQ(saidBeforeDefinition, 2u) << "said before the definition is asked";
+  EXPECT_EQ(rows({"LastName", "CheckNumber"}), (Rows{"Gray|9999999998", "Hale|9999999999", "Ives|5005", "Ames|5002"}));
+
+  // From 9999999999 every draft meets Hale's: none is drawn.
+  Script third;
+  third.on("").answerMessage(ui::ButtonOk,
+                             "F Gray: its check number 10000000000 would be longer than the 10 digits a check "
+                             "number holds");
+  globals().LastCheckNumber = "9999999999";
+  call(third, "PrintTaggedDrafts");
+  EXPECT_TRUE(third.finished()) << third.leftOver();
+  EXPECT_TRUE(third.printerDialogs().empty());
+  EXPECT_EQ(rows({"LastName", "CheckNumber"}), (Rows{"Gray|9999999998", "Hale|9999999999", "Ives|5005", "Ames|5002"}));
 }
 
 // ---- The check form ----

@@ -242,6 +242,7 @@ class MicrPositions : public PrintOnStockTest, public ::testing::WithParamInterf
       CHECKS.Done = done;
       // The same faces as drafts: monthly drafts of the drafts face alone.
       if (std::string(report_) == "PrintTaggedDrafts") {
+        CHECKS.CheckNumber = "1";  // last month's: the run numbers it anew
         CHECKS.DraftDay = "5";
         CHECKS.CheckDate = date::fromMDY(2, 15, 2024);  // drawn last month
       }

@@ -1,10 +1,12 @@
 // The blank checks printed on the fake printer and to a PDF file: the pages
 // each sheet makes under a label definition, first-name order, each check's
 // own picture at half an inch square, the MICR line measured at 300 dots per
-// inch, the printed lines read back by pdftotext, and nothing written back.
+// inch, the printed lines read back by pdftotext, nothing written back, and
+// no number twice on one account.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <regex>
 
 #include "page_measure.h"
@@ -30,10 +32,13 @@ class PrintBlank : public PrintOnStockTest {
     definition.left = "0.25";
     definition.top = "0.125";
   }
-  // Blank checks by first name (added in another order), with pictures where given.
+  // Blank checks by first name (added in another order), with pictures where
+  // given; numbered 1001, 1002... as added unless a number is given.
   void addBlanks(const std::vector<std::pair<std::string, std::string>>& firstAndPicture,
-                 const std::string& number = "1001") {
+                 const std::optional<std::string>& given = std::nullopt) {
+    int next = 1001;
     addRecords(BLANK, firstAndPicture, [&](const auto& fp) {
+      const std::string number = given ? *given : std::to_string(next++);
       BLANK.FirstName = fp.first;
       BLANK.LastName = "Lee";
       BLANK.CheckName = fp.first + " Lee";
@@ -185,7 +190,7 @@ TEST_F(PrintBlank, ChecksWithoutANumberOrThatTheBankCouldNotReadAreNamedAndTheOt
   script.on("").answerMessage(ui::ButtonOk,
                               "These checks were not printed:\nAnn Lee (check 1001): its transit number is not nine "
                               "digits; correct the Transit in the blank check form (Print Blank Checks, Open)\n"
-                              "Cal Lee: it has no check number: Set Check Numbers gives it one\nDan Lee (check 1001): "
+                              "Cal Lee: it has no check number: Set Check Numbers gives it one\nDan Lee (check 1003): "
                               "its account number is longer than the 17 characters the MICR line has room for: "
                               "correct the Account Number in the blank check form (Print Blank Checks, Open)");
   choose(script, false);
@@ -200,14 +205,52 @@ TEST_F(PrintBlank, ChecksWithoutANumberOrThatTheBankCouldNotReadAreNamedAndTheOt
   printer->jobs.clear();
   Script again;
   again.on("").answerMessage(ui::ButtonOk,
-                             "These checks were not printed:\nAnn Lee (check 2002): its transit number is not nine "
+                             "These checks were not printed:\nAnn Lee (check 2004): its transit number is not nine "
                              "digits; correct the Transit in the blank check form (Print Blank Checks, "
-                             "Open)\nDan Lee (check 2004)");
+                             "Open)\nDan Lee (check 2002)");
   choose(again, false);
   call(again, "PrintBlankChecks1Up");
   EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Bea Lee"}, {"Cal Lee"}}));
   ASSERT_EQ(pages().size(), 2u);
   EXPECT_NE(report::pageText(pages()[1]).find("C2001C"), std::string::npos);
+}
+
+// One number once on an account, as the bank sees it: two blank checks of
+// one number are both refused, each offered its own free number, and so is
+// one whose number a printed check holds ("05001" is that 5001); a check
+// waiting to print is no clash yet. Every other blank check prints.
+TEST_F(PrintBlank, ANumberAnotherCheckOfTheAccountHoldsIsRefusedEachWithItsOwnFreeNumber) {
+  addBlanks({{"Ann", ""}, {"Bea", ""}}, "4417");
+  addBlanks({{"Cal", ""}}, "05001");
+  addBlanks({{"Dee", ""}}, "6001");
+  addRecords(CHECKS, std::vector<int>{1, 2}, [](int i) {
+    CHECKS.FirstName = "F";
+    CHECKS.LastName = i == 1 ? "Ames" : "Bell";
+    CHECKS.CheckNumber = i == 1 ? "5001" : "6001";
+    CHECKS.Transit = "071000013";
+    CHECKS.AccountNumber = "12345";
+    CHECKS.Done = i == 1 ? "Y" : "";
+  });
+  definition.labelHeight = "11";
+  const std::string mend =
+      ": give it another Check Number in the blank check form (Print Blank Checks, Open), or number the blank "
+      "checks again with Set Check Numbers";
+  Script script;
+  script.on("").answerMessage(
+      ui::ButtonOk,
+      "These checks were not printed:\nAnn Lee (check 4417): its check number is already on another check of its "
+      "account, Bea Lee (check 4417), a blank check" +
+          mend +
+          " (4418 is free)\nBea Lee (check 4417): its check number is already on another check of its account, Ann "
+          "Lee (check 4417), a blank check" +
+          mend +
+          " (4419 is free)\nCal Lee (check 05001): its check number is already on another check of its account, F "
+          "Ames (check 5001), printed" +
+          mend + " (5002 is free)");
+  choose(script, false);
+  call(script, "PrintBlankChecks1UpNoRegister");
+  EXPECT_TRUE(script.finished()) << script.leftOver();
+  EXPECT_EQ(namesByPage(pages()), (std::vector<Rows>{{"Dee Lee"}}));
 }
 
 TEST_F(PrintBlank, EachCheckCarriesItsOwnPictureInAHalfInchSquare) {
@@ -247,14 +290,16 @@ TEST_F(PrintBlank, EachCheckCarriesItsOwnPictureInAHalfInchSquare) {
 TEST_F(PrintBlank, TheMicrLineLiesAtItsPlaceAtEightToTheInch) {
   definition.xAdj = "0.05";
   definition.yAdj = "-0.03";
-  addBlanks({{"Ann", ""}, {"Bea", ""}}, "4417");
+  addBlanks({{"Ann", ""}}, "4417");
+  addBlanks({{"Bea", ""}}, "4418");
   print("PrintBlankChecks3Up");
   ASSERT_EQ(pages().size(), 1u);
   // The check's right edge is the paper's (8.5 inches); position 56 begins 7.3125 inches
   // (to the thousandth) from it.
   const int x = 8500 - 7313 + 50, y = 125 + 10 + 3000 - 30;
-  expectMicrLines(report::renderImage(pages()[0], kDpi), kDpi, placedMicrLine("4417", "071000013", "12D345"),
-                  {{x, y}, {x, y + 3500}});
+  const QImage page = report::renderImage(pages()[0], kDpi);
+  expectMicrLines(page, kDpi, placedMicrLine("4417", "071000013", "12D345"), {{x, y}});
+  expectMicrLines(page, kDpi, placedMicrLine("4418", "071000013", "12D345"), {{x, y + 3500}});
 }
 
 TEST_F(PrintBlank, APdfFileCarriesThePrintedLinesToWriteOn) {

@@ -334,35 +334,42 @@ TEST_F(PrintChecks, PaperThePrinterLacksEndsTheRunBeforeAnythingPrints) {
   tag({p[0], p[1]});
   definition.paper = "5    8.5x14";
   printer->papers = {1, 9, 256};
+  // Said as soon as the printer is chosen, before the preview question, with
+  // the papers the printer takes.
   Script script;
-  choose(script, false);
-  script.on("PrintTaggedChecks")
-      .answerMessage(ui::ButtonOk, "Does not support paper type: Test Labels: paper 8.5 x 14 in");
+  ui::PrinterChoice laser;
+  laser.printer = "Fake Laser";
+  script.on("").answerPrinter(laser).answerMessage(
+      ui::ButtonOk,
+      "Does not support paper type: Test Labels: paper 8.5 x 14 in\n\nFake Laser takes 8.5x11 and A4 paper.");
   call(script, "PrintTaggedChecks");
+  EXPECT_TRUE(script.finished()) << script.leftOver();
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(printer->jobs.empty());
   EXPECT_EQ(rows({"LastName", "Done"}), (Rows{"Cole|", "Ames|", "Dunn|Y", "Berg|", "Eck|"}));
 }
 
 // A check stock that would put the MICR line off its band, 3/16 inch above
-// the check's bottom edge give or take 1/16, is refused with the reason as
-// soon as it is chosen: a sheet cut to one check (8.5 x 3.5 in) with no top
-// margin puts the line 0.342 inch above the sheet's edge. With the margin the
-// check is designed for it prints, as on three checks to a letter sheet.
+// the check's bottom edge give or take 1/16, is refused with the reason and
+// the smallest mend as soon as it is chosen: a sheet cut to one check (8.5 x
+// 3.5 in) with a top margin of 0.3 in ends 0.042 inch under the line, above
+// the cut line drawn under it. With no margin, or the margin suggested, it
+// prints, as on three checks to a letter sheet.
 TEST_F(PrintChecks, AStockThatPutsTheMicrLineOffItsBandIsRefused) {
   struct Case {
     const char *last, *number, *paper, *paperHeight, *top;
     const char* said;  // nothing: printed
   };
   const char* offBand =
-      "On Test Labels: custom paper 8.5 x 3.5 in, the MICR line of check 1 on the sheet would stand 0.342 in above "
+      "On Test Labels: custom paper 8.5 x 3.5 in, the MICR line of check 1 on the sheet would stand 0.042 in above "
       "the check's bottom edge (the paper's edge); a bank's sorter reads it only 3/16 inch above it, give or take "
-      "1/16.";
+      "1/16.\nSet the definition's top margin to 0.217 in, or choose another definition.";
   definition.labelHeight = "3.5";
   // The refused check prints with the next.
-  for (const Case& c : {Case{"Ames", "101", "256  Custom", "3.5", "0", offBand},
-                        Case{"Berg", "102", "256  Custom", "3.5", "0.125", nullptr},
-                        Case{"Cole", "103", "1    8.5x11", "11", "0.125", nullptr}}) {
+  for (const Case& c : {Case{"Ames", "101", "256  Custom", "3.5", "0.3", offBand},
+                        Case{"Berg", "102", "256  Custom", "3.5", "0", nullptr},
+                        Case{"Cole", "103", "256  Custom", "3.5", "0.217", nullptr},
+                        Case{"Dunn", "104", "1    8.5x11", "11", "0.125", nullptr}}) {
     SCOPED_TRACE(std::string(c.paper) + " top " + c.top);
     printer->jobs.clear();
     addChecks({{.first = "Al", .last = c.last, .amount = "10.00", .number = c.number}});

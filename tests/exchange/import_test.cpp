@@ -1,7 +1,8 @@
 // The imports end to end through the assignment window: columns by hand and
 // by "Au&to", the strip switch, "&Next", number and date columns with and
 // without "@D1", a repeated check ID (its error told once), nothing assigned,
-// an empty file, rejected lines, Cancel, and each record starting cleared.
+// an empty file, rejected lines, Cancel, each record starting cleared, and
+// a check number its account holds asked about first.
 #include <gtest/gtest.h>
 
 #include "exchange_fixture.h"
@@ -377,6 +378,78 @@ TEST_F(ImportTest, ABankNumberThatWouldBeCutOrATransitNumberThatFailsRejectsItsL
             "Line 5: the transit number 07100001 is not nine digits (CHE:Transit)\n"
             "Line 7: the check has the transit number 071000013 but no account number (CHE:AccountNumber)");
   EXPECT_EQ(stationRows<ChecksFile>({"FirstName"}), Rows{});
+}
+
+// A check import that would put a check number twice on one account asks
+// first, as the names import does: numbers as a bank's sorter reads them
+// ("05001" is the printed 5001), a line doubling an earlier one of the file
+// too; the same file imported twice adds nothing twice unless told to.
+TEST_F(ImportTest, ACheckNumberItsAccountHoldsIsAddedOnlyWhenTheUserSaysSo) {
+  addRecords(CHECKS, std::vector<int>{1}, [](int) {
+    CHECKS.FirstName = "Old";
+    CHECKS.CheckNumber = "5001";
+    CHECKS.Transit = "011000015";
+    CHECKS.AccountNumber = "905-12";
+    CHECKS.Done = "Y";
+  });
+  const std::string file = writeFile("checks.csv",
+                                     "\"CHE:FirstName\",\"CHE:CheckNumber\",\"CHE:Transit\",\"CHE:AccountNumber\"\r\n"
+                                     "\"Al\",\"05001\",\"011000015\",\"90512\"\r\n"
+                                     "\"Bo\",\"5001\",\"071000013\",\"90512\"\r\n"
+                                     "\"Cy\",\"4417\",\"011000015\",\"905-12\"\r\n"
+                                     "\"Di\",\"04417\",\"011000015\",\"905-12\"\r\n");
+  const struct {
+    int answer;
+    Rows added;
+  } cases[] = {
+      {ui::ButtonCancel, {}},
+      {ui::ButtonNo, {"Bo|5001", "Cy|4417"}},
+      {ui::ButtonYes, {"Al|05001", "Bo|5001", "Cy|4417", "Di|04417"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Script script;
+    script.on("").answerFile(file);
+    script.on("ImportCheck")
+        .press(imp::AutoButton)
+        .press(imp::OkButton)
+        .answerMessage(c.answer,
+                       "2 of the checks in the file " + file +
+                           " are already in the checks or earlier in the file, with the same check number on the "
+                           "same transit and account number: a bank takes each check number of an account once.")
+        .answerMessage(ui::ButtonOk);
+    call(script, "ImportCheck");
+    Rows stored = stationRows<ChecksFile>({"FirstName", "CheckNumber"});
+    stored.erase(stored.begin());
+    EXPECT_EQ(stored, c.added);
+    if (c.answer == ui::ButtonNo) {
+      EXPECT_NE(script.messages().back().request.text.find("Line 2 (Al)\nLine 5 (Di)"), std::string::npos)
+          << script.messages().back().request.text;
+    }
+    // Back to the printed check alone.
+    AcquireFile(CHECKS);
+    for (CHECKS.setRecordOrder(); CHECKS.next() == 0;)
+      if (text::trim(CHECKS.FirstName.value()) != "Old") ASSERT_EQ(CHECKS.erase(), 0);
+    ReleaseFile(CHECKS);
+  }
+  // The same file twice: the second run asks about every line, and No adds none.
+  Script first;
+  first.on("").answerFile(file);
+  first.on("ImportCheck")
+      .press(imp::AutoButton)
+      .press(imp::OkButton)
+      .answerMessage(ui::ButtonYes)
+      .answerMessage(ui::ButtonOk);
+  call(first, "ImportCheck");
+  Script second;
+  second.on("").answerFile(file);
+  second.on("ImportCheck")
+      .press(imp::AutoButton)
+      .press(imp::OkButton)
+      .answerMessage(ui::ButtonNo, "4 of the checks in the file")
+      .answerMessage(ui::ButtonOk, "No records were imported");
+  call(second, "ImportCheck");
+  EXPECT_EQ(stationRows<ChecksFile>({"FirstName"}).size(), 5u);
 }
 
 TEST_F(ImportTest, AFileAnotherStationHoldsIsToldAndNothingIsImported) {
