@@ -161,11 +161,14 @@ TEST_F(OrderLabels, NothingTaggedPrintsNothingAndAPaperThePrinterLacksIsTold) {
   addTagged();
   printer->papers = {1};
   definition.paper = "9    A4";
-  Script script;
-  choose(script, false);
-  script.on("PrintOrderShippingLabels")
-      .answerMessage(ui::ButtonOk, "Does not support paper type: Test Labels: A4 paper 8.25 x 11.688 in");
+  Script script;  // said before the preview question, with the paper it takes
+  ui::PrinterChoice laser;
+  laser.printer = "Fake Laser";
+  script.on("").answerPrinter(laser).answerMessage(
+      ui::ButtonOk,
+      "Does not support paper type: Test Labels: A4 paper 8.25 x 11.688 in\n\nFake Laser takes 8.5x11 paper.");
   call(script, "PrintOrderShippingLabels");
+  EXPECT_TRUE(script.finished()) << script.leftOver();
   EXPECT_EQ(response(), Response::Cancelled);
   EXPECT_TRUE(printer->jobs.empty());
 }

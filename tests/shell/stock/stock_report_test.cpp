@@ -358,7 +358,7 @@ TEST_F(StockTest, PaperThePrinterLacksEndsWithoutPrinting) {
   for (const Case& c :
        {Case{"9    A4", "8.25", "11.688",
              "Sorry!\n\nFake Laser\n\nDoes not support paper type: Test Labels: A4 paper "
-             "8.25 x 11.688 in"},
+             "8.25 x 11.688 in\n\nFake Laser takes 8.5x11, 8.5x14 and custom paper."},
         Case{"256  Custom", "8.5", "3.5",
              "Sorry!\n\nFake Laser takes custom paper from 0.5 x 4 in to 8.5 x 14 in;\nTest Labels: custom paper 8.5 x "
              "3.5 in is outside that."},
@@ -372,8 +372,11 @@ TEST_F(StockTest, PaperThePrinterLacksEndsWithoutPrinting) {
     definition.paperWidth = c.width;
     definition.paperHeight = c.height;
     Script script;
-    choose(script, false);
-    if (c.said) script.on("TestStockLabels").answerMessage(ui::ButtonOk, c.said);
+    // Said as soon as the printer is chosen, before the preview question.
+    if (c.said)
+      script.on("").answerPrinter(laser()).answerMessage(ui::ButtonOk, c.said);
+    else
+      choose(script, false);
     TestStockLabels r(Variant::A);
     expectOk(run(script, r));
     if (c.said) {
@@ -409,12 +412,13 @@ TEST_F(StockTest, ACustomStockOutsideThePrintersRangeNeverReachesTheQueue) {
     definition.paperHeight = height;
     const bool refused = std::string(height) == "3.5";
     Script script;
-    choose(script, false, narrow);
     if (refused)
-      script.on("TestStockLabels")
-          .answerMessage(ui::ButtonOk,
-                         "Narrow takes custom paper from 0.5 x 4 in to 8.5 x 14 in;\nTest Labels: custom paper 8.5 x "
-                         "3.5 in is outside that.");
+      script.on("").answerPrinter(narrow).answerMessage(
+          ui::ButtonOk,
+          "Narrow takes custom paper from 0.5 x 4 in to 8.5 x 14 in;\nTest Labels: custom paper 8.5 x "
+          "3.5 in is outside that.");
+    else
+      choose(script, false, narrow);
     TestStockLabels r(Variant::A);
     expectOk(run(script, r));
     if (refused) {
