@@ -5,18 +5,12 @@
 #include "checks/check_lines.h"
 #include "platform/data/error.h"
 #include "platform/values/text.h"
+#include "shell/bank/check_number.h"
 #include "shell/dictionary/run_state.h"
 
 namespace tolve {
 
 namespace {
-
-std::string digitsOf(std::string_view account) {
-  std::string out;
-  for (char c : account)
-    if (c >= '0' && c <= '9') out += c;
-  return out;
-}
 
 bool allDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -51,13 +45,6 @@ int eachNumbered(File& file, const std::string& as, Visit visit) {
 
 }  // namespace
 
-std::string AccountChecks::numberValue(std::string_view number) {
-  const std::string_view n = text::trim(number);
-  if (!allDigits(n)) return std::string(n);
-  const size_t first = n.find_first_not_of('0');
-  return first == std::string_view::npos ? std::string("0") : std::string(n.substr(first));
-}
-
 bool AccountChecks::ready() {
   error_.clear();
   if (open_) return true;
@@ -76,7 +63,7 @@ std::optional<std::string> AccountChecks::stored(const std::string& transit, con
                                                  const std::string& number, CheckRecord self, Holders among) {
   std::optional<std::string> found;
   auto onAccount = [&](const auto& f) {
-    return text::trim(f.Transit.value()) == transit && digitsOf(f.AccountNumber.value()) == account;
+    return text::trim(f.Transit.value()) == transit && AccountDigits(f.AccountNumber.value()) == account;
   };
   for (const std::string& as : writtenAs(number)) {
     int rc = !checks_.isOpen() ? 0 : eachNumbered(checks_, as, [&] {
@@ -111,8 +98,8 @@ const AccountChecks::Running* AccountChecks::runningHolder(const std::string& tr
 }
 
 std::optional<std::string> AccountChecks::holder(const CheckOnAccount& check, CheckRecord self, Holders among) {
-  const std::string number = numberValue(check.number);
-  const std::string transit(text::trim(check.transit)), account = digitsOf(check.account);
+  const std::string number = CheckNumberValue(check.number);
+  const std::string transit(text::trim(check.transit)), account = AccountDigits(check.account);
   error_.clear();
   if (number.empty() || account.empty()) return std::nullopt;
   if (const Running* r = runningHolder(transit, account, number, self)) return r->name + ", printing in this run";
@@ -121,8 +108,8 @@ std::optional<std::string> AccountChecks::holder(const CheckOnAccount& check, Ch
 }
 
 std::string AccountChecks::nextFree(const CheckOnAccount& check, CheckRecord self) {
-  std::string number = numberValue(check.number);
-  const std::string transit(text::trim(check.transit)), account = digitsOf(check.account);
+  std::string number = CheckNumberValue(check.number);
+  const std::string transit(text::trim(check.transit)), account = AccountDigits(check.account);
   if (!allDigits(number) || number.size() > kNumberDigits) return {};
   for (int i = 0; i < kFreeNumberTries; ++i) {
     number = std::to_string(std::stoll(number) + 1);
@@ -138,7 +125,7 @@ std::string AccountChecks::nextFree(const CheckOnAccount& check, CheckRecord sel
 }
 
 void AccountChecks::running(const CheckOnAccount& check, CheckRecord who, std::string name) {
-  const std::string number = numberValue(check.number), account = digitsOf(check.account);
+  const std::string number = CheckNumberValue(check.number), account = AccountDigits(check.account);
   if (number.empty() || account.empty()) return;
   running_.push_back({std::string(text::trim(check.transit)), account, number, who, std::move(name)});
 }

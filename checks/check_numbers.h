@@ -20,7 +20,7 @@
 //
 // Accounts compare as their digits ("12-345" is "12345"), numbers as their
 // value when digits alone (leading zeros and blanks aside), else as typed
-// without their blanks.
+// without their blanks (shell/bank/check_number.h).
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -74,10 +74,6 @@ class AccountChecks {
   void running(const CheckOnAccount& check, CheckRecord who, std::string name);
   void clearRunning();
   const std::string& error() const { return error_; }
-
-  // The number as a sorter reads it: digits without leading zeros ("05001"
-  // is "5001"); other text as typed, without its blanks.
-  static std::string numberValue(std::string_view number);
 
  private:
   struct Running {

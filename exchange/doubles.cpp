@@ -2,6 +2,7 @@
 
 #include "platform/ui/runtime.h"
 #include "platform/values/text.h"
+#include "shell/bank/check_number.h"
 #include "shell/dictionary/dictionary.h"
 
 namespace tolve {
@@ -28,19 +29,9 @@ std::string checkIdentity() {
 std::string checkShown() { return fullName(CHECKS.FirstName, CHECKS.LastName); }
 bool unprinted() { return text::upper(text::trim(CHECKS.Done.value())) != "Y"; }
 
-// A check number on its account, as a bank's sorter reads it: the transit,
-// the account's digits and the number's value ("05001" is 5001).
+// A check number on its account, as a bank's sorter reads it.
 std::string numberIdentity() {
-  std::string account;
-  for (char c : CHECKS.AccountNumber.value())
-    if (c >= '0' && c <= '9') account += c;
-  std::string number(text::trim(CHECKS.CheckNumber.value()));
-  if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) {
-    number.erase(0, number.find_first_not_of('0'));
-    if (number.empty()) number = "0";
-  }
-  if (account.empty() || number.empty()) return {};
-  return std::string(text::trim(CHECKS.Transit.value())) + "|" + account + "|" + number;
+  return CheckOnAccountKey(CHECKS.CheckNumber.value(), CHECKS.Transit.value(), CHECKS.AccountNumber.value());
 }
 // A monthly draft keeps the number it was entered with until it is drawn.
 bool numbered() { return !CHECKS.isDraft() && !numberIdentity().empty(); }
