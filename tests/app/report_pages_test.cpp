@@ -309,6 +309,7 @@ void ReportPages::fillChecks(int32_t day, const std::string& picture) {
   ReleaseFile(TagFile_);
   addRecords(BLANK, std::vector<int>{1, 2}, [&](int i) {
     checkFields(BLANK, i);
+    BLANK.CheckNumber = "999999998" + std::to_string(i);  // an account takes each number once
     BLANK.CheckID.setText(std::to_string(i));
     BLANK.Photograph.setText(picture);
   });

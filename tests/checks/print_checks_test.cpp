@@ -85,6 +85,66 @@ TEST_F(PrintChecks, TaggedUnprintedChecksPrintInLastNameOrderAndArePostedOnceAft
 // Hungarian, Greek, Cyrillic): the run reads each check once and ends, the
 // names printed with their nearest letters in that order, each check posted,
 // and the names left as the other tool wrote them.
+// Every face that prints the holder's address, to a PDF file read back: the
+// city line of each check carries its state and its ZIP+4 whole, on the
+// check and on each copy, for states of every width.
+TEST_F(PrintChecks, EveryAddressReadsBackWholeFromThePdf) {
+  struct Place {
+    const char *last, *city, *state, *zip;
+  };
+  const Place places[] = {
+      {"Ames", "Cheyenne", "WY", "82001-1234"},    {"Bell", "Charleston", "WV", "25301-1234"},
+      {"Cole", "Albuquerque", "NM", "87101-1234"}, {"Dunn", "Minneapolis", "MN", "55401-1234"},
+      {"Eddy", "Saint Louis", "MO", "63101-1234"}, {"Fox", "Manchester", "NH", "03101-1234"},
+  };
+  std::vector<int> which(std::size(places));
+  for (size_t i = 0; i < which.size(); ++i) which[i] = static_cast<int>(i);
+  auto fill = [&](auto& file, int i) {
+    file.FirstName = "Pat";
+    file.LastName = places[i].last;
+    file.CheckName = std::string("Pat ") + places[i].last;
+    file.Address = "1 Main St";
+    file.City = places[i].city;
+    file.State = places[i].state;
+    file.Zip = places[i].zip;
+    file.CheckNumber = std::to_string(1001 + i);
+    file.Transit = "071000013";
+    file.AccountNumber = "12-345";
+  };
+  addRecords(BLANK, which, [&](int i) {
+    fill(BLANK, i);
+    BLANK.CheckNumber = std::to_string(2001 + i);  // an account takes each number once
+  });
+  struct Face {
+    const char *report, *labelHeight;
+    size_t linesPerCheck;
+  };
+  for (const Face& face : {Face{"PrintTaggedChecks", "10.427", 3}, Face{"PrintChecksStyle2", "3.458", 1},
+                           Face{"PrintBlankChecks3Up", "3.5", 1}}) {
+    SCOPED_TRACE(face.report);
+    AcquireFile(CHECKS);
+    for (CHECKS.setRecordOrder(); CHECKS.next() == 0;) ASSERT_EQ(CHECKS.erase(), 0);
+    ReleaseFile(CHECKS);
+    tag(addRecords(CHECKS, which, [&](int i) {
+      fill(CHECKS, i);
+      CHECKS.Amount.setText("12.34");
+    }));
+    definition.labelHeight = face.labelHeight;
+    const std::string pdf = path(std::string(face.report) + ".pdf");
+    Script script;
+    choose(script, false, 1, pdf);
+    call(script, face.report);
+    const std::string text = PdfText(pdf);
+    ASSERT_FALSE(text.empty()) << pdf;
+    for (const Place& p : places) {
+      const std::regex whole(std::string(p.city) + " *, *" + p.state + " +" + p.zip + "( |\n)");
+      const auto lines = std::distance(std::sregex_iterator(text.begin(), text.end(), whole), std::sregex_iterator());
+      EXPECT_EQ(static_cast<size_t>(lines), face.linesPerCheck) << p.city << ", " << p.state << " " << p.zip << "\n"
+                                                                << text;
+    }
+  }
+}
+
 TEST_F(PrintChecks, NamesInLettersOutsideTheCodePagePrintOnceEachAndTheRunEnds) {
   auto p = addFive();
   const struct {

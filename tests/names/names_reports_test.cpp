@@ -1,10 +1,12 @@
 // The names list's reports end to end: the tagged names, the contacts and the
 // appointments, through ReportDestination, the progress window and the fake
-// printer (or a PDF file read back by pdftotext).
+// printer (or a PDF file read back by pdftotext), every address whole.
 #include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <regex>
 #include <thread>
 
 #include "names_fixture.h"
@@ -15,6 +17,7 @@
 #include "platform/values/picture.h"
 #include "shell/walk/walking_procedure.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/pdf_text.h"
 #include "windows/ReportDestination.h"
 
 namespace tolve::testing {
@@ -135,6 +138,47 @@ TEST_F(NamesReports, TaggedNamesPrintInLastNameOrderWithTheirBlock) {
   EXPECT_EQ(column(job, 177)[1], "Ames Company");
   EXPECT_EQ(column(job, 6042), Rows{"   1"});
   EXPECT_EQ(column(job, 5542), Rows{"Page:"});
+}
+
+// Every names report that prints an address, to a PDF file read back: each
+// name's city with its state and ZIP+4, whole, for states of every width.
+TEST_F(NamesReports, EveryAddressReadsBackWholeFromThePdf) {
+  struct Place {
+    const char *first, *city, *state, *zip;
+  };
+  const Place places[] = {
+      {"Ann", "Cheyenne", "WY", "82001-1234"},    {"Bea", "Charleston", "WV", "25301-1234"},
+      {"Cal", "Albuquerque", "NM", "87101-1234"}, {"Dee", "Minneapolis", "MN", "55401-1234"},
+      {"Eve", "Saint Louis", "MO", "63101-1234"}, {"Fay", "Manchester", "NH", "03101-1234"},
+  };
+  std::vector<Person> people;
+  for (const Place& p : places) people.push_back({p.first, "Lee", kToday + 1, "80005", "09:00", "1"});
+  const auto pointers = add(people);
+  AcquireFile(MAIL);
+  for (size_t i = 0; i < pointers.size(); ++i) {
+    ASSERT_EQ(MAIL.getByPointer(pointers[i]), 0);
+    MAIL.City = places[i].city;
+    MAIL.State = places[i].state;
+    MAIL.Zip = places[i].zip;
+    ASSERT_EQ(MAIL.put(), 0);
+    SetTag_(NamesTagTable, pointers[i], "X");
+  }
+  ReleaseFile(MAIL);
+  for (const char* report : {"PrintTaggedNames", "PrintContactReport", "PrintAppointmentReport"}) {
+    SCOPED_TRACE(report);
+    const std::string pdf = path(std::string(report) + ".pdf");
+    Script script;
+    script.on("ReportDestination").press(ctl::PrintReport).press(ctl::OkButton);
+    script.on("").answerPrinter(pdfFile(pdf));
+    call(script, report);
+    const std::string text = PdfText(pdf);
+    ASSERT_FALSE(text.empty()) << pdf;
+    // The city stands beside its state and zip, or on the line above them.
+    for (const Place& p : places) {
+      const std::regex whole(std::string("(^|\n)") + p.city + "( +|[^\n]*\n +)" + p.state + " +" + p.zip + "( |\n)");
+      EXPECT_TRUE(std::regex_search(text, whole)) << p.city << " " << p.state << " " << p.zip << "\n" << text;
+    }
+  }
 }
 
 TEST_F(NamesReports, NoTaggedNameEndsQuietly) {
