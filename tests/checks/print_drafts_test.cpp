@@ -524,6 +524,9 @@ TEST_F(PrintDrafts, TwoStationsPrintingTheSameTaggedDraftsAtOncePrintAndLowerEac
   }
   const auto both = printOnTwoStations(dir_, [this] {
     Script script;
+    // A run that starts once the other has drawn some is asked about those,
+    // as its user would be; the default, No, leaves them to the other.
+    script.on("").answerMessageIfAsked(ui::ButtonNo, "Drafts Drawn This Month");
     choose(script, false);
     script.on("").answerMessage(ui::ButtonOk, "Nothing to Print.");  // when the other took them all
     globals().LastCheckNumber = "5001";
@@ -532,9 +535,10 @@ TEST_F(PrintDrafts, TwoStationsPrintingTheSameTaggedDraftsAtOncePrintAndLowerEac
     return firstOnEachPage("L[0-9]{3}");
   });
   if (!both) return;
-  // Runs that overlap share the drafts out, each printed once. Only a run
-  // that starts after the other has ended (the system may start the stations
-  // so far apart) prints them all again; a draft lowered once per print.
+  // Runs that overlap share the drafts out, each printed once; a run that
+  // starts after the other has drawn them leaves them for next month, as its
+  // user answers. Only a run that draws them all again prints them twice; a
+  // draft lowered once per print.
   const std::set<std::string> here(both->here.begin(), both->here.end());
   const std::set<std::string> there(both->there.begin(), both->there.end());
   std::vector<std::string> twice;
